@@ -1,0 +1,73 @@
+# Common compile settings for the project's own targets.
+function(orvane_target_defaults target)
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+endfunction()
+
+# orvane_qt_target(target): a target that uses Qt's meta-object compiler.
+function(orvane_qt_target target)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+endfunction()
+
+# orvane_gtest(name LIBS ... [GUI]): one test executable per source folder.
+# GUI tests run offscreen and carry the label "gui".
+function(orvane_gtest name)
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/dbf/data")
+  orvane_target_defaults(${name})
+  if(T_GUI)
+    orvane_qt_target(${name})
+    gtest_discover_tests(${name}
+      PROPERTIES LABELS gui ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      DISCOVERY_TIMEOUT 60)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
+
+# orvane_module(name [QT] [LIBS public...] [PRIVATE_LIBS ...])
+# One static library made of every source file under the current folder.
+# Its headers are reached as "<folder>/<path>.h" (for example
+# "library/settings/IniFile.h") and only by targets that link it: the include
+# root is a private per-target folder in the build tree holding one link to the
+# source folder, so including a module one does not link fails to compile.
+function(orvane_module name)
+  cmake_parse_arguments(M "QT" "" "LIBS;PRIVATE_LIBS" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.ui" "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
+  set(_has_cpp FALSE)
+  foreach(_f IN LISTS _src)
+    if(_f MATCHES "\\.cpp$")
+      set(_has_cpp TRUE)
+    endif()
+  endforeach()
+  file(RELATIVE_PATH _rel "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  set(_root "${CMAKE_BINARY_DIR}/include-roots/${name}")
+  get_filename_component(_parent "${_root}/${_rel}" DIRECTORY)
+  file(MAKE_DIRECTORY "${_parent}")
+  if(NOT EXISTS "${_root}/${_rel}")
+    file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${_root}/${_rel}" SYMBOLIC)
+  endif()
+  if(_has_cpp)
+    add_library(${name} STATIC ${_src})
+    target_include_directories(${name} PUBLIC "${_root}")
+    target_link_libraries(${name} PUBLIC ${M_LIBS} PRIVATE ${M_PRIVATE_LIBS})
+    orvane_target_defaults(${name})
+    if(M_QT)
+      orvane_qt_target(${name})
+    endif()
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${_root}")
+    target_link_libraries(${name} INTERFACE ${M_LIBS})
+  endif()
+endfunction()
