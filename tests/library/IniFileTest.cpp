@@ -1,0 +1,107 @@
+#include "library/settings/IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "library/text/Cp949.h"
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(bytes);
+}
+
+}  // namespace
+
+TEST(IniFile, ReadsWithProfileSemantics) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("SLUSER.INI");
+  writeAll(path, "; comment\r\n[Server]\r\n ServerName =  D:\\DATA  \r\nQuoted=\"  a b \"\r\nbroken line\r\n"
+                 "[SERVER]\r\nServerName=second\r\n[Other\r\nX=1");
+  IniFile ini(path);
+  struct Case { const char* section; const char* key; const char* expected; };
+  const Case cases[] = {
+      {"SERVER", "servername", "D:\\DATA"},  // names without case, value trimmed
+      {"server", "QUOTED", "  a b "},        // one pair of quotes removed
+      {"SERVER", "missing", "dflt"},
+      {"NOSECTION", "X", "dflt"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ini.readString(c.section, c.key, "dflt"), QString::fromUtf8(c.expected)) << c.key;
+}
+
+TEST(IniFile, ReadsLfFilesWithBomAndNoFinalNewline) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.ini");
+  writeAll(path, "\xEF\xBB\xBF[PASS]\nNAME=홍길동\nID=kim");
+  IniFile ini(path);
+  EXPECT_EQ(ini.readString("pass", "name"), QStringLiteral("홍길동"));
+  EXPECT_EQ(ini.readString("PASS", "ID"), QStringLiteral("kim"));
+}
+
+TEST(IniFile, StoresKoreanAsCp949) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.ini");
+  IniFile ini(path);
+  ASSERT_TRUE(ini.writeString("PASS", "NAME", QStringLiteral("사용자")));
+  EXPECT_EQ(readAll(path), QByteArray("[PASS]\r\nNAME=") + Cp949::Encode(QStringLiteral("사용자")) + "\r\n");
+  EXPECT_EQ(ini.readString("PASS", "NAME"), QStringLiteral("사용자"));
+}
+
+TEST(IniFile, RefusesTextCp949CannotHold) {
+  QTemporaryDir dir;
+  IniFile ini(dir.filePath("a.ini"));
+  QString error;
+  EXPECT_FALSE(ini.writeString("S", "K", QStringLiteral("😀"), &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(QFile::exists(dir.filePath("a.ini")));
+}
+
+TEST(IniFile, WritesKeepOtherLinesUnchanged) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.ini");
+  writeAll(path, "[A]\nx=1\n;note\n\n[B]\ny=2\n");
+  IniFile ini(path);
+  ASSERT_TRUE(ini.writeString("a", "X", "9"));
+  ASSERT_TRUE(ini.writeString("A", "z", "3"));
+  ASSERT_TRUE(ini.writeString("C", "w", "4"));
+  EXPECT_EQ(readAll(path), QByteArray("[A]\nx=9\n;note\nz=3\n\n[B]\ny=2\n[C]\nw=4\n"));
+  ASSERT_TRUE(ini.removeKey("B", "Y"));
+  ASSERT_TRUE(ini.removeSection("a"));
+  EXPECT_EQ(readAll(path), QByteArray("[B]\n[C]\nw=4\n"));
+  EXPECT_EQ(ini.sections(), (QStringList{"B", "C"}));
+  EXPECT_EQ(ini.keys("c"), QStringList{"w"});
+}
+
+TEST(IniFile, FindsTheFileWhateverTheCaseOfItsName) {
+  QTemporaryDir dir;
+  writeAll(dir.filePath("sluser.ini"), "[SERVER]\nServerName=x\n");
+  IniFile ini(dir.filePath("SLUSER.INI"));
+  EXPECT_EQ(ini.readString("SERVER", "ServerName"), QStringLiteral("x"));
+  ASSERT_TRUE(ini.writeString("SERVER", "AutoSaveMode", "0"));
+  EXPECT_FALSE(QFile::exists(dir.filePath("SLUSER.INI")));
+  EXPECT_TRUE(readAll(dir.filePath("sluser.ini")).contains("AutoSaveMode=0"));
+}
+
+TEST(IniFile, ReadsIntegersAsWindowsDoes) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.ini");
+  writeAll(path, "[SET]\na=42\nb= -7 \nc=abc\nd=12xyz\ne=99999999999\n");
+  IniFile ini(path);
+  EXPECT_EQ(ini.readInt("SET", "a", 5), 42);
+  EXPECT_EQ(ini.readInt("SET", "b", 5), -7);
+  EXPECT_EQ(ini.readInt("SET", "c", 5), 0);
+  EXPECT_EQ(ini.readInt("SET", "d", 5), 12);
+  EXPECT_EQ(ini.readInt("SET", "e", 5), 0);
+  EXPECT_EQ(ini.readInt("SET", "missing", 5), 5);
+}

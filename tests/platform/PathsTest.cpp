@@ -1,0 +1,44 @@
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+class PathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Paths::SetProgramFolderForTesting(dir.path()); }
+  void TearDown() override { Paths::SetProgramFolderForTesting(QString()); }
+  QTemporaryDir dir;
+};
+
+TEST_F(PathsTest, NativeTurnsWindowsPathsIntoLinuxPaths) {
+  const QString prog = dir.path() + "/";
+  struct Case { QString in; QString out; };
+  const Case cases[] = {
+      {prog + "\\LOG", prog + "LOG"},
+      {"/data/\\SLEVENT.NSX", "/data/SLEVENT.NSX"},
+      {"C:\\VNERR.TXT", prog + "C/VNERR.TXT"},
+      {"d:DATA", prog + "D/DATA"},
+      {"\\\\SERVER\\DATA", "//SERVER/DATA"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Paths::Native(c.in), c.out) << c.in.toStdString();
+}
+
+TEST_F(PathsTest, ProgramFolderEndsWithSeparator) {
+  EXPECT_TRUE(Paths::ProgramFolder().endsWith('/'));
+  EXPECT_EQ(Paths::Join(Paths::ProgramFolder(), "\\LOG"), dir.path() + "/LOG");
+}
+
+TEST_F(PathsTest, ResolveFindsFilesWhateverTheirCase) {
+  QDir(dir.path()).mkpath("Data/sys");
+  QFile f(dir.filePath("Data/sys/AnPrt.txt"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  EXPECT_EQ(Paths::Resolve(dir.path() + "/DATA/SYS/ANPRT.TXT"), dir.path() + "/Data/sys/AnPrt.txt");
+  EXPECT_TRUE(Paths::Exists(dir.path() + "\\data\\SYS\\anprt.TXT"));
+  // A missing file keeps its own name inside the resolved folders.
+  EXPECT_EQ(Paths::Resolve(dir.path() + "/DATA/SYS/NEW.TXT"), dir.path() + "/Data/sys/NEW.TXT");
+  EXPECT_FALSE(Paths::Exists(dir.path() + "/DATA/SYS/NEW.TXT"));
+}
