@@ -1,0 +1,80 @@
+// The seam between a table and its index files.
+//
+// A Table keeps no index itself. An index module attaches an IndexSet to an
+// open table (Table::AttachIndex); from then on the table
+//   - tells the set about every record it writes, so keys stay in step,
+//   - walks an order (a tag) through an OrderCursor instead of record
+//     numbers when one is selected (Table::SetOrder), applying its own
+//     filters (hidden deleted records, query hits) on top,
+//   - hands seeks and scopes to the cursor of the selected order.
+//
+// Record bytes passed here are always the plain record (decrypted for
+// encrypted tables): byte 0 is ' ' or '*', fields at their layout offsets.
+// All calls come from the thread that uses the table.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "dbf/Status.h"
+
+namespace dbf {
+
+// Visits every record of a table in record order (deleted ones included).
+// The visitor returns false to stop early. Used to build or rebuild tags.
+using RecordVisitor = std::function<bool(uint32_t recno, const uint8_t* record)>;
+using RecordWalk = std::function<Status(const RecordVisitor&)>;
+
+// A position in one order. Record number 0 means "outside the order": past
+// the last key after Next or Last on an empty order, before the first key
+// after Prev.
+class OrderCursor {
+ public:
+  virtual ~OrderCursor() = default;
+
+  virtual Status First(uint32_t* recno) = 0;
+  virtual Status Last(uint32_t* recno) = 0;
+  // Next/Prev from the current key.
+  virtual Status Next(uint32_t* recno) = 0;
+  virtual Status Prev(uint32_t* recno) = 0;
+  // Puts the cursor on the key of record recno (record = its bytes), so that
+  // Next/Prev continue from there. Called after GoTo and after writes that
+  // moved the current record inside the order. *inOrder false when the
+  // record has no key in this order (a FOR condition, a scope).
+  virtual Status Sync(uint32_t recno, const uint8_t* record, bool* inOrder) = 0;
+  // Seeks key bytes (a prefix when shorter than the key). soft: on no equal
+  // key stay on the next greater one. *recno 0 when nothing is reached.
+  virtual Status Seek(std::string_view key, bool soft, uint32_t* recno, bool* found) = 0;
+  // Limits the order to keys from top to bottom (prefix comparison, as
+  // seeks). Empty optional strings in the index module's own API; here an
+  // empty text means "no limit on this side".
+  virtual Status SetScope(std::string_view top, std::string_view bottom) = 0;
+  virtual Status ClearScope() = 0;
+  // Keys in the order (inside the scope), deleted records included.
+  virtual Status KeyCount(uint32_t* count) = 0;
+};
+
+// The index files of one table.
+class IndexSet {
+ public:
+  virtual ~IndexSet() = default;
+
+  // Tags in creation order; tag numbers start at 1.
+  virtual int TagCount() const = 0;
+  virtual std::string TagName(int tag) const = 0;
+  virtual Status OpenCursor(int tag, std::unique_ptr<OrderCursor>* out) = 0;
+
+  // Key maintenance. Called after the record bytes were written to the
+  // table file, while the writer still holds the record (or file) lock.
+  // A deleted mark or a recall changes no key and calls nothing.
+  virtual Status RecordAppended(uint32_t recno, const uint8_t* record) = 0;
+  virtual Status RecordChanged(uint32_t recno, const uint8_t* before, const uint8_t* after) = 0;
+  // After pack or zap (table opened exclusively): every tag is rebuilt from
+  // the records walk gives (none after zap).
+  virtual Status TableRewritten(const RecordWalk& walk) = 0;
+};
+
+}  // namespace dbf

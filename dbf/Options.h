@@ -1,0 +1,60 @@
+// Settings of the table engine: the program-wide environment (one per
+// program, fixed at start-up) and the options of one open or create call.
+//
+// Plain value types; copy freely.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace dbf {
+
+// The engine environment every table of a program shares.
+struct EngineOptions {
+  // Records marked deleted are skipped by navigation, seeks and queries.
+  // A table may show them anyway (Table::SetShowDeleted).
+  bool hideDeleted = true;
+  // Two-digit years yy read as the year in [epoch, epoch + 99].
+  int epoch = 1910;
+  // How long record and file locks are tried before kLocked.
+  std::chrono::milliseconds lockTimeout{60000};
+  // A seek that finds no equal key stays on the next greater key.
+  bool softSeek = true;
+
+  // The four-digit year of a two-digit year under the epoch.
+  int ExpandYear(int yy) const {
+    int century = epoch / 100 * 100;
+    int y = century + yy;
+    return y < epoch ? y + 100 : y;
+  }
+};
+
+// When a written record reaches the disk.
+enum class CommitLevel {
+  kNormal,  // written to the file; the system may keep it in memory a while
+  kFull,    // on the disk (data sync) before the write returns
+};
+
+struct OpenOptions {
+  // Exclusive: no other open of the table anywhere; needed by pack and zap.
+  bool exclusive = false;
+  bool readOnly = false;
+  CommitLevel commit = CommitLevel::kNormal;
+  // Table password (bytes as stored). Empty: none; an encrypted table then
+  // refuses to open with kEncrypted.
+  std::string password;
+  EngineOptions engine;
+};
+
+struct CreateOptions {
+  // Block size of a new SMT memo file (tables with memo fields).
+  uint32_t memoBlockSize = 64;
+  // Mark the table as having a structural index (header byte 28 bit 0).
+  bool structuralIndex = false;
+  // Non-empty: the table is marked encrypted and records are written with
+  // this password.
+  std::string password;
+};
+
+}  // namespace dbf

@@ -1,0 +1,250 @@
+// Opening, creating and closing tables; the header on disk.
+#include "dbf/Table.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "dbf/FileName.h"
+#include "dbf/lock/LockRanges.h"
+#include "dbf/table/RecordScanner.h"
+
+namespace dbf {
+
+namespace {
+
+std::atomic<unsigned> g_tempCounter{0};
+
+std::string TempPathFor(const std::string& path) {
+  return path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++);
+}
+
+// Renames without replacing an existing file.
+Status RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    return Status::Ok();
+  int err = errno;
+  if (err == EEXIST) return Status::InvalidArgument(BaseName(to) + ": file already exists");
+  if (err == EINVAL || err == ENOSYS) {
+    // File systems without the flag: a hard link fails the same way when the
+    // target exists.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+      ::unlink(from.c_str());
+      return Status::Ok();
+    }
+    err = errno;
+    if (err == EEXIST) return Status::InvalidArgument(BaseName(to) + ": file already exists");
+  }
+  return Status::IOError(BaseName(to) + ": cannot create: " + std::strerror(err));
+}
+
+// Writes a whole new file under a temporary name and syncs it.
+Status WriteTempFile(const std::string& temp, const std::vector<uint8_t>& bytes) {
+  io::PosixFile f;
+  Status s = f.CreateNew(temp);
+  if (!s.ok()) return s;
+  s = f.WriteAt(0, bytes.data(), bytes.size());
+  if (s.ok()) s = f.SyncData();
+  return s;
+}
+
+}  // namespace
+
+Table::~Table() { Close(); }
+
+Status Table::Open(const std::string& path, const OpenOptions& opts, std::unique_ptr<Table>* out) {
+  out->reset();
+  std::unique_ptr<Table> t(new Table());
+  t->opts_ = opts;
+  Status s = t->OpenFiles(path);
+  if (!s.ok()) {
+    t->closed_ = true;
+    return s;
+  }
+  s = t->GoTop();
+  if (!s.ok()) {
+    t->closed_ = true;
+    return s;
+  }
+  *out = std::move(t);
+  return Status::Ok();
+}
+
+Status Table::OpenFiles(const std::string& path) {
+  path_ = FindPathNoCase(path);
+  name_ = BaseName(path);
+  if (path_.empty()) return Status::NotFound(name_ + ": table does not exist");
+  name_ = BaseName(path_);
+  Status s = file_.Open(path_, !opts_.readOnly);
+  if (!s.ok()) return s;
+  s = file_.ShareLock(opts_.exclusive);
+  if (!s.ok()) return s;
+
+  uint64_t size = 0;
+  s = file_.Size(&size);
+  if (!s.ok()) return s;
+  uint8_t fixed[table::kFixedHeaderSize];
+  size_t got = 0;
+  s = file_.ReadSomeAt(0, fixed, sizeof fixed, &got);
+  if (!s.ok()) return s;
+  size_t want = table::DeclaredHeaderLength(fixed, got);
+  std::vector<uint8_t> head(std::max<size_t>(want, got));
+  std::memcpy(head.data(), fixed, got);
+  if (want > got && want <= size) {
+    s = file_.ReadAt(0, head.data(), want);
+    if (!s.ok()) return s;
+  }
+  s = table::ParseHeader(head.data(), head.size(), size, name_, &header_);
+  if (!s.ok()) return s;
+  s = CheckCount(size);
+  if (!s.ok()) return s;
+
+  if (header_.EncryptedMark() && opts_.password.empty())
+    return Status::Encrypted(name_ + ": table is protected by a password");
+  if (!opts_.password.empty())
+    cipher_.emplace(table::TableCipher::DeriveKey(opts_.password), recordLength() - 1);
+
+  if (header_.HasMemoField()) {
+    std::string wanted = SiblingPath(path_, ".SMT");
+    memoPath_ = FindPathNoCase(wanted);
+    if (memoPath_.empty())
+      return Status::NotFound(name_ + ": memo file " + BaseName(wanted) + " is missing");
+    s = memo_.Open(memoPath_, !opts_.readOnly, opts_.exclusive, opts_.engine.lockTimeout);
+    if (!s.ok()) return s;
+    hasMemo_ = true;
+  }
+  buf_.assign(recordLength(), ' ');
+  disk_ = buf_;
+  return Status::Ok();
+}
+
+Status Table::CheckCount(uint64_t fileSize) {
+  const uint64_t data = fileSize - header_.headerLength;
+  const uint64_t inFile = data / recordLength();
+  if (header_.recordCount > inFile)
+    return Status::Corruption(name_ + ": header counts " + std::to_string(header_.recordCount) +
+                              " records but the file holds " + std::to_string(inFile) +
+                              " (file cut short)");
+  if (inFile > 0xFFFFFFFEull)
+    return Status::Corruption(name_ + ": file holds more records than a table can count");
+  count_ = opts_.exclusive ? header_.recordCount : static_cast<uint32_t>(inFile);
+  return Status::Ok();
+}
+
+Status Table::Create(const std::string& path, const std::vector<FieldDesc>& fields,
+                     const CreateOptions& opts) {
+  const std::string name = BaseName(path);
+  if (!FindPathNoCase(path).empty())
+    return Status::InvalidArgument(name + ": table already exists");
+  table::DbfHeader h;
+  Status s = table::ComputeLayout(fields, &h.layout);
+  if (!s.ok()) return Status::InvalidArgument(name + ": " + s.detail());
+  const bool memo = h.HasMemoField();
+  if (memo && !opts.password.empty())
+    return Status::NotSupported(name + ": a table with memo fields cannot have a password");
+  h.version = memo ? table::kVersionSmtMemo : table::kVersionPlain;
+  if (!opts.password.empty()) h.version = static_cast<uint8_t>((h.version & 0xF0) | 0x06);
+  table::StampToday(&h);
+  h.tableFlags = opts.structuralIndex ? table::kFlagStructuralIndex : 0;
+  std::vector<uint8_t> bytes = table::BuildHeader(h);
+  bytes.push_back(table::kEndOfFile);
+
+  std::string tempDbf = TempPathFor(path);
+  std::string tempSmt;
+  std::string smtPath;
+  if (memo) {
+    std::string existing = FindPathNoCase(SiblingPath(path, ".SMT"));
+    // A memo file without its table belongs to nothing: the new one replaces it.
+    smtPath = existing.empty() ? SiblingPath(path, ".SMT") : existing;
+    tempSmt = TempPathFor(smtPath);
+    s = memo::MemoFile::Create(tempSmt, opts.memoBlockSize);
+  }
+  if (s.ok()) s = WriteTempFile(tempDbf, bytes);
+  if (s.ok() && memo && ::rename(tempSmt.c_str(), smtPath.c_str()) != 0)
+    s = Status::IOError(BaseName(smtPath) + ": cannot create: " + std::strerror(errno));
+  if (s.ok()) s = RenameNoReplace(tempDbf, path);
+  if (s.ok()) s = io::SyncDirectoryOf(path);
+  if (!s.ok()) {
+    ::unlink(tempDbf.c_str());
+    if (!tempSmt.empty()) ::unlink(tempSmt.c_str());
+  }
+  return s;
+}
+
+Status Table::CopyStructure(const std::string& path, const CreateOptions& opts) const {
+  CreateOptions o = opts;
+  if (hasMemo_) o.memoBlockSize = memo_.blockSize();
+  return Create(path, header_.layout.fields, o);
+}
+
+Status Table::SetStructuralIndexFlag(bool on) {
+  if (!opts_.exclusive || opts_.readOnly)
+    return Status::InvalidArgument(name_ + ": the index mark needs an exclusive, writable open");
+  if (!failed_.ok()) return failed_;
+  uint8_t flags = on ? (header_.tableFlags | table::kFlagStructuralIndex)
+                     : (header_.tableFlags & ~table::kFlagStructuralIndex);
+  Status s = file_.WriteAt(28, &flags, 1);
+  if (!s.ok()) return Fail(s);
+  header_.tableFlags = flags;
+  changed_ = true;
+  return Sync();
+}
+
+Status Table::WriteHeaderCount(uint32_t count) {
+  table::StampToday(&header_);
+  header_.recordCount = count;
+  uint8_t bytes[7];
+  table::EncodeDateAndCount(header_, bytes);
+  return file_.WriteAt(1, bytes, sizeof bytes);
+}
+
+Status Table::Sync() {
+  if (opts_.commit != CommitLevel::kFull) return Status::Ok();
+  return file_.SyncData();
+}
+
+Status Table::Fail(Status s) {
+  if (failed_.ok() && (s.code() == Status::Code::kIOError))
+    failed_ = Status::IOError(s.detail() + " (table refuses further writes until reopened)");
+  return s;
+}
+
+Status Table::Close() {
+  if (closed_) return Status::Ok();
+  Status result;
+  if (dirty_ && failed_.ok()) result = FlushPending();
+  if (!opts_.readOnly) {
+    Status u = UnlockAll();
+    if (result.ok() && !u.ok()) result = u;
+  }
+  if (changed_ && failed_.ok() && !opts_.readOnly) {
+    // The header's date (and in shared mode the count others may have
+    // grown) is rewritten under the header lock.
+    Status s;
+    if (opts_.exclusive) {
+      s = WriteHeaderCount(count_);
+    } else {
+      s = file_.LockRange(lock::kHeaderLockOffset, 1, true, opts_.engine.lockTimeout);
+      if (s.ok()) {
+        uint32_t n = 0;
+        s = CountFromFile(&n);
+        if (s.ok()) s = WriteHeaderCount(n);
+        file_.UnlockRange(lock::kHeaderLockOffset, 1);
+      }
+    }
+    if (s.ok()) s = Sync();
+    if (result.ok() && !s.ok()) result = s;
+  }
+  scanner_.reset();
+  cursor_.reset();
+  index_.reset();
+  memo_.Close();
+  file_.Close();
+  closed_ = true;
+  return result;
+}
+
+}  // namespace dbf

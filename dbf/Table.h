@@ -1,0 +1,293 @@
+// One open DBF table (dBASE III layout) with its SMT memo file.
+//
+// The files stay readable and writable by the other dBASE programs of an
+// installation: same header, record and memo layout, same lock ranges.
+//
+// Sharing. One Table object is used by one thread at a time. Processes (and
+// several Table objects on one file) coordinate through locks:
+//   - open: a share-mode lock (shared, or exclusive with opts.exclusive);
+//     opening fails with kInUse when it conflicts with another open;
+//   - record locks and the file lock, tried until the environment's lock
+//     time-out (kLocked after it, with nothing changed);
+//   - appends take the header lock, so two processes never get the same
+//     record number.
+// In shared mode the record count is computed from the file size whenever
+// it is needed, and every move re-reads the record from the file, so the
+// commits of others are seen after the next navigation (or Refresh()).
+//
+// Writing. The protocol is: position on a record (or AppendBlank, which
+// leaves the new record locked), Lock() it, Set*() the fields, Unlock() it,
+// Commit(). Set*() changes the record buffer only; the buffer is written in
+// one pwrite (after its memo texts) by Commit(), by Unlock() of the record,
+// by moving to another record and by Close(). In shared mode the record (or
+// the file) must be locked to assign a field; in exclusive mode no lock is
+// needed. With CommitLevel::kFull every write reaches the disk before the
+// call returns. A failed write leaves the table refusing further writes
+// until it is reopened.
+//
+// Position. As in xBase: at end of file RecNo() is RecCount() + 1 and the
+// buffer is a blank record; Bof() is set when a backward move found no
+// record (the table then stays on the first visible record). GoTo() goes to
+// any record, even a deleted one or one outside the query.
+//
+// Queries. SetQuery() evaluates an expression over every record once; the
+// hits are fixed at that moment (later writes, also to the tested fields,
+// do not add or drop hits; hidden deleted records are still skipped when
+// walked). Navigation then walks the hits only, in the current order, until
+// ClearQuery().
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbf/Field.h"
+#include "dbf/IndexHooks.h"
+#include "dbf/Options.h"
+#include "dbf/Status.h"
+#include "dbf/io/PosixFile.h"
+#include "dbf/memo/MemoFile.h"
+#include "dbf/table/Cipher.h"
+#include "dbf/table/DbfHeader.h"
+
+namespace dbf {
+
+class Expression;
+class RecordScanner;
+
+class Table {
+ public:
+  // Opens a table. path is found whatever the letter case of its
+  // components; the memo file "<base>.SMT" likewise. The caller owns *out;
+  // on error *out stays null and nothing was written to any file.
+  // Errors: kNotFound (no such file), kInUse (share-mode conflict),
+  // kCorruption (header, descriptors, count or length disagree with the
+  // file; memo header damaged), kNotSupported (unknown field type, other
+  // memo formats), kEncrypted (encrypted table and no password).
+  static Status Open(const std::string& path, const OpenOptions& opts,
+                     std::unique_ptr<Table>* out);
+
+  // Creates an empty table (and, with memo fields, its memo file) from
+  // field definitions; offsets are computed here. Fails when the table
+  // file exists already (in any letter case). Nothing is left behind on
+  // error.
+  static Status Create(const std::string& path, const std::vector<FieldDesc>& fields,
+                       const CreateOptions& opts);
+
+  ~Table();  // Close(), errors ignored
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  // Writes pending changes, rewrites the header after changes and closes.
+  // The object is unusable afterwards.
+  Status Close();
+
+  // ---- Structure --------------------------------------------------------
+  const RecordLayout& layout() const { return header_.layout; }
+  int FieldCount() const { return static_cast<int>(header_.layout.fields.size()); }
+  // Index of a field by name (any case), or -1.
+  int FieldIndex(std::string_view name) const { return header_.layout.Find(name); }
+  const FieldDesc& field(int i) const { return header_.layout.fields[static_cast<size_t>(i)]; }
+  const std::string& path() const { return path_; }
+  const std::string& memoPath() const { return memoPath_; }
+  bool exclusive() const { return opts_.exclusive; }
+  bool readOnly() const { return opts_.readOnly; }
+  // Header byte 0 marks the table as encrypted.
+  bool encrypted() const { return header_.EncryptedMark(); }
+  bool hasStructuralIndexFlag() const { return header_.tableFlags & table::kFlagStructuralIndex; }
+  // Sets or clears the structural-index mark (header byte 28 bit 0).
+  // REQUIRES: opened exclusively, not read-only.
+  Status SetStructuralIndexFlag(bool on);
+  // Creates an empty table with this table's fields at path.
+  Status CopyStructure(const std::string& path, const CreateOptions& opts) const;
+  const EngineOptions& engine() const { return opts_.engine; }
+
+  // ---- Position ---------------------------------------------------------
+  // Moves commit pending changes first; if that fails the move does not
+  // happen. Deleted records are skipped unless shown; a query limits the
+  // walk to its hits.
+  Status GoTop();
+  Status GoBottom();
+  Status Skip(int64_t n = 1);
+  Status GoTo(uint32_t recno);
+  // Re-reads the current record from the file (pending changes are kept
+  // only when refresh would lose them: then nothing is re-read).
+  Status Refresh();
+  uint32_t RecNo() const { return recno_; }
+  bool Eof() const { return eof_; }
+  bool Bof() const { return bof_; }
+  // Records in the file, deleted ones included. Shared: from the file size.
+  uint32_t RecCount();
+
+  void SetShowDeleted(bool show) { showDeleted_ = show; }
+  bool showDeleted() const { return showDeleted_; }
+
+  // ---- Reading the current record ---------------------------------------
+  bool Deleted() const;
+  // The stored bytes of a field (memo: the 10-byte pointer).
+  std::string_view Raw(int field) const;
+  // The value as text bytes: C right-trimmed; N, D, L trimmed both sides;
+  // M gives "" (use Memo()).
+  std::string Text(int field) const;
+  // N fields (and C fields holding a number). Blank is 0. kInvalidArgument
+  // when the bytes are not a number, or (Int) hold a fraction.
+  Status Int(int field, int64_t* out) const;
+  Status Double(int field, double* out) const;
+  // L fields: T t Y y are true.
+  bool Logical(int field) const;
+  // Memo text (CP949 bytes); both empty forms give "". Pending (not yet
+  // written) memo values are returned as assigned.
+  Status Memo(int field, std::string* out) const;
+  // The whole plain record, byte 0 the deleted flag.
+  std::string_view RecordBytes() const {
+    return {reinterpret_cast<const char*>(buf_.data()), buf_.size()};
+  }
+
+  // ---- Writing ------------------------------------------------------------
+  // Adds a blank record at the end, makes it current and locks it.
+  Status AppendBlank();
+  // Record locks (tried until the lock time-out). Locking the current record
+  // re-reads it. Unlock writes the record's pending changes first.
+  Status Lock(uint32_t recno);
+  Status Unlock(uint32_t recno);
+  Status UnlockAll();
+  bool IsLocked(uint32_t recno) const { return fileLocked_ || locks_.count(recno) > 0; }
+  // The whole table: excludes every record lock of others.
+  Status LockFile();
+  Status UnlockFile();
+
+  // Field assignments on the current record (kInvalidArgument at EOF, on a
+  // read-only table or a wrong field; kLocked when shared and not locked).
+  // C: bytes cut (never inside a double-byte character) or padded with
+  // blanks to the width. N: the number laid out right-aligned; a value too
+  // wide gives kValueTooWide and nothing changes. D: "YYYYMMDD" or blank.
+  // L: 'T'/'F'. M: through SetMemo.
+  Status SetText(int field, std::string_view bytes);
+  Status SetInt(int field, int64_t value);
+  Status SetDouble(int field, double value);
+  Status SetLogical(int field, bool value);
+  Status SetMemo(int field, std::string_view bytes);
+  // Writes the current record's pending changes (after its memos).
+  Status Commit();
+  bool HasPendingChanges() const { return dirty_; }
+  // Throws away pending changes of the current record.
+  void DiscardChanges();
+
+  // Marks or unmarks the current record deleted and writes it at once.
+  // Keys and memo stay.
+  Status Delete();
+  Status Recall();
+  // REQUIRES exclusive open. Removes deleted records (rewriting the table
+  // through a temporary file and a rename) and frees their memo blocks.
+  Status Pack();
+  // REQUIRES exclusive open. Removes every record and empties the memo.
+  Status Zap();
+
+  // ---- Queries --------------------------------------------------------------
+  // Compiles and runs a logical expression (see Expression.h) over all
+  // records. kSyntax names the problem; the previous query stays then.
+  // Moves to the first hit.
+  Status SetQuery(std::string_view expression);
+  void ClearQuery();
+  bool HasQuery() const { return queryActive_; }
+  // Hits found when the query was set.
+  uint32_t QueryCount() const { return static_cast<uint32_t>(hits_.size()); }
+  // Walks every record in record order, deleted ones included, with the
+  // plain bytes; fast (mapped file, large reads). Pending changes are
+  // written first.
+  Status ScanRecords(const RecordVisitor& visit);
+
+  // ---- Index seam -------------------------------------------------------------
+  // Attaches the table's index set (ownership passes to the table). Record
+  // order stays selected.
+  void AttachIndex(std::unique_ptr<IndexSet> index);
+  IndexSet* index() const { return index_.get(); }
+  // 0 = record order; 1..TagCount = a tag. Keeps the current record.
+  Status SetOrder(int tag);
+  int order() const { return orderTag_; }
+  // Seeks key bytes in the current order (soft as the environment says).
+  // *found false when no equal key; then the table stays on the next
+  // greater key (soft) or at end of file.
+  Status Seek(std::string_view key, bool* found);
+  Status SetScope(std::string_view top, std::string_view bottom);
+  Status ClearScope();
+
+ private:
+  friend class RecordScanner;
+  Table() = default;
+
+  uint64_t RecordOffset(uint32_t recno) const {
+    return header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.layout.recordLength;
+  }
+  uint32_t recordLength() const { return header_.layout.recordLength; }
+
+  // Opening steps.
+  Status OpenFiles(const std::string& path);
+  Status CheckCount(uint64_t fileSize);
+  // Record I/O.
+  Status DecodeRecord(uint32_t recno, uint8_t* rec) const;
+  Status ReadRecord(uint32_t recno, uint8_t* rec) const;
+  Status LoadRecord(uint32_t recno);
+  void LoadPhantom();
+  Status CountFromFile(uint32_t* count) const;
+  Status WriteRecord(uint32_t recno, const uint8_t* plain);
+  Status WriteHeaderCount(uint32_t count);
+  Status Sync();
+  Status FlushPending();
+  Status CheckWritable(int field);
+  Status CheckFieldIndex(int field) const;
+  Status Fail(Status s);
+
+  // Navigation helpers: the next candidate in the current order.
+  Status Step(bool forward, uint32_t from, uint32_t* to);
+  Status FirstInOrder(bool top, uint32_t* to);
+  Status SettleVisible(bool forward, uint32_t start);
+  bool Visible();
+  bool InQuery(uint32_t recno) const;
+  Status SyncOrder();
+
+  std::string path_;
+  std::string memoPath_;
+  std::string name_;  // file name for error details
+  io::PosixFile file_;
+  memo::MemoFile memo_;
+  bool hasMemo_ = false;
+  table::DbfHeader header_;
+  OpenOptions opts_;
+  std::optional<table::TableCipher> cipher_;
+
+  uint32_t count_ = 0;  // record count last seen
+  uint32_t recno_ = 0;
+  bool eof_ = true;
+  bool bof_ = true;
+  std::vector<uint8_t> buf_;   // current record, plain
+  std::vector<uint8_t> disk_;  // the same record as last read or written
+  bool dirty_ = false;
+  std::map<int, std::string> pendingMemos_;
+  std::set<uint32_t> locks_;
+  bool fileLocked_ = false;
+  bool changed_ = false;       // something written since open
+  Status failed_;              // first write failure; sticks
+  bool showDeleted_ = false;
+  bool closed_ = false;
+
+  // Query.
+  bool queryActive_ = false;
+  std::vector<uint32_t> hits_;       // sorted record numbers
+  std::vector<bool> hitSet_;         // by record number
+
+  // Index.
+  std::unique_ptr<IndexSet> index_;
+  std::unique_ptr<OrderCursor> cursor_;
+  int orderTag_ = 0;
+
+  // Mapped file for scans (see RecordScanner).
+  std::unique_ptr<RecordScanner> scanner_;
+};
+
+}  // namespace dbf

@@ -1,0 +1,232 @@
+// Pack, zap, whole-table scans and the index seam.
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "dbf/FileName.h"
+#include "dbf/Table.h"
+#include "dbf/table/RecordScanner.h"
+
+namespace dbf {
+
+namespace {
+
+constexpr size_t kCopyChunk = 1u << 20;
+
+}  // namespace
+
+Status Table::ScanRecords(const RecordVisitor& visit) {
+  Status s = FlushPending();
+  if (!s.ok()) return s;
+  const uint32_t n = RecCount();
+  if (!scanner_)
+    scanner_ = std::make_unique<RecordScanner>(&file_, header_.headerLength, recordLength(),
+                                               cipher_ ? &*cipher_ : nullptr);
+  return scanner_->Visit(1, n, false, [&](uint32_t r, const uint8_t* rec) { return visit(r, rec); });
+}
+
+Status Table::Pack() {
+  if (!opts_.exclusive || opts_.readOnly)
+    return Status::InvalidArgument(name_ + ": pack needs the table opened exclusively");
+  if (!failed_.ok()) return failed_;
+  Status s = FlushPending();
+  if (!s.ok()) return s;
+
+  // The packed table is written beside the old one, synced, and renamed over
+  // it: a crash leaves either the old or the new table, never a mixture. The
+  // new file carries our exclusive share lock before anybody can see it.
+  const std::string temp = path_ + ".~pack" + std::to_string(::getpid());
+  io::PosixFile out;
+  s = out.CreateNew(temp);
+  if (!s.ok()) return s;
+  auto cleanup = [&](Status st) {
+    out.Close();
+    ::unlink(temp.c_str());
+    return st;
+  };
+  s = out.ShareLock(true);
+  if (!s.ok()) return cleanup(s);
+  table::DbfHeader h = header_;
+  std::vector<uint8_t> head = table::BuildHeader(h);
+  // Keep whatever the old header held between the descriptors and the data.
+  if (header_.headerLength > head.size()) {
+    std::vector<uint8_t> old(header_.headerLength);
+    s = file_.ReadAt(0, old.data(), old.size());
+    if (!s.ok()) return cleanup(s);
+    head = old;
+  }
+  const uint32_t len = recordLength();
+  std::vector<uint8_t> chunk;
+  chunk.reserve(kCopyChunk + len);
+  uint64_t writeAt = head.size();
+  uint32_t kept = 0;
+  std::vector<std::vector<uint8_t>> droppedMemos;
+  std::vector<uint32_t> memoOffsets;
+  for (const FieldDesc& f : header_.layout.fields)
+    if (f.type == 'M') memoOffsets.push_back(f.offset);
+  RecordScanner scan(&file_, header_.headerLength, len, cipher_ ? &*cipher_ : nullptr);
+  Status writeStatus;
+  s = scan.Visit(1, count_, true, [&](uint32_t, const uint8_t* rec) {
+    const bool deleted = rec[0] == table::kFlagDeleted || rec[0] == table::kFlagEncryptedDeleted;
+    if (deleted) {
+      // Memo pointers of encrypted records are not readable; those tables
+      // have no memo fields.
+      if (rec[0] == table::kFlagDeleted)
+        for (uint32_t off : memoOffsets) droppedMemos.emplace_back(rec + off, rec + off + 10);
+      return true;
+    }
+    chunk.insert(chunk.end(), rec, rec + len);
+    ++kept;
+    if (chunk.size() >= kCopyChunk) {
+      writeStatus = out.WriteAt(writeAt, chunk.data(), chunk.size());
+      writeAt += chunk.size();
+      chunk.clear();
+      if (!writeStatus.ok()) return false;
+    }
+    return true;
+  });
+  if (!s.ok()) return cleanup(s);
+  if (!writeStatus.ok()) return cleanup(writeStatus);
+  chunk.push_back(table::kEndOfFile);
+  s = out.WriteAt(writeAt, chunk.data(), chunk.size());
+  h.recordCount = kept;
+  table::StampToday(&h);
+  uint8_t dc[7];
+  table::EncodeDateAndCount(h, dc);
+  std::memcpy(&head[1], dc, sizeof dc);
+  if (s.ok()) s = out.WriteAt(0, head.data(), head.size());
+  if (s.ok()) s = out.SyncData();
+  if (s.ok() && ::rename(temp.c_str(), path_.c_str()) != 0)
+    s = Status::IOError(name_ + ": cannot replace the table: " + std::strerror(errno));
+  if (!s.ok()) return cleanup(s);
+  io::SyncDirectoryOf(path_);
+
+  // From here the packed table is the table. The old file's description is
+  // closed; the new one already holds the exclusive share lock.
+  scanner_.reset();
+  out.Renamed(path_);
+  file_ = std::move(out);
+  header_.recordCount = kept;
+  header_.year = h.year;
+  header_.month = h.month;
+  header_.day = h.day;
+  count_ = kept;
+  locks_.clear();
+  fileLocked_ = false;
+  changed_ = true;
+  ClearQuery();
+  Status result;
+  for (const std::vector<uint8_t>& m : droppedMemos) {
+    Status r = memo_.Release(m.data(), false);
+    if (result.ok() && !r.ok()) result = r;
+  }
+  if (hasMemo_ && opts_.commit == CommitLevel::kFull) {
+    Status r = memo_.Sync();
+    if (result.ok() && !r.ok()) result = r;
+  }
+  if (index_) {
+    cursor_.reset();
+    Status r = index_->TableRewritten([this](const RecordVisitor& v) { return ScanRecords(v); });
+    if (r.ok() && orderTag_ > 0) r = index_->OpenCursor(orderTag_, &cursor_);
+    if (result.ok() && !r.ok()) result = r;
+  }
+  Status r = GoTop();
+  return result.ok() ? r : result;
+}
+
+Status Table::Zap() {
+  if (!opts_.exclusive || opts_.readOnly)
+    return Status::InvalidArgument(name_ + ": zap needs the table opened exclusively");
+  if (!failed_.ok()) return failed_;
+  DiscardChanges();
+  scanner_.reset();
+  ClearQuery();
+  // The table first: a crash before the memo is emptied leaves only unused
+  // memo blocks behind.
+  const uint8_t eof = table::kEndOfFile;
+  Status s = file_.Truncate(header_.headerLength);
+  if (s.ok()) s = file_.WriteAt(header_.headerLength, &eof, 1);
+  if (s.ok()) s = WriteHeaderCount(0);
+  if (s.ok()) s = Sync();
+  if (!s.ok()) return Fail(s);
+  count_ = 0;
+  changed_ = true;
+  locks_.clear();
+  if (hasMemo_) {
+    s = memo_.Reset(opts_.commit == CommitLevel::kFull);
+    if (!s.ok()) return s;
+  }
+  if (index_) {
+    cursor_.reset();
+    s = index_->TableRewritten([](const RecordVisitor&) { return Status::Ok(); });
+    if (s.ok() && orderTag_ > 0) s = index_->OpenCursor(orderTag_, &cursor_);
+    if (!s.ok()) return s;
+  }
+  LoadPhantom();
+  bof_ = true;
+  return Status::Ok();
+}
+
+// ---- Index seam ----------------------------------------------------------------
+
+void Table::AttachIndex(std::unique_ptr<IndexSet> index) {
+  cursor_.reset();
+  orderTag_ = 0;
+  index_ = std::move(index);
+}
+
+Status Table::SetOrder(int tag) {
+  Status s = FlushPending();
+  if (!s.ok()) return s;
+  if (tag == 0) {
+    cursor_.reset();
+    orderTag_ = 0;
+    return Status::Ok();
+  }
+  if (!index_ || tag < 0 || tag > index_->TagCount())
+    return Status::NotFound(name_ + ": no index order " + std::to_string(tag));
+  std::unique_ptr<OrderCursor> c;
+  s = index_->OpenCursor(tag, &c);
+  if (!s.ok()) return s;
+  cursor_ = std::move(c);
+  orderTag_ = tag;
+  return SyncOrder();
+}
+
+Status Table::Seek(std::string_view key, bool* found) {
+  *found = false;
+  if (!cursor_) return Status::InvalidArgument(name_ + ": seek needs an index order");
+  Status s = FlushPending();
+  if (!s.ok()) return s;
+  uint32_t recno = 0;
+  s = cursor_->Seek(key, opts_.engine.softSeek, &recno, found);
+  if (!s.ok()) return s;
+  // Hidden records (deleted, outside the query) are passed over; a record
+  // reached that way no longer equals the key for certain.
+  s = SettleVisible(true, recno);
+  if (s.code() == Status::Code::kNotFound) {
+    *found = false;
+    LoadPhantom();
+    bof_ = false;
+    return Status::Ok();
+  }
+  if (!s.ok()) return s;
+  bof_ = false;
+  if (recno_ != recno) *found = false;
+  if (!*found && !opts_.engine.softSeek) LoadPhantom();
+  return Status::Ok();
+}
+
+Status Table::SetScope(std::string_view top, std::string_view bottom) {
+  if (!cursor_) return Status::InvalidArgument(name_ + ": a scope needs an index order");
+  return cursor_->SetScope(top, bottom);
+}
+
+Status Table::ClearScope() {
+  if (!cursor_) return Status::Ok();
+  return cursor_->ClearScope();
+}
+
+}  // namespace dbf

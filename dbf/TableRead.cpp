@@ -1,0 +1,336 @@
+// Navigation and field reads.
+#include <algorithm>
+#include <cstring>
+
+#include "dbf/Number.h"
+#include "dbf/Table.h"
+
+namespace dbf {
+
+namespace {
+
+std::string_view TrimRight(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view TrimBoth(std::string_view s) {
+  s = TrimRight(s);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return s;
+}
+
+std::string HexByte(uint8_t b) {
+  static const char* d = "0123456789ABCDEF";
+  return std::string("0x") + d[b >> 4] + d[b & 15];
+}
+
+}  // namespace
+
+// ---- Record I/O --------------------------------------------------------------
+
+Status Table::DecodeRecord(uint32_t recno, uint8_t* rec) const {
+  const uint8_t flag = rec[0];
+  if (flag == table::kFlagLive || flag == table::kFlagDeleted) return Status::Ok();
+  if (flag == table::kFlagEncryptedLive || flag == table::kFlagEncryptedDeleted) {
+    if (!cipher_)
+      return Status::Encrypted(name_ + ": record " + std::to_string(recno) +
+                               " is encrypted and no password was given");
+    cipher_->Decrypt(rec + 1, recordLength() - 1);
+    rec[0] = flag == table::kFlagEncryptedLive ? table::kFlagLive : table::kFlagDeleted;
+    return Status::Ok();
+  }
+  return Status::Corruption(name_ + ": record " + std::to_string(recno) +
+                            " has an invalid deleted flag " + HexByte(flag));
+}
+
+Status Table::ReadRecord(uint32_t recno, uint8_t* rec) const {
+  Status s = file_.ReadAt(RecordOffset(recno), rec, recordLength());
+  if (!s.ok()) return s;
+  return DecodeRecord(recno, rec);
+}
+
+Status Table::LoadRecord(uint32_t recno) {
+  std::vector<uint8_t> rec(recordLength());
+  Status s = ReadRecord(recno, rec.data());
+  if (!s.ok()) return s;
+  buf_.swap(rec);
+  disk_ = buf_;
+  recno_ = recno;
+  eof_ = false;
+  dirty_ = false;
+  pendingMemos_.clear();
+  return Status::Ok();
+}
+
+void Table::LoadPhantom() {
+  buf_.assign(recordLength(), ' ');
+  disk_ = buf_;
+  recno_ = count_ + 1;
+  eof_ = true;
+  dirty_ = false;
+  pendingMemos_.clear();
+}
+
+Status Table::CountFromFile(uint32_t* count) const {
+  uint64_t size = 0;
+  Status s = file_.Size(&size);
+  if (!s.ok()) return s;
+  if (size < header_.headerLength) {
+    *count = 0;
+    return Status::Corruption(name_ + ": file is shorter than its header");
+  }
+  *count = static_cast<uint32_t>((size - header_.headerLength) / recordLength());
+  return Status::Ok();
+}
+
+uint32_t Table::RecCount() {
+  if (!opts_.exclusive) {
+    uint32_t n = 0;
+    if (CountFromFile(&n).ok()) count_ = n;
+  }
+  return count_;
+}
+
+// ---- Orders ---------------------------------------------------------------------
+
+bool Table::InQuery(uint32_t recno) const {
+  if (!queryActive_) return true;
+  return recno < hitSet_.size() && hitSet_[recno];
+}
+
+bool Table::Visible() {
+  if (opts_.engine.hideDeleted && !showDeleted_ && buf_[0] == table::kFlagDeleted) return false;
+  return InQuery(recno_);
+}
+
+Status Table::FirstInOrder(bool top, uint32_t* to) {
+  *to = 0;
+  if (cursor_) return top ? cursor_->First(to) : cursor_->Last(to);
+  if (queryActive_) {
+    if (!hits_.empty()) *to = top ? hits_.front() : hits_.back();
+    return Status::Ok();
+  }
+  RecCount();
+  if (count_ > 0) *to = top ? 1 : count_;
+  return Status::Ok();
+}
+
+Status Table::Step(bool forward, uint32_t from, uint32_t* to) {
+  *to = 0;
+  if (cursor_) return forward ? cursor_->Next(to) : cursor_->Prev(to);
+  if (queryActive_) {
+    if (forward) {
+      auto it = std::upper_bound(hits_.begin(), hits_.end(), from);
+      if (it != hits_.end()) *to = *it;
+    } else {
+      auto it = std::lower_bound(hits_.begin(), hits_.end(), from);
+      if (it != hits_.begin()) *to = *(it - 1);
+    }
+    return Status::Ok();
+  }
+  if (forward) {
+    if (from >= count_) RecCount();
+    if (from < count_) *to = from + 1;
+  } else {
+    if (from > 1) *to = std::min(from - 1, RecCount());
+  }
+  return Status::Ok();
+}
+
+// Loads start, then keeps stepping while the record is hidden. Leaves the
+// table on the first visible record in that direction; *none when there is
+// no such record (nothing loaded).
+Status Table::SettleVisible(bool forward, uint32_t start) {
+  uint32_t cand = start;
+  while (cand != 0) {
+    Status s = LoadRecord(cand);
+    if (!s.ok()) return s;
+    if (Visible()) return Status::Ok();
+    s = Step(forward, cand, &cand);
+    if (!s.ok()) return s;
+  }
+  return Status::NotFound("");
+}
+
+Status Table::SyncOrder() {
+  if (!cursor_ || eof_) return Status::Ok();
+  bool inOrder = false;
+  return cursor_->Sync(recno_, buf_.data(), &inOrder);
+}
+
+// ---- Navigation ------------------------------------------------------------------
+
+Status Table::GoTop() {
+  Status s = FlushPending();
+  if (!s.ok()) return s;
+  uint32_t first = 0;
+  s = FirstInOrder(true, &first);
+  if (!s.ok()) return s;
+  s = SettleVisible(true, first);
+  if (s.code() == Status::Code::kNotFound) {
+    LoadPhantom();
+    bof_ = true;
+    return Status::Ok();
+  }
+  if (!s.ok()) return s;
+  bof_ = false;
+  return Status::Ok();
+}
+
+Status Table::GoBottom() {
+  Status s = FlushPending();
+  if (!s.ok()) return s;
+  uint32_t last = 0;
+  s = FirstInOrder(false, &last);
+  if (!s.ok()) return s;
+  s = SettleVisible(false, last);
+  if (s.code() == Status::Code::kNotFound) {
+    LoadPhantom();
+    bof_ = true;
+    return Status::Ok();
+  }
+  if (!s.ok()) return s;
+  bof_ = false;
+  return Status::Ok();
+}
+
+Status Table::Skip(int64_t n) {
+  Status s = FlushPending();
+  if (!s.ok()) return s;
+  if (n == 0) return Refresh();
+  const bool forward = n > 0;
+  int64_t steps = forward ? n : -n;
+  for (int64_t i = 0; i < steps; ++i) {
+    uint32_t cand = 0;
+    if (forward) {
+      if (eof_) break;
+      s = Step(true, recno_, &cand);
+    } else if (eof_) {
+      s = FirstInOrder(false, &cand);
+    } else {
+      s = Step(false, recno_, &cand);
+    }
+    if (!s.ok()) return s;
+    const uint32_t from = recno_;
+    const bool wasEof = eof_;
+    s = SettleVisible(forward, cand);
+    if (s.code() != Status::Code::kNotFound) {
+      if (!s.ok()) return s;
+      bof_ = false;
+      continue;
+    }
+    if (forward) {
+      LoadPhantom();
+      bof_ = false;
+      return Status::Ok();
+    }
+    // Nothing before: stay on the first visible record with BOF set.
+    if (wasEof) {
+      LoadPhantom();
+      bof_ = true;
+      return Status::Ok();
+    }
+    s = LoadRecord(from);
+    if (!s.ok()) return s;
+    s = SyncOrder();
+    bof_ = true;
+    return s;
+  }
+  return Status::Ok();
+}
+
+Status Table::GoTo(uint32_t recno) {
+  Status s = FlushPending();
+  if (!s.ok()) return s;
+  RecCount();
+  bof_ = false;
+  if (recno < 1 || recno > count_) {
+    LoadPhantom();
+    return Status::Ok();
+  }
+  s = LoadRecord(recno);
+  if (!s.ok()) return s;
+  return SyncOrder();
+}
+
+Status Table::Refresh() {
+  RecCount();
+  if (dirty_) return Status::Ok();
+  if (eof_) {
+    recno_ = count_ + 1;
+    return Status::Ok();
+  }
+  return LoadRecord(recno_);
+}
+
+// ---- Field reads ------------------------------------------------------------------
+
+Status Table::CheckFieldIndex(int field) const {
+  if (field < 0 || field >= FieldCount())
+    return Status::InvalidArgument(name_ + ": no field number " + std::to_string(field));
+  return Status::Ok();
+}
+
+bool Table::Deleted() const { return buf_[0] == table::kFlagDeleted; }
+
+std::string_view Table::Raw(int field) const {
+  if (field < 0 || field >= FieldCount()) return {};
+  const FieldDesc& f = header_.layout.fields[static_cast<size_t>(field)];
+  return {reinterpret_cast<const char*>(buf_.data()) + f.offset, f.length};
+}
+
+std::string Table::Text(int field) const {
+  if (field < 0 || field >= FieldCount()) return {};
+  const FieldDesc& f = header_.layout.fields[static_cast<size_t>(field)];
+  std::string_view raw = Raw(field);
+  switch (f.type) {
+    case 'C': return std::string(TrimRight(raw));
+    case 'M': return {};
+    default: return std::string(TrimBoth(raw));
+  }
+}
+
+Status Table::Int(int field, int64_t* out) const {
+  Status s = CheckFieldIndex(field);
+  if (!s.ok()) return s;
+  if (!ParseInteger(Raw(field), out))
+    return Status::InvalidArgument(name_ + ": field " + this->field(field).name + " of record " +
+                                   std::to_string(recno_) + " does not hold a whole number");
+  return Status::Ok();
+}
+
+Status Table::Double(int field, double* out) const {
+  Status s = CheckFieldIndex(field);
+  if (!s.ok()) return s;
+  if (!ParseNumber(Raw(field), out))
+    return Status::InvalidArgument(name_ + ": field " + this->field(field).name + " of record " +
+                                   std::to_string(recno_) + " does not hold a number");
+  return Status::Ok();
+}
+
+bool Table::Logical(int field) const {
+  std::string_view raw = Raw(field);
+  if (raw.empty()) return false;
+  char c = raw[0];
+  return c == 'T' || c == 't' || c == 'Y' || c == 'y';
+}
+
+Status Table::Memo(int field, std::string* out) const {
+  out->clear();
+  Status s = CheckFieldIndex(field);
+  if (!s.ok()) return s;
+  const FieldDesc& f = this->field(field);
+  if (f.type != 'M') return Status::InvalidArgument(name_ + ": field " + f.name + " is not a memo");
+  auto pending = pendingMemos_.find(field);
+  if (pending != pendingMemos_.end()) {
+    *out = pending->second;
+    return Status::Ok();
+  }
+  if (!hasMemo_) return Status::NotFound(name_ + ": table has no memo file");
+  if (cipher_ || header_.EncryptedMark())
+    return Status::NotSupported(name_ + ": memo texts of encrypted tables are not supported");
+  return memo_.Read(buf_.data() + f.offset, out);
+}
+
+}  // namespace dbf

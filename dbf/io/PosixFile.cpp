@@ -1,0 +1,215 @@
+#include "dbf/io/PosixFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+namespace dbf::io {
+
+namespace {
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Errno(const std::string& what, const std::string& file, int err) {
+  return BaseName(file) + ": " + what + ": " + std::strerror(err);
+}
+
+}  // namespace
+
+PosixFile::~PosixFile() { Close(); }
+
+PosixFile::PosixFile(PosixFile&& other) noexcept
+    : fd_(other.fd_), path_(std::move(other.path_)) {
+  other.fd_ = -1;
+}
+
+PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    path_ = std::move(other.path_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+Status PosixFile::Open(const std::string& path, bool writable) {
+  Close();
+  int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (fd < 0) {
+    int err = errno;
+    if (err == ENOENT) return Status::NotFound(BaseName(path) + ": file does not exist");
+    return Status::IOError(Errno("cannot open", path, err));
+  }
+  fd_ = fd;
+  path_ = path;
+  return Status::Ok();
+}
+
+Status PosixFile::CreateNew(const std::string& path) {
+  Close();
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    int err = errno;
+    if (err == EEXIST) return Status::InvalidArgument(BaseName(path) + ": file already exists");
+    return Status::IOError(Errno("cannot create", path, err));
+  }
+  fd_ = fd;
+  path_ = path;
+  return Status::Ok();
+}
+
+void PosixFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::string PosixFile::name() const { return BaseName(path_); }
+
+Status PosixFile::ReadSomeAt(uint64_t offset, void* buf, size_t n, size_t* got) const {
+  size_t done = 0;
+  char* p = static_cast<char*>(buf);
+  while (done < n) {
+    ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return Status::IOError(Errno("read failed", path_, errno));
+    }
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  *got = done;
+  return Status::Ok();
+}
+
+Status PosixFile::ReadAt(uint64_t offset, void* buf, size_t n) const {
+  size_t got = 0;
+  Status s = ReadSomeAt(offset, buf, n, &got);
+  if (!s.ok()) return s;
+  if (got != n)
+    return Status::Corruption(name() + ": file ends at " + std::to_string(offset + got) +
+                              ", needed " + std::to_string(n) + " bytes at " +
+                              std::to_string(offset));
+  return Status::Ok();
+}
+
+Status PosixFile::WriteAt(uint64_t offset, const void* buf, size_t n) {
+  size_t done = 0;
+  const char* p = static_cast<const char*>(buf);
+  while (done < n) {
+    ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return Status::IOError(Errno("write failed", path_, errno));
+    }
+    done += static_cast<size_t>(r);
+  }
+  return Status::Ok();
+}
+
+Status PosixFile::Size(uint64_t* size) const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return Status::IOError(Errno("stat failed", path_, errno));
+  *size = static_cast<uint64_t>(st.st_size);
+  return Status::Ok();
+}
+
+Status PosixFile::Truncate(uint64_t size) {
+  while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+    if (errno != EINTR) return Status::IOError(Errno("truncate failed", path_, errno));
+  }
+  return Status::Ok();
+}
+
+Status PosixFile::SyncData() {
+  while (::fdatasync(fd_) != 0) {
+    if (errno != EINTR) return Status::IOError(Errno("sync failed", path_, errno));
+  }
+  return Status::Ok();
+}
+
+Status PosixFile::ShareLock(bool exclusive) {
+  while (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK)
+      return Status::InUse(name() + ": file is in use " +
+                           (exclusive ? "by another user" : "exclusively by another user"));
+    return Status::IOError(Errno("flock failed", path_, errno));
+  }
+  return Status::Ok();
+}
+
+Status PosixFile::TryLockRange(uint64_t offset, uint64_t len, bool exclusive, bool* granted) {
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(offset);
+  fl.l_len = static_cast<off_t>(len);
+  fl.l_pid = 0;
+  while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EACCES) {
+      *granted = false;
+      return Status::Ok();
+    }
+    return Status::IOError(Errno("lock failed", path_, errno));
+  }
+  *granted = true;
+  return Status::Ok();
+}
+
+Status PosixFile::LockRange(uint64_t offset, uint64_t len, bool exclusive,
+                            std::chrono::milliseconds timeout) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + timeout;
+  auto pause = std::chrono::microseconds(20);
+  for (;;) {
+    bool granted = false;
+    Status s = TryLockRange(offset, len, exclusive, &granted);
+    if (!s.ok()) return s;
+    if (granted) return Status::Ok();
+    auto now = Clock::now();
+    if (now >= deadline)
+      return Status::Locked(name() + ": lock at " + std::to_string(offset) +
+                            " held by another user");
+    auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now);
+    std::this_thread::sleep_for(std::min(pause, left));
+    if (pause < std::chrono::milliseconds(5)) pause *= 2;
+  }
+}
+
+Status PosixFile::UnlockRange(uint64_t offset, uint64_t len) {
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = F_UNLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(offset);
+  fl.l_len = static_cast<off_t>(len);
+  while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
+    if (errno != EINTR) return Status::IOError(Errno("unlock failed", path_, errno));
+  }
+  return Status::Ok();
+}
+
+Status SyncDirectoryOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Status::IOError(Errno("cannot open folder", dir, errno));
+  int rc = ::fsync(fd);
+  int err = errno;
+  ::close(fd);
+  if (rc != 0 && err != EINVAL) return Status::IOError(Errno("folder sync failed", dir, err));
+  return Status::Ok();
+}
+
+}  // namespace dbf::io

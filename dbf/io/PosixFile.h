@@ -1,0 +1,73 @@
+// A POSIX file descriptor with whole-buffer reads and writes, share-mode
+// locks (flock) and open-file-description byte-range locks.
+//
+// One object per open file; not copyable. Byte-range locks taken through
+// this object belong to its own open file description, so two objects on
+// the same file (even in one process) exclude each other. One thread at a
+// time.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "dbf/Status.h"
+
+namespace dbf::io {
+
+class PosixFile {
+ public:
+  PosixFile() = default;
+  ~PosixFile();
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+  PosixFile(PosixFile&& other) noexcept;
+  PosixFile& operator=(PosixFile&& other) noexcept;
+
+  // Opens an existing file. On error the object stays closed.
+  Status Open(const std::string& path, bool writable);
+  // Creates a new file; fails when it already exists.
+  Status CreateNew(const std::string& path);
+  void Close();
+  bool is_open() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+  // Records that the file was renamed to newPath (the descriptor stays).
+  void Renamed(const std::string& newPath) { path_ = newPath; }
+  // The file name without its folder, for error details.
+  std::string name() const;
+
+  // Reads exactly n bytes at offset; a short file gives Corruption.
+  Status ReadAt(uint64_t offset, void* buf, size_t n) const;
+  // Reads up to n bytes; *got says how many (0 at end of file).
+  Status ReadSomeAt(uint64_t offset, void* buf, size_t n, size_t* got) const;
+  // Writes exactly n bytes at offset with one pwrite where the system allows.
+  Status WriteAt(uint64_t offset, const void* buf, size_t n);
+  Status Size(uint64_t* size) const;
+  Status Truncate(uint64_t size);
+  Status SyncData();
+
+  // Share-mode emulation: whole-file flock, never waiting. kInUse when
+  // another open file description holds a conflicting flock.
+  Status ShareLock(bool exclusive);
+
+  // Byte-range lock on [offset, offset+len). When timeout is zero it is a
+  // single try; otherwise tries are repeated until the time-out passes.
+  // kLocked when not granted; nothing is held then.
+  Status LockRange(uint64_t offset, uint64_t len, bool exclusive,
+                   std::chrono::milliseconds timeout);
+  Status UnlockRange(uint64_t offset, uint64_t len);
+
+ private:
+  // One non-blocking attempt; *granted false when another holder conflicts.
+  Status TryLockRange(uint64_t offset, uint64_t len, bool exclusive,
+                      bool* granted);
+
+  int fd_ = -1;
+  std::string path_;
+};
+
+// Syncs a folder so that a rename or a new file inside it reaches the disk.
+Status SyncDirectoryOf(const std::string& path);
+
+}  // namespace dbf::io

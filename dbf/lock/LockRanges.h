@@ -1,0 +1,23 @@
+// Byte ranges of the locks that dBASE programs sharing a folder take on
+// tables and memo files. Other programs must use the very same ranges, or
+// they do not exclude each other. The locked bytes need not exist.
+#pragma once
+
+#include <cstdint>
+
+namespace dbf::lock {
+
+constexpr uint64_t kLockBase = 1000000000ULL;
+
+// Header and append lock of a table (exclusive, held briefly).
+constexpr uint64_t kHeaderLockOffset = kLockBase;
+// Record n: one byte at kLockBase + n (exclusive).
+constexpr uint64_t RecordLockOffset(uint32_t recno) { return kLockBase + recno; }
+// Whole-table lock: covers every record lock.
+constexpr uint64_t kFileLockOffset = kLockBase + 1;
+constexpr uint64_t kFileLockLength = kLockBase;
+
+// Memo file: byte 0; shared to read the header at open, exclusive to write.
+constexpr uint64_t kMemoLockOffset = 0;
+
+}  // namespace dbf::lock

@@ -1,0 +1,78 @@
+// An open SMT memo file: reading memo texts by their 10-byte field value
+// and writing new values with the block allocator of SmtHeader.
+//
+// Writes take the memo lock (byte 0, exclusive) for the whole allocation,
+// re-reading the header under it, so several processes may write memos of
+// one table at once. Reads take no lock: the record lock of the owning
+// table protects a field. One thread at a time.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dbf/Status.h"
+#include "dbf/io/PosixFile.h"
+#include "dbf/memo/SmtHeader.h"
+
+namespace dbf::memo {
+
+constexpr size_t kMemoFieldSize = 10;
+
+// The decoded 10-byte memo field of a record.
+struct MemoPointer {
+  bool empty = true;       // ten blanks, or a text of length 0
+  uint16_t type = 1;       // 1 = text
+  uint32_t length = 0;     // bytes
+  uint32_t block = 0;      // first block
+
+  static MemoPointer Decode(const uint8_t* field);
+  // Type 1 (text) pointer bytes; an empty text gives type 1, length 0, block 0.
+  static void EncodeText(uint32_t length, uint32_t block, uint8_t* field);
+};
+
+class MemoFile {
+ public:
+  // Writes a new, empty memo file (header only). Fails when the file exists.
+  static Status Create(const std::string& path, uint32_t blockSize);
+
+  // Opens the file, takes its share-mode lock and reads the header under
+  // the shared memo lock.
+  Status Open(const std::string& path, bool writable, bool exclusive,
+              std::chrono::milliseconds lockTimeout);
+  void Close() { file_.Close(); }
+  bool is_open() const { return file_.is_open(); }
+  const std::string& path() const { return file_.path(); }
+  uint32_t blockSize() const { return header_.blockSize; }
+
+  // Reads the text a field points to. Both empty forms give "". A pointer
+  // outside the file gives Corruption; a non-text item NotSupported.
+  Status Read(const uint8_t* field, std::string* out) const;
+
+  // Stores text as the new value of the field whose current bytes are
+  // *field, and rewrites *field. Frees the old blocks first. On error the
+  // field is left as it was. sync: data and header reach the disk.
+  Status Write(uint8_t* field, std::string_view text, bool sync);
+
+  // Frees the blocks of a field that is going away (pack). Bad pointers
+  // are ignored: nothing refers to them afterwards.
+  Status Release(const uint8_t* field, bool sync);
+
+  Status Sync() { return file_.SyncData(); }
+
+  // Empties the file (zap): header only, same block size.
+  Status Reset(bool sync);
+
+ private:
+  Status ReadHeaderLocked(SmtHeader* h) const;
+  Status WriteHeader(const SmtHeader& h, uint32_t oldNextFree, bool sync);
+  // Checks that a pointer's blocks lie inside the used area.
+  Status CheckRun(const MemoPointer& p, const SmtHeader& h) const;
+
+  io::PosixFile file_;
+  SmtHeader header_;
+  std::chrono::milliseconds lockTimeout_{60000};
+};
+
+}  // namespace dbf::memo

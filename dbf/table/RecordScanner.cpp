@@ -1,0 +1,96 @@
+#include "dbf/table/RecordScanner.h"
+
+#include <sys/mman.h>
+#include <sys/vfs.h>
+
+#include <algorithm>
+
+namespace dbf {
+
+namespace {
+
+constexpr uint64_t kWindowBytes = 4u << 20;
+
+// Network file systems do not keep mappings coherent with other clients'
+// writes; they are read with pread instead.
+bool IsNetworkFileSystem(int fd) {
+  struct statfs sf;
+  if (::fstatfs(fd, &sf) != 0) return true;
+  switch (static_cast<unsigned long>(sf.f_type)) {
+    case 0x6969UL:      // NFS
+    case 0x517BUL:      // SMB
+    case 0xFF534D42UL:  // CIFS
+    case 0xFE534D42UL:  // SMB2
+    case 0x65735546UL:  // FUSE
+    case 0x564C5846UL:  // NCP
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+RecordScanner::RecordScanner(const io::PosixFile* file, uint32_t headerLength,
+                             uint32_t recordLength, const table::TableCipher* cipher)
+    : file_(file),
+      headerLength_(headerLength),
+      recordLength_(recordLength),
+      cipher_(cipher),
+      useMap_(!IsNetworkFileSystem(file->fd())),
+      scratch_(recordLength) {}
+
+RecordScanner::~RecordScanner() {
+  if (map_) ::munmap(const_cast<uint8_t*>(map_), mapSize_);
+}
+
+Status RecordScanner::Prepare(uint64_t end) {
+  if (!useMap_) return Status::Ok();
+  if (map_ && mapSize_ >= end) return Status::Ok();
+  uint64_t size = 0;
+  Status s = file_->Size(&size);
+  if (!s.ok()) return s;
+  if (size < end) return Status::Corruption(file_->name() + ": file ends before its last record");
+  if (map_) ::munmap(const_cast<uint8_t*>(map_), mapSize_);
+  map_ = nullptr;
+  void* p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, file_->fd(), 0);
+  if (p == MAP_FAILED) {
+    useMap_ = false;  // fall back to reads
+    return Status::Ok();
+  }
+  ::madvise(p, size, MADV_SEQUENTIAL);
+  map_ = static_cast<const uint8_t*>(p);
+  mapSize_ = size;
+  return Status::Ok();
+}
+
+Status RecordScanner::FillWindow(uint64_t offset, uint64_t end) {
+  uint64_t want = std::min<uint64_t>(end - offset, std::max<uint64_t>(kWindowBytes, recordLength_));
+  want -= want % recordLength_;
+  if (want == 0) want = recordLength_;
+  window_.resize(want);
+  Status s = file_->ReadAt(offset, window_.data(), want);
+  if (!s.ok()) return s;
+  windowStart_ = offset;
+  windowSize_ = want;
+  return Status::Ok();
+}
+
+Status RecordScanner::Plain(uint32_t recno, const uint8_t* stored, const uint8_t** out) {
+  const uint8_t flag = stored[0];
+  if (flag == table::kFlagEncryptedLive || flag == table::kFlagEncryptedDeleted) {
+    if (!cipher_)
+      return Status::Encrypted(file_->name() + ": record " + std::to_string(recno) +
+                               " is encrypted and no password was given");
+    std::memcpy(scratch_.data(), stored, recordLength_);
+    cipher_->Decrypt(scratch_.data() + 1, recordLength_ - 1);
+    scratch_[0] = flag == table::kFlagEncryptedLive ? table::kFlagLive : table::kFlagDeleted;
+    *out = scratch_.data();
+    return Status::Ok();
+  }
+  static const char* hex = "0123456789ABCDEF";
+  return Status::Corruption(file_->name() + ": record " + std::to_string(recno) +
+                            " has an invalid deleted flag 0x" + hex[flag >> 4] + hex[flag & 15]);
+}
+
+}  // namespace dbf

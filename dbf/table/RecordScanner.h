@@ -1,0 +1,89 @@
+// Fast sequential reading of a table's records for queries, scans and
+// pack: the file is mapped into memory (or, on network file systems, read
+// in large blocks) and records are handed out in place, decrypted into a
+// scratch buffer only when the table is encrypted. No allocation per record.
+//
+// Owned by one Table and used from its thread. The mapping is kept between
+// scans and grown when the file grows; the table drops it before it
+// shrinks or replaces the file.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dbf/Status.h"
+#include "dbf/io/PosixFile.h"
+#include "dbf/table/Cipher.h"
+
+namespace dbf {
+
+class RecordScanner {
+ public:
+  RecordScanner(const io::PosixFile* file, uint32_t headerLength, uint32_t recordLength,
+                const table::TableCipher* cipher);
+  ~RecordScanner();
+  RecordScanner(const RecordScanner&) = delete;
+  RecordScanner& operator=(const RecordScanner&) = delete;
+
+  // Calls fn(recno, record) for records first..last while it returns true.
+  // Plain mode: byte 0 is ' ' or '*', fields decrypted; an encrypted record
+  // without a key gives kEncrypted, an unknown flag kCorruption. Raw mode:
+  // the bytes as stored, unchecked.
+  template <class Fn>
+  Status Visit(uint32_t first, uint32_t last, bool raw, Fn&& fn);
+
+ private:
+  // Makes bytes [0, end) of the file readable through data_ (mapping or
+  // buffered window). For the buffered path, *window* start is chosen.
+  Status Prepare(uint64_t end);
+  Status FillWindow(uint64_t offset, uint64_t end);
+  Status Plain(uint32_t recno, const uint8_t* stored, const uint8_t** out);
+
+  const io::PosixFile* file_;
+  uint32_t headerLength_;
+  uint32_t recordLength_;
+  const table::TableCipher* cipher_;
+  bool useMap_ = true;
+  const uint8_t* map_ = nullptr;
+  uint64_t mapSize_ = 0;
+  std::vector<uint8_t> window_;
+  uint64_t windowStart_ = 0;
+  uint64_t windowSize_ = 0;
+  std::vector<uint8_t> scratch_;
+};
+
+template <class Fn>
+Status RecordScanner::Visit(uint32_t first, uint32_t last, bool raw, Fn&& fn) {
+  if (first < 1 || last < first) return Status::Ok();
+  const uint64_t begin = headerLength_ + static_cast<uint64_t>(first - 1) * recordLength_;
+  const uint64_t end = headerLength_ + static_cast<uint64_t>(last) * recordLength_;
+  Status s = Prepare(end);
+  if (!s.ok()) return s;
+  uint64_t off = begin;
+  for (uint32_t r = first; r <= last; ++r, off += recordLength_) {
+    const uint8_t* stored;
+    if (useMap_) {
+      stored = map_ + off;
+    } else {
+      if (off < windowStart_ || off + recordLength_ > windowStart_ + windowSize_) {
+        s = FillWindow(off, end);
+        if (!s.ok()) return s;
+      }
+      stored = window_.data() + (off - windowStart_);
+    }
+    const uint8_t* rec = stored;
+    if (!raw) {
+      const uint8_t flag = stored[0];
+      if (flag != table::kFlagLive && flag != table::kFlagDeleted) {
+        s = Plain(r, stored, &rec);
+        if (!s.ok()) return s;
+      }
+    }
+    if (!fn(r, rec)) break;
+  }
+  return Status::Ok();
+}
+
+}  // namespace dbf

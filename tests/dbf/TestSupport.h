@@ -1,0 +1,97 @@
+// Helpers shared by the table engine tests: fixture copies in a private
+// temporary folder, UTF-8 to CP949 conversion, file bytes.
+#pragma once
+
+#include <iconv.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace dbftest {
+
+namespace fs = std::filesystem;
+
+inline std::string FixturePath(const std::string& name) {
+  return std::string(ORVANE_FIXTURES_DIR) + "/" + name;
+}
+
+// A fresh folder under the system temp folder, removed at the end.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "orvane-dbf-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = buf.data();
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  // Copies a fixture (for example "CUST.DBF" or "encrypted/SLPASS21.DBF")
+  // into the folder under the given name (default: its own file name).
+  std::string Copy(const std::string& fixture, std::string as = "") const {
+    if (as.empty()) as = fs::path(fixture).filename().string();
+    fs::copy_file(FixturePath(fixture), File(as), fs::copy_options::overwrite_existing);
+    fs::permissions(File(as), fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::add);
+    return File(as);
+  }
+  // Copies a table with its memo and index files.
+  std::string CopyTable(const std::string& base) const {
+    for (const char* ext : {".DBF", ".SMT", ".NSX"})
+      if (fs::exists(FixturePath(base + ext))) Copy(base + ext);
+    return File(base + ".DBF");
+  }
+
+ private:
+  std::string path_;
+};
+
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// UTF-8 text to CP949 bytes (tests write Korean as UTF-8 literals).
+inline std::string Cp949(const std::string& utf8) {
+  iconv_t cd = iconv_open("CP949", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open");
+  std::string out(utf8.size() * 2 + 4, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size();
+  char* o = out.data();
+  size_t outLeft = out.size();
+  size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
+  iconv_close(cd);
+  if (rc == static_cast<size_t>(-1)) throw std::runtime_error("not CP949: " + utf8);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+inline std::string Hex(std::string_view bytes) {
+  static const char* d = "0123456789ABCDEF";
+  std::string s;
+  for (unsigned char c : bytes) {
+    if (!s.empty()) s += ' ';
+    s += d[c >> 4];
+    s += d[c & 15];
+  }
+  return s;
+}
+
+}  // namespace dbftest
