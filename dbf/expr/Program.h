@@ -1,0 +1,60 @@
+// The compiled form of an expression: a tree of nodes in one vector,
+// evaluated recursively on record bytes. Nodes that build texts own a
+// buffer sized at compile time, so evaluation never allocates.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dbf::expr {
+
+enum class Type : uint8_t { kText, kNumber, kLogical };
+
+enum class Op : uint8_t {
+  kConstText, kConstNumber, kConstLogical,
+  kFieldText, kFieldNumber, kFieldLogical,
+  kDeleted,
+  kNot, kAnd, kOr,
+  kNeg, kAdd, kSub, kMul, kDiv,
+  kConcat, kConcatTrim,
+  kCompareText, kCompareNumber, kCompareLogical, kContains,
+  kSubstr, kLeft, kRight, kUpper, kLower, kTrim, kLTrim, kAllTrim,
+  kStr, kVal, kLen, kDtos,
+};
+
+enum class Cmp : uint8_t { kEq, kExactEq, kNe, kLt, kLe, kGt, kGe };
+
+struct Node {
+  Op op;
+  Type type;
+  Cmp cmp = Cmp::kEq;
+  int32_t a = -1, b = -1, c = -1;  // operands
+  uint32_t offset = 0;             // field
+  uint32_t length = 0;             // field width
+  double number = 0;               // constant
+  bool logical = false;            // constant
+  std::string text;                // constant text
+  size_t maxLength = 0;            // of a text result
+  std::vector<uint8_t> buffer;     // for built texts
+};
+
+struct TextView {
+  const uint8_t* p;
+  size_t n;
+};
+
+class Program {
+ public:
+  std::vector<Node> nodes;
+  int32_t root = -1;
+
+  TextView EvalText(int32_t i, const uint8_t* rec);
+  double EvalNumber(int32_t i, const uint8_t* rec);
+  bool EvalLogical(int32_t i, const uint8_t* rec);
+
+  // Text comparison: <0, 0, >0. exact false: SET EXACT OFF rule.
+  static int CompareText(TextView l, TextView r, bool exact);
+};
+
+}  // namespace dbf::expr
