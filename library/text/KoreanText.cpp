@@ -1,0 +1,133 @@
+#include "library/text/KoreanText.h"
+
+#include <array>
+
+#include "library/text/Ascii.h"
+#include "library/text/Cp949Text.h"
+#include "library/text/TextConvert.h"
+
+namespace {
+
+bool isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+QString digitWord(int digit) {
+  static const std::array<const char16_t*, 10> words = {u"", u"일", u"이", u"삼", u"사", u"오", u"육", u"칠", u"팔", u"구"};
+  return QString::fromUtf16(words[digit]);
+}
+
+// Place word of position p (1 = ones).
+QString placeWord(int p) {
+  switch ((p - 1) % 4) {
+    case 1: return QStringLiteral("십");
+    case 2: return QStringLiteral("백");
+    case 3: return QStringLiteral("천");
+    default: break;
+  }
+  switch ((p - 1) / 4) {
+    case 1: return QStringLiteral("만");
+    case 2: return QStringLiteral("억");
+    case 3: return QStringLiteral("조");
+    case 4: return QStringLiteral("경");
+    default: return QString();
+  }
+}
+
+// Digits d1..dn, 1-based, inclusive; empty past the end.
+QString digitsAt(const QString& d, int from, int to) {
+  if (from > d.size()) return QString();
+  return d.mid(from - 1, to - from + 1);
+}
+
+}  // namespace
+
+QString xNumberToHangul(qint64 number) {
+  const bool negative = number < 0;
+  const quint64 magnitude = negative ? quint64(0) - quint64(number) : quint64(number);
+  const QString digits = QString::number(magnitude);
+  const int n = static_cast<int>(digits.size());
+  auto digitAt = [&](int p) { return p <= n ? digits.at(n - p).unicode() - u'0' : 0; };
+  QString result;
+  for (int p = 1; p <= n; ++p) {
+    const int digit = digitAt(p);
+    if (p > 1 && (p - 1) % 4 == 0 && digit == 0) {
+      // The group word stands even when the group's own ones digit is 0.
+      if (digitAt(p + 1) || digitAt(p + 2) || digitAt(p + 3)) result.prepend(placeWord(p));
+    }
+    if (digit == 0) continue;
+    const bool alone = digit == 1 && p <= 8 && (p - 1) % 4 != 0;
+    result.prepend(alone ? placeWord(p) : digitWord(digit) + placeWord(p));
+  }
+  if (result.isEmpty()) result = QStringLiteral("영");
+  if (negative) result.prepend(QLatin1Char('-'));
+  return result;
+}
+
+QString xPhoneFormat(const QString& text) {
+  const QString d = xDigitsOnly(text);
+  const int n = static_cast<int>(d.size());
+  if (n <= 8) return text;
+  const QString dash = QStringLiteral("-");
+  if (n == 9 && d.startsWith(QLatin1String("01")))
+    return digitsAt(d, 1, 3) + dash + digitsAt(d, 4, 6) + dash + digitsAt(d, 7, 9);
+  if (d.startsWith(QLatin1String("02"))) {
+    if (n <= 9) return digitsAt(d, 1, 2) + QStringLiteral("  -") + digitsAt(d, 3, 5) + dash + digitsAt(d, 6, 9);
+    return digitsAt(d, 1, 2) + QStringLiteral("  -") + digitsAt(d, 3, 6) + dash + digitsAt(d, 7, 10);
+  }
+  if (d.startsWith(QLatin1String("01"))) {
+    if (n == 10) return digitsAt(d, 1, 3) + dash + digitsAt(d, 4, 6) + dash + digitsAt(d, 7, 10);
+    return digitsAt(d, 1, 3) + dash + digitsAt(d, 4, 7) + dash + digitsAt(d, 8, 11);
+  }
+  if (n <= 10) return digitsAt(d, 1, 3) + QStringLiteral(" -") + digitsAt(d, 4, 6) + dash + d.mid(6);
+  if (n == 11) return digitsAt(d, 1, 3) + QStringLiteral(" -") + digitsAt(d, 4, 7) + dash + d.mid(7);
+  return digitsAt(d, 1, 4) + QStringLiteral(" -") + digitsAt(d, 5, 8) + dash + d.mid(8);
+}
+
+bool xBizNoCheck(const QString& number) {
+  if (number == QLatin1String("000-00-00000")) return true;
+  QString t = number;
+  t.remove(QLatin1Char('-'));
+  t = Ascii::Trim(t);
+  if (t.isEmpty()) return true;
+  const Cp949Text bytes(t);
+  if (bytes.size() != 10) return false;
+  int d[11] = {};
+  for (int i = 1; i <= 10; ++i) {
+    const unsigned char b = bytes.byte(i - 1);
+    d[i] = (b >= '0' && b <= '9') ? b - '0' : 0;
+  }
+  const int s = d[1] + 3 * d[2] + 7 * d[3] + d[4] + 3 * d[5] + 7 * d[6] + d[7] + 3 * d[8] + 5 * d[9] + (5 * d[9]) / 10;
+  int c = s % 10;
+  if (c > 0) c = 10 - c;
+  return c == d[10];
+}
+
+qint64 xVatOf(qint64 gross) {
+  qint64 q = gross / 11;
+  if (gross % 11 != 0 && gross < 0) --q;
+  return q;
+}
+
+MobileInText xExtractMobileNumber(const QString& text) {
+  static const char* const prefixes[] = {"010-", "011-", "016-", "017-", "018-", "019-"};
+  qsizetype start = -1;
+  for (const char* prefix : prefixes) {
+    const qsizetype at = text.indexOf(QLatin1String(prefix));
+    if (at >= 0) start = at;
+  }
+  MobileInText found;
+  if (start < 0) {
+    found.rest = text;
+    return found;
+  }
+  found.number = text.mid(start, 4);
+  for (qsizetype i = start + 4; i < text.size() && found.number.size() < 15; ++i) {
+    const QChar c = text.at(i);
+    if (!isDigit(c) && c != QLatin1Char(' ') && c != QLatin1Char('-')) break;
+    found.number += c;
+  }
+  const QString rest = xReplaceAll(text, found.number, QString());
+  qsizetype firstDigit = 0;
+  while (firstDigit < rest.size() && !isDigit(rest.at(firstDigit))) ++firstDigit;
+  found.rest = firstDigit < rest.size() ? Ascii::Trim(rest.mid(firstDigit)) : QString();
+  return found;
+}

@@ -1,0 +1,51 @@
+// Korean specifics: amounts in numeral words, telephone layout, the business
+// registration number test, the VAT part of an amount and the mobile number
+// in a caller's text. Pure functions, thread-safe.
+#pragma once
+
+#include <QString>
+
+// The amount in Korean numeral words as printed on tax documents:
+// 15 -> "십오", 11000 -> "일만천", 1000000000 -> "일십억", 0 -> "영",
+// -5000 -> "-오천". A 1 takes its place word alone in the tens, hundreds and
+// thousands of the units and of the 만 group ("십일만"); from the 억 group up
+// every digit is written ("일십억", "일백억"). Works for the whole 64-bit range
+// (groups 만, 억, 조, 경).
+QString xNumberToHangul(qint64 number);
+
+// A telephone number laid out from its digits d (n of them):
+//   n <= 8                 the text unchanged
+//   n = 9, "01..."         ddd-ddd-ddd
+//   "02...", n <= 9        dd  -ddd-dddd
+//   "02...", n >= 10       dd  -dddd-dddd (further digits dropped)
+//   "01...", n = 10        ddd-ddd-dddd
+//   "01...", n >= 11       ddd-dddd-dddd (further digits dropped)
+//   other, n <= 10         ddd -ddd-d...
+//   other, n = 11          ddd -dddd-d...
+//   other, n >= 12         dddd -dddd-d...
+// (the blanks belong to the layout: with a two- or three-digit area code the
+// first dash stands in the fifth column).
+QString xPhoneFormat(const QString& text);
+
+// The Korean business registration number test. "000-00-00000" (the empty
+// input mask) and a number that is empty without its dashes pass; any other
+// length than 10 bytes fails; otherwise the weighted check digit decides
+// (a non-digit counts as 0).
+bool xBizNoCheck(const QString& number);
+
+// The VAT contained in a VAT-inclusive amount: the amount divided by 11,
+// taken down to the next integer (100 -> 9, 110 -> 10, -100 -> -10).
+qint64 xVatOf(qint64 gross);
+
+struct MobileInText {
+  QString rest;    // the text without the number, from its first digit, trimmed
+  QString number;  // "010-..." as found (up to 15 characters), or empty
+};
+
+// Finds a mobile number in a caller's text: of the prefixes "010-", "011-",
+// "016-", "017-", "018-", "019-" the last in this list that occurs starts it
+// (at its first occurrence); the number runs on over digits, blanks and "-"
+// up to 15 bytes. Rest: the text with every occurrence of the number removed,
+// cut to start at its first digit and trimmed; empty when it has no digit.
+// No prefix: rest is the text and the number is empty.
+MobileInText xExtractMobileNumber(const QString& text);
