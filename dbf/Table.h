@@ -164,8 +164,9 @@ class Table {
   // Field assignments on the current record (kInvalidArgument at EOF, on a
   // read-only table or a wrong field; kLocked when shared and not locked).
   // C: bytes cut (never inside a double-byte character) or padded with
-  // blanks to the width. N: the number laid out right-aligned; a value too
-  // wide gives kValueTooWide and nothing changes. D: "YYYYMMDD" or blank.
+  // blanks to the width. N: the number laid out right-aligned (blank text
+  // leaves the field blank, which reads as 0); a value too wide gives
+  // kValueTooWide and nothing changes. D: "YYYYMMDD" or blank.
   // L: 'T'/'F'. M: through SetMemo.
   Status SetText(int field, std::string_view bytes);
   Status SetInt(int field, int64_t value);

@@ -55,6 +55,10 @@ Status Table::SetText(int field, std::string_view bytes) {
       break;
     }
     case 'N': {
+      if (Trim(bytes).empty()) {  // no value: a blank field, as never written
+        std::memset(dst, ' ', f.length);
+        break;
+      }
       std::vector<char> tmp(f.length);
       s = FormatNumberText(bytes, f.length, f.decimals, tmp.data());
       if (!s.ok()) return Status(s.code() == Status::Code::kValueTooWide
