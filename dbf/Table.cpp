@@ -83,9 +83,8 @@ Status Table::OpenFiles(const std::string& path) {
   s = file_.ShareLock(opts_.exclusive);
   if (!s.ok()) return s;
 
-  uint64_t size = 0;
-  s = file_.Size(&size);
-  if (!s.ok()) return s;
+  // The header is read before the size: others append a record before they
+  // count it in the header, so the size read afterwards covers the count.
   uint8_t fixed[table::kFixedHeaderSize];
   size_t got = 0;
   s = file_.ReadSomeAt(0, fixed, sizeof fixed, &got);
@@ -93,10 +92,15 @@ Status Table::OpenFiles(const std::string& path) {
   size_t want = table::DeclaredHeaderLength(fixed, got);
   std::vector<uint8_t> head(std::max<size_t>(want, got));
   std::memcpy(head.data(), fixed, got);
-  if (want > got && want <= size) {
-    s = file_.ReadAt(0, head.data(), want);
+  if (want > got) {
+    size_t more = 0;
+    s = file_.ReadSomeAt(0, head.data(), want, &more);
     if (!s.ok()) return s;
+    head.resize(std::max(more, got));
   }
+  uint64_t size = 0;
+  s = file_.Size(&size);
+  if (!s.ok()) return s;
   s = table::ParseHeader(head.data(), head.size(), size, name_, &header_);
   if (!s.ok()) return s;
   s = CheckCount(size);
