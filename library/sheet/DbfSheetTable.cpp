@@ -1,0 +1,95 @@
+#include "library/sheet/DbfSheetTable.h"
+
+#include "dbf/Table.h"
+#include "library/text/Cp949.h"
+
+#include <QFileInfo>
+
+DbfSheetTable::DbfSheetTable(dbf::Table* table) : table_(table) {}
+
+QString DbfSheetTable::fileName() const {
+  return QFileInfo(QString::fromStdString(table_->path())).fileName();
+}
+
+qint64 DbfSheetTable::count() const {
+  if (table_->HasQuery()) return table_->QueryCount();
+  if (table_->showDeleted() || !table_->engine().hideDeleted) return table_->RecCount();
+  qint64 live = 0;
+  const dbf::Status s = table_->ScanRecords([&live](uint32_t, const uint8_t* record) {
+    if (record[0] != '*') ++live;
+    return true;
+  });
+  return s.ok() ? live : table_->RecCount();
+}
+
+bool DbfSheetTable::isNumeric(const QString& field) const {
+  const int i = table_->FieldIndex(field.toStdString());
+  return i >= 0 && (table_->field(i).type == 'N' || table_->field(i).type == 'F');
+}
+
+void DbfSheetTable::begin() {
+  saved_ = table_->Eof() ? 0 : table_->RecNo();
+  table_->GoTop();
+}
+
+bool DbfSheetTable::atEnd() const { return table_->Eof(); }
+
+void DbfSheetTable::next() {
+  // A failed move leaves the walk where it is; the export stops at its row
+  // count in any case.
+  table_->Skip(1);
+}
+
+void DbfSheetTable::end() {
+  if (saved_ > 0) {
+    table_->GoTo(saved_);
+  } else {
+    table_->GoTop();
+  }
+}
+
+QString DbfSheetTable::text(const QString& field) const {
+  const int i = table_->FieldIndex(field.toStdString());
+  if (i < 0) return QString();
+  const std::string bytes = table_->Text(i);
+  return Cp949::Decode(QByteArrayView(bytes.data(), qsizetype(bytes.size()))).trimmed();
+}
+
+DbfImportTable::DbfImportTable(std::unique_ptr<dbf::Table>* table, Opener opener)
+    : table_(table), opener_(std::move(opener)) {
+  if (!opener_) {
+    opener_ = [](const std::string& path, const dbf::OpenOptions& options, std::unique_ptr<dbf::Table>* out) {
+      return dbf::Table::Open(path, options, out);
+    };
+  }
+}
+
+SheetOutcome DbfImportTable::emptyExclusive() {
+  if (!table_ || !*table_) return SheetOutcome::Fail(QStringLiteral("자료가 열려있지 않습니다."));
+  const std::string path = (*table_)->path();
+  dbf::OpenOptions shared;
+  shared.exclusive = false;
+  shared.engine = (*table_)->engine();
+  (*table_)->Close();
+  table_->reset();
+
+  dbf::OpenOptions exclusive = shared;
+  exclusive.exclusive = true;
+  std::unique_ptr<dbf::Table> own;
+  dbf::Status status = opener_(path, exclusive, &own);
+  if (status.ok()) status = own->Zap();
+  if (own) {
+    const dbf::Status closed = own->Close();
+    if (status.ok()) status = closed;
+    own.reset();
+  }
+  const dbf::Status reopened = opener_(path, shared, table_);
+  if (reopened.ok()) (*table_)->GoTop();
+  if (!status.ok()) {
+    return SheetOutcome::Fail(QString::fromStdString(status.ToString()));
+  }
+  if (!reopened.ok()) {
+    return SheetOutcome::Fail(QString::fromStdString(reopened.ToString()));
+  }
+  return SheetOutcome::Ok();
+}

@@ -1,0 +1,57 @@
+// The spreadsheet forms' view of a table of the table engine.
+//
+// DbfSheetTable walks an open dbf::Table for the export (its current order
+// and query). DbfImportTable empties a table for an import's fresh start by
+// closing it, opening it exclusively, removing every record and opening it
+// shared again, through an opener the caller gives (the table's opener, so
+// that its index comes back with it).
+// User-interface thread only; the tables stay owned by the caller.
+#pragma once
+
+#include "library/sheet/SheetTable.h"
+
+#include "dbf/Options.h"
+#include "dbf/Status.h"
+
+#include <functional>
+#include <memory>
+
+namespace dbf {
+class Table;
+}
+
+class DbfSheetTable : public SheetTable {
+ public:
+  // REQUIRES: table stays open while this object is used.
+  explicit DbfSheetTable(dbf::Table* table);
+
+  QString fileName() const override;
+  qint64 count() const override;
+  bool isNumeric(const QString& field) const override;
+  void begin() override;
+  bool atEnd() const override;
+  void next() override;
+  void end() override;
+  QString text(const QString& field) const override;
+
+ private:
+  dbf::Table* table_;
+  uint32_t saved_ = 0;
+};
+
+class DbfImportTable : public ImportTable {
+ public:
+  // Opens the table at `path` with `options` into *out.
+  using Opener = std::function<dbf::Status(const std::string& path, const dbf::OpenOptions& options,
+                                           std::unique_ptr<dbf::Table>* out)>;
+
+  // `table` is the caller's handle, replaced by the reopened table.
+  // An empty opener opens the table file plainly.
+  DbfImportTable(std::unique_ptr<dbf::Table>* table, Opener opener = {});
+
+  SheetOutcome emptyExclusive() override;
+
+ private:
+  std::unique_ptr<dbf::Table>* table_;
+  Opener opener_;
+};

@@ -1,0 +1,91 @@
+#include "library/sheet/XlsReader.h"
+
+#include "library/sheet/SheetCellText.h"
+
+#include <QFile>
+
+#include <freexl.h>
+
+#include <algorithm>
+
+namespace {
+
+class XlsHandle {
+ public:
+  explicit XlsHandle(const QString& path) {
+    status_ = freexl_open(QFile::encodeName(path).constData(), &handle_);
+  }
+  ~XlsHandle() {
+    if (handle_) freexl_close(handle_);
+  }
+  bool ok() const { return status_ == FREEXL_OK && handle_; }
+  const void* get() const { return handle_; }
+
+ private:
+  const void* handle_ = nullptr;
+  int status_ = -1;
+};
+
+}  // namespace
+
+SheetOutcome ReadXlsFirstSheet(const QString& path, SheetRows* rows, int maxColumns) {
+  rows->clear();
+  XlsHandle xls(path);
+  unsigned int protectedSheet = 0;
+  if (!xls.ok()) {
+    return SheetOutcome::Fail(QStringLiteral("엑셀파일의 내용을 읽을 수 없습니다: %1").arg(path));
+  }
+  if (freexl_get_info(xls.get(), FREEXL_BIFF_PASSWORD, &protectedSheet) == FREEXL_OK &&
+      protectedSheet == FREEXL_BIFF_OBFUSCATED) {
+    return SheetOutcome::Fail(QStringLiteral("암호가 걸린 엑셀파일은 읽을 수 없습니다: %1").arg(path));
+  }
+  unsigned int sheets = 0;
+  if (freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0 ||
+      freexl_select_active_worksheet(xls.get(), 0) != FREEXL_OK) {
+    return SheetOutcome::Fail(QStringLiteral("엑셀파일에 시트가 없습니다: %1").arg(path));
+  }
+  unsigned int rowCount = 0;
+  unsigned short columnCount = 0;
+  if (freexl_worksheet_dimensions(xls.get(), &rowCount, &columnCount) != FREEXL_OK) {
+    return SheetOutcome::Fail(QStringLiteral("엑셀파일의 내용이 손상되어 읽을 수 없습니다: %1").arg(path));
+  }
+  const int columns = std::min<int>(columnCount, maxColumns);
+  SheetRows out;
+  out.reserve(qsizetype(rowCount));
+  for (unsigned int r = 0; r < rowCount; ++r) {
+    QStringList row;
+    for (int c = 0; c < columns; ++c) {
+      FreeXL_CellValue cell;
+      QString text;
+      if (freexl_get_cell_value(xls.get(), r, static_cast<unsigned short>(c), &cell) == FREEXL_OK) {
+        switch (cell.type) {
+          case FREEXL_CELL_INT:
+            text = QString::number(cell.value.int_value);
+            break;
+          case FREEXL_CELL_DOUBLE:
+            text = SheetCellText::Number(cell.value.double_value);
+            break;
+          case FREEXL_CELL_TEXT:
+          case FREEXL_CELL_SST_TEXT:
+            text = QString::fromUtf8(cell.value.text_value);
+            break;
+          case FREEXL_CELL_DATE:
+          case FREEXL_CELL_DATETIME:
+          case FREEXL_CELL_TIME:
+            text = SheetCellText::IsoDateTime(QString::fromUtf8(cell.value.text_value));
+            break;
+          default:
+            break;
+        }
+      }
+      if (!text.isEmpty()) {
+        while (row.size() < c) row.append(QString());
+        row.append(text);
+      }
+    }
+    out.append(row);
+  }
+  while (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
+  *rows = std::move(out);
+  return SheetOutcome::Ok();
+}

@@ -1,0 +1,404 @@
+#include "library/sheet/XlsxReader.h"
+
+#include "library/sheet/SheetCellText.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <expat.h>
+#include <zip.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr zip_uint64_t kMaxEntryBytes = zip_uint64_t(2) << 30;
+
+// The name after a namespace prefix: "x:row" -> "row".
+std::string_view Local(const char* name) {
+  std::string_view n(name);
+  const auto colon = n.find(':');
+  return colon == std::string_view::npos ? n : n.substr(colon + 1);
+}
+
+const char* Attr(const char** attrs, std::string_view local, bool prefixed = false) {
+  for (int i = 0; attrs[i]; i += 2) {
+    std::string_view n(attrs[i]);
+    const bool hasPrefix = n.find(':') != std::string_view::npos;
+    if (Local(attrs[i]) == local && hasPrefix == prefixed) return attrs[i + 1];
+  }
+  return nullptr;
+}
+
+struct XmlHandler {
+  std::function<void(std::string_view, const char**)> start;
+  std::function<void(std::string_view)> end;
+  std::function<void(const char*, int)> text;
+};
+
+class Archive {
+ public:
+  explicit Archive(const QString& path) {
+    int err = 0;
+    zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+  }
+  ~Archive() {
+    if (zip_) zip_discard(zip_);
+  }
+  bool ok() const { return zip_ != nullptr; }
+
+  bool has(const std::string& name) const {
+    return zip_name_locate(zip_, name.c_str(), ZIP_FL_NOCASE) >= 0;
+  }
+
+  // Streams one entry through expat; false when missing or not well-formed.
+  bool parse(const std::string& name, XmlHandler& handler) const {
+    const zip_int64_t index = zip_name_locate(zip_, name.c_str(), ZIP_FL_NOCASE);
+    if (index < 0) return false;
+    zip_file_t* file = zip_fopen_index(zip_, zip_uint64_t(index), 0);
+    if (!file) return false;
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    XML_SetUserData(parser, &handler);
+    XML_SetElementHandler(
+        parser,
+        [](void* data, const char* n, const char** attrs) {
+          auto* h = static_cast<XmlHandler*>(data);
+          if (h->start) h->start(Local(n), attrs);
+        },
+        [](void* data, const char* n) {
+          auto* h = static_cast<XmlHandler*>(data);
+          if (h->end) h->end(Local(n));
+        });
+    XML_SetCharacterDataHandler(parser, [](void* data, const char* s, int len) {
+      auto* h = static_cast<XmlHandler*>(data);
+      if (h->text) h->text(s, len);
+    });
+    bool good = true;
+    zip_uint64_t total = 0;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+      const zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
+      if (got < 0) {
+        good = false;
+        break;
+      }
+      total += zip_uint64_t(got);
+      if (total > kMaxEntryBytes) {
+        good = false;
+        break;
+      }
+      const bool last = got == 0;
+      if (XML_Parse(parser, buffer.data(), int(got), last) == XML_STATUS_ERROR) {
+        good = false;
+        break;
+      }
+      if (last) break;
+    }
+    XML_ParserFree(parser);
+    zip_fclose(file);
+    return good;
+  }
+
+ private:
+  zip_t* zip_ = nullptr;
+};
+
+// Column number (0 = A) of a reference such as "AB12"; -1 when none.
+int ColumnOf(const char* ref) {
+  int col = 0;
+  int letters = 0;
+  for (const char* p = ref; *p; ++p) {
+    const char c = *p;
+    if (c >= 'A' && c <= 'Z') {
+      col = col * 26 + (c - 'A' + 1);
+    } else if (c >= 'a' && c <= 'z') {
+      col = col * 26 + (c - 'a' + 1);
+    } else {
+      break;
+    }
+    if (++letters > 3) return -1;
+  }
+  return letters ? col - 1 : -1;
+}
+
+struct NumberStyle {
+  bool hasDate = false;
+  bool hasTime = false;
+};
+
+NumberStyle StyleOfCode(const std::string& code) {
+  NumberStyle style;
+  bool quoted = false;
+  int bracket = 0;
+  for (size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    if (quoted) {
+      if (c == '"') quoted = false;
+      continue;
+    }
+    if (c == '"') {
+      quoted = true;
+    } else if (c == '\\' || c == '_' || c == '*') {
+      ++i;
+    } else if (c == '[') {
+      ++bracket;
+      // Elapsed-time codes such as [h] are times.
+      if (i + 1 < code.size() && (code[i + 1] == 'h' || code[i + 1] == 'H' || code[i + 1] == 'm' ||
+                                  code[i + 1] == 's')) {
+        style.hasTime = true;
+      }
+    } else if (c == ']') {
+      if (bracket) --bracket;
+    } else if (!bracket) {
+      const char l = char(c | 0x20);
+      if (l == 'y' || l == 'd' || l == 'e' || l == 'g') {
+        if (l == 'y' || l == 'd') style.hasDate = true;
+      } else if (l == 'h' || l == 's') {
+        style.hasTime = true;
+      }
+    }
+  }
+  if (code == "General" || code == "general" || code == "@") return {};
+  return style;
+}
+
+NumberStyle StyleOfBuiltIn(int id) {
+  if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) ||
+      (id >= 50 && id <= 54) || (id >= 57 && id <= 58)) {
+    return {true, false};
+  }
+  if (id == 22) return {true, true};
+  if ((id >= 18 && id <= 21) || (id >= 32 && id <= 33) || (id >= 45 && id <= 47) ||
+      (id >= 55 && id <= 56)) {
+    return {false, true};
+  }
+  return {};
+}
+
+struct Workbook {
+  std::string sheetPath;
+  bool date1904 = false;
+  std::vector<QString> strings;
+  std::vector<NumberStyle> xfStyles;
+};
+
+std::string ResolveTarget(const std::string& target) {
+  if (!target.empty() && target[0] == '/') return target.substr(1);
+  std::string t = target;
+  std::string base = "xl/";
+  while (t.rfind("../", 0) == 0) {
+    t = t.substr(3);
+    base.clear();
+  }
+  return base + t;
+}
+
+bool ReadWorkbook(const Archive& zip, Workbook* book) {
+  std::string firstId;
+  XmlHandler wb;
+  wb.start = [&](std::string_view name, const char** attrs) {
+    if (name == "sheet" && firstId.empty()) {
+      if (const char* id = Attr(attrs, "id", true)) firstId = id;
+    } else if (name == "workbookPr") {
+      if (const char* d = Attr(attrs, "date1904")) {
+        book->date1904 = std::string_view(d) == "1" || std::string_view(d) == "true";
+      }
+    }
+  };
+  if (!zip.parse("xl/workbook.xml", wb)) return false;
+  XmlHandler rels;
+  rels.start = [&](std::string_view name, const char** attrs) {
+    if (name != "Relationship") return;
+    const char* id = Attr(attrs, "Id");
+    const char* target = Attr(attrs, "Target");
+    if (id && target && firstId == id && book->sheetPath.empty()) book->sheetPath = ResolveTarget(target);
+  };
+  zip.parse("xl/_rels/workbook.xml.rels", rels);
+  if (book->sheetPath.empty() || !zip.has(book->sheetPath)) book->sheetPath = "xl/worksheets/sheet1.xml";
+  return zip.has(book->sheetPath);
+}
+
+void ReadSharedStrings(const Archive& zip, Workbook* book) {
+  std::string current;
+  bool inItem = false;
+  bool inText = false;
+  int phonetic = 0;
+  XmlHandler h;
+  h.start = [&](std::string_view name, const char**) {
+    if (name == "si") {
+      inItem = true;
+      current.clear();
+    } else if (name == "rPh") {
+      ++phonetic;
+    } else if (name == "t" && inItem && !phonetic) {
+      inText = true;
+    }
+  };
+  h.end = [&](std::string_view name) {
+    if (name == "si") {
+      book->strings.push_back(QString::fromUtf8(current));
+      inItem = false;
+    } else if (name == "rPh") {
+      --phonetic;
+    } else if (name == "t") {
+      inText = false;
+    }
+  };
+  h.text = [&](const char* s, int len) {
+    if (inText) current.append(s, size_t(len));
+  };
+  zip.parse("xl/sharedStrings.xml", h);
+}
+
+void ReadStyles(const Archive& zip, Workbook* book) {
+  QHash<int, NumberStyle> custom;
+  bool inCellXfs = false;
+  XmlHandler h;
+  h.start = [&](std::string_view name, const char** attrs) {
+    if (name == "numFmt") {
+      const char* id = Attr(attrs, "numFmtId");
+      const char* code = Attr(attrs, "formatCode");
+      if (id && code) custom.insert(std::atoi(id), StyleOfCode(code));
+    } else if (name == "cellXfs") {
+      inCellXfs = true;
+    } else if (name == "xf" && inCellXfs) {
+      const char* id = Attr(attrs, "numFmtId");
+      const int n = id ? std::atoi(id) : 0;
+      book->xfStyles.push_back(custom.contains(n) ? custom.value(n) : StyleOfBuiltIn(n));
+    }
+  };
+  h.end = [&](std::string_view name) {
+    if (name == "cellXfs") inCellXfs = false;
+  };
+  zip.parse("xl/styles.xml", h);
+}
+
+}  // namespace
+
+SheetOutcome ReadXlsxFirstSheet(const QString& path, SheetRows* rows, int maxColumns) {
+  rows->clear();
+  Archive zip(path);
+  Workbook book;
+  if (!zip.ok() || !ReadWorkbook(zip, &book)) {
+    return SheetOutcome::Fail(QStringLiteral("엑셀파일의 내용을 읽을 수 없습니다: %1").arg(path));
+  }
+  ReadSharedStrings(zip, &book);
+  ReadStyles(zip, &book);
+
+  SheetRows out;
+  qint64 rowIndex = -1;
+  int colIndex = -1;
+  std::string type;
+  int styleIndex = 0;
+  std::string value;
+  std::string inlineText;
+  std::string formula;
+  bool inValue = false;
+  bool inFormula = false;
+  bool inInline = false;
+  bool inInlineText = false;
+  int inlinePhonetic = 0;
+  bool tooManyRows = false;
+  QStringList* currentRow = nullptr;
+
+  auto cellText = [&]() -> QString {
+    if (type == "s") {
+      bool ok = false;
+      const qlonglong i = QByteArray::fromStdString(value).trimmed().toLongLong(&ok);
+      return ok && i >= 0 && size_t(i) < book.strings.size() ? book.strings[size_t(i)] : QString();
+    }
+    if (type == "inlineStr") return QString::fromUtf8(inlineText);
+    if (type == "str" || type == "e") {
+      if (value.empty() && !formula.empty()) return QStringLiteral("=") + QString::fromUtf8(formula);
+      return QString::fromUtf8(value);
+    }
+    if (type == "b") return value == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    if (type == "d") return SheetCellText::IsoDateTime(QString::fromUtf8(value));
+    // A formula never computed (no cached value) shows as the formula.
+    if (value.empty()) return formula.empty() ? QString() : QStringLiteral("=") + QString::fromUtf8(formula);
+    bool ok = false;
+    const double number = QByteArray::fromStdString(value).trimmed().toDouble(&ok);
+    if (!ok) return QString::fromUtf8(value);
+    const NumberStyle style =
+        styleIndex >= 0 && size_t(styleIndex) < book.xfStyles.size() ? book.xfStyles[size_t(styleIndex)] : NumberStyle{};
+    if (style.hasDate || style.hasTime) {
+      return SheetCellText::Serial(number, book.date1904, style.hasDate, style.hasTime);
+    }
+    return SheetCellText::Number(number);
+  };
+
+  XmlHandler h;
+  h.start = [&](std::string_view name, const char** attrs) {
+    if (name == "row") {
+      const char* r = Attr(attrs, "r");
+      const qint64 next = r ? std::atoll(r) - 1 : rowIndex + 1;
+      rowIndex = next > rowIndex ? next : rowIndex + 1;
+      if (rowIndex >= SheetLimits::kMaxRows) {
+        tooManyRows = true;
+        currentRow = nullptr;
+        return;
+      }
+      while (out.size() <= rowIndex) out.append(QStringList());
+      currentRow = &out[rowIndex];
+      colIndex = -1;
+    } else if (name == "c") {
+      const char* r = Attr(attrs, "r");
+      const int c = r ? ColumnOf(r) : -1;
+      colIndex = c >= 0 ? c : colIndex + 1;
+      const char* t = Attr(attrs, "t");
+      type = t ? t : "";
+      const char* s = Attr(attrs, "s");
+      styleIndex = s ? std::atoi(s) : 0;
+      value.clear();
+      inlineText.clear();
+      formula.clear();
+    } else if (name == "v") {
+      inValue = true;
+    } else if (name == "f") {
+      inFormula = true;
+    } else if (name == "is") {
+      inInline = true;
+    } else if (name == "rPh") {
+      ++inlinePhonetic;
+    } else if (name == "t" && inInline && !inlinePhonetic) {
+      inInlineText = true;
+    }
+  };
+  h.end = [&](std::string_view name) {
+    if (name == "v") {
+      inValue = false;
+    } else if (name == "f") {
+      inFormula = false;
+    } else if (name == "t") {
+      inInlineText = false;
+    } else if (name == "rPh") {
+      --inlinePhonetic;
+    } else if (name == "is") {
+      inInline = false;
+    } else if (name == "c") {
+      if (!currentRow || colIndex < 0 || colIndex >= maxColumns) return;
+      const QString text = cellText();
+      if (text.isEmpty()) return;
+      while (currentRow->size() <= colIndex) currentRow->append(QString());
+      (*currentRow)[colIndex] = text;
+    } else if (name == "row") {
+      currentRow = nullptr;
+    }
+  };
+  h.text = [&](const char* s, int len) {
+    if (inValue) value.append(s, size_t(len));
+    if (inFormula) formula.append(s, size_t(len));
+    if (inInlineText) inlineText.append(s, size_t(len));
+  };
+  if (!zip.parse(book.sheetPath, h)) {
+    return SheetOutcome::Fail(QStringLiteral("엑셀파일의 내용이 손상되어 읽을 수 없습니다: %1").arg(path));
+  }
+  while (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
+  if (tooManyRows) {
+    return SheetOutcome::Fail(QStringLiteral("엑셀 시트의 줄 수가 너무 많아 읽을 수 없습니다: %1").arg(path));
+  }
+  *rows = std::move(out);
+  return SheetOutcome::Ok();
+}

@@ -1,0 +1,111 @@
+#include "library/sheet/XlsxWriter.h"
+
+#include "library/text/Cp949.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+bool IsPlainNumber(const QString& text) {
+  static const QRegularExpression re(QStringLiteral("^-?(0|[1-9][0-9]{0,14})(\\.[0-9]{1,6})?$"));
+  return re.match(text).hasMatch();
+}
+
+QString TempNameFor(const QString& path) {
+  QFileInfo info(path);
+  return info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".part"));
+}
+
+// Column widths in character units from the widest CP949 text of each column.
+QList<double> FitWidths(const SheetRows& rows) {
+  QList<qsizetype> widest;
+  for (const QStringList& row : rows) {
+    if (row.size() > widest.size()) widest.resize(row.size(), 0);
+    for (qsizetype c = 0; c < row.size(); ++c) {
+      qsizetype len = row[c].size() > 200 ? 200 : Cp949::ByteLength(row[c]);
+      widest[c] = std::max(widest[c], len);
+    }
+  }
+  QList<double> widths;
+  for (qsizetype w : widest) widths.append(std::clamp<double>(double(w) + 2.0, 6.0, 60.0));
+  return widths;
+}
+
+}  // namespace
+
+SheetOutcome WriteXlsx(const QString& path, const SheetRows& rows, const XlsxWriteOptions& options) {
+  if (rows.size() > SheetLimits::kMaxRows) {
+    return SheetOutcome::Fail(QStringLiteral("엑셀 한 시트에 저장할 수 있는 줄 수(%1줄)를 넘었습니다.")
+                                  .arg(QLocale(QLocale::English).toString(SheetLimits::kMaxRows)));
+  }
+  for (const QStringList& row : rows) {
+    if (row.size() > SheetLimits::kMaxColumns) {
+      return SheetOutcome::Fail(QStringLiteral("엑셀 한 시트에 저장할 수 있는 열 수(%1열)를 넘었습니다.")
+                                    .arg(SheetLimits::kMaxColumns));
+    }
+  }
+  const QString temp = TempNameFor(path);
+  QFile::remove(temp);
+  const QByteArray tempName = QFile::encodeName(temp);
+  QByteArray tmpDir = QFile::encodeName(QDir::tempPath());
+
+  lxw_workbook_options wbOptions{};
+  wbOptions.constant_memory = LXW_TRUE;
+  wbOptions.tmpdir = tmpDir.data();
+  wbOptions.use_zip64 = rows.size() > 200000 ? LXW_TRUE : LXW_FALSE;
+  lxw_workbook* book = workbook_new_opt(tempName.constData(), &wbOptions);
+  if (!book) {
+    return SheetOutcome::Fail(QStringLiteral("엑셀파일을 만들 수 없습니다: %1").arg(path));
+  }
+  lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
+  bool failed = sheet == nullptr;
+
+  const QList<double> widths = FitWidths(rows);
+  for (qsizetype c = 0; !failed && c < widths.size(); ++c) {
+    worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
+  }
+  for (qsizetype r = 0; !failed && r < rows.size(); ++r) {
+    const QStringList& row = rows[r];
+    for (qsizetype c = 0; c < row.size(); ++c) {
+      const QString& text = row[c];
+      if (text.isEmpty()) continue;
+      lxw_error err;
+      const bool numeric = r > 0 && c < options.numericColumns.size() && options.numericColumns[c] &&
+                           IsPlainNumber(text);
+      if (numeric) {
+        err = worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), text.toDouble(), nullptr);
+      } else {
+        const QByteArray utf8 = (text.size() > SheetLimits::kMaxCellChars
+                                     ? text.left(SheetLimits::kMaxCellChars)
+                                     : text).toUtf8();
+        err = worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(), nullptr);
+      }
+      if (err != LXW_NO_ERROR) {
+        failed = true;
+        break;
+      }
+    }
+    if (options.progress) options.progress(r + 1);
+  }
+  const lxw_error closed = workbook_close(book);
+  if (failed || closed != LXW_NO_ERROR) {
+    QFile::remove(temp);
+    return SheetOutcome::Fail(QStringLiteral("엑셀파일을 쓸 수 없습니다: %1 (%2)")
+                                  .arg(path, QString::fromUtf8(lxw_strerror(closed))));
+  }
+  if (std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {
+    QFile::remove(temp);
+    return SheetOutcome::Fail(QStringLiteral("엑셀파일을 저장할 수 없습니다. 다른 프로그램에서 열려 있는지 확인하십시오: %1")
+                                  .arg(path));
+  }
+  return SheetOutcome::Ok();
+}

@@ -1,0 +1,149 @@
+// The spreadsheet forms over real tables of the table engine: the export's
+// walk, the import's emptying and the pick-list import.
+#include "dbf/Table.h"
+#include "library/sheet/DbfSheetTable.h"
+#include "library/sheet/PickListSheet.h"
+#include "library/sheet/SheetExport.h"
+#include "library/text/Cp949.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Bytes(const QString& s) { return Cp949::Encode(s).toStdString(); }
+
+QString TextOf(dbf::Table& t, const char* field) {
+  const std::string b = t.Text(t.FieldIndex(field));
+  return Cp949::Decode(QByteArrayView(b.data(), qsizetype(b.size())));
+}
+
+std::unique_ptr<dbf::Table> MakeTable(const QString& path, const std::vector<dbf::FieldDesc>& fields,
+                                      const QList<QStringList>& records) {
+  EXPECT_TRUE(dbf::Table::Create(path.toStdString(), fields, {}).ok());
+  std::unique_ptr<dbf::Table> t;
+  dbf::OpenOptions opts;
+  opts.engine.lockTimeout = std::chrono::milliseconds(200);
+  EXPECT_TRUE(dbf::Table::Open(path.toStdString(), opts, &t).ok());
+  for (const QStringList& r : records) {
+    EXPECT_TRUE(t->AppendBlank().ok());
+    for (int f = 0; f < r.size(); ++f) EXPECT_TRUE(t->SetText(f, Bytes(r[f])).ok());
+    EXPECT_TRUE(t->Unlock(t->RecNo()).ok());
+    EXPECT_TRUE(t->Commit().ok());
+  }
+  return t;
+}
+
+std::vector<dbf::FieldDesc> CustomerFields() {
+  return {{"SLM05", 'C', 10, 0, 0}, {"SLM01", 'C', 30, 0, 0}, {"ANM06", 'N', 10, 0, 0}};
+}
+
+}  // namespace
+
+TEST(DbfSheetTable, ExportWalksLiveRecordsAndReturnsToTheCurrentOne) {
+  QTemporaryDir dir;
+  auto t = MakeTable(dir.filePath("ANM.DBF"), CustomerFields(),
+                     {{"         1", "김철수", "150000"}, {"         2", "지운사람", "1"}, {"         3", "이영희", "0"}});
+  ASSERT_TRUE(t->GoTo(2).ok());
+  ASSERT_TRUE(t->Lock(2).ok());
+  ASSERT_TRUE(t->Delete().ok());
+  ASSERT_TRUE(t->Unlock(2).ok());
+  ASSERT_TRUE(t->GoTo(3).ok());
+
+  DbfSheetTable source(t.get());
+  EXPECT_EQ(source.fileName(), "ANM.DBF");
+  EXPECT_EQ(source.count(), 2);
+  EXPECT_TRUE(source.isNumeric("ANM06"));
+  EXPECT_FALSE(source.isNumeric("SLM01"));
+  SheetExport ex;
+  ex.setTable(&source, {{"SLM05", "고객번호"}, {"SLM01", "고객성명"}, {"ANM06", "총판매액"}});
+  ASSERT_TRUE(ex.prepare().ok);
+  const auto conv = ex.convert({}, nullptr);
+  EXPECT_EQ(conv.rows, SheetRows({{"고객번호", "고객성명", "총판매액"}, {"1", "김철수", "150000"}, {"3", "이영희", "0"}}));
+  EXPECT_EQ(conv.numericColumns, QList<bool>({false, false, true}));
+  EXPECT_EQ(t->RecNo(), 3u);
+}
+
+TEST(DbfImportTable, EmptiesTheTableAndReopensItShared) {
+  QTemporaryDir dir;
+  auto t = MakeTable(dir.filePath("ANM.DBF"), CustomerFields(), {{"1", "김철수", "1"}, {"2", "이영희", "2"}});
+  DbfImportTable target(&t);
+  ASSERT_TRUE(target.emptyExclusive().ok);
+  ASSERT_TRUE(t);
+  EXPECT_FALSE(t->exclusive());
+  EXPECT_EQ(t->RecCount(), 0u);
+}
+
+TEST(DbfImportTable, TableOpenElsewhereIsLeftWhole) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("ANM.DBF");
+  auto t = MakeTable(path, CustomerFields(), {{"1", "김철수", "1"}});
+  std::unique_ptr<dbf::Table> other;
+  ASSERT_TRUE(dbf::Table::Open(path.toStdString(), {}, &other).ok());
+  DbfImportTable target(&t);
+  EXPECT_FALSE(target.emptyExclusive().ok);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->RecCount(), 1u);
+}
+
+class PickListImportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QList<QStringList> records;
+    for (int i = 1; i <= 10; ++i) records.append({QStringLiteral("분류%1").arg(i), QStringLiteral("직책%1").arg(i)});
+    table_ = MakeTable(dir_.filePath("SLWITH.DBF"),
+                       {{"SLM04", 'C', 10, 0, 0}, {"SLM26", 'C', 14, 0, 0}, {"SLB0211", 'C', 12, 0, 0},
+                        {"SLB0212", 'C', 4, 0, 0}},
+                       records);
+    store_ = MakeDbfPickListStore(table_.get());
+  }
+  QStringList Column(const char* field) {
+    QStringList out;
+    for (uint32_t n = 1; n <= table_->RecCount(); ++n) {
+      EXPECT_TRUE(table_->GoTo(n).ok());
+      out.append(TextOf(*table_, field));
+    }
+    return out;
+  }
+  QTemporaryDir dir_;
+  std::unique_ptr<dbf::Table> table_;
+  std::unique_ptr<PickListStore> store_;
+};
+
+TEST_F(PickListImportTest, TwoRowsReplaceTheWholeListOnly) {
+  ASSERT_TRUE(PickListSheet::Import({{"VIP"}, {" 일반 "}}, store_.get(), "SLM04", QString(), nullptr).ok);
+  EXPECT_EQ(Column("SLM04"), QStringList({"VIP", "일반", "", "", "", "", "", "", "", ""}));
+  EXPECT_EQ(Column("SLM26").value(9), "직책10");  // other lists untouched
+}
+
+TEST_F(PickListImportTest, LongerSheetAppendsRecordsAndFillsBothColumns) {
+  SheetRows rows;
+  for (int i = 1; i <= 12; ++i) rows.append({QStringLiteral("적요%1").arg(i), i % 2 ? "수입" : "지출"});
+  ASSERT_TRUE(PickListSheet::Import(rows, store_.get(), "SLB0211", "SLB0212", nullptr).ok);
+  EXPECT_EQ(table_->RecCount(), 12u);
+  EXPECT_EQ(Column("SLB0211").value(11), "적요12");
+  EXPECT_EQ(Column("SLB0212").mid(0, 2), QStringList({"수입", "지출"}));
+  EXPECT_EQ(Column("SLM04").value(11), "");
+}
+
+TEST_F(PickListImportTest, AValueTooLongOrUnstorableWritesNothing) {
+  const QStringList before = Column("SLM04");
+  const SheetOutcome tooLong =
+      PickListSheet::Import({{"짧음"}, {"열바이트넘는분류"}}, store_.get(), "SLM04", QString(), nullptr);
+  EXPECT_FALSE(tooLong.ok);
+  EXPECT_TRUE(tooLong.message.contains("2행: 10바이트를 넘습니다")) << tooLong.message.toStdString();
+  const SheetOutcome unstorable = PickListSheet::Import({{"😀"}}, store_.get(), "SLM04", QString(), nullptr);
+  EXPECT_FALSE(unstorable.ok);
+  EXPECT_TRUE(unstorable.message.contains("1행: 저장할 수 없는 문자"));
+  EXPECT_EQ(Column("SLM04"), before);
+  EXPECT_FALSE(PickListSheet::Import({{"a"}}, store_.get(), "NOPE", QString(), nullptr).ok);
+}
+
+TEST(PickListSheet, ExportFieldsHaveEmptyCaptions) {
+  const auto one = PickListSheet::ExportFields("SLM04");
+  ASSERT_EQ(one.size(), 1);
+  EXPECT_EQ(one[0].field, "SLM04");
+  EXPECT_TRUE(one[0].caption.isEmpty());
+  EXPECT_EQ(PickListSheet::ExportFields("SLB0211", "SLB0212").size(), 2);
+}
