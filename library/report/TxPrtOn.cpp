@@ -1,0 +1,340 @@
+#include "library/report/TxPrtOn.h"
+
+#include <cmath>
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+
+#include "library/report/PrinterCatalog.h"
+#include "library/report/ReportEnv.h"
+#include "library/report/ReportFont.h"
+#include "library/report/StyleRuns.h"
+#include "library/report/windows/FormPrtPageSetUp.h"
+#include "library/text/Cp949.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+
+namespace {
+
+TxPrtOn::DialogRunner& Runner() {
+  static TxPrtOn::DialogRunner runner;
+  return runner;
+}
+
+// The PDF file of a report run: DOC/VORNIK-<report>-YY-MM-DD.PDF.
+QString PdfFileFor(const QString& reportName) {
+  QString name = reportName.section(u'.', 0, 0);
+  if (name.isEmpty()) name = QStringLiteral("vornik");
+  name.replace(u'/', u'_');
+  name.replace(u'\\', u'_');
+  const QString file = QStringLiteral("VORNIK-") + name + Clock::Today().toString(QStringLiteral("-yy-MM-dd")) +
+                       QStringLiteral(".PDF");
+  return Paths::Resolve(Paths::Join(ReportEnv::DocFolder(), file));
+}
+
+}  // namespace
+
+TxPrtOn::TxPrtOn() = default;
+
+TxPrtOn::~TxPrtOn() {
+  if (painter_ && painter_->isActive()) painter_->end();
+}
+
+// ---- Dialog ---------------------------------------------------------------
+
+PrintPresets TxPrtOn::Presets(const QString& reportName) const {
+  PrintPresets p;
+  p.reportName = reportName;
+  p.autoStart = AutoStart;
+  p.fontName = FontName;
+  p.fontSize = FontSize;
+  p.lpi = LPI;
+  p.cpi = CPI;
+  p.topMargin = TopMargin;
+  p.leftMargin = LeftMargin;
+  p.bottomMargin = BottomMargin;
+  p.landscape = Landscape;
+  p.previewEnabled = !NoPreview;
+  p.excelEnabled = ExcelEnabled;
+  if (FromStartOnly) {
+    p.range = kRangeFromFirst;
+  } else if (!RangeOption) {
+    if (RangeKind == QStringLiteral("ALL")) p.range = kRangeFromFirst;
+    if (RangeKind == QStringLiteral("ONE")) p.range = kRangeCurrent;
+  }
+  return p;
+}
+
+void TxPrtOn::SetDialogRunnerForTesting(DialogRunner runner) { Runner() = std::move(runner); }
+
+bool TxPrtOn::Setup(const QString& reportName) {
+  Row = 0;
+  reportName_ = reportName;
+  const PrintPresets presets = Presets(reportName);
+  const PrintChoice choice = Runner() ? Runner()(presets) : RunPrintDialog(presets);
+  ApplyChoice(choice);
+  ReportEnv::ProcessEvents();
+  return true;
+}
+
+void TxPrtOn::ApplyChoice(const PrintChoice& c) {
+  choice_ = c;
+  PrinterName = c.printerName;
+  Target = c.target;
+  Range = c.range;
+  TextFileName = c.textFileName;
+  Copies = c.copies;
+  LeftMargin = c.leftMargin;
+  LeftOffset = c.leftOffset;
+  TopMargin = c.topMargin;
+  TopOffset = c.topOffset;
+  BottomMargin = c.bottomMargin;
+  PageHeight = c.pageHeight;
+  PageWidth = c.pageWidth;
+  LinesPerPage = RoundHalfEven(c.linesPerPage);
+  UsableLines = LinesPerPage - BottomMargin;
+  CharsPerLine = c.cellsPerLine;
+  RepeatDialog = c.repeat ? QStringLiteral("Y") : QStringLiteral("N");
+  Bold = c.bold;
+}
+
+// ---- Output ---------------------------------------------------------------
+
+void TxPrtOn::Fail(const QString& message) {
+  if (error_.isEmpty()) error_ = message;
+}
+
+bool TxPrtOn::hadUnmappable() const { return textUnmappable_ || pageFile_.hadUnmappable(); }
+
+bool TxPrtOn::BeginOutput(const QString& title, const QString& workFile) {
+  error_.clear();
+  pdfFile_.clear();
+  textUnmappable_ = false;
+  if (Target == QStringLiteral("PRT")) {
+    PrinterCatalog& catalog = PrinterCatalog::Current();
+    const int index = choice_.printerIndex;
+    if (catalog.empty() || index < 0 || index >= catalog.names().size()) {
+      Fail(QStringLiteral("프린터를 사용할 수 없습니다"));
+      return false;
+    }
+    if (catalog.isPdf(index)) pdfFile_ = PdfFileFor(reportName_);
+    printer_ = catalog.open(index, choice_.landscape, pdfFile_);
+    if (!printer_) {
+      Fail(QStringLiteral("프린터를 사용할 수 없습니다"));
+      return false;
+    }
+    printer_->setDocName(title);
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(printer_.get())) {
+      painter_.reset();
+      printer_.reset();
+      Fail(pdfFile_.isEmpty() ? QStringLiteral("프린터를 사용할 수 없습니다")
+                              : QStringLiteral("프린터를 사용할 수 없습니다 (%1 파일을 만들 수 없습니다)").arg(pdfFile_));
+      pdfFile_.clear();
+      return false;
+    }
+    font_ = ReportFont(choice_.fontName, choice_.fontSize, choice_.bold);
+    painter_->setFont(font_);
+    painter_->setPen(Qt::black);
+    return true;
+  }
+  if (Target == QStringLiteral("SCR") || Target == QStringLiteral("EXC")) {
+    if (!pageFile_.create(workFile)) {
+      Fail(pageFile_.error());
+      return false;
+    }
+    if (Target == QStringLiteral("SCR") && !pageFile_.writeText(PageFile::kTopPage)) Fail(pageFile_.error());
+    return !failed();
+  }
+  if (Target == QStringLiteral("TXT")) {
+    textFile_ = std::make_unique<QFile>(Paths::Native(TextFileName));
+    if (!textFile_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      Fail(QStringLiteral("%1 파일을 만들 수 없습니다 (%2).").arg(TextFileName, textFile_->errorString()));
+      textFile_.reset();
+      return false;
+    }
+    return true;
+  }
+  Fail(QStringLiteral("인쇄할 곳이 정해지지 않았습니다."));
+  return false;
+}
+
+bool TxPrtOn::EndOutput() {
+  if (painter_) {
+    painter_->end();
+    painter_.reset();
+    printer_.reset();
+  }
+  if (pageFile_.isOpen()) {
+    if (Target == QStringLiteral("SCR") && !pageFile_.failed() && !pageFile_.writeText(PageFile::kEndPage)) {
+      Fail(pageFile_.error());
+    }
+    if (!pageFile_.close()) Fail(pageFile_.error());
+  }
+  if (textFile_) {
+    if (!failed() && !textFile_->flush()) {
+      Fail(QStringLiteral("%1 파일에 쓸 수 없습니다 (%2).").arg(TextFileName, textFile_->errorString()));
+    }
+    textFile_->close();
+    textFile_.reset();
+  }
+  return !failed();
+}
+
+// ---- Grid -----------------------------------------------------------------
+
+int TxPrtOn::RowToY(int row) const { return GridRowToY(row, TopMargin, LinesPerPage, PageHeight); }
+
+int TxPrtOn::ColToX(int column) const { return GridColToX(column, LeftMargin, CharsPerLine, PageWidth); }
+
+bool TxPrtOn::HasStyleRun(const QString& text) { return ::HasStyleRun(text); }
+QChar TxPrtOn::StyleRunKind(const QString& text) { return ::StyleRunKind(text); }
+QString TxPrtOn::StripStyleRuns(const QString& text) { return ::StripStyleRuns(text); }
+
+// ---- Printing ---------------------------------------------------------------
+
+bool TxPrtOn::BreakIfPastPage(int row) {
+  Row = row;
+  if (row > UsableLines) {
+    NewPage();
+    return true;
+  }
+  return false;
+}
+
+void TxPrtOn::WriteLine(const QString& text) {
+  if (failed()) return;
+  if (Target == QStringLiteral("SCR")) {
+    if (!pageFile_.writeText(text)) Fail(pageFile_.error());
+  } else if (Target == QStringLiteral("TXT") && textFile_) {
+    bool ok = true;
+    QByteArray bytes = Cp949::Encode(text, &ok);
+    if (!ok) textUnmappable_ = true;
+    bytes += "\r\n";
+    if (textFile_->write(bytes) != bytes.size()) {
+      Fail(QStringLiteral("%1 파일에 쓸 수 없습니다 (%2).").arg(TextFileName, textFile_->errorString()));
+    }
+  }
+}
+
+void TxPrtOn::PrintAt(int row, int column, const QString& text) {
+  const int usedRow = BreakIfPastPage(row) ? 0 : row;
+  if (Target == QStringLiteral("PRT")) {
+    Emit(RowToY(usedRow) + TopOffset, ColToX(column) + LeftOffset, text, true);
+  } else if (Target == QStringLiteral("SCR") || Target == QStringLiteral("TXT")) {
+    WriteLine(::StripStyleRuns(text));
+  }
+}
+
+void TxPrtOn::PrintAtOffset(int row, int column, const QString& text, int down, int right) {
+  const int usedRow = BreakIfPastPage(row) ? 0 : row;
+  if (Target == QStringLiteral("PRT")) {
+    Emit(RowToY(usedRow) + TopOffset + down, ColToX(column) + LeftOffset + right, text, false);
+  } else if (Target == QStringLiteral("SCR") || Target == QStringLiteral("TXT")) {
+    WriteLine(text);
+  }
+}
+
+void TxPrtOn::PrintAtCellOffset(int row, int column, const QString& text, double down, double right) {
+  const int usedRow = BreakIfPastPage(row) ? 0 : row;
+  if (Target == QStringLiteral("PRT")) {
+    const int lines = LinesPerPage > 0 ? LinesPerPage : 1;
+    const int cells = CharsPerLine > 0 ? CharsPerLine : 1;
+    const int dy = static_cast<int>(std::trunc(PageHeight * down / lines));
+    const int dx = static_cast<int>(std::trunc(PageWidth * right / cells));
+    Emit(RowToY(usedRow) + TopOffset + dy, ColToX(column) + LeftOffset + dx, text, true);
+  } else if (Target == QStringLiteral("SCR") || Target == QStringLiteral("TXT")) {
+    WriteLine(::StripStyleRuns(text));
+  }
+}
+
+void TxPrtOn::Emit(int y, int x, const QString& text, bool styled) {
+  if (!painter_) return;
+  if (styled && ::HasStyleRun(text)) {
+    PrintStyled(y, x, text);
+  } else {
+    DrawPlain(x, y, text, font_);
+  }
+}
+
+void TxPrtOn::NewPage() {
+  ++PageNo;
+  Row = 0;
+  if (Target == QStringLiteral("PRT")) {
+    if (printer_ && painter_) printer_->newPage();
+  } else if (Target == QStringLiteral("SCR")) {
+    WriteLine(PageFile::kNewPage);
+  }
+}
+
+void TxPrtOn::ExcelRow(const PrintTriples& triples) {
+  if (Target != QStringLiteral("EXC") || !pageFile_.isOpen() || failed()) return;
+  QStringList captions;
+  QStringList values;
+  for (const PrintTriple& t : triples) {
+    const QString placeholder = t.Placeholder.trimmed();
+    if (placeholder.isEmpty() || placeholder.contains(u'_') || placeholder.contains(QStringLiteral(".SEQ"))) continue;
+    if (t.Caption.trimmed().isEmpty()) continue;
+    captions << t.Caption;
+    values << t.Value;
+  }
+  if (pageFile_.recordCount() == 0 && !pageFile_.writeRow(captions)) {
+    Fail(pageFile_.error());
+    return;
+  }
+  if (!pageFile_.writeRow(values)) Fail(pageFile_.error());
+}
+
+// Each CP949 byte of the text takes one grid cell: a character is drawn at
+// the left edge of its first cell and scaled across its cells, so the
+// columns of every line stay on the grid whatever the font's own widths.
+void TxPrtOn::DrawPlain(double x, int y, const QString& text, const QFont& font) {
+  if (!painter_ || text.isEmpty()) return;
+  const double cell = double(PageWidth) / (CharsPerLine > 0 ? CharsPerLine : 1);
+  painter_->setFont(font);
+  const QFontMetricsF metrics(font, printer_.get());
+  const double baseline = y + metrics.ascent();
+  qsizetype column = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    QString ch = text.at(i);
+    if (text.at(i).isHighSurrogate() && i + 1 < text.size()) ch += text.at(++i);
+    const qsizetype bytes = Cp949::ByteLength(ch);
+    if (ch.at(0).unicode() > u' ') {
+      const double advance = metrics.horizontalAdvance(ch);
+      const double width = bytes * cell;
+      const double left = x + column * cell;
+      if (advance > 0) {
+        painter_->save();
+        painter_->translate(left, baseline);
+        painter_->scale(width / advance, 1.0);
+        painter_->drawText(QPointF(0, 0), ch);
+        painter_->restore();
+      }
+    }
+    column += bytes;
+  }
+}
+
+void TxPrtOn::PrintStyled(int y, int x, const QString& text) {
+  if (!painter_) return;
+  const int cells = CharsPerLine > 0 ? CharsPerLine : 1;
+  double at = x;
+  for (const StyledPiece& piece : SplitStyleRuns(text)) {
+    QFont font = font_;
+    if (!piece.kind.isNull()) {
+      if (piece.pointSize >= 1) font.setPointSize(piece.pointSize);
+      if (piece.ocr) font.setFamily(ReportFontFamily(QStringLiteral("OCR-Bold")));
+      switch (piece.kind.unicode()) {
+        case u'B': font.setBold(true); break;
+        case u'U': font.setUnderline(true); break;
+        case u'J': font.setBold(true); font.setItalic(true); break;
+        case u'W': font.setBold(true); font.setUnderline(true); break;
+        default: break;
+      }
+    }
+    DrawPlain(at, y, piece.text, font);
+    at += std::trunc(double(Cp949::ByteLength(piece.text)) / cells * PageWidth);
+  }
+}
