@@ -1,10 +1,54 @@
+// Orvane's program block: the application with its title, the main window,
+// the work windows, then the message loop until the main window closes.
 #include <QApplication>
-#include <QMainWindow>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "apps/orvane/mainwindow/FormMainAN.h"
+#include "apps/orvane/mainwindow/WorkWindows.h"
+
+namespace {
+
+const char kNoDisplay[] =
+    "안경점관리(Orvane)를 시작할 수 없습니다: 화면(디스플레이)에 연결되어 있지 않습니다.\n"
+    "Orvane needs a graphical display, and none could be opened.\n"
+    "Start it from a desktop session, or under a virtual display:  xvfb-run -a scripts/run.sh\n";
+
+bool displayNamed() {
+  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// While the application connects to the display, a fatal failure of the
+// platform ends the program with a clear sentence instead of a crash.
+void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+  if (type == QtFatalMsg) {
+    std::fputs(kNoDisplay, stderr);
+    std::fflush(stderr);
+    _exit(1);
+  }
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+  if (!displayNamed()) {
+    std::fputs(kNoDisplay, stderr);
+    return 1;
+  }
+  const QtMessageHandler previous = qInstallMessageHandler(startupMessageHandler);
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("안경점관리"));
-  QMainWindow w;
-  w.show();
-  return app.exec();
+  qInstallMessageHandler(previous);
+
+  QCoreApplication::setApplicationName(QStringLiteral("안경점관리"));
+  FormMainAN = new TFormMainAN();
+  CreateWorkWindows();
+  FormMainAN->show();
+  const int result = app.exec();
+
+  DestroyWorkWindows();
+  delete FormMainAN;
+  return result;
 }
