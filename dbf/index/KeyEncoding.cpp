@@ -1,0 +1,146 @@
+#include "dbf/index/KeyEncoding.h"
+
+#include <bit>
+#include <charconv>
+#include <cstring>
+
+namespace dbf::nsx {
+
+void EncodeNumberKey(double value, uint8_t out[8]) {
+  uint64_t bits = value == 0.0 ? 0 : std::bit_cast<uint64_t>(value);
+  if (bits >> 63)
+    bits = ~bits;
+  else
+    bits ^= uint64_t(1) << 63;
+  for (int i = 0; i < 8; ++i) out[i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
+}
+
+double DecodeNumberKey(const uint8_t key[8]) {
+  uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i) bits = (bits << 8) | key[i];
+  if (bits >> 63)
+    bits ^= uint64_t(1) << 63;
+  else
+    bits = ~bits;
+  return std::bit_cast<double>(bits);
+}
+
+int64_t JulianDay(int year, int month, int day) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return 0;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  const int last = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+  if (day > last) return 0;
+  const int64_t a = (14 - month) / 12;
+  const int64_t y = year + 4800 - a;
+  const int64_t m = month + 12 * a - 3;
+  return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+}
+
+void CivilFromJulian(int64_t jd, int* year, int* month, int* day) {
+  const int64_t a = jd + 32044;
+  const int64_t b = (4 * a + 3) / 146097;
+  const int64_t c = a - 146097 * b / 4;
+  const int64_t d = (4 * c + 3) / 1461;
+  const int64_t e = c - 1461 * d / 4;
+  const int64_t m = (5 * e + 2) / 153;
+  *day = static_cast<int>(e - (153 * m + 2) / 5 + 1);
+  *month = static_cast<int>(m + 3 - 12 * (m / 10));
+  *year = static_cast<int>(100 * b + d - 4800 + m / 10);
+}
+
+int64_t JulianDayOfField(const uint8_t* f) {
+  int v[8];
+  for (int i = 0; i < 8; ++i) {
+    if (f[i] < '0' || f[i] > '9') return 0;
+    v[i] = f[i] - '0';
+  }
+  return JulianDay(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
+}
+
+double ParseNumericField(const uint8_t* text, size_t length) {
+  const char* p = reinterpret_cast<const char*>(text);
+  const char* e = p + length;
+  while (p < e && (*p == ' ' || *p == 0)) ++p;
+  while (e > p && (e[-1] == ' ' || e[-1] == 0)) --e;
+  if (p < e && *p == '+') ++p;
+  double v = 0;
+  auto r = std::from_chars(p, e, v, std::chars_format::fixed);
+  if (r.ec != std::errc()) return 0;
+  return v == 0 ? 0.0 : v;
+}
+
+void FormatStr(const uint8_t* text, size_t length, int width, int decimals, uint8_t* out) {
+  if (width <= 0) return;
+  if (decimals < 0) decimals = 0;
+  if (decimals > 20) decimals = 20;
+  // Collect sign, integer digits and fraction digits of the field text.
+  const uint8_t* p = text;
+  const uint8_t* e = text + length;
+  while (p < e && *p == ' ') ++p;
+  bool negative = false;
+  if (p < e && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  char digits[64];
+  int intDigits = 0, n = 0;
+  bool point = false, bad = false;
+  for (; p < e && *p != ' '; ++p) {
+    if (*p == '.' && !point) {
+      point = true;
+    } else if (*p >= '0' && *p <= '9') {
+      if (n < 40) {
+        digits[n++] = static_cast<char>(*p);
+        if (!point) ++intDigits;
+      } else if (!point) {
+        bad = true;
+      }
+    } else {
+      bad = true;
+    }
+  }
+  if (bad) intDigits = n = 0;
+  // Keep intDigits + decimals digits, rounding half away from zero.
+  const int keep = intDigits + decimals;
+  while (n < keep) digits[n++] = '0';
+  bool carry = n > keep && digits[keep] >= '5';
+  n = keep;
+  for (int i = n - 1; i >= 0 && carry; --i) {
+    if (digits[i] == '9') {
+      digits[i] = '0';
+    } else {
+      ++digits[i];
+      carry = false;
+    }
+  }
+  if (carry) {
+    std::memmove(digits + 1, digits, n);
+    digits[0] = '1';
+    ++n;
+    ++intDigits;
+  }
+  // Drop leading zeros of the integer part, keeping one.
+  int lead = 0;
+  while (lead < intDigits - 1 && digits[lead] == '0') ++lead;
+  const char* ip = digits + lead;
+  const int ilen = intDigits - lead;
+  bool zero = true;
+  for (int i = lead; i < n; ++i) zero = zero && digits[i] == '0';
+  char buf[96];
+  int len = 0;
+  if (negative && !zero) buf[len++] = '-';
+  if (ilen == 0)
+    buf[len++] = '0';
+  else
+    for (int i = 0; i < ilen; ++i) buf[len++] = ip[i];
+  if (decimals > 0) {
+    buf[len++] = '.';
+    for (int i = 0; i < decimals; ++i) buf[len++] = digits[intDigits + i];
+  }
+  if (len > width) {
+    std::memset(out, '*', width);
+    return;
+  }
+  std::memset(out, ' ', width - len);
+  std::memcpy(out + (width - len), buf, len);
+}
+
+}  // namespace dbf::nsx

@@ -1,0 +1,42 @@
+// The keys of a tag to be built, collected record by record and then sorted
+// in key order (key bytes as unsigned bytes, then record number).
+//
+// Keys are kept in one flat buffer: adding a key allocates nothing once
+// Reserve() has made room. Not shared between threads while being filled.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace dbf {
+
+class KeyList {
+ public:
+  explicit KeyList(uint16_t keyLength = 1) : L_(keyLength) {}
+
+  uint16_t keyLength() const { return L_; }
+  size_t size() const { return recnos_.size(); }
+  void Reserve(size_t n) {
+    keys_.reserve(n * L_);
+    recnos_.reserve(n);
+  }
+  // REQUIRES: `key` holds keyLength() bytes.
+  void Add(uint32_t recno, const uint8_t* key) {
+    keys_.insert(keys_.end(), key, key + L_);
+    recnos_.push_back(recno);
+  }
+  const uint8_t* Key(size_t i) const { return keys_.data() + i * L_; }
+  uint32_t Recno(size_t i) const { return recnos_[i]; }
+
+  // Sorts by (key, record number). With `unique`, keeps only the first
+  // record of every key value.
+  void Sort(bool unique);
+
+ private:
+  uint16_t L_;
+  std::vector<uint8_t> keys_;
+  std::vector<uint32_t> recnos_;
+};
+
+}  // namespace dbf

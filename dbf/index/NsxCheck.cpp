@@ -1,0 +1,204 @@
+#include "dbf/index/NsxCheck.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "dbf/index/NsxIndex.h"
+#include "dbf/index/NsxTree.h"
+
+namespace dbf {
+
+namespace {
+
+constexpr size_t kMaxProblems = 30;
+
+class TreeWalker {
+ public:
+  TreeWalker(nsx::NsxFile& f, int tag, const KeyList* expected, std::unordered_set<uint64_t>* seen,
+             CheckReport* rep)
+      : f_(f), tree_(f, tag), name_(f.root().tags[tag].name), unique_(f.tags()[tag].unique), L_(tree_.keyLength()),
+        expected_(expected), seen_(seen), rep_(rep), last_(L_) {}
+
+  void Walk(uint64_t root) {
+    Visit(root, 0, nullptr);
+    if (expected_) {
+      for (; ei_ < expected_->size(); ++ei_) Missing(ei_);
+    }
+    rep_->depth = std::max(rep_->depth, leafDepth_ + 1);
+  }
+
+ private:
+  void Problem(const std::string& what) {
+    if (rep_->problems.size() < kMaxProblems) rep_->problems.push_back("tag " + name_ + ": " + what);
+  }
+
+  void Missing(size_t i) {
+    ++rep_->missing;
+    Problem("the key of record " + std::to_string(expected_->Recno(i)) + " is missing");
+  }
+
+  bool Visit(uint64_t off, int depth, const uint8_t* prev) {
+    if (depth > nsx::kMaxDepth) {
+      Problem("tree deeper than possible (a loop)");
+      return false;
+    }
+    if (seen_ && !seen_->insert(off).second) {
+      Problem(f_.What(off) + " is used twice");
+      return false;
+    }
+    nsx::CachedPage* p = nullptr;
+    bool leaf = false;
+    Status st = tree_.Node(off, depth == 0, &p, &leaf);
+    if (!st.ok()) {
+      Problem(st.detail());
+      return false;
+    }
+    ++rep_->pages;
+    if (leaf) {
+      const nsx::LeafKeys* lk = nullptr;
+      st = tree_.Leaf(p, prev, &lk);
+      if (!st.ok()) {
+        Problem(st.detail());
+        return false;
+      }
+      if (leafDepth_ < 0)
+        leafDepth_ = depth;
+      else if (leafDepth_ != depth)
+        Problem(f_.What(off) + ": leaves lie at different depths");
+      if (lk->count == 0 && depth > 0) Problem(f_.What(off) + ": empty leaf inside the tree");
+      for (int i = 0; i < lk->count; ++i) Emit(lk->Key(i), lk->recnos[i]);
+      return true;
+    }
+    const int n = nsx::Get16(p->bytes + 2);
+    for (int c = -1; c < n; ++c) {
+      if (c >= 0) {
+        const uint8_t* s = nsx::BranchSlot(p->bytes, L_, c);
+        Emit(s + 8, nsx::Get32(s + 4));
+      }
+      uint64_t child = 0;
+      st = tree_.Child(p, c, &child);
+      if (!st.ok()) {
+        Problem(st.detail());
+        return false;
+      }
+      const uint8_t* childPrev = c >= 0 ? nsx::BranchSlot(p->bytes, L_, c) + 8 : prev;
+      if (!Visit(child, depth + 1, childPrev)) return false;
+    }
+    return true;
+  }
+
+  void Emit(const uint8_t* key, uint32_t recno) {
+    ++rep_->keys;
+    if (haveLast_) {
+      const int c = nsx::CompareEntry(last_.data(), lastRecno_, key, recno, L_);
+      if (c >= 0) Problem("keys out of order at record " + std::to_string(recno));
+      if (unique_ && std::memcmp(last_.data(), key, L_) == 0)
+        Problem("unique tag repeats a key value at record " + std::to_string(recno));
+    }
+    std::memcpy(last_.data(), key, L_);
+    lastRecno_ = recno;
+    haveLast_ = true;
+    if (expected_) Match(key, recno);
+  }
+
+  void Match(const uint8_t* key, uint32_t recno) {
+    const KeyList& e = *expected_;
+    if (!unique_) {
+      while (ei_ < e.size() && nsx::CompareEntry(e.Key(ei_), e.Recno(ei_), key, recno, L_) < 0) Missing(ei_++);
+      if (ei_ < e.size() && nsx::CompareEntry(e.Key(ei_), e.Recno(ei_), key, recno, L_) == 0) {
+        ++ei_;
+        return;
+      }
+    } else {
+      while (ei_ < e.size() && std::memcmp(e.Key(ei_), key, L_) < 0) {
+        const size_t first = ei_;
+        while (ei_ < e.size() && std::memcmp(e.Key(ei_), e.Key(first), L_) == 0) ++ei_;
+        Missing(first);
+      }
+      bool carried = false;
+      while (ei_ < e.size() && std::memcmp(e.Key(ei_), key, L_) == 0) carried |= e.Recno(ei_++) == recno;
+      if (carried) return;
+    }
+    ++rep_->extra;
+    Problem("holds a key for record " + std::to_string(recno) + " that the table does not give");
+  }
+
+  nsx::NsxFile& f_;
+  nsx::TagTree tree_;
+  std::string name_;
+  bool unique_;
+  int L_;
+  const KeyList* expected_;
+  std::unordered_set<uint64_t>* seen_;
+  CheckReport* rep_;
+  std::vector<uint8_t> last_;
+  uint32_t lastRecno_ = 0;
+  bool haveLast_ = false;
+  int leafDepth_ = -1;
+  size_t ei_ = 0;
+};
+
+}  // namespace
+
+Status CheckTag(NsxIndex& index, int tag, const KeyList* expected, CheckReport* out) {
+  if (tag < 0 || tag >= index.TagCount()) return Status::InvalidArgument(index.path() + ": no such tag");
+  nsx::NsxFile& f = index.file();
+  if (expected && expected->keyLength() != f.tags()[tag].keyLength)
+    return Status::InvalidArgument(index.path() + ": expected keys have the wrong length");
+  nsx::ReadScope scope(f);
+  if (!scope.status().ok()) return scope.status();
+  KeyList sorted(1);
+  if (expected) {
+    sorted = *expected;
+    sorted.Sort(false);
+  }
+  TreeWalker w(f, tag, expected ? &sorted : nullptr, nullptr, out);
+  w.Walk(f.tags()[tag].root);
+  return Status::Ok();
+}
+
+Status CheckFile(NsxIndex& index, CheckReport* out) {
+  nsx::NsxFile& f = index.file();
+  nsx::ReadScope scope(f);
+  if (!scope.status().ok()) return scope.status();
+  std::unordered_set<uint64_t> seen;
+  seen.insert(0);
+  for (const nsx::TagEntry& e : f.root().tags) {
+    if (!seen.insert(e.header).second) out->problems.push_back(f.What(e.header) + ": header page shared by two tags");
+  }
+  for (int t = 0; t < static_cast<int>(f.tags().size()); ++t) {
+    TreeWalker w(f, t, nullptr, &seen, out);
+    w.Walk(f.tags()[t].root);
+  }
+  const uint64_t pages = f.root().fileSize / nsx::kPageSize;
+  uint64_t off = f.root().freeHead;
+  uint64_t freeCount = 0;
+  while (off != 0) {
+    if (freeCount > pages) {
+      out->problems.push_back(f.path() + ": free list loops");
+      break;
+    }
+    nsx::CachedPage* p = nullptr;
+    Status st = f.Read(off, &p);
+    if (!st.ok()) {
+      out->problems.push_back(st.detail());
+      break;
+    }
+    if (p->bytes[0] != nsx::kNodeFree) {
+      out->problems.push_back(f.What(off) + ": on the free list but not free");
+      break;
+    }
+    if (!seen.insert(off).second) {
+      out->problems.push_back(f.What(off) + ": free page also in use");
+      break;
+    }
+    ++freeCount;
+    off = f.mode().ToOffset(nsx::Get32(p->bytes + 6));
+  }
+  if (seen.size() < pages)
+    out->problems.push_back(f.path() + ": " + std::to_string(pages - seen.size()) + " pages belong to nothing");
+  return Status::Ok();
+}
+
+}  // namespace dbf

@@ -1,0 +1,152 @@
+// A table's compound index file (.NSX): its tags, key maintenance and
+// cursors.
+//
+// Two levels of use:
+//  - key level: AddTag() builds a tag in one pass from a KeyList, Insert() and
+//    Delete() change single (key, record) pairs;
+//  - record level: after BindRecords(), CreateTags(), AppendRecord() and
+//    UpdateRecord() compute every tag's key (and FOR condition) from raw
+//    records, so the table only hands over record bytes.
+// Every change runs as one update (exclusive index lock, pages written, then
+// the root header with version + 1); BeginUpdate()/EndUpdate() group several
+// changes (all tags of one record) into one update. A failed update leaves
+// the file as it was before it.
+//
+// Damaged, truncated or foreign files are reported as kCorruption naming the
+// file and the problem, at open or when a bad page is met; the caller then
+// rebuilds the index (delete the file, create the tags again).
+//
+// One thread at a time. Cursors keep a pointer to their index, which must
+// outlive them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbf/Field.h"
+#include "dbf/IndexHooks.h"
+#include "dbf/Status.h"
+#include "dbf/index/KeyBuilder.h"
+#include "dbf/index/KeyList.h"
+#include "dbf/index/NsxFile.h"
+
+namespace dbf {
+
+class NsxCursor;
+
+struct IndexOptions {
+  bool exclusive = false;   // the table is open exclusively: no locks, no re-reads
+  bool readOnly = false;
+  bool syncWrites = false;  // sync the file at the end of every update
+};
+
+// What a tag is.
+struct TagInfo {
+  std::string name;          // upper case, 1-11 characters
+  std::string keyExpr;       // as written
+  std::string forExpr;       // empty: every record
+  nsx::KeyType type = nsx::KeyType::kCharacter;
+  uint16_t keyLength = 0;
+  bool descending = false;
+  bool unique = false;
+  uint8_t updateFlags = 0;   // other engines' special tags; 0 for ours
+};
+
+// A tag to create from the table's records.
+struct TagDef {
+  std::string name;
+  std::string keyExpr;
+  std::string forExpr;
+  bool descending = false;
+  bool unique = false;
+};
+
+// FOR conditions are evaluated by the table's expression engine.
+using ForPredicate = std::function<bool(const uint8_t* record)>;
+using ForCompiler = std::function<Status(std::string_view expression, const RecordLayout& layout, ForPredicate* out)>;
+
+class NsxIndex {
+ public:
+  // Opens an existing index. On error *out stays null.
+  static Status Open(const std::string& path, const IndexOptions& options, std::unique_ptr<NsxIndex>* out);
+  // Creates an empty index (no tags), replacing any file of that name that
+  // nobody else has open.
+  static Status Create(const std::string& path, const IndexOptions& options, std::unique_ptr<NsxIndex>* out);
+  ~NsxIndex();
+
+  const std::string& path() const;
+  int TagCount() const;
+  // REQUIRES: 0 <= tag < TagCount().
+  TagInfo Tag(int tag) const;
+  // Tag number by name (any case), or -1.
+  int FindTag(std::string_view name) const;
+
+  // ---- Key level --------------------------------------------------------
+  // Builds a tag from keys (sorted here, in place) in one pass. A tag of the
+  // same name is replaced (its pages freed first, its header page kept);
+  // otherwise the tag is added after the others (at most 50).
+  // `recordCount` is the table's record count, deleted records included.
+  Status AddTag(const TagInfo& info, uint32_t recordCount, KeyList* keys);
+  // REQUIRES: key holds the tag's key length in bytes.
+  // Insert: kInvalidArgument if the pair is already there.
+  Status Insert(int tag, const uint8_t* key, uint32_t recno);
+  // kNotFound if the pair is not in the tag.
+  Status Delete(int tag, const uint8_t* key, uint32_t recno);
+  // Groups the changes up to EndUpdate into one update under one lock.
+  // EndUpdate(false) drops them all.
+  Status BeginUpdate();
+  Status EndUpdate(bool commit = true);
+
+  Status KeyCount(int tag, uint64_t* out);
+  // A cursor on a tag, not positioned yet. REQUIRES: valid tag.
+  std::unique_ptr<NsxCursor> NewCursor(int tag);
+
+  // ---- Record level -----------------------------------------------------
+  // Compiles every tag's key expression (and FOR condition, through
+  // `forCompiler`) for records of this layout. kCorruption if a tag's stored
+  // type or length disagrees with what its expression gives for the layout.
+  Status BindRecords(const RecordLayout& layout, ForCompiler forCompiler);
+  // Builds tags from all records (one walk of the table, deleted records
+  // included), in the given order. REQUIRES: BindRecords.
+  Status CreateTags(const std::vector<TagDef>& defs, uint32_t recordCount, const RecordWalk& walk);
+  // Adds the keys of a new record to every tag whose condition it meets.
+  Status AppendRecord(uint32_t recno, const uint8_t* record);
+  // Moves the keys of a changed record; tags whose key and condition are
+  // unchanged are not touched.
+  Status UpdateRecord(uint32_t recno, const uint8_t* oldRecord, const uint8_t* newRecord);
+  // The key a record has in a tag (length = the tag's key length) and
+  // whether the tag's condition admits it. REQUIRES: BindRecords.
+  Status RecordKey(int tag, const uint8_t* record, uint8_t* key, bool* inTag);
+  // The keys the records give for a tag, in record order (for the checker).
+  Status CollectKeys(int tag, const RecordWalk& walk, KeyList* out);
+
+  nsx::NsxFile& file() { return *file_; }
+
+ private:
+  struct BoundTag {
+    KeyBuilder builder;
+    ForPredicate condition;  // empty: every record
+    bool maintained = true;  // other engines' custom tags are left alone
+  };
+  NsxIndex() = default;
+  Status CheckTagIndex(int tag) const;
+  Status Rebind();
+  Status EnsureBound();
+  Status CompileTag(const TagInfo& info, BoundTag* out) const;
+  Status FreeTree(int tag);
+  Status KeyValueExists(int tag, const uint8_t* key, bool* exists);
+  Status RecordChange(uint32_t recno, const uint8_t* oldRecord, const uint8_t* newRecord);
+
+  std::unique_ptr<nsx::NsxFile> file_;
+  bool bound_ = false;
+  RecordLayout layout_;
+  ForCompiler forCompiler_;
+  std::vector<BoundTag> bindings_;
+  std::vector<uint8_t> scratch_;
+};
+
+}  // namespace dbf

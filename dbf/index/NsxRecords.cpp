@@ -1,0 +1,187 @@
+// Record-level key maintenance of NsxIndex: keys computed from raw records.
+#include <cctype>
+#include <cstring>
+
+#include "dbf/index/NsxIndex.h"
+#include "dbf/index/NsxTree.h"
+
+namespace dbf {
+
+Status NsxIndex::BindRecords(const RecordLayout& layout, ForCompiler forCompiler) {
+  layout_ = layout;
+  forCompiler_ = std::move(forCompiler);
+  bound_ = true;
+  return Rebind();
+}
+
+Status NsxIndex::CompileTag(const TagInfo& info, BoundTag* out) const {
+  Status st = KeyBuilder::Compile(info.keyExpr, layout_, &out->builder);
+  if (!st.ok()) return st;
+  if (out->builder.type() != info.type || out->builder.length() != info.keyLength)
+    return Status::Corruption(path() + ": tag " + info.name + " holds keys of " + std::to_string(info.keyLength) +
+                              " bytes that its expression [" + info.keyExpr + "] no longer gives");
+  out->condition = nullptr;
+  if (!info.forExpr.empty()) {
+    if (!forCompiler_)
+      return Status::NotSupported(path() + ": tag " + info.name + " has a FOR condition and no evaluator was given");
+    st = forCompiler_(info.forExpr, layout_, &out->condition);
+    if (!st.ok()) return st;
+  }
+  out->maintained = (info.updateFlags & 0x08) == 0;
+  return Status::Ok();
+}
+
+Status NsxIndex::Rebind() {
+  std::vector<BoundTag> b(TagCount());
+  for (int t = 0; t < TagCount(); ++t) {
+    Status st = CompileTag(Tag(t), &b[t]);
+    if (!st.ok()) {
+      bindings_.clear();
+      return st;
+    }
+  }
+  bindings_ = std::move(b);
+  scratch_.assign(2 * nsx::kMaxKeyLength, 0);
+  return Status::Ok();
+}
+
+Status NsxIndex::EnsureBound() {
+  if (!bound_) return Status::InvalidArgument(path() + ": records used before the layout was bound");
+  if (bindings_.size() != static_cast<size_t>(TagCount())) return Rebind();
+  return Status::Ok();
+}
+
+Status NsxIndex::CreateTags(const std::vector<TagDef>& defs, uint32_t recordCount, const RecordWalk& walk) {
+  Status st = EnsureBound();
+  if (!st.ok()) return st;
+  std::vector<TagInfo> infos(defs.size());
+  std::vector<BoundTag> tags(defs.size());
+  std::vector<KeyList> lists;
+  lists.reserve(defs.size());
+  for (size_t i = 0; i < defs.size(); ++i) {
+    TagInfo& info = infos[i];
+    info.name = defs[i].name;
+    for (char& c : info.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    info.keyExpr = defs[i].keyExpr;
+    info.forExpr = defs[i].forExpr;
+    info.descending = defs[i].descending;
+    info.unique = defs[i].unique;
+    st = KeyBuilder::Compile(info.keyExpr, layout_, &tags[i].builder);
+    if (!st.ok()) return st;
+    info.type = tags[i].builder.type();
+    info.keyLength = tags[i].builder.length();
+    st = CompileTag(info, &tags[i]);
+    if (!st.ok()) return st;
+    lists.emplace_back(info.keyLength);
+    lists.back().Reserve(recordCount);
+  }
+  uint8_t key[nsx::kMaxKeyLength];
+  st = walk([&](uint32_t recno, const uint8_t* record) {
+    for (size_t i = 0; i < tags.size(); ++i) {
+      if (tags[i].condition && !tags[i].condition(record)) continue;
+      tags[i].builder.Build(record, key);
+      lists[i].Add(recno, key);
+    }
+    return true;
+  });
+  if (!st.ok()) return st;
+  for (size_t i = 0; i < defs.size(); ++i) {
+    st = AddTag(infos[i], recordCount, &lists[i]);
+    if (!st.ok()) return st;
+  }
+  return Status::Ok();
+}
+
+Status NsxIndex::KeyValueExists(int tag, const uint8_t* key, bool* exists) {
+  nsx::TagTree tree(*file_, tag);
+  nsx::Target t;
+  t.bound.value = key;
+  t.bound.length = tree.keyLength();
+  nsx::TreePosition pos;
+  bool ok = false;
+  Status st = tree.SeekFirstNotBefore(t, &pos, &ok);
+  if (!st.ok()) return st;
+  *exists = false;
+  if (!ok) return Status::Ok();
+  const uint8_t* found = nullptr;
+  uint32_t recno = 0;
+  st = tree.Current(pos, &found, &recno);
+  if (!st.ok()) return st;
+  *exists = std::memcmp(found, key, tree.keyLength()) == 0;
+  return Status::Ok();
+}
+
+Status NsxIndex::RecordChange(uint32_t recno, const uint8_t* oldRecord, const uint8_t* newRecord) {
+  Status st = EnsureBound();
+  if (!st.ok()) return st;
+  st = file_->BeginWrite();
+  if (!st.ok()) return st;
+  uint8_t* oldKey = scratch_.data();
+  uint8_t* newKey = scratch_.data() + nsx::kMaxKeyLength;
+  for (int t = 0; t < TagCount() && st.ok(); ++t) {
+    const BoundTag& b = bindings_[t];
+    if (!b.maintained) continue;
+    const int L = b.builder.length();
+    const bool unique = file_->tags()[t].unique;
+    const bool oldIn = oldRecord && (!b.condition || b.condition(oldRecord));
+    const bool newIn = newRecord && (!b.condition || b.condition(newRecord));
+    if (oldIn) b.builder.Build(oldRecord, oldKey);
+    if (newIn) b.builder.Build(newRecord, newKey);
+    if (oldIn == newIn && (!oldIn || std::memcmp(oldKey, newKey, L) == 0)) continue;
+    nsx::TagTree tree(*file_, t);
+    const std::string& name = file_->root().tags[t].name;
+    if (oldIn) {
+      st = tree.Delete(oldKey, recno);
+      if (st.code() == Status::Code::kNotFound)
+        st = unique ? Status::Ok()
+                    : Status::Corruption(path() + ": tag " + name + " lacks the key of record " + std::to_string(recno));
+    }
+    if (st.ok() && newIn) {
+      bool exists = false;
+      if (unique) st = KeyValueExists(t, newKey, &exists);
+      if (st.ok() && !exists) {
+        st = tree.Insert(newKey, recno);
+        if (st.code() == Status::Code::kInvalidArgument)
+          st = Status::Corruption(path() + ": tag " + name + " already holds record " + std::to_string(recno));
+      }
+    }
+  }
+  Status end = file_->EndWrite(st.ok());
+  return st.ok() ? end : st;
+}
+
+Status NsxIndex::AppendRecord(uint32_t recno, const uint8_t* record) { return RecordChange(recno, nullptr, record); }
+
+Status NsxIndex::UpdateRecord(uint32_t recno, const uint8_t* oldRecord, const uint8_t* newRecord) {
+  return RecordChange(recno, oldRecord, newRecord);
+}
+
+Status NsxIndex::RecordKey(int tag, const uint8_t* record, uint8_t* key, bool* inTag) {
+  Status st = CheckTagIndex(tag);
+  if (!st.ok()) return st;
+  st = EnsureBound();
+  if (!st.ok()) return st;
+  const BoundTag& b = bindings_[tag];
+  b.builder.Build(record, key);
+  *inTag = !b.condition || b.condition(record);
+  return Status::Ok();
+}
+
+Status NsxIndex::CollectKeys(int tag, const RecordWalk& walk, KeyList* out) {
+  Status st = CheckTagIndex(tag);
+  if (!st.ok()) return st;
+  st = EnsureBound();
+  if (!st.ok()) return st;
+  const BoundTag& b = bindings_[tag];
+  *out = KeyList(b.builder.length());
+  uint8_t key[nsx::kMaxKeyLength];
+  return walk([&](uint32_t recno, const uint8_t* record) {
+    if (!b.condition || b.condition(record)) {
+      b.builder.Build(record, key);
+      out->Add(recno, key);
+    }
+    return true;
+  });
+}
+
+}  // namespace dbf

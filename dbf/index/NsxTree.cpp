@@ -1,0 +1,363 @@
+// Reading side of TagTree: descent, stepping, seeking and counting.
+#include "dbf/index/NsxTree.h"
+
+namespace dbf::nsx {
+
+TagTree::TagTree(NsxFile& file, int tag)
+    : f_(file),
+      tag_(tag),
+      L_(file.tags()[tag].keyLength),
+      trail_(TrailByte(file.tags()[tag].type)),
+      maxBranch_(MaxBranchKeys(file.tags()[tag].keyLength)) {}
+
+Status TagTree::Node(uint64_t offset, bool isRoot, CachedPage** out, bool* isLeaf) {
+  Status st = f_.Read(offset, out);
+  if (!st.ok()) return st;
+  const uint8_t id = (*out)->bytes[0];
+  const uint8_t branch = isRoot ? kNodeRootBranch : kNodeBranch;
+  const uint8_t leaf = isRoot ? kNodeRootLeaf : kNodeLeaf;
+  if (id == leaf) {
+    *isLeaf = true;
+    return Status::Ok();
+  }
+  if (id == branch) {
+    *isLeaf = false;
+    return CheckBranch((*out)->bytes, L_, f_.What(offset));
+  }
+  if (id == kNodeFree) return Status::Corruption(f_.What(offset) + ": free page inside a tag's tree");
+  return Status::Corruption(f_.What(offset) + (isRoot ? ": tag root is not a root page" : ": unexpected page kind"));
+}
+
+Status TagTree::Child(const CachedPage* branch, int pos, uint64_t* out) {
+  const uint32_t raw = pos < 0 ? Get32(branch->bytes + 4) : Get32(BranchSlot(branch->bytes, L_, pos));
+  *out = f_.mode().ToOffset(raw);
+  if (*out == 0) return Status::Corruption(f_.What(branch->offset) + ": branch points to no page");
+  return Status::Ok();
+}
+
+Status TagTree::PrevKeyOf(const std::vector<TreeFrame>& path, const uint8_t** out) {
+  *out = nullptr;
+  for (size_t i = path.size() - 1; i-- > 0;) {
+    if (path[i].pos >= 0) {
+      CachedPage* p = nullptr;
+      Status st = f_.Read(path[i].page, &p);
+      if (!st.ok()) return st;
+      *out = BranchSlot(p->bytes, L_, path[i].pos) + 8;
+      return Status::Ok();
+    }
+  }
+  return Status::Ok();
+}
+
+Status TagTree::Leaf(CachedPage* page, const uint8_t* prev, const LeafKeys** out) {
+  if (page->leafValid && page->leaf.keyLength == L_) {
+    const bool same = prev == nullptr ? !page->leafHasPrev
+                                      : page->leafHasPrev && std::memcmp(page->leafPrev.data(), prev, L_) == 0;
+    if (same) {
+      *out = &page->leaf;
+      return Status::Ok();
+    }
+  }
+  page->leafValid = false;
+  Status st = DecodeLeaf(page->bytes, L_, trail_, prev, f_.What(page->offset), &page->leaf);
+  if (!st.ok()) return st;
+  page->leafHasPrev = prev != nullptr;
+  if (prev) page->leafPrev.assign(prev, prev + L_);
+  page->leafValid = true;
+  *out = &page->leaf;
+  return Status::Ok();
+}
+
+Status TagTree::DescendEdge(uint64_t offset, bool leftmost, TreePosition* pos, bool* ok) {
+  pos->onBranch = false;
+  for (;;) {
+    if (pos->path.size() > static_cast<size_t>(kMaxDepth))
+      return Status::Corruption(f_.What(offset) + ": tree deeper than possible (a loop)");
+    CachedPage* p = nullptr;
+    bool leaf = false;
+    Status st = Node(offset, pos->path.empty(), &p, &leaf);
+    if (!st.ok()) return st;
+    if (!leaf) {
+      const int n = Get16(p->bytes + 2);
+      const int c = leftmost ? -1 : n - 1;
+      pos->path.push_back({offset, c});
+      st = Child(p, c, &offset);
+      if (!st.ok()) return st;
+      continue;
+    }
+    pos->path.push_back({offset, 0});
+    const uint8_t* prev = nullptr;
+    st = PrevKeyOf(pos->path, &prev);
+    if (!st.ok()) return st;
+    const LeafKeys* lk = nullptr;
+    st = Leaf(p, prev, &lk);
+    if (!st.ok()) return st;
+    if (lk->count == 0) return leftmost ? UpForward(pos, ok) : UpBackward(pos, ok);
+    pos->path.back().pos = leftmost ? 0 : lk->count - 1;
+    *ok = true;
+    return Status::Ok();
+  }
+}
+
+Status TagTree::UpForward(TreePosition* pos, bool* ok) {
+  pos->onBranch = false;
+  pos->path.pop_back();
+  while (!pos->path.empty()) {
+    TreeFrame& fr = pos->path.back();
+    CachedPage* p = nullptr;
+    Status st = f_.Read(fr.page, &p);
+    if (!st.ok()) return st;
+    if (fr.pos + 1 < Get16(p->bytes + 2)) {
+      ++fr.pos;
+      pos->onBranch = true;
+      *ok = true;
+      return Status::Ok();
+    }
+    pos->path.pop_back();
+  }
+  *ok = false;
+  return Status::Ok();
+}
+
+Status TagTree::UpBackward(TreePosition* pos, bool* ok) {
+  pos->onBranch = false;
+  pos->path.pop_back();
+  while (!pos->path.empty()) {
+    if (pos->path.back().pos >= 0) {
+      pos->onBranch = true;
+      *ok = true;
+      return Status::Ok();
+    }
+    pos->path.pop_back();
+  }
+  *ok = false;
+  return Status::Ok();
+}
+
+Status TagTree::First(TreePosition* pos, bool* ok) {
+  pos->path.clear();
+  return DescendEdge(f_.tags()[tag_].root, true, pos, ok);
+}
+
+Status TagTree::Last(TreePosition* pos, bool* ok) {
+  pos->path.clear();
+  return DescendEdge(f_.tags()[tag_].root, false, pos, ok);
+}
+
+Status TagTree::Next(TreePosition* pos, bool* ok) {
+  if (!pos->valid()) return First(pos, ok);
+  TreeFrame& fr = pos->path.back();
+  CachedPage* p = nullptr;
+  Status st = f_.Read(fr.page, &p);
+  if (!st.ok()) return st;
+  if (pos->onBranch) {
+    uint64_t child = 0;
+    st = Child(p, fr.pos, &child);
+    if (!st.ok()) return st;
+    return DescendEdge(child, true, pos, ok);
+  }
+  if (fr.pos + 1 < Get16(p->bytes + 2)) {
+    ++fr.pos;
+    *ok = true;
+    return Status::Ok();
+  }
+  return UpForward(pos, ok);
+}
+
+Status TagTree::Prev(TreePosition* pos, bool* ok) {
+  if (!pos->valid()) return Last(pos, ok);
+  TreeFrame& fr = pos->path.back();
+  if (pos->onBranch) {
+    CachedPage* p = nullptr;
+    Status st = f_.Read(fr.page, &p);
+    if (!st.ok()) return st;
+    --fr.pos;
+    uint64_t child = 0;
+    st = Child(p, fr.pos, &child);
+    if (!st.ok()) return st;
+    return DescendEdge(child, false, pos, ok);
+  }
+  if (fr.pos > 0) {
+    --fr.pos;
+    *ok = true;
+    return Status::Ok();
+  }
+  return UpBackward(pos, ok);
+}
+
+Status TagTree::SeekDescend(const Target& t, TreePosition* pos, int* leafFirst, int* leafCount) {
+  pos->path.clear();
+  pos->onBranch = false;
+  uint64_t offset = f_.tags()[tag_].root;
+  for (;;) {
+    if (pos->path.size() > static_cast<size_t>(kMaxDepth))
+      return Status::Corruption(f_.What(offset) + ": tree deeper than possible (a loop)");
+    CachedPage* p = nullptr;
+    bool leaf = false;
+    Status st = Node(offset, pos->path.empty(), &p, &leaf);
+    if (!st.ok()) return st;
+    if (!leaf) {
+      int lo = 0, hi = Get16(p->bytes + 2);
+      while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const uint8_t* s = BranchSlot(p->bytes, L_, mid);
+        if (t.Before(s + 8, Get32(s + 4)))
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      pos->path.push_back({offset, lo - 1});
+      st = Child(p, lo - 1, &offset);
+      if (!st.ok()) return st;
+      continue;
+    }
+    pos->path.push_back({offset, 0});
+    const uint8_t* prev = nullptr;
+    st = PrevKeyOf(pos->path, &prev);
+    if (!st.ok()) return st;
+    const LeafKeys* lk = nullptr;
+    st = Leaf(p, prev, &lk);
+    if (!st.ok()) return st;
+    int lo = 0, hi = lk->count;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (t.Before(lk->Key(mid), lk->recnos[mid]))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    *leafFirst = lo;
+    *leafCount = lk->count;
+    return Status::Ok();
+  }
+}
+
+Status TagTree::SeekFirstNotBefore(const Target& t, TreePosition* pos, bool* ok) {
+  int j = 0, n = 0;
+  Status st = SeekDescend(t, pos, &j, &n);
+  if (!st.ok()) return st;
+  if (j < n) {
+    pos->path.back().pos = j;
+    *ok = true;
+    return Status::Ok();
+  }
+  return UpForward(pos, ok);
+}
+
+Status TagTree::SeekLastBefore(const Target& t, TreePosition* pos, bool* ok) {
+  int j = 0, n = 0;
+  Status st = SeekDescend(t, pos, &j, &n);
+  if (!st.ok()) return st;
+  if (j > 0) {
+    pos->path.back().pos = j - 1;
+    *ok = true;
+    return Status::Ok();
+  }
+  return UpBackward(pos, ok);
+}
+
+Status TagTree::Current(const TreePosition& pos, const uint8_t** key, uint32_t* recno) {
+  if (!pos.valid()) return Status::InvalidArgument(f_.path() + ": no current key");
+  const TreeFrame& fr = pos.path.back();
+  CachedPage* p = nullptr;
+  Status st = f_.Read(fr.page, &p);
+  if (!st.ok()) return st;
+  if (pos.onBranch) {
+    const uint8_t* s = BranchSlot(p->bytes, L_, fr.pos);
+    *key = s + 8;
+    *recno = Get32(s + 4);
+    return Status::Ok();
+  }
+  const uint8_t* prev = nullptr;
+  st = PrevKeyOf(pos.path, &prev);
+  if (!st.ok()) return st;
+  const LeafKeys* lk = nullptr;
+  st = Leaf(p, prev, &lk);
+  if (!st.ok()) return st;
+  if (fr.pos < 0 || fr.pos >= lk->count) return Status::Corruption(f_.What(fr.page) + ": position past the keys");
+  *key = lk->Key(fr.pos);
+  *recno = lk->recnos[fr.pos];
+  return Status::Ok();
+}
+
+Status TagTree::SubtreeCount(uint64_t offset, int depth, uint64_t* out) {
+  if (depth > kMaxDepth) return Status::Corruption(f_.What(offset) + ": tree deeper than possible (a loop)");
+  CachedPage* p = nullptr;
+  bool leaf = false;
+  Status st = Node(offset, depth == 0, &p, &leaf);
+  if (!st.ok()) return st;
+  if (p->countEpoch == f_.generation()) {
+    *out = p->subtreeCount;
+    return Status::Ok();
+  }
+  const int n = Get16(p->bytes + 2);
+  uint64_t total = n;
+  if (!leaf) {
+    for (int c = -1; c < n; ++c) {
+      uint64_t child = 0, sub = 0;
+      st = Child(p, c, &child);
+      if (!st.ok()) return st;
+      st = SubtreeCount(child, depth + 1, &sub);
+      if (!st.ok()) return st;
+      total += sub;
+    }
+  }
+  p->subtreeCount = total;
+  p->countEpoch = f_.generation();
+  *out = total;
+  return Status::Ok();
+}
+
+Status TagTree::CountAll(uint64_t* out) { return SubtreeCount(f_.tags()[tag_].root, 0, out); }
+
+Status TagTree::CountBefore(const Target& t, uint64_t* out) {
+  uint64_t total = 0;
+  uint64_t offset = f_.tags()[tag_].root;
+  const uint8_t* prev = nullptr;
+  for (int depth = 0;; ++depth) {
+    if (depth > kMaxDepth) return Status::Corruption(f_.What(offset) + ": tree deeper than possible (a loop)");
+    CachedPage* p = nullptr;
+    bool leaf = false;
+    Status st = Node(offset, depth == 0, &p, &leaf);
+    if (!st.ok()) return st;
+    if (!leaf) {
+      int lo = 0, hi = Get16(p->bytes + 2);
+      while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const uint8_t* s = BranchSlot(p->bytes, L_, mid);
+        if (t.Before(s + 8, Get32(s + 4)))
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      total += lo;
+      for (int c = -1; c < lo - 1; ++c) {
+        uint64_t child = 0, sub = 0;
+        st = Child(p, c, &child);
+        if (!st.ok()) return st;
+        st = SubtreeCount(child, depth + 1, &sub);
+        if (!st.ok()) return st;
+        total += sub;
+      }
+      if (lo - 1 >= 0) prev = BranchSlot(p->bytes, L_, lo - 1) + 8;
+      st = Child(p, lo - 1, &offset);
+      if (!st.ok()) return st;
+      continue;
+    }
+    const LeafKeys* lk = nullptr;
+    st = Leaf(p, prev, &lk);
+    if (!st.ok()) return st;
+    int lo = 0, hi = lk->count;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (t.Before(lk->Key(mid), lk->recnos[mid]))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    *out = total + lo;
+    return Status::Ok();
+  }
+}
+
+}  // namespace dbf::nsx

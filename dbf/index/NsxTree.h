@@ -1,0 +1,134 @@
+// The B-tree of one tag inside an open NsxFile: descent, stepping, seeking,
+// counting, and the insert and delete rules of the format (the same page
+// splits, merges and free-list use as the other engines, so that files stay
+// byte-compatible with theirs).
+//
+// A TagTree is a short-lived view made for one operation; it holds no state
+// of its own beyond the tag number. Every call must run inside the file's
+// read or write bracket (see NsxFile); page pointers met during a call are
+// valid until that bracket ends. Errors leave positions unspecified.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "dbf/Status.h"
+#include "dbf/index/NsxFile.h"
+
+namespace dbf::nsx {
+
+inline int CompareEntry(const uint8_t* a, uint32_t ra, const uint8_t* b, uint32_t rb, int keyLength) {
+  const int c = std::memcmp(a, b, keyLength);
+  if (c != 0) return c;
+  return ra < rb ? -1 : ra > rb ? 1 : 0;
+}
+
+// A point in key order: compares the first `length` bytes of a key with
+// `value`, then (when `withRecno`) the record number.
+struct Bound {
+  const uint8_t* value = nullptr;
+  int length = 0;
+  bool withRecno = false;
+  uint32_t recno = 0;
+
+  int Compare(const uint8_t* key, uint32_t rec) const {
+    const int c = length > 0 ? std::memcmp(key, value, length) : 0;
+    if (c != 0 || !withRecno) return c;
+    return rec < recno ? -1 : rec > recno ? 1 : 0;
+  }
+};
+
+// Splits key order in two: the entries "before" a target, then the others.
+// inclusive = false: before means Compare < 0; inclusive = true: <= 0.
+struct Target {
+  Bound bound;
+  bool inclusive = false;
+  bool Before(const uint8_t* key, uint32_t rec) const {
+    const int c = bound.Compare(key, rec);
+    return inclusive ? c <= 0 : c < 0;
+  }
+};
+
+// A place in the tree: the pages from the root down. For branch frames `pos`
+// is the child taken (-1 = lower page, i = the page after key i) or, for the
+// last frame when onBranch, the key the position is on. For a leaf frame it
+// is the entry index.
+struct TreeFrame {
+  uint64_t page = 0;
+  int pos = 0;
+};
+struct TreePosition {
+  std::vector<TreeFrame> path;
+  bool onBranch = false;
+  bool valid() const { return !path.empty(); }
+};
+
+class TagTree {
+ public:
+  TagTree(NsxFile& file, int tag);
+
+  int keyLength() const { return L_; }
+  uint8_t trail() const { return trail_; }
+
+  // Positioning. *ok is false when there is no such entry (empty tree, or the
+  // step left the tree); the position is then cleared.
+  Status First(TreePosition* pos, bool* ok);
+  Status Last(TreePosition* pos, bool* ok);
+  Status Next(TreePosition* pos, bool* ok);
+  Status Prev(TreePosition* pos, bool* ok);
+  // The first entry that is not before the target.
+  Status SeekFirstNotBefore(const Target& t, TreePosition* pos, bool* ok);
+  // The last entry that is before the target.
+  Status SeekLastBefore(const Target& t, TreePosition* pos, bool* ok);
+  // Key bytes (valid until the bracket ends) and record number at a position.
+  Status Current(const TreePosition& pos, const uint8_t** key, uint32_t* recno);
+
+  // Number of entries before a target, walking page headers where it can.
+  Status CountBefore(const Target& t, uint64_t* out);
+  // Number of entries in the tag.
+  Status CountAll(uint64_t* out);
+
+  // Adds (key, recno). kInvalidArgument if the pair is already there.
+  // REQUIRES: the file is in an update.
+  Status Insert(const uint8_t* key, uint32_t recno);
+  // Removes (key, recno). kNotFound if the pair is not in the tag.
+  // REQUIRES: the file is in an update.
+  Status Delete(const uint8_t* key, uint32_t recno);
+
+  // Decoded keys of a leaf met at `prev` (null for the leftmost leaf).
+  Status Leaf(CachedPage* page, const uint8_t* prev, const LeafKeys** out);
+  // Reads a page expected at a depth (root or not); checks its node id.
+  Status Node(uint64_t offset, bool isRoot, CachedPage** out, bool* isLeaf);
+  // The child a branch frame points to.
+  Status Child(const CachedPage* branch, int pos, uint64_t* out);
+  // The key the leaf at the end of `path` is compressed against (or null).
+  Status PrevKeyOf(const std::vector<TreeFrame>& path, const uint8_t** out);
+
+ private:
+  struct KeyRef {
+    const uint8_t* key;
+    uint32_t recno;
+  };
+  // Insert; `decodePrev`, when given, is the key the target leaf's first key
+  // is still compressed against (its branch key was just taken away).
+  Status InsertKey(const uint8_t* key, uint32_t recno, const uint8_t* decodePrev);
+  Status DescendEdge(uint64_t offset, bool leftmost, TreePosition* pos, bool* ok);
+  Status UpForward(TreePosition* pos, bool* ok);
+  Status UpBackward(TreePosition* pos, bool* ok);
+  Status SeekDescend(const Target& t, TreePosition* pos, int* leafFirstNotBefore, int* leafCount);
+  Status SubtreeCount(uint64_t offset, int depth, uint64_t* out);
+  Status StoreLeaf(std::vector<TreeFrame>& path, const std::vector<KeyRef>& keys, int from,
+                   const std::vector<uint16_t>& oldStarts, int r);
+  Status InsertIntoBranch(std::vector<TreeFrame>& path, int level, const uint8_t* key, uint32_t recno,
+                          uint64_t child);
+  Status RemoveFromLeaf(std::vector<TreeFrame>& path, const LeafKeys& leaf, int q);
+
+  NsxFile& f_;
+  int tag_;
+  int L_;
+  uint8_t trail_;
+  int maxBranch_;
+};
+
+}  // namespace dbf::nsx

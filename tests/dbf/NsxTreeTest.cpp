@@ -1,0 +1,159 @@
+// Key inserts and deletes: replaying the documented histories of the APPS
+// and DELS fixtures gives the other engine's files byte for byte; the tree
+// stays sound through random changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+
+#include "dbf/index/NsxCheck.h"
+#include "dbf/index/NsxTree.h"
+#include "index_test_util.h"
+
+namespace {
+
+using dbf::NsxIndex;
+using dbf::Status;
+
+std::vector<uint8_t> NumRecord(int value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, " %8d", value);
+  return std::vector<uint8_t>(buf, buf + 9);
+}
+
+TEST(NsxTree, AppendsReproduceApps) {
+  dbftest::TempDir dir;
+  const nsxtest::FixtureTable table = nsxtest::LoadTable(dbftest::FixturePath("APPS.DBF"));
+  const std::string path = dir.File("APPS.NSX");
+  std::unique_ptr<NsxIndex> ix;
+  ASSERT_TRUE(NsxIndex::Create(path, {.exclusive = true}, &ix).ok());
+  ASSERT_TRUE(ix->BindRecords(table.layout, nsxtest::SimpleForCompiler()).ok());
+  const std::vector<dbf::TagDef> defs = {
+      {.name = "NAME", .keyExpr = "NAME"},
+      {.name = "NUM", .keyExpr = "NUM", .forExpr = "NUM > 0"},
+      {.name = "NAMED", .keyExpr = "NAME", .descending = true},
+      {.name = "NUMNAME", .keyExpr = "STR(NUM,8)+NAME"},
+  };
+  ASSERT_TRUE(ix->CreateTags(defs, 0, [](const dbf::RecordVisitor&) { return Status::Ok(); }).ok());
+  for (uint32_t r = 1; r <= table.count; ++r) {
+    Status st = ix->AppendRecord(r, table.Record(r));
+    ASSERT_TRUE(st.ok()) << r << ": " << st.ToString();
+  }
+  ix.reset();
+  const auto want = dbftest::ReadBytes(dbftest::FixturePath("APPS.NSX"));
+  const auto got = dbftest::ReadBytes(path);
+  EXPECT_TRUE(want == got) << nsxtest::FirstDifferences(want, got);
+}
+
+TEST(NsxTree, UpdatesReproduceDels) {
+  dbftest::TempDir dir;
+  const nsxtest::FixtureTable table = nsxtest::LoadTable(dbftest::FixturePath("DELS.DBF"));
+  const std::string path = dir.File("DELS.NSX");
+  std::unique_ptr<NsxIndex> ix;
+  ASSERT_TRUE(NsxIndex::Create(path, {.exclusive = true}, &ix).ok());
+  ASSERT_TRUE(ix->BindRecords(table.layout, nsxtest::SimpleForCompiler()).ok());
+  ASSERT_TRUE(ix->CreateTags({{.name = "NUM", .keyExpr = "NUM", .forExpr = "NUM > 0"}}, 0,
+                             [](const dbf::RecordVisitor&) { return Status::Ok(); })
+                  .ok());
+  std::vector<int> num(3001);
+  for (int r = 1; r <= 3000; ++r) {
+    num[r] = r;
+    ASSERT_TRUE(ix->AppendRecord(r, NumRecord(r).data()).ok());
+  }
+  auto set = [&](int r, int value) {
+    const auto before = NumRecord(num[r]);
+    num[r] = value;
+    Status st = ix->UpdateRecord(r, before.data(), NumRecord(value).data());
+    ASSERT_TRUE(st.ok()) << r << ": " << st.ToString();
+  };
+  for (int r = 750; r <= 1500; ++r) set(r, 0);
+  for (int r = 1; r <= 2996; r += 5)
+    if (num[r] > 0) set(r, num[r] + 100000);
+  for (int r = 2999; r >= 2; r -= 3) set(r, 0);
+  // The table the history leaves is the fixture's.
+  for (int r = 1; r <= 3000; ++r) ASSERT_EQ(NumRecord(num[r]), table.records[r - 1]) << r;
+  ix.reset();
+  const auto want = dbftest::ReadBytes(dbftest::FixturePath("DELS.NSX"));
+  const auto got = dbftest::ReadBytes(path);
+  EXPECT_TRUE(want == got) << nsxtest::FirstDifferences(want, got);
+}
+
+// Random inserts and deletes against a model, with the checker after each
+// round, on short and long keys (deep trees, branch splits, freed pages).
+TEST(NsxTree, RandomChangesKeepTreeSoundAndComplete) {
+  for (uint16_t L : {uint16_t(4), uint16_t(100)}) {
+    SCOPED_TRACE(L);
+    dbftest::TempDir dir;
+    std::unique_ptr<NsxIndex> ix;
+    ASSERT_TRUE(NsxIndex::Create(dir.File("R.NSX"), {.exclusive = true}, &ix).ok());
+    dbf::KeyList none(L);
+    ASSERT_TRUE(ix->AddTag({.name = "K", .keyExpr = "K", .keyLength = L}, 0, &none).ok());
+    std::mt19937 rng(L);
+    std::map<std::pair<std::string, uint32_t>, bool> model;
+    auto randomKey = [&]() {
+      std::string k(L, ' ');
+      const int used = 1 + rng() % std::min<int>(L, 6);
+      for (int i = 0; i < used; ++i) k[i] = "AAB\xFF"[rng() % 4];
+      return k;
+    };
+    for (int round = 0; round < 6; ++round) {
+      for (int i = 0; i < 400; ++i) {
+        const bool remove = !model.empty() && rng() % 3 == 0;
+        if (remove) {
+          auto it = model.begin();
+          std::advance(it, rng() % model.size());
+          Status st = ix->Delete(0, reinterpret_cast<const uint8_t*>(it->first.first.data()), it->first.second);
+          ASSERT_TRUE(st.ok()) << st.ToString();
+          model.erase(it);
+        } else {
+          const std::string k = randomKey();
+          const uint32_t recno = 1 + rng() % 70000;
+          Status st = ix->Insert(0, reinterpret_cast<const uint8_t*>(k.data()), recno);
+          if (model.count({k, recno})) {
+            EXPECT_EQ(st.code(), Status::Code::kInvalidArgument);
+          } else {
+            ASSERT_TRUE(st.ok()) << st.ToString();
+            model[{k, recno}] = true;
+          }
+        }
+      }
+      dbf::KeyList expected(L);
+      for (const auto& [entry, present] : model)
+        expected.Add(entry.second, reinterpret_cast<const uint8_t*>(entry.first.data()));
+      dbf::CheckReport rep;
+      ASSERT_TRUE(dbf::CheckTag(*ix, 0, &expected, &rep).ok());
+      EXPECT_TRUE(rep.ok()) << rep.problems[0];
+      EXPECT_EQ(rep.keys, model.size());
+      dbf::CheckReport file;
+      ASSERT_TRUE(dbf::CheckFile(*ix, &file).ok());
+      EXPECT_TRUE(file.ok()) << file.problems[0];
+    }
+    // Deleting everything leaves an empty root leaf and all pages free.
+    for (const auto& [entry, present] : model) {
+      Status st = ix->Delete(0, reinterpret_cast<const uint8_t*>(entry.first.data()), entry.second);
+      ASSERT_TRUE(st.ok()) << st.ToString();
+
+    }
+    uint64_t n = 1;
+    ASSERT_TRUE(ix->KeyCount(0, &n).ok());
+    EXPECT_EQ(n, 0u);
+    dbf::CheckReport file;
+    ASSERT_TRUE(dbf::CheckFile(*ix, &file).ok());
+    EXPECT_TRUE(file.ok()) << file.problems[0];
+  }
+}
+
+TEST(NsxTree, DeletingAMissingPairChangesNothing) {
+  dbftest::TempDir dir;
+  const std::string path = dir.Copy("CUST.NSX");
+  std::unique_ptr<NsxIndex> ix;
+  ASSERT_TRUE(NsxIndex::Open(path, {}, &ix).ok());
+  const std::string key(20, ' ');
+  Status st = ix->Delete(0, reinterpret_cast<const uint8_t*>(key.data()), 13);  // record 13 has a name
+  EXPECT_EQ(st.code(), Status::Code::kNotFound);
+  ix.reset();
+  EXPECT_EQ(dbftest::ReadBytes(path), dbftest::ReadBytes(dbftest::FixturePath("CUST.NSX")));
+}
+
+}  // namespace
