@@ -17,7 +17,7 @@ bool isLineEnd(unsigned char b) { return b == '\r' || b == '\n'; }
 bool restIsEmpty(const Cp949Text& t, qsizetype from) {
   bool blank = true;
   for (qsizetype i = from; i < t.size() && blank; ++i) blank = t.byte(i) <= 0x20;
-  return blank || t.mid(from) == kEmptyDateText;
+  return blank || (t.size() - from == kEmptyDateText.size() && t.mid(from) == kEmptyDateText);
 }
 
 }  // namespace
