@@ -15,13 +15,13 @@ void RebuildAndCompare(const std::string& base) {
   dbftest::TempDir dir;
   const nsxtest::FixtureTable table = nsxtest::LoadTable(dbftest::FixturePath(base + ".DBF"));
   std::unique_ptr<NsxIndex> ref;
-  ASSERT_TRUE(NsxIndex::Open(dbftest::FixturePath(base + ".NSX"), {.readOnly = true}, &ref).ok());
+  ASSERT_TRUE(NsxIndex::Open(dbftest::FixturePath(base + ".NSX"), nsxtest::Options(false, true), &ref).ok());
   std::vector<dbf::TagDef> defs;
   for (int t = 0; t < ref->TagCount(); ++t) defs.push_back(nsxtest::DefOf(ref->Tag(t)));
 
   std::unique_ptr<NsxIndex> ix;
   const std::string out = dir.File(base + ".NSX");
-  ASSERT_TRUE(NsxIndex::Create(out, {.exclusive = true}, &ix).ok());
+  ASSERT_TRUE(NsxIndex::Create(out, nsxtest::Options(true), &ix).ok());
   ASSERT_TRUE(ix->BindRecords(table.layout, nsxtest::SimpleForCompiler()).ok());
   Status st = ix->CreateTags(defs, table.count, table.Walk());
   ASSERT_TRUE(st.ok()) << st.ToString();
@@ -42,10 +42,10 @@ TEST(NsxBuild, ReplacingATagReusesItsPagesAndKeepsItsHeader) {
   const nsxtest::FixtureTable table = nsxtest::LoadTable(dbftest::FixturePath("CUST.DBF"));
   const auto before = dbftest::ReadBytes(path);
   std::unique_ptr<NsxIndex> ix;
-  ASSERT_TRUE(NsxIndex::Open(path, {.exclusive = true}, &ix).ok());
+  ASSERT_TRUE(NsxIndex::Open(path, nsxtest::Options(true), &ix).ok());
   ASSERT_TRUE(ix->BindRecords(table.layout, nullptr).ok());
   const uint64_t header = ix->file().root().tags[2].header;
-  ASSERT_TRUE(ix->CreateTags({{.name = "age", .keyExpr = "AGE"}}, table.count, table.Walk()).ok());
+  ASSERT_TRUE(ix->CreateTags({nsxtest::Def("age", "AGE")}, table.count, table.Walk()).ok());
   EXPECT_EQ(ix->TagCount(), 8);
   EXPECT_EQ(ix->file().root().tags[2].header, header);
   uint64_t n = 0;

@@ -27,13 +27,13 @@ TEST(NsxTree, AppendsReproduceApps) {
   const nsxtest::FixtureTable table = nsxtest::LoadTable(dbftest::FixturePath("APPS.DBF"));
   const std::string path = dir.File("APPS.NSX");
   std::unique_ptr<NsxIndex> ix;
-  ASSERT_TRUE(NsxIndex::Create(path, {.exclusive = true}, &ix).ok());
+  ASSERT_TRUE(NsxIndex::Create(path, nsxtest::Options(true), &ix).ok());
   ASSERT_TRUE(ix->BindRecords(table.layout, nsxtest::SimpleForCompiler()).ok());
   const std::vector<dbf::TagDef> defs = {
-      {.name = "NAME", .keyExpr = "NAME"},
-      {.name = "NUM", .keyExpr = "NUM", .forExpr = "NUM > 0"},
-      {.name = "NAMED", .keyExpr = "NAME", .descending = true},
-      {.name = "NUMNAME", .keyExpr = "STR(NUM,8)+NAME"},
+      nsxtest::Def("NAME", "NAME"),
+      nsxtest::Def("NUM", "NUM", "NUM > 0"),
+      nsxtest::Def("NAMED", "NAME", "", true),
+      nsxtest::Def("NUMNAME", "STR(NUM,8)+NAME"),
   };
   ASSERT_TRUE(ix->CreateTags(defs, 0, [](const dbf::RecordVisitor&) { return Status::Ok(); }).ok());
   for (uint32_t r = 1; r <= table.count; ++r) {
@@ -51,9 +51,9 @@ TEST(NsxTree, UpdatesReproduceDels) {
   const nsxtest::FixtureTable table = nsxtest::LoadTable(dbftest::FixturePath("DELS.DBF"));
   const std::string path = dir.File("DELS.NSX");
   std::unique_ptr<NsxIndex> ix;
-  ASSERT_TRUE(NsxIndex::Create(path, {.exclusive = true}, &ix).ok());
+  ASSERT_TRUE(NsxIndex::Create(path, nsxtest::Options(true), &ix).ok());
   ASSERT_TRUE(ix->BindRecords(table.layout, nsxtest::SimpleForCompiler()).ok());
-  ASSERT_TRUE(ix->CreateTags({{.name = "NUM", .keyExpr = "NUM", .forExpr = "NUM > 0"}}, 0,
+  ASSERT_TRUE(ix->CreateTags({nsxtest::Def("NUM", "NUM", "NUM > 0")}, 0,
                              [](const dbf::RecordVisitor&) { return Status::Ok(); })
                   .ok());
   std::vector<int> num(3001);
@@ -86,9 +86,9 @@ TEST(NsxTree, RandomChangesKeepTreeSoundAndComplete) {
     SCOPED_TRACE(L);
     dbftest::TempDir dir;
     std::unique_ptr<NsxIndex> ix;
-    ASSERT_TRUE(NsxIndex::Create(dir.File("R.NSX"), {.exclusive = true}, &ix).ok());
+    ASSERT_TRUE(NsxIndex::Create(dir.File("R.NSX"), nsxtest::Options(true), &ix).ok());
     dbf::KeyList none(L);
-    ASSERT_TRUE(ix->AddTag({.name = "K", .keyExpr = "K", .keyLength = L}, 0, &none).ok());
+    ASSERT_TRUE(ix->AddTag(nsxtest::CharTag("K", L), 0, &none).ok());
     std::mt19937 rng(L);
     std::map<std::pair<std::string, uint32_t>, bool> model;
     auto randomKey = [&]() {

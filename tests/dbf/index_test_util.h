@@ -97,6 +97,32 @@ inline std::string Trimmed(std::string_view key) {
   return std::string(key.substr(0, n));
 }
 
+inline dbf::TagDef Def(std::string name, std::string expr, std::string forExpr = "", bool descending = false) {
+  dbf::TagDef d;
+  d.name = std::move(name);
+  d.keyExpr = std::move(expr);
+  d.forExpr = std::move(forExpr);
+  d.descending = descending;
+  return d;
+}
+
+// A character tag of a given key length, for key-level tests.
+inline dbf::TagInfo CharTag(std::string name, uint16_t keyLength, bool unique = false) {
+  dbf::TagInfo t;
+  t.name = name;
+  t.keyExpr = std::move(name);
+  t.keyLength = keyLength;
+  t.unique = unique;
+  return t;
+}
+
+inline dbf::IndexOptions Options(bool exclusive, bool readOnly = false) {
+  dbf::IndexOptions o;
+  o.exclusive = exclusive;
+  o.readOnly = readOnly;
+  return o;
+}
+
 inline dbf::TagDef DefOf(const dbf::TagInfo& t) {
   dbf::TagDef d;
   d.name = t.name;
