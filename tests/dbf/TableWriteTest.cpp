@@ -2,6 +2,11 @@
 // modes, byte-for-byte agreement with files of other dBASE programs.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "TestSupport.h"
@@ -277,4 +282,35 @@ TEST(TableWrite, FullCommitWritesThrough) {
   std::string m;
   ASSERT_TRUE(other->Memo(other->FieldIndex("NOTE"), &m).ok());
   EXPECT_EQ(m, "memo");
+}
+
+// A write the system refuses half way (here: the file size limit) leaves
+// no half record visible, and the table refuses further writes.
+TEST(TableWrite, AFailedWriteLeavesNoHalfRecordAndSticks) {
+  TempDir dir;
+  const std::string path = dir.CopyTable("NOEOF");
+  const auto before = dbftest::ReadBytes(path);
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim;
+    lim.rlim_cur = lim.rlim_max = before.size() + 20;  // half a record more
+    setrlimit(RLIMIT_FSIZE, &lim);
+    std::unique_ptr<Table> t;
+    if (!Table::Open(path, OpenOptions{}, &t).ok()) _exit(2);
+    Status s = t->AppendBlank();
+    if (s.code() != Status::Code::kIOError) _exit(3);
+    if (t->GoTo(1).ok() && t->Lock(1).code() != Status::Code::kIOError) _exit(4);
+    if (t->AppendBlank().code() != Status::Code::kIOError) _exit(5);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  auto t = OpenTable(path);
+  EXPECT_EQ(t->RecCount(), 7u);
+  auto after = dbftest::ReadBytes(path);
+  EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + before.size()), before);
+  EXPECT_LT(after.size(), before.size() + 37);
 }
