@@ -1,0 +1,115 @@
+#include "library/ui/WindowState.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <QWidget>
+
+#include "library/settings/Folders.h"
+#include "library/settings/IniFile.h"
+#include "library/text/TextConvert.h"
+
+namespace {
+
+const QString kPositionFile = QStringLiteral("SLPOSITION.INI");
+const QString kColorFile = QStringLiteral("SLCOLOR.INI");
+const QString kColorSection = QStringLiteral("COLOR");
+
+constexpr int kRotation[12] = {12118986, 12046551, 13755119, 10217696, 12307946, 10281713,
+                               8576972,  15785924, 16047081, 12049355, 14602693, 13620158};
+
+}  // namespace
+
+QColor xColorFromInt(int value) {
+  if (value < 0 || value > 0xFFFFFF) return QColor();
+  return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+int xColorToInt(const QColor& color) { return color.red() | (color.green() << 8) | (color.blue() << 16); }
+
+int xRotationColor(int index) { return (index >= 1 && index <= 12) ? kRotation[index - 1] : -1; }
+
+int xReadColor() {
+  xEnsureLocalSettingsFolder();
+  IniFile ini(xLocalSettingsFile(kColorFile));
+  const int last = ini.readInt(kColorSection, QStringLiteral("Color"), 0);
+  const QString mode = ini.readString(kColorSection, QStringLiteral("ColorMode"), QStringLiteral("3"));
+  const int user = ini.readInt(kColorSection, QStringLiteral("ColorUser"), kWhiteColor);
+  if (mode == QLatin1String("2")) {
+    int index = last + 1;
+    if (index > 12 || index < 1) index = 1;
+    ini.writeInt(kColorSection, QStringLiteral("Color"), index);
+    return xRotationColor(index);
+  }
+  if (mode == QLatin1String("3")) return user;
+  return kFixedGreyColor;
+}
+
+void xApplyFormColor(QWidget* form, int color) {
+  const QColor c = xColorFromInt(color);
+  if (!form || !c.isValid()) return;
+  QPalette p = form->palette();
+  p.setColor(QPalette::Window, c);
+  form->setPalette(p);
+  form->setAutoFillBackground(true);
+}
+
+QPoint xFitToScreens(const QPoint& topLeft, const QList<QRect>& screens, const QRect& primary) {
+  const QRect titleArea(topLeft, QSize(10, 40));
+  for (const QRect& s : screens)
+    if (s.contains(titleArea)) return topLeft;
+  int top = topLeft.y();
+  int left = topLeft.x();
+  if (primary.top() + primary.height() < top + 40) top = primary.top() + 100;
+  if (primary.left() + primary.width() < left + 10) left = primary.left() + 10;
+  if (top < primary.top()) top = primary.top();
+  if (left < primary.left()) left = primary.left();
+  return QPoint(left, top);
+}
+
+bool xReadPosition(QWidget* form, const QString& formKey, int defaultTop, int defaultLeft, int sizeable) {
+  if (!form) return true;
+  int top = defaultTop;
+  int left = defaultLeft;
+  int height = form->height();
+  int width = form->width();
+  if (QFileInfo(xLocalSettingsFolder()).isDir()) {
+    const IniFile ini(xLocalSettingsFile(kPositionFile));
+    auto read = [&](const char* key, int def) {
+      const QString v = ini.readString(formKey, QLatin1String(key), QStringLiteral("xxx"));
+      return v == QLatin1String("xxx") ? def : xToInt(v);
+    };
+    top = read("TOP", defaultTop);
+    left = read("LEFT", defaultLeft);
+    height = read("HEIGHT", 640);
+    width = read("WIDTH", 1022);
+  }
+  QList<QRect> screens;
+  for (QScreen* s : QGuiApplication::screens()) screens.append(s->geometry());
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  const QRect primaryRect = primary ? primary->geometry() : QRect(0, 0, 1024, 768);
+  form->move(xFitToScreens(QPoint(left, top), screens, primaryRect));
+
+  const bool canResize = sizeable < 0 ? form->minimumSize() != form->maximumSize() : sizeable > 0;
+  if (canResize && height > 0 && width > 0) form->resize(width, height);
+  return true;
+}
+
+bool xWritePosition(QWidget* form, const QString& formKey, int top, int left, QString* error) {
+  if (!form) return true;
+  xEnsureLocalSettingsFolder();
+  IniFile ini(xLocalSettingsFile(kPositionFile));
+  return ini.writeInt(formKey, QStringLiteral("TOP"), top, error) &&
+         ini.writeInt(formKey, QStringLiteral("LEFT"), left, error) &&
+         ini.writeInt(formKey, QStringLiteral("HEIGHT"), form->height(), error) &&
+         ini.writeInt(formKey, QStringLiteral("WIDTH"), form->width(), error);
+}
+
+QString xReadSortOrder(const QString& formKey) {
+  return xReadString(formKey, QStringLiteral("SORT"), QStringLiteral("1"));
+}
+
+bool xWriteSortOrder(const QString& formKey, const QString& order) {
+  return xWriteString(formKey, QStringLiteral("SORT"), order);
+}
