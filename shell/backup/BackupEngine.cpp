@@ -1,0 +1,224 @@
+#include "shell/backup/BackupEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "library/settings/Folders.h"
+#include "library/text/Cp949.h"
+#include "library/ui/Message.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "shell/backup/BackupFiles.h"
+#include "shell/backup/BackupHistory.h"
+#include "shell/backup/BackupServices.h"
+#include "shell/backup/BackupSettings.h"
+#include "shell/backup/BackupText.h"
+
+using namespace backup;
+
+namespace {
+
+const QString kZipFailed = QStringLiteral("파일압축에 실패하였습니다");
+const QString kWebFailed = QStringLiteral("웹서버에 연결이 되지 않습니다. 고객지원실로 문의하세요");
+const QString kServerError = QStringLiteral("백업서버 접속오류 : ");
+
+}  // namespace
+
+TFormSLBackDone::TFormSLBackDone() {
+  Message = [](const QString& text) { xMessage(text); };
+}
+
+void TFormSLBackDone::Busy(bool on) {
+  if (WaitCursor) WaitCursor(on);
+}
+
+void TFormSLBackDone::Say(const QString& text) {
+  if (Message) Message(text);
+}
+
+void TFormSLBackDone::ShowFinalStatus(const QString& status) {
+  if (ProgressBar) ProgressBar->setVisible(false);
+  if (StatusLabel) {
+    QString shown = status;
+    shown.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    StatusLabel->setText(shown);
+    StatusLabel->setVisible(true);
+  }
+}
+
+QString TFormSLBackDone::ChooseArchivePath(bool useLastFolder) {
+  const QString folder = ArchiveFolder(DataFolder);
+  const QString name = FolderArchiveName(moment_.isValid() ? moment_ : Clock::Now());
+  if (useLastFolder) return Paths::Join(folder, name);
+  if (!AskSavePath) return QString();
+  const QString chosen = AskSavePath(folder, name).trimmed();
+  if (chosen.isEmpty()) return QString();
+  WriteBackupDirectory(QFileInfo(chosen).absolutePath() + QLatin1Char('/'));
+  return chosen;
+}
+
+void TFormSLBackDone::CollectFiles() {
+  Busy(true);
+  int listed = 0;
+  const QList<ArchiveSource> candidates = CollectBackupFiles(DataFolder, IncludePictures, &listed);
+  if (ProgressBar) {
+    ProgressBar->setMaximum(std::max(listed, 1));
+    ProgressBar->setValue(0);
+  }
+  files_.clear();
+  FileCount = 0;
+  for (const ArchiveSource& file : candidates) {
+    if (QFileInfo(file.filePath).isFile()) {
+      files_.append(file);
+      ++FileCount;
+    }
+    if (ProgressBar) ProgressBar->setValue(FileCount);
+  }
+  if (ProgressBar) ProgressBar->setValue(std::max(listed, 1));
+  Busy(false);
+}
+
+bool TFormSLBackDone::ZipFiles(const QString& path, QString* reason) {
+  Busy(true);
+  if (ProgressBar) {
+    ProgressBar->setFormat(QStringLiteral("%p% Compress"));
+    ProgressBar->setMaximum(100);
+    ProgressBar->setValue(0);
+  }
+  const QString backUp = Paths::Resolve(ProgramFolder + QStringLiteral("BackUp"));
+  QDir().mkpath(backUp);
+  const QString oldArchive = Paths::Resolve(backUp + QStringLiteral("/VORNIK.ZIP"));
+  if (QFileInfo(oldArchive).isFile()) QFile::remove(oldArchive);
+
+  // The archive replaces an earlier file of the same name only once it is
+  // complete.
+  const ArchiveResult r = WriteArchive(path, files_, QByteArray(kArchivePassword), [this](int percent) {
+    if (ProgressBar) ProgressBar->setValue(percent);
+  });
+  Busy(false);
+  if (!r.ok && reason) *reason = r.message;
+  return r.ok;
+}
+
+UploadOutcome TFormSLBackDone::UploadArchive(const QString& name, const QString& localPath) {
+  if (ProgressBar) ProgressBar->setVisible(false);
+  if (StatusLabel) {
+    StatusLabel->setText(QStringLiteral("전송작업"));
+    StatusLabel->setVisible(true);
+  }
+  WebBackupClient client(ReadServerSettings());
+  client.setTimeouts(ConnectTimeoutSeconds, ResponseTimeoutSeconds);
+  Busy(true);
+  UploadOutcome out = client.upload(localPath, name, moment_);
+  Busy(false);
+  return out;
+}
+
+BackupRunResult TFormSLBackDone::RunBackup() {
+  BackupRunResult result;
+  DataFolder = xDataPath();
+  ProgramFolder = Paths::ProgramFolder();
+
+  if (StatusLabel) StatusLabel->setVisible(false);
+  if (ProgressBar) {
+    ProgressBar->setFormat(QStringLiteral("%p% Ready"));
+    ProgressBar->setValue(0);
+    ProgressBar->setVisible(true);
+  }
+
+  const qint64 customers = services::CountCustomers(DataFolder);
+  moment_ = Clock::Now();
+
+  QString name;
+  QString path;
+  if (WebBackup) {
+    name = WebArchiveName(InstallationId(DataFolder), moment_, customers);
+    path = Paths::Resolve(ProgramFolder + QStringLiteral("BackUp/")) + QLatin1Char('/') + name;
+    path = Paths::Native(path);
+  } else {
+    path = ChooseArchivePath(UseLastFolder).trimmed();
+    name = QFileInfo(path).fileName();
+  }
+  result.archivePath = path;
+  if (path.isEmpty()) {
+    // The save dialog was cancelled: nothing is written.
+    if (ProgressBar) ProgressBar->setVisible(false);
+    if (StatusLabel) StatusLabel->setVisible(true);
+    result.outcome = BackupOutcome::kCancelled;
+    return result;
+  }
+
+  CollectFiles();
+  const QString computer = Cp949::LeftBytes(services::ComputerName(), 30);
+  HistoryEntry entry;
+  entry.computer = computer;
+  entry.customers = customers;
+  entry.date = moment_.toString(QStringLiteral("yyyy.MM.dd"));
+  entry.time = moment_.toString(QStringLiteral("HH:mm"));
+  BackupHistory history(DataFolder);
+
+  QString reason;
+  if (files_.isEmpty()) reason = QStringLiteral("자료폴더에 보관할 파일이 없습니다.");
+  if (!reason.isEmpty() || !ZipFiles(path, &reason)) {
+    entry.location = FailedHistoryLocation(path);
+    entry.size = QStringLiteral("0");
+    history.append(entry);
+    result.outcome = BackupOutcome::kFailed;
+    result.status = kZipFailed;
+    ShowFinalStatus(result.status);
+    Say(kZipFailed + QStringLiteral(".\r") + reason);
+    return result;
+  }
+
+  entry.size = SizeText(QFileInfo(path).size());
+  QString location;
+  QString status;
+  if (WebBackup) {
+    location = QStringLiteral("웹") + name;
+    const UploadOutcome upload = UploadArchive(name, path);
+    if (!upload.ok) {
+      entry.location = FailedHistoryLocation(location);
+      history.append(entry);
+      result.outcome = BackupOutcome::kFailed;
+      result.status = kWebFailed;
+      ShowFinalStatus(result.status);
+      Say(kServerError + upload.reason + QStringLiteral("\r") + kWebFailed + QStringLiteral("\r\r압축파일은 [ ") +
+          path + QStringLiteral(" ] 에 남아 있습니다."));
+      return result;
+    }
+    entry.date = upload.result.mid(2, 10);
+    entry.time = upload.result.mid(13, 5);
+    QFile::remove(path);
+    status = QStringLiteral("웹서버에 [") + name + QStringLiteral("] 보관하였습니다.") + QLatin1Char('\r');
+  } else {
+    location = path;
+    status = QStringLiteral("저장위치 [ ") + path + QStringLiteral(" ] 파일을 보관하였습니다.") + QLatin1Char('\r');
+  }
+
+  entry.location = HistoryLocation(location);
+  const HistoryResult written = history.append(entry);
+  result.outcome = BackupOutcome::kDone;
+  result.status = status;
+
+  BackupReport report;
+  report.installationId = InstallationId(DataFolder);
+  report.date = entry.date;
+  report.time = entry.time;
+  report.computer = computer;
+  report.location = entry.location;
+  report.size = entry.size;
+  report.customers = customers;
+  WebBackupClient client(ReadServerSettings());
+  client.setTimeouts(ConnectTimeoutSeconds, ResponseTimeoutSeconds);
+  Busy(true);
+  result.reply = client.postReport(report);
+  Busy(false);
+
+  if (!written.ok)
+    Say(QStringLiteral("백업은 완료되었으나 백업이력을 기록하지 못했습니다.\r") + written.message);
+  if (ReplyCode(result.reply) != kReplyAccepted) Say(kServerError + result.reply);
+  ShowFinalStatus(status);
+  Say(QString(status).remove(QLatin1Char('\r')));
+  return result;
+}

@@ -1,0 +1,50 @@
+// Settings of the backup and the restore.
+//
+// Per PC, SLBACK.INI in the program folder's LOG folder, section BACKUP:
+//   DIRECTORY  the folder of the last archive chosen in the save dialog,
+//              with a trailing separator; default data folder + "\BackUp",
+//              whose folder part is the data folder itself.
+//   FTPHOST, FTPPORT  the backup server (port 3387 by default).
+//   WEBHOST, WEBPORT  the web server the backups are reported to (port 80).
+// Per PC, SLSTRING.INI section "uBackDiskette": SKIP and WEB, "Y" or "N".
+// Shared, SLBACK.INI in the data folder's LOG folder, section BACKUP, key
+// SERI: the identifier of this installation at the maker's server, made on
+// first use; it travels with the data folder (and its backups).
+//
+// Every call reads or writes the files afresh. UI thread only.
+#pragma once
+
+#include <QString>
+
+namespace backup {
+
+struct ServerSettings {
+  QString ftpHost;
+  int ftpPort = 3387;
+  QString webHost;
+  int webPort = 80;
+};
+
+// The per-PC settings file (native path, found whatever its case).
+QString BackupIniPath();
+
+// DIRECTORY as stored (default `dataFolder` + "\BackUp").
+QString ReadBackupDirectory(const QString& dataFolder);
+// The folder archives go to: the folder part of DIRECTORY, as a native path.
+QString ArchiveFolder(const QString& dataFolder);
+// Remembers the folder of a chosen archive (stored with a trailing "/").
+bool WriteBackupDirectory(const QString& folder, QString* error = nullptr);
+
+ServerSettings ReadServerSettings();
+
+// The installation identifier (letters, digits, "-" and "_", at most 12),
+// made and stored when missing or unusable in a file name.
+QString InstallationId(const QString& dataFolder);
+
+// The two check boxes of the backup dialog.
+bool ReadUseLastFolder();
+bool ReadWebBackup();
+void WriteUseLastFolder(bool on);
+void WriteWebBackup(bool on);
+
+}  // namespace backup

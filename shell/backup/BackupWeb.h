@@ -1,0 +1,53 @@
+// The two requests of the web backup: the FTP upload of an archive to the
+// backup server and the form post that reports a backup to the maker's web
+// server.
+//
+// Both run synchronously on the calling thread (the window shows the wait
+// cursor meanwhile) and end within their time-outs. Not for concurrent use
+// of one object.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include "shell/backup/BackupSettings.h"
+#include "shell/backup/BackupText.h"
+
+namespace backup {
+
+struct UploadOutcome {
+  bool ok = false;
+  // "1|YYYY.MM.DD HH:MM" after a complete upload, else "0".
+  QString result = QStringLiteral("0");
+  // Why the upload failed, one Korean sentence; empty after success.
+  QString reason;
+};
+
+class WebBackupClient {
+ public:
+  explicit WebBackupClient(ServerSettings servers);
+
+  // Time-outs in seconds: establishing a connection, and waiting for the
+  // server (an answer, or any progress of a transfer). Defaults 15 and 50.
+  void setTimeouts(int connectSeconds, int responseSeconds);
+
+  // FTP login, the folder "/WEB-BACK/<YYYY-MM-DD of moment>" made when
+  // missing (errors ignored), binary upload of `localPath` as `name`, then
+  // the size of the stored file is read back: it must equal the local size.
+  UploadOutcome upload(const QString& localPath, const QString& name, const QDateTime& moment);
+
+  // POST of the report form to /call/dureridiz/csBak.asp. Returns the reply
+  // body (CP949 decoded), or kUnreachableReply when the server cannot be
+  // reached or answers with an HTTP error.
+  QString postReport(const BackupReport& report);
+
+  // The URL the report goes to.
+  QString reportUrl() const;
+
+ private:
+  ServerSettings servers_;
+  int connectSeconds_ = 15;
+  int responseSeconds_ = 50;
+};
+
+}  // namespace backup

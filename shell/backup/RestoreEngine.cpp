@@ -1,0 +1,205 @@
+#include "shell/backup/RestoreEngine.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "library/text/TextFill.h"
+#include "library/text/TextMask.h"
+#include "platform/Paths.h"
+#include "shell/backup/BackupFiles.h"
+#include "shell/backup/BackupText.h"
+
+namespace backup {
+
+namespace {
+
+const QString kClientRefusal =
+    QStringLiteral("이 작업은 서버(Server)에서만 가능합니다.  클라이언트(Client)에서\r"
+                   "관리프로그램을 완전히 종료하고 서버 컴퓨터위치에서 복구작업을\r다시 시도하십시오\r\r");
+
+QString BusyMessage(const QString& table) {
+  return QStringLiteral("자료폴더의 [") + table +
+         QStringLiteral("] 파일을 다른 창이나 다른 컴퓨터에서 사용하고 있어 복구할 수 없습니다.\r"
+                        "모든 창을 닫고 네트워크상의 다른 컴퓨터에서도 프로그램을 종료한 후\r다시 시도하십시오.");
+}
+
+// The name as a relative path with "/" separators and without "." steps.
+QString CleanEntryName(const QString& name) {
+  QStringList parts;
+  for (const QString& part : QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/')))
+    if (!part.isEmpty() && part != QLatin1String(".")) parts << part;
+  return parts.join(QLatin1Char('/'));
+}
+
+}  // namespace
+
+TableLocks::~TableLocks() { release(); }
+
+void TableLocks::release() {
+  for (int fd : fds_) {
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+  }
+  fds_.clear();
+}
+
+bool TableLocks::acquire(const QString& dataFolder, QString* busy) {
+  release();
+  for (const char* sub : {"", "COIN", "TIME"}) {
+    const ListedFolder tables = ListFolder(dataFolder, QLatin1String(sub), QStringLiteral("*.DBF"));
+    for (const ArchiveSource& table : tables.files) {
+      const int fd = ::open(QFile::encodeName(table.filePath).constData(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;  // vanished or unreadable: nothing to protect
+      if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        release();
+        if (busy) *busy = table.entryName;
+        return false;
+      }
+      fds_.append(fd);
+    }
+  }
+  return true;
+}
+
+QString UnsafeEntryReason(const QString& entryName) {
+  const QString name = QString(entryName).replace(QLatin1Char('\\'), QLatin1Char('/'));
+  if (name.trimmed().isEmpty()) return QStringLiteral("이름이 없는 항목");
+  if (name.startsWith(QLatin1Char('/'))) return QStringLiteral("절대 경로");
+  static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+  if (drive.match(name).hasMatch()) return QStringLiteral("드라이브 문자가 붙은 경로");
+  for (const QString& part : name.split(QLatin1Char('/')))
+    if (part == QLatin1String("..")) return QStringLiteral("상위 폴더(..)를 가리키는 경로");
+  if (name.contains(QChar(0))) return QStringLiteral("잘못된 문자가 든 이름");
+  return QString();
+}
+
+bool IsNetworkDataFolder(const QString& dataFolder) {
+  return dataFolder.startsWith(QLatin1String("\\\\")) || dataFolder.startsWith(QLatin1String("//"));
+}
+
+QString ListingLine(const ArchiveEntry& e) {
+  const QString when = e.modified.isValid() ? e.modified.toString(QStringLiteral("yyyy.MM.dd  HH:mm"))
+                                            : QStringLiteral("0000.00.00  00:00");
+  return xPadRight(e.fileName(), 18) + when + xFormatMask(QString::number(e.size), QStringLiteral("999,999,999")) +
+         QStringLiteral("  ") + xPadRight(e.folder(), 10);
+}
+
+ArchiveResult ArchiveRestorer::open(const QString& archivePath) {
+  path_.clear();
+  const ArchiveResult r = reader_.open(archivePath, QByteArray(kArchivePassword));
+  if (r.ok) path_ = archivePath;
+  return r;
+}
+
+QStringList ArchiveRestorer::listing() const {
+  QStringList lines;
+  for (const ArchiveEntry& e : reader_.entries()) lines << ListingLine(e);
+  return lines;
+}
+
+RestoreResult ArchiveRestorer::restoreInto(const QString& dataFolder, const PercentCallback& progress) {
+  RestoreResult result;
+  if (IsNetworkDataFolder(dataFolder)) {
+    result.message = kClientRefusal + dataFolder;
+    return result;
+  }
+  if (!reader_.isOpen()) {
+    result.message = QStringLiteral("복구할 백업파일을 먼저 여십시오.");
+    return result;
+  }
+  const QString target = Paths::Native(dataFolder);
+  if (!QFileInfo(target).isDir()) {
+    result.message = QStringLiteral("자료폴더가 없습니다: ") + target;
+    return result;
+  }
+
+  for (const ArchiveEntry& e : reader_.entries()) {
+    const QString why = UnsafeEntryReason(e.name);
+    if (!why.isEmpty()) {
+      result.message = QStringLiteral("백업파일에 자료폴더 밖을 가리키는 항목이 있어 복구하지 않았습니다.\r\r항목: ") +
+                       e.name + QStringLiteral(" (") + why + QLatin1Char(')');
+      return result;
+    }
+  }
+
+  TableLocks locks;
+  QString busy;
+  if (!locks.acquire(target, &busy)) {
+    result.message = BusyMessage(busy);
+    return result;
+  }
+
+  // Unpack everything into a staging folder on the same disk.
+  QTemporaryDir staging(Paths::Join(target, QStringLiteral(".restore-XXXXXX")));
+  if (!staging.isValid()) {
+    result.message = QStringLiteral("자료폴더에 임시 폴더를 만들 수 없어 복구하지 못했습니다.");
+    return result;
+  }
+  qint64 total = 0;
+  for (const ArchiveEntry& e : reader_.entries()) total += e.isFolder ? 0 : e.size;
+  qint64 done = 0;
+  if (progress) progress(0);
+  struct Staged {
+    QString from;
+    QString name;
+  };
+  QList<Staged> staged;
+  QStringList folders;
+  for (const ArchiveEntry& e : reader_.entries()) {
+    const QString name = CleanEntryName(e.name);
+    if (e.isFolder) {
+      if (!name.isEmpty()) folders << name;
+      continue;
+    }
+    const QString file = staging.filePath(QString::number(e.index));
+    const ArchiveResult r = reader_.extract(e, file);
+    if (!r.ok) {
+      result.kind = RestoreResult::Kind::kFailed;
+      result.message = path_ + QStringLiteral(" 복구에 실패하였습니다.\r") + r.message + QStringLiteral(" (") + e.name +
+                       QStringLiteral(")\r자료폴더의 파일은 바뀌지 않았습니다.");
+      return result;
+    }
+    staged.append({file, name});
+    done += e.size;
+    if (progress) progress(total > 0 ? static_cast<int>(done * 100 / total) : 100);
+  }
+
+  // Move the unpacked files over the data folder's files.
+  for (const QString& folder : folders) QDir().mkpath(Paths::Resolve(Paths::Join(target, folder)));
+  for (const Staged& s : staged) {
+    const QString destination = Paths::Resolve(Paths::Join(target, s.name));
+    const QString parent = QFileInfo(destination).absolutePath();
+    const bool placed = QDir().mkpath(parent) && !QFileInfo(destination).isDir() &&
+                        std::rename(QFile::encodeName(s.from).constData(),
+                                    QFile::encodeName(destination).constData()) == 0;
+    if (!placed) {
+      result.kind = RestoreResult::Kind::kFailed;
+      result.message = path_ + QStringLiteral(" 복구 중 [") + s.name +
+                       QStringLiteral("] 파일을 자료폴더에 쓰지 못했습니다.\r") +
+                       QString::number(result.filesWritten) +
+                       QStringLiteral("개의 파일은 이미 복구되었습니다. 백업파일로 다시 복구하십시오.");
+      result.status = path_ + QStringLiteral("  파일복구 갯수:  ") + QString::number(result.filesWritten) +
+                      QStringLiteral("개");
+      return result;
+    }
+    ++result.filesWritten;
+  }
+  if (progress) progress(100);
+  result.kind = RestoreResult::Kind::kRestored;
+  result.status = path_ + QStringLiteral("  파일복구 갯수:  ") + QString::number(result.filesWritten) + QStringLiteral("개");
+  result.message = path_ + QStringLiteral("으로부터 \r") + QString::number(result.filesWritten) +
+                   QStringLiteral("개의 파일을 복구하였습니다.");
+  return result;
+}
+
+}  // namespace backup

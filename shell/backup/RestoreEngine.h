@@ -1,0 +1,98 @@
+// Bringing a backup archive back into the data folder.
+//
+// The restore is all or nothing as far as the archive goes: it refuses an
+// archive with an entry that points outside the data folder (an absolute
+// path, a drive letter, a ".." step) before writing anything; it unpacks
+// every entry into a staging folder inside the data folder first, checking
+// password and checksums; only when all entries are unpacked are they moved
+// over the files of the data folder (files found whatever their case are
+// replaced, missing folders made). A damaged archive or a wrong password
+// therefore leaves the data folder as it was.
+//
+// Tables in use. The table engine holds a share-mode lock (flock) on every
+// open table file, shared or exclusive. Before anything is written the
+// restore takes an exclusive share-mode lock, without waiting, on every
+// table (*.DBF) of the data folder and of its COIN and TIME folders; when
+// one is refused, another window or another PC has that table open and the
+// restore is refused. The locks are held until the restore ends, so no one
+// opens an old table while it is being replaced.
+//
+// UI thread only.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "shell/backup/BackupArchive.h"
+
+namespace backup {
+
+// Exclusive share-mode locks on the tables of a data folder.
+class TableLocks {
+ public:
+  TableLocks() = default;
+  ~TableLocks();
+  TableLocks(const TableLocks&) = delete;
+  TableLocks& operator=(const TableLocks&) = delete;
+
+  // Locks every *.DBF of `dataFolder` (native path), COIN and TIME. On
+  // refusal nothing stays locked and *busy names the table in use
+  // ("ANM.DBF", "COIN/DB202401.DBF").
+  bool acquire(const QString& dataFolder, QString* busy);
+  void release();
+
+ private:
+  QList<int> fds_;
+};
+
+// Why an entry name may not be unpacked (one Korean phrase), or empty when
+// it names a place inside the data folder.
+QString UnsafeEntryReason(const QString& entryName);
+
+// True when the data folder text names a network share (this PC is a
+// client of the installation).
+bool IsNetworkDataFolder(const QString& dataFolder);
+
+// One line of the entry list: name to 18 bytes, "YYYY.MM.DD  HH:MM", the
+// size on "999,999,999", two blanks and the folder to 10 bytes.
+QString ListingLine(const ArchiveEntry& entry);
+
+struct RestoreResult {
+  enum class Kind {
+    kRestored,  // every entry written
+    kRefused,   // refused before anything was written
+    kFailed,    // stopped; filesWritten says how many reached the data folder
+  };
+  Kind kind = Kind::kRefused;
+  int filesWritten = 0;
+  QString message;  // the message for the user
+  QString status;   // the status line after the run (empty when refused)
+
+  // The index files must be rebuilt when any table may have been replaced.
+  bool needsIndexRebuild() const { return filesWritten > 0; }
+};
+
+class ArchiveRestorer {
+ public:
+  // Opens the archive (with the backup password) and reads its entries.
+  ArchiveResult open(const QString& archivePath);
+  void close() {
+    reader_.close();
+    path_.clear();
+  }
+  bool isOpen() const { return reader_.isOpen(); }
+  const QString& archivePath() const { return path_; }
+  const QList<ArchiveEntry>& entries() const { return reader_.entries(); }
+  QStringList listing() const;
+
+  // Restores every entry into `dataFolder` (native path; the data folder
+  // text as the settings give it decides the network check).
+  RestoreResult restoreInto(const QString& dataFolder, const PercentCallback& progress = {});
+
+ private:
+  ArchiveReader reader_;
+  QString path_;
+};
+
+}  // namespace backup

@@ -1,0 +1,70 @@
+#include "shell/backup/BackupSettings.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include "library/settings/IniFile.h"
+#include "support/BackupTestSupport.h"
+
+using namespace backup;
+
+TEST(BackupSettings, LastFolderDefaultsToTheDataFolder) {
+  backup_test::Sandbox box;
+  ASSERT_TRUE(box.ok());
+  // The default DIRECTORY is data folder + "\BackUp", whose folder part is
+  // the data folder itself.
+  EXPECT_EQ(ArchiveFolder(box.dataFolder()), box.dataFolder());
+
+  ASSERT_TRUE(WriteBackupDirectory(box.programFolder() + QStringLiteral("usb")));
+  EXPECT_EQ(ReadBackupDirectory(box.dataFolder()), box.programFolder() + QStringLiteral("usb/"));
+  EXPECT_EQ(ArchiveFolder(box.dataFolder()), box.programFolder() + QStringLiteral("usb"));
+
+  // A value written on Windows names the drive's folder under the program folder.
+  box.setBackupSetting(QStringLiteral("DIRECTORY"), QStringLiteral("E:\\BACKUP\\"));
+  EXPECT_EQ(ArchiveFolder(box.dataFolder()), box.programFolder() + QStringLiteral("E/BACKUP"));
+}
+
+TEST(BackupSettings, ServersComeFromTheSettingsWithPortDefaults) {
+  backup_test::Sandbox box;
+  ASSERT_TRUE(box.ok());
+  box.setBackupSetting(QStringLiteral("FTPPORT"), QString());
+  box.setBackupSetting(QStringLiteral("WEBPORT"), QStringLiteral("not a port"));
+  box.setBackupSetting(QStringLiteral("FTPHOST"), QStringLiteral("backup.example"));
+  const ServerSettings s = ReadServerSettings();
+  EXPECT_EQ(s.ftpHost, QStringLiteral("backup.example"));
+  EXPECT_EQ(s.ftpPort, 3387);
+  EXPECT_EQ(s.webPort, 80);
+  box.setFtp(2121);
+  EXPECT_EQ(ReadServerSettings().ftpPort, 2121);
+}
+
+TEST(BackupSettings, InstallationIdIsMadeOnceAndUsableInFileNames) {
+  backup_test::Sandbox box;
+  ASSERT_TRUE(box.ok());
+  const QString id = InstallationId(box.dataFolder());
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{1,12}$")).match(id).hasMatch()) << id.toStdString();
+  EXPECT_EQ(InstallationId(box.dataFolder()), id);
+  // Kept in the data folder's shared settings, so it travels with the data.
+  EXPECT_EQ(IniFile(box.dataFolder() + QStringLiteral("/LOG/SLBACK.INI")).readString(QStringLiteral("BACKUP"), QStringLiteral("SERI")), id);
+
+  IniFile(box.dataFolder() + QStringLiteral("/LOG/SLBACK.INI"))
+      .writeString(QStringLiteral("BACKUP"), QStringLiteral("SERI"), QStringLiteral("AB/12:\\x"));
+  EXPECT_EQ(InstallationId(box.dataFolder()), QStringLiteral("AB12x"));
+}
+
+TEST(BackupSettings, DialogChoicesAreYAndN) {
+  backup_test::Sandbox box;
+  ASSERT_TRUE(box.ok());
+  EXPECT_FALSE(ReadUseLastFolder());
+  EXPECT_FALSE(ReadWebBackup());
+  WriteUseLastFolder(true);
+  WriteWebBackup(false);
+  const IniFile strings(box.programFolder() + QStringLiteral("LOG/SLSTRING.INI"));
+  EXPECT_EQ(strings.readString(QStringLiteral("uBackDiskette"), QStringLiteral("SKIP")), QStringLiteral("Y"));
+  EXPECT_EQ(strings.readString(QStringLiteral("uBackDiskette"), QStringLiteral("WEB")), QStringLiteral("N"));
+  EXPECT_TRUE(ReadUseLastFolder());
+  IniFile(box.programFolder() + QStringLiteral("LOG/SLSTRING.INI"))
+      .writeString(QStringLiteral("uBackDiskette"), QStringLiteral("WEB"), QStringLiteral("y"));
+  EXPECT_TRUE(ReadWebBackup());  // the string store reads values upper-cased
+}

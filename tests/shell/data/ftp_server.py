@@ -1,0 +1,21 @@
+"""FTP server for the web backup tests: serves a folder on 127.0.0.1.
+
+Usage: ftp_server.py ROOT PASSWORD [readonly]
+Prints "PORT <n>" once it listens; runs until killed.
+"""
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+root, password = sys.argv[1], sys.argv[2]
+perm = "elr" if len(sys.argv) > 3 and sys.argv[3] == "readonly" else "elradfmwMT"
+authorizer = DummyAuthorizer()
+authorizer.add_user("user", password, root, perm=perm)
+handler = FTPHandler
+handler.authorizer = authorizer
+handler.passive_ports = None
+server = FTPServer(("127.0.0.1", 0), handler)
+print("PORT %d" % server.address[1], flush=True)
+server.serve_forever(handle_exit=True)
