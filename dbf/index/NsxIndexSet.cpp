@@ -1,0 +1,247 @@
+#include "dbf/index/NsxIndexSet.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "dbf/Expression.h"
+#include "dbf/FileName.h"
+#include "dbf/Table.h"
+#include "dbf/index/NsxCursor.h"
+
+namespace dbf {
+
+namespace {
+
+// FOR conditions of other engines' tags, evaluated by the expression engine.
+Status CompileCondition(std::string_view text, const RecordLayout& layout, ForPredicate* out) {
+  std::unique_ptr<Expression> e;
+  Status s = Expression::Compile(text, layout, &e);
+  if (!s.ok()) return s;
+  if (e->type() != Expression::Type::kLogical)
+    return Status::Syntax("FOR condition is not logical: " + std::string(text));
+  std::shared_ptr<Expression> shared(std::move(e));
+  *out = [shared](const uint8_t* record) { return shared->Test(record); };
+  return Status::Ok();
+}
+
+std::optional<std::string> Bound(std::string_view v) {
+  if (v.empty()) return std::nullopt;
+  return std::string(v);
+}
+
+}  // namespace
+
+// ---- Cursor adapter ------------------------------------------------------------
+
+class NsxIndexSet::Cursor final : public OrderCursor {
+ public:
+  Cursor(NsxIndexSet* set, int tag0) : set_(set), tag0_(tag0), c_(set->index_->NewCursor(tag0)) {
+    set_->cursors_.push_back(this);
+  }
+  ~Cursor() override {
+    auto& v = set_->cursors_;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+
+  Status First(uint32_t* recno) override { return Report(c_->First(), recno); }
+  Status Last(uint32_t* recno) override { return Report(c_->Last(), recno); }
+  Status Next(uint32_t* recno) override { return Report(c_->Next(), recno); }
+  Status Prev(uint32_t* recno) override { return Report(c_->Prev(), recno); }
+
+  Status Sync(uint32_t recno, const uint8_t* record, bool* inOrder) override {
+    *inOrder = false;
+    std::string key;
+    bool inTag = false;
+    Status s = set_->KeyOf(tag0_ + 1, record, &key, &inTag);
+    if (!s.ok() || !inTag) return s;
+    bool found = false;
+    s = c_->GoTo(key, recno, &found);
+    *inOrder = s.ok() && found;
+    return s;
+  }
+
+  Status Seek(std::string_view key, bool soft, uint32_t* recno, bool* found) override {
+    *found = false;
+    Status s = c_->Seek(key, found);
+    if (!s.ok()) return s;
+    *recno = c_->Valid() ? c_->recno() : 0;
+    return Status::Ok();
+  }
+
+  Status SetScope(std::string_view top, std::string_view bottom) override {
+    c_->SetScope(Bound(top), Bound(bottom));
+    return Status::Ok();
+  }
+  Status ClearScope() override {
+    c_->ClearScope();
+    return Status::Ok();
+  }
+  Status KeyCount(uint32_t* count) override {
+    uint64_t n = 0;
+    Status s = c_->Count(&n);
+    *count = static_cast<uint32_t>(std::min<uint64_t>(n, UINT32_MAX));
+    return s;
+  }
+
+  int tag0() const { return tag0_; }
+  NsxCursor* cursor() { return c_.get(); }
+
+ private:
+  Status Report(Status s, uint32_t* recno) {
+    *recno = s.ok() && c_->Valid() ? c_->recno() : 0;
+    return s;
+  }
+
+  NsxIndexSet* set_;
+  int tag0_;
+  std::unique_ptr<NsxCursor> c_;
+};
+
+// ---- Opening and creating -----------------------------------------------------
+
+NsxIndexSet::NsxIndexSet(Table* table, std::unique_ptr<NsxIndex> index)
+    : table_(table), index_(std::move(index)) {}
+
+NsxIndexSet::~NsxIndexSet() = default;
+
+std::string NsxIndexSet::PathFor(const std::string& tablePath, bool* exists) {
+  const std::string wanted = SiblingPath(tablePath, ".NSX");
+  std::string found = FindPathNoCase(wanted);
+  if (exists) *exists = !found.empty();
+  return found.empty() ? wanted : found;
+}
+
+NsxIndexSet* NsxIndexSet::Of(const Table& table) { return dynamic_cast<NsxIndexSet*>(table.index()); }
+
+Status NsxIndexSet::Bind() { return index_->BindRecords(table_->layout(), CompileCondition); }
+
+Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
+  bool exists = false;
+  const std::string path = PathFor(table->path(), &exists);
+  if (!exists) return Status::NotFound(BaseName(path) + ": index file does not exist");
+  IndexOptions o;
+  o.exclusive = table->exclusive();
+  o.readOnly = table->readOnly();
+  o.syncWrites = options.syncWrites;
+  std::unique_ptr<NsxIndex> ix;
+  Status s = NsxIndex::Open(path, o, &ix);
+  if (!s.ok()) return s;
+  std::unique_ptr<NsxIndexSet> set(new NsxIndexSet(table, std::move(ix)));
+  s = set->Bind();
+  if (!s.ok()) {
+    // An index whose keys this table cannot give belongs to another table
+    // (or another version of this one): never use it.
+    if (s.code() == Status::Code::kCorruption) return s;
+    return Status::Corruption(BaseName(path) + ": does not fit table " + BaseName(table->path()) + ": " +
+                              s.detail());
+  }
+  table->AttachIndex(std::move(set));
+  return Status::Ok();
+}
+
+Status NsxIndexSet::Create(Table* table, const std::vector<TagDef>& tags, const IndexAttachOptions& options) {
+  if (!table->exclusive() || table->readOnly())
+    return Status::InvalidArgument(BaseName(table->path()) + ": tags are created only in an exclusive open");
+  const std::string path = PathFor(table->path());
+  // The old index (if attached) is released before its file is replaced.
+  table->AttachIndex(nullptr);
+  IndexOptions o;
+  o.exclusive = true;
+  o.syncWrites = options.syncWrites;
+  std::unique_ptr<NsxIndex> ix;
+  Status s = NsxIndex::Create(path, o, &ix);
+  if (!s.ok()) return s;
+  std::unique_ptr<NsxIndexSet> set(new NsxIndexSet(table, std::move(ix)));
+  s = set->Bind();
+  if (s.ok())
+    s = set->index_->CreateTags(tags, table->RecCount(),
+                                [table](const RecordVisitor& v) { return table->ScanRecords(v); });
+  if (s.ok() && !table->hasStructuralIndexFlag()) s = table->SetStructuralIndexFlag(true);
+  if (!s.ok()) {
+    set.reset();
+    ::unlink(path.c_str());
+    return s;
+  }
+  table->AttachIndex(std::move(set));
+  return Status::Ok();
+}
+
+// ---- IndexSet -----------------------------------------------------------------------
+
+int NsxIndexSet::TagCount() const { return index_->TagCount(); }
+
+std::string NsxIndexSet::TagName(int tag) const {
+  if (tag < 1 || tag > TagCount()) return {};
+  return index_->Tag(tag - 1).name;
+}
+
+Status NsxIndexSet::OpenCursor(int tag, std::unique_ptr<OrderCursor>* out) {
+  if (tag < 1 || tag > TagCount())
+    return Status::NotFound(BaseName(index_->path()) + ": no tag number " + std::to_string(tag));
+  *out = std::make_unique<Cursor>(this, tag - 1);
+  return Status::Ok();
+}
+
+Status NsxIndexSet::RecordAppended(uint32_t recno, const uint8_t* record) {
+  return index_->AppendRecord(recno, record);
+}
+
+Status NsxIndexSet::RecordChanged(uint32_t recno, const uint8_t* before, const uint8_t* after) {
+  Status s = index_->UpdateRecord(recno, before, after);
+  if (!s.ok()) return s;
+  // A cursor standing on the changed record moves with it to its new key,
+  // so that skipping goes on from the record's new place in the order.
+  for (Cursor* c : cursors_) {
+    NsxCursor* nc = c->cursor();
+    if (!nc->Valid() || nc->recno() != recno) continue;
+    std::string oldKey, newKey;
+    bool oldIn = false, newIn = false;
+    s = KeyOf(c->tag0() + 1, before, &oldKey, &oldIn);
+    if (s.ok()) s = KeyOf(c->tag0() + 1, after, &newKey, &newIn);
+    if (!s.ok()) return s;
+    if (oldIn == newIn && oldKey == newKey) continue;
+    if (!newIn) continue;
+    bool found = false;
+    s = nc->GoTo(newKey, recno, &found);
+    if (!s.ok()) return s;
+  }
+  return Status::Ok();
+}
+
+Status NsxIndexSet::TableRewritten(const RecordWalk& walk) {
+  std::vector<TagDef> defs;
+  for (int t = 0; t < index_->TagCount(); ++t) {
+    TagInfo info = index_->Tag(t);
+    TagDef d;
+    d.name = info.name;
+    d.keyExpr = info.keyExpr;
+    d.forExpr = info.forExpr;
+    d.descending = info.descending;
+    d.unique = info.unique;
+    defs.push_back(std::move(d));
+  }
+  if (defs.empty()) return Status::Ok();
+  return index_->CreateTags(defs, table_->RecCount(), walk);
+}
+
+// ---- Tags -----------------------------------------------------------------------------
+
+int NsxIndexSet::FindTag(std::string_view name) const { return index_->FindTag(name) + 1; }
+
+TagInfo NsxIndexSet::Tag(int tag) const { return index_->Tag(tag - 1); }
+
+Status NsxIndexSet::KeyOf(int tag, const uint8_t* record, std::string* key, bool* inTag) {
+  if (tag < 1 || tag > TagCount())
+    return Status::NotFound(BaseName(index_->path()) + ": no tag number " + std::to_string(tag));
+  uint8_t buf[nsx::kMaxKeyLength];
+  Status s = index_->RecordKey(tag - 1, record, buf, inTag);
+  if (!s.ok()) return s;
+  key->assign(reinterpret_cast<const char*>(buf), index_->Tag(tag - 1).keyLength);
+  return Status::Ok();
+}
+
+NsxCursor* NsxIndexSet::ActiveCursor() { return cursors_.empty() ? nullptr : cursors_.back()->cursor(); }
+
+}  // namespace dbf

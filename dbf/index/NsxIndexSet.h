@@ -1,0 +1,104 @@
+// A table's structural index: the one NSX file "<base>.NSX" beside the table,
+// wired into the table through the index seam (IndexHooks.h).
+//
+// Once attached, the table keeps every tag in step with its appends, record
+// writes (memo-only writes change no key), pack and zap; deleted records keep
+// their keys. Orders walk, seek and scope through NsxCursor.
+//
+// Sharing. The index file is opened in the table's share mode: shared opens
+// take the index read lock for every cursor move and the write lock for every
+// key update, and re-read the file when another process changed it, so a
+// commit of one process is seen by the next seek or move of every other.
+//
+// Trust. An index file is checked when it is attached: the root and tag
+// headers (signature, tag table, file length; a truncated file fails here)
+// and every tag's key expression against the table's fields. A file that
+// fails is reported as kCorruption naming the file, never used; the caller
+// then deletes it and creates the tags again. Damage deeper in the tree
+// shows as kCorruption when the page concerned is read.
+//
+// The set is owned by its table (Table::AttachIndex); one thread at a time.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbf/IndexHooks.h"
+#include "dbf/Status.h"
+#include "dbf/index/NsxIndex.h"
+
+namespace dbf {
+
+class NsxCursor;
+class Table;
+
+struct IndexAttachOptions {
+  // Sync the index file after every update (with a full commit level).
+  bool syncWrites = false;
+};
+
+class NsxIndexSet final : public IndexSet {
+ public:
+  ~NsxIndexSet() override;
+
+  // The structural index of a table file: "<base>.NSX" as it exists on disk
+  // (found whatever its letter case); when none exists, the name to create
+  // (the extension's case follows the table's) and *exists is false.
+  static std::string PathFor(const std::string& tablePath, bool* exists = nullptr);
+
+  // Opens the structural index of an open table and attaches it (record
+  // order stays selected). Errors: kNotFound (no index file), kInUse
+  // (opened exclusively elsewhere), kCorruption (damaged, truncated or
+  // belonging to another table). On error nothing is attached.
+  static Status Attach(Table* table, const IndexAttachOptions& options = {});
+
+  // Creates the structural index with `tags` in this order (tag 1 first),
+  // each built in one pass over the table's records, marks the table as
+  // having a structural index and attaches the index. An existing index
+  // file of that name is replaced.
+  // REQUIRES: table opened exclusively and writable.
+  // Errors: kSyntax or kNotSupported for a key expression the table's fields
+  // cannot give (the detail names the tag and key); on any error the
+  // half-made file is removed and nothing is attached.
+  static Status Create(Table* table, const std::vector<TagDef>& tags,
+                       const IndexAttachOptions& options = {});
+
+  // The set attached to a table, or null.
+  static NsxIndexSet* Of(const Table& table);
+
+  // ---- IndexSet ----------------------------------------------------------
+  int TagCount() const override;
+  std::string TagName(int tag) const override;
+  Status OpenCursor(int tag, std::unique_ptr<OrderCursor>* out) override;
+  Status RecordAppended(uint32_t recno, const uint8_t* record) override;
+  Status RecordChanged(uint32_t recno, const uint8_t* before, const uint8_t* after) override;
+  Status TableRewritten(const RecordWalk& walk) override;
+
+  // ---- Tags (numbers start at 1, as orders) ------------------------------
+  // Tag number by name (any case), or 0.
+  int FindTag(std::string_view name) const;
+  // REQUIRES: 1 <= tag <= TagCount().
+  TagInfo Tag(int tag) const;
+  // The key a record has in a tag (the tag's full key length) and whether
+  // the tag's condition admits the record.
+  Status KeyOf(int tag, const uint8_t* record, std::string* key, bool* inTag);
+
+  // The cursor of the table's current order (the newest cursor still open),
+  // or null in record order. Counts and positions of the order come from it.
+  NsxCursor* ActiveCursor();
+
+  NsxIndex& index() { return *index_; }
+
+ private:
+  class Cursor;
+  NsxIndexSet(Table* table, std::unique_ptr<NsxIndex> index);
+  Status Bind();
+
+  Table* table_;
+  std::unique_ptr<NsxIndex> index_;
+  std::vector<Cursor*> cursors_;  // open cursors, oldest first
+};
+
+}  // namespace dbf
