@@ -1,7 +1,6 @@
 #include "library/sheet/windows/SheetWindowGlue.h"
 
-#include "library/settings/Folders.h"
-#include "library/settings/IniFile.h"
+#include "library/ui/WindowState.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -17,23 +16,14 @@ std::function<void(const QString&)>& Opener() {
   return opener;
 }
 
-QString PositionFile() { return xLocalSettingsFile(QStringLiteral("SLPOSITION.INI")); }
-
 }  // namespace
 
 void RestorePlace(QWidget* window, const QString& key, int defaultTop, int defaultLeft) {
-  const IniFile ini(PositionFile());
-  const int top = ini.readInt(key, QStringLiteral("TOP"), defaultTop);
-  const int left = ini.readInt(key, QStringLiteral("LEFT"), defaultLeft);
-  window->move(left, top);
+  xApplyFormColor(window, xReadColor());
+  xReadPosition(window, key, defaultTop, defaultLeft);
 }
 
-void SavePlace(QWidget* window, const QString& key) {
-  if (!xEnsureLocalSettingsFolder()) return;
-  IniFile ini(PositionFile());
-  ini.writeInt(key, QStringLiteral("TOP"), window->y());
-  ini.writeInt(key, QStringLiteral("LEFT"), window->x());
-}
+void SavePlace(QWidget* window, const QString& key) { xWritePosition(window, key, window->y(), window->x()); }
 
 void ShowHelp(const QString& key) { Q_UNUSED(key); }
 

@@ -11,7 +11,8 @@ class QWidget;
 
 namespace SheetWindowGlue {
 
-// Places a window at its stored position under `key`, else at the default.
+// Applies the window colour and places the window at its stored position
+// under `key`, else at the default.
 void RestorePlace(QWidget* window, const QString& key, int defaultTop, int defaultLeft);
 // Stores the window's position under `key`.
 void SavePlace(QWidget* window, const QString& key);
