@@ -1,5 +1,6 @@
 #include "library/sheet/windows/TFormDBF2Excel.h"
 
+#include "library/files/OutsidePrograms.h"
 #include "library/sheet/SheetReader.h"
 #include "library/ui/Message.h"
 #include "support/SheetTestSupport.h"
@@ -30,7 +31,6 @@ TEST(TFormDBF2Excel, SavesTheChosenColumnsAndRemembersTheChoice) {
   MessageCapture capture;
   MemorySheetTable table = Customers();
   const QString out = program.file("exports/list.xlsx");
-  QString opened;
   {
     TFormDBF2Excel form;
     form.Mode = "DBF";
@@ -75,8 +75,7 @@ TEST(TFormDBF2Excel, YesOpensTheFileWithTheDesktop) {
   TempProgramFolder program;
   MessageCapture capture;
   MemorySheetTable table = Customers();
-  QString opened;
-  SheetWindowGlueOpener guard([&](const QString& path) { opened = path; });
+  LauncherCapture launcher;
   TFormDBF2Excel form;
   form.Mode = "DBF";
   form.SaveName = "Open";
@@ -91,7 +90,9 @@ TEST(TFormDBF2Excel, YesOpensTheFileWithTheDesktop) {
   form.show();
   capture.answerNext(true);
   form.saveToSheet();
-  EXPECT_TRUE(opened.contains("/DOC/VORNIK-ANM-"));
+  ASSERT_EQ(launcher.requests().size(), 1);
+  const QString opened = launcher.requests()[0].url.toLocalFile();
+  EXPECT_TRUE(opened.contains("/DOC/VORNIK-ANM-")) << opened.toStdString();
   EXPECT_TRUE(QFile::exists(opened));
   form.reject();
 }

@@ -1,22 +1,12 @@
 #include "library/sheet/windows/SheetWindowGlue.h"
 
+#include "library/files/OutsidePrograms.h"
 #include "library/ui/WindowState.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QUrl>
 #include <QWidget>
 
 namespace SheetWindowGlue {
-
-namespace {
-
-std::function<void(const QString&)>& Opener() {
-  static std::function<void(const QString&)> opener;
-  return opener;
-}
-
-}  // namespace
 
 void RestorePlace(QWidget* window, const QString& key, int defaultTop, int defaultLeft) {
   xApplyFormColor(window, xReadColor());
@@ -25,17 +15,9 @@ void RestorePlace(QWidget* window, const QString& key, int defaultTop, int defau
 
 void SavePlace(QWidget* window, const QString& key) { xWritePosition(window, key, window->y(), window->x()); }
 
-void ShowHelp(const QString& key) { Q_UNUSED(key); }
+void ShowHelp(const QString& key) { xOpenHelp(QStringLiteral("/") + key, QStringLiteral("h")); }
 
-void OpenWithDesktop(const QString& path) {
-  if (Opener()) {
-    Opener()(path);
-    return;
-  }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-void SetOpenerForTesting(std::function<void(const QString&)> opener) { Opener() = std::move(opener); }
+void OpenWithDesktop(const QString& path) { xShellOpen(path); }
 
 void Beep() { QApplication::beep(); }
 

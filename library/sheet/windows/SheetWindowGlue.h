@@ -5,8 +5,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class QWidget;
 
 namespace SheetWindowGlue {
@@ -20,10 +18,9 @@ void SavePlace(QWidget* window, const QString& key);
 // Opens the window's page of the web manual.
 void ShowHelp(const QString& key);
 
-// Opens a file with the desktop's opener (the shell's "open").
+// Opens a file with the desktop's opener (the shell's "open"; tests catch
+// it with a LauncherCapture).
 void OpenWithDesktop(const QString& path);
-// Replaces the opener (tests); an empty function restores the desktop's.
-void SetOpenerForTesting(std::function<void(const QString&)> opener);
 
 void Beep();
 

@@ -84,12 +84,3 @@ QString DumpWithOpenpyxl(const QString& path, bool* ok);
 // Path of a fixture of tests/library/data.
 QString SheetFixture(const QString& name);
 
-// Replaces the desktop's opener of the spreadsheet windows while it lives.
-#include "library/sheet/windows/SheetWindowGlue.h"
-class SheetWindowGlueOpener {
- public:
-  explicit SheetWindowGlueOpener(std::function<void(const QString&)> opener) {
-    SheetWindowGlue::SetOpenerForTesting(std::move(opener));
-  }
-  ~SheetWindowGlueOpener() { SheetWindowGlue::SetOpenerForTesting({}); }
-};
