@@ -91,7 +91,7 @@ Status Table::OpenFiles(const std::string& path) {
   if (!s.ok()) return s;
   size_t want = table::DeclaredHeaderLength(fixed, got);
   std::vector<uint8_t> head(std::max<size_t>(want, got));
-  std::memcpy(head.data(), fixed, got);
+  if (got > 0) std::memcpy(head.data(), fixed, got);
   if (want > got) {
     size_t more = 0;
     s = file_.ReadSomeAt(0, head.data(), want, &more);

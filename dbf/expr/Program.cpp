@@ -41,6 +41,14 @@ double LeadingNumber(TextView v) {
   return out;
 }
 
+// memcpy/memset that accept empty ranges with null pointers.
+void Copy(uint8_t* dst, const uint8_t* src, size_t n) {
+  if (n) std::memcpy(dst, src, n);
+}
+void Fill(uint8_t* dst, uint8_t c, size_t n) {
+  if (n) std::memset(dst, c, n);
+}
+
 int64_t Whole(double d) {
   if (std::isnan(d)) return 0;
   if (d > 1e15) return static_cast<int64_t>(1e15);
@@ -74,8 +82,8 @@ TextView Program::EvalText(int32_t i, const uint8_t* rec) {
     case Op::kConcat: {
       TextView a = EvalText(n.a, rec);
       TextView b = EvalText(n.b, rec);
-      std::memcpy(n.buffer.data(), a.p, a.n);
-      std::memcpy(n.buffer.data() + a.n, b.p, b.n);
+      Copy(n.buffer.data(), a.p, a.n);
+      Copy(n.buffer.data() + a.n, b.p, b.n);
       return {n.buffer.data(), a.n + b.n};
     }
     case Op::kConcatTrim: {
@@ -83,9 +91,9 @@ TextView Program::EvalText(int32_t i, const uint8_t* rec) {
       TextView a = EvalText(n.a, rec);
       TextView b = EvalText(n.b, rec);
       TextView t = TrimRight(a);
-      std::memcpy(n.buffer.data(), t.p, t.n);
-      std::memcpy(n.buffer.data() + t.n, b.p, b.n);
-      std::memset(n.buffer.data() + t.n + b.n, ' ', a.n - t.n);
+      Copy(n.buffer.data(), t.p, t.n);
+      Copy(n.buffer.data() + t.n, b.p, b.n);
+      Fill(n.buffer.data() + t.n + b.n, ' ', a.n - t.n);
       return {n.buffer.data(), a.n + b.n};
     }
     case Op::kSubstr: {
@@ -123,7 +131,7 @@ TextView Program::EvalText(int32_t i, const uint8_t* rec) {
     case Op::kUpper:
     case Op::kLower: {
       TextView s = EvalText(n.a, rec);
-      std::memcpy(n.buffer.data(), s.p, s.n);
+      Copy(n.buffer.data(), s.p, s.n);
       if (n.op == Op::kUpper) {
         cp949::UpperInPlace(n.buffer.data(), s.n);
       } else {
