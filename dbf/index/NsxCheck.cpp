@@ -153,7 +153,8 @@ Status CheckTag(NsxIndex& index, int tag, const KeyList* expected, CheckReport* 
     sorted = *expected;
     sorted.Sort(false);
   }
-  TreeWalker w(f, tag, expected ? &sorted : nullptr, nullptr, out);
+  std::unordered_set<uint64_t> seen;  // a page met twice is reported once, not walked again
+  TreeWalker w(f, tag, expected ? &sorted : nullptr, &seen, out);
   w.Walk(f.tags()[tag].root);
   return Status::Ok();
 }
