@@ -129,11 +129,16 @@ BackupRunResult TFormSLBackDone::RunBackup() {
 
   const qint64 customers = services::CountCustomers(DataFolder);
   moment_ = Clock::Now();
+  // The installation identifier is made (when missing) before the files are
+  // listed, so that it travels with the shared settings in this archive too;
+  // a cancelled run writes nothing.
+  QString installationId;
 
   QString name;
   QString path;
   if (WebBackup) {
-    name = WebArchiveName(InstallationId(DataFolder), moment_, customers);
+    installationId = InstallationId(DataFolder);
+    name = WebArchiveName(installationId, moment_, customers);
     path = Paths::Resolve(ProgramFolder + QStringLiteral("BackUp/")) + QLatin1Char('/') + name;
     path = Paths::Native(path);
   } else {
@@ -148,6 +153,7 @@ BackupRunResult TFormSLBackDone::RunBackup() {
     result.outcome = BackupOutcome::kCancelled;
     return result;
   }
+  if (installationId.isEmpty()) installationId = InstallationId(DataFolder);
 
   CollectFiles();
   const QString computer = Cp949::LeftBytes(services::ComputerName(), 30);
@@ -202,7 +208,7 @@ BackupRunResult TFormSLBackDone::RunBackup() {
   result.status = status;
 
   BackupReport report;
-  report.installationId = InstallationId(DataFolder);
+  report.installationId = installationId;
   report.date = entry.date;
   report.time = entry.time;
   report.computer = computer;

@@ -1,0 +1,146 @@
+#include "shell/backup/BackupWeb.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include "library/text/Cp949.h"
+#include "support/BackupTestSupport.h"
+
+using namespace backup;
+
+namespace {
+
+const QDateTime kMoment(QDate(2024, 1, 5), QTime(9, 7));
+
+ServerSettings Local(int ftpPort, int webPort) {
+  ServerSettings s;
+  s.ftpHost = QStringLiteral("127.0.0.1");
+  s.ftpPort = ftpPort;
+  s.webHost = QStringLiteral("127.0.0.1");
+  s.webPort = webPort;
+  return s;
+}
+
+class BackupWebUpload : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (backup_test::PythonWithFtp().isEmpty()) GTEST_SKIP() << "python3-pyftpdlib is not installed";
+    ASSERT_TRUE(dir_.isValid());
+    root_ = dir_.filePath(QStringLiteral("ftproot"));
+    QDir().mkpath(root_);
+    archive_ = dir_.filePath(QStringLiteral("VK1-24-01-05-0907-000003.zip"));
+    QFile f(archive_);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    bytes_ = QByteArray("PK\x03\x04", 4) + QByteArray(70000, '\xA5') + QByteArray("\r\n\x1a\x00 end", 8);
+    f.write(bytes_);
+  }
+
+  QTemporaryDir dir_;
+  QString root_;
+  QString archive_;
+  QByteArray bytes_;
+};
+
+}  // namespace
+
+TEST_F(BackupWebUpload, StoresTheArchiveByteForByteInTheDayFolder) {
+  auto ftp = backup_test::StartFtp(root_, QStringLiteral("kite8146"));
+  ASSERT_TRUE(ftp && ftp->ok());
+  WebBackupClient client(Local(ftp->port(), backup_test::ClosedPort()));
+  const UploadOutcome out = client.upload(archive_, QStringLiteral(" VK1-24-01-05-0907-000003.zip "), kMoment);
+  ASSERT_TRUE(out.ok) << out.reason.toStdString();
+  EXPECT_EQ(out.result, QStringLiteral("1|2024.01.05 09:07"));
+  QFile stored(root_ + QStringLiteral("/WEB-BACK/2024-01-05/VK1-24-01-05-0907-000003.zip"));
+  ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+  EXPECT_EQ(stored.readAll(), bytes_);
+}
+
+TEST_F(BackupWebUpload, FailuresSayWhyAndReportNoSuccess) {
+  auto refusing = backup_test::StartFtp(root_, QStringLiteral("another password"));
+  auto readOnly = backup_test::StartFtp(root_, QStringLiteral("kite8146"), true);
+  ASSERT_TRUE(refusing && refusing->ok() && readOnly && readOnly->ok());
+  const struct {
+    const char* what;
+    int port;
+    const char* reason;
+  } cases[] = {
+      {"server down", backup_test::ClosedPort(), "연결할 수 없습니다"},
+      {"login refused", refusing->port(), "로그인을 거부"},
+      {"upload refused", readOnly->port(), "저장을 거부"},
+  };
+  for (const auto& c : cases) {
+    WebBackupClient client(Local(c.port, backup_test::ClosedPort()));
+    client.setTimeouts(5, 10);
+    const UploadOutcome out = client.upload(archive_, QStringLiteral("a.zip"), kMoment);
+    EXPECT_FALSE(out.ok) << c.what;
+    EXPECT_EQ(out.result, QStringLiteral("0")) << c.what;
+    EXPECT_TRUE(out.reason.contains(QString::fromUtf8(c.reason))) << c.what << ": " << out.reason.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(root_ + QStringLiteral("/WEB-BACK/2024-01-05/a.zip")));
+}
+
+TEST(BackupWeb, ASilentServerRunsIntoTheTimeOut) {
+  backup_test::SilentServer silent;
+  ASSERT_GT(silent.port(), 0);
+  QTemporaryDir dir;
+  QFile f(dir.filePath(QStringLiteral("a.zip")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("zip");
+  f.close();
+  WebBackupClient client(Local(silent.port(), silent.port()));
+  client.setTimeouts(2, 2);
+  QElapsedTimer timer;
+  timer.start();
+  const UploadOutcome out = client.upload(f.fileName(), QStringLiteral("a.zip"), kMoment);
+  EXPECT_FALSE(out.ok);
+  EXPECT_TRUE(out.reason.contains(QStringLiteral("시간이 초과"))) << out.reason.toStdString();
+  EXPECT_EQ(client.postReport(BackupReport{}), QString::fromUtf8(kUnreachableReply));
+  EXPECT_LT(timer.elapsed(), 20000);
+}
+
+TEST(BackupWeb, PostsTheReportFormAndReturnsTheReply) {
+  QTemporaryDir dir;
+  const QString log = dir.filePath(QStringLiteral("posts.jsonl"));
+  auto http = backup_test::StartHttp(log, 200, QStringLiteral("9|정상처리|1"));
+  if (!http) GTEST_SKIP() << "python3 is not installed";
+  ASSERT_TRUE(http->ok());
+  WebBackupClient client(Local(backup_test::ClosedPort(), http->port()));
+  BackupReport r;
+  r.installationId = QStringLiteral("VK1");
+  r.date = QStringLiteral("2024.01.05");
+  r.time = QStringLiteral("09:07");
+  r.computer = QStringLiteral("카운터 PC");
+  r.location = QStringLiteral("웹VK1-24-01-05-0907-000003.zip");
+  r.size = QStringLiteral("0.1");
+  r.customers = 3;
+  EXPECT_EQ(client.postReport(r), QStringLiteral("9|정상처리|1"));
+
+  const QList<QJsonObject> posts = backup_test::ReadPosts(log);
+  ASSERT_EQ(posts.size(), 1);
+  EXPECT_EQ(posts[0].value(QStringLiteral("path")).toString(), QStringLiteral("/call/dureridiz/csBak.asp"));
+  EXPECT_EQ(posts[0].value(QStringLiteral("content_type")).toString(), QStringLiteral("application/x-www-form-urlencoded"));
+  EXPECT_EQ(posts[0].value(QStringLiteral("user_agent")).toString(),
+            QStringLiteral("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0; .NET CLR 2.0.50727; .NET CLR 1.1.4322)"));
+  const QByteArray body = posts[0].value(QStringLiteral("body")).toString().toLatin1();
+  EXPECT_EQ(body, ReportBody(r));
+  // The encoded fields decode back to the CP949 texts.
+  const QList<QByteArray> pairs = body.split('&');
+  ASSERT_EQ(pairs.size(), 8);
+  EXPECT_EQ(Cp949::Decode(QByteArray::fromPercentEncoding(pairs[3].mid(5).replace('+', ' '))), r.computer);
+  EXPECT_EQ(Cp949::Decode(QByteArray::fromPercentEncoding(pairs[4].mid(5))), r.location);
+}
+
+TEST(BackupWeb, AnUnreachableOrFailingServerGivesTheConnectionErrorReply) {
+  QTemporaryDir dir;
+  auto http = backup_test::StartHttp(dir.filePath(QStringLiteral("posts.jsonl")), 500, QStringLiteral("oops"));
+  if (!http) GTEST_SKIP() << "python3 is not installed";
+  ASSERT_TRUE(http->ok());
+  for (int port : {http->port(), backup_test::ClosedPort()}) {
+    WebBackupClient client(Local(backup_test::ClosedPort(), port));
+    EXPECT_EQ(client.postReport(BackupReport{}), QStringLiteral("-21|접속오류|0")) << port;
+  }
+}

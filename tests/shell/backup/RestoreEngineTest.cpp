@@ -1,0 +1,219 @@
+#include "shell/backup/RestoreEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "dbf/Table.h"
+#include "shell/backup/BackupEngine.h"
+#include "shell/backup/BackupFiles.h"
+#include "shell/backup/BackupSettings.h"
+#include "shell/backup/BackupText.h"
+#include "support/BackupTestSupport.h"
+
+using namespace backup;
+
+namespace {
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+class RestoreEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(box_.ok());
+    // What the backup will save, taken before it adds its history entry.
+    InstallationId(box_.dataFolder());
+    for (const ArchiveSource& s : CollectBackupFiles(box_.dataFolder(), true))
+      saved_.insert(s.entryName, ReadFile(s.filePath));
+    TFormSLBackDone engine;
+    engine.UseLastFolder = true;
+    engine.Message = [](const QString&) {};
+    engine.ConnectTimeoutSeconds = 1;
+    const BackupRunResult r = engine.RunBackup();
+    ASSERT_EQ(r.outcome, BackupOutcome::kDone);
+    // Keep the archive outside the data folder.
+    archive_ = box_.programFolder() + QStringLiteral("vornik.zip");
+    ASSERT_TRUE(QFile::rename(r.archivePath, archive_));
+  }
+
+  QString Empty(const char* name) {
+    const QString folder = box_.programFolder() + QLatin1String(name);
+    QDir().mkpath(folder);
+    return folder;
+  }
+
+  // A zip made by another tool with the given entry names.
+  QString ForeignArchive(const QStringList& names) {
+    const QString python = backup_test::Python();
+    if (python.isEmpty()) return QString();
+    const QString zip = box_.programFolder() + QStringLiteral("foreign.zip");
+    QFile::remove(zip);
+    if (backup_test::Run(python, QStringList{backup_test::DataFile(QStringLiteral("make_unsafe_zip.py")), zip} + names) != 0)
+      return QString();
+    return zip;
+  }
+
+  backup_test::Sandbox box_;
+  QString archive_;
+  QMap<QString, QByteArray> saved_;  // what the backup saved, by entry name
+};
+
+}  // namespace
+
+TEST_F(RestoreEngineTest, RestoringIntoAnEmptyFolderGivesIdenticalFiles) {
+  const QString target = Empty("RESTORED");
+  ArchiveRestorer restorer;
+  ASSERT_TRUE(restorer.open(archive_).ok);
+  QList<int> percents;
+  const RestoreResult r = restorer.restoreInto(target, [&](int p) { percents << p; });
+  ASSERT_EQ(r.kind, RestoreResult::Kind::kRestored) << r.message.toStdString();
+  EXPECT_EQ(r.filesWritten, saved_.size());
+  EXPECT_TRUE(r.needsIndexRebuild());
+  EXPECT_EQ(backup_test::ReadTree(target), saved_);  // folders recreated, nothing else left behind
+  EXPECT_EQ(QFileInfo(target + QStringLiteral("/COIN/DB202401.DBF")).lastModified().toSecsSinceEpoch() / 2,
+            QFileInfo(box_.dataFolder() + QStringLiteral("/COIN/DB202401.DBF")).lastModified().toSecsSinceEpoch() / 2);
+  EXPECT_EQ(r.status, archive_ + QStringLiteral("  파일복구 갯수:  ") + QString::number(saved_.size()) + QStringLiteral("개"));
+  EXPECT_EQ(r.message, archive_ + QStringLiteral("으로부터 \r") + QString::number(saved_.size()) +
+                           QStringLiteral("개의 파일을 복구하였습니다."));
+  ASSERT_FALSE(percents.isEmpty());
+  EXPECT_EQ(percents.last(), 100);
+}
+
+TEST_F(RestoreEngineTest, OverwritesNewerFilesWhateverTheCaseOfTheirNames) {
+  const QString data = box_.dataFolder();
+  WriteFile(data + QStringLiteral("/ANM.DBF"), "changed after the backup");
+  ASSERT_TRUE(QFile::rename(data + QStringLiteral("/sys"), data + QStringLiteral("/SYS")));
+  ASSERT_TRUE(QFile::rename(data + QStringLiteral("/SLWITH.DBF"), data + QStringLiteral("/slwith.dbf")));
+  ArchiveRestorer restorer;
+  ASSERT_TRUE(restorer.open(archive_).ok);
+  const RestoreResult r = restorer.restoreInto(data);
+  ASSERT_EQ(r.kind, RestoreResult::Kind::kRestored) << r.message.toStdString();
+  EXPECT_EQ(ReadFile(data + QStringLiteral("/ANM.DBF")), saved_.value(QStringLiteral("ANM.DBF")));
+  EXPECT_EQ(ReadFile(data + QStringLiteral("/slwith.dbf")), saved_.value(QStringLiteral("SLWITH.DBF")));
+  EXPECT_FALSE(QFile::exists(data + QStringLiteral("/SLWITH.DBF")));
+  EXPECT_EQ(ReadFile(data + QStringLiteral("/SYS/SLPRT#91.TXT")), saved_.value(QStringLiteral("sys/SLPRT#91.TXT")));
+  EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("/sys")));
+  // Files the archive does not hold stay, index files included (the caller deletes those).
+  EXPECT_TRUE(QFile::exists(data + QStringLiteral("/ANM.NSX")));
+  EXPECT_TRUE(QDir(data).entryList({QStringLiteral(".restore-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+TEST(RestoreEntryNames, OnlyPlacesInsideTheDataFolderAreAccepted) {
+  const struct {
+    const char* name;
+    bool safe;
+  } cases[] = {
+      {"ANM.DBF", true},          {"COIN/DB202401.DBF", true}, {"sys\\SLPRT.TXT", true},
+      {"./MEMO/ANM-1.TXT", true}, {"a..b/c..d.TXT", true},     {"../evil.txt", false},
+      {"COIN/../../x", false},    {"..\\x.DBF", false},         {"/etc/passwd", false},
+      {"\\WINDOWS\\x.INI", false}, {"C:/x.DBF", false},         {"d:x.DBF", false},
+      {"", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(UnsafeEntryReason(QString::fromUtf8(c.name)).isEmpty(), c.safe) << c.name;
+}
+
+TEST_F(RestoreEngineTest, RefusesAnArchiveWithAnEntryOutsideTheFolder) {
+  const QString zip = ForeignArchive({QStringLiteral("ANM.DBF"), QStringLiteral("../evil.txt")});
+  if (zip.isEmpty()) GTEST_SKIP() << "python3 is not installed";
+  const QString target = Empty("TARGET/DATA");
+  WriteFile(target + QStringLiteral("/ANM.DBF"), "current table");
+  const auto before = backup_test::ReadTree(box_.programFolder());
+  ArchiveRestorer restorer;
+  ASSERT_TRUE(restorer.open(zip).ok);
+  const RestoreResult r = restorer.restoreInto(target);
+  EXPECT_EQ(r.kind, RestoreResult::Kind::kRefused);
+  EXPECT_EQ(r.filesWritten, 0);
+  EXPECT_FALSE(r.needsIndexRebuild());
+  EXPECT_TRUE(r.message.contains(QStringLiteral("../evil.txt"))) << r.message.toStdString();
+  EXPECT_FALSE(QFile::exists(box_.programFolder() + QStringLiteral("TARGET/evil.txt")));
+  EXPECT_EQ(backup_test::ReadTree(box_.programFolder()), before);
+}
+
+TEST_F(RestoreEngineTest, AClientPcIsRefused) {
+  ArchiveRestorer restorer;
+  ASSERT_TRUE(restorer.open(archive_).ok);
+  for (const QString& share : {QStringLiteral("//PC1/DATA/"), QStringLiteral("\\\\PC1\\DATA\\")}) {
+    const RestoreResult r = restorer.restoreInto(share);
+    EXPECT_EQ(r.kind, RestoreResult::Kind::kRefused);
+    EXPECT_FALSE(r.needsIndexRebuild());
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("이 작업은 서버(Server)에서만 가능합니다.")));
+    EXPECT_TRUE(r.message.endsWith(share));
+  }
+  EXPECT_TRUE(IsNetworkDataFolder(QStringLiteral("\\\\SERVER\\DATA")));
+  EXPECT_FALSE(IsNetworkDataFolder(QStringLiteral("/srv/DATA")));
+}
+
+TEST_F(RestoreEngineTest, TablesInUseElsewhereStopTheRestore) {
+  const QString data = box_.dataFolder();
+  for (const char* table : {"ANM.DBF", "COIN/DB202401.DBF"}) {
+    SCOPED_TRACE(table);
+    std::unique_ptr<dbf::Table> open;
+    ASSERT_TRUE(dbf::Table::Open(QFile::encodeName(data + QLatin1Char('/') + QLatin1String(table)).toStdString(),
+                                 dbf::OpenOptions{}, &open)
+                    .ok());
+    const auto before = backup_test::ReadTree(data);
+    ArchiveRestorer restorer;
+    ASSERT_TRUE(restorer.open(archive_).ok);
+    const RestoreResult r = restorer.restoreInto(data);
+    EXPECT_EQ(r.kind, RestoreResult::Kind::kRefused);
+    EXPECT_TRUE(r.message.contains(QLatin1String(table))) << r.message.toStdString();
+    EXPECT_EQ(backup_test::ReadTree(data), before);
+    open.reset();
+    EXPECT_EQ(restorer.restoreInto(data).kind, RestoreResult::Kind::kRestored);
+  }
+}
+
+TEST_F(RestoreEngineTest, AWrongPasswordOrDamageLeavesTheDataFolderAsItWas) {
+  const QString data = box_.dataFolder();
+  WriteFile(data + QStringLiteral("/ANM.DBF"), "changed after the backup");
+
+  // An archive of another password.
+  const QString other = box_.programFolder() + QStringLiteral("other.zip");
+  ASSERT_TRUE(WriteArchive(other, {{data + QStringLiteral("/SLWITH.DBF"), QStringLiteral("SLWITH.DBF")}}, "11111111").ok);
+  // The backup with its last entry damaged: the entries before it unpack fine.
+  QByteArray bytes = ReadFile(archive_);
+  const qsizetype lastEntry = bytes.lastIndexOf("PK\x03\x04");
+  ASSERT_GT(lastEntry, 0);
+  for (qsizetype i = lastEntry + 60; i < lastEntry + 80 && i < bytes.size(); ++i) bytes[i] = char(bytes[i] ^ 0x33);
+  const QString damaged = box_.programFolder() + QStringLiteral("damaged.zip");
+  WriteFile(damaged, bytes);
+
+  for (const QString& zip : {other, damaged}) {
+    SCOPED_TRACE(zip.toStdString());
+    const auto before = backup_test::ReadTree(data);
+    ArchiveRestorer restorer;
+    ASSERT_TRUE(restorer.open(zip).ok);
+    const RestoreResult r = restorer.restoreInto(data);
+    EXPECT_EQ(r.kind, RestoreResult::Kind::kFailed);
+    EXPECT_EQ(r.filesWritten, 0);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("자료폴더의 파일은 바뀌지 않았습니다"))) << r.message.toStdString();
+    EXPECT_EQ(backup_test::ReadTree(data), before);
+    EXPECT_TRUE(QDir(data).entryList({QStringLiteral(".restore-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+  }
+}
+
+TEST(RestoreListing, LinesHaveFixedColumns) {
+  ArchiveEntry e;
+  e.name = QStringLiteral("ANM.DBF");
+  e.modified = QDateTime(QDate(2024, 1, 5), QTime(9, 7));
+  e.size = 1234567;
+  EXPECT_EQ(ListingLine(e), QStringLiteral("ANM.DBF           2024.01.05  09:07  1,234,567            "));
+  e.name = QStringLiteral("sys/고객카드.TXT");
+  e.size = 512;
+  EXPECT_EQ(ListingLine(e), QStringLiteral("고객카드.TXT      2024.01.05  09:07        512  sys/      "));
+}
