@@ -85,6 +85,7 @@ void TANMimport::Execute(QWidget* parent) {
     };
     form.LinkedDataSet = nullptr;
     form.Table = Table;
+    form.MinimumColumns = kColumnCount;
     form.exec();
   }
   Table->endImport();

@@ -70,6 +70,16 @@ ImportSummary Run(const SheetRows& rows, const QString& mode, void* importer, co
   return summary;
 }
 
+SheetOutcome CheckColumns(const SheetRows& rows, int minimum) {
+  qsizetype widest = 0;
+  for (const QStringList& row : rows) widest = std::max(widest, row.size());
+  if (widest >= minimum) return SheetOutcome::Ok();
+  return SheetOutcome::Fail(QStringLiteral("이 작업에는 %1개의 열(A열부터)이 있는 엑셀자료가 필요한데 "
+                                           "불러온 자료에는 %2개의 열만 있습니다.\r엑셀파일의 양식을 확인하십시오.")
+                                .arg(minimum)
+                                .arg(widest));
+}
+
 SheetOutcome EmptyForInit(ImportTable* table, LinkedView* linked) {
   const bool reopenLinked = linked && linked->isOpen();
   if (reopenLinked) linked->close();

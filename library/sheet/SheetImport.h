@@ -60,6 +60,10 @@ QStringList CellsOf(const QStringList& row);
 ImportSummary Run(const SheetRows& rows, const QString& mode, void* importer, const RowCallback& onRow,
                   SheetProgress* progress);
 
+// Fails with a message naming both counts when no row of the sheet has
+// `minimum` columns (a sheet of another layout).
+SheetOutcome CheckColumns(const SheetRows& rows, int minimum);
+
 // Empties the table for the mode "init": closes the linked view (may be
 // null) when open, empties the table exclusively and reopens the view.
 // Fails with the in-use message when the table cannot be emptied.

@@ -25,10 +25,13 @@ QString TempNameFor(const QString& path) {
   return info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".part"));
 }
 
-// Column widths in character units from the widest CP949 text of each column.
+// Column widths in character units from the widest CP949 text of each column
+// among the first rows.
 QList<double> FitWidths(const SheetRows& rows) {
+  constexpr qsizetype kRowsMeasured = 2000;
   QList<qsizetype> widest;
-  for (const QStringList& row : rows) {
+  for (qsizetype r = 0; r < rows.size() && r < kRowsMeasured; ++r) {
+    const QStringList& row = rows[r];
     if (row.size() > widest.size()) widest.resize(row.size(), 0);
     for (qsizetype c = 0; c < row.size(); ++c) {
       qsizetype len = row[c].size() > 200 ? 200 : Cp949::ByteLength(row[c]);

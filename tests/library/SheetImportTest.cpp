@@ -138,3 +138,12 @@ TEST(SheetImport, EmptyingClosesAndReopensTheLinkedView) {
   EXPECT_TRUE(linked.events.isEmpty());
   EXPECT_TRUE(SheetImport::EmptyForInit(&table, nullptr).ok);
 }
+
+TEST(SheetImport, SheetsOfAnotherLayoutAreRefusedBeforeWriting) {
+  EXPECT_TRUE(SheetImport::CheckColumns({{"a", "b"}, {"1", "2", "3"}}, 3).ok);
+  EXPECT_TRUE(SheetImport::CheckColumns({{"a"}}, 0).ok);
+  const SheetOutcome narrow = SheetImport::CheckColumns({{"번호", "이름"}, {"1"}}, 23);
+  EXPECT_FALSE(narrow.ok);
+  EXPECT_TRUE(narrow.message.contains("23개의 열"));
+  EXPECT_TRUE(narrow.message.contains("2개의 열만"));
+}

@@ -157,3 +157,14 @@ TEST(TFormExcel2Stat, ChoiceFollowsTheRadioButtons) {
   cancelled.findChild<QPushButton*>("ButtonCancel")->click();
   EXPECT_EQ(cancelled.Choice, "stop");
 }
+
+TEST_F(Excel2DBFTest, ANarrowerSheetThanTheImporterNeedsIsRefused) {
+  TempProgramFolder program;
+  MessageCapture capture;
+  TFormExcel2DBF form;
+  form.MinimumColumns = 23;
+  showWith(form, "over");
+  form.importRows();
+  EXPECT_TRUE(capture.texts().value(0).contains("23개의 열"));
+  EXPECT_TRUE(run_.rows.isEmpty());
+}

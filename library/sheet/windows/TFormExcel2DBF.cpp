@@ -107,6 +107,11 @@ bool TFormExcel2DBF::loadFile(const QString& path) {
 }
 
 void TFormExcel2DBF::importRows() {
+  const SheetOutcome wide = SheetImport::CheckColumns(model_->rows(), MinimumColumns);
+  if (!wide.ok) {
+    xMessage(wide.message);
+    return;
+  }
   const QString mode = chooseMode ? chooseMode() : QStringLiteral("stop");
   if (mode != QStringLiteral("skip") && mode != QStringLiteral("over") && mode != QStringLiteral("init")) return;
   if (!OnRow) return;

@@ -32,6 +32,9 @@ class TFormExcel2DBF : public QDialog {
   RowCallback OnRow;
   LinkedView* LinkedDataSet = nullptr;   // optional
   ImportTable* Table = nullptr;            // emptied in mode "init"
+  // Columns the importer needs: a sheet whose widest row is narrower is
+  // refused with a message before anything is written (0: any sheet).
+  int MinimumColumns = 0;
 
   // Replaceable steps (tests): the file to open ("" = none chosen) and the
   // import mode ("stop", "skip", "over", "init").
