@@ -29,7 +29,10 @@ skip() { echo "$1: fuzzing skipped"; exit 77; }
       (cd "$src" && "$clang" "${flags[@]}" -c "$s" -o "$o") || exit 1
     fi
   done
-  if [ ! -x "$bin" ] || [ "$src/tests/dbf/fuzz/$name.cpp" -nt "$bin" ] || [ -n "$(find "$work/obj" -newer "$bin" -name '*.o' | head -1)" ]; then
+  # fuzz_nsx compiles the index module's sources in itself.
+  index=""
+  if [ "$name" = fuzz_nsx ] && [ -x "$bin" ]; then index=$(find "$src/dbf/index" -newer "$bin" | head -1 || true); fi
+  if [ ! -x "$bin" ] || [ -n "$index" ] || [ "$src/tests/dbf/fuzz/$name.cpp" -nt "$bin" ] || [ -n "$(find "$work/obj" -newer "$bin" -name '*.o' | head -1)" ]; then
     echo "building $name with $clang"
     if ! (cd "$src" && "$clang" "${flags[@]}" -fsanitize=fuzzer "tests/dbf/fuzz/$name.cpp" "${objs[@]}" \
           -o "$bin.tmp" 2>"$work/$name.build.log"); then
@@ -55,6 +58,10 @@ case $name in
     for f in "$src"/tests/dbf/data/*.DBF "$src"/tests/dbf/data/encrypted/*.DBF; do
       { printf "\\x$(printf %02x $((m % 32)))"; cat "$f"; } > "$corpus/$(basename "$f")"
       m=$((m + 7))
+    done ;;
+  fuzz_nsx)
+    for f in "$src"/tests/dbf/data/*.NSX; do
+      cp -n "$f" "$corpus/" 2>/dev/null || true
     done ;;
   fuzz_memo)
     for f in "$src"/tests/dbf/data/*.SMT; do
