@@ -287,14 +287,17 @@ void TxPrtOn::ExcelRow(const PrintTriples& triples) {
   if (!pageFile_.writeRow(values)) Fail(pageFile_.error());
 }
 
-// Each CP949 byte of the text takes one grid cell: a character is drawn at
-// the left edge of its first cell and scaled across its cells, so the
-// columns of every line stay on the grid whatever the font's own widths.
+// Each CP949 byte of the text takes one half-width cell of the font (the
+// advance of "0" in a fixed-pitch font): a character is drawn at the left
+// edge of its first cell and fitted to its cells, so a Hangul syllable
+// covers exactly two and a glyph from a fallback font of another width
+// cannot shift the columns after it.
 void TxPrtOn::DrawPlain(double x, int y, const QString& text, const QFont& font) {
   if (!painter_ || text.isEmpty()) return;
-  const double cell = double(PageWidth) / (CharsPerLine > 0 ? CharsPerLine : 1);
   painter_->setFont(font);
   const QFontMetricsF metrics(font, printer_.get());
+  double cell = metrics.horizontalAdvance(QLatin1Char('0'));
+  if (cell <= 0) cell = double(PageWidth) / (CharsPerLine > 0 ? CharsPerLine : 1);
   const double baseline = y + metrics.ascent();
   qsizetype column = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -305,7 +308,9 @@ void TxPrtOn::DrawPlain(double x, int y, const QString& text, const QFont& font)
       const double advance = metrics.horizontalAdvance(ch);
       const double width = bytes * cell;
       const double left = x + column * cell;
-      if (advance > 0) {
+      if (std::abs(advance - width) < 0.01) {
+        painter_->drawText(QPointF(left, baseline), ch);
+      } else if (advance > 0) {
         painter_->save();
         painter_->translate(left, baseline);
         painter_->scale(width / advance, 1.0);
@@ -317,9 +322,13 @@ void TxPrtOn::DrawPlain(double x, int y, const QString& text, const QFont& font)
   }
 }
 
+// The pieces of a line advance by the cells of the line's font, the cells
+// the plain text is drawn on, so a run's text starts in its opener's column
+// and the text after it keeps its template column less the six code cells.
 void TxPrtOn::PrintStyled(int y, int x, const QString& text) {
   if (!painter_) return;
-  const int cells = CharsPerLine > 0 ? CharsPerLine : 1;
+  double cell = QFontMetricsF(font_, printer_.get()).horizontalAdvance(QLatin1Char('0'));
+  if (cell <= 0) cell = double(PageWidth) / (CharsPerLine > 0 ? CharsPerLine : 1);
   double at = x;
   for (const StyledPiece& piece : SplitStyleRuns(text)) {
     QFont font = font_;
@@ -335,6 +344,6 @@ void TxPrtOn::PrintStyled(int y, int x, const QString& text) {
       }
     }
     DrawPlain(at, y, piece.text, font);
-    at += std::trunc(double(Cp949::ByteLength(piece.text)) / cells * PageWidth);
+    at += std::trunc(Cp949::ByteLength(piece.text) * cell);
   }
 }

@@ -2,8 +2,10 @@
 //
 // A report prints texts at (row, column) of a character grid; the engine
 // sends them to the target the user chose in the print dialog:
-//   "PRT"  the printer (or the PDF writer), each CP949 byte of a text in
-//          one grid cell, so columns line up whatever the font;
+//   "PRT"  the printer (or the PDF writer): a text starts at the grid
+//          position of (row, column); within it each CP949 byte takes one
+//          half-width cell of the report font, so columns line up whatever
+//          glyphs the font has;
 //   "SCR"  the preview page file (one record per output, call order);
 //   "TXT"  a text file (one CP949 line per output, CR LF, call order);
 //   "EXC"  the spreadsheet row file, written by ExcelRow only.

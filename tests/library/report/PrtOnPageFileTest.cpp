@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "report/QtPrint.h"
+
 #include "library/text/Cp949.h"
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "report/QtPrint.h"
+
 #include "library/report/PrinterCatalog.h"
 #include "library/settings/IniFile.h"
 #include "support/TempProgramFolder.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "report/QtPrint.h"
+
 namespace {
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "report/QtPrint.h"
+
 #include "library/report/PageFile.h"
 #include "library/text/Cp949.h"
 #include "support/TempProgramFolder.h"
