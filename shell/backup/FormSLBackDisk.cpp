@@ -151,7 +151,8 @@ void TFormSLBackDisk::LoadHistory() {
     entries_.clear();
     status_->setText(r.message);
   }
-  const QLocale c = QLocale::c();
+  QLocale c = QLocale::c();
+  c.setNumberOptions({});  // with thousands separators: "#,###,##0"
   grid_->setRowCount(static_cast<int>(entries_.size()));
   for (int row = 0; row < entries_.size(); ++row) {
     const backup::HistoryEntry& e = entries_[row];
