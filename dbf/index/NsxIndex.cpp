@@ -94,6 +94,14 @@ Status NsxIndex::CheckTagIndex(int tag) const {
   return Status::Ok();
 }
 
+Status NsxIndex::CheckKey(int tag, const uint8_t* key, uint32_t recno) const {
+  Status st = CheckTagIndex(tag);
+  if (!st.ok()) return st;
+  if (key == nullptr || recno == 0)
+    return Status::InvalidArgument(path() + ": a key needs its bytes and a record number from 1 on");
+  return Status::Ok();
+}
+
 Status NsxIndex::FreeTree(int tag) {
   nsx::TagTree tree(*file_, tag);
   const uint64_t pagesInFile = file_->root().fileSize / nsx::kPageSize;
@@ -172,7 +180,7 @@ Status NsxIndex::AddTag(const TagInfo& given, uint32_t recordCount, KeyList* key
 }
 
 Status NsxIndex::Insert(int tag, const uint8_t* key, uint32_t recno) {
-  Status st = CheckTagIndex(tag);
+  Status st = CheckKey(tag, key, recno);
   if (!st.ok()) return st;
   st = file_->BeginWrite();
   if (!st.ok()) return st;
@@ -184,7 +192,7 @@ Status NsxIndex::Insert(int tag, const uint8_t* key, uint32_t recno) {
 }
 
 Status NsxIndex::Delete(int tag, const uint8_t* key, uint32_t recno) {
-  Status st = CheckTagIndex(tag);
+  Status st = CheckKey(tag, key, recno);
   if (!st.ok()) return st;
   st = file_->BeginWrite();
   if (!st.ok()) return st;

@@ -91,7 +91,7 @@ class NsxIndex {
   // otherwise the tag is added after the others (at most 50).
   // `recordCount` is the table's record count, deleted records included.
   Status AddTag(const TagInfo& info, uint32_t recordCount, KeyList* keys);
-  // REQUIRES: key holds the tag's key length in bytes.
+  // REQUIRES: key holds the tag's key length in bytes; recno >= 1.
   // Insert: kInvalidArgument if the pair is already there.
   Status Insert(int tag, const uint8_t* key, uint32_t recno);
   // kNotFound if the pair is not in the tag.
@@ -134,6 +134,7 @@ class NsxIndex {
   };
   NsxIndex() = default;
   Status CheckTagIndex(int tag) const;
+  Status CheckKey(int tag, const uint8_t* key, uint32_t recno) const;
   Status Rebind();
   Status EnsureBound();
   Status CompileTag(const TagInfo& info, BoundTag* out) const;

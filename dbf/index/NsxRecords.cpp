@@ -112,6 +112,7 @@ Status NsxIndex::KeyValueExists(int tag, const uint8_t* key, bool* exists) {
 }
 
 Status NsxIndex::RecordChange(uint32_t recno, const uint8_t* oldRecord, const uint8_t* newRecord) {
+  if (recno == 0) return Status::InvalidArgument(path() + ": record numbers start at 1");
   Status st = EnsureBound();
   if (!st.ok()) return st;
   st = file_->BeginWrite();
