@@ -4,6 +4,7 @@
 #include "customers/import/CustomerImportStore.h"
 #include "library/dates/Dates.h"
 #include "library/sheet/windows/TFormExcel2DBF.h"
+#include "library/text/Ascii.h"
 #include "library/text/Cp949.h"
 #include "library/text/KoreanText.h"
 #include "library/text/TextConvert.h"
@@ -188,7 +189,9 @@ void TANMimport::ImportRow(const QString& mode, const QStringList& cells, RowAns
                                      stored.value("SLM12"), stored.value("SLM13")}
                              .join(QLatin1Char(',')),
                          true);
-  addressSearch_ = Stripped(stored.value("SLM32") + stored.value("SLM33"), false);
+  // Upper-cased as the customer window builds it, so that searches find
+  // imported addresses with letters in them too.
+  addressSearch_ = Ascii::Upper(Stripped(stored.value("SLM32") + stored.value("SLM33"), false));
   const int nameWidth = Table->fieldWidth(QStringLiteral("SLM65"));
   const int addressWidth = Table->fieldWidth(QStringLiteral("SLM66"));
   if (nameWidth > 0) values.texts.append({QStringLiteral("SLM65"), Cp949::LeftBytes(nameSearch_, nameWidth)});

@@ -90,7 +90,7 @@ class CustomerImportTest : public ::testing::Test {
 
 TEST_F(CustomerImportTest, CellsAreConvertedAsTheRegisterStoresThem) {
   const ImportSummary s = run("over", {Row({" 7", "2023.3.15", " 김철수 ", "VIP", "", "남", "1980-05-02", "양", "43",
-                                           "135 - 080", "서울시 강남구 역삼동 123-4", "", "0212345678", "",
+                                           "135 - 080", "서울시 강남구 역삼동 123-4 b동", "", "0212345678", "",
                                            "01023456789", "", "kim@example.com", "150,000", "20000",
                                            "2024.01.10", "3", "1500", "500"})});
   ASSERT_EQ(s.written, 1) << s.message().toStdString();
@@ -100,13 +100,13 @@ TEST_F(CustomerImportTest, CellsAreConvertedAsTheRegisterStoresThem) {
   EXPECT_EQ(field("7", "ANM01"), "1980.05.02");
   EXPECT_EQ(field("7", "SLM31"), "135-080");
   EXPECT_EQ(field("7", "SLM32"), "서울시 강남구 역삼동");
-  EXPECT_EQ(field("7", "SLM33"), "123-4");
+  EXPECT_EQ(field("7", "SLM33"), "123-4 b동");
   EXPECT_EQ(field("7", "SLM27"), "02  -1234-5678");
   EXPECT_EQ(field("7", "SLM12"), "010-2345-6789");
   EXPECT_EQ(field("7", "ANM06"), "150000");
   EXPECT_EQ(field("7", "ANM10"), "43");
   EXPECT_EQ(field("7", "SLM65"), "김철수,0212345678,,01023456789,");
-  EXPECT_EQ(field("7", "SLM66"), "서울시강남구역삼동123-4");
+  EXPECT_EQ(field("7", "SLM66"), "서울시강남구역삼동123-4B동");
 }
 
 TEST_F(CustomerImportTest, ModesTreatExistingNumbersAsTheySay) {
