@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dbf/index/NsxBuild.h"
+#include "dbf/index/NsxCheck.h"
 #include "index_test_util.h"
 
 namespace {
@@ -82,6 +83,72 @@ TEST(NsxBuild, SortKeepsFirstRecordOfEachValueForUniqueTags) {
   EXPECT_EQ(keys.Recno(0), 7u);
   EXPECT_EQ(keys.Recno(1), 8u);
   EXPECT_EQ(keys.Recno(2), 6u);
+}
+
+}  // namespace
+
+namespace {
+
+// Leaves take 2, 3 or 4 record-number bytes from the table's record count.
+TEST(NsxBuild, RecordNumberWidthFollowsTheRecordCount) {
+  const struct {
+    uint32_t records;
+    int width;
+  } cases[] = {{0, 2}, {65535, 2}, {65536, 3}, {16777215, 3}, {16777216, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.records);
+    dbftest::TempDir dir;
+    std::unique_ptr<NsxIndex> ix;
+    ASSERT_TRUE(NsxIndex::Create(dir.File("W.NSX"), nsxtest::Options(true), &ix).ok());
+    dbf::KeyList keys(6);
+    for (uint32_t i = 0; i < 500; ++i) {
+      char k[8];
+      std::snprintf(k, sizeof k, "%06u", i * 37 % 1000);
+      keys.Add(std::max<uint32_t>(1, c.records) - i % 2, reinterpret_cast<const uint8_t*>(k));
+    }
+    ASSERT_TRUE(ix->AddTag(nsxtest::CharTag("K", 6), c.records, &keys).ok());
+    // The tree is a root branch over leaves; look at its lower leaf.
+    ASSERT_TRUE(ix->file().BeginRead().ok());
+    dbf::nsx::CachedPage* root = nullptr;
+    ASSERT_TRUE(ix->file().Read(ix->file().tags()[0].root, &root).ok());
+    ASSERT_EQ(root->bytes[0], dbf::nsx::kNodeRootBranch);
+    const uint64_t firstLeaf = dbf::nsx::Get32(root->bytes + 4);
+    dbf::nsx::CachedPage* leaf = nullptr;
+    ASSERT_TRUE(ix->file().Read(firstLeaf, &leaf).ok());
+    EXPECT_EQ(leaf->bytes[1], c.width);
+    ix->file().EndRead();
+    dbf::CheckReport rep;
+    ASSERT_TRUE(dbf::CheckTag(*ix, 0, &keys, &rep).ok());
+    EXPECT_TRUE(rep.ok()) << rep.problems[0];
+  }
+}
+
+// A FOR condition keeps the records it admits, deleted ones included.
+TEST(NsxBuild, ConditionSelectsRecords) {
+  dbftest::TempDir dir;
+  const nsxtest::FixtureTable table = nsxtest::LoadTable(dbftest::FixturePath("APPS.DBF"));
+  std::unique_ptr<NsxIndex> ix;
+  ASSERT_TRUE(NsxIndex::Create(dir.File("F.NSX"), nsxtest::Options(true), &ix).ok());
+  ASSERT_TRUE(ix->BindRecords(table.layout, nsxtest::SimpleForCompiler()).ok());
+  ASSERT_TRUE(ix->CreateTags({nsxtest::Def("NUM", "NUM", "NUM > 0")}, table.count, table.Walk()).ok());
+  std::unique_ptr<NsxIndex> ref;
+  ASSERT_TRUE(NsxIndex::Open(dbftest::FixturePath("APPS.NSX"), nsxtest::Options(false, true), &ref).ok());
+  auto a = ix->NewCursor(0);
+  auto b = ref->NewCursor(ref->FindTag("NUM"));
+  ASSERT_TRUE(a->First().ok());
+  ASSERT_TRUE(b->First().ok());
+  uint64_t n = 0;
+  while (a->Valid() && b->Valid()) {
+    ASSERT_EQ(a->recno(), b->recno());
+    ASSERT_EQ(a->key(), b->key());
+    ++n;
+    ASSERT_TRUE(a->Next().ok());
+    ASSERT_TRUE(b->Next().ok());
+  }
+  EXPECT_FALSE(a->Valid());
+  EXPECT_FALSE(b->Valid());
+  EXPECT_EQ(n, 1331u);
+  EXPECT_EQ(ix->Tag(0).forExpr, "NUM > 0");
 }
 
 }  // namespace
