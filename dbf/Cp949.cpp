@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dbf::cp949 {
 
 size_t CutLength(const uint8_t* p, size_t n, size_t max) {
@@ -33,22 +37,49 @@ void UpperInPlace(uint8_t* p, size_t n) {
   }
 }
 
+namespace {
+
+// True when position c begins a character; *boundary is a known character
+// start <= c and moves forward, so repeated calls stay linear.
+inline bool AtBoundary(const uint8_t* hay, size_t c, size_t* boundary) {
+  size_t b = *boundary;
+  while (b < c) b += IsLeadByte(hay[b]) ? 2 : 1;
+  *boundary = b;
+  return b == c;
+}
+
+}  // namespace
+
 size_t Find(const uint8_t* hay, size_t n, const uint8_t* needle, size_t m) {
   if (m == 0) return 0;
   if (m > n) return npos;
+  size_t boundary = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen start positions at a time: compare the first and the last byte
+  // of the needle, then check the candidates whole. The boundary is worked
+  // out only for a full match.
+  if (m > 1) {
+    const __m128i first = _mm_set1_epi8(static_cast<char>(needle[0]));
+    const __m128i lastb = _mm_set1_epi8(static_cast<char>(needle[m - 1]));
+    for (; i + m - 1 + 16 <= n; i += 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + m - 1));
+      unsigned mask = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, lastb))));
+      while (mask) {
+        const size_t c = i + static_cast<size_t>(__builtin_ctz(mask));
+        if (std::memcmp(hay + c + 1, needle + 1, m - 2) == 0 && AtBoundary(hay, c, &boundary))
+          return c;
+        mask &= mask - 1;
+      }
+    }
+  }
+#endif
   const uint8_t first = needle[0];
-  // Candidates from memchr; boundaries are tracked forward so that the
-  // whole scan stays linear in n.
-  size_t boundary = 0;  // a known character start <= every candidate
-  size_t pos = 0;
-  const size_t last = n - m;
-  while (pos <= last) {
-    const void* hit = std::memchr(hay + pos, first, last - pos + 1);
-    if (!hit) return npos;
-    size_t c = static_cast<size_t>(static_cast<const uint8_t*>(hit) - hay);
-    while (boundary < c) boundary += IsLeadByte(hay[boundary]) ? 2 : 1;
-    if (boundary == c && std::memcmp(hay + c, needle, m) == 0) return c;
-    pos = c + 1;
+  for (; i + m <= n; ++i) {
+    if (hay[i] == first && std::memcmp(hay + i, needle, m) == 0 && AtBoundary(hay, i, &boundary))
+      return i;
   }
   return npos;
 }

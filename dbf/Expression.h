@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "dbf/Field.h"
 #include "dbf/Status.h"
@@ -53,6 +54,8 @@ class Expression {
   Type type() const;
   // Largest byte length a text result can have.
   size_t MaxLength() const;
+  // Record byte offsets of the fields the expression reads (for prefetching).
+  std::vector<uint32_t> FieldOffsets() const;
 
   // Evaluations on a plain record: byte 0 the deleted flag (' ' or '*'),
   // fields at their layout offsets. The text view stays valid until the

@@ -19,6 +19,7 @@ Status Table::SetQuery(std::string_view expression) {
   if (!scanner_)
     scanner_ = std::make_unique<RecordScanner>(&file_, header_.headerLength, recordLength(),
                                                cipher_ ? &*cipher_ : nullptr);
+  scanner_->SetHotOffsets(e->FieldOffsets());
   const bool hide = opts_.engine.hideDeleted && !showDeleted_;
   std::vector<uint32_t> hits;
   Expression* ex = e.get();

@@ -51,11 +51,13 @@ Status Table::ReadRecord(uint32_t recno, uint8_t* rec) const {
 }
 
 Status Table::LoadRecord(uint32_t recno) {
-  std::vector<uint8_t> rec(recordLength());
-  Status s = ReadRecord(recno, rec.data());
-  if (!s.ok()) return s;
-  buf_.swap(rec);
-  disk_ = buf_;
+  // Read into disk_ (the buffer keeps its old value on error).
+  Status s = ReadRecord(recno, disk_.data());
+  if (!s.ok()) {
+    disk_ = buf_;
+    return s;
+  }
+  buf_ = disk_;
   recno_ = recno;
   eof_ = false;
   dirty_ = false;
@@ -243,7 +245,9 @@ Status Table::Skip(int64_t n) {
 Status Table::GoTo(uint32_t recno) {
   Status s = FlushPending();
   if (!s.ok()) return s;
-  RecCount();
+  // Shared tables only grow while open: the file is asked only beyond the
+  // count already seen.
+  if (recno > count_) RecCount();
   bof_ = false;
   if (recno < 1 || recno > count_) {
     LoadPhantom();

@@ -567,6 +567,15 @@ Expression::Type Expression::type() const {
   }
 }
 
+std::vector<uint32_t> Expression::FieldOffsets() const {
+  std::vector<uint32_t> out;
+  for (const expr::Node& n : program_->nodes)
+    if (n.op == expr::Op::kFieldText || n.op == expr::Op::kFieldNumber ||
+        n.op == expr::Op::kFieldLogical)
+      out.push_back(n.offset + (n.length > 64 ? n.length - 1 : 0));
+  return out;
+}
+
 size_t Expression::MaxLength() const {
   return program_->nodes[static_cast<size_t>(program_->root)].maxLength;
 }

@@ -26,6 +26,7 @@ enum class Op : uint8_t {
 enum class Cmp : uint8_t { kEq, kExactEq, kNe, kLt, kLe, kGt, kGe };
 
 struct Node {
+  Node(Op o, Type t) : op(o), type(t) {}
   Op op;
   Type type;
   Cmp cmp = Cmp::kEq;

@@ -58,7 +58,6 @@ Status RecordScanner::Prepare(uint64_t end) {
     useMap_ = false;  // fall back to reads
     return Status::Ok();
   }
-  ::madvise(p, size, MADV_SEQUENTIAL);
   map_ = static_cast<const uint8_t*>(p);
   mapSize_ = size;
   return Status::Ok();

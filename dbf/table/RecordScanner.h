@@ -34,6 +34,10 @@ class RecordScanner {
   template <class Fn>
   Status Visit(uint32_t first, uint32_t last, bool raw, Fn&& fn);
 
+  // Byte offsets inside a record that the next Visit will read (besides
+  // the flag): they are prefetched a few records ahead.
+  void SetHotOffsets(std::vector<uint32_t> offsets) { hot_ = std::move(offsets); }
+
  private:
   // Makes bytes [0, end) of the file readable through data_ (mapping or
   // buffered window). For the buffered path, *window* start is chosen.
@@ -52,6 +56,7 @@ class RecordScanner {
   uint64_t windowStart_ = 0;
   uint64_t windowSize_ = 0;
   std::vector<uint8_t> scratch_;
+  std::vector<uint32_t> hot_;
 };
 
 template <class Fn>
@@ -62,9 +67,18 @@ Status RecordScanner::Visit(uint32_t first, uint32_t last, bool raw, Fn&& fn) {
   Status s = Prepare(end);
   if (!s.ok()) return s;
   uint64_t off = begin;
+  // Records are far apart compared with the bytes a query reads of each;
+  // fetching those bytes a few records ahead hides the memory latency.
+  constexpr uint32_t kAhead = 8;
+  const uint64_t stop = end;
   for (uint32_t r = first; r <= last; ++r, off += recordLength_) {
     const uint8_t* stored;
     if (useMap_) {
+      const uint64_t ahead = off + static_cast<uint64_t>(kAhead) * recordLength_;
+      if (ahead < stop) {
+        __builtin_prefetch(map_ + ahead);
+        for (uint32_t h : hot_) __builtin_prefetch(map_ + ahead + h);
+      }
       stored = map_ + off;
     } else {
       if (off < windowStart_ || off + recordLength_ > windowStart_ + windowSize_) {
