@@ -1,6 +1,11 @@
 #include "dbf/index/NsxIndexSet.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <algorithm>
 #include <optional>
@@ -111,6 +116,25 @@ std::string NsxIndexSet::PathFor(const std::string& tablePath, bool* exists) {
   std::string found = FindPathNoCase(wanted);
   if (exists) *exists = !found.empty();
   return found.empty() ? wanted : found;
+}
+
+Status NsxIndexSet::Remove(const std::string& tablePath) {
+  bool exists = false;
+  const std::string path = PathFor(tablePath, &exists);
+  if (!exists) return Status::NotFound(BaseName(path) + ": index file does not exist");
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return Status::IOError(BaseName(path) + ": open failed: " + std::strerror(errno));
+  Status s;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    s = errno == EWOULDBLOCK ? Status::InUse(BaseName(path) + ": index file is in use by another program")
+                             : Status::IOError(BaseName(path) + ": flock failed: " + std::strerror(errno));
+    break;
+  }
+  if (s.ok() && ::unlink(path.c_str()) != 0)
+    s = Status::IOError(BaseName(path) + ": cannot delete: " + std::strerror(errno));
+  ::close(fd);
+  return s;
 }
 
 NsxIndexSet* NsxIndexSet::Of(const Table& table) { return dynamic_cast<NsxIndexSet*>(table.index()); }

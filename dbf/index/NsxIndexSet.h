@@ -65,6 +65,12 @@ class NsxIndexSet final : public IndexSet {
   static Status Create(Table* table, const std::vector<TagDef>& tags,
                        const IndexAttachOptions& options = {});
 
+  // Deletes the structural index file of a table file, but only while no
+  // program has it open (the check and the deletion happen under the file's
+  // exclusive share lock). kNotFound when there is none, kInUse when it is
+  // open elsewhere (also in this process).
+  static Status Remove(const std::string& tablePath);
+
   // The set attached to a table, or null.
   static NsxIndexSet* Of(const Table& table);
 

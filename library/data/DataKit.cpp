@@ -1,0 +1,126 @@
+#include "library/data/DataKit.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "dbf/Table.h"
+#include "library/settings/IniFile.h"
+#include "library/text/Cp949.h"
+#include "platform/Paths.h"
+
+namespace {
+
+const char* const kFolders[] = {"COIN", "TIME", "MEMO", "IMAGE", "sys", "LOG", "BackUp"};
+
+bool IsTextFile(const QString& name) {
+  return name.endsWith(QStringLiteral(".TXT"), Qt::CaseInsensitive) ||
+         name.endsWith(QStringLiteral(".INI"), Qt::CaseInsensitive);
+}
+
+DbResult CopyKitFile(const QString& from, const QString& to, const QString& relative) {
+  QFile in(from);
+  if (!in.open(QIODevice::ReadOnly))
+    return DbResult::Fail(QStringLiteral("기본 파일 %1을(를) 읽을 수 없습니다.").arg(relative));
+  QByteArray bytes = in.readAll();
+  if (IsTextFile(from)) {
+    const QString text = QString::fromUtf8(bytes);
+    const qsizetype bad = Cp949::Unmappable(text);
+    if (bad >= 0)
+      return DbResult::Fail(QStringLiteral("기본 파일 %1에 저장할 수 없는 글자 '%2'이(가) 있습니다.")
+                                .arg(relative, text.mid(bad, 1)));
+    bytes = Cp949::Encode(text);
+  }
+  if (!QDir().mkpath(QFileInfo(to).absolutePath()))
+    return DbResult::Fail(QStringLiteral("%1 폴더를 만들 수 없습니다.").arg(QFileInfo(to).absolutePath()));
+  QSaveFile out(to);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    return DbResult::Fail(QStringLiteral("%1 파일을 만들 수 없습니다.").arg(QDir::toNativeSeparators(to)));
+  return DbResult::Ok();
+}
+
+}  // namespace
+
+QString xKitFolder() { return Paths::Join(Paths::ProgramFolder(), QStringLiteral("kit")); }
+
+DbResult xCreateTable(const QString& path, const TableLayout& layout) {
+  const QString file = QFileInfo(path).fileName();
+  if (Paths::Exists(path)) return DbResult::Fail(QStringLiteral("%1 파일이 이미 있습니다.").arg(file));
+  dbf::CreateOptions o;
+  o.memoBlockSize = 64;
+  o.structuralIndex = !layout.tags.empty();
+  o.password = layout.password.toStdString();
+  return xDbResult(dbf::Table::Create(QFile::encodeName(path).toStdString(), layout.fields, o), file);
+}
+
+DbResult xMakeDataFolder(const QString& dataFolder, const QString& kitFolder, QStringList* made) {
+  QStringList madeHere;
+  const QString data = Paths::Resolve(dataFolder);
+  if (!QFileInfo(data).isDir() && !QDir().mkpath(data))
+    return DbResult::Fail(QStringLiteral("자료 폴더 %1을(를) 만들 수 없습니다.").arg(QDir::toNativeSeparators(data)));
+  for (const TableLayout& t : TableLayouts()) {
+    if (!t.inKit || t.home != TableHome::kData) continue;
+    const QString path = Paths::Resolve(Paths::Join(data, t.fileName));
+    if (QFileInfo::exists(path)) continue;
+    DbResult r = xCreateTable(path, t);
+    if (!r) return r;
+    madeHere << t.fileName;
+  }
+  for (const char* f : kFolders) {
+    const QString name = QString::fromLatin1(f);
+    const QString path = Paths::Resolve(Paths::Join(data, name));
+    if (QFileInfo(path).isDir()) continue;
+    if (!QDir().mkdir(path))
+      return DbResult::Fail(QStringLiteral("%1 폴더를 만들 수 없습니다.").arg(QDir::toNativeSeparators(path)));
+    madeHere << name;
+  }
+  if (!kitFolder.isEmpty() && QFileInfo(kitFolder).isDir()) {
+    const QDir kit(kitFolder);
+    QDirIterator it(kitFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext()) files << it.next();
+    files.sort();
+    for (const QString& from : files) {
+      const QString relative = kit.relativeFilePath(from);
+      if (!relative.contains(QLatin1Char('/'))) continue;  // notes at the kit's root
+      const QString to = Paths::Resolve(Paths::Join(data, relative));
+      if (QFileInfo::exists(to)) continue;
+      DbResult r = CopyKitFile(from, to, relative);
+      if (!r) return r;
+      madeHere << relative;
+    }
+  }
+  if (made) *made = madeHere;
+  return DbResult::Ok();
+}
+
+DbResult xPrepareProgramFolder(const QString& programFolder, const QString& kitFolder, QString* note) {
+  QString why;
+  const QString program = QDir(programFolder).absolutePath();
+  const QString log = Paths::Resolve(Paths::Join(program, QStringLiteral("LOG")));
+  IniFile user(Paths::Join(log, QStringLiteral("SLUSER.INI")));
+  const QString server = user.readString(QStringLiteral("SERVER"), QStringLiteral("ServerName")).trimmed();
+  DbResult result;
+  if (!server.isEmpty()) {
+    why = QStringLiteral("자료 폴더가 이미 설정되어 있습니다: %1").arg(server);
+  } else if (Paths::Exists(Paths::Join(program, QStringLiteral("ANM.DBF")))) {
+    why = QStringLiteral("프로그램 폴더가 자료 폴더입니다.");
+  } else if (Paths::Exists(Paths::Join(program, QStringLiteral("DATA")))) {
+    why = QStringLiteral("DATA 폴더가 이미 있습니다.");
+  } else {
+    const QString data = Paths::Join(program, QStringLiteral("DATA"));
+    result = xMakeDataFolder(data, kitFolder);
+    if (result) {
+      if (!QFileInfo(log).isDir() && !QDir().mkpath(log))
+        return DbResult::Fail(QStringLiteral("%1 폴더를 만들 수 없습니다.").arg(QDir::toNativeSeparators(log)));
+      QString error;
+      if (!user.writeString(QStringLiteral("SERVER"), QStringLiteral("ServerName"), data, &error))
+        return DbResult::Fail(error);
+      why = QStringLiteral("새 자료 폴더를 만들었습니다: %1").arg(data);
+    }
+  }
+  if (note) *note = why;
+  return result;
+}

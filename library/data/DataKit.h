@@ -1,0 +1,46 @@
+// The data-folder kit: lays out an empty data folder from the table layouts
+// the system ships (TableLayouts.h) and the template files kept with the
+// program.
+//
+// A fresh data folder holds every table of the data folder (empty, with its
+// memo file where it has memo fields, the users table protected by its
+// password; index files are left to the openers, which make them on first
+// open), the folders COIN, TIME, MEMO, IMAGE, sys, LOG and BackUp, and the
+// kit's template files.
+//
+// Template files: the kit folder (data/kit in the source tree, "kit" beside
+// the installed programs) mirrors the data folder: "sys/ANPRT#R0.TXT" is
+// copied to <data folder>/sys/ANPRT#R0.TXT. Files at the kit folder's own
+// root are notes for developers and are not copied. The kit folder's files
+// are UTF-8; ".TXT" and ".INI" files are written in CP949, as the programs
+// read them; other files are copied byte for byte.
+//
+// The kit never replaces anything: an existing table, folder or file (in
+// any letter case) is left as it is, so running it again only adds what is
+// missing. User-interface thread or a command-line tool.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "library/data/DbResult.h"
+#include "library/data/TableLayouts.h"
+
+// The kit folder beside the running program: <program folder>/kit.
+QString xKitFolder();
+
+// Lays out (or completes) a data folder. `kitFolder` empty: no template
+// files. *made (optional) lists what was created, relative to the folder.
+DbResult xMakeDataFolder(const QString& dataFolder, const QString& kitFolder, QStringList* made = nullptr);
+
+// Creates one empty table file from a layout at `path` (with its memo file;
+// encrypted when the layout has a password). A message when the file
+// exists already or cannot be written.
+DbResult xCreateTable(const QString& path, const TableLayout& layout);
+
+// The program folder's first start: when it has no data folder yet (no
+// ServerName in its per-PC SLUSER.INI, no tables in the program folder
+// itself and no DATA folder), makes <program folder>/DATA with the kit and
+// writes SLUSER.INI [SERVER] ServerName=<that folder> in the program
+// folder's LOG. Otherwise leaves everything alone; *note says why.
+DbResult xPrepareProgramFolder(const QString& programFolder, const QString& kitFolder, QString* note = nullptr);

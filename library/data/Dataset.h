@@ -1,0 +1,224 @@
+// One open table as windows use it: a dbf::Table with its structural index,
+// text converted at the boundary (QString in, CP949 in the file) and every
+// failure turned into one Korean sentence (DbResult).
+//
+// Text. Character fields hold CP949 bytes cut to the field's width without
+// splitting a double-byte character. Text CP949 cannot hold is refused with
+// a message naming the character; nothing is stored then (never '?').
+//
+// Writing follows the system's protocol:
+//   new record       appendBlank()             (the new record is locked)
+//   existing record  position, lockRecord()    (waits up to the lock time-out)
+//   then             setText()/setInteger()/setMemo()...,
+//                    unlockRecord(), commit()
+// A lock not granted in time gives a message and leaves the record as it was.
+// In a shared open a field can only be assigned while its record is locked.
+//
+// Reading: navigation skips records marked deleted unless showDeleted is on;
+// a query (setQuery) limits navigation to its hits, in the current order.
+// Seeks are soft: when no key begins with the sought text the dataset stands
+// on the next greater key (found false) or at the end.
+//
+// One engine environment serves the whole program (Environment()). A
+// Dataset is used by one thread (the user-interface thread).
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+#include "dbf/Options.h"
+#include "library/data/DbResult.h"
+
+namespace dbf {
+class NsxCursor;
+class NsxIndexSet;
+class Table;
+}  // namespace dbf
+
+// Text as a string literal for a query expression, so that whatever the
+// user typed (quotes included) is matched literally: every value a window
+// puts into an expression goes through here.
+//   QStringLiteral("%1 $ SLM65").arg(xQuote(typed))
+QString xQuote(const QString& text);
+
+struct DatasetOpen {
+  bool exclusive = false;   // needed by pack, zap and tag creation
+  bool fullCommit = false;  // every write reaches the disk before returning
+  bool index = true;        // attach the structural index "<base>.NSX"
+  bool readOnly = false;
+};
+
+class Dataset {
+ public:
+  // The engine environment of the program: deleted records hidden, epoch
+  // 1910, record locks tried for 60 seconds, soft seeks. Set once at start
+  // (tests shorten the lock time-out); later opens use the new value.
+  static dbf::EngineOptions Environment();
+  static void SetEnvironment(const dbf::EngineOptions& options);
+
+  Dataset();
+  ~Dataset();  // close(), errors ignored
+  Dataset(const Dataset&) = delete;
+  Dataset& operator=(const Dataset&) = delete;
+
+  // ---- Which table --------------------------------------------------------
+  // Folder and file name, set before open() (the openers set them).
+  void setFolder(const QString& folder) { folder_ = folder; }
+  const QString& folder() const { return folder_; }
+  void setTableName(const QString& name) { tableName_ = name; }
+  const QString& tableName() const { return tableName_; }
+  // The table password (bytes as stored), for encrypted tables.
+  void setPassword(const QByteArray& password) { password_ = password; }
+  const QByteArray& password() const { return password_; }
+  // Folder and name joined, as found on disk whatever the case.
+  QString filePath() const;
+
+  // ---- Opening ----------------------------------------------------------------
+  // Opens folder/tableName. A dataset that is open is closed first. On
+  // failure the dataset stays closed.
+  DbResult open(const DatasetOpen& how = {});
+  DbResult close();
+  bool isOpen() const { return table_ != nullptr; }
+  bool exclusive() const;
+  bool fullCommit() const { return fullCommit_; }
+
+  // ---- Structure ----------------------------------------------------------------
+  int fieldCount() const;
+  QString fieldName(int index) const;
+  // Index by name (any case), or -1.
+  int fieldIndex(const QString& name) const;
+  // 'C', 'N', 'M', ... ; 0 for an unknown field.
+  char fieldType(const QString& name) const;
+  // Width in bytes (a numeric field: its whole width); 0 when unknown.
+  int fieldWidth(const QString& name) const;
+
+  // ---- Position ---------------------------------------------------------------------
+  DbResult first();
+  DbResult last();
+  DbResult next(qint64 count = 1);
+  DbResult prior(qint64 count = 1);
+  // Any record, even a deleted one or one outside the query.
+  DbResult go(quint32 recno);
+  // Re-reads the current record (others' commits become visible).
+  DbResult refresh();
+  bool eof() const;
+  bool bof() const;
+  quint32 recNo() const;
+  // Records in the file, deleted ones included.
+  quint32 recordCount() const;
+  // True when no visible record exists (first() ends at the end).
+  bool isEmpty();
+
+  void setShowDeleted(bool show);
+  bool showDeleted() const;
+
+  // ---- Reading the current record ---------------------------------------------------
+  // Character fields right-trimmed (leading blanks stay, so right-aligned
+  // numbers keep their form); numeric fields as stored, trimmed; memo
+  // fields give their text. Unknown fields give "".
+  QString text(const QString& field) const;
+  // The field's bytes decoded, untrimmed (full width).
+  QString raw(const QString& field) const;
+  // Numeric fields (a blank field is 0; text that is no number gives 0).
+  qint64 integer(const QString& field) const;
+  double number(const QString& field) const;
+  QString memo(const QString& field) const;
+  bool deleted() const;
+
+  // ---- Orders, seeks and scopes ---------------------------------------------------
+  int tagCount() const;
+  // Name of tag 1..tagCount(), or "".
+  QString tagName(int tag) const;
+  // Tag number by name, or 0.
+  int tagNumber(const QString& name) const;
+  // Selects an order by tag number (0: record order) or name; the current
+  // record stays current. A scope of the previous order is dropped.
+  DbResult setOrder(int tag);
+  DbResult setOrder(const QString& tagName);
+  int order() const;
+  QString orderName() const;
+  // Key length of the current order (0 in record order).
+  int keyLength() const;
+  // Keys of the current order (inside the scope); keys of deleted records
+  // count too. 0 in record order.
+  qint64 keyCount();
+  // 1-based place of the current record in the current order (inside the
+  // scope); 0 at the end or in record order.
+  qint64 position();
+
+  // Soft seek on the current order: the first key that begins with `key`
+  // (character keys: CP949 bytes; a numeric order takes the text as a
+  // number). *found tells whether such a key exists among the visible
+  // records.
+  DbResult seek(const QString& key, bool* found);
+  // Identity seek: `key` is blank-filled to the whole key length and only a
+  // key equal over its full width is found ("12" does not find "123").
+  DbResult seekExact(const QString& key, bool* found);
+  DbResult seekNumber(double value, bool* found);
+
+  // Limits the current order to keys from `top` to `bottom` (each compared
+  // over its own length, as a seek; "" leaves that side open). The position
+  // is not changed: callers go to the first record.
+  DbResult setScope(const QString& top, const QString& bottom);
+  DbResult clearScope();
+  bool hasScope() const { return scoped_; }
+  // Visible records inside the scope (walks them; the position is kept).
+  qint64 countVisible();
+
+  // ---- Queries ---------------------------------------------------------------------------
+  // Runs an xBase condition over every record (values pasted in through
+  // xQuote) and goes to the first hit in the current order. On failure the
+  // previous query stays.
+  DbResult setQuery(const QString& expression);
+  void clearQuery();
+  bool hasQuery() const;
+  qint64 queryCount() const;
+
+  // ---- Writing ---------------------------------------------------------------------------
+  DbResult appendBlank();
+  DbResult lockRecord();
+  DbResult unlockRecord();
+  bool isLocked() const;
+  DbResult setText(const QString& field, const QString& value);
+  DbResult setInteger(const QString& field, qint64 value);
+  DbResult setNumber(const QString& field, double value);
+  DbResult setMemo(const QString& field, const QString& value);
+  // Writes the current record's pending changes.
+  DbResult commit();
+  // Throws away unwritten assignments of the current record.
+  void cancel();
+  // Marks or unmarks the current record deleted (locked first when shared).
+  DbResult deleteRecord();
+  DbResult recall();
+  // REQUIRES an exclusive open.
+  DbResult pack();
+  DbResult zap();
+
+  // ---- Engine access -----------------------------------------------------------------------
+  // The open table (null when closed), for engine-level work such as
+  // creating tags or scanning records. The dataset keeps ownership.
+  dbf::Table* table() const { return table_.get(); }
+  // The attached index, or null.
+  dbf::NsxIndexSet* indexSet() const;
+  // The file name for messages ("ANM.DBF").
+  QString displayName() const;
+
+ private:
+  DbResult Result(const dbf::Status& s) const;
+  DbResult Fail(const QString& message) const;
+  DbResult NotOpen() const;
+  int Field(const QString& name, DbResult* error) const;
+  DbResult Encode(const QString& field, const QString& value, std::string* out) const;
+  DbResult KeyBytes(const QString& text, bool exact, std::string* out) const;
+  DbResult SeekBytes(const std::string& key, bool* found);
+  dbf::NsxCursor* ActiveCursor() const;
+
+  QString folder_;
+  QString tableName_;
+  QByteArray password_;
+  bool fullCommit_ = false;
+  bool scoped_ = false;
+  std::unique_ptr<dbf::Table> table_;
+};

@@ -1,0 +1,55 @@
+#include "library/data/DbResult.h"
+
+#include "library/text/Cp949.h"
+
+DbResult DbResult::Fail(const QString& message, const QString& detail, dbf::Status::Code code) {
+  DbResult r;
+  r.ok = false;
+  r.message = message;
+  r.detail = detail;
+  r.code = code;
+  return r;
+}
+
+DbResult xDbResult(const dbf::Status& status, const QString& fileName) {
+  using Code = dbf::Status::Code;
+  if (status.ok()) return DbResult::Ok();
+  const QString f = fileName;
+  const bool index = f.endsWith(QStringLiteral(".NSX"), Qt::CaseInsensitive);
+  QString m;
+  switch (status.code()) {
+    case Code::kNotFound:
+      m = index ? QStringLiteral("%1 색인 파일을 찾을 수 없습니다.").arg(f)
+                : QStringLiteral("%1 파일을 찾을 수 없습니다. 자료 폴더를 확인하십시오.").arg(f);
+      break;
+    case Code::kInUse:
+      m = QStringLiteral("%1 파일을 다른 사용자나 다른 창에서 사용하고 있어 열 수 없습니다.").arg(f);
+      break;
+    case Code::kLocked:
+      m = QStringLiteral("다른 사용자가 %1 파일의 자료를 사용하고 있어 잠글 수 없습니다. 잠시 후 다시 시도하십시오.")
+              .arg(f);
+      break;
+    case Code::kCorruption:
+      m = index ? QStringLiteral("%1 색인 파일이 손상되었습니다. 시스템점검을 실행하여 색인을 다시 만드십시오.").arg(f)
+                : QStringLiteral("%1 파일이 손상되었습니다. 시스템점검을 실행하십시오.").arg(f);
+      break;
+    case Code::kIOError:
+      m = QStringLiteral("%1 파일을 읽거나 쓰지 못했습니다. 디스크와 네트워크 연결을 확인하십시오.").arg(f);
+      break;
+    case Code::kEncrypted:
+      m = QStringLiteral("%1 파일의 암호가 맞지 않아 열 수 없습니다.").arg(f);
+      break;
+    case Code::kValueTooWide:
+      m = QStringLiteral("입력한 값이 너무 커서 %1 파일에 저장할 수 없습니다.").arg(f);
+      break;
+    case Code::kSyntax:
+      m = QStringLiteral("%1 파일의 검색 조건이나 색인식이 올바르지 않습니다.").arg(f);
+      break;
+    case Code::kNotSupported:
+    case Code::kInvalidArgument:
+    case Code::kOk:
+      m = QStringLiteral("%1 파일에 이 작업을 할 수 없습니다.").arg(f);
+      break;
+  }
+  return DbResult::Fail(m, Cp949::Decode(QByteArray::fromStdString(status.ToString())), status.code());
+}

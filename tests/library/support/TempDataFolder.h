@@ -1,0 +1,85 @@
+// A fresh program folder with a fresh data folder for one test: the program
+// folder is a temporary folder (Paths::ProgramFolder() points there), its
+// DATA folder is laid out by the data-folder kit with the repository's kit
+// files, and the per-PC SLUSER.INI names it as the data folder, so
+// xDataPath() finds it. Record locks time out after `lockTimeoutMs`.
+//
+// Tests of other folders include it as "../library/support/TempDataFolder.h".
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <chrono>
+
+#include "TempProgramFolder.h"
+#include "library/data/DataKit.h"
+#include "library/data/Dataset.h"
+#include "library/settings/Folders.h"
+#include "library/settings/IniFile.h"
+
+class TempDataFolder {
+ public:
+  explicit TempDataFolder(int lockTimeoutMs = 300) : saved_(Dataset::Environment()) {
+    dbf::EngineOptions env = saved_;
+    env.lockTimeout = std::chrono::milliseconds(lockTimeoutMs);
+    Dataset::SetEnvironment(env);
+    data_ = program_.path() + QStringLiteral("DATA");
+    CopyTree(Master(), data_);
+    setSetting(QStringLiteral("ServerName"), data_);
+  }
+  ~TempDataFolder() { Dataset::SetEnvironment(saved_); }
+  TempDataFolder(const TempDataFolder&) = delete;
+  TempDataFolder& operator=(const TempDataFolder&) = delete;
+
+  TempProgramFolder& program() { return program_; }
+  // The data folder (no trailing "/"), as the kit made it.
+  const QString& data() const { return data_; }
+  QString dataFile(const QString& relative) const { return data_ + QLatin1Char('/') + relative; }
+  bool dataExists(const QString& relative) const { return QFileInfo::exists(dataFile(relative)); }
+
+  // Writes a key of section SERVER of the per-PC SLUSER.INI.
+  void setSetting(const QString& key, const QString& value) {
+    QDir().mkpath(program_.file(QStringLiteral("LOG")));
+    IniFile ini(program_.file(QStringLiteral("LOG/SLUSER.INI")));
+    EXPECT_TRUE(ini.writeString(QStringLiteral("SERVER"), key, value));
+  }
+
+  // Removes a file of the data folder (for example an index file).
+  void removeDataFile(const QString& relative) { QFile::remove(dataFile(relative)); }
+
+ private:
+  // The kit is laid out once per test program (creating tables syncs every
+  // file) and copied for each test.
+  static QString Master() {
+    static QTemporaryDir master;
+    static const bool made = [] {
+      const DbResult r = xMakeDataFolder(master.path(), QStringLiteral(ORVANE_SOURCE_DIR "/data/kit"));
+      EXPECT_TRUE(r.ok) << r.message.toStdString();
+      return r.ok;
+    }();
+    (void)made;
+    return master.path();
+  }
+  static void CopyTree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
+      if (it.fileInfo().isDir())
+        QDir().mkpath(target);
+      else
+        EXPECT_TRUE(QFile::copy(path, target)) << target.toStdString();
+    }
+  }
+
+  TempProgramFolder program_;
+  dbf::EngineOptions saved_;
+  QString data_;
+};
