@@ -306,7 +306,13 @@ void TFormPrtPageSetUp::TakeControls() {
 }
 
 void TFormPrtPageSetUp::RecomputeGeometry() {
+  // A correction stays on show until the user enters other spacing.
+  const bool sameSpacing = settings_.values.lpi == shownLpi_ && settings_.values.cpi == shownCpi_;
+  const QString previousWarning = geometry_.spacing.warning;
   geometry_ = settings_.computeGeometry(PrinterCatalog::Current());
+  if (sameSpacing && geometry_.spacing.warning.isEmpty()) geometry_.spacing.warning = previousWarning;
+  shownLpi_ = settings_.values.lpi;
+  shownCpi_ = settings_.values.cpi;
   // The corrected spacing goes back into the boxes.
   if (lpi_->currentText() != settings_.values.lpi) lpi_->setEditText(settings_.values.lpi);
   if (cpi_->currentText() != settings_.values.cpi) cpi_->setEditText(settings_.values.cpi);

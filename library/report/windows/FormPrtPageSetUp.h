@@ -87,6 +87,8 @@ class TFormPrtPageSetUp : public QDialog {
 
   PrintSettings settings_;
   PrintGeometry geometry_;
+  QString shownLpi_;
+  QString shownCpi_;
   bool autoStart_ = false;
   bool closed_ = false;
   std::optional<QString> answerTextFile_;

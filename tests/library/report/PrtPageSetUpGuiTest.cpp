@@ -1,0 +1,243 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+
+#include "library/settings/IniFile.h"
+#include "report/ReportFixture.h"
+
+namespace {
+
+PrintPresets ListPresets(const QString& name) {
+  PrintPresets p;
+  p.reportName = name;
+  p.excelEnabled = true;
+  return p;
+}
+
+template <typename T>
+T* Child(QWidget& dialog, const char* name) {
+  T* child = dialog.findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(child, nullptr) << name;
+  return child;
+}
+
+QString Stored(const ReportHome& home, const QString& section, const QString& key) {
+  return IniFile(home.home.file("LOG/SLPRINT.INI")).readString(section, key, "<none>");
+}
+
+// A printer whose setup dialog the user cancels.
+class CancelledSetup : public PdfPrinterCatalog {
+ public:
+  QStringList names() const override { return {"A", "B"}; }
+  int defaultIndex() const override { return 0; }
+  bool setup(QWidget*, int*, bool*) override {
+    ++calls;
+    return false;
+  }
+  int calls = 0;
+};
+
+}  // namespace
+
+TEST(PrtPageSetUp, ShowsStoredSettingsUnderTheReportCaption) {
+  ReportHome home;
+  home.settings("TESTLIST", U8("LPI=6\nCPI=15\nDUPEPAGE=2\nTOPMARGIN=4\nFONTNAME=굴림체\nLOOPMENU=Y\nTARGETMODE=현재이하\n"));
+  TFormPrtPageSetUp dialog(ListPresets("testlist"));
+  dialog.show();
+  EXPECT_EQ(dialog.windowTitle(), U8(" 인쇄작업 TESTLIST"));
+  EXPECT_EQ(dialog.objectName(), "FormPrtPageSetUp");
+  EXPECT_EQ(Child<QComboBox>(dialog, "ComboBoxLPI")->currentText(), "6");
+  EXPECT_EQ(Child<QComboBox>(dialog, "ComboBoxCPI")->currentText(), "15");
+  EXPECT_EQ(Child<QLineEdit>(dialog, "EditCopies")->text(), "2");
+  EXPECT_EQ(Child<QLineEdit>(dialog, "EditTopMargin")->text(), "4");
+  EXPECT_EQ(Child<QLineEdit>(dialog, "EditLeftMargin")->text(), "2");
+  EXPECT_EQ(Child<QComboBox>(dialog, "ComboBoxFontName")->currentText(), U8("굴림체"));
+  EXPECT_TRUE(Child<QCheckBox>(dialog, "CheckBoxRepeat")->isChecked());
+  EXPECT_EQ(Child<QComboBox>(dialog, "ComboBoxRange")->currentText(), U8("현재이하"));
+  EXPECT_TRUE(Child<QComboBox>(dialog, "ComboBoxRange")->isEnabled());
+  EXPECT_TRUE(Child<QPushButton>(dialog, "ButtonEditForm")->isEnabled());  // the template exists
+  EXPECT_TRUE(Child<QPushButton>(dialog, "ButtonExcel")->isEnabled());
+  EXPECT_EQ(Child<QPushButton>(dialog, "ButtonPrint")->text(), U8("인쇄시작[F5]"));
+  EXPECT_EQ(Child<QLabel>(dialog, "LabelPrinterName")->text(), PdfPrinterCatalog::WriterName());
+  EXPECT_FALSE(Child<QLabel>(dialog, "LabelWarning")->isVisible());
+}
+
+TEST(PrtPageSetUp, PresetPinsTheControlAndIsStored) {
+  ReportHome home;
+  home.settings("R", "LPI=9\n");
+  PrintPresets p = ListPresets("R");
+  p.lpi = 6;
+  p.landscape = true;
+  p.range = kRangeFromFirst;
+  p.fontSize = 10;
+  TFormPrtPageSetUp dialog(p);
+  dialog.show();
+  QComboBox* lpi = Child<QComboBox>(dialog, "ComboBoxLPI");
+  EXPECT_EQ(lpi->currentText(), "6");
+  EXPECT_FALSE(lpi->isEnabled());
+  EXPECT_FALSE(Child<QCheckBox>(dialog, "CheckBoxLandscape")->isEnabled());
+  EXPECT_TRUE(Child<QCheckBox>(dialog, "CheckBoxLandscape")->isChecked());
+  EXPECT_FALSE(Child<QComboBox>(dialog, "ComboBoxRange")->isEnabled());
+  EXPECT_TRUE(Child<QLineEdit>(dialog, "EditFontSize")->isReadOnly());
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  EXPECT_EQ(dialog.Target, "EXIT");
+  EXPECT_EQ(Stored(home, "R", "LPI"), "6");
+  EXPECT_EQ(Stored(home, "R", "ORIENTATIONS"), "0");
+  EXPECT_EQ(Stored(home, "R", "FONTSIZE"), "10");
+}
+
+TEST(PrtPageSetUp, RangePinsOfListAndFormReports) {
+  ReportHome home;
+  struct Case {
+    QString kind;
+    QString shown;
+  };
+  for (const Case& c : {Case{"ALL", kRangeFromFirst}, Case{"ONE", kRangeCurrent}}) {
+    TxPrtOn prt;
+    prt.RangeKind = c.kind;
+    TFormPrtPageSetUp dialog(prt.Presets("R"));
+    dialog.show();
+    QComboBox* range = Child<QComboBox>(dialog, "ComboBoxRange");
+    EXPECT_EQ(range->currentText(), c.shown) << c.kind.toStdString();
+    EXPECT_FALSE(range->isEnabled()) << c.kind.toStdString();
+  }
+}
+
+TEST(PrtPageSetUp, EscCancelsAndStillSavesTheSettings) {
+  ReportHome home;
+  TFormPrtPageSetUp dialog(ListPresets("R"));
+  dialog.show();
+  Child<QLineEdit>(dialog, "EditCopies")->setText("3");
+  Child<QCheckBox>(dialog, "CheckBoxBold")->setChecked(true);
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.Target, "EXIT");
+  EXPECT_EQ(Stored(home, "R", "DUPEPAGE"), "3");
+  EXPECT_EQ(Stored(home, "R", "FONTBOLD"), "Y");
+  EXPECT_EQ(IniFile(home.home.file("LOG/SLPRINT.INI")).keys("R").size(), 15);
+}
+
+TEST(PrtPageSetUp, FunctionKeysPressEnabledButtonsOnly) {
+  ReportHome home;
+  {
+    TFormPrtPageSetUp dialog(ListPresets("R"));
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_F6);
+    EXPECT_EQ(dialog.Target, "SCR");
+    EXPECT_FALSE(dialog.isVisible());
+  }
+  {
+    PrintPresets p = ListPresets("R");
+    p.excelEnabled = false;
+    p.previewEnabled = false;
+    TFormPrtPageSetUp dialog(p);
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_F9);
+    QTest::keyClick(&dialog, Qt::Key_F6);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.Target.isEmpty());
+    QTest::keyClick(&dialog, Qt::Key_F5);
+    EXPECT_EQ(dialog.Target, "PRT");
+  }
+}
+
+TEST(PrtPageSetUp, F8OpensTheTemplateAndEndsTheRun) {
+  ReportHome home;
+  TFormPrtPageSetUp dialog(ListPresets("TESTLIST"));
+  dialog.show();
+  QTest::keyClick(&dialog, Qt::Key_F8);
+  EXPECT_EQ(dialog.Target, "EXIT");
+  ASSERT_EQ(home.launched.size(), 1);
+  EXPECT_TRUE(home.launched[0].startsWith("editor:"));
+  EXPECT_TRUE(home.launched[0].endsWith("sys/TESTLIST.TXT"));
+
+  TFormPrtPageSetUp missing(ListPresets("NOFORM"));
+  EXPECT_FALSE(Child<QPushButton>(missing, "ButtonEditForm")->isEnabled());
+}
+
+TEST(PrtPageSetUp, WithoutPrinterPrintingIsRefusedAndTheDefaultPageIsUsed) {
+  ReportHome home;
+  EmptyPrinterCatalog none;
+  PrinterCatalog::SetCurrentForTesting(&none);
+  TFormPrtPageSetUp dialog(ListPresets("R"));
+  dialog.show();
+  EXPECT_EQ(Child<QLabel>(dialog, "LabelMaxLine")->text(), "  90 Line");
+  EXPECT_EQ(Child<QLabel>(dialog, "LabelMaxChar")->text(), "  93 Char");
+  Child<QPushButton>(dialog, "ButtonPrinterSetup")->click();
+  ASSERT_EQ(home.messages.count(), 1);
+  EXPECT_TRUE(home.messages.texts()[0].endsWith(U8("미리보기를 하세요")));
+  EXPECT_TRUE(dialog.isVisible());
+  QTest::keyClick(&dialog, Qt::Key_F5);
+  EXPECT_EQ(dialog.Target, "EXIT");
+  ASSERT_EQ(home.messages.count(), 2);
+  EXPECT_EQ(home.messages.texts()[1], U8("현재 설치되어있는 프린터가 없으므로 프린터로의 인쇄는 불가능합니다"));
+  EXPECT_EQ(dialog.Choice().pageHeight, 6744);
+}
+
+TEST(PrtPageSetUp, BrokenSpacingIsCorrectedAndSaid) {
+  ReportHome home;
+  home.settings("R", "LPI=0\nCPI=abc\n");
+  TFormPrtPageSetUp dialog(ListPresets("R"));
+  dialog.show();
+  EXPECT_EQ(Child<QComboBox>(dialog, "ComboBoxLPI")->currentText(), "8");
+  EXPECT_EQ(Child<QComboBox>(dialog, "ComboBoxCPI")->currentText(), "12");
+  QLabel* warning = Child<QLabel>(dialog, "LabelWarning");
+  EXPECT_TRUE(warning->isVisible());
+  EXPECT_TRUE(warning->text().contains("LPI"));
+  EXPECT_TRUE(warning->text().contains("CPI"));
+  EXPECT_EQ(dialog.Choice().cellsPerLine > 0, true);
+
+  // A value typed later is corrected when it is entered.
+  QComboBox* cpi = Child<QComboBox>(dialog, "ComboBoxCPI");
+  cpi->setFocus();
+  cpi->lineEdit()->selectAll();
+  QTest::keyClicks(cpi->lineEdit(), "0");
+  QTest::keyClick(cpi->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(cpi->currentText(), "12");
+  EXPECT_TRUE(warning->text().contains("CPI"));
+
+  QTest::keyClick(&dialog, Qt::Key_F6);
+  EXPECT_EQ(Stored(home, "R", "LPI"), "8");
+  EXPECT_EQ(Stored(home, "R", "CPI"), "12");
+  EXPECT_GT(dialog.Choice().linesPerPage, 0);
+}
+
+TEST(PrtPageSetUp, CancelledPrinterSetupLeavesTheDefaultPrinter) {
+  ReportHome home;
+  home.settings("R", "PRINTERINDEX=1\n");
+  CancelledSetup printers;
+  PrinterCatalog::SetCurrentForTesting(&printers);
+  TFormPrtPageSetUp dialog(ListPresets("R"));
+  dialog.show();
+  EXPECT_EQ(Child<QLabel>(dialog, "LabelPrinterName")->text(), "B");
+  Child<QPushButton>(dialog, "ButtonPrinterSetup")->click();
+  EXPECT_EQ(printers.calls, 1);
+  EXPECT_EQ(Child<QLabel>(dialog, "LabelPrinterName")->text(), "A");
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  EXPECT_EQ(Stored(home, "R", "PRINTERINDEX"), "-1");
+}
+
+TEST(PrtPageSetUp, StoredPrinterPastTheListFallsBackToTheDefault) {
+  ReportHome home;
+  home.settings("R", "PRINTERINDEX=9\n");
+  TFormPrtPageSetUp dialog(ListPresets("R"));
+  dialog.show();
+  EXPECT_EQ(Child<QLabel>(dialog, "LabelPrinterName")->text(), PdfPrinterCatalog::WriterName());
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  EXPECT_EQ(Stored(home, "R", "PRINTERINDEX"), "-1");
+}
+
+TEST(PrtPageSetUp, EmptyReportNameIsVornik) {
+  ReportHome home;
+  TFormPrtPageSetUp dialog(ListPresets(""));
+  EXPECT_EQ(dialog.ReportName, "vornik");
+  EXPECT_EQ(dialog.windowTitle(), U8(" 인쇄작업 VORNIK"));
+  dialog.show();
+  dialog.close();  // the close box: no target
+  EXPECT_TRUE(dialog.Target.isEmpty());
+  EXPECT_EQ(Stored(home, "vornik", "LPI"), "8");
+}
