@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include "platform/Paths.h"
-#include "shell/backup/BackupText.h"
 
 namespace backup {
 
@@ -40,9 +39,9 @@ void AppendTables(const QString& dataFolder, const QString& sub, bool skipPostco
     out->append(table);
     const QString memo = MemoBeside(info);
     if (!memo.isEmpty()) {
-      const QString folder = FolderPart(table.entryName);
-      const QString memoName = QFileInfo(memo).fileName();
-      out->append({memo, folder == table.entryName ? memoName : folder + QLatin1Char('/') + memoName});
+      // The memo's entry lies in the table's folder.
+      const QString folder = table.entryName.left(table.entryName.lastIndexOf(QLatin1Char('/')) + 1);
+      out->append({memo, folder + QFileInfo(memo).fileName()});
     }
   }
 }

@@ -61,8 +61,9 @@ TEST_F(BackupWebUpload, StoresTheArchiveByteForByteInTheDayFolder) {
 
 TEST_F(BackupWebUpload, FailuresSayWhyAndReportNoSuccess) {
   auto refusing = backup_test::StartFtp(root_, QStringLiteral("another password"));
-  auto readOnly = backup_test::StartFtp(root_, QStringLiteral("kite8146"), true);
-  ASSERT_TRUE(refusing && refusing->ok() && readOnly && readOnly->ok());
+  auto readOnly = backup_test::StartFtp(root_, QStringLiteral("kite8146"), QStringLiteral("readonly"));
+  auto full = backup_test::StartFtp(root_, QStringLiteral("kite8146"), QStringLiteral("full"));
+  ASSERT_TRUE(refusing && refusing->ok() && readOnly && readOnly->ok() && full && full->ok());
   const struct {
     const char* what;
     int port;
@@ -71,6 +72,7 @@ TEST_F(BackupWebUpload, FailuresSayWhyAndReportNoSuccess) {
       {"server down", backup_test::ClosedPort(), "연결할 수 없습니다"},
       {"login refused", refusing->port(), "로그인을 거부"},
       {"upload refused", readOnly->port(), "저장을 거부"},
+      {"server disk full", full->port(), "저장공간이 부족"},
   };
   for (const auto& c : cases) {
     WebBackupClient client(Local(c.port, backup_test::ClosedPort()));

@@ -1,6 +1,7 @@
 """FTP server for the web backup tests: serves a folder on 127.0.0.1.
 
-Usage: ftp_server.py ROOT PASSWORD [readonly]
+Usage: ftp_server.py ROOT PASSWORD [readonly|full]
+"readonly" refuses writes (550), "full" answers uploads as a full disk (552).
 Prints "PORT <n>" once it listens; runs until killed.
 """
 import sys
@@ -10,10 +11,18 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
 root, password = sys.argv[1], sys.argv[2]
-perm = "elr" if len(sys.argv) > 3 and sys.argv[3] == "readonly" else "elradfmwMT"
+mode = sys.argv[3] if len(sys.argv) > 3 else ""
+perm = "elr" if mode == "readonly" else "elradfmwMT"
 authorizer = DummyAuthorizer()
 authorizer.add_user("user", password, root, perm=perm)
-handler = FTPHandler
+
+
+class FullDiskHandler(FTPHandler):
+    def ftp_STOR(self, file, mode="w"):
+        self.respond("552 Requested file action aborted. Exceeded storage allocation.")
+
+
+handler = FullDiskHandler if mode == "full" else FTPHandler
 handler.authorizer = authorizer
 handler.passive_ports = None
 server = FTPServer(("127.0.0.1", 0), handler)

@@ -163,11 +163,11 @@ ScriptServer::~ScriptServer() {
   }
 }
 
-std::unique_ptr<ScriptServer> StartFtp(const QString& root, const QString& password, bool readOnly) {
+std::unique_ptr<ScriptServer> StartFtp(const QString& root, const QString& password, const QString& mode) {
   const QString python = PythonWithFtp();
   if (python.isEmpty()) return nullptr;
   QStringList args{root, password};
-  if (readOnly) args << QStringLiteral("readonly");
+  if (!mode.isEmpty()) args << mode;
   return std::make_unique<ScriptServer>(python, DataFile(QStringLiteral("ftp_server.py")), args);
 }
 

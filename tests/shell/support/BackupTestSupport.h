@@ -82,8 +82,9 @@ class ScriptServer {
   int port_ = 0;
 };
 
-// The FTP server on `root` for user "user" with `password`.
-std::unique_ptr<ScriptServer> StartFtp(const QString& root, const QString& password, bool readOnly = false);
+// The FTP server on `root` for user "user" with `password`; `mode` "readonly"
+// refuses writes, "full" answers uploads as a full disk.
+std::unique_ptr<ScriptServer> StartFtp(const QString& root, const QString& password, const QString& mode = QString());
 // The HTTP server logging posts to `logFile` and answering `status` `reply`.
 std::unique_ptr<ScriptServer> StartHttp(const QString& logFile, int status, const QString& reply);
 // The posts an HTTP server logged.
