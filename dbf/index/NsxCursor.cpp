@@ -233,40 +233,43 @@ Status NsxCursor::GoTo(std::string_view key, uint32_t recno, bool* found) {
   return Status::Ok();
 }
 
+Status NsxCursor::CountInScope(uint64_t* out, uint64_t* low) {
+  nsx::TagTree tree(index_->file(), tag_);
+  uint64_t high = 0;
+  *low = 0;
+  Status st = high_ ? tree.CountBefore(HighTarget(), &high) : tree.CountAll(&high);
+  if (!st.ok()) return st;
+  if (low_) st = tree.CountBefore(LowTarget(), low);
+  if (!st.ok()) return st;
+  *out = high > *low ? high - *low : 0;
+  return Status::Ok();
+}
+
 Status NsxCursor::Count(uint64_t* out) {
   nsx::ReadScope scope(index_->file());
   if (!scope.status().ok()) return scope.status();
-  nsx::TagTree tree(index_->file(), tag_);
-  uint64_t high = 0, low = 0;
-  Status st = high_ ? tree.CountBefore(HighTarget(), &high) : tree.CountAll(&high);
-  if (!st.ok()) return st;
-  if (low_) st = tree.CountBefore(LowTarget(), &low);
-  if (!st.ok()) return st;
-  *out = high > low ? high - low : 0;
-  return Status::Ok();
+  uint64_t low = 0;
+  return CountInScope(out, &low);
 }
 
 Status NsxCursor::Position(uint64_t* out) {
   *out = 0;
   if (!Valid()) return Status::Ok();
-  uint64_t total = 0;
-  Status st = Count(&total);
-  if (!st.ok()) return st;
   nsx::ReadScope scope(index_->file());
   if (!scope.status().ok()) return scope.status();
-  nsx::TagTree tree(index_->file(), tag_);
+  uint64_t total = 0, low = 0;
+  Status st = CountInScope(&total, &low);
+  if (!st.ok()) return st;
   nsx::Target t;
   t.bound.value = key_;
   t.bound.length = L_;
   t.bound.withRecno = true;
   t.bound.recno = recno_;
-  uint64_t before = 0, low = 0;
-  st = tree.CountBefore(t, &before);
+  uint64_t before = 0;
+  st = nsx::TagTree(index_->file(), tag_).CountBefore(t, &before);
   if (!st.ok()) return st;
-  if (low_) st = tree.CountBefore(LowTarget(), &low);
-  if (!st.ok()) return st;
-  const uint64_t asc = before - low + 1;
-  *out = descending_ ? total - asc + 1 : asc;
+  const uint64_t asc = before >= low ? before - low + 1 : 1;
+  *out = std::min(total, descending_ ? total - std::min(total, asc) + 1 : asc);
   return Status::Ok();
 }
 

@@ -82,6 +82,8 @@ class NsxCursor {
   nsx::Target LowTarget() const;
   nsx::Target HighTarget() const;
   Status SeekValue(const uint8_t* value, int length, bool* found);
+  // Keys in the scope, and keys before its start. REQUIRES: read lock held.
+  Status CountInScope(uint64_t* out, uint64_t* low);
 
   NsxIndex* index_;
   int tag_;
