@@ -1,0 +1,138 @@
+// The data-folder kit: a complete empty data folder, template files, and a
+// first start that never touches a shop's existing data.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "../support/TempDataFolder.h"
+#include "../support/TempProgramFolder.h"
+#include "dbf/Table.h"
+#include "library/data/DataKit.h"
+#include "library/data/Openers.h"
+#include "library/settings/Folders.h"
+#include "library/text/Cp949.h"
+
+namespace {
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+QByteArray Read(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(DataKit, LaysOutEveryTableAndFolderOfAFreshDataFolder) {
+  QTemporaryDir dir;
+  QStringList made;
+  DbResult r = xMakeDataFolder(dir.filePath(QStringLiteral("DATA")), QString(), &made);
+  ASSERT_TRUE(r.ok) << r.message.toStdString();
+  const QDir data(dir.filePath(QStringLiteral("DATA")));
+  for (const char* table : {"ANM.DBF", "ANS.DBF", "PTG.DBF", "SLEVENT.DBF", "SLWITH.DBF", "SLPASS21.DBF", "SLBACK.DBF",
+                            "SLFAM.DBF", "SLMS.DBF", "SLREL.DBF", "SLDOC.DBF", "SLCID.DBF", "SLCIDT.DBF", "SLC.DBF",
+                            "ASDOC.DBF", "POSTCODE.DBF"})
+    EXPECT_TRUE(data.exists(QString::fromLatin1(table))) << table;
+  for (const char* folder : {"COIN", "TIME", "MEMO", "IMAGE", "sys", "LOG", "BackUp"})
+    EXPECT_TRUE(QFileInfo(data.filePath(QString::fromLatin1(folder))).isDir()) << folder;
+  EXPECT_TRUE(data.exists(QStringLiteral("ANM.SMT")));  // the customer table keeps a memo file
+  EXPECT_TRUE(data.entryList({QStringLiteral("*.NSX")}).isEmpty());  // the openers make the indexes
+  EXPECT_FALSE(data.exists(QStringLiteral("ZIPCODE.DBF")));
+  EXPECT_TRUE(made.contains(QStringLiteral("ANM.DBF")));
+  // The users table is protected by its password.
+  std::unique_ptr<dbf::Table> t;
+  dbf::OpenOptions plain;
+  EXPECT_EQ(dbf::Table::Open(QFile::encodeName(data.filePath(QStringLiteral("SLPASS21.DBF"))).toStdString(), plain, &t)
+                .code(),
+            dbf::Status::Code::kEncrypted);
+}
+
+TEST(DataKit, RunningAgainOnlyAddsWhatIsMissing) {
+  TempDataFolder folder;
+  {
+    Dataset ds;
+    ASSERT_TRUE(OpenCustomerTable(xDataPath(), ds, true, false).ok);
+    ASSERT_TRUE(ds.appendBlank().ok);
+    ASSERT_TRUE(ds.setText(QStringLiteral("SLM01"), QStringLiteral("단골 손님")).ok);
+    ASSERT_TRUE(ds.unlockRecord().ok);
+    ASSERT_TRUE(ds.commit().ok);
+  }
+  folder.removeDataFile(QStringLiteral("SLMS.DBF"));
+  ASSERT_TRUE(QFile::rename(folder.dataFile(QStringLiteral("sys")), folder.dataFile(QStringLiteral("SYS"))));
+  QStringList made;
+  ASSERT_TRUE(xMakeDataFolder(folder.data(), QString(), &made).ok);
+  EXPECT_EQ(made, QStringList{QStringLiteral("SLMS.DBF")});
+  Dataset ds;
+  ASSERT_TRUE(OpenCustomerTable(xDataPath(), ds, false, false).ok);
+  ASSERT_TRUE(ds.first().ok);
+  EXPECT_EQ(ds.text(QStringLiteral("SLM01")), QStringLiteral("단골 손님"));
+}
+
+TEST(DataKit, CopiesTemplateFilesConvertingTextToCp949AndKeepsExistingOnes) {
+  QTemporaryDir kit, dir;
+  const QString text = QStringLiteral("고객명 : .SLM01\r\n");
+  Write(kit.filePath(QStringLiteral("sys/ANPRT#R0.TXT")), text.toUtf8());
+  Write(kit.filePath(QStringLiteral("LOG/SLCOM.INI")), QStringLiteral("[SET]\r\nName=상호\r\n").toUtf8());
+  Write(kit.filePath(QStringLiteral("IMAGE/logo.bin")), QByteArray("\xEA\xB0\x80\x00\xFF", 5));
+  Write(kit.filePath(QStringLiteral("README.md")), "notes");
+  const QString data = dir.filePath(QStringLiteral("DATA"));
+  Write(data + QStringLiteral("/SYS/KEEP.TXT"), "mine");
+  Write(data + QStringLiteral("/sys/anprt#r0.txt"), "shop's own");
+  ASSERT_TRUE(xMakeDataFolder(data, kit.path()).ok);
+  EXPECT_EQ(Read(data + QStringLiteral("/sys/anprt#r0.txt")), QByteArray("shop's own"));
+  EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("/README.md")));
+  EXPECT_EQ(Read(data + QStringLiteral("/LOG/SLCOM.INI")), Cp949::Encode(QStringLiteral("[SET]\r\nName=상호\r\n")));
+  EXPECT_EQ(Read(data + QStringLiteral("/IMAGE/logo.bin")), QByteArray("\xEA\xB0\x80\x00\xFF", 5));
+  EXPECT_EQ(Read(data + QStringLiteral("/SYS/KEEP.TXT")), QByteArray("mine"));
+  // A fresh folder gets the template converted.
+  QTemporaryDir fresh;
+  ASSERT_TRUE(xMakeDataFolder(fresh.filePath(QStringLiteral("D")), kit.path()).ok);
+  EXPECT_EQ(Read(fresh.filePath(QStringLiteral("D/sys/ANPRT#R0.TXT"))), Cp949::Encode(text));
+}
+
+TEST(DataKit, FirstStartMakesTheDataFolderAndNamesIt) {
+  TempProgramFolder program;
+  QString note;
+  ASSERT_TRUE(xPrepareProgramFolder(program.path(), QString(), &note).ok);
+  EXPECT_TRUE(QFileInfo::exists(program.file(QStringLiteral("DATA/ANM.DBF"))));
+  EXPECT_EQ(QDir(xDataPath()).canonicalPath(), QDir(program.file(QStringLiteral("DATA"))).canonicalPath());
+  Dataset ds;
+  EXPECT_TRUE(OpenCustomerTable(xDataPath(), ds, true, false).ok);
+  ds.close();
+  // A second start changes nothing.
+  const QByteArray ini = program.read(QStringLiteral("LOG/SLUSER.INI"));
+  QFile::remove(program.file(QStringLiteral("DATA/SLMS.DBF")));
+  ASSERT_TRUE(xPrepareProgramFolder(program.path(), QString(), &note).ok);
+  EXPECT_FALSE(note.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(program.file(QStringLiteral("DATA/SLMS.DBF"))));
+  EXPECT_EQ(program.read(QStringLiteral("LOG/SLUSER.INI")), ini);
+}
+
+TEST(DataKit, FirstStartLeavesAnInstallationWithDataAlone) {
+  {
+    TempProgramFolder program;  // tables in the program folder itself
+    program.write(QStringLiteral("anm.dbf"), QStringLiteral("x"));
+    ASSERT_TRUE(xPrepareProgramFolder(program.path(), QString()).ok);
+    EXPECT_FALSE(QFileInfo::exists(program.file(QStringLiteral("DATA"))));
+    EXPECT_FALSE(QFileInfo::exists(program.file(QStringLiteral("LOG/SLUSER.INI"))));
+  }
+  {
+    TempProgramFolder program;  // a data folder named in the settings
+    program.write(QStringLiteral("LOG/SLUSER.INI"), QStringLiteral("[SERVER]\nServerName=D:\\VORNIK\\DATA\n"));
+    ASSERT_TRUE(xPrepareProgramFolder(program.path(), QString()).ok);
+    EXPECT_FALSE(QFileInfo::exists(program.file(QStringLiteral("DATA"))));
+  }
+  {
+    TempProgramFolder program;  // a DATA folder already there
+    QDir().mkpath(program.file(QStringLiteral("data")));
+    ASSERT_TRUE(xPrepareProgramFolder(program.path(), QString()).ok);
+    EXPECT_TRUE(QDir(program.file(QStringLiteral("data"))).isEmpty());
+  }
+}
+
+}  // namespace

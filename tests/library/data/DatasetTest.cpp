@@ -1,0 +1,217 @@
+// Dataset: text at the CP949 boundary, the write protocol with its locks,
+// seeks (prefix and exact), scopes, queries and deleted records.
+#include <gtest/gtest.h>
+
+#include "../support/TempDataFolder.h"
+#include "dbf/Table.h"
+#include "library/data/Dataset.h"
+#include "library/data/Openers.h"
+#include "library/text/Cp949.h"
+
+namespace {
+
+class DatasetTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(OpenCustomerTable(xDataPath(), ds_, true, false).ok); }
+
+  // Appends a customer through the write protocol.
+  void add(const QString& number, const QString& name, qint64 sales = 0, const QString& cls = QString()) {
+    ASSERT_TRUE(ds_.appendBlank().ok);
+    ASSERT_TRUE(ds_.setText(QStringLiteral("SLM05"), number.rightJustified(10)).ok);
+    ASSERT_TRUE(ds_.setText(QStringLiteral("SLM01"), name).ok);
+    ASSERT_TRUE(ds_.setText(QStringLiteral("SLM04"), cls).ok);
+    ASSERT_TRUE(ds_.setInteger(QStringLiteral("ANM15"), sales).ok);
+    ASSERT_TRUE(ds_.unlockRecord().ok);
+    ASSERT_TRUE(ds_.commit().ok);
+  }
+
+  void remove() {
+    ASSERT_TRUE(ds_.deleteRecord().ok);
+    ASSERT_TRUE(ds_.commit().ok);
+  }
+
+  QStringList walk(const QString& field) {
+    QStringList out;
+    for (DbResult r = ds_.first(); r && !ds_.eof(); r = ds_.next()) out << ds_.text(field).trimmed();
+    return out;
+  }
+
+  TempDataFolder folder_;
+  Dataset ds_;
+};
+
+TEST_F(DatasetTest, KoreanTextIsStoredAsCp949AndCutWithoutSplittingACharacter) {
+  add(QStringLiteral("1"), QStringLiteral("가나다라마바사아자차카타파하거너"));  // 16 syllables, 32 bytes
+  ASSERT_TRUE(ds_.first().ok);
+  EXPECT_EQ(ds_.text(QStringLiteral("SLM01")), QStringLiteral("가나다라마바사아자차카타파하거"));
+  EXPECT_EQ(ds_.raw(QStringLiteral("SLM05")), QStringLiteral("         1"));
+  const std::string_view bytes = ds_.table()->Raw(ds_.fieldIndex(QStringLiteral("SLM01")));
+  EXPECT_EQ(QByteArray(bytes.data(), 2), Cp949::Encode(QStringLiteral("가")));
+}
+
+TEST_F(DatasetTest, TextCp949CannotHoldIsRefusedAndNothingChanges) {
+  add(QStringLiteral("1"), QStringLiteral("홍길동"));
+  ASSERT_TRUE(ds_.first().ok);
+  ASSERT_TRUE(ds_.lockRecord().ok);
+  const QString smile = QString::fromUtf8("홍길동\xF0\x9F\x98\x80");
+  ASSERT_GE(Cp949::Unmappable(smile), 0);
+  DbResult r = ds_.setText(QStringLiteral("SLM01"), smile);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.message.contains(QString::fromUtf8("\xF0\x9F\x98\x80"))) << r.message.toStdString();
+  ASSERT_TRUE(ds_.unlockRecord().ok);
+  ASSERT_TRUE(ds_.commit().ok);
+  ASSERT_TRUE(ds_.refresh().ok);
+  EXPECT_EQ(ds_.text(QStringLiteral("SLM01")), QStringLiteral("홍길동"));
+}
+
+TEST_F(DatasetTest, NumberTooWideForItsFieldIsRefusedByName) {
+  add(QStringLiteral("1"), QStringLiteral("a"));
+  ASSERT_TRUE(ds_.first().ok);
+  ASSERT_TRUE(ds_.lockRecord().ok);
+  DbResult r = ds_.setInteger(QStringLiteral("ANM05"), 1234567);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.message.contains(QStringLiteral("ANM05"))) << r.message.toStdString();
+  EXPECT_TRUE(ds_.setInteger(QStringLiteral("ANM06"), 123456789012345LL).ok);  // totals hold 15 digits
+  EXPECT_EQ(ds_.integer(QStringLiteral("ANM06")), 123456789012345LL);
+  EXPECT_FALSE(ds_.setText(QStringLiteral("NOSUCH"), QStringLiteral("x")).ok);
+}
+
+TEST_F(DatasetTest, PrefixSeekFindsBeginningsExactSeekOnlyWholeKeys) {
+  ASSERT_TRUE(ds_.setOrder(QStringLiteral("SLM01")).ok);
+  add(QStringLiteral("1"), QStringLiteral("김철수"));
+  add(QStringLiteral("2"), QStringLiteral("박영희"));
+  bool found = false;
+  ASSERT_TRUE(ds_.seek(QStringLiteral("김철"), &found).ok);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(ds_.text(QStringLiteral("SLM01")), QStringLiteral("김철수"));
+  ASSERT_TRUE(ds_.seekExact(QStringLiteral("김철"), &found).ok);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(ds_.text(QStringLiteral("SLM01")), QStringLiteral("김철수"));  // soft: the next greater key
+  ASSERT_TRUE(ds_.seekExact(QStringLiteral("김철수"), &found).ok);
+  EXPECT_TRUE(found);
+  ASSERT_TRUE(ds_.seek(QStringLiteral("황"), &found).ok);
+  EXPECT_FALSE(found);
+  EXPECT_TRUE(ds_.eof());
+}
+
+TEST_F(DatasetTest, ExactSeekSeesALiveRecordBehindADeletedOneWithTheSameKey) {
+  ASSERT_TRUE(ds_.setOrder(QStringLiteral("SLM05")).ok);
+  add(QStringLiteral("12"), QStringLiteral("지운 고객"));
+  remove();
+  add(QStringLiteral("12"), QStringLiteral("살아있는 고객"));
+  add(QStringLiteral("123"), QStringLiteral("다른 고객"));
+  bool found = false;
+  ASSERT_TRUE(ds_.seekExact(QStringLiteral("        12"), &found).ok);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(ds_.text(QStringLiteral("SLM01")), QStringLiteral("살아있는 고객"));
+  ASSERT_TRUE(ds_.seekExact(QStringLiteral("       124"), &found).ok);
+  EXPECT_FALSE(found);
+}
+
+TEST_F(DatasetTest, DeletedRecordsNeverShowInNavigationOrQueriesUnlessAsked) {
+  add(QStringLiteral("1"), QStringLiteral("하나"));
+  add(QStringLiteral("2"), QStringLiteral("둘"));
+  remove();
+  add(QStringLiteral("3"), QStringLiteral("셋"));
+  EXPECT_EQ(walk(QStringLiteral("SLM01")), (QStringList{"하나", "셋"}));
+  ASSERT_TRUE(ds_.setQuery(QStringLiteral("SLM05 <> \"x\"")).ok);
+  EXPECT_EQ(ds_.queryCount(), 2);
+  ds_.clearQuery();
+  ds_.setShowDeleted(true);
+  EXPECT_EQ(walk(QStringLiteral("SLM01")), (QStringList{"하나", "둘", "셋"}));
+  ASSERT_TRUE(ds_.go(2).ok);
+  EXPECT_TRUE(ds_.deleted());
+  ASSERT_TRUE(ds_.recall().ok);
+  ds_.setShowDeleted(false);
+  EXPECT_EQ(walk(QStringLiteral("SLM01")).size(), 3);
+}
+
+TEST_F(DatasetTest, QuotedValuesMatchLiterallyWhateverTheyHold) {
+  add(QStringLiteral("1"), QStringLiteral("O\"Neil's shop"));
+  add(QStringLiteral("2"), QStringLiteral("김밥\") .or. (.T."));
+  add(QStringLiteral("3"), QStringLiteral("평범한 이름"));
+  for (const QString& typed : {QStringLiteral("O\"Neil's"), QStringLiteral("김밥\") .or. (.T.")}) {
+    ASSERT_TRUE(ds_.setQuery(QStringLiteral("( %1 $ SLM01 )").arg(xQuote(typed))).ok) << typed.toStdString();
+    EXPECT_EQ(ds_.queryCount(), 1) << typed.toStdString();
+  }
+  DbResult r = ds_.setQuery(QStringLiteral("( SLM01 = "));
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.message.isEmpty());
+  EXPECT_EQ(ds_.queryCount(), 1);  // the previous query stays
+}
+
+TEST_F(DatasetTest, QueryHitsWalkInTheCurrentOrder) {
+  add(QStringLiteral("3"), QStringLiteral("다"));
+  add(QStringLiteral("1"), QStringLiteral("가"));
+  add(QStringLiteral("2"), QStringLiteral("나"));
+  add(QStringLiteral("4"), QStringLiteral("제외"));
+  ASSERT_TRUE(ds_.setOrder(QStringLiteral("SLM05")).ok);
+  ASSERT_TRUE(ds_.setQuery(QStringLiteral("SLM01 <> %1").arg(xQuote(QStringLiteral("제외")))).ok);
+  EXPECT_EQ(walk(QStringLiteral("SLM01")), (QStringList{"가", "나", "다"}));
+}
+
+TEST_F(DatasetTest, DescendingOrderListsHighestFirstAndScopesCount) {
+  add(QStringLiteral("1"), QStringLiteral("a"), 500, QStringLiteral("VIP"));
+  add(QStringLiteral("2"), QStringLiteral("b"), 90000, QStringLiteral("일반"));
+  add(QStringLiteral("3"), QStringLiteral("c"), 1200, QStringLiteral("VIP"));
+  add(QStringLiteral("4"), QStringLiteral("d"), 70, QStringLiteral("VIP"));
+  remove();
+  ASSERT_TRUE(ds_.setOrder(5).ok);
+  EXPECT_EQ(ds_.orderName(), QStringLiteral("ANM15"));
+  EXPECT_EQ(walk(QStringLiteral("SLM05")), (QStringList{"2", "3", "1"}));
+  bool found = false;
+  ASSERT_TRUE(ds_.seekNumber(1200, &found).ok);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(ds_.position(), 2);  // after 90000
+  ASSERT_TRUE(ds_.setOrder(QStringLiteral("SLM04")).ok);
+  ASSERT_TRUE(ds_.setScope(QStringLiteral("VIP"), QStringLiteral("VIP")).ok);
+  EXPECT_EQ(ds_.keyCount(), 3);      // keys of deleted records count
+  EXPECT_EQ(ds_.countVisible(), 2);  // what the user sees
+  EXPECT_EQ(walk(QStringLiteral("SLM05")).size(), 2);
+  ASSERT_TRUE(ds_.clearScope().ok);
+  EXPECT_EQ(ds_.countVisible(), 3);
+}
+
+TEST_F(DatasetTest, LockNotGrantedInTimeGivesAMessageAndLeavesTheRecord) {
+  add(QStringLiteral("1"), QStringLiteral("원래 이름"));
+  Dataset other;
+  ASSERT_TRUE(OpenCustomerTable(xDataPath(), other, true, false).ok);
+  ASSERT_TRUE(ds_.first().ok);
+  ASSERT_TRUE(ds_.lockRecord().ok);
+  ASSERT_TRUE(other.first().ok);
+  DbResult r = other.lockRecord();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.code, dbf::Status::Code::kLocked);
+  EXPECT_TRUE(r.message.contains(QStringLiteral("ANM.DBF"))) << r.message.toStdString();
+  EXPECT_FALSE(other.setText(QStringLiteral("SLM01"), QStringLiteral("덮어쓰기")).ok);
+  ASSERT_TRUE(ds_.unlockRecord().ok);
+  ASSERT_TRUE(other.refresh().ok);
+  EXPECT_EQ(other.text(QStringLiteral("SLM01")), QStringLiteral("원래 이름"));
+  // Once free, the other user takes it and the first sees the change.
+  ASSERT_TRUE(other.lockRecord().ok);
+  ASSERT_TRUE(other.setText(QStringLiteral("SLM01"), QStringLiteral("바뀐 이름")).ok);
+  ASSERT_TRUE(other.unlockRecord().ok);
+  ASSERT_TRUE(other.commit().ok);
+  bool found = false;
+  ASSERT_TRUE(ds_.setOrder(QStringLiteral("SLM01")).ok);
+  ASSERT_TRUE(ds_.seek(QStringLiteral("바뀐"), &found).ok);
+  EXPECT_TRUE(found);
+}
+
+TEST_F(DatasetTest, PackAndZapNeedAnExclusiveOpen) {
+  add(QStringLiteral("1"), QStringLiteral("a"));
+  remove();
+  DbResult r = ds_.pack();
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.message.contains(QStringLiteral("ANM.DBF")));
+  ds_.close();
+  ds_.setFolder(xDataPath());
+  ds_.setTableName(QStringLiteral("ANM.DBF"));
+  DatasetOpen exclusive;
+  exclusive.exclusive = true;
+  ASSERT_TRUE(ds_.open(exclusive).ok);
+  ASSERT_TRUE(ds_.pack().ok);
+  EXPECT_EQ(ds_.recordCount(), 0u);
+}
+
+}  // namespace
