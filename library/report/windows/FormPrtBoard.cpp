@@ -1,10 +1,12 @@
 #include "library/report/windows/FormPrtBoard.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -106,10 +108,17 @@ void TFormPrtBoard::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
+void TFormPrtBoard::ShowMaximised() {
+  // The whole work area also where no window manager maximises windows.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+  setWindowState(windowState() | Qt::WindowMaximized);
+  show();
+}
+
 void ShowPreviewWindow(const QString& pageFile, int pageCount, QWidget* parent) {
   TFormPrtBoard board(parent);
   board.PageCount = pageCount;
   board.PageFile = pageFile;
-  board.setWindowState(board.windowState() | Qt::WindowMaximized);
+  board.ShowMaximised();
   board.exec();
 }

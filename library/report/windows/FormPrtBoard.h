@@ -38,6 +38,8 @@ class TFormPrtBoard : public QDialog {
   void SetTextSize(int points);
   int TextSize() const { return textSize_; }
   QString PageText() const;
+  // Shows the window over the screen's whole work area.
+  void ShowMaximised();
 
  protected:
   void showEvent(QShowEvent* event) override;
