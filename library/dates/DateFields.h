@@ -18,10 +18,8 @@ QByteArray Bytes(const QString& text);
 // none) when the text ends before.
 QByteArray Mid(const QByteArray& bytes, int pos, int count);
 
-// The lenient integer of a field: the trimmed text up to its first ".",
-// keeping a leading "-" or digit and then only the digits; a field without
-// digits (blank, "-", the empty date mask) gives 0 ("12.7" gives 12, "2,500" 2500, "a12" 12, "-" 0).
-// Values beyond the 32-bit range are clipped.
+// The lenient integer of a field (xToInt of library/text/TextConvert.h):
+// "12.7" gives 12, "a12" 12, a blank field or "-" 0.
 int Lenient(QByteArrayView field);
 
 // Reads bytes `pos`..`pos`+`count`-1 of `bytes` leniently.

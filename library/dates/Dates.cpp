@@ -3,11 +3,9 @@
 #include "library/dates/DateFields.h"
 #include "library/dates/LunarCalendar.h"
 #include "library/text/Cp949.h"
+#include "library/ui/Message.h"
 #include "platform/Clock.h"
 
-#include <QtGlobal>
-
-#include <cstdlib>
 #include <utility>
 
 using DateFields::Bytes;
@@ -33,11 +31,6 @@ bool DotAt(const QByteArray& text, int pos) { return text.size() >= pos && text[
 DatePicker& Picker() {
   static DatePicker picker;
   return picker;
-}
-
-std::function<void(const QString&)>& UnavailableNotice() {
-  static std::function<void(const QString&)> notice;
-  return notice;
 }
 
 }  // namespace
@@ -154,21 +147,13 @@ QString xLunarConvert(const QString& date, bool& leap, const QString& direction,
 
 void xSetDatePicker(DatePicker picker) { Picker() = std::move(picker); }
 
-void xSetDatePickerUnavailableNotice(std::function<void(const QString&)> notice) {
-  UnavailableNotice() = std::move(notice);
-}
-
 QString xDatePickerUnavailableMessage() {
   return QStringLiteral("달력을 사용할 수 없습니다. 날짜를 직접 입력하여 주십시오.");
 }
 
 bool xPickDate(QString& result) {
   if (!Picker()) {
-    if (UnavailableNotice()) {
-      UnavailableNotice()(xDatePickerUnavailableMessage());
-    } else {
-      qWarning("%s", qUtf8Printable(xDatePickerUnavailableMessage()));
-    }
+    xMessage(xDatePickerUnavailableMessage());
     return false;
   }
   QDate picked = Clock::Today();

@@ -78,15 +78,12 @@ using DatePicker = std::function<bool(QDate* picked)>;
 // Registers the picker (an empty function removes it).
 void xSetDatePicker(DatePicker picker);
 
-// Called when xPickDate has no picker, with the sentence to show the user.
-// Defaults to nothing; the program installs its message box at start.
-void xSetDatePickerUnavailableNotice(std::function<void(const QString& message)> notice);
-
 // The sentence shown when no picker is registered.
 QString xDatePickerUnavailableMessage();
 
 // Shows the calendar modally and writes its current day as "YYYY.MM.DD" into
 // `result`; true only when the user confirmed it. The text passed in is not
 // shown. Without a registered picker `result` is left unchanged, the user is
-// told that the calendar is not available, and the answer is false.
+// told through xMessage that the calendar is not available, and the answer
+// is false.
 bool xPickDate(QString& result);

@@ -1,5 +1,6 @@
 #include "library/dates/Dates.h"
 
+#include "library/ui/Message.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@ class DatesTest : public ::testing::Test {
   void TearDown() override {
     Clock::SetFixedForTesting(QDateTime());
     xSetDatePicker({});
-    xSetDatePickerUnavailableNotice({});
   }
   const QDateTime kNow{QDate(2026, 4, 15), QTime(10, 20, 30)};
 };
@@ -180,13 +180,14 @@ TEST_F(DatesTest, LunarConvertSetsTheLeapFlagOnlyFromSolar) {
 }
 
 TEST_F(DatesTest, PickDateWithoutPickerSaysSoAndKeepsTheText) {
-  QString shown;
-  xSetDatePickerUnavailableNotice([&shown](const QString& message) { shown = message; });
+  MessageCapture messages;
   QString result = "2020.01.01";
   EXPECT_FALSE(xPickDate(result));
   EXPECT_EQ(result, "2020.01.01");
-  EXPECT_EQ(shown, xDatePickerUnavailableMessage());
-  EXPECT_TRUE(shown.contains(QStringLiteral("달력")));
+  ASSERT_EQ(messages.count(), 1);
+  EXPECT_FALSE(messages.shown().front().question);
+  EXPECT_EQ(messages.texts().front(), xDatePickerUnavailableMessage());
+  EXPECT_TRUE(messages.texts().front().contains(QStringLiteral("달력")));
 }
 
 TEST_F(DatesTest, PickDateWritesThePickedDayInEveryCase) {
