@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <thread>
 
 #include "TestSupport.h"
 #include "dbf/Table.h"
@@ -313,4 +314,54 @@ TEST(TableWrite, AFailedWriteLeavesNoHalfRecordAndSticks) {
   auto after = dbftest::ReadBytes(path);
   EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + before.size()), before);
   EXPECT_LT(after.size(), before.size() + 37);
+}
+
+// A writer killed at any moment leaves every committed record whole; a
+// record appended but not yet committed is blank, never half filled.
+TEST(TableWrite, AKilledWriterLeavesCommittedRecordsWhole) {
+  TempDir dir;
+  const std::string path = dir.File("KILL.DBF");
+  ASSERT_TRUE(Table::Create(path, {{"SEQ", 'N', 8, 0, 0}, {"A", 'C', 200, 0, 0}, {"B", 'C', 200, 0, 0}}, {}).ok());
+  auto fill = [](int seq, char c) { return std::string(200, static_cast<char>(c + seq % 20)); };
+  for (int round = 0; round < 3; ++round) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      std::unique_ptr<Table> t;
+      if (!Table::Open(path, OpenOptions{}, &t).ok()) _exit(2);
+      for (int seq = 1;; ++seq) {
+        if (!t->AppendBlank().ok() || !t->SetInt(0, seq).ok() || !t->SetText(1, fill(seq, 'a')).ok() ||
+            !t->SetText(2, fill(seq, 'A')).ok() || !t->Unlock(t->RecNo()).ok() || !t->Commit().ok())
+          _exit(3);
+        uint32_t committed = t->RecNo();
+        if (write(fds[1], &committed, sizeof committed) != sizeof committed) _exit(4);
+      }
+    }
+    close(fds[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50 + 40 * round));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    uint32_t lastCommitted = 0, r = 0;
+    while (read(fds[0], &r, sizeof r) == sizeof r) lastCommitted = r;
+    close(fds[0]);
+    ASSERT_GT(lastCommitted, 0u);
+
+    auto t = OpenTable(path);
+    ASSERT_GE(t->RecCount(), lastCommitted);
+    int blanks = 0;
+    for (t->GoTop(); !t->Eof(); t->Skip()) {
+      int64_t seq = 0;
+      ASSERT_TRUE(t->Int(0, &seq).ok());
+      if (seq == 0) {  // appended, not filled when killed: blank, at most one per kill
+        EXPECT_EQ(t->Text(1), "");
+        EXPECT_LE(++blanks, round + 1);
+        continue;
+      }
+      ASSERT_EQ(std::string(t->Raw(1)), fill(static_cast<int>(seq), 'a')) << "record " << t->RecNo();
+      ASSERT_EQ(std::string(t->Raw(2)), fill(static_cast<int>(seq), 'A')) << "record " << t->RecNo();
+    }
+  }
 }
