@@ -1,0 +1,68 @@
+// The office-tool windows this version does not offer yet say so when shown
+// and report that nothing was done.
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "library/ui/Message.h"
+#include "tools/TFormCoinMain.h"
+#include "tools/TFormPostMain.h"
+#include "tools/TFormSLDoc.h"
+#include "tools/TFormSLFront.h"
+#include "tools/TFormSLMemoScan.h"
+#include "tools/TFormSLRelMain.h"
+#include "tools/TFormSLTel.h"
+#include "tools/TFormYearData.h"
+#include "tools/TFormYearMain.h"
+#include "tools/TFormZipMain.h"
+#include "tools/TxZipCode.h"
+
+namespace {
+
+struct Case {
+  const char* name;
+  std::function<TStandInForm*()> make;
+  const char* notice;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class ToolStandIn : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ToolStandIn, ShowingSaysNotAvailableAndStaysHidden) {
+  std::unique_ptr<TStandInForm> form(GetParam().make());
+  EXPECT_EQ(form->objectName(), GetParam().name);
+  MessageCapture capture;
+  form->show();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(form->exec(), 0);
+  EXPECT_EQ(capture.texts(), QStringList(2, QString::fromUtf8(GetParam().notice)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ToolStandIn,
+    ::testing::Values(
+        Case{"FormYearMain", [] { return new TFormYearMain; }, "일정계획관리 기능은 아직 준비되지 않았습니다."},
+        Case{"FormYearData", [] { return new TFormYearData; }, "연중행사 기능은 아직 준비되지 않았습니다."},
+        Case{"FormCoinMain", [] { return new TFormCoinMain; }, "금전관리(금전출납부) 기능은 아직 준비되지 않았습니다."},
+        Case{"FormPostMain", [] { return new TFormPostMain; }, "전국우편번호관리 기능은 아직 준비되지 않았습니다."},
+        Case{"FormZipMain", [] { return new TFormZipMain; }, "전국도로명주소관리 기능은 아직 준비되지 않았습니다."},
+        Case{"FormSLFront", [] { return new TFormSLFront; }, "상담관리 기능은 아직 준비되지 않았습니다."},
+        Case{"FormSLRelMain", [] { return new TFormSLRelMain; }, "관계인자료 기능은 아직 준비되지 않았습니다."},
+        Case{"FormSLDoc", [] { return new TFormSLDoc; }, "문서파일 기능은 아직 준비되지 않았습니다."},
+        Case{"FormSLTel", [] { return new TFormSLTel; }, "수신내역 기능은 아직 준비되지 않았습니다."},
+        Case{"FormSLMemoScan", [] { return new TFormSLMemoScan; }, "메모검색 기능은 아직 준비되지 않았습니다."}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(TxZipCodeStandIn, SeeksSayNotAvailableAndLeaveTheResultsAlone) {
+  MessageCapture capture;
+  TxZipCode zip;
+  zip.ZipCode = QStringLiteral("135-080");
+  EXPECT_FALSE(zip.SeekByAddress(QStringLiteral("서울 강남구 역삼동"), QStringLiteral("123-4"), true));
+  EXPECT_FALSE(zip.SeekByZip(QStringLiteral("135-080"), QString(), false, QString()));
+  EXPECT_EQ(zip.ZipCode, QStringLiteral("135-080"));
+  EXPECT_EQ(capture.texts(), QStringList(2, QString::fromUtf8("우편번호/주소 검색 기능은 아직 준비되지 않았습니다.")));
+}
+
+}  // namespace

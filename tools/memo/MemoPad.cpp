@@ -1,0 +1,36 @@
+#include "tools/memo/MemoPad.h"
+
+#include <QFileInfo>
+
+#include "library/files/TextFiles.h"
+#include "platform/Paths.h"
+
+MemoPadText xPrepareMemoLines(const QStringList& lines, bool cursorAtTop) {
+  MemoPadText memo;
+  memo.lines = lines;
+  if (cursorAtTop) {
+    if (memo.lines.isEmpty() || !memo.lines.first().trimmed().isEmpty()) memo.lines.prepend(QString());
+    memo.caretLine = 0;
+  } else {
+    if (memo.lines.isEmpty() || !memo.lines.last().trimmed().isEmpty()) memo.lines.append(QString());
+    memo.caretLine = memo.lines.size() - 1;
+  }
+  return memo;
+}
+
+MemoPadText xOpenMemoPad(const QString& fileName, bool cursorAtTop) {
+  bool exists = false;
+  const QStringList lines = xReadLines(fileName, &exists);
+  MemoPadText memo = xPrepareMemoLines(lines, cursorAtTop);
+  memo.fileExisted = exists;
+  return memo;
+}
+
+bool xSaveMemoPad(const QString& text, const QString& fileName, QString* error) {
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  if (text.trimmed().isEmpty()) {
+    if (!Paths::Exists(Paths::Native(fileName))) return true;  // nothing to keep, nothing made
+    return xSaveLines(QStringList(), fileName, error);
+  }
+  return xSaveLines(lines, fileName, error);
+}
