@@ -7,15 +7,13 @@
 // A backup that did not complete is recorded with its location behind a
 // failure mark (see FailedHistoryLocation), so the layout other programs
 // read stays as it is. The table ships with the data folder; it is never
-// created here. UI thread only; each call opens and closes the table.
+// created here. Each call opens the table through its opener (which keeps
+// the index tag SLBACK01, date and time descending) and closes it again.
+// UI thread only.
 #pragma once
 
 #include <QList>
 #include <QString>
-
-#include <vector>
-
-#include "dbf/Field.h"
 
 namespace backup {
 
@@ -47,9 +45,6 @@ class BackupHistory {
   HistoryResult load(QList<HistoryEntry>* out) const;
   // Marks the entry of record `recNo` deleted; the archive is not touched.
   HistoryResult remove(quint32 recNo);
-
-  // The table's field layout (for tools and tests that make the table).
-  static std::vector<dbf::FieldDesc> Fields();
 
  private:
   QString dataFolder_;

@@ -16,7 +16,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 #include "library/settings/Folders.h"
+#include "library/ui/GridLayout.h"
+#include "library/ui/WindowStateKeeper.h"
 #include "library/ui/Message.h"
 #include "shell/backup/BackupEngine.h"
 #include "shell/backup/BackupSettings.h"
@@ -58,6 +62,23 @@ class LabelAdapter : public backup::BackupStatusLabel {
   QLabel* label_;
 };
 
+struct Column {
+  const char* field;
+  const char* title;
+  char align;
+};
+constexpr Column kColumns[] = {
+    {"SLBACK01", "보관일자", 'L'}, {"SLBACK02", "시간", 'L'},     {"SLBACK03", "컴퓨터이름", 'L'},
+    {"SLBACK04", "저장위치", 'L'}, {"SLBACK05", "용량(MB)", 'R'}, {"SLBACK11", "고객자료", 'R'},
+};
+constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
+
+const Column* ColumnOf(const QString& field) {
+  for (const Column& c : kColumns)
+    if (field == QLatin1String(c.field)) return &c;
+  return nullptr;
+}
+
 QTableWidgetItem* Cell(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
@@ -81,11 +102,14 @@ TFormSLBackDisk::~TFormSLBackDisk() = default;
 void TFormSLBackDisk::BuildUi() {
   auto* layout = new QVBoxLayout(this);
 
-  grid_ = new QTableWidget(0, 6, this);
+  grid_ = new QTableWidget(0, kColumnCount, this);
   grid_->setObjectName(QStringLiteral("GridBackup"));
-  grid_->setHorizontalHeaderLabels({QStringLiteral("보관일자"), QStringLiteral("시간"), QStringLiteral("컴퓨터이름"),
-                                    QStringLiteral("저장위치"), QStringLiteral("용량(MB)"),
-                                    QStringLiteral("고객자료")});
+  for (int c = 0; c < kColumnCount; ++c) {
+    auto* header = new QTableWidgetItem(QString::fromUtf8(kColumns[c].title));
+    header->setData(GridRoles::FieldName, QLatin1String(kColumns[c].field));
+    header->setData(GridRoles::Alignment, QString(QLatin1Char(kColumns[c].align)));
+    grid_->setHorizontalHeaderItem(c, header);
+  }
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -129,15 +153,15 @@ void TFormSLBackDisk::BuildUi() {
   buttons->addWidget(close_);
   layout->addLayout(buttons);
   resize(720, 420);
+
+  WindowStateKeeper* keeper = WindowStateKeeper::Install(this, QStringLiteral("uBackDiskette"), 200, 200);
+  keeper->addGrid(grid_, QStringLiteral("uBackDiskette"));
 }
 
 void TFormSLBackDisk::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shownOnce_) return;
   shownOnce_ = true;
-  // PENDING(window kit): colours (xReadColor), grid layout (xReadGrid
-  // "uBackDiskette") and position (xReadPosition "uBackDiskette", 200, 200).
-  move(200, 200);
   dataFolder_ = xDataPath();
   skip_->setChecked(backup::ReadUseLastFolder());
   web_->setChecked(backup::ReadWebBackup());
@@ -154,14 +178,25 @@ void TFormSLBackDisk::LoadHistory() {
   QLocale c = QLocale::c();
   c.setNumberOptions({});  // with thousands separators: "#,###,##0"
   grid_->setRowCount(static_cast<int>(entries_.size()));
-  for (int row = 0; row < entries_.size(); ++row) {
-    const backup::HistoryEntry& e = entries_[row];
-    grid_->setItem(row, 0, Cell(e.date));
-    grid_->setItem(row, 1, Cell(e.time));
-    grid_->setItem(row, 2, Cell(e.computer));
-    grid_->setItem(row, 3, Cell(e.location));
-    grid_->setItem(row, 4, Cell(e.size, Qt::AlignRight | Qt::AlignVCenter));
-    grid_->setItem(row, 5, Cell(c.toString(e.customers), Qt::AlignRight | Qt::AlignVCenter));
+  // The saved layout may have put the fields in other columns.
+  for (int col = 0; col < grid_->columnCount(); ++col) {
+    QTableWidgetItem* header = grid_->horizontalHeaderItem(col);
+    const QString field = header ? header->data(GridRoles::FieldName).toString() : QString();
+    const Column* column = ColumnOf(field);
+    if (!column) continue;
+    header->setText(QString::fromUtf8(column->title));
+    const Qt::Alignment align =
+        (column->align == 'R' ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    for (int row = 0; row < entries_.size(); ++row) {
+      const backup::HistoryEntry& e = entries_[row];
+      const QString value = field == QLatin1String("SLBACK01")   ? e.date
+                            : field == QLatin1String("SLBACK02") ? e.time
+                            : field == QLatin1String("SLBACK03") ? e.computer
+                            : field == QLatin1String("SLBACK04") ? e.location
+                            : field == QLatin1String("SLBACK05") ? e.size
+                                                                  : c.toString(e.customers);
+      grid_->setItem(row, col, Cell(value, align));
+    }
   }
   if (!entries_.isEmpty()) grid_->setCurrentCell(0, 0);
 }
@@ -187,9 +222,7 @@ void TFormSLBackDisk::ShowGridMenu(const QPoint& pos) {
   menu.addAction(QStringLiteral("&2. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
                  &TFormSLBackDisk::ChooseGridFont);
   menu.addAction(QStringLiteral("&3. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
-                 this, [] {
-                   // PENDING(window kit): xResetGrid("uBackDiskette").
-                 });
+                 this, [] { xResetGrid(QStringLiteral("uBackDiskette")); });
   menu.exec(grid_->viewport()->mapToGlobal(pos));
 }
 
@@ -255,7 +288,7 @@ void TFormSLBackDisk::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFormSLBackDisk::done(int result) {
-  // PENDING(window kit): xWriteGrid / xWritePosition ("uBackDiskette").
+  // Position and grid layout are saved by the window's state keeper.
   backup::WriteUseLastFolder(skip_->isChecked());
   backup::WriteWebBackup(web_->isChecked());
   QDialog::done(result);

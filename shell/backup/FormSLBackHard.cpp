@@ -16,6 +16,7 @@
 #include "library/settings/Rights.h"
 #include "library/text/TextFill.h"
 #include "library/ui/Message.h"
+#include "library/ui/WindowStateKeeper.h"
 #include "platform/Paths.h"
 #include "shell/backup/BackupSettings.h"
 
@@ -103,15 +104,13 @@ void TFormSLBackHard::BuildUi() {
   buttons->addWidget(close_);
   layout->addLayout(buttons);
   resize(640, 520);
+  WindowStateKeeper::Install(this, QStringLiteral("uBackHard"), 200, 200);
 }
 
 void TFormSLBackHard::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shownOnce_) return;
   shownOnce_ = true;
-  // PENDING(window kit): colours (xReadColor) and position (xReadPosition
-  // "uBackHard", 200, 200).
-  move(200, 200);
   QDir().mkpath(Paths::Resolve(Paths::ProgramFolder() + QStringLiteral("LOG")));
   startFolder_ = backup::ArchiveFolder(xDataPath());
   list_->clear();
@@ -178,7 +177,7 @@ void TFormSLBackHard::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFormSLBackHard::done(int result) {
-  // PENDING(window kit): xWritePosition("uBackHard").
+  // The position is saved by the window's state keeper.
   restorer_.close();
   QDialog::done(result);
 }

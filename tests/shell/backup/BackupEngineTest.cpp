@@ -233,6 +233,7 @@ TEST_F(BackupEngineTest, FailedUploadsAreReportedAndRecordedAsFailed) {
     messages_.clear();
     box_.setFtp(c.port);
     QFile::remove(box_.dataFolder() + QStringLiteral("/SLBACK.DBF"));
+    QFile::remove(box_.dataFolder() + QStringLiteral("/SLBACK.NSX"));
     QFile::copy(backup_test::FixtureDataFolder() + QStringLiteral("/SLBACK.DBF"), box_.dataFolder() + QStringLiteral("/SLBACK.DBF"));
     engine_.WebBackup = true;
     const BackupRunResult r = engine_.RunBackup();

@@ -46,6 +46,7 @@ TEST(BackupHistory, AppendsRecordsAndListsTheNewestFirst) {
   EXPECT_EQ(list[2].size, QStringLiteral("5.5"));
   EXPECT_EQ(list[2].customers, 2048);
   EXPECT_EQ(list[2].recNo, 1u);
+  EXPECT_TRUE(QFile::exists(box.dataFolder() + QStringLiteral("/SLBACK.NSX")));  // kept by the opener
 
   // The stored bytes are CP949 in the widths other programs read.
   std::unique_ptr<dbf::Table> table;
@@ -92,15 +93,4 @@ TEST(BackupHistory, AMissingTableIsReportedNotCreated) {
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.message.contains(QStringLiteral("SLBACK.DBF")));
   EXPECT_FALSE(QFile::exists(box.dataFolder() + QStringLiteral("/SLBACK.DBF")));
-}
-
-TEST(BackupHistory, AnIndexThatMissedAnAppendIsDropped) {
-  backup_test::Sandbox box;
-  ASSERT_TRUE(box.ok());
-  QFile index(box.dataFolder() + QStringLiteral("/slback.nsx"));
-  ASSERT_TRUE(index.open(QIODevice::WriteOnly));
-  index.write("stale");
-  index.close();
-  ASSERT_TRUE(BackupHistory(box.dataFolder()).append(Entry("2024.01.05", "09:07", QStringLiteral("/a.zip"))).ok);
-  EXPECT_FALSE(index.exists());
 }

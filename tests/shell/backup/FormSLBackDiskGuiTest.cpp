@@ -137,3 +137,27 @@ TEST_F(BackupDiskGui, EscClosesAndRemembersTheChoices) {
   EXPECT_EQ(strings("SKIP"), QStringLiteral("N"));
   EXPECT_EQ(strings("WEB"), QStringLiteral("Y"));
 }
+
+TEST_F(BackupDiskGui, TheSavedColumnLayoutDecidesWhereEachFieldShows) {
+  IniFile layout(box_.programFolder() + QStringLiteral("LOG/uBackDiskette.INI"));
+  layout.writeString(QStringLiteral("VAR"), QStringLiteral("STA"), QStringLiteral("GO"));
+  const char* fields[] = {"SLBACK04", "SLBACK01", "SLBACK02", "SLBACK03", "SLBACK05", "SLBACK11"};
+  for (int i = 0; i < 6; ++i) {
+    layout.writeString(QStringLiteral("FLD"), QString::number(i), QLatin1String(fields[i]));
+    layout.writeString(QStringLiteral("LEN"), QString::number(i), QStringLiteral("90"));
+    layout.writeString(QStringLiteral("ALI"), QString::number(i), QStringLiteral("L"));
+  }
+  {
+    TFormSLBackDisk dialog;
+    dialog.show();
+    auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("GridBackup"));
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("저장위치"));
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("/newer.zip"));
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("2024.01.04"));
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+  }
+  // Closing keeps the position under the dialog's key.
+  EXPECT_FALSE(IniFile(box_.programFolder() + QStringLiteral("LOG/SLPOSITION.INI"))
+                   .readString(QStringLiteral("uBackDiskette"), QStringLiteral("TOP"))
+                   .isEmpty());
+}
