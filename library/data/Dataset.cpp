@@ -93,7 +93,21 @@ DbResult Dataset::open(const DatasetOpen& how) {
   table_ = std::move(t);
   fullCommit_ = how.fullCommit;
   scoped_ = false;
+  scopeTop_.clear();
+  scopeBottom_.clear();
   return DbResult::Ok();
+}
+
+DbResult Dataset::openSameTable(const Dataset& other) {
+  close();
+  if (!other.isOpen()) return other.NotOpen();
+  const QFileInfo file(other.filePath());
+  folder_ = file.absolutePath();
+  tableName_ = file.fileName();
+  password_ = other.password_;
+  DatasetOpen how;
+  how.index = other.indexSet() != nullptr;
+  return open(how);
 }
 
 DbResult Dataset::close() {
@@ -102,6 +116,8 @@ DbResult Dataset::close() {
   dbf::Status s = table_->Close();
   table_.reset();
   scoped_ = false;
+  scopeTop_.clear();
+  scopeBottom_.clear();
   return xDbResult(s, name);
 }
 
@@ -241,6 +257,8 @@ DbResult Dataset::setOrder(int tag) {
                     .arg(displayName())
                     .arg(tag));
   scoped_ = false;
+  scopeTop_.clear();
+  scopeBottom_.clear();
   return Result(table_->SetOrder(tag));
 }
 
@@ -370,13 +388,19 @@ DbResult Dataset::setScope(const QString& top, const QString& bottom) {
   if (r && !bottom.isEmpty()) r = KeyBytes(bottom, false, &b);
   if (!r) return r;
   r = Result(table_->SetScope(t, b));
-  if (r) scoped_ = !t.empty() || !b.empty();
+  if (r) {
+    scoped_ = !t.empty() || !b.empty();
+    scopeTop_ = top;
+    scopeBottom_ = bottom;
+  }
   return r;
 }
 
 DbResult Dataset::clearScope() {
   if (!table_) return NotOpen();
   scoped_ = false;
+  scopeTop_.clear();
+  scopeBottom_.clear();
   return Result(table_->ClearScope());
 }
 
@@ -538,4 +562,24 @@ DbResult Dataset::zap() {
   if (!table_->exclusive())
     return Fail(QStringLiteral("%1 파일을 비우려면 다른 사용자가 모두 닫은 뒤 단독으로 열어야 합니다.").arg(displayName()));
   return Result(table_->Zap());
+}
+
+// ---- Identity tests ---------------------------------------------------------------------------------
+
+DbResult xKeyTaken(Dataset& dataset, const QString& tag, const QString& key, bool* taken, quint32* recno) {
+  *taken = false;
+  if (recno) *recno = 0;
+  if (!dataset.isOpen())
+    return DbResult::Fail(QStringLiteral("%1 파일이 열려 있지 않습니다.").arg(dataset.displayName()));
+  Dataset probe;
+  DbResult r = probe.openSameTable(dataset);
+  if (!r) return r;
+  r = probe.setOrder(tag);
+  if (!r) return r;
+  bool found = false;
+  r = probe.seekExact(key, &found);
+  if (!r) return r;
+  *taken = found;
+  if (found && recno) *recno = probe.recNo();
+  return DbResult::Ok();
 }

@@ -81,6 +81,9 @@ class Dataset {
   DbResult open(const DatasetOpen& how = {});
   DbResult close();
   bool isOpen() const { return table_ != nullptr; }
+  // Opens the table `other` has open (shared, with its index and password),
+  // in record order, for look-ups that must not disturb `other`.
+  DbResult openSameTable(const Dataset& other);
   bool exclusive() const;
   bool fullCommit() const { return fullCommit_; }
 
@@ -164,6 +167,8 @@ class Dataset {
   DbResult setScope(const QString& top, const QString& bottom);
   DbResult clearScope();
   bool hasScope() const { return scoped_; }
+  const QString& scopeTop() const { return scopeTop_; }
+  const QString& scopeBottom() const { return scopeBottom_; }
   // Visible records inside the scope (walks them; the position is kept).
   qint64 countVisible();
 
@@ -220,5 +225,13 @@ class Dataset {
   QByteArray password_;
   bool fullCommit_ = false;
   bool scoped_ = false;
+  QString scopeTop_, scopeBottom_;
   std::unique_ptr<dbf::Table> table_;
 };
+
+// Identity test: whether a live record holds `key` in the tag `tag` of the
+// dataset's table, compared over the tag's whole key width ("12" is not
+// "123"; blanks fill a shorter key). Runs on a second open of the same
+// table, so the caller's order, scope, query and position stay as they
+// are; *recno (optional) gets the record holding the key, 0 when none.
+DbResult xKeyTaken(Dataset& dataset, const QString& tag, const QString& key, bool* taken, quint32* recno = nullptr);

@@ -1,0 +1,84 @@
+#include "customers/data/CustomerTables.h"
+
+#include <QStringList>
+
+#include "library/text/Ascii.h"
+#include "library/text/TextMask.h"
+#include "platform/Paths.h"
+
+namespace Customers {
+
+namespace {
+
+QString WithoutBlanksAndDashes(QString text) {
+  text.remove(QLatin1Char(' '));
+  text.remove(QLatin1Char('-'));
+  return text;
+}
+
+}  // namespace
+
+QString NumberForm(const QString& typed, bool* ok) {
+  const QString trimmed = typed.trimmed();
+  const bool fits = !trimmed.isEmpty() && trimmed.size() <= kNumberWidth;
+  if (ok) *ok = fits;
+  return fits ? trimmed.rightJustified(kNumberWidth, QLatin1Char(' ')) : typed;
+}
+
+DbResult NextNumber(Dataset& anm, QString* number) {
+  number->clear();
+  // A second open sees every record whatever the caller's query, scope and
+  // order, deleted customers included.
+  Dataset probe;
+  DbResult r = probe.openSameTable(anm);
+  if (r) r = probe.setOrder(QStringLiteral("SLM05"));
+  if (!r) return r;
+  probe.setShowDeleted(true);
+  r = probe.last();
+  if (!r) return r;
+  const QString last = probe.eof() ? QStringLiteral("0") : probe.raw(QStringLiteral("SLM05"));
+  bool ok = false;
+  *number = NumberForm(xNextNumber(last), &ok);
+  if (!ok) {
+    number->clear();
+    return DbResult::Fail(
+        QStringLiteral("마지막 고객번호 %1 다음 번호는 10자리를 넘어 만들 수 없습니다. 고객번호를 직접 입력하십시오.")
+            .arg(last.trimmed()));
+  }
+  return DbResult::Ok();
+}
+
+DbResult NumberTaken(Dataset& anm, const QString& number, bool* taken) {
+  return xKeyTaken(anm, QStringLiteral("SLM05"), NumberForm(number), taken);
+}
+
+DbResult ReceiptTaken(Dataset& ans, const QString& receipt, const QString& number, bool* taken) {
+  return xKeyTaken(ans, QStringLiteral("ANS60"), receipt.leftJustified(14, QLatin1Char(' '), true) + NumberForm(number),
+                   taken);
+}
+
+QString SearchName(const QString& name, const QString& phone1, const QString& phone2, const QString& mobile1,
+                   const QString& mobile2) {
+  const QStringList parts = {name, phone1, phone2, mobile1, mobile2};
+  return WithoutBlanksAndDashes(parts.join(QLatin1Char(',')));
+}
+
+QString SearchAddress(const QString& address1, const QString& address2) {
+  QString text = address1 + address2;
+  text.remove(QLatin1Char(' '));
+  return Ascii::Upper(text);
+}
+
+QString OwnerKey(const QString& number) { return QStringLiteral("M") + NumberForm(number); }
+
+QString FileNumber(const QString& number) { return number.trimmed(); }
+
+QString MemoPath(const QString& dataFolder, const QString& number) {
+  return Paths::Join(dataFolder, QStringLiteral("MEMO/ANM-%1.TXT").arg(FileNumber(number)));
+}
+
+QString PicturePath(const QString& dataFolder, const QString& number) {
+  return Paths::Join(dataFolder, QStringLiteral("IMAGE/MP%1.OLE").arg(FileNumber(number)));
+}
+
+}  // namespace Customers
