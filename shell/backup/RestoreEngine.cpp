@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <QDir>
@@ -38,6 +39,24 @@ QString CleanEntryName(const QString& name) {
   for (const QString& part : QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/')))
     if (!part.isEmpty() && part != QLatin1String(".")) parts << part;
   return parts.join(QLatin1Char('/'));
+}
+
+// Moves an unpacked file over its place in the data folder in one step; a
+// folder on another disk (a mounted picture folder) gets a copy beside the
+// target that is then renamed over it.
+bool PlaceFile(const QString& from, const QString& to) {
+  if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return true;
+  if (errno != EXDEV) return false;
+  const QString beside = to + QStringLiteral(".restoring");
+  QFile::remove(beside);
+  bool ok = QFile::copy(from, beside);
+  if (ok) {
+    QFile copy(beside);
+    if (copy.open(QIODevice::ReadWrite)) copy.setFileTime(QFileInfo(from).lastModified(), QFileDevice::FileModificationTime);
+    ok = std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(to).constData()) == 0;
+  }
+  if (!ok) QFile::remove(beside);
+  return ok;
 }
 
 }  // namespace
@@ -179,9 +198,7 @@ RestoreResult ArchiveRestorer::restoreInto(const QString& dataFolder, const Perc
   for (const Staged& s : staged) {
     const QString destination = Paths::Resolve(Paths::Join(target, s.name));
     const QString parent = QFileInfo(destination).absolutePath();
-    const bool placed = QDir().mkpath(parent) && !QFileInfo(destination).isDir() &&
-                        std::rename(QFile::encodeName(s.from).constData(),
-                                    QFile::encodeName(destination).constData()) == 0;
+    const bool placed = QDir().mkpath(parent) && !QFileInfo(destination).isDir() && PlaceFile(s.from, destination);
     if (!placed) {
       result.kind = RestoreResult::Kind::kFailed;
       result.message = path_ + QStringLiteral(" 복구 중 [") + s.name +

@@ -207,6 +207,20 @@ TEST_F(RestoreEngineTest, AWrongPasswordOrDamageLeavesTheDataFolderAsItWas) {
   }
 }
 
+TEST_F(RestoreEngineTest, AFileThatCannotBePlacedIsReportedWithWhatWasRestored) {
+  const QString target = Empty("BLOCKED");
+  QDir().mkpath(target + QStringLiteral("/TIME/SL2024.DBF"));  // a folder where the table belongs
+  ArchiveRestorer restorer;
+  ASSERT_TRUE(restorer.open(archive_).ok);
+  const RestoreResult r = restorer.restoreInto(target);
+  EXPECT_EQ(r.kind, RestoreResult::Kind::kFailed);
+  EXPECT_GT(r.filesWritten, 0);
+  EXPECT_TRUE(r.needsIndexRebuild());  // tables before it were replaced
+  EXPECT_TRUE(r.message.contains(QStringLiteral("TIME/SL2024.DBF"))) << r.message.toStdString();
+  EXPECT_TRUE(r.message.contains(QString::number(r.filesWritten) + QStringLiteral("개의 파일은 이미 복구되었습니다")));
+  EXPECT_EQ(ReadFile(target + QStringLiteral("/ANM.DBF")), saved_.value(QStringLiteral("ANM.DBF")));
+}
+
 TEST(RestoreListing, LinesHaveFixedColumns) {
   ArchiveEntry e;
   e.name = QStringLiteral("ANM.DBF");
