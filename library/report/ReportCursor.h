@@ -4,7 +4,8 @@
 // A report hands the driver a cursor; the driver positions it (first
 // record, a remembered record, next) and the report's callbacks read the
 // current record through the same object. An adapter fills it from a DBF
-// table; MemoryReportCursor holds rows in memory (grids, tests).
+// table (DatasetReportCursor); MemoryReportCursor holds rows in memory
+// (grids, tests).
 //
 // Not thread-safe; used on the user-interface thread.
 #pragma once
@@ -29,6 +30,10 @@ class ReportCursor {
   // A field of the current record as text (empty at end of file or for an
   // unknown field).
   virtual QString FieldText(const QString& field) const = 0;
+
+  // The first failure of a move (one Korean sentence), or empty. The
+  // drivers end a run when a move fails and show this text.
+  virtual QString Error() const { return QString(); }
 
   // Windows showing the records stop and resume redrawing around a run.
   virtual void DisableControls() {}

@@ -76,13 +76,14 @@ void TxDBReport::RunList(TxPrtOn& prt, bool fromFirst, qint64 startRecord) {
   const int copies = std::max(prt.Copies, 1);
   for (int copy = 1; copy <= copies; ++copy) {
     WalkCopy(prt, run, fromFirst, startRecord);
-    if (run.Cancelled() || prt.failed()) break;
+    if (run.Cancelled() || prt.failed() || !Table->Error().isEmpty()) break;
     if (prt.Copies > 1 && copy < copies) prt.NewPage();
   }
 
   PrtStat = nullptr;
   run.CloseStatus();
   run.CloseOutput();
+  if (!Table->Error().isEmpty()) ReportEnv::Message(Table->Error());
 }
 
 void TxDBReport::WalkCopy(TxPrtOn& prt, ReportRun& run, bool fromFirst, qint64 startRecord) {
@@ -93,7 +94,7 @@ void TxDBReport::WalkCopy(TxPrtOn& prt, ReportRun& run, bool fromFirst, qint64 s
   }
   Call(OnReportStart);
   Call(OnPageHeader);
-  while (!run.Cancelled() && !prt.failed()) {
+  while (!run.Cancelled() && !prt.failed() && Table->Error().isEmpty()) {
     if (Table->Eof()) {
       if (OnNextTable) {
         if (!OnNextTable()) return;

@@ -90,7 +90,7 @@ void TxDBReport2::RunForms(TxPrtOn& prt, bool alone) {
     bool firstForm = true;
     for (int copy = 1; copy <= copies && !run.Cancelled() && !prt.failed(); ++copy) {
       DataSet->GoTo(runFirst);
-      while (!DataSet->Eof() && !run.Cancelled() && !prt.failed()) {
+      while (!DataSet->Eof() && !run.Cancelled() && !prt.failed() && DataSet->Error().isEmpty()) {
         run.UpdateStatus();
         if (run.Cancelled()) break;
         Call(OnBeforeRecord);
@@ -105,4 +105,5 @@ void TxDBReport2::RunForms(TxPrtOn& prt, bool alone) {
   PrtStat = nullptr;
   run.CloseStatus();
   if (!DirectOutput) run.CloseOutput();
+  if (!DataSet->Error().isEmpty()) ReportEnv::Message(DataSet->Error());
 }

@@ -2,7 +2,11 @@
 #include <QPushButton>
 
 #include "report/ReportFixture.h"
+#include "library/data/Openers.h"
+#include "library/report/DatasetReportCursor.h"
 #include "library/report/windows/FormPrtStat.h"
+#include "library/settings/Folders.h"
+#include "support/TempDataFolder.h"
 
 namespace {
 
@@ -341,4 +345,34 @@ TEST(ReportList, MissingTemplateStopsTheReport) {
   EXPECT_FALSE(report.Execute());
   ASSERT_EQ(home.messages.count(), 1);
   EXPECT_TRUE(home.messages.texts()[0].startsWith(U8("출력양식이 존재하지않습니다: ")));
+}
+
+TEST(ReportList, WalksACustomerTableOfTheDataFolder) {
+  ReportHome home;
+  TempDataFolder folder;  // a program folder of its own, naming its DATA folder
+  // The data folder of this test is not the program folder: its templates
+  // live in its own sys folder.
+  QDir().mkpath(folder.dataFile("sys"));
+  QFile::copy(home.home.file("sys/TESTLIST.TXT"), folder.dataFile("sys/TESTLIST.TXT"));
+  Dataset ds;
+  ASSERT_TRUE(OpenCustomerTable(xDataPath(), ds, false, false));
+  MemoryReportCursor sample = SampleCustomers();
+  int no = 0;
+  for (sample.First(); !sample.Eof(); sample.Next()) {
+    ASSERT_TRUE(ds.appendBlank());
+    ASSERT_TRUE(ds.setText("SLM05", QString::number(++no).rightJustified(10)));
+    ASSERT_TRUE(ds.setText("SLM01", sample.FieldText("SLM01")));
+    ASSERT_TRUE(ds.setText("SLM04", sample.FieldText("SLM04")));
+    ASSERT_TRUE(ds.setInteger("ANM06", sample.FieldText("ANM06").toLongLong()));
+    ASSERT_TRUE(ds.unlockRecord());
+    ASSERT_TRUE(ds.commit());
+  }
+  DatasetReportCursor customers(ds);
+  TestListReport report(customers);
+  ReportHome::answer("ButtonPreview");
+  ASSERT_TRUE(report.Execute());
+  ASSERT_EQ(home.previews.size(), 1);
+  const QStringList expected = kHeader + kDetails + QStringList{kRule, kTotal};
+  EXPECT_EQ(home.previews[0].pages[0], expected);
+  EXPECT_TRUE(ds.eof());  // the window's table stands where the walk ended
 }
