@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "library/files/OutsidePrograms.h"
 #include "library/report/ReportEnv.h"
 #include "library/text/Cp949.h"
 #include "platform/Paths.h"
@@ -63,6 +64,8 @@ qsizetype IndexOfNoCase(const QString& text, const QString& needle, qsizetype fr
   return -1;
 }
 
+int FcutDistance() { return xWindowsVersion() == QStringLiteral("XP") ? 6 : 5; }
+
 QString xPrintFormPath(const QString& reportName) {
   QString name = reportName;
   if (!name.contains(u'.')) name += QStringLiteral(".txt");
@@ -93,7 +96,7 @@ bool xLoadPrintForm(const QString& fileName, QStringList& formLines, int lastInd
     if (bytes.size() >= kSlotLimit) bytes.truncate(Cp949::SafeCut(bytes, kTemplateLineLimit));
     formLines.append(Cp949::Decode(bytes));
   }
-  ApplyCutMarkers(formLines, lastIndex, kFcutDistance);
+  ApplyCutMarkers(formLines, lastIndex, FcutDistance());
   return true;
 }
 

@@ -55,9 +55,9 @@ bool xLoadPrintForm(const QString& fileName, QStringList& formLines, int lastInd
 // slot longer than 255 bytes.
 void ApplyCutMarkers(QStringList& formLines, int lastIndex, int fcutDistance);
 
-// The distance of the ".FCUT" marker on this platform (5; 6 lines was the
-// rule of one old Windows version only).
-constexpr int kFcutDistance = 5;
+// The distance of the ".FCUT" marker: 6 lines under the Windows generation
+// "XP" of xWindowsVersion(), 5 otherwise (always 5 here).
+int FcutDistance();
 
 // `line` with the placeholders of `triples` replaced, in array order.
 // For each triple (placeholder P, value V), while the line still holds P:

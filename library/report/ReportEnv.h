@@ -1,13 +1,9 @@
 // The services of the rest of the system that the report engine uses, each
 // reached through one function here: folders, message boxes, the lenient
-// integer conversion, outside programs, window positions and the event
-// loop. Tests replace the outside programs through the hook below, so a
-// report run never starts a program.
+// integer conversion, outside programs, window state and the event loop.
 //
 // All functions run on the user-interface thread.
 #pragma once
-
-#include <functional>
 
 #include <QString>
 
@@ -38,23 +34,19 @@ void Message(const QString& text);
 // *ok (when given) false.
 int ToInt(const QString& text, bool* ok = nullptr);
 
-// Opens a text file in the desktop's text editor (the system's "NOTEPAD").
+// Opens a text file in the desktop's text editor (the system's "NOTEPAD")
+// and a file with the desktop's opener (the shell's "open"); both go
+// through the shared launcher, which tests replace with a LauncherCapture
+// (library/files/OutsidePrograms.h).
 void OpenInTextEditor(const QString& path);
-
-// Opens a file with the desktop's opener (the shell's "open").
 void OpenWithDesktop(const QString& path);
 
 // Lets pending window messages run (no-op without an application object).
 void ProcessEvents();
 
-// Window position and colour, kept per form key.
-void RestoreWindow(QWidget* window, const QString& formKey, int defaultTop, int defaultLeft);
-void SaveWindow(QWidget* window, const QString& formKey);
-
-// ---- Hook for tests ---------------------------------------------------------
-// While set, the outside-program functions hand ("editor"|"open", path) to
-// the hook instead of starting anything. An empty function restores the
-// real behaviour.
-void SetLauncherForTesting(std::function<void(const QString& kind, const QString& path)> launcher);
+// The window's colour on showing, and its position kept under `formKey`
+// (restored on showing, saved on closing; an empty key keeps none). The
+// size is the window's own.
+void KeepWindowState(QWidget* window, const QString& formKey, int defaultTop, int defaultLeft);
 
 }  // namespace ReportEnv

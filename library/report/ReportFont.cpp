@@ -1,25 +1,8 @@
 #include "library/report/ReportFont.h"
 
-#include <QFontDatabase>
-#include <QHash>
+#include "library/ui/UiFonts.h"
 
-QString ReportFontFamily(const QString& name) {
-  static QHash<QString, QString> cache;
-  const QString wanted = name.trimmed();
-  if (wanted.isEmpty()) return kReportFontFamily;
-  auto found = cache.constFind(wanted);
-  if (found != cache.constEnd()) return *found;
-  const QStringList families = QFontDatabase::families();
-  QString family = kReportFontFamily;
-  for (const QString& f : families) {
-    if (f.compare(wanted, Qt::CaseInsensitive) == 0) {
-      family = f;
-      break;
-    }
-  }
-  cache.insert(wanted, family);
-  return family;
-}
+QString ReportFontFamily(const QString& name) { return UiFonts::ScreenFamily(name); }
 
 QFont ReportFont(const QString& name, int pointSize, bool bold) {
   QFont font(ReportFontFamily(name));

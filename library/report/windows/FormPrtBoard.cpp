@@ -67,6 +67,7 @@ TFormPrtBoard::TFormPrtBoard(QWidget* parent) : QDialog(parent) {
   connect(normal, &QPushButton::clicked, this, [this] { SetTextSize(9); });
   connect(large, &QPushButton::clicked, this, [this] { SetTextSize(12); });
   connect(done, &QPushButton::clicked, this, &QDialog::accept);
+  ReportEnv::KeepWindowState(this, QString(), 0, 0);
 }
 
 void TFormPrtBoard::Open() {

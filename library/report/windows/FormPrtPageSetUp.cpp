@@ -84,7 +84,7 @@ TFormPrtPageSetUp::TFormPrtPageSetUp(const PrintPresets& presets, QWidget* paren
   RecomputeGeometry();
 
   setWindowTitle(QStringLiteral(" 인쇄작업 ") + ReportName.toUpper());
-  ReportEnv::RestoreWindow(this, ReportName, 100, 120);
+  ReportEnv::KeepWindowState(this, ReportName, 100, 120);
 
   if (autoStart_) {
     autoTimer_ = new QTimer(this);
@@ -426,7 +426,6 @@ void TFormPrtPageSetUp::done(int result) {
     RecomputeGeometry();
     QString error;
     if (!settings_.save(&error)) ReportEnv::Message(error);
-    ReportEnv::SaveWindow(this, ReportName);
   }
   QDialog::done(result);
 }

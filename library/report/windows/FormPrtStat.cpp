@@ -27,6 +27,7 @@ TFormPrtStat::TFormPrtStat(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Win
   cancel_->setObjectName(QStringLiteral("ButtonCancel"));
   root->addWidget(cancel_);
   connect(cancel_, &QPushButton::clicked, this, &TFormPrtStat::Cancel);
+  ReportEnv::KeepWindowState(this, QString(), 0, 0);
 }
 
 void TFormPrtStat::SetJobTitle(const QString& title) { title_->setTitle(title); }

@@ -151,9 +151,8 @@ TEST(PrtPageSetUp, F8OpensTheTemplateAndEndsTheRun) {
   dialog.show();
   QTest::keyClick(&dialog, Qt::Key_F8);
   EXPECT_EQ(dialog.Target, "EXIT");
-  ASSERT_EQ(home.launched.size(), 1);
-  EXPECT_TRUE(home.launched[0].startsWith("editor:"));
-  EXPECT_TRUE(home.launched[0].endsWith("sys/TESTLIST.TXT"));
+  ASSERT_EQ(home.opened().size(), 1);
+  EXPECT_TRUE(home.opened()[0].endsWith("sys/TESTLIST.TXT"));
 
   TFormPrtPageSetUp missing(ListPresets("NOFORM"));
   EXPECT_FALSE(Child<QPushButton>(missing, "ButtonEditForm")->isEnabled());

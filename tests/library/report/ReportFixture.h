@@ -16,6 +16,7 @@
 
 #include "report/QtPrint.h"
 
+#include "library/files/OutsidePrograms.h"
 #include "library/report/PageFile.h"
 #include "library/report/PrintTemplate.h"
 #include "library/report/PrinterCatalog.h"
@@ -36,7 +37,7 @@ inline QString U8(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // A program folder (also the data folder) with the report fixtures in "sys",
 // the clock fixed at 2024-03-05, the PDF writer as the only printer, and
-// every window a run would open caught.
+// every window or outside program a run would open caught.
 class ReportHome {
  public:
   struct Preview {
@@ -61,15 +62,11 @@ class ReportHome {
     ReportViewers::SetSpreadsheetExport([this](const QString& name, const QString& rowFile) {
       exports.append({name, ReadRowFile(rowFile)});
     });
-    ReportEnv::SetLauncherForTesting([this](const QString& kind, const QString& path) {
-      launched.append(kind + ":" + path);
-    });
     TFormPrtPageSetUp::ClearAnswersForTesting();
   }
 
   ~ReportHome() {
     TFormPrtPageSetUp::ClearAnswersForTesting();
-    ReportEnv::SetLauncherForTesting({});
     ReportViewers::SetPreview({});
     ReportViewers::SetSpreadsheetExport({});
     PrinterCatalog::SetCurrentForTesting(nullptr);
@@ -93,7 +90,15 @@ class ReportHome {
   MessageCapture messages;
   QList<Preview> previews;
   QList<std::pair<QString, QList<QStringList>>> exports;
-  QStringList launched;
+  LauncherCapture launcher;
+
+  // The files a run opened with the desktop's opener or text editor.
+  QStringList opened() const {
+    QStringList files;
+    for (const LauncherCapture::Request& r : launcher.requests())
+      files << (r.url.isLocalFile() ? r.url.toLocalFile() : r.args.value(r.args.size() - 1));
+    return files;
+  }
 };
 
 // Five customers with Korean names, classes and amounts (ANM06 = sales).

@@ -100,8 +100,8 @@ TEST(ReportForm, PrinterTargetPutsEachFormOnAPdfPage) {
   TestFormReport report(customers);
   ReportHome::answer("ButtonPrint");
   ASSERT_TRUE(report.Execute());
-  ASSERT_EQ(home.launched.size(), 1);
-  const QString pdf = home.launched[0].mid(5);
+  ASSERT_EQ(home.opened().size(), 1);
+  const QString pdf = home.opened()[0];
   const QStringList layout = PdfLayoutText(pdf);
   if (layout.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
   const QStringList pages = layout.join('\n').split('\f');
@@ -143,8 +143,8 @@ TEST(ReportForm, AutoStartPrintsWithoutTheUser) {
   };
   report.Execute();  // the dialog runs its own loop and presses "인쇄시작[F5]"
   EXPECT_EQ(printed, 1);
-  ASSERT_EQ(home.launched.size(), 1);
-  EXPECT_TRUE(home.launched[0].endsWith(".PDF"));
+  ASSERT_EQ(home.opened().size(), 1);
+  EXPECT_TRUE(home.opened()[0].endsWith(".PDF"));
 }
 
 TEST(ReportForm, DirectOutputLeavesPrintingToTheCallbacks) {

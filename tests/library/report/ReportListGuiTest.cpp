@@ -134,9 +134,8 @@ TEST(ReportList, PrinterTargetWritesThePdfWithAlignedColumns) {
   ReportHome::answer("ButtonPrint");
   ASSERT_TRUE(report.Execute());
 
-  ASSERT_EQ(home.launched.size(), 1);
-  ASSERT_TRUE(home.launched[0].startsWith("open:"));
-  const QString pdf = home.launched[0].mid(5);
+  ASSERT_EQ(home.opened().size(), 1);
+  const QString pdf = home.opened()[0];
   EXPECT_TRUE(pdf.endsWith("DOC/VORNIK-TESTLIST-24-03-05.PDF")) << pdf.toStdString();
   const QStringList layout = PdfLayoutText(pdf);
   if (layout.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
