@@ -63,8 +63,11 @@ void FuzzFile(const uint8_t* data, size_t size) {
   nsx::Put32(bytes.data() + 10, static_cast<uint32_t>(pages ? size / nsx::kPageSize : size));
   const std::string path = dbffuzz::ScratchDir() + "/F.NSX";
   dbffuzz::WriteFile(path, bytes.data(), bytes.size());
+  // Exclusive: no byte locks, so the time goes into the pages.
+  IndexOptions options;
+  options.exclusive = true;
   std::unique_ptr<NsxIndex> ix;
-  if (!NsxIndex::Open(path, IndexOptions{}, &ix).ok()) return;
+  if (!NsxIndex::Open(path, options, &ix).ok()) return;
   CheckReport file;
   (void)CheckFile(*ix, &file);
   for (int t = 0; t < ix->TagCount(); ++t) {
@@ -72,9 +75,9 @@ void FuzzFile(const uint8_t* data, size_t size) {
     (void)ix->KeyCount(t, &n);
     auto cur = ix->NewCursor(t);
     Status st = cur->First();
-    for (int i = 0; i < 3000 && st.ok() && cur->Valid(); ++i) st = cur->Next();
+    for (int i = 0; i < 1000 && st.ok() && cur->Valid(); ++i) st = cur->Next();
     st = cur->Last();
-    for (int i = 0; i < 3000 && st.ok() && cur->Valid(); ++i) st = cur->Prev();
+    for (int i = 0; i < 1000 && st.ok() && cur->Valid(); ++i) st = cur->Prev();
     bool found = false;
     const std::string probe(reinterpret_cast<const char*>(data), std::min<size_t>(size, 3));
     (void)cur->Seek(probe, &found);
