@@ -336,6 +336,20 @@ TEST(NsxIndexSetAttach, FindsTheIndexWhateverItsCase) {
   EXPECT_EQ(NsxIndexSet::Of(*t)->TagCount(), 8);
 }
 
+TEST(NsxIndexSetRemove, DeletesAnIndexNobodyHasOpenOnly) {
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  {
+    auto t = OpenWithIndex(path);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(NsxIndexSet::Remove(path).code(), Status::Code::kInUse);
+    EXPECT_TRUE(dbftest::fs::exists(dir.File("CUST.NSX")));
+  }
+  EXPECT_TRUE(NsxIndexSet::Remove(path).ok());
+  EXPECT_FALSE(dbftest::fs::exists(dir.File("CUST.NSX")));
+  EXPECT_EQ(NsxIndexSet::Remove(path).code(), Status::Code::kNotFound);
+}
+
 struct DamageCase {
   const char* name;
   std::function<void(TempDir&)> damage;
