@@ -39,8 +39,7 @@ TFormMainAN::TFormMainAN(QWidget* parent) : QMainWindow(parent) {
   auto* toolBar = new QToolBar(this);
   addToolBar(Qt::TopToolBarArea, toolBar);
   BuildMainMenu(menuBar(), toolBar);
-  if (QAction* exit = FindMenuAction(this, QStringLiteral("MenuExit")))
-    connect(exit, &QAction::triggered, this, &QWidget::close);
+  connectMenu();
   dataFolder_ = Paths::ProgramFolder();
   resize(1014, menuBar()->sizeHint().height() + 35);
   move(0, 0);

@@ -17,6 +17,9 @@
 
 #include <functional>
 
+#include "library/ui/ShowRecordCallback.h"
+
+class QDialog;
 class QMenuBar;
 class QToolBar;
 
@@ -34,6 +37,58 @@ class TFormMainAN : public QMainWindow {
   // uses it when set.
   static void SetColorReader(std::function<QColor()> reader);
 
+  // How the menu shows its dialogs modally: dialog.exec() unless replaced
+  // (tests answer dialogs without showing them). An empty runner restores
+  // exec(). Returns the modal result.
+  static void SetModalRunner(std::function<int(QDialog& dialog)> runner);
+  static int RunModal(QDialog& dialog);
+
+  // The record-display handler handed to the list windows: kind "C" shows
+  // the company window and positions it on the number, any other kind the
+  // customer window. The window is shown first and positioned second (a
+  // window that does not come up is not positioned). Always true.
+  bool ShowRecord(QObject* sender, const QString& phone, const QString& recordNo, const QString& kind,
+                  const QString& text, const QString& callSerial);
+  // ShowRecord bound to this window, as list windows take it.
+  ShowRecordCallback ShowRecordHandler();
+
+  // The menu entries' handlers (each menu action of MainMenu.h runs the
+  // handler of its name + "Click"; the tool buttons run their entry).
+  void MenuAnGuestClick();
+  void MenuANGuestRepClick();
+  void MenuANDMMakeClick();
+  void MenuANmisuClick();
+  void MenuANwoosuClick();
+  void MenuANhumanClick();
+  void MenuANSalesDataClick();
+  void MenuCorpMainClick();
+  void MenuCorpRepClick();
+  void MenuSMainClick();
+  void MenuSLTaxClick();
+  void MenuSLeCashClick();
+  void MenuYearMainClick();
+  void MenuYearDataClick();
+  void MenuCoinMainClick();
+  void MenuPostMainClick();
+  void MenuZipMainClick();
+  void MenuSLCallerClick();
+  void MenuSLArreoClick();
+  void MenuPTSureHelpClick();
+  void MenuETaxClick();
+  void MenuECahHelpClick();
+  void MenuRemoteClick();
+  void MenuMailSendClick();
+  void MenuSLFrontClick();
+  void MenuMyIPClick();
+  void MenuLogoClick();
+  void MenuCalendarClick();
+  void MenuPassWordClick();
+  void MenuServerClick();
+  void MenuSysTemClick();
+  void MenuBackDisketteClick();
+  void MenuBackHardClick();
+  void MenuExitClick();
+
  public slots:
   // Reads the start-up settings and applies them. Company captions, once
   // renamed, stay until the program ends.
@@ -45,6 +100,7 @@ class TFormMainAN : public QMainWindow {
 
  private:
   void applyCompanyWord(const QString& word);
+  void connectMenu();
 
   QString dataFolder_;
   bool shownOnce_ = false;

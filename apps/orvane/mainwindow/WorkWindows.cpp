@@ -4,17 +4,48 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
+#include "companies/TFormCorpMain.h"
+#include "companies/TFormCorpRep.h"
+#include "companies/TFormSGMain.h"
+#include "etax/TFormSLECash.h"
+#include "etax/TFormSLTaxBaro.h"
+#include "etax/TFormSLTaxMain.h"
+#include "messaging/TFormDMMake.h"
+#include "messaging/TFormSLMailSend.h"
+#include "tools/TFormCoinMain.h"
+#include "tools/TFormSLFront.h"
+#include "tools/TFormSLImage.h"
+#include "tools/TFormSLMemoScan.h"
+#include "tools/TFormYearData.h"
+#include "tools/TFormYearMain.h"
+#include "tools/TFormZipMain.h"
+
 namespace {
 
-QList<QPointer<QWidget>>& kept() {
-  static QList<QPointer<QWidget>> windows;
+struct Kept {
+  QPointer<QWidget> window;
+  std::function<void()> forget;  // clears the window's form variable
+};
+
+QList<Kept>& kept() {
+  static QList<Kept> windows;
   return windows;
+}
+
+// Creates the window held in `variable` and keeps it; the variable is
+// cleared again when the window is destroyed at the end.
+template <class T>
+void Create(T*& variable) {
+  variable = new T();
+  kept().append(Kept{variable, [&variable] { variable = nullptr; }});
 }
 
 }  // namespace
 
 QWidget* KeepWorkWindow(QWidget* window) {
-  kept().append(window);
+  kept().append(Kept{window, {}});
   return window;
 }
 
@@ -27,10 +58,31 @@ void CreateWorkWindows() {
   // FormSLSmsNamooCall, FormSLSmsSuremCall, FormSLQuickPrt, FormSLTaxMain,
   // FormSLSmsMSoftCall, FormSLTaxPri, FormSLSmsMunjane, FormSLMemoScan,
   // FormSLECash, FormSLECashPri, FormZipMain, FormSLTaxBaro.
-  // Pattern: FormANGuest = static_cast<TFormANGuest*>(KeepWorkWindow(new TFormANGuest()));
+  // The text-message providers' sending windows and the tax-document print
+  // windows come with their subsystems (they are reached only through them).
+  // Pattern: Create(FormANGuest);
+  Create(FormCoinMain);
+  Create(FormYearData);
+  Create(FormYearMain);
+  Create(FormCorpMain);
+  Create(FormCorpRep);
+  Create(FormSLFront);
+  Create(FormSGMain);
+  Create(FormDMMake);
+  Create(FormSLMailSend);
+  Create(FormSLImage);
+  Create(FormSLTaxMain);
+  Create(FormSLMemoScan);
+  Create(FormSLECash);
+  Create(FormZipMain);
+  Create(FormSLTaxBaro);
 }
 
 void DestroyWorkWindows() {
-  QList<QPointer<QWidget>>& windows = kept();
-  while (!windows.isEmpty()) delete windows.takeLast().data();
+  QList<Kept>& windows = kept();
+  while (!windows.isEmpty()) {
+    Kept last = windows.takeLast();
+    delete last.window.data();
+    if (last.forget) last.forget();
+  }
 }

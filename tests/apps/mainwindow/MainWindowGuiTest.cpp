@@ -11,6 +11,7 @@
 
 #include "../../library/support/TempProgramFolder.h"
 #include "apps/orvane/mainwindow/MainMenu.h"
+#include "library/ui/Message.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -99,6 +100,7 @@ TEST_F(MainWindow, MenuBarToolBarAndExit) {
   EXPECT_FALSE(window.findChild<QToolButton*>("SpeedButtonBlank")->isEnabled());
 
   // The tool button runs its menu entry.
+  MessageCapture capture;
   int guestRuns = 0;
   QObject::connect(FindMenuAction(&window, "MenuAnGuest"), &QAction::triggered, [&] { ++guestRuns; });
   window.findChild<QToolButton*>("SpeedButtonGuest")->click();

@@ -1,0 +1,339 @@
+// The work of the main menu's entries and tool buttons: which window each
+// entry shows or creates, the public fields it hands over first, and the
+// right each administration entry asks for.
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QUrl>
+
+#include "apps/orvane/mainwindow/FormLogoVer.h"
+#include "apps/orvane/mainwindow/FormMainAN.h"
+#include "apps/orvane/mainwindow/MainMenu.h"
+#include "apps/orvane/mainwindow/MenuServices.h"
+#include "companies/TFormCorpMain.h"
+#include "companies/TFormCorpRep.h"
+#include "companies/TFormSGMain.h"
+#include "etax/TFormSLECash.h"
+#include "etax/TFormSLECashKT.h"
+#include "etax/TFormSLTaxBaro.h"
+#include "etax/TFormSLTaxMain.h"
+#include "library/data/Openers.h"
+#include "library/files/OutsidePrograms.h"
+#include "library/settings/Folders.h"
+#include "library/settings/Rights.h"
+#include "library/ui/Message.h"
+#include "messaging/TFormDMMake.h"
+#include "messaging/TFormSLMailSend.h"
+#include "messaging/TFormSLSmsHelp.h"
+#include "messaging/TxSMS.h"
+#include "platform/Paths.h"
+#include "shell/backup/FormSLBackDisk.h"
+#include "shell/backup/FormSLBackHard.h"
+#include "shell/calendar/FormSLCalendar.h"
+#include "tools/TFormCoinMain.h"
+#include "tools/TFormPostMain.h"
+#include "tools/TFormSLFront.h"
+#include "tools/TFormYearData.h"
+#include "tools/TFormYearMain.h"
+#include "tools/TFormZipMain.h"
+
+namespace {
+
+std::function<int(QDialog&)>& modalRunner() {
+  static std::function<int(QDialog&)> runner;
+  return runner;
+}
+
+// Shows a work window created at start (modeless); a window that does not
+// exist says that its function is not available.
+void ShowWorkWindow(QWidget* window, const QString& missing) {
+  if (!window) {
+    xMessage(missing);
+    return;
+  }
+  window->show();
+  if (window->isVisible()) {
+    window->raise();
+    window->activateWindow();
+  }
+}
+
+const QString kNotReady = QStringLiteral("이 기능은 아직 준비되지 않았습니다.");
+
+// ---- The customer windows --------------------------------------------------------------
+// Each customer window is reached from here only.
+const QString kCustomersNotReady = QStringLiteral("고객관리 기능은 아직 준비되지 않았습니다.");
+
+void ShowCustomerWindow() { xMessage(kCustomersNotReady); }
+bool GoToCustomer(QWidget*, const QString&, const QString&, const QString&) { return false; }
+void ShowCustomerRegister(const ShowRecordCallback&) { xMessage(kCustomersNotReady); }
+void ShowUnpaidList() { xMessage(kCustomersNotReady); }
+void ShowGoodCustomerList() { xMessage(kCustomersNotReady); }
+void ShowDormantList() { xMessage(kCustomersNotReady); }
+void ShowAllVisits() { xMessage(kCustomersNotReady); }
+// The anniversary list's reader of one customer and the consultation log's
+// customer search (unset until the customer side offers them; both windows
+// test them before use).
+std::function<void(Dataset&, const QString&, aDMRecord&)> CustomerDMReader() { return {}; }
+CustomerSeekRoutine CustomerSeek() { return {}; }
+
+// ---- The administration dialogs built later -------------------------------------------------
+int RunUsersDialog() {
+  xMessage(QStringLiteral("사용자 등록 기능은 아직 준비되지 않았습니다."));
+  return QDialog::Rejected;
+}
+int RunServerDialog() {
+  xMessage(QStringLiteral("서버지정 기능은 아직 준비되지 않았습니다."));
+  return QDialog::Rejected;
+}
+int RunSystemCheck(const QString& /*dataFolder*/) {
+  xMessage(QStringLiteral("시스템점검 기능은 아직 준비되지 않았습니다."));
+  return QDialog::Rejected;
+}
+
+}  // namespace
+
+void TFormMainAN::SetModalRunner(std::function<int(QDialog&)> runner) { modalRunner() = std::move(runner); }
+
+int TFormMainAN::RunModal(QDialog& dialog) { return modalRunner() ? modalRunner()(dialog) : dialog.exec(); }
+
+bool TFormMainAN::ShowRecord(QObject*, const QString& phone, const QString& recordNo, const QString& kind,
+                             const QString&, const QString& callSerial) {
+  if (kind == QLatin1String("C")) {
+    ShowWorkWindow(FormCorpMain, kNotReady);
+    if (FormCorpMain && FormCorpMain->isVisible()) FormCorpMain->GoToCompany(this, phone, recordNo, callSerial);
+  } else {
+    ShowCustomerWindow();
+    GoToCustomer(this, phone, recordNo, callSerial);
+  }
+  return true;
+}
+
+ShowRecordCallback TFormMainAN::ShowRecordHandler() {
+  return [this](QObject* sender, const QString& phone, const QString& recordNo, const QString& kind,
+                const QString& text, const QString& callSerial) {
+    return ShowRecord(sender, phone, recordNo, kind, text, callSerial);
+  };
+}
+
+void TFormMainAN::connectMenu() {
+  const std::pair<const char*, void (TFormMainAN::*)()> handlers[] = {
+      {"MenuAnGuest", &TFormMainAN::MenuAnGuestClick},
+      {"MenuANGuestRep", &TFormMainAN::MenuANGuestRepClick},
+      {"MenuANDMMake", &TFormMainAN::MenuANDMMakeClick},
+      {"MenuANmisu", &TFormMainAN::MenuANmisuClick},
+      {"MenuANwoosu", &TFormMainAN::MenuANwoosuClick},
+      {"MenuANhuman", &TFormMainAN::MenuANhumanClick},
+      {"MenuANSalesData", &TFormMainAN::MenuANSalesDataClick},
+      {"MenuCorpMain", &TFormMainAN::MenuCorpMainClick},
+      {"MenuCorpRep", &TFormMainAN::MenuCorpRepClick},
+      {"MenuSMain", &TFormMainAN::MenuSMainClick},
+      {"MenuSLTax", &TFormMainAN::MenuSLTaxClick},
+      {"MenuSLeCash", &TFormMainAN::MenuSLeCashClick},
+      {"MenuYearMain", &TFormMainAN::MenuYearMainClick},
+      {"MenuYearData", &TFormMainAN::MenuYearDataClick},
+      {"MenuCoinMain", &TFormMainAN::MenuCoinMainClick},
+      {"MenuPostMain", &TFormMainAN::MenuPostMainClick},
+      {"MenuZipMain", &TFormMainAN::MenuZipMainClick},
+      {"MenuSLCaller", &TFormMainAN::MenuSLCallerClick},
+      {"MenuSLArreo", &TFormMainAN::MenuSLArreoClick},
+      {"MenuPTSureHelp", &TFormMainAN::MenuPTSureHelpClick},
+      {"MenuETax", &TFormMainAN::MenuETaxClick},
+      {"MenuECahHelp", &TFormMainAN::MenuECahHelpClick},
+      {"MenuRemote", &TFormMainAN::MenuRemoteClick},
+      {"MenuMailSend", &TFormMainAN::MenuMailSendClick},
+      {"MenuSLFront", &TFormMainAN::MenuSLFrontClick},
+      {"MenuMyIP", &TFormMainAN::MenuMyIPClick},
+      {"MenuLogo", &TFormMainAN::MenuLogoClick},
+      {"MenuCalendar", &TFormMainAN::MenuCalendarClick},
+      {"MenuPassWord", &TFormMainAN::MenuPassWordClick},
+      {"MenuServer", &TFormMainAN::MenuServerClick},
+      {"MenuSysTem", &TFormMainAN::MenuSysTemClick},
+      {"MenuBackDiskette", &TFormMainAN::MenuBackDisketteClick},
+      {"MenuBackHard", &TFormMainAN::MenuBackHardClick},
+      {"MenuExit", &TFormMainAN::MenuExitClick},
+  };
+  for (const auto& [name, handler] : handlers) {
+    if (QAction* action = FindMenuAction(this, QString::fromLatin1(name)))
+      connect(action, &QAction::triggered, this, handler);
+  }
+}
+
+// ---- 고객관리 ----------------------------------------------------------------------------------
+void TFormMainAN::MenuAnGuestClick() { ShowCustomerWindow(); }
+void TFormMainAN::MenuANGuestRepClick() { ShowCustomerRegister(ShowRecordHandler()); }
+
+void TFormMainAN::MenuANDMMakeClick() {
+  if (FormDMMake) {
+    FormDMMake->OpenTable = &OpenCustomerTable;
+    FormDMMake->KeyField = QStringLiteral("SLM05");
+    FormDMMake->ReadDMRecord = CustomerDMReader();
+    FormDMMake->OnShowRecord = ShowRecordHandler();
+  }
+  ShowWorkWindow(FormDMMake, kNotReady);
+}
+
+void TFormMainAN::MenuANmisuClick() { ShowUnpaidList(); }
+void TFormMainAN::MenuANwoosuClick() { ShowGoodCustomerList(); }
+void TFormMainAN::MenuANhumanClick() { ShowDormantList(); }
+void TFormMainAN::MenuANSalesDataClick() { ShowAllVisits(); }
+
+// ---- 업체관리 ----------------------------------------------------------------------------------
+void TFormMainAN::MenuCorpMainClick() { ShowWorkWindow(FormCorpMain, kNotReady); }
+
+void TFormMainAN::MenuCorpRepClick() {
+  if (FormCorpRep) FormCorpRep->OnShowRecord = ShowRecordHandler();
+  ShowWorkWindow(FormCorpRep, kNotReady);
+}
+
+void TFormMainAN::MenuSMainClick() {
+  if (FormSGMain) FormSGMain->OpenedFromMenu = true;
+  ShowWorkWindow(FormSGMain, kNotReady);
+}
+
+void TFormMainAN::MenuSLTaxClick() { ShowWorkWindow(FormSLTaxMain, kNotReady); }
+void TFormMainAN::MenuSLeCashClick() { ShowWorkWindow(FormSLECash, kNotReady); }
+
+// ---- 일정/금전관리 ------------------------------------------------------------------------------
+void TFormMainAN::MenuYearMainClick() { ShowWorkWindow(FormYearMain, kNotReady); }
+void TFormMainAN::MenuYearDataClick() { ShowWorkWindow(FormYearData, kNotReady); }
+
+void TFormMainAN::MenuCoinMainClick() {
+  if (!xCanManageMoney()) {
+    xNoMoneyRightMessage();
+    return;
+  }
+  ShowWorkWindow(FormCoinMain, kNotReady);
+}
+
+// ---- 부가서비스 ----------------------------------------------------------------------------------
+void TFormMainAN::MenuPostMainClick() {
+  TFormPostMain dialog(nullptr);
+  RunModal(dialog);
+}
+
+void TFormMainAN::MenuZipMainClick() {
+  if (!Paths::Exists(Paths::Join(Paths::ProgramFolder(), QStringLiteral("ZIPCODE/ZIPCODE.DBF")))) {
+    xMessage(xZipTablesMissingText());
+    return;
+  }
+  TFormZipMain dialog(this);
+  RunModal(dialog);
+}
+
+void TFormMainAN::MenuSLCallerClick() { xStartRingwatch(xExecutableFolder()); }
+
+void TFormMainAN::MenuSLArreoClick() {
+  TxSMS sms;
+  sms.Mode = QStringLiteral("N");
+  sms.MessageText.clear();
+  sms.Send();
+}
+
+void TFormMainAN::MenuPTSureHelpClick() {
+  TFormSLSmsHelp dialog(this);
+  RunModal(dialog);
+}
+
+void TFormMainAN::MenuETaxClick() {
+  TFormSLTaxBaro dialog(this);
+  dialog.MemberMode = true;
+  RunModal(dialog);
+}
+
+void TFormMainAN::MenuECahHelpClick() {
+  TFormSLECashKT dialog(this);
+  dialog.MemberMode = true;
+  RunModal(dialog);
+}
+
+void TFormMainAN::MenuRemoteClick() { xLauncher()->openUrl(QUrl(xRemoteSupportAddress())); }
+
+void TFormMainAN::MenuMailSendClick() {
+  if (FormSLMailSend) FormSLMailSend->Mode = QStringLiteral("N");
+  ShowWorkWindow(FormSLMailSend, kNotReady);
+}
+
+void TFormMainAN::MenuSLFrontClick() {
+  if (FormSLFront) {
+    FormSLFront->OnSeekCustomer = CustomerSeek();
+    FormSLFront->OnShowRecord = ShowRecordHandler();
+  }
+  ShowWorkWindow(FormSLFront, kNotReady);
+}
+
+void TFormMainAN::MenuMyIPClick() {
+  xMessage(QStringLiteral("내 컴퓨터 IP 알림이 서비스는 아직 준비되지 않았습니다."));
+}
+
+// ---- 환경정보 ----------------------------------------------------------------------------------
+void TFormMainAN::MenuLogoClick() {
+  TFormLogoVer about(this);
+  about.DescText = QStringLiteral("회원관리를 위한 ");
+  about.ProgramText = QStringLiteral("보르닉 안경/보청기 고객관리");
+  about.VersionText = QStringLiteral("Version 2.11");
+  RunModal(about);
+}
+
+void TFormMainAN::MenuCalendarClick() {
+  TFormSLCalendar calendar(nullptr);
+  RunModal(calendar);
+}
+
+void TFormMainAN::MenuPassWordClick() {
+  if (!xIsAdmin()) {
+    xNoAdminMessage();
+    return;
+  }
+  RunUsersDialog();
+}
+
+void TFormMainAN::MenuServerClick() {
+  if (!xIsAdmin()) {
+    xNoAdminMessage();
+    return;
+  }
+  if (RunServerDialog() == 1) ApplySettings();
+}
+
+void TFormMainAN::MenuSysTemClick() {
+  if (!xIsAdmin()) {
+    xNoAdminMessage();
+    return;
+  }
+  RunSystemCheck(DataFolder());
+  ApplySettings();
+}
+
+void TFormMainAN::MenuBackDisketteClick() {
+  if (!xIsAdmin()) {
+    xNoAdminMessage();
+    return;
+  }
+  {
+    TFormSLBackDisk backup(nullptr);
+    RunModal(backup);
+  }
+  ApplySettings();
+}
+
+void TFormMainAN::MenuBackHardClick() {
+  if (!xIsAdmin()) {
+    xNoAdminMessage();
+    return;
+  }
+  {
+    TFormSLBackHard restore(nullptr);
+    if (RunModal(restore) == 1) {
+      QStringList failed;
+      xDeleteDataIndexFiles(xDataPath(), &failed);
+      if (!failed.isEmpty())
+        xMessage(QStringLiteral("복구한 자료의 색인파일을 지우지 못했습니다.\r%1\r"
+                                "환경정보-시스템점검에서 색인을 다시 만드십시오.")
+                     .arg(failed.join(QStringLiteral("\r"))));
+    }
+  }
+  ApplySettings();
+}
+
+void TFormMainAN::MenuExitClick() { close(); }

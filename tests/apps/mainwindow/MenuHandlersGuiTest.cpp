@@ -1,0 +1,234 @@
+// The main menu's entries: rights asked before the administration and cash
+// book windows, the windows each entry opens and the fields it hands over,
+// the start-up settings read again after the administration dialogs, and
+// the record-display handler's routing.
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "../../library/support/TempProgramFolder.h"
+#include "apps/orvane/mainwindow/FormLogoVer.h"
+#include "apps/orvane/mainwindow/FormMainAN.h"
+#include "apps/orvane/mainwindow/MainMenu.h"
+#include "apps/orvane/mainwindow/WorkWindows.h"
+#include "companies/TFormCorpRep.h"
+#include "companies/TFormSGMain.h"
+#include "etax/TFormSLECashKT.h"
+#include "etax/TFormSLTaxBaro.h"
+#include "library/data/Openers.h"
+#include "library/files/OutsidePrograms.h"
+#include "library/settings/IniFile.h"
+#include "library/settings/Rights.h"
+#include "library/ui/Message.h"
+#include "messaging/TFormDMMake.h"
+#include "messaging/TFormSLMailSend.h"
+#include "platform/Clock.h"
+
+namespace {
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+const char kCustomers[] = "고객관리 기능은 아직 준비되지 않았습니다.";
+const char kCompanies[] = "업체관리 기능은 아직 준비되지 않았습니다.";
+
+class MainMenu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Clock::SetFixedForTesting(QDateTime(QDate(2024, 3, 18), QTime(9, 0)));
+    // Rights in use; this PC's user holds every right unless a test takes one away.
+    set("LOG/SLUSER.INI", "PASS", "PassNoUse", "N");
+    CreateWorkWindows();
+    window = new TFormMainAN;
+    window->show();
+    TFormMainAN::SetModalRunner([this](QDialog& dialog) {
+      opened << dialog.objectName();
+      if (dialog.objectName() == "FormSLTaxBaro") memberMode = static_cast<TFormSLTaxBaro&>(dialog).MemberMode;
+      if (dialog.objectName() == "FormSLECashKT") memberMode = static_cast<TFormSLECashKT&>(dialog).MemberMode;
+      if (auto* about = qobject_cast<TFormLogoVer*>(&dialog))
+        aboutTexts = QStringList{about->DescText, about->ProgramText, about->VersionText};
+      return modalResult;
+    });
+  }
+  void TearDown() override {
+    TFormMainAN::SetModalRunner({});
+    delete window;
+    DestroyWorkWindows();
+    Clock::SetFixedForTesting(QDateTime());
+  }
+
+  void set(const char* file, const char* section, const char* key, const char* value) {
+    QDir().mkpath(home.file("LOG"));
+    IniFile(home.file(QString::fromLatin1(file))).writeString(section, key, QString::fromUtf8(value));
+  }
+  void takeRight(const char* key) { set("LOG/SLSTRING.INI", "PASS", key, "N"); }
+  // Settings that change the caption, to see whether they are read again.
+  void changeCaptionSettings() {
+    set("LOG/SLUSER.INI", "SERVER", "AppMode", "1");
+    set("LOG/SLUSER.INI", "SERVER", "AppName", "새이름");
+  }
+  bool settingsReread() const { return window->windowTitle().contains(u("새이름")); }
+  void run(const char* entry) {
+    QAction* action = FindMenuAction(window, QString::fromLatin1(entry));
+    ASSERT_NE(action, nullptr) << entry;
+    action->trigger();
+  }
+
+  TempProgramFolder home;
+  TFormMainAN* window = nullptr;
+  QStringList opened;
+  int modalResult = 2;
+  bool memberMode = false;
+  QStringList aboutTexts;
+};
+
+TEST_F(MainMenu, AdministrationEntriesRefuseAUserWithoutTheRight) {
+  takeRight("SUP");
+  changeCaptionSettings();
+  for (const char* entry : {"MenuPassWord", "MenuServer", "MenuSysTem", "MenuBackDiskette", "MenuBackHard"}) {
+    MessageCapture capture;
+    run(entry);
+    EXPECT_EQ(capture.texts(), QStringList{xNoAdminText()}) << entry;
+    EXPECT_TRUE(opened.isEmpty()) << entry;
+    EXPECT_FALSE(settingsReread()) << entry;
+  }
+}
+
+TEST_F(MainMenu, BackupOpensForTheAdministratorAndRereadsTheSettings) {
+  changeCaptionSettings();
+  MessageCapture capture;
+  run("MenuBackDiskette");
+  EXPECT_EQ(opened, QStringList{"FormSLBackDisk"});
+  EXPECT_EQ(capture.count(), 0);
+  EXPECT_TRUE(settingsReread());
+}
+
+TEST_F(MainMenu, ConfirmedRestoreDeletesTheIndexFilesBeforeTheSettingsAreRead) {
+  QDir().mkpath(home.file("TIME"));
+  for (const char* f : {"ANM.NSX", "TIME/SL2024.NSX", "ANM.DBF"}) {
+    QFile file(home.file(f));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  changeCaptionSettings();
+  modalResult = 2;  // closed without restoring
+  run("MenuBackHard");
+  EXPECT_EQ(opened, QStringList{"FormSLBackHard"});
+  EXPECT_TRUE(QFile::exists(home.file("ANM.NSX")));
+  EXPECT_TRUE(settingsReread());
+
+  modalResult = 1;
+  run("MenuBackHard");
+  EXPECT_FALSE(QFile::exists(home.file("ANM.NSX")));
+  EXPECT_FALSE(QFile::exists(home.file("TIME/SL2024.NSX")));
+  EXPECT_TRUE(QFile::exists(home.file("ANM.DBF")));
+}
+
+TEST_F(MainMenu, SettingsDialogNotConfirmedLeavesTheCaptionButTheSystemCheckRereadsIt) {
+  changeCaptionSettings();
+  {
+    MessageCapture capture;
+    run("MenuServer");
+    EXPECT_EQ(capture.texts(), QStringList{u("서버지정 기능은 아직 준비되지 않았습니다.")});
+    EXPECT_FALSE(settingsReread());
+  }
+  MessageCapture capture;
+  run("MenuSysTem");
+  EXPECT_EQ(capture.texts(), QStringList{u("시스템점검 기능은 아직 준비되지 않았습니다.")});
+  EXPECT_TRUE(settingsReread());
+}
+
+TEST_F(MainMenu, CashBookNeedsTheMoneyRight) {
+  {
+    MessageCapture capture;
+    run("MenuCoinMain");
+    EXPECT_EQ(capture.texts(), QStringList{u("금전관리(금전출납부) 기능은 아직 준비되지 않았습니다.")});
+  }
+  takeRight("COS");
+  MessageCapture capture;
+  run("MenuCoinMain");
+  EXPECT_EQ(capture.texts(), QStringList{xNoMoneyRightText()});
+}
+
+TEST_F(MainMenu, ShowRecordRoutesOnlyAnExactCToTheCompanyWindow) {
+  struct Case {
+    const char* kind;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"C", kCompanies}, Case{"c", kCustomers}, Case{"", kCustomers}, Case{"P", kCustomers}}) {
+    MessageCapture capture;
+    EXPECT_TRUE(window->ShowRecord(nullptr, "0212345678", "         7", c.kind, "", ""));
+    // A window that did not come up is not positioned: one notice only.
+    EXPECT_EQ(capture.texts(), QStringList{u(c.expected)}) << c.kind;
+  }
+}
+
+TEST_F(MainMenu, ListWindowsReceiveTheRecordHandlerAndTheirFields) {
+  MessageCapture capture;
+  run("MenuCorpRep");
+  ASSERT_TRUE(FormCorpRep->OnShowRecord);
+  capture.clear();
+  FormCorpRep->OnShowRecord(FormCorpRep, "", "         3", "C", "", "");
+  EXPECT_EQ(capture.texts(), QStringList{u(kCompanies)});
+
+  run("MenuANDMMake");
+  EXPECT_EQ(FormDMMake->OpenTable, &OpenCustomerTable);
+  EXPECT_EQ(FormDMMake->KeyField, "SLM05");
+  EXPECT_TRUE(FormDMMake->OnShowRecord);
+
+  run("MenuSMain");
+  EXPECT_TRUE(FormSGMain->OpenedFromMenu);
+  FormSLMailSend->Mode = "A";
+  run("MenuMailSend");
+  EXPECT_EQ(FormSLMailSend->Mode, "N");
+}
+
+TEST_F(MainMenu, DialogsAreCreatedPerUseWithTheirFields) {
+  MessageCapture capture;
+  run("MenuETax");
+  EXPECT_TRUE(memberMode);
+  memberMode = false;
+  run("MenuECahHelp");
+  EXPECT_TRUE(memberMode);
+  run("MenuPostMain");
+  run("MenuPTSureHelp");
+  run("MenuCalendar");
+  run("MenuLogo");
+  EXPECT_EQ(opened, (QStringList{"FormSLTaxBaro", "FormSLECashKT", "FormPostMain", "FormSLSmsHelp", "FormSLCalendar",
+                                 "FormLogoVer"}));
+  EXPECT_EQ(aboutTexts, (QStringList{u("회원관리를 위한 "), u("보르닉 안경/보청기 고객관리"), u("Version 2.11")}));
+  EXPECT_EQ(capture.count(), 0);
+}
+
+TEST_F(MainMenu, RoadNameAddressEditorNeedsTheInstalledTables) {
+  {
+    MessageCapture capture;
+    run("MenuZipMain");
+    EXPECT_EQ(capture.texts(), QStringList{u("자료실에서 전국도로명주소 우편번호를 다운받아 설치하셔야 합니다")});
+    EXPECT_TRUE(opened.isEmpty());
+  }
+  QDir().mkpath(home.file("zipcode"));
+  QFile zip(home.file("zipcode/zipcode.dbf"));
+  ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
+  zip.close();
+  run("MenuZipMain");
+  EXPECT_EQ(opened, QStringList{"FormZipMain"});
+}
+
+TEST_F(MainMenu, OutsideProgramsAndPages) {
+  LauncherCapture launcher;
+  MessageCapture capture;
+  run("MenuRemote");
+  ASSERT_EQ(launcher.requests().size(), 1);
+  EXPECT_EQ(launcher.requests()[0].url.toString(), "http://www.vornik.co.kr/RemoteUser.htm");
+  // The test program has no Ringwatch beside it.
+  run("MenuSLCaller");
+  EXPECT_EQ(launcher.requests().size(), 1);
+  EXPECT_EQ(capture.count(), 1);
+  EXPECT_TRUE(capture.texts().value(0).startsWith(u("발신자표시 프로그램 Ringwatch.EXE")));
+  run("MenuSLArreo");
+  EXPECT_EQ(capture.texts().value(1), u("문자 전송 기능이 아직 준비되지 않았습니다."));
+}
+
+}  // namespace
