@@ -1,7 +1,7 @@
 #include "customers/import/TANMimport.h"
 
-#include "customers/import/CustomerAddressSplit.h"
 #include "customers/import/CustomerImportStore.h"
+#include "library/address/AddressText.h"
 #include "library/dates/Dates.h"
 #include "library/sheet/windows/TFormExcel2DBF.h"
 #include "library/text/Ascii.h"
@@ -117,7 +117,7 @@ void TANMimport::ImportRow(const QString& mode, const QStringList& cells, RowAns
 
   AddressLines address;
   if (xIsEmpty(cells_[11])) {
-    address = SplitAddressLines(cells_[10]);
+    address = xSplitAddressLines(cells_[10]);
   } else {
     address = {cells_[10].trimmed(), cells_[11].trimmed()};
   }

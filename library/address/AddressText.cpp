@@ -1,8 +1,10 @@
-#include "customers/import/CustomerAddressSplit.h"
-
-#include "library/text/TextWrap.h"
+#include "library/address/AddressText.h"
 
 #include <QStringList>
+
+#include <algorithm>
+
+#include "library/text/TextWrap.h"
 
 namespace {
 
@@ -15,29 +17,34 @@ const QList<QStringList>& Patterns() {
   return patterns;
 }
 
+const QStringList* FirstMatchingPattern(const QString& address) {
+  for (const QStringList& pattern : Patterns()) {
+    if (std::all_of(pattern.begin(), pattern.end(), [&](const QString& entry) { return address.contains(entry); }))
+      return &pattern;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-AddressLines SplitAddressLines(const QString& address) {
-  const QStringList* chosen = nullptr;
-  for (const QStringList& pattern : Patterns()) {
-    bool all = true;
-    for (const QString& entry : pattern) all = all && address.contains(entry);
-    if (all) {
-      chosen = &pattern;
-      break;
-    }
-  }
-  if (!chosen) {
+AddressLines xSplitAddressLines(const QString& address) {
+  const QStringList* pattern = FirstMatchingPattern(address);
+  if (!pattern) {
     const SplitText split = xSplitAtWidth(address, 1, 40);
     return {split.head.trimmed(), split.rest.trimmed()};
   }
   QString left = address;
   QString head;
   for (int i = 0; i < 3; ++i) {
-    const qsizetype at = i < chosen->size() ? left.indexOf((*chosen)[i]) : -1;
+    const qsizetype at = i < pattern->size() ? left.indexOf((*pattern)[i]) : -1;
     const qsizetype take = at < 0 ? std::min<qsizetype>(1, left.size()) : at + 1;
     head += left.left(take);
     left = left.mid(take);
   }
   return {head.trimmed(), left.trimmed()};
+}
+
+QString xSplitAddress(const QString& address, int part) {
+  const AddressLines lines = xSplitAddressLines(address);
+  return part == 1 ? lines.district : lines.rest;
 }
