@@ -48,6 +48,13 @@ class OrderCursor {
   // Seeks key bytes (a prefix when shorter than the key). soft: on no equal
   // key stay on the next greater one. *recno 0 when nothing is reached.
   virtual Status Seek(std::string_view key, bool soft, uint32_t* recno, bool* found) = 0;
+  // The same, but key is a whole key: filled to the key length (blanks for
+  // character keys), and *found only for a key equal over its full length.
+  // A key longer than the order's keys is never found.
+  virtual Status SeekExact(std::string_view key, bool soft, uint32_t* recno, bool* found) = 0;
+  // The key bytes (full key length) of the entry the cursor stands on;
+  // empty when it stands outside the order.
+  virtual Status CurrentKey(std::string* key) = 0;
   // Limits the order to keys from top to bottom (prefix comparison, as
   // seeks). Empty optional strings in the index module's own API; here an
   // empty text means "no limit on this side".

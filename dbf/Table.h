@@ -211,10 +211,17 @@ class Table {
   // 0 = record order; 1..TagCount = a tag. Keeps the current record.
   Status SetOrder(int tag);
   int order() const { return orderTag_; }
-  // Seeks key bytes in the current order (soft as the environment says).
-  // *found false when no equal key; then the table stays on the next
-  // greater key (soft) or at end of file.
+  // Seeks key bytes in the current order (soft as the environment says):
+  // a text shorter than the key finds the first key beginning with it.
+  // Hidden records (deleted, outside the query) are passed over; *found
+  // tells whether the record the table stands on afterwards has a key that
+  // begins with the sought bytes. When it has not, the table stays on the
+  // next greater key (soft) or at end of file.
   Status Seek(std::string_view key, bool* found);
+  // Identity seek: key is a whole key (blank-filled to the key length), and
+  // *found only when the record reached has a key equal to it over the full
+  // width ("12" does not find "123"). Positions as Seek does.
+  Status SeekExact(std::string_view key, bool* found);
   Status SetScope(std::string_view top, std::string_view bottom);
   Status ClearScope();
 
@@ -251,6 +258,7 @@ class Table {
   bool Visible();
   bool InQuery(uint32_t recno) const;
   Status SyncOrder();
+  Status SeekIn(std::string_view key, bool exact, bool* found);
 
   std::string path_;
   std::string memoPath_;

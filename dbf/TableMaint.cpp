@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "dbf/FileName.h"
@@ -195,16 +196,27 @@ Status Table::SetOrder(int tag) {
   return SyncOrder();
 }
 
-Status Table::Seek(std::string_view key, bool* found) {
+Status Table::Seek(std::string_view key, bool* found) { return SeekIn(key, false, found); }
+
+Status Table::SeekExact(std::string_view key, bool* found) { return SeekIn(key, true, found); }
+
+Status Table::SeekIn(std::string_view key, bool exact, bool* found) {
   *found = false;
   if (!cursor_) return Status::InvalidArgument(name_ + ": seek needs an index order");
   Status s = FlushPending();
   if (!s.ok()) return s;
   uint32_t recno = 0;
-  s = cursor_->Seek(key, opts_.engine.softSeek, &recno, found);
+  s = exact ? cursor_->SeekExact(key, opts_.engine.softSeek, &recno, found)
+            : cursor_->Seek(key, opts_.engine.softSeek, &recno, found);
   if (!s.ok()) return s;
-  // Hidden records (deleted, outside the query) are passed over; a record
-  // reached that way no longer equals the key for certain.
+  // The key the seek matched, before hidden records are passed over.
+  std::string matched;
+  if (*found) {
+    s = cursor_->CurrentKey(&matched);
+    if (!s.ok()) return s;
+  }
+  // Hidden records (deleted, outside the query) are passed over; the record
+  // reached that way still counts as found when its key matches as well.
   s = SettleVisible(true, recno);
   if (s.code() == Status::Code::kNotFound) {
     *found = false;
@@ -214,7 +226,15 @@ Status Table::Seek(std::string_view key, bool* found) {
   }
   if (!s.ok()) return s;
   bof_ = false;
-  if (recno_ != recno) *found = false;
+  if (*found && recno_ != recno) {
+    std::string reached;
+    s = cursor_->CurrentKey(&reached);
+    if (!s.ok()) return s;
+    // Keys after the matched one in the order agree with it on the sought
+    // bytes exactly when they begin with them (a whole key for exact seeks).
+    const size_t n = exact ? matched.size() : std::min(key.size(), matched.size());
+    *found = reached.size() >= n && reached.compare(0, n, matched, 0, n) == 0;
+  }
   if (!*found && !opts_.engine.softSeek) LoadPhantom();
   return Status::Ok();
 }

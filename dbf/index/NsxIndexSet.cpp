@@ -75,6 +75,27 @@ class NsxIndexSet::Cursor final : public OrderCursor {
     return Status::Ok();
   }
 
+  Status SeekExact(std::string_view key, bool soft, uint32_t* recno, bool* found) override {
+    *found = false;
+    Status s = c_->SeekExact(key, found);
+    if (!s.ok()) return s;
+    // Bytes beyond the key's width keep the value apart from every key,
+    // unless they are only the blanks a key would end in anyway.
+    if (key.size() > c_->keyLength() &&
+        key.find_first_not_of(' ', c_->keyLength()) != std::string_view::npos)
+      *found = false;
+    *recno = c_->Valid() ? c_->recno() : 0;
+    return Status::Ok();
+  }
+
+  Status CurrentKey(std::string* key) override {
+    if (c_->Valid())
+      key->assign(c_->key());
+    else
+      key->clear();
+    return Status::Ok();
+  }
+
   Status SetScope(std::string_view top, std::string_view bottom) override {
     c_->SetScope(Bound(top), Bound(bottom));
     return Status::Ok();

@@ -139,6 +139,58 @@ TEST(NsxIndexSetSeek, PrefixSeekFindsTheFirstKeyBeginningWithIt) {
   EXPECT_TRUE(t->Eof());
 }
 
+// Korean names 1 김민수, 2 김민수, 3 김민수아, 4 박지원 under an ascending and
+// a descending tag; seeks whose first matching key belongs to a hidden record.
+TEST(NsxIndexSetSeek, FoundAfterPassingHiddenRecordsOnEqualKeys) {
+  TempDir dir;
+  const std::string path = dir.File("KOR.DBF");
+  ASSERT_TRUE(Table::Create(path, {dbf::FieldDesc{"NAME", 'C', 12, 0, 0}}, {}).ok());
+  std::unique_ptr<Table> t;
+  ASSERT_TRUE(Table::Open(path, Exclusive(), &t).ok());
+  for (const char* n : {"김민수", "김민수", "김민수아", "박지원"}) {
+    ASSERT_TRUE(t->AppendBlank().ok());
+    ASSERT_TRUE(t->SetText(0, Cp949(n)).ok());
+    ASSERT_TRUE(t->Commit().ok());
+  }
+  ASSERT_TRUE(NsxIndexSet::Create(t.get(), {{"NAME", "NAME", "", false, false}, {"NAMED", "NAME", "", true, false}}).ok());
+  const struct {
+    const char* tag;
+    std::vector<uint32_t> hidden;
+    bool exact;
+    const char* key;
+    bool found;
+    uint32_t recno;  // 5 = end of file
+  } cases[] = {
+      // Descending walk: 4 박지원, 3 김민수아, 2 김민수, 1 김민수.
+      {"NAME", {1}, false, "김민수", true, 2},
+      {"NAME", {1}, true, "김민수", true, 2},
+      {"NAME", {1, 2}, false, "김민수", true, 3},
+      {"NAME", {1, 2}, true, "김민수", false, 3},
+      {"NAMED", {2}, true, "김민수", true, 1},
+      {"NAMED", {3, 2}, false, "김민수", true, 1},
+      {"NAMED", {2, 1}, true, "김민수", false, 5},
+      {"NAMED", {3}, true, "김민수아", false, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tag) + (c.exact ? " exact, hidden " : " prefix, hidden ") +
+                 std::to_string(c.hidden.front()));
+    ASSERT_TRUE(t->SetOrder(0).ok());
+    t->SetShowDeleted(true);
+    for (uint32_t r = 1; r <= 4; ++r) {
+      ASSERT_TRUE(t->GoTo(r).ok());
+      const bool hide = std::find(c.hidden.begin(), c.hidden.end(), r) != c.hidden.end();
+      ASSERT_TRUE((hide ? t->Delete() : t->Recall()).ok());
+    }
+    t->SetShowDeleted(false);
+    ASSERT_TRUE(t->SetOrder(Tag(*t, c.tag)).ok());
+    bool found = !c.found;
+    const std::string key = Cp949(c.key);
+    ASSERT_TRUE((c.exact ? t->SeekExact(key, &found) : t->Seek(key, &found)).ok());
+    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(t->RecNo(), c.recno);
+  }
+}
+
 TEST(NsxIndexSetScope, ScopeLimitsWalkAndCount) {
   TempDir dir;
   auto t = OpenWithIndex(dir.CopyTable("CUST"));

@@ -58,6 +58,18 @@ class FakeIndex : public dbf::IndexSet {
       *found = it != ix_->keys.end() && it->first.compare(0, key.size(), key) == 0;
       return At(*found || soft ? it : ix_->keys.end(), r);
     }
+    Status SeekExact(std::string_view key, bool soft, uint32_t* r, bool* found) override {
+      std::string whole(key);
+      whole.resize(ix_->length_, ' ');
+      auto it = ix_->keys.lower_bound({whole, 0});
+      *found = it != ix_->keys.end() && it->first == whole &&
+               (key.size() <= ix_->length_ || key.find_first_not_of(' ', ix_->length_) == key.npos);
+      return At(*found || soft ? it : ix_->keys.end(), r);
+    }
+    Status CurrentKey(std::string* key) override {
+      *key = valid_ ? pos_.first : std::string();
+      return Status::Ok();
+    }
     Status SetScope(std::string_view, std::string_view) override { return Status::Ok(); }
     Status ClearScope() override { return Status::Ok(); }
     Status KeyCount(uint32_t* n) override {
@@ -266,4 +278,84 @@ TEST(IndexSeam, KeysFollowWritesAndNavigationFollowsTheOrder) {
   ASSERT_TRUE(t->SetOrder(0).ok());
   ASSERT_TRUE(t->GoTop().ok());
   EXPECT_EQ(t->RecNo(), 1u);
+}
+
+// ---- Seeks past hidden records ---------------------------------------------------------
+
+namespace {
+
+// NAME C(10): 1 "Kim", 2 "Kim", 3 "Kimura", 4 "Lee", 5 "Park".
+std::unique_ptr<Table> NamesTable(const TempDir& dir, const OpenOptions& o) {
+  const std::string path = dir.File("NAMES.DBF");
+  EXPECT_TRUE(Table::Create(path, {dbf::FieldDesc{"NAME", 'C', 10, 0, 0}}, {}).ok());
+  std::unique_ptr<Table> t;
+  EXPECT_TRUE(Table::Open(path, o, &t).ok());
+  if (!t) return nullptr;
+  AttachNameIndex(t.get());
+  for (const char* n : {"Kim", "Kim", "Kimura", "Lee", "Park"}) {
+    EXPECT_TRUE(t->AppendBlank().ok());
+    EXPECT_TRUE(t->SetText(0, n).ok());
+    EXPECT_TRUE(t->Commit().ok());
+  }
+  EXPECT_TRUE(t->SetOrder(1).ok());
+  return t;
+}
+
+}  // namespace
+
+TEST(TableSeek, FoundTellsWhetherTheRecordReachedMatches) {
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> deleted;
+    const char* query;  // "" none
+    bool soft;
+    bool exact;
+    const char* key;
+    bool found;
+    uint32_t recno;  // 6 = end of file
+  };
+  const Case cases[] = {
+      {"first equal key deleted, next one equal", {1}, "", true, false, "Kim", true, 2},
+      {"prefix still matches after hidden keys", {1, 2}, "", true, false, "Kim", true, 3},
+      {"exact: the longer key reached is another", {1, 2}, "", true, true, "Kim", false, 3},
+      {"exact: next equal key is found", {1}, "", true, true, "Kim", true, 2},
+      {"every matching key hidden", {1, 2, 3}, "", true, false, "Kim", false, 4},
+      {"every matching key hidden, hard seek", {1, 2, 3}, "", false, false, "Kim", false, 6},
+      {"outside the query, prefix", {}, "NAME = 'Kimura'", true, false, "Kim", true, 3},
+      {"outside the query, exact", {}, "NAME = 'Kimura'", true, true, "Kim", false, 3},
+      {"exact: a shorter value is not the key", {}, "", true, true, "Ki", false, 1},
+      {"exact: blanks past the width still match", {}, "", true, true, "Lee          ", true, 4},
+      {"exact: text past the width never matches", {}, "", true, true, "Kimura    x", false, 3},
+      {"nothing hidden", {}, "", true, false, "Lee", true, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    OpenOptions o = Exclusive();
+    o.engine.softSeek = c.soft;
+    auto t = NamesTable(dir, o);
+    ASSERT_TRUE(t);
+    for (uint32_t r : c.deleted) {
+      ASSERT_TRUE(t->GoTo(r).ok());
+      ASSERT_TRUE(t->Delete().ok());
+    }
+    if (*c.query) {
+      ASSERT_TRUE(t->SetQuery(c.query).ok());
+    }
+    bool found = !c.found;
+    ASSERT_TRUE((c.exact ? t->SeekExact(c.key, &found) : t->Seek(c.key, &found)).ok());
+    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(t->RecNo(), c.recno);
+    EXPECT_EQ(t->Eof(), c.recno == 6);
+  }
+}
+
+TEST(TableSeek, ExactSeekNeedsAnOrder) {
+  TempDir dir;
+  auto t = NamesTable(dir, Exclusive());
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->SetOrder(0).ok());
+  bool found = true;
+  EXPECT_EQ(t->SeekExact("Kim", &found).code(), Status::Code::kInvalidArgument);
+  EXPECT_FALSE(found);
 }
