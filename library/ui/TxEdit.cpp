@@ -375,7 +375,7 @@ void TxEdit::keyPressEvent(QKeyEvent* e) {
   }
   if (enter) {
     ValidateInput();
-    e->ignore();
+    QLineEdit::keyPressEvent(e);  // returnPressed for the form; the key goes on to it
     return;
   }
   if (e->matches(QKeySequence::Cut)) {
