@@ -1,0 +1,112 @@
+#include "shell/dialogs/ProgressWindows.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "library/ui/ModalDialog.h"
+#include "library/ui/UiFonts.h"
+#include "library/ui/WindowState.h"
+
+ProgressWindowBase::ProgressWindowBase(const QString& objectName, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName(objectName);
+  setWindowTitle(QStringLiteral(" 진행상태"));
+  setFont(UiFonts::Fixed(10));
+  auto* outer = new QVBoxLayout(this);
+  groupBox_ = new QGroupBox(QStringLiteral("제목"), this);
+  groupBox_->setObjectName(QStringLiteral("GroupBoxTitle"));
+  auto* inner = new QVBoxLayout(groupBox_);
+  bar_ = new QProgressBar(groupBox_);
+  bar_->setObjectName(QStringLiteral("ProgressBar"));
+  bar_->setTextVisible(false);
+  bar_->setMinimum(0);
+  bar_->setMaximum(100);
+  bar_->setValue(0);
+  bar_->setMinimumWidth(360);
+  bar_->hide();
+  count_ = new QLabel(groupBox_);
+  count_->setObjectName(QStringLiteral("LabelCount"));
+  count_->setAlignment(Qt::AlignCenter);
+  inner->addWidget(bar_);
+  inner->addWidget(count_);
+  outer->addWidget(groupBox_);
+}
+
+void ProgressWindowBase::SetTitle(const QString& text) {
+  groupBox_->setTitle(QStringLiteral(" ") + text.trimmed() + QStringLiteral(" "));
+}
+
+QString ProgressWindowBase::title() const { return groupBox_->title(); }
+int ProgressWindowBase::maximum() const { return bar_->maximum(); }
+int ProgressWindowBase::position() const { return bar_->value(); }
+QString ProgressWindowBase::countText() const { return count_->text(); }
+
+void ProgressWindowBase::showEvent(QShowEvent* event) {
+  xApplyFormColor(this, xReadColor());
+  move(100, 100);
+  bar_->show();
+  QWidget::showEvent(event);
+}
+
+// ---------------------------------------------------------------- TFormProgressTerm
+
+TFormProgressTerm::TFormProgressTerm(QWidget* parent) : ProgressWindowBase(QStringLiteral("FormProgressTerm"), parent) {
+  stop_ = new QPushButton(QStringLiteral("작업중단[F12]"), this);
+  stop_->setObjectName(QStringLiteral("ButtonStop"));
+  stop_->setToolTip(QStringLiteral("작업시간이 오래걸리는 경우 중단하였다가 나중에 다시 시도하셔도 됩니다."));
+  layout()->addWidget(stop_);
+  connect(stop_, &QPushButton::clicked, this, &TFormProgressTerm::cancel);
+  xBindKey(this, QKeySequence(Qt::Key_F12), stop_);
+  show();
+}
+
+void TFormProgressTerm::cancel() {
+  Cancelled = true;
+  hide();
+}
+
+void TFormProgressTerm::closeEvent(QCloseEvent* event) {
+  Cancelled = true;
+  QWidget::closeEvent(event);
+}
+
+void TFormProgressTerm::SetMax(int n) {
+  bar_->setMinimum(0);
+  bar_->setMaximum(n);
+}
+
+void TFormProgressTerm::SetCount(int n) { Count = n; }
+
+void TFormProgressTerm::StepIt() {
+  ++Count;
+  count_->setText(QString::number(Count) + QStringLiteral(" / ") + QString::number(bar_->maximum()));
+  bar_->setValue(std::min(Count, bar_->maximum()));
+  QCoreApplication::processEvents();
+}
+
+void TFormProgressTerm::SetProgress(int n) {
+  bar_->setValue(std::min(n, bar_->maximum()));
+  count_->setText(QString::number(n) + QStringLiteral(" / ") + QString::number(bar_->maximum()));
+  QCoreApplication::processEvents();
+}
+
+// ---------------------------------------------------------------- TFormProgress
+
+TFormProgress::TFormProgress(QWidget* parent) : ProgressWindowBase(QStringLiteral("FormProgress"), parent) { show(); }
+
+void TFormProgress::SetMax(int n) {
+  bar_->setMinimum(0);
+  bar_->setMaximum(n);
+  if (n <= 100) count_->clear();
+}
+
+void TFormProgress::SetProgress(int n) {
+  QCoreApplication::processEvents();
+  bar_->setValue(std::min(n, bar_->maximum()));
+  if (bar_->maximum() > 100) count_->setText(QString::number(n));
+}
