@@ -1,0 +1,124 @@
+// check: the table, its memo file and every tag of its index agree.
+#include <set>
+#include <vector>
+
+#include "Commands.h"
+#include "Tables.h"
+#include "Text.h"
+#include "dbf/index/NsxCheck.h"
+
+namespace dbfutil {
+
+namespace {
+
+// Problem lines in the order found, each once.
+class Problems {
+ public:
+  void Add(const std::string& line) {
+    if (seen_.insert(line).second) lines_.push_back(line);
+  }
+  // A problem of a file: "<file name>: <what>", whatever form the detail
+  // gave the file in.
+  void AddFor(const std::string& path, std::string what) {
+    const std::string name = FileName(path);
+    for (size_t p; (p = what.find(path)) != std::string::npos;) what.replace(p, path.size(), name);
+    if (what.compare(0, name.size() + 1, name + ":") == 0) {
+      Add(ToUtf8(what));
+    } else {
+      Add(name + ": " + ToUtf8(what));
+    }
+  }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::set<std::string> seen_;
+  std::vector<std::string> lines_;
+};
+
+// Every record readable, every memo pointer inside the memo file.
+void CheckRecords(dbf::Table* t, Problems* problems, uint32_t* memos) {
+  std::vector<int> memoFields;
+  for (int i = 0; i < t->FieldCount(); ++i)
+    if (t->field(i).type == 'M') memoFields.push_back(i);
+  t->SetShowDeleted(true);
+  const uint32_t n = t->RecCount();
+  std::string text;
+  for (uint32_t recno = 1; recno <= n; ++recno) {
+    dbf::Status s = t->GoTo(recno);
+    if (!s.ok()) {
+      problems->AddFor(t->path(), "record " + std::to_string(recno) + ": " + s.ToString());
+      continue;
+    }
+    for (int f : memoFields) {
+      s = t->Memo(f, &text);
+      if (!s.ok()) {
+        problems->AddFor(t->path(), "record " + std::to_string(recno) + " field " + t->field(f).name +
+                                        ": memo cannot be read: " + s.ToString());
+      } else if (!text.empty()) {
+        ++*memos;
+      }
+    }
+  }
+}
+
+// Every tag a sound tree holding exactly one key per record that belongs in
+// it; the file's pages all accounted for.
+void CheckIndex(dbf::Table* t, Problems* problems) {
+  dbf::NsxIndexSet* set = dbf::NsxIndexSet::Of(*t);
+  dbf::NsxIndex& index = set->index();
+  const std::string& nsx = index.path();
+  dbf::CheckReport file;
+  dbf::Status s = dbf::CheckFile(index, &file);
+  if (!s.ok()) problems->AddFor(nsx, "the check could not read the file: " + s.ToString());
+  for (const std::string& p : file.problems) problems->AddFor(nsx, p);
+  const dbf::RecordWalk walk = [t](const dbf::RecordVisitor& v) { return t->ScanRecords(v); };
+  for (int tag = 0; tag < index.TagCount(); ++tag) {
+    dbf::KeyList keys(index.Tag(tag).keyLength);
+    s = index.CollectKeys(tag, walk, &keys);
+    if (!s.ok()) {
+      problems->AddFor(nsx, "tag " + index.Tag(tag).name + ": the records' keys cannot be computed: " + s.ToString());
+      continue;
+    }
+    dbf::CheckReport rep;
+    s = dbf::CheckTag(index, tag, &keys, &rep);
+    if (!s.ok()) problems->AddFor(nsx, "tag " + index.Tag(tag).name + ": the check could not run: " + s.ToString());
+    for (const std::string& p : rep.problems) problems->AddFor(nsx, p);
+  }
+}
+
+}  // namespace
+
+Outcome RunCheck(const CommandLine& cl, std::ostream& out) {
+  std::unique_ptr<dbf::Table> t;
+  Outcome r = OpenTable(cl, Access::kExclusiveRead, &t);
+  if (!r.ok()) return r;
+  Problems problems;
+  uint32_t memos = 0;
+  CheckRecords(t.get(), &problems, &memos);
+
+  bool exists = false;
+  const std::string nsx = dbf::NsxIndexSet::PathFor(t->path(), &exists);
+  int tags = 0;
+  if (exists) {
+    dbf::Status s = dbf::NsxIndexSet::Attach(t.get());
+    if (s.ok()) {
+      tags = dbf::NsxIndexSet::Of(*t)->TagCount();
+      CheckIndex(t.get(), &problems);
+    } else {
+      problems.AddFor(nsx, "the index file cannot be used: " + s.ToString());
+    }
+  }
+  for (const std::string& line : problems.lines()) out << line << "\n";
+  if (!problems.lines().empty())
+    return Outcome::Failure(cl.args[0] + ": " + std::to_string(problems.lines().size()) + " problem" +
+                            (problems.lines().size() == 1 ? "" : "s") + " found");
+  const uint32_t records = t->RecCount();
+  out << FileName(t->path()) << ": ok: " << records << (records == 1 ? " record, " : " records, ") << memos
+      << (memos == 1 ? " memo, " : " memos, ")
+      << (exists ? std::to_string(tags) + (tags == 1 ? " tag in " : " tags in ") + FileName(nsx)
+                 : std::string("no index file"))
+      << "\n";
+  return Outcome::Ok();
+}
+
+}  // namespace dbfutil
