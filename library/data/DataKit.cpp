@@ -50,7 +50,8 @@ DbResult xCreateTable(const QString& path, const TableLayout& layout) {
   if (Paths::Exists(path)) return DbResult::Fail(QStringLiteral("%1 파일이 이미 있습니다.").arg(file));
   dbf::CreateOptions o;
   o.memoBlockSize = 64;
-  o.structuralIndex = !layout.tags.empty();
+  // The structural-index mark is set when the openers build the index.
+  o.structuralIndex = false;
   o.password = layout.password.toStdString();
   return xDbResult(dbf::Table::Create(QFile::encodeName(path).toStdString(), layout.fields, o), file);
 }

@@ -68,6 +68,17 @@ DbResult Dataset::NotOpen() const {
 
 // ---- Opening ----------------------------------------------------------------------
 
+DbResult xTableOpenResult(const dbf::Status& status, const QString& tablePath) {
+  if (status.code() == dbf::Status::Code::kNotFound && QFileInfo::exists(tablePath)) {
+    // The table is there: its memo file is what is missing.
+    const QString memo =
+        QFile::decodeName(dbf::BaseName(dbf::SiblingPath(LocalPath(tablePath), ".SMT")).c_str());
+    return DbResult::Fail(QStringLiteral("%1 메모 파일을 찾을 수 없습니다. 자료 폴더를 확인하십시오.").arg(memo),
+                          FromBytes(status.ToString()), status.code());
+  }
+  return xDbResult(status, QFileInfo(tablePath).fileName());
+}
+
 DbResult Dataset::open(const DatasetOpen& how) {
   close();
   if (tableName_.trimmed().isEmpty())
@@ -80,7 +91,7 @@ DbResult Dataset::open(const DatasetOpen& how) {
   o.engine = Env();
   std::unique_ptr<dbf::Table> t;
   dbf::Status s = dbf::Table::Open(LocalPath(filePath()), o, &t);
-  if (!s.ok()) return Result(s);
+  if (!s.ok()) return xTableOpenResult(s, filePath());
   if (how.index) {
     dbf::IndexAttachOptions io;
     io.syncWrites = how.fullCommit;

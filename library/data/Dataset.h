@@ -29,6 +29,7 @@
 #include <memory>
 
 #include "dbf/Options.h"
+#include "dbf/Status.h"
 #include "library/data/DbResult.h"
 
 namespace dbf {
@@ -42,6 +43,10 @@ class Table;
 // puts into an expression goes through here.
 //   QStringLiteral("%1 $ SLM65").arg(xQuote(typed))
 QString xQuote(const QString& text);
+
+// The message for a failed open of the table file at `tablePath` (names the
+// memo file when that is what is missing).
+DbResult xTableOpenResult(const dbf::Status& status, const QString& tablePath);
 
 struct DatasetOpen {
   bool exclusive = false;   // needed by pack, zap and tag creation

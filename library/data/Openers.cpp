@@ -82,7 +82,7 @@ DbResult xCreateIndexFile(const QString& tablePath, const std::vector<TagLayout>
                                          "파일을 사용하고 있습니다. 모두 닫은 뒤 다시 시도하십시오.")
                               .arg(file),
                           QString::fromStdString(s.ToString()), s.code());
-  if (!s.ok()) return xDbResult(s, file);
+  if (!s.ok()) return xTableOpenResult(s, tablePath);
   // A key naming a field the table lacks is named in the message.
   for (const TagLayout& tag : tags) {
     dbf::KeyBuilder kb;

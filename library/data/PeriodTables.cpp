@@ -18,7 +18,8 @@ DbResult CreatePeriodTable(Dataset& ds, const QString& path, const TableLayout& 
   if (Paths::Exists(path)) return DbResult::Fail(QStringLiteral("%1 파일이 이미 있습니다.").arg(file));
   dbf::CreateOptions o;
   o.memoBlockSize = 64;
-  o.structuralIndex = true;
+  // The structural-index mark is set when the opener builds the index.
+  o.structuralIndex = false;
   return xDbResult(dbf::Table::Create(QFile::encodeName(path).toStdString(), layout.fields, o), file);
 }
 

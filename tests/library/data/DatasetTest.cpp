@@ -214,4 +214,13 @@ TEST_F(DatasetTest, PackAndZapNeedAnExclusiveOpen) {
   EXPECT_EQ(ds_.recordCount(), 0u);
 }
 
+TEST(DatasetOpen, MissingMemoFileIsNamed) {
+  TempDataFolder folder;
+  folder.removeDataFile(QStringLiteral("ANM.SMT"));
+  Dataset ds;
+  DbResult r = OpenCustomerTable(xDataPath(), ds, false, false);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.message.contains(QStringLiteral("ANM.SMT"))) << r.message.toStdString();
+}
+
 }  // namespace
