@@ -84,8 +84,8 @@ Outcome CheckValue(const dbf::FieldDesc& f, const std::string& typed, const std:
       std::vector<char> scratch(f.length);
       dbf::Status s = dbf::FormatNumberText(bytes, f.length, f.decimals, scratch.data());
       if (s.code() == dbf::Status::Code::kValueTooWide)
-        return Outcome::Usage(what + " does not fit " + std::to_string(f.length) + " digits with " +
-                              std::to_string(f.decimals) + " decimals");
+        return Outcome::Usage(what + " does not fit the field (width " + std::to_string(f.length) + ", " +
+                              std::to_string(f.decimals) + " decimals)");
       if (!s.ok()) return Outcome::Usage(what + " is not a number");
       return Outcome::Ok();
     }
