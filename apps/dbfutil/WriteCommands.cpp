@@ -232,13 +232,17 @@ Outcome RunReindex(const CommandLine& cl, std::ostream& out) {
   std::unique_ptr<dbf::Table> t;
   Outcome r = OpenTable(cl, Access::kExclusive, &t);
   if (!r.ok()) return r;
-  bool attached = false;
-  r = AttachIndex(t.get(), true, &attached);
-  if (!r.ok()) {
-    if (r.message.find("no index file") == std::string::npos)
-      r.message += "; its tags cannot be read: delete the index file and create the tags again with index";
-    return r;
-  }
+  // The tags to build are those of the present file, which must still be
+  // readable as far as its tag headers.
+  bool exists = false;
+  const std::string path = dbf::NsxIndexSet::PathFor(t->path(), &exists);
+  if (!exists) return Outcome::Failure(t->path() + ": the table has no index file " + FileName(path));
+  dbf::Status s = dbf::NsxIndexSet::Attach(t.get());
+  if (!s.ok())
+    return FromStatus(path,
+                      "its tags cannot be read, so they cannot be rebuilt (delete the file and create the "
+                      "tags again with index)",
+                      s);
   dbf::NsxIndexSet* set = dbf::NsxIndexSet::Of(*t);
   const std::string nsx = set->index().path();
   std::vector<dbf::TagDef> defs;
@@ -254,7 +258,7 @@ Outcome RunReindex(const CommandLine& cl, std::ostream& out) {
   if (ec) return Outcome::Failure(nsx + ": cannot keep a copy before rebuilding: " + ec.message());
   dbf::IndexAttachOptions o;
   o.syncWrites = true;
-  dbf::Status s = dbf::NsxIndexSet::Create(t.get(), defs, o);
+  s = dbf::NsxIndexSet::Create(t.get(), defs, o);
   if (!s.ok()) {
     std::filesystem::rename(keep, nsx, ec);
     return FromStatus(nsx, ec ? "rebuilding failed and the old file could not be put back (it is " + keep + ")"

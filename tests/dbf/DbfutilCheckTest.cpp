@@ -1,0 +1,144 @@
+// dbfutil check: sound fixtures pass; damaged indexes, keys out of step with
+// the records, bad memo pointers and unreadable records are each reported on
+// a line of their own, with exit status 1.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "DbfutilRunner.h"
+#include "TestSupport.h"
+
+namespace {
+
+using dbftest::TempDir;
+using dbfutiltest::Dbfutil;
+using dbfutiltest::ToolRun;
+
+class DbfutilCheckFixture : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DbfutilCheckFixture, SoundTablesPass) {
+  TempDir dir;
+  const ToolRun r = Dbfutil({"check", dir.CopyTable(GetParam())});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.rfind(std::string(GetParam()) + ".DBF: ok: ", 0), 0u) << r.out;
+  EXPECT_TRUE(r.err.empty()) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, DbfutilCheckFixture,
+                         ::testing::Values("CUST", "EMPTY", "LONGKEY", "EDGE", "APPS", "DELS", "LARGE", "NOEOF"));
+
+// CUST: 290-byte header, 76-byte records; NAME at 1, NOTE at 66.
+constexpr size_t kHeader = 290, kRecord = 76, kName = 1, kNote = 66;
+
+size_t At(uint32_t recno, size_t field) { return kHeader + (recno - 1) * kRecord + field; }
+
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+struct Damage {
+  const char* what;
+  const char* file;  // the file to damage
+  std::function<void(std::vector<uint8_t>&)> apply;
+  std::vector<std::string> lines;  // texts that must each begin some line
+};
+
+class DbfutilCheckDamage : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DbfutilCheckDamage, IsReportedLineByLine) {
+  const Damage& d = GetParam();
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  auto bytes = dbftest::ReadBytes(dir.File(d.file));
+  d.apply(bytes);
+  dbftest::WriteBytes(dir.File(d.file), bytes);
+
+  const ToolRun r = Dbfutil({"check", path});
+  EXPECT_EQ(r.code, 1);
+  const auto lines = r.Lines();
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines)
+    EXPECT_TRUE(line.rfind("CUST.DBF: ", 0) == 0 || line.rfind("CUST.NSX: ", 0) == 0) << line;
+  for (const std::string& want : d.lines) {
+    bool seen = false;
+    for (const std::string& line : lines) seen |= line.rfind(want, 0) == 0;
+    EXPECT_TRUE(seen) << "no line beginning \"" << want << "\" in:\n" << r.out;
+  }
+  EXPECT_NE(r.err.find("problem"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cust, DbfutilCheckDamage,
+    ::testing::Values(
+        Damage{"keys out of order", "CUST.NSX",
+               [](auto& b) {
+                 b[0x1400 + 16] = 0xFE;
+                 b[0x1400 + 17] = 0xFE;
+               },
+               {"CUST.NSX: tag NAME: keys out of order"}},
+        Damage{"free list holds a used page", "CUST.NSX", [](auto& b) { Put32(b, 6, 0x800); },
+               {"CUST.NSX: page 0x800: on the free list but not free"}},
+        Damage{"index file cut short", "CUST.NSX", [](auto& b) { b.resize(3000); },
+               {"CUST.NSX: the index file cannot be used"}},
+        Damage{"a name changed behind the index", "CUST.DBF",
+               [](auto& b) { std::memcpy(&b[At(13, kName)], "Zz", 2); },
+               {"CUST.NSX: tag NAME: the key of record 13 is missing",
+                "CUST.NSX: tag NAME: holds a key for record 13 that the table does not give",
+                "CUST.NSX: tag NAMEDESC: the key of record 13 is missing",
+                "CUST.NSX: tag CITYNAME: the key of record 13 is missing"}},
+        Damage{"memo pointer beyond the memo file", "CUST.DBF",
+               [](auto& b) { Put32(b, At(1, kNote) + 6, 100000); },
+               {"CUST.DBF: record 1 field NOTE: memo cannot be read"}},
+        Damage{"memo file cut short", "CUST.SMT", [](auto& b) { b.resize(b.size() - 200); },
+               {"CUST.DBF: record"}},
+        Damage{"invalid deleted flag", "CUST.DBF", [](auto& b) { b[At(5, 0)] = 'X'; },
+               {"CUST.DBF: record 5: Corruption"}}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
+
+TEST(DbfutilCheck, ATableWithoutIndexIsCheckedAlone) {
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  std::filesystem::remove(dir.File("CUST.NSX"));
+  const ToolRun r = Dbfutil({"check", path});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "CUST.DBF: ok: 300 records, 107 memos, no index file\n");
+}
+
+TEST(DbfutilCheck, ATableInUseElsewhereIsNotChecked) {
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  // The checker needs the table to itself; a shared open of another
+  // process stands in the way.
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ::flock(fd, LOCK_SH);
+    char c = 1;
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(done[0], &c, 1);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  const ToolRun r = Dbfutil({"check", path});
+  (void)!::write(done[1], &c, 1);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("open in another program"), std::string::npos) << r.err;
+}
+
+}  // namespace
