@@ -111,7 +111,11 @@ void BuildMainMenu(QMenuBar* menuBar, QToolBar* toolBar) {
       }
       QAction* action = menu->addAction(QString::fromUtf8(e.caption));
       action->setObjectName(QString::fromLatin1(e.name));
-      if (e.hint) action->setStatusTip(QString::fromUtf8(e.hint));
+      if (e.hint) {
+        action->setStatusTip(QString::fromUtf8(e.hint));
+        action->setToolTip(QString::fromUtf8(e.hint));
+        menu->setToolTipsVisible(true);
+      }
     }
   }
 
