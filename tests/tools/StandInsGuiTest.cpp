@@ -10,6 +10,7 @@
 #include "tools/TFormPostMain.h"
 #include "tools/TFormSLDoc.h"
 #include "tools/TFormSLFront.h"
+#include "tools/TFormSLImage.h"
 #include "tools/TFormSLMemoScan.h"
 #include "tools/TFormSLRelMain.h"
 #include "tools/TFormSLTel.h"
@@ -52,8 +53,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FormSLRelMain", [] { return new TFormSLRelMain; }, "관계인자료 기능은 아직 준비되지 않았습니다."},
         Case{"FormSLDoc", [] { return new TFormSLDoc; }, "문서파일 기능은 아직 준비되지 않았습니다."},
         Case{"FormSLTel", [] { return new TFormSLTel; }, "수신내역 기능은 아직 준비되지 않았습니다."},
-        Case{"FormSLMemoScan", [] { return new TFormSLMemoScan; }, "메모검색 기능은 아직 준비되지 않았습니다."}),
+        Case{"FormSLMemoScan", [] { return new TFormSLMemoScan; }, "메모검색 기능은 아직 준비되지 않았습니다."},
+        Case{"FormSLImage", [] { return new TFormSLImage; }, "그림참조 기능은 아직 준비되지 않았습니다."}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(ImageStandIn, LoadsNoPicture) {
+  TFormSLImage image;
+  image.ImageKey = QStringLiteral("P7");
+  MessageCapture capture;
+  image.show();
+  EXPECT_FALSE(image.LoadPicture());
+  EXPECT_EQ(capture.count(), 1);  // the notice of the show only
+}
 
 TEST(TxZipCodeStandIn, SeeksSayNotAvailableAndLeaveTheResultsAlone) {
   MessageCapture capture;
