@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,10 +19,11 @@
 
 #include "library/settings/Folders.h"
 #include "library/ui/GridLayout.h"
-#include "library/ui/WindowStateKeeper.h"
 #include "library/ui/Message.h"
+#include "library/ui/WindowStateKeeper.h"
 #include "shell/backup/BackupEngine.h"
 #include "shell/backup/BackupSettings.h"
+#include "shell/dialogs/TFormFontChange.h"
 
 namespace {
 
@@ -226,15 +226,7 @@ void TFormSLBackDisk::ShowGridMenu(const QPoint& pos) {
   menu.exec(grid_->viewport()->mapToGlobal(pos));
 }
 
-void TFormSLBackDisk::ChooseGridFont() {
-  // PENDING(window kit): TFormFontChange with the grid's font name and size.
-  bool ok = false;
-  const QFont font = QFontDialog::getFont(&ok, grid_->font(), this, QStringLiteral(" 폰트(Font)지정"));
-  if (ok) {
-    grid_->setFont(font);
-    grid_->horizontalHeader()->setFont(font);
-  }
-}
+void TFormSLBackDisk::ChooseGridFont() { TFormFontChange::ChangeGridFont(this, grid_); }
 
 QString TFormSLBackDisk::AskSavePathWithDialog(const QString& folder, const QString& fileName) {
   QFileDialog dialog(this, QStringLiteral("백업화일 저장"), folder, QStringLiteral("백업화일(*.zip)"));
