@@ -331,30 +331,19 @@ DbResult Dataset::KeyBytes(const QString& text, bool exact, std::string* out) co
   const qsizetype bad = Cp949::Unmappable(text);
   if (bad >= 0) return Fail(UnmappableMessage(text, bad));
   QByteArray bytes = Cp949::Encode(text);
-  const int L = info.keyLength;
-  if (bytes.size() > L) bytes.truncate(L);
-  if (exact && bytes.size() < L) bytes.append(QByteArray(L - bytes.size(), ' '));
+  // A whole key longer than the keys can never be found; the engine fills
+  // a shorter one. A prefix is cut to the key length.
+  if (!exact && bytes.size() > info.keyLength) bytes.truncate(info.keyLength);
   *out = bytes.toStdString();
   return DbResult::Ok();
 }
 
-DbResult Dataset::SeekBytes(const std::string& key, bool* found) {
+DbResult Dataset::SeekBytes(const std::string& key, bool exact, bool* found) {
   *found = false;
   bool f = false;
-  DbResult r = Result(table_->Seek(key, &f));
-  if (!r) return r;
-  // The engine reports a key of a hidden (deleted) record as not found even
-  // when the next visible record carries the same key: look at the record
-  // the seek stopped on.
-  if (!f && !table_->Eof()) {
-    std::string k;
-    bool inTag = false;
-    const auto* rec = reinterpret_cast<const uint8_t*>(table_->RecordBytes().data());
-    if (indexSet()->KeyOf(order(), rec, &k, &inTag).ok() && inTag)
-      f = k.size() >= key.size() && std::memcmp(k.data(), key.data(), key.size()) == 0;
-  }
-  *found = f;
-  return DbResult::Ok();
+  DbResult r = Result(exact ? table_->SeekExact(key, &f) : table_->Seek(key, &f));
+  if (r) *found = f;
+  return r;
 }
 
 DbResult Dataset::seek(const QString& key, bool* found) {
@@ -364,7 +353,7 @@ DbResult Dataset::seek(const QString& key, bool* found) {
   std::string bytes;
   DbResult r = KeyBytes(key, false, &bytes);
   if (!r) return r;
-  return SeekBytes(bytes, found);
+  return SeekBytes(bytes, false, found);
 }
 
 DbResult Dataset::seekExact(const QString& key, bool* found) {
@@ -374,10 +363,7 @@ DbResult Dataset::seekExact(const QString& key, bool* found) {
   std::string bytes;
   DbResult r = KeyBytes(key, true, &bytes);
   if (!r) return r;
-  const bool tooLong = Cp949::ByteLength(key) > keyLength();
-  r = SeekBytes(bytes, found);
-  if (tooLong) *found = false;
-  return r;
+  return SeekBytes(bytes, true, found);
 }
 
 DbResult Dataset::seekNumber(double value, bool* found) {
@@ -387,7 +373,7 @@ DbResult Dataset::seekNumber(double value, bool* found) {
     return Fail(QStringLiteral("%1 파일의 이 정렬순서로는 숫자로 찾을 수 없습니다.").arg(displayName()));
   uint8_t k[8];
   dbf::nsx::EncodeNumberKey(value, k);
-  return SeekBytes(std::string(reinterpret_cast<const char*>(k), 8), found);
+  return SeekBytes(std::string(reinterpret_cast<const char*>(k), 8), true, found);
 }
 
 DbResult Dataset::setScope(const QString& top, const QString& bottom) {

@@ -222,7 +222,7 @@ class Dataset {
   int Field(const QString& name, DbResult* error) const;
   DbResult Encode(const QString& field, const QString& value, std::string* out) const;
   DbResult KeyBytes(const QString& text, bool exact, std::string* out) const;
-  DbResult SeekBytes(const std::string& key, bool* found);
+  DbResult SeekBytes(const std::string& key, bool exact, bool* found);
   dbf::NsxCursor* ActiveCursor() const;
 
   QString folder_;
