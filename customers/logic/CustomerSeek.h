@@ -1,0 +1,56 @@
+// The quick search of a customer (TFormANGuestSeek) without its window: the
+// searches by name and telephones, by number ("/" and the number) and by
+// address, on the dialog's own open customer dataset, inside the caller's
+// selection when it hands one over.
+//
+// Mode 1 (NameAndPhone): the typed text without blanks and "-" is looked
+// for in SLM65 (name and telephones); with the continued search on and no
+// hit there, in SLM66 (address). "/12" finds customer number 12. Mode 2
+// (Address): the text without blanks is looked for in SLM66. Texts with
+// Latin letters match whatever their case.
+//
+// User-interface thread only.
+#pragma once
+
+#include <QString>
+
+#include "library/data/Dataset.h"
+
+class CustomerSeek {
+ public:
+  enum class Mode { NameAndPhone = 0, Address = 1 };
+
+  struct Result {
+    enum class Kind {
+      Blank,          // nothing typed
+      NumberFound,    // "/number": the dataset stands on the customer
+      NumberMissing,  // "/number" that no customer in the selection has
+      None,           // no hit
+      One,            // exactly one hit: the dataset stands on it
+      Many,           // several hits: the dataset stands on the first
+    };
+    Kind kind = Kind::None;
+    qint64 count = 0;
+  };
+
+  // `outerFilter` applies when `useFilter` is above 0.
+  CustomerSeek(Dataset& anm, int useFilter, const QString& outerFilter);
+
+  // Back to the caller's selection (its filter as the query), or to the
+  // whole table.
+  DbResult Reset();
+  // Runs one search. On an engine failure the result kind is None and
+  // *error holds the message.
+  Result Run(Mode mode, const QString& input, bool continued, DbResult* error);
+
+  // The hint line after a search.
+  static QString Hint(const Result& result);
+  static QString ReadyHint();
+
+ private:
+  QString Tail() const;
+
+  Dataset& anm_;
+  bool filtered_;
+  QString outer_;
+};
