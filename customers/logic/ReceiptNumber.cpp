@@ -1,7 +1,6 @@
 #include "customers/logic/ReceiptNumber.h"
 
 #include <QElapsedTimer>
-#include <QSet>
 #include <QThread>
 
 #include "platform/Clock.h"
@@ -19,26 +18,33 @@ QString NoNumberMessage() {
 }
 
 DbResult NewReceiptNo(Dataset& ans, const QString& customerNo, QString* receipt) {
-  QSet<QString> tried;
-  QElapsedTimer waited;
-  waited.start();
-  while (tried.size() < kMaxDraws) {
-    const QString candidate = At(Clock::Now());
-    if (tried.contains(candidate)) {
-      // Same number as one already in use: wait for the clock to move on.
-      if (waited.elapsed() > 2000) break;
-      QThread::usleep(200);
-      continue;
+  // One look-up open for every draw; the caller's dataset does not move.
+  Dataset look;
+  DbResult r = look.openSameTable(ans);
+  if (r) r = look.setOrder(QStringLiteral("ANS60"));
+  if (!r) return r;
+  const QDateTime start = Clock::Now();
+  QElapsedTimer still;  // real time since the clock last gave a new number
+  still.start();
+  QString last;
+  for (QDateTime now = start;; now = Clock::Now()) {
+    const QString candidate = At(now);
+    if (candidate != last) {
+      last = candidate;
+      still.restart();
+      bool taken = false;
+      r = look.seekExact(candidate + customerNo, &taken);
+      if (!r) return r;
+      if (!taken) {
+        *receipt = candidate;
+        return DbResult::Ok();
+      }
     }
-    tried.insert(candidate);
-    bool taken = true;
-    DbResult r = xKeyTaken(ans, QStringLiteral("ANS60"), candidate + customerNo, &taken);
-    if (!r) return r;
-    if (!taken) {
-      *receipt = candidate;
-      return DbResult::Ok();
-    }
-    waited.restart();
+    // Taken: wait for the clock to move on. The numbers of one second run
+    // out after a hundred (two digits of milliseconds); the next second
+    // brings new ones.
+    if (start.msecsTo(now) > kGiveUpMs || still.elapsed() > kGiveUpMs) break;
+    QThread::usleep(100);
   }
   return DbResult::Fail(NoNumberMessage());
 }

@@ -21,19 +21,24 @@ namespace ReceiptNumber {
 // The receipt number of a moment.
 QString At(const QDateTime& moment);
 
-// The number of different numbers tried before giving up.
-inline constexpr int kMaxDraws = 20;
+// How long a draw waits for a free number: the clock moving on this far
+// from the first draw, or standing still this long, ends the search.
+inline constexpr int kGiveUpMs = 2000;
 
 // The message when no free number could be drawn.
 QString NoNumberMessage();
 
 // A receipt number that no live visit of `customerNo` (10 characters as
 // SLM05 holds it) holds: drawn from the system clock and tested with an
-// exact seek on tag ANS60 of `ans`'s table (a second open, so the caller's
-// order and position stay). A number in use is drawn again only after the
-// clock moved on to a different number; after kMaxDraws numbers in use (or
-// a clock that does not move for two seconds) the result is the message
-// above and *receipt is left alone: a taken number is never returned.
+// exact seek on tag ANS60 (key ANS60+ANS01 over its whole width) of a
+// second open of `ans`'s table, so the caller's order and position stay.
+// A number in use is drawn again after the clock moved on, as long as it
+// takes (one second holds only a hundred numbers, so a burst of entries for
+// one customer waits for the next second). When the clock moved kGiveUpMs
+// past the first draw, or gave no new number for kGiveUpMs, the result is
+// the message above and *receipt is left alone: a taken number is never
+// returned. Callers that must not race other PCs draw while the customer
+// record is locked (VisitStore).
 // REQUIRES `ans` open on ANS.DBF (OpenVisitTable).
 DbResult NewReceiptNo(Dataset& ans, const QString& customerNo, QString* receipt);
 

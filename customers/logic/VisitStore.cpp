@@ -1,0 +1,246 @@
+#include "customers/logic/VisitStore.h"
+
+#include "customers/data/CustomerTables.h"
+#include "customers/logic/ReceiptNumber.h"
+#include "library/data/EditScope.h"
+#include "library/data/Openers.h"
+
+namespace VisitStore {
+
+namespace {
+
+QString Key(const QString& customerNo) {
+  bool ok = false;
+  const QString key = Customers::NumberForm(customerNo, &ok);
+  return ok ? key : customerNo;
+}
+
+// The customer record, sought in a private open and locked for the whole
+// operation. Pending assignments are thrown away and the lock released when
+// the object goes (after a successful write there is nothing pending).
+class LockedCustomer {
+ public:
+  ~LockedCustomer() {
+    if (!anm_.isOpen()) return;
+    anm_.cancel();
+    anm_.unlockRecord();
+  }
+
+  DbResult lock(const QString& dataFolder, const QString& customerNo) {
+    DbResult r = OpenCustomerTable(dataFolder, anm_, true, false);
+    if (r) r = anm_.setOrder(QStringLiteral("SLM05"));
+    if (r) r = anm_.seekExact(customerNo, &found_);
+    if (!r || !found_) return r;
+    r = anm_.lockRecord();  // re-reads the record
+    if (!r && r.code == dbf::Status::Code::kLocked)
+      r.message = QStringLiteral(
+          "다른 사용자가 이 고객의 자료를 사용하고 있어 거래내역을 저장하지 못했습니다. 잠시 후 다시 저장하십시오.");
+    return r;
+  }
+
+  bool found() const { return found_; }
+  Dataset& anm() { return anm_; }
+
+  // Assigns the totals `change` makes of the stored ones (kept in `scope`).
+  DbResult change(EditScope& scope, const std::function<CustomerTotals(const CustomerTotals&)>& change) {
+    if (!found_) return DbResult::Ok();
+    DbResult r = scope.keep(anm_);
+    if (!r) return r;
+    r = VisitTotals::WriteTotals(anm_, change(VisitTotals::ReadTotals(anm_)));
+    if (!r)
+      r.message = QStringLiteral("고객의 누계가 너무 커져서 거래내역을 저장할 수 없습니다. (%1)").arg(r.message);
+    return r;
+  }
+
+  DbResult write() {
+    if (!found_) return DbResult::Ok();
+    DbResult r = anm_.unlockRecord();
+    if (r) r = anm_.commit();
+    return r;
+  }
+
+ private:
+  Dataset anm_;
+  bool found_ = false;
+};
+
+// Undoes what the operation wrote and returns its failure, saying so when
+// the undo itself did not succeed.
+DbResult Undo(EditScope& scope, DbResult failure) {
+  const DbResult undo = scope.rollback();
+  if (!undo)
+    failure.message += QStringLiteral(
+        " 저장하던 내용을 모두 되돌리지 못했습니다. 거래내역을 확인한 뒤 [계산] 버튼으로 누계를 다시 계산하십시오.");
+  return failure;
+}
+
+// Locks the visit on which `ans` stands (re-reading it) and refuses one that
+// was cancelled meanwhile.
+DbResult LockVisit(Dataset& ans, const QString& work) {
+  if (ans.eof()) return DbResult::Fail(QStringLiteral("%1 거래내역이 선택되지 않았습니다.").arg(work));
+  DbResult r = ans.lockRecord();
+  if (!r) {
+    if (r.code == dbf::Status::Code::kLocked)
+      r.message = QStringLiteral("다른 사용자가 이 거래내역을 사용하고 있어 %1 수 없습니다. 잠시 후 다시 하십시오.").arg(work);
+    return r;
+  }
+  if (ans.deleted()) {
+    ans.unlockRecord();
+    return DbResult::Fail(QStringLiteral("이미 취소된 거래내역입니다. 화면을 새로 고친 뒤 다시 확인하십시오."));
+  }
+  return r;
+}
+
+}  // namespace
+
+DbResult AddVisit(Dataset& ans, const QString& dataFolder, const QString& customerNo, const VisitValues& visit,
+                  QString* receipt) {
+  DbResult r = VisitRules::Check(visit);
+  if (!r) return r;
+  const QString no = Key(customerNo);
+  LockedCustomer customer;
+  r = customer.lock(dataFolder, no);
+  if (!r) return r;
+  QString number;
+  r = ReceiptNumber::NewReceiptNo(ans, no, &number);
+  if (!r) return r;
+
+  EditScope scope;
+  const VisitContribution added = VisitRules::ContributionOf(visit);
+  r = customer.change(scope, [&](const CustomerTotals& t) { return VisitTotals::Added(t, added); });
+  if (!r) return Undo(scope, r);
+  r = ans.appendBlank();
+  if (!r) return Undo(scope, r);
+  scope.keepAppended(ans);
+  r = ans.setText(QStringLiteral("ANS60"), number);
+  if (r) r = ans.setText(QStringLiteral("ANS01"), no);
+  if (r) r = VisitRules::Write(ans, visit);
+  if (r) r = ans.unlockRecord();
+  if (r) r = ans.commit();
+  if (r) r = customer.write();
+  if (!r) return Undo(scope, r);
+  scope.commit();
+  if (receipt) *receipt = number;
+  return DbResult::Ok();
+}
+
+DbResult ChangeVisit(Dataset& ans, const QString& dataFolder, const QString& customerNo, const VisitValues& visit) {
+  DbResult r = VisitRules::Check(visit);
+  if (!r) return r;
+  LockedCustomer customer;
+  r = customer.lock(dataFolder, Key(customerNo));
+  if (!r) return r;
+  r = LockVisit(ans, QStringLiteral("수정할"));
+  if (!r) return r;
+
+  EditScope scope;
+  r = scope.keep(ans);
+  if (!r) {
+    ans.unlockRecord();
+    return r;
+  }
+  const VisitContribution before = VisitTotals::ReadVisit(ans);
+  const VisitContribution after = VisitRules::ContributionOf(visit);
+  r = customer.change(scope, [&](const CustomerTotals& t) { return VisitTotals::Changed(t, before, after); });
+  if (r) r = VisitRules::Write(ans, visit);
+  if (r) r = ans.unlockRecord();
+  if (r) r = ans.commit();
+  if (r) r = customer.write();
+  if (!r) {
+    r = Undo(scope, r);
+    ans.unlockRecord();
+    return r;
+  }
+  scope.commit();
+  return DbResult::Ok();
+}
+
+DbResult CancelVisit(Dataset& ans, const QString& dataFolder, const QString& customerNo) {
+  LockedCustomer customer;
+  DbResult r = customer.lock(dataFolder, Key(customerNo));
+  if (!r) return r;
+  r = LockVisit(ans, QStringLiteral("취소할"));
+  if (!r) return r;
+
+  EditScope scope;
+  const VisitContribution removed = VisitTotals::ReadVisit(ans);
+  r = customer.change(scope, [&](const CustomerTotals& t) { return VisitTotals::Removed(t, removed); });
+  if (!r) {
+    scope.rollback();
+    ans.unlockRecord();
+    return r;
+  }
+  r = ans.deleteRecord();  // written at once
+  if (!r) {
+    scope.rollback();
+    ans.unlockRecord();
+    return r;
+  }
+  const quint32 recno = ans.recNo();
+  r = ans.unlockRecord();
+  if (r) r = customer.write();
+  if (!r) {
+    // The visit comes back, and so do the totals.
+    DbResult back = ans.go(recno);
+    if (back) back = ans.recall();
+    r = Undo(scope, r);
+    if (!back)
+      r.message += QStringLiteral(" 취소한 거래내역을 되살리지 못했습니다. [계산] 버튼으로 누계를 다시 계산하십시오.");
+    return r;
+  }
+  scope.commit();
+  return DbResult::Ok();
+}
+
+DbResult FindVisit(Dataset& ans, const QString& customerNo, const QString& receipt, bool* found) {
+  *found = false;
+  const QString key = receipt.leftJustified(14, QLatin1Char(' '), true) + Key(customerNo);
+  bool taken = false;
+  quint32 recno = 0;
+  DbResult r = xKeyTaken(ans, QStringLiteral("ANS60"), key, &taken, &recno);
+  if (!r || !taken) return r;
+  r = ans.go(recno);
+  if (r) *found = true;
+  return r;
+}
+
+DbResult SumVisits(const QString& dataFolder, const QString& customerNo, QList<VisitContribution>* visits) {
+  visits->clear();
+  Dataset ans;
+  DbResult r = OpenVisitTable(dataFolder, ans, false, false);
+  if (r) r = ans.setOrder(QStringLiteral("ANS01"));
+  const QString no = Key(customerNo);
+  if (r) r = ans.setScope(no, no);
+  for (r = r ? ans.first() : r; r && !ans.eof(); r = ans.next()) visits->append(VisitTotals::ReadVisit(ans));
+  return r;
+}
+
+DbResult Recount(Dataset& anm, const QString& dataFolder, const QString& customerNo, CustomerTotals* totals) {
+  const QString no = Key(customerNo);
+  if (!anm.isOpen() || anm.eof() || anm.raw(QStringLiteral("SLM05")) != no)
+    return DbResult::Fail(QStringLiteral("계산할 고객 자료가 선택되지 않았습니다."));
+  DbResult r = anm.lockRecord();  // visits are counted while it is held
+  if (!r) {
+    if (r.code == dbf::Status::Code::kLocked)
+      r.message = QStringLiteral("다른 사용자가 이 고객의 자료를 사용하고 있어 누계를 계산하지 못했습니다. 잠시 후 다시 하십시오.");
+    return r;
+  }
+  QList<VisitContribution> visits;
+  r = SumVisits(dataFolder, no, &visits);
+  CustomerTotals result;
+  if (r) {
+    result = VisitTotals::Recounted(visits, VisitTotals::ReadTotals(anm).lastDate);
+    r = VisitTotals::WriteTotals(anm, result);
+  }
+  if (!r) {
+    anm.cancel();
+    anm.unlockRecord();
+    return r;
+  }
+  r = anm.unlockRecord();
+  if (r) r = anm.commit();
+  if (r && totals) *totals = result;
+  return r;
+}
+
+}  // namespace VisitStore

@@ -1,0 +1,75 @@
+// Saving, changing and cancelling visits together with the customer's
+// running totals, finding a visit by its receipt number, and the recount of
+// a customer's totals from its visits.
+//
+// The visit and the totals change together. Every operation
+//   1. checks the values (VisitRules::Check) before anything is written;
+//   2. locks the customer record (ANM.DBF, sought exactly on tag SLM05 in a
+//      private open of the data folder's table) and keeps it locked to the
+//      end, so that the totals it reads are the ones of the moment and two
+//      PCs saving visits of one customer both count;
+//   3. locks (or appends) the visit and reads the stored visit afresh under
+//      its lock, so that a change takes back what is really stored;
+//   4. assigns the new totals (a total too large for its field stops here
+//      with a message and nothing written), writes the visit, then the
+//      customer record, and unlocks both.
+// A customer record that cannot be locked in time leaves everything as it
+// was, with a message. A write that fails after the visit was written is
+// undone (EditScope): an appended visit is marked deleted, a changed visit
+// gets its old values back, a cancelled visit is recalled. Only a crash
+// between the two writes can leave them apart; the recount repairs that.
+// A customer number that no customer record holds: the visit is still
+// written and no totals change (a customer deleted meanwhile).
+//
+// New visits get a receipt number (ANS60) that no live visit of the
+// customer holds (ReceiptNumber::NewReceiptNo), drawn while the customer
+// record is locked.
+//
+// `ans` is the caller's open ANS.DBF dataset (OpenVisitTable): new visits
+// are appended to it and it ends on the written visit; its order, scope and
+// query stay. `dataFolder` is the folder the tables lie in (xDataPath()).
+// User-interface thread only.
+#pragma once
+
+#include <QString>
+
+#include "customers/logic/VisitTotals.h"
+#include "customers/logic/VisitValues.h"
+#include "library/data/Dataset.h"
+
+namespace VisitStore {
+
+// Appends a visit of `customerNo` (10 characters as SLM05 holds it) and adds
+// it to the customer's totals. *receipt (optional) gets its ANS60.
+DbResult AddVisit(Dataset& ans, const QString& dataFolder, const QString& customerNo, const VisitValues& visit,
+                  QString* receipt = nullptr);
+
+// Changes the visit on which `ans` stands to `visit`: its stored share is
+// taken back from the totals of `customerNo` and the new one added. ANS01
+// and ANS60 stay.
+DbResult ChangeVisit(Dataset& ans, const QString& dataFolder, const QString& customerNo, const VisitValues& visit);
+
+// Cancels the visit on which `ans` stands: its share is taken back from the
+// totals of `customerNo` and the record is marked deleted. The last-visit
+// date stays.
+DbResult CancelVisit(Dataset& ans, const QString& dataFolder, const QString& customerNo);
+
+// Finds the visit of `customerNo` with the receipt number `receipt` (exact
+// seek on tag ANS60, key ANS60+ANS01 over its whole width). Found: `ans`
+// stands on it. The order of `ans` is kept; its position only moves when
+// found.
+DbResult FindVisit(Dataset& ans, const QString& customerNo, const QString& receipt, bool* found);
+
+// Counts the totals of `customerNo` afresh from its live visits in the data
+// folder's ANS.DBF and writes ANM03 to ANM07 into the current record of
+// `anm` (which must hold that customer); ANM08 stays. The visits are
+// counted while the customer record is locked. *totals (optional) gets
+// the result.
+DbResult Recount(Dataset& anm, const QString& dataFolder, const QString& customerNo,
+                 CustomerTotals* totals = nullptr);
+
+// The shares of the live visits of `customerNo` in the data folder's
+// ANS.DBF (a private open), in visit-date order.
+DbResult SumVisits(const QString& dataFolder, const QString& customerNo, QList<VisitContribution>* visits);
+
+}  // namespace VisitStore
