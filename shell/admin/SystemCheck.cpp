@@ -1,0 +1,371 @@
+#include "shell/admin/SystemCheck.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "dbf/FileName.h"
+#include "dbf/Table.h"
+#include "dbf/index/NsxIndexSet.h"
+#include "library/data/EventLog.h"
+#include "library/data/PeriodTables.h"
+#include "library/data/TableLayouts.h"
+#include "library/files/DirList.h"
+#include "library/text/Ascii.h"
+#include "library/text/TextConvert.h"
+#include "library/ui/Message.h"
+#include "platform/Paths.h"
+
+namespace {
+
+using Code = dbf::Status::Code;
+
+const QString kCheckLabel = QStringLiteral("인덱스검사: ");
+const QString kCheckProblem = QStringLiteral("인덱스검사 : ");
+const QString kMemoMark = QStringLiteral("/SMT");
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+std::vector<dbf::TagDef> TagDefs(const std::vector<TagLayout>& tags) {
+  std::vector<dbf::TagDef> defs;
+  for (const TagLayout& t : tags) {
+    dbf::TagDef d;
+    d.name = t.name.toStdString();
+    d.keyExpr = t.key.toStdString();
+    d.descending = t.descending;
+    defs.push_back(std::move(d));
+  }
+  return defs;
+}
+
+QString FileOf(const QString& registryName) {
+  QString file = registryName;
+  if (file.endsWith(kMemoMark, Qt::CaseInsensitive)) file.chop(kMemoMark.size());
+  return Ascii::Trim(file);
+}
+
+// The names of a folder listing, trimmed.
+QStringList Names(const QString& pattern) {
+  aDirectory list;
+  xDirList(pattern, &list);
+  QStringList names;
+  for (const aDirectoryEntry& e : list)
+    if (e.kind == QLatin1String("F")) names << Ascii::Trim(e.name);
+  return names;
+}
+
+// The same file with another extension, as found on disk whatever its case.
+QString Sibling(const QString& path, const char* extension) {
+  const QFileInfo info(path);
+  return Paths::Resolve(Paths::Join(info.absolutePath(), info.completeBaseName() + QLatin1Char('.') +
+                                                             QLatin1String(extension)));
+}
+
+QString IndexFileName(const QString& tablePath) {
+  return QFile::decodeName(dbf::BaseName(dbf::NsxIndexSet::PathFor(LocalPath(tablePath))).c_str());
+}
+
+DbResult RemoveIndex(const QString& tablePath) {
+  const dbf::Status s = dbf::NsxIndexSet::Remove(LocalPath(tablePath));
+  if (s.code() == Code::kNotFound) return DbResult::Ok();
+  return xDbResult(s, IndexFileName(tablePath));
+}
+
+// An exclusive hold on one table, without its index.
+DbResult OpenExclusive(Dataset& ds, const QString& tablePath, const QByteArray& password) {
+  const QFileInfo info(tablePath);
+  ds.setFolder(info.absolutePath());
+  ds.setTableName(info.fileName());
+  ds.setPassword(password);
+  DatasetOpen how;
+  how.exclusive = true;
+  how.index = false;
+  return ds.open(how);
+}
+
+QByteArray PasswordOf(const QString& fileName) {
+  const TableLayout* layout = FindTableLayout(fileName);
+  return layout ? layout->password : QByteArray();
+}
+
+QString RepairLine() {
+  return QStringLiteral("웹사이트(%1)의 수리센터에 올려주세요").arg(xSupportWebAddress());
+}
+
+}  // namespace
+
+const QString SystemCheck::kAccessCode = QStringLiteral("90817263");
+
+QString xCoinPeriodOf(const QString& fileName) {
+  static const QRegularExpression re(QStringLiteral("^DB(\\d{4})(0[1-9]|1[0-2])\\.DBF$"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  const auto m = re.match(Ascii::Trim(fileName));
+  if (!m.hasMatch() || m.captured(1).toInt() < 1000) return QString();
+  return m.captured(1) + m.captured(2);
+}
+
+int xTimeYearOf(const QString& fileName) {
+  static const QRegularExpression re(QStringLiteral("^SL(\\d{4})\\.DBF$"), QRegularExpression::CaseInsensitiveOption);
+  const auto m = re.match(Ascii::Trim(fileName));
+  const int year = m.hasMatch() ? m.captured(1).toInt() : 0;
+  return year >= 1000 ? year : 0;
+}
+
+SystemCheck::SystemCheck() {
+  const std::pair<const char*, TableOpener> tables[] = {
+      {"ASDOC.DBF/SMT", &OpenASDOCTable},     {"ASDOCLST.DBF", &OpenASDOCLSTTable},
+      {"SLBACK.DBF", &OpenSLBACKTable},       {"SLC.DBF/SMT", &OpenSLCTable},
+      {"SLCID.DBF", &OpenSLCIDTable},         {"SLCIDT.DBF/SMT", &OpenSLCIDTTable},
+      {"SLCMEM.DBF", &OpenSLCMEMTable},       {"SLCOM.DBF", &OpenSLCOMTable},
+      {"SLCOMT.DBF", &OpenSLCOMTTable},       {"SLDOC.DBF", &OpenSLDOCTable},
+      {"SLECASH.DBF", &OpenSLECASHTable},     {"SLEVENT.DBF", &OpenSLEVENTTable},
+      {"SLFAM.DBF", &OpenSLFAMTable},         {"SLFRONT.DBF/SMT", &OpenSLFRONTTable},
+      {"SLLST.DBF/SMT", &OpenSLLSTTable},     {"SLM.DBF/SMT", &OpenSLMTable},
+      {"SLMAIL.DBF/SMT", &OpenSLMAILTable},   {"SLMODEL.DBF", &OpenSLMODELTable},
+      {"SLMS.DBF", &OpenSLMSTable},           {"SLREL.DBF", &OpenSLRELTable},
+      {"SLSMS.DBF/SMT", &OpenSLSMSTable},     {"SLTAX.DBF", &OpenSLTAXTable},
+      {"SLTAXB.DBF", &OpenSLTAXBTable},       {"SLWITH.DBF", &OpenSLWITHTable},
+  };
+  for (const auto& [name, opener] : tables) RegisterTable(QString::fromLatin1(name), opener);
+}
+
+bool SystemCheck::RegisterTable(const QString& name, TableOpener opener) {
+  if (static_cast<int>(tables_.size()) >= kMaxTables) return false;
+  tables_.push_back({name, opener});
+  return true;
+}
+
+void SystemCheck::Problem(const QString& prefix, const QString& file, const DbResult& r) {
+  QString text = kCheckProblem + prefix + file;
+  if (r.code == Code::kNotFound) text += QStringLiteral(" (not exists)");
+  else if (r.code == Code::kInUse) text += QStringLiteral(" (사용중)");
+  problems_ << text;
+}
+
+DbResult SystemCheck::RebuildTable(const QString& path, const QByteArray& password,
+                                   const std::vector<TagLayout>* tags, bool pack) {
+  Dataset ds;
+  DbResult r = OpenExclusive(ds, path, password);
+  if (!r) return r;
+  r = RemoveIndex(path);
+  if (r) r = pack ? ds.pack() : ds.zap();
+  if (r && tags && !tags->empty())
+    r = xDbResult(dbf::NsxIndexSet::Create(ds.table(), TagDefs(*tags)), IndexFileName(path));
+  const DbResult closed = ds.close();
+  return r ? closed : r;
+}
+
+DbResult SystemCheck::DropIndex(const QString& tablePath, const QByteArray& password) {
+  if (!QFileInfo(tablePath).isFile()) return RemoveIndex(tablePath);
+  Dataset ds;
+  DbResult r = OpenExclusive(ds, tablePath, password);
+  // A file that is no readable table has no user to protect: the index
+  // file's own lock still keeps it while another program has it open.
+  if (!r && r.code != Code::kInUse) return RemoveIndex(tablePath);
+  if (!r) return r;
+  r = RemoveIndex(tablePath);
+  ds.close();
+  return r;
+}
+
+bool SystemCheck::CheckTable(const QString& tablePath, bool pack) {
+  Dataset ds;
+  DbResult r = OpenExclusive(ds, tablePath, PasswordOf(QFileInfo(tablePath).fileName()));
+  if (r && pack) r = ds.pack();
+  ds.close();
+  return r.ok;
+}
+
+bool SystemCheck::RebuildIndexes(SystemCheckProgress* progress) {
+  problems_.clear();
+  const QString coin = Paths::Join(dataFolder_, QStringLiteral("COIN"));
+  const QString time = Paths::Join(dataFolder_, QStringLiteral("TIME"));
+  const QStringList coinFiles = Names(Paths::Join(coin, QStringLiteral("*.DBF")));
+  const QStringList timeFiles = Names(Paths::Join(time, QStringLiteral("*.DBF")));
+  QStringList registry;
+  for (const SystemCheckTable& t : tables_) registry << t.name;
+  const int registered = xCountNames(registry);
+  if (progress) progress->begin(registered + coinFiles.size() + timeFiles.size(), 1);
+
+  for (int i = 0; i < registered; ++i) {
+    const SystemCheckTable& entry = tables_[static_cast<size_t>(i)];
+    if (progress) progress->label(kCheckLabel + entry.name);
+    const QString file = FileOf(entry.name);
+    const QString path = Paths::Resolve(Paths::Join(dataFolder_, file));
+    DbResult r;
+    if (!QFileInfo(path).isFile()) {
+      RemoveIndex(path);
+      r = DbResult::Fail(QString(), QString(), Code::kNotFound);
+    } else {
+      const TableLayout* layout = FindTableLayout(QFileInfo(path).fileName());
+      r = RebuildTable(path, layout ? layout->password : QByteArray(), layout ? &layout->tags : nullptr, true);
+      if (r && entry.opener) {
+        Dataset work;
+        r = entry.opener(dataFolder_, work, false, false);
+        work.close();
+      }
+    }
+    if (!r) Problem(QString(), file, r);
+    if (progress) progress->advance();
+  }
+  RebuildPeriodFolder(QStringLiteral("COIN"), progress);
+  RebuildPeriodFolder(QStringLiteral("TIME"), progress);
+  if (progress) progress->end();
+  return problems_.isEmpty();
+}
+
+void SystemCheck::RebuildPeriodFolder(const QString& folderName, SystemCheckProgress* progress) {
+  const bool coin = folderName == QLatin1String("COIN");
+  const QString folder = Paths::Resolve(Paths::Join(dataFolder_, folderName));
+  const QString prefix = QLatin1Char('/') + folderName + QLatin1Char('/');
+  for (const QString& name : Names(Paths::Join(folder, QStringLiteral("*.DBF")))) {
+    if (progress) progress->label(kCheckLabel + prefix + name);
+    const QString path = Paths::Resolve(Paths::Join(folder, name));
+    const QString period = coin ? xCoinPeriodOf(name) : QString();
+    const int year = coin ? 0 : xTimeYearOf(name);
+    DbResult r;
+    if (!QFileInfo(path).isFile()) {
+      RemoveIndex(path);
+      r = DbResult::Fail(QString(), QString(), Code::kNotFound);
+    } else if (period.isEmpty() && year == 0) {
+      // Not a table of a period (a copy such as DB200610A.DBF): it only
+      // loses its index file.
+      r = DropIndex(path, QByteArray());
+    } else {
+      const TableLayout& layout = coin ? CoinMonthLayout() : TimeYearLayout();
+      r = RebuildTable(path, layout.password, &layout.tags, true);
+      if (r) {
+        Dataset work;
+        r = coin ? OpenCoinMonthTable(dataFolder_, work, false, period, false)
+                 : OpenTimeYearTable(dataFolder_, work, false, year, false);
+        work.close();
+      }
+    }
+    if (!r) Problem(prefix, name, r);
+    if (progress) progress->advance();
+  }
+}
+
+bool SystemCheck::DeleteAllData(SystemCheckProgress* progress) {
+  problems_.clear();
+  const QString coin = Paths::Resolve(Paths::Join(dataFolder_, QStringLiteral("COIN")));
+  const QString time = Paths::Resolve(Paths::Join(dataFolder_, QStringLiteral("TIME")));
+  const QStringList tables = Names(Paths::Join(dataFolder_, QStringLiteral("*.DBF")));
+  const QStringList coinFiles = Names(Paths::Join(coin, QStringLiteral("DB*.DBF")));
+  const QStringList timeFiles = Names(Paths::Join(time, QStringLiteral("SL*.DBF")));
+  if (progress) progress->begin(tables.size() + coinFiles.size() + timeFiles.size(), 0);
+
+  for (const QString& name : tables) {
+    if (progress) progress->label(name);
+    const QString upper = Ascii::Upper(name);
+    if (upper != QLatin1String("POSTCODE.DBF") && upper != QLatin1String("SLWITH.DBF")) {
+      const QString path = Paths::Resolve(Paths::Join(dataFolder_, name));
+      const DbResult r = RebuildTable(path, PasswordOf(name), nullptr, false);
+      if (!r) problems_ << name;
+    }
+    if (progress) progress->advance();
+  }
+
+  // A period table goes with its memo and index files, while held
+  // exclusively so that no other program goes on writing into it.
+  const auto removePeriodTable = [this](const QString& folder, const QString& name) {
+    const QString path = Paths::Resolve(Paths::Join(folder, name));
+    Dataset hold;
+    const DbResult r = OpenExclusive(hold, path, QByteArray());
+    if (!r && r.code == Code::kInUse) {
+      problems_ << name;
+      return;
+    }
+    for (const char* ext : {"DBF", "SMT", "NSX"}) {
+      const QString file = Sibling(path, ext);
+      if (QFileInfo(file).isFile()) QFile::remove(file);
+    }
+    hold.close();
+  };
+  for (const QString& name : coinFiles) {
+    if (progress) progress->label(name);
+    if (name.size() == 12) removePeriodTable(coin, name);
+    if (progress) progress->advance();
+  }
+  for (const QString& name : timeFiles) {
+    if (progress) progress->label(name);
+    if (xTimeYearOf(name) > 0) removePeriodTable(time, name);
+    if (progress) progress->advance();
+  }
+  if (progress) progress->end();
+  return problems_.isEmpty();
+}
+
+DbResult SystemCheck::LogDeleteAll() {
+  Dataset events;
+  DbResult r = OpenSLEVENTTable(dataFolder_, events, true, false);
+  if (r) r = xEventLog(EventLog::kAll, QStringLiteral("정리"), QStringLiteral("ALLCLEAR"), events);
+  events.close();
+  return r;
+}
+
+bool SystemCheck::DeleteIndexFiles() {
+  problems_.clear();
+  for (const char* sub : {"", "COIN", "TIME"}) {
+    const QString folder = Paths::Resolve(Paths::Join(dataFolder_, QString::fromLatin1(sub)));
+    for (const QString& name : Names(Paths::Join(folder, QStringLiteral("*.NSX")))) {
+      const QString index = Paths::Resolve(Paths::Join(folder, name));
+      if (!QFileInfo(index).isFile()) continue;
+      const QString table = Sibling(index, "DBF");
+      const DbResult r = DropIndex(table, PasswordOf(QFileInfo(table).fileName()));
+      if (!r) problems_ << (QLatin1String(sub).isEmpty() ? name : QStringLiteral("/%1/%2").arg(QLatin1String(sub), name));
+    }
+  }
+  return problems_.isEmpty();
+}
+
+// ---- Texts -------------------------------------------------------------------------------------
+
+QString SystemCheck::ServerOnlyText(const QString& dataFolder) {
+  return QStringLiteral(
+             "이 작업은 서버(Server)에서만 가능합니다.  클라이언트(Client)에서\r"
+             "관리프로그램을 완전히 종료하고 서버 컴퓨터위치에서 시스템점검을\r다시 시도하십시오\r\r") +
+         dataFolder;
+}
+
+QString SystemCheck::CheckDoneText(const QString& dataFolder) {
+  return QStringLiteral(
+             "시스템점검을 완료하였습니다.\r\r만약, 문제가 계속 발생한다면 더 이상 다른 작업을 하지 마시고\r"
+             "현재 프로그램이 설치된 ") +
+         dataFolder + QStringLiteral(" 폴더를 압축하여") + QStringLiteral("\r") + RepairLine();
+}
+
+QString SystemCheck::CheckFailedText(const QString& dataFolder, const QStringList& problems) {
+  QString text = QStringLiteral(
+                     "시스템점검을 중지하였습니다.\r\r원인은 시스템점검 외의 모든 창이 닫혀 있지 않거나 네트웍상에 다른 "
+                     "사용자가\r프로그램을 사용중이기 때문입니다.\r\r다음과 같은 방법으로 문제를 해결하십시오.\r\r"
+                     "  1. 프로그램을 완전히 종료하고 나서 다시 실행하십시오.\r"
+                     "      다른 메뉴에는 들어가지 말고 시스템점검을 다시 시도하십시오.\r"
+                     "  2. 그래도 이 메시지가 보이면 컴퓨터를 껐다 키고\r"
+                     "      시스템점검을 다시 시도하십시오.\r"
+                     "  3. 그래도 이 메시지가 보이면\r"
+                     "      현재 프로그램이 설치된 ") +
+                 dataFolder + QStringLiteral(" 폴더를 압축하여") + QStringLiteral("\r") + QStringLiteral("      ") +
+                 RepairLine() + QStringLiteral("\r\r\r") +
+                 QStringLiteral("다음과 같은 파일들에서 문제가 발견되었습니다.\r"
+                                "---------------------------------------------------------------\r");
+  for (const QString& p : problems) text += p + QStringLiteral("\r");
+  return text;
+}
+
+QString SystemCheck::DeleteDoneText() {
+  return QStringLiteral("모든 자료를 삭제하였습니다.\r\r경우에 따라 제품정보는 삭제되지 않을수도 있습니다.\r");
+}
+
+QString SystemCheck::DeleteFailedText(const QStringList& problems) {
+  QString text = QStringLiteral("모든자료삭제를 중지하였습니다.\r\r화일의 삭제중에 문제가 발생하였습니다.\r\r\r\r") +
+                 QStringLiteral("다음과 같은 파일들을 찾지못하거나 다른사용자가 사용중입니다.\r"
+                                "------------------------------------------------------------\r");
+  for (const QString& p : problems) text += p + QStringLiteral("\r");
+  return text;
+}
+
+QString SystemCheck::ElapsedText(const QDateTime& start, const QDateTime& now) {
+  const qint64 seconds = qMax<qint64>(0, start.secsTo(now));
+  return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}

@@ -1,0 +1,130 @@
+// The work of the system check, without its window: index rebuild with
+// pack of every table, the delete-all and the removal of index files.
+//
+// Table registry. Up to 99 entries, each a table file name of the data
+// folder and its opener; "/SMT" after a name marks a table with a memo file
+// and is dropped wherever the file is meant ("ANM.DBF/SMT"). A new
+// SystemCheck holds the 24 tables of the shared data folder; the main window
+// adds ANM, ANS and PTG.
+//
+// One table at a time is held open exclusively while its index file is
+// deleted, the table packed (or emptied) and its index built again; only
+// then is it released and reopened through its opener. A table that another
+// window or program has open is left as it is (its index too) and becomes a
+// problem text; the run goes on with the other tables. Problems are not
+// limited in number.
+//
+// Problem texts (the rebuild):
+//   "인덱스검사 : ASDOC.DBF (not exists)"   the table file is missing
+//   "인덱스검사 : ANM.DBF (사용중)"          another window or program has it open
+//   "인덱스검사 : ANM.DBF"                  any other failure
+//   the cash-book and schedule tables with "/COIN/" or "/TIME/" before the name.
+// The delete-all records the file name of each table it could not empty or
+// delete.
+//
+// User-interface thread only.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+#include "library/data/Openers.h"
+
+// Where a run shows how far it got.
+class SystemCheckProgress {
+ public:
+  virtual ~SystemCheckProgress() = default;
+  // The bar appears with this maximum and position.
+  virtual void begin(int maximum, int position) = 0;
+  // The name of the item about to be handled (the window repaints).
+  virtual void label(const QString& text) = 0;
+  // One item done.
+  virtual void advance() = 0;
+  // The bar disappears.
+  virtual void end() = 0;
+};
+
+struct SystemCheckTable {
+  QString name;         // "ANM.DBF/SMT"
+  TableOpener opener;   // its opener
+};
+
+class SystemCheck {
+ public:
+  static constexpr int kMaxTables = 99;
+  // The code that unlocks the delete-all.
+  static const QString kAccessCode;
+
+  SystemCheck();
+
+  void setDataFolder(const QString& folder) { dataFolder_ = folder; }
+  const QString& dataFolder() const { return dataFolder_; }
+
+  // Adds an entry at the end; false (nothing added) when 99 are registered.
+  bool RegisterTable(const QString& name, TableOpener opener);
+  const std::vector<SystemCheckTable>& Tables() const { return tables_; }
+
+  // The problem texts of the last run (cleared at the start of each run).
+  const QStringList& Problems() const { return problems_; }
+
+  // Index rebuild of every registered table, then of the cash-book month
+  // tables "DB<YYYYMM>.DBF" in COIN and the schedule year tables
+  // "SL<YYYY>.DBF" in TIME: index file deleted, table packed, index built
+  // with every tag, table reopened through its opener and closed. Other
+  // .DBF files of COIN and TIME only lose their index file. True when no
+  // problem was recorded.
+  bool RebuildIndexes(SystemCheckProgress* progress = nullptr);
+
+  // Opens the table file exclusively (and packs it when asked), then
+  // closes it. False when that failed (another program has it open, the
+  // file is missing or damaged).
+  bool CheckTable(const QString& tablePath, bool pack);
+
+  // Empties every table of the data folder except POSTCODE.DBF and
+  // SLWITH.DBF (its index file deleted first) and deletes the cash-book
+  // tables DB<YYYYMM> and schedule tables SL<YYYY> with their memo and
+  // index files. True when no problem was recorded.
+  bool DeleteAllData(SystemCheckProgress* progress = nullptr);
+
+  // Appends the delete-all's entry "ALL" / "정리" / "ALLCLEAR" to the event
+  // log (after the log was emptied, so the entry stays).
+  DbResult LogDeleteAll();
+
+  // Deletes the index files (.NSX) of the data folder and of its COIN and
+  // TIME folders, each only while its table can be held exclusively; an
+  // index file left because its table is in use becomes a problem text.
+  // True when every index file was deleted.
+  bool DeleteIndexFiles();
+
+  // ---- Texts of the window ------------------------------------------------------
+  static QString ServerOnlyText(const QString& dataFolder);
+  static QString CheckDoneText(const QString& dataFolder);
+  static QString CheckFailedText(const QString& dataFolder, const QStringList& problems);
+  static QString DeleteDoneText();
+  static QString DeleteFailedText(const QStringList& problems);
+  // "MM:SS" of the time from `start` to `now` (minutes past 59 keep counting).
+  static QString ElapsedText(const QDateTime& start, const QDateTime& now);
+
+ private:
+  // Holds the table exclusively, deletes its index, packs (or empties) it
+  // and builds its tags (none when `tags` is null), then releases it.
+  DbResult RebuildTable(const QString& path, const QByteArray& password, const std::vector<TagLayout>* tags,
+                        bool pack);
+  // Holds the table exclusively while its index file is deleted.
+  DbResult DropIndex(const QString& tablePath, const QByteArray& password);
+  void RebuildPeriodFolder(const QString& folderName, SystemCheckProgress* progress);
+  void Problem(const QString& prefix, const QString& file, const DbResult& r);
+
+  QString dataFolder_;
+  std::vector<SystemCheckTable> tables_;
+  QStringList problems_;
+};
+
+// The period table a file of COIN or TIME is: "DB<YYYYMM>.DBF" gives its
+// period (month 01-12), "SL<YYYY>.DBF" its year; otherwise empty / 0.
+QString xCoinPeriodOf(const QString& fileName);
+int xTimeYearOf(const QString& fileName);

@@ -1,0 +1,304 @@
+#include "shell/admin/SystemCheck.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
+
+#include "../../library/support/TempDataFolder.h"
+#include "SystemCheckFixture.h"
+#include "dbf/Table.h"
+#include "dbf/index/NsxIndexSet.h"
+#include "library/data/EventLog.h"
+#include "library/data/PeriodTables.h"
+
+namespace {
+
+using admin_test::HeldElsewhere;
+using admin_test::IndexProblems;
+
+class SystemCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    check.setDataFolder(data.data());
+    check.RegisterTable(QStringLiteral("ANM.DBF/SMT"), &OpenCustomerTable);
+    check.RegisterTable(QStringLiteral("ANS.DBF"), &OpenVisitTable);
+    check.RegisterTable(QStringLiteral("PTG.DBF"), &OpenPTGTable);
+  }
+
+  QString file(const QString& relative) const { return data.dataFile(relative); }
+  bool exists(const QString& relative) const { return QFileInfo::exists(file(relative)); }
+
+  // Opens every registered table once, so that every index file exists,
+  // and makes a cash-book month and a schedule year.
+  void openAll() {
+    for (const SystemCheckTable& t : check.Tables()) {
+      Dataset ds;
+      const DbResult r = t.opener(data.data(), ds, false, false);
+      ASSERT_TRUE(r.ok) << t.name.toStdString() << ": " << r.message.toStdString();
+    }
+    Dataset coin, time;
+    ASSERT_TRUE(OpenCoinMonthTable(data.data(), coin, false, QStringLiteral("200610"), false).ok);
+    ASSERT_TRUE(OpenTimeYearTable(data.data(), time, false, 2003, false).ok);
+  }
+
+  int records(const QString& relative, bool liveOnly = false) {
+    Dataset ds;
+    const QFileInfo info(file(relative));
+    ds.setFolder(info.absolutePath());
+    ds.setTableName(info.fileName());
+    const TableLayout* layout = FindTableLayout(info.fileName());
+    if (layout) ds.setPassword(layout->password);
+    DatasetOpen how;
+    how.index = false;
+    EXPECT_TRUE(ds.open(how).ok) << relative.toStdString();
+    if (!liveOnly) return static_cast<int>(ds.recordCount());
+    int n = 0;
+    for (ds.first(); !ds.eof(); ds.next()) ++n;
+    return n;
+  }
+
+  void appendEvent(const QString& number) {
+    Dataset events;
+    ASSERT_TRUE(OpenSLEVENTTable(data.data(), events, false, false).ok);
+    ASSERT_TRUE(xEventLog(QStringLiteral("ANM"), QStringLiteral("삭제"), number, events).ok);
+  }
+
+  TempDataFolder data;
+  SystemCheck check;
+};
+
+QByteArray Digest(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+
+TEST(SystemCheckRegistry, TheTablesOfTheDataFolderInOrderAndAtMost99) {
+  SystemCheck check;
+  QStringList names;
+  for (const SystemCheckTable& t : check.Tables()) {
+    names << t.name;
+    EXPECT_NE(t.opener, nullptr) << t.name.toStdString();
+  }
+  EXPECT_EQ(names, QStringList({"ASDOC.DBF/SMT", "ASDOCLST.DBF", "SLBACK.DBF", "SLC.DBF/SMT", "SLCID.DBF",
+                                "SLCIDT.DBF/SMT", "SLCMEM.DBF", "SLCOM.DBF", "SLCOMT.DBF", "SLDOC.DBF",
+                                "SLECASH.DBF", "SLEVENT.DBF", "SLFAM.DBF", "SLFRONT.DBF/SMT", "SLLST.DBF/SMT",
+                                "SLM.DBF/SMT", "SLMAIL.DBF/SMT", "SLMODEL.DBF", "SLMS.DBF", "SLREL.DBF",
+                                "SLSMS.DBF/SMT", "SLTAX.DBF", "SLTAXB.DBF", "SLWITH.DBF"}));
+  while (check.RegisterTable(QStringLiteral("X.DBF"), &OpenSLRELTable)) {
+  }
+  EXPECT_EQ(check.Tables().size(), 99u);
+}
+
+TEST(SystemCheckNames, PeriodTablesByTheirNames) {
+  const struct {
+    const char* name;
+    const char* period;
+  } coin[] = {{"DB200610.DBF", "200610"}, {"db202312.dbf", "202312"}, {"DB200613.DBF", ""},
+              {"DB200610A.DBF", ""},     {"AB200610.DBF", ""},       {"DB2006100.DBF", ""}};
+  for (const auto& c : coin) EXPECT_EQ(xCoinPeriodOf(QLatin1String(c.name)), QLatin1String(c.period)) << c.name;
+  const struct {
+    const char* name;
+    int year;
+  } time[] = {{"SL2003.DBF", 2003}, {"sl1999.dbf", 1999}, {"SL20A3.DBF", 0}, {"XX2003.DBF", 0}, {"SL0999.DBF", 0}};
+  for (const auto& t : time) EXPECT_EQ(xTimeYearOf(QLatin1String(t.name)), t.year) << t.name;
+}
+
+TEST_F(SystemCheckTest, DamagedIndexFilesAreRebuiltAndPassTheChecker) {
+  openAll();
+  // Every kind of damage: garbage, a truncated file, an empty file, and a
+  // file that is not there at all.
+  admin_test::WriteFile(file("ANM.NSX"), QByteArray(5000, '\x5A'));
+  QFile::resize(file("SLEVENT.NSX"), 700);
+  admin_test::WriteFile(file("SLC.NSX"), QByteArray());
+  QFile::remove(file("SLFRONT.NSX"));
+  admin_test::WriteFile(file("COIN/DB200610.NSX"), QByteArray(3000, '\x01'));
+  QFile::resize(file("TIME/SL2003.NSX"), 100);
+
+  ASSERT_TRUE(check.RebuildIndexes()) << check.Problems().join('\n').toStdString();
+  EXPECT_TRUE(check.Problems().isEmpty());
+  for (const SystemCheckTable& t : check.Tables()) {
+    const QString name = t.name.section('/', 0, 0);
+    EXPECT_EQ(IndexProblems(file(name), *FindTableLayout(name)), QStringList()) << name.toStdString();
+  }
+  EXPECT_EQ(IndexProblems(file("COIN/DB200610.DBF"), CoinMonthLayout()), QStringList());
+  EXPECT_EQ(IndexProblems(file("TIME/SL2003.DBF"), TimeYearLayout()), QStringList());
+  // The program's own checker agrees, when it is built.
+  const QString dbfutil = admin_test::DbfUtil();
+  if (!dbfutil.isEmpty()) {
+    for (const char* table : {"ANM.DBF", "SLEVENT.DBF", "SLC.DBF", "SLFRONT.DBF", "COIN/DB200610.DBF"})
+      EXPECT_EQ(admin_test::Run(dbfutil, {"check", file(QLatin1String(table))}), 0) << table;
+  }
+}
+
+TEST_F(SystemCheckTest, PackDropsDeletedRecords) {
+  appendEvent(QStringLiteral("1"));
+  appendEvent(QStringLiteral("2"));
+  appendEvent(QStringLiteral("3"));
+  {
+    Dataset events;
+    ASSERT_TRUE(OpenSLEVENTTable(data.data(), events, false, false).ok);
+    ASSERT_TRUE(events.go(2).ok && events.deleteRecord().ok);
+  }
+  ASSERT_TRUE(check.RebuildIndexes()) << check.Problems().join('\n').toStdString();
+  EXPECT_EQ(records("SLEVENT.DBF"), 2);
+  Dataset events;
+  ASSERT_TRUE(OpenSLEVENTTable(data.data(), events, false, false).ok);
+  bool found = false;
+  ASSERT_TRUE(events.setOrder(QStringLiteral("SLEVENT05")).ok);
+  ASSERT_TRUE(events.seek(QStringLiteral("3"), &found).ok);
+  EXPECT_TRUE(found) << "the index follows the packed records";
+}
+
+TEST_F(SystemCheckTest, ATableHeldByAnotherProgramKeepsItsIndexAndIsReported) {
+  openAll();
+  const QByteArray before = Digest(file("ANM.NSX"));
+  QFile::remove(file("SLEVENT.NSX"));
+  {
+    HeldElsewhere other(data.data(), &OpenCustomerTable);
+    ASSERT_TRUE(other.holding());
+    EXPECT_FALSE(check.RebuildIndexes());
+    EXPECT_TRUE(other.stillReads()) << "the other program goes on with its index";
+  }
+  EXPECT_EQ(check.Problems(), QStringList({"인덱스검사 : ANM.DBF (사용중)"}));
+  EXPECT_TRUE(exists("ANM.NSX"));
+  EXPECT_EQ(Digest(file("ANM.NSX")), before) << "the index in use was not touched";
+  // The run went on with the tables after it.
+  EXPECT_EQ(IndexProblems(file("SLEVENT.DBF"), *FindTableLayout("SLEVENT.DBF")), QStringList());
+  EXPECT_EQ(IndexProblems(file("PTG.DBF"), *FindTableLayout("PTG.DBF")), QStringList());
+}
+
+TEST_F(SystemCheckTest, MissingTablesAreReportedAndTheOthersStillRebuilt) {
+  openAll();
+  QFile::remove(file("ASDOC.DBF"));
+  QFile::remove(file("ASDOC.SMT"));
+  QFile::remove(file("SLM.DBF"));
+  admin_test::WriteFile(file("SLREL.NSX"), QByteArray(900, '\x7F'));
+  EXPECT_FALSE(check.RebuildIndexes());
+  EXPECT_EQ(check.Problems(),
+            QStringList({"인덱스검사 : ASDOC.DBF (not exists)", "인덱스검사 : SLM.DBF (not exists)"}));
+  EXPECT_FALSE(exists("ASDOC.NSX")) << "the index of a missing table goes too";
+  EXPECT_EQ(IndexProblems(file("SLREL.DBF"), *FindTableLayout("SLREL.DBF")), QStringList());
+}
+
+TEST_F(SystemCheckTest, OddFilesInThePeriodFoldersOnlyLoseTheirIndex) {
+  openAll();
+  for (const char* ext : {"DBF", "NSX", "SMT"}) {
+    QFile::copy(file(QStringLiteral("COIN/DB200610.") + ext), file(QStringLiteral("COIN/DB200610A.") + ext));
+    QFile::copy(file(QStringLiteral("COIN/DB200610.") + ext), file(QStringLiteral("COIN/AB201001.") + ext));
+    QFile::copy(file(QStringLiteral("TIME/SL2003.") + ext), file(QStringLiteral("TIME/XX2004.") + ext));
+  }
+  ASSERT_TRUE(check.RebuildIndexes()) << check.Problems().join('\n').toStdString();
+  EXPECT_TRUE(exists("COIN/DB200610A.DBF"));
+  EXPECT_FALSE(exists("COIN/DB200610A.NSX"));
+  EXPECT_FALSE(exists("COIN/AB201001.NSX"));
+  EXPECT_FALSE(exists("TIME/XX2004.NSX"));
+  // No period table is made up from another file's name.
+  EXPECT_FALSE(exists("COIN/DB201001.DBF"));
+  EXPECT_FALSE(exists("TIME/SL2004.DBF"));
+  EXPECT_TRUE(exists("COIN/DB200610.NSX"));
+  EXPECT_TRUE(exists("TIME/SL2003.NSX"));
+}
+
+TEST_F(SystemCheckTest, ProgressCountsEveryTableAndPeriodFile) {
+  openAll();
+  admin_test::RecordingProgress progress;
+  ASSERT_TRUE(check.RebuildIndexes(&progress));
+  EXPECT_EQ(progress.maximum, 27 + 2);
+  EXPECT_EQ(progress.advances, 29);
+  EXPECT_EQ(progress.labels.first(), "인덱스검사: ASDOC.DBF/SMT");
+  EXPECT_TRUE(progress.labels.contains("인덱스검사: /COIN/DB200610.DBF"));
+  EXPECT_EQ(progress.labels.last(), "인덱스검사: /TIME/SL2003.DBF");
+  EXPECT_TRUE(progress.ended);
+}
+
+TEST_F(SystemCheckTest, DeleteAllEmptiesTheTablesAndItsOwnEntryStays) {
+  openAll();
+  appendEvent(QStringLiteral("1"));
+  for (const char* name : {"ANM.DBF", "SLWITH.DBF", "POSTCODE.DBF", "SLPASS21.DBF"}) {
+    Dataset ds;
+    const QString table = QLatin1String(name);
+    ds.setFolder(data.data());
+    ds.setTableName(table);
+    ds.setPassword(FindTableLayout(table)->password);
+    DatasetOpen how;
+    how.index = false;
+    ASSERT_TRUE(ds.open(how).ok) << name;
+    ASSERT_TRUE(ds.appendBlank().ok && ds.unlockRecord().ok && ds.commit().ok);
+  }
+  {
+    Dataset coin;
+    ASSERT_TRUE(OpenCoinMonthTable(data.data(), coin, false, QStringLiteral("200611"), false).ok);
+  }
+  QFile::copy(file("COIN/DB200610.DBF"), file("COIN/DB200610A.DBF"));
+
+  admin_test::RecordingProgress progress;
+  ASSERT_TRUE(check.DeleteAllData(&progress)) << check.Problems().join('\n').toStdString();
+  ASSERT_TRUE(check.LogDeleteAll().ok);
+
+  for (const char* name : {"ANM.DBF", "SLPASS21.DBF", "ANS.DBF"}) EXPECT_EQ(records(QLatin1String(name)), 0) << name;
+  EXPECT_EQ(records("SLWITH.DBF"), 1) << "the pick lists stay";
+  EXPECT_EQ(records("POSTCODE.DBF"), 1) << "the address table stays";
+  EXPECT_FALSE(exists("ANM.NSX"));
+  for (const char* gone : {"COIN/DB200610.DBF", "COIN/DB200610.NSX", "COIN/DB200611.DBF", "TIME/SL2003.DBF",
+                           "TIME/SL2003.SMT", "TIME/SL2003.NSX"})
+    EXPECT_FALSE(exists(QLatin1String(gone))) << gone;
+  EXPECT_TRUE(exists("COIN/DB200610A.DBF")) << "not a month table";
+  EXPECT_TRUE(progress.labels.contains("ANM.DBF"));
+
+  Dataset events;
+  ASSERT_TRUE(OpenSLEVENTTable(data.data(), events, false, false).ok);
+  ASSERT_TRUE(events.first().ok);
+  EXPECT_EQ(events.recordCount(), 1u);
+  EXPECT_EQ(events.text("SLEVENT03"), "ALL");
+  EXPECT_EQ(events.text("SLEVENT04"), "정리");
+  EXPECT_EQ(events.text("SLEVENT05"), "ALLCLEAR");
+}
+
+TEST_F(SystemCheckTest, DeleteAllReportsATableInUseAndEmptiesTheRest) {
+  openAll();
+  appendEvent(QStringLiteral("1"));
+  {
+    HeldElsewhere other(data.data(), &OpenVisitTable);
+    ASSERT_TRUE(other.holding());
+    EXPECT_FALSE(check.DeleteAllData());
+  }
+  EXPECT_EQ(check.Problems(), QStringList({"ANS.DBF"}));
+  EXPECT_TRUE(exists("ANS.NSX"));
+  EXPECT_EQ(records("SLEVENT.DBF"), 0);
+}
+
+TEST_F(SystemCheckTest, DeleteIndexFilesLeavesTheIndexOfATableInUse) {
+  openAll();
+  admin_test::WriteFile(file("ORPHAN.NSX"), QByteArray(10, 'x'));
+  {
+    HeldElsewhere other(data.data(), &OpenCustomerTable);
+    ASSERT_TRUE(other.holding());
+    EXPECT_FALSE(check.DeleteIndexFiles());
+    EXPECT_TRUE(other.stillReads());
+  }
+  EXPECT_EQ(check.Problems(), QStringList({"ANM.NSX"}));
+  EXPECT_TRUE(exists("ANM.NSX"));
+  for (const char* gone : {"ANS.NSX", "SLEVENT.NSX", "ORPHAN.NSX", "COIN/DB200610.NSX", "TIME/SL2003.NSX"})
+    EXPECT_FALSE(exists(QLatin1String(gone))) << gone;
+  EXPECT_TRUE(check.DeleteIndexFiles());
+  EXPECT_FALSE(exists("ANM.NSX"));
+}
+
+TEST(SystemCheckTexts, MessagesListEveryProblem) {
+  QStringList problems;
+  for (int i = 0; i < 150; ++i) problems << QStringLiteral("인덱스검사 : T%1.DBF").arg(i);
+  const QString failed = SystemCheck::CheckFailedText(QStringLiteral("/data"), problems);
+  EXPECT_TRUE(failed.startsWith(QStringLiteral("시스템점검을 중지하였습니다.\r\r")));
+  EXPECT_TRUE(failed.contains(QStringLiteral("설치된 /data 폴더를 압축하여\r      ")));
+  EXPECT_TRUE(failed.endsWith(QStringLiteral("인덱스검사 : T148.DBF\r인덱스검사 : T149.DBF\r")));
+  EXPECT_TRUE(SystemCheck::DeleteFailedText({"ANM.DBF"}).endsWith(QStringLiteral("---\rANM.DBF\r")));
+  EXPECT_TRUE(SystemCheck::ServerOnlyText(QStringLiteral("//SERVER/DATA")).endsWith("\r\r//SERVER/DATA"));
+  const QDateTime start(QDate(2024, 1, 5), QTime(23, 59, 30));
+  EXPECT_EQ(SystemCheck::ElapsedText(start, start.addSecs(95)), "01:35") << "also across midnight";
+  EXPECT_EQ(SystemCheck::ElapsedText(start, start.addSecs(3600 + 5)), "60:05");
+}
+
+}  // namespace
