@@ -27,6 +27,9 @@
 #include "messaging/TFormSLSmsHelp.h"
 #include "messaging/TxSMS.h"
 #include "platform/Paths.h"
+#include "shell/admin/TFormSLPass21.h"
+#include "shell/admin/TFormSLServer.h"
+#include "shell/admin/TFormSLSystem.h"
 #include "shell/backup/FormSLBackDisk.h"
 #include "shell/backup/FormSLBackHard.h"
 #include "shell/calendar/FormSLCalendar.h"
@@ -77,18 +80,22 @@ void ShowAllVisits() { xMessage(kCustomersNotReady); }
 std::function<void(Dataset&, const QString&, aDMRecord&)> CustomerDMReader() { return {}; }
 CustomerSeekRoutine CustomerSeek() { return {}; }
 
-// ---- The administration dialogs built later -------------------------------------------------
+// ---- The administration dialogs -----------------------------------------------------------------
 int RunUsersDialog() {
-  xMessage(QStringLiteral("사용자 등록 기능은 아직 준비되지 않았습니다."));
-  return QDialog::Rejected;
+  TFormSLPass21 users(nullptr);
+  return TFormMainAN::RunModal(users);
 }
 int RunServerDialog() {
-  xMessage(QStringLiteral("서버지정 기능은 아직 준비되지 않았습니다."));
-  return QDialog::Rejected;
+  TFormSLServer settings(nullptr);
+  return TFormMainAN::RunModal(settings);
 }
-int RunSystemCheck(const QString& /*dataFolder*/) {
-  xMessage(QStringLiteral("시스템점검 기능은 아직 준비되지 않았습니다."));
-  return QDialog::Rejected;
+int RunSystemCheck(const QString& dataFolder) {
+  TFormSLSystem check(nullptr);
+  check.RegisterTable(QStringLiteral("ANM.DBF/SMT"), &OpenCustomerTable);
+  check.RegisterTable(QStringLiteral("ANS.DBF"), &OpenVisitTable);
+  check.RegisterTable(QStringLiteral("PTG.DBF"), &OpenPTGTable);
+  check.DataFolder = dataFolder;
+  return TFormMainAN::RunModal(check);
 }
 
 }  // namespace

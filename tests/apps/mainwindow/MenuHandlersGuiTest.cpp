@@ -127,16 +127,30 @@ TEST_F(MainMenu, ConfirmedRestoreDeletesTheIndexFilesBeforeTheSettingsAreRead) {
 
 TEST_F(MainMenu, SettingsDialogNotConfirmedLeavesTheCaptionButTheSystemCheckRereadsIt) {
   changeCaptionSettings();
-  {
-    MessageCapture capture;
-    run("MenuServer");
-    EXPECT_EQ(capture.texts(), QStringList{u("서버지정 기능은 아직 준비되지 않았습니다.")});
-    EXPECT_FALSE(settingsReread());
-  }
   MessageCapture capture;
+  modalResult = 2;
+  run("MenuServer");
+  EXPECT_EQ(opened, QStringList{"FormSLServer"});
+  EXPECT_FALSE(settingsReread());
   run("MenuSysTem");
-  EXPECT_EQ(capture.texts(), QStringList{u("시스템점검 기능은 아직 준비되지 않았습니다.")});
+  EXPECT_EQ(opened, QStringList({"FormSLServer", "FormSLSystem"}));
   EXPECT_TRUE(settingsReread());
+  EXPECT_EQ(capture.count(), 0);
+}
+
+TEST_F(MainMenu, ConfirmedSettingsDialogRereadsTheCaption) {
+  changeCaptionSettings();
+  modalResult = 1;
+  run("MenuServer");
+  EXPECT_EQ(opened, QStringList{"FormSLServer"});
+  EXPECT_TRUE(settingsReread());
+}
+
+TEST_F(MainMenu, UsersEntryOpensTheUsersWindow) {
+  MessageCapture capture;
+  run("MenuPassWord");
+  EXPECT_EQ(opened, QStringList{"FormSLPass21"});
+  EXPECT_EQ(capture.count(), 0);
 }
 
 TEST_F(MainMenu, CashBookNeedsTheMoneyRight) {
