@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -32,6 +34,7 @@ const char* const kTitles[12][2] = {
 };
 
 const QString kFlagPrefix = QStringLiteral("StaticText");
+constexpr int kRowHeight = 21;
 
 // A flag of one row; a click hands it to the window.
 class FlagLabel : public QLabel {
@@ -112,14 +115,17 @@ void TFormSLPass21::BuildUi() {
   buttons->addWidget(ok_);
   buttons->addWidget(cancel);
   layout->addLayout(buttons);
-  resize(860, 780);
+  // All 30 rows where the screen is tall enough; otherwise they scroll.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int available = screen ? screen->availableGeometry().height() - 40 : 768;
+  resize(860, qMin(880, available));
 }
 
 QWidget* TFormSLPass21::BuildRows() {
   auto* panel = new QWidget;
   auto* grid = new QGridLayout(panel);
   grid->setHorizontalSpacing(3);
-  grid->setVerticalSpacing(2);
+  grid->setVerticalSpacing(1);
   for (int c = 0; c < 12; ++c) {
     auto* title = new QLabel(QString::fromUtf8(kTitles[c][0]) + QLatin1Char('\n') + QString::fromUtf8(kTitles[c][1]),
                              panel);
@@ -142,7 +148,10 @@ QWidget* TFormSLPass21::BuildRows() {
       e->setMaxLength(14);
       e->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);
     }
-    for (TxEdit* e : {name, id, pass}) e->setKeyEnter(true);
+    for (TxEdit* e : {name, id, pass}) {
+      e->setKeyEnter(true);
+      e->setFixedHeight(kRowHeight);
+    }
     if (row == 1) name->setReadOnly(true);
     grid->addWidget(name, row, 1);
     grid->addWidget(id, row, 2);
@@ -151,10 +160,12 @@ QWidget* TFormSLPass21::BuildRows() {
     for (int f = 0; f < 8; ++f) {
       auto* flag = new FlagLabel(panel, [this, row, f] { ToggleFlag(row, f); });
       flag->setObjectName(ControlName(kFlagPrefix + QLatin1String(kFlagKinds[f]), row));
+      flag->setFixedHeight(kRowHeight);
       if (row > 1) flag->setCursor(Qt::PointingHandCursor);
       grid->addWidget(flag, row, 4 + f);
     }
   }
+  grid->setRowStretch(Users::kRows + 1, 1);
   grid->setColumnStretch(1, 2);
   grid->setColumnStretch(2, 2);
   grid->setColumnStretch(3, 2);

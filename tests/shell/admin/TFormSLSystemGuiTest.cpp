@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -50,7 +51,29 @@ TEST_F(TFormSLSystemGui, TheAccessCodeUnlocksTheDeleteAllForGood) {
 
 TEST_F(TFormSLSystemGui, GeneralCheckRebuildsAndCloses) {
   form->show();
+  // Looks at the window while the check runs: progress shown, no way out.
+  bool seenRunning = false;
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (seenRunning || !Find<QWidget>(form.get(), "ProgressBarCheck")->isVisible() ||
+        Find<QLabel>(form.get(), "LabelTable")->text().isEmpty())
+      return;
+    seenRunning = true;
+    admin_test::Screenshot(form.get(), QStringLiteral("system-running"));
+    EXPECT_TRUE(form->Running());
+    EXPECT_FALSE(button("ButtonClose")->isEnabled());
+    EXPECT_FALSE(button("ButtonCheck")->isEnabled());
+    EXPECT_FALSE(button("ButtonHistory")->isEnabled());
+    EXPECT_TRUE(Find<QWidget>(form.get(), "LabelTime")->isVisible());
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+  });
+  watch.start();
   Click(form.get(), "ButtonCheck");
+  watch.stop();
+  EXPECT_TRUE(seenRunning);
   ASSERT_EQ(messages.count(), 1);
   EXPECT_TRUE(messages.texts().first().startsWith(QStringLiteral("시스템점검을 완료하였습니다.")))
       << messages.texts().first().toStdString();
