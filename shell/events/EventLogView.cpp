@@ -7,7 +7,33 @@ namespace {
 
 const QString kDeleted = QStringLiteral("삭제");
 
+EventEntry& RecallingEntry() {
+  static EventEntry entry;
+  return entry;
+}
+
+// Publishes the entry being recalled for the length of the callback.
+class RecallingScope {
+ public:
+  explicit RecallingScope(Dataset& events) {
+    EventEntry& e = RecallingEntry();
+    e.recNo = events.recNo();
+    e.date = events.text(QStringLiteral("SLEVENT01"));
+    e.time = events.text(QStringLiteral("SLEVENT02"));
+    e.kind = events.text(QStringLiteral("SLEVENT03"));
+    e.work = events.text(QStringLiteral("SLEVENT04"));
+    e.before = events.text(QStringLiteral("SLEVENT05"));
+    e.after = events.text(QStringLiteral("SLEVENT06"));
+    e.user = events.text(QStringLiteral("SLEVENT07"));
+  }
+  ~RecallingScope() { RecallingEntry() = EventEntry(); }
+  RecallingScope(const RecallingScope&) = delete;
+  RecallingScope& operator=(const RecallingScope&) = delete;
+};
+
 }  // namespace
+
+EventEntry xRecallingEntry() { return RecallingEntry(); }
 
 QString xRecallParkingText() { return QStringLiteral("주차관리에서는 지원되지 않는 기능입니다"); }
 
@@ -73,7 +99,11 @@ EventRecall xRecallEvent(Dataset& events, quint32 recNo, const EventRecallCallba
     *message = xRecallUnavailableText();
     return EventRecall::kRefused;
   }
-  const bool back = recall(events.text(QStringLiteral("SLEVENT05")), events.text(QStringLiteral("SLEVENT03")));
+  bool back = false;
+  {
+    const RecallingScope recalling(events);
+    back = recall(events.text(QStringLiteral("SLEVENT05")), events.text(QStringLiteral("SLEVENT03")));
+  }
   // The undelete may have moved nothing here, but the entry is found again
   // by its record number before its result is written.
   r = events.go(recNo);

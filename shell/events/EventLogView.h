@@ -55,6 +55,12 @@ enum class EventRecall {
 // then holds the sentence to show (also when the result cannot be written).
 EventRecall xRecallEvent(Dataset& events, quint32 recNo, const EventRecallCallback& recall, QString* message);
 
+// The entry whose recall is running: while xRecallEvent calls the recall
+// callback, the entry it hands over (the undelete tells one deletion of a
+// number from another by the entry's date and time); an entry with recNo 0
+// at any other time.
+EventEntry xRecallingEntry();
+
 // The refusal texts.
 QString xRecallParkingText();
 QString xRecallCompanyText();

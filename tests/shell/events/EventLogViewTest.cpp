@@ -85,6 +85,24 @@ TEST_F(EventLogView, RecallWritesTheCallbacksAnswerEveryTime) {
   EXPECT_TRUE(message.isEmpty());
 }
 
+TEST_F(EventLogView, TheEntryBeingRecalledIsKnownOnlyWhileTheCallbackRuns) {
+  events.go(3);
+  const QString date = events.text(QStringLiteral("SLEVENT01"));
+  const QString time = events.text(QStringLiteral("SLEVENT02"));
+  EventEntry seen;
+  const EventRecallCallback recall = [&](const QString&, const QString&) {
+    seen = xRecallingEntry();
+    return true;
+  };
+  QString message;
+  EXPECT_EQ(xRecallEvent(events, 3, recall, &message), EventRecall::kRecalled);
+  EXPECT_EQ(seen.recNo, 3u);
+  EXPECT_EQ(seen.date, date);
+  EXPECT_EQ(seen.time, time);
+  EXPECT_EQ(xRecallingEntry().recNo, 0u);
+  EXPECT_TRUE(xRecallingEntry().date.isEmpty());
+}
+
 TEST_F(EventLogView, RecallRefusesOtherProgramsCompaniesAndAMissingCallback) {
   int calls = 0;
   const EventRecallCallback recall = [&](const QString&, const QString&) { return ++calls, true; };
