@@ -1,5 +1,6 @@
 #include "shell/admin/SystemCheck.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -308,9 +309,10 @@ bool SystemCheck::DeleteIndexFiles() {
   problems_.clear();
   for (const char* sub : {"", "COIN", "TIME"}) {
     const QString folder = Paths::Resolve(Paths::Join(dataFolder_, QString::fromLatin1(sub)));
-    for (const QString& name : Names(Paths::Join(folder, QStringLiteral("*.NSX")))) {
-      const QString index = Paths::Resolve(Paths::Join(folder, name));
-      if (!QFileInfo(index).isFile()) continue;
+    // Every index file (any case), an empty (broken) one too.
+    for (const QFileInfo& info : QDir(folder).entryInfoList({QStringLiteral("*.NSX")}, QDir::Files | QDir::Hidden)) {
+      const QString name = info.fileName();
+      const QString index = info.absoluteFilePath();
       const QString table = Sibling(index, "DBF");
       const DbResult r = DropIndex(table, PasswordOf(QFileInfo(table).fileName()));
       if (!r) problems_ << (QLatin1String(sub).isEmpty() ? name : QStringLiteral("/%1/%2").arg(QLatin1String(sub), name));

@@ -94,8 +94,9 @@ class SystemCheck {
   // log (after the log was emptied, so the entry stays).
   DbResult LogDeleteAll();
 
-  // Deletes the index files (.NSX) of the data folder and of its COIN and
-  // TIME folders, each only while its table can be held exclusively; an
+  // Deletes the index files (.NSX, any case, empty ones too) of the data
+  // folder and of its COIN and TIME folders, each only while its table can
+  // be held exclusively; an
   // index file left because its table is in use becomes a problem text.
   // True when every index file was deleted.
   bool DeleteIndexFiles();

@@ -273,6 +273,7 @@ TEST_F(SystemCheckTest, DeleteAllReportsATableInUseAndEmptiesTheRest) {
 TEST_F(SystemCheckTest, DeleteIndexFilesLeavesTheIndexOfATableInUse) {
   openAll();
   admin_test::WriteFile(file("ORPHAN.NSX"), QByteArray(10, 'x'));
+  admin_test::WriteFile(file("empty.nsx"), QByteArray());
   {
     HeldElsewhere other(data.data(), &OpenCustomerTable);
     ASSERT_TRUE(other.holding());
@@ -281,7 +282,7 @@ TEST_F(SystemCheckTest, DeleteIndexFilesLeavesTheIndexOfATableInUse) {
   }
   EXPECT_EQ(check.Problems(), QStringList({"ANM.NSX"}));
   EXPECT_TRUE(exists("ANM.NSX"));
-  for (const char* gone : {"ANS.NSX", "SLEVENT.NSX", "ORPHAN.NSX", "COIN/DB200610.NSX", "TIME/SL2003.NSX"})
+  for (const char* gone : {"ANS.NSX", "SLEVENT.NSX", "ORPHAN.NSX", "empty.nsx", "COIN/DB200610.NSX", "TIME/SL2003.NSX"})
     EXPECT_FALSE(exists(QLatin1String(gone))) << gone;
   EXPECT_TRUE(check.DeleteIndexFiles());
   EXPECT_FALSE(exists("ANM.NSX"));
