@@ -332,12 +332,12 @@ void TFormMainAN::MenuBackHardClick() {
   {
     TFormSLBackHard restore(nullptr);
     if (RunModal(restore) == 1) {
-      QStringList failed;
-      xDeleteDataIndexFiles(xDataPath(), &failed);
-      if (!failed.isEmpty())
+      // Each index file goes only while its table can be held exclusively.
+      TFormSLSystem check(nullptr);
+      if (!check.DeleteIndexFiles())
         xMessage(QStringLiteral("복구한 자료의 색인파일을 지우지 못했습니다.\r%1\r"
                                 "환경정보-시스템점검에서 색인을 다시 만드십시오.")
-                     .arg(failed.join(QStringLiteral("\r"))));
+                     .arg(check.Problems().join(QStringLiteral("\r"))));
     }
   }
   ApplySettings();
