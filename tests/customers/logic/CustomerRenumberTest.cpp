@@ -1,0 +1,342 @@
+// Renumbering a customer: everything that refers to the number follows it,
+// the change is logged, a busy record or a file in the way stops it before
+// anything is written, and a run that stops half-way (a failed write or a
+// process that dies) is completed by the next one.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "../support/CustomerFixture.h"
+#include "customers/data/CustomerTables.h"
+#include "customers/logic/CustomerRenumber.h"
+#include "library/data/Openers.h"
+#include "library/renumber/RenumberJournal.h"
+#include "library/renumber/TLibProcChange.h"
+#include "library/ui/Message.h"
+
+namespace {
+
+using CustomerFixture::Number;
+
+struct SideRows {
+  int visits = 0, anniversaries = 0, family = 0, related = 0, documents = 0;
+  bool operator==(const SideRows&) const = default;
+};
+
+void PrintTo(const SideRows& s, std::ostream* os) {
+  *os << "{visits " << s.visits << ", anniversaries " << s.anniversaries << ", family " << s.family << ", related "
+      << s.related << ", documents " << s.documents << "}";
+}
+
+class CustomerRenumberTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    {
+      Dataset anm, ans;
+      ASSERT_TRUE(OpenCustomerTable(data(), anm, true, false).ok);
+      ASSERT_TRUE(OpenVisitTable(data(), ans, true, false).ok);
+      for (int n : {1, 2, 3, 20}) {
+        CustomerFixture::Person p;
+        p.number = n;
+        p.name = QStringLiteral("고객%1").arg(n);
+        CustomerFixture::AddCustomer(anm, p);
+      }
+      for (int i = 1; i <= 3; ++i)
+        CustomerFixture::AddVisit(ans, Number(2), QStringLiteral("2024.0%1.01").arg(i), 1000 * i, true,
+                                  QStringLiteral("24010%1").arg(i));
+      CustomerFixture::AddVisit(ans, Number(20), "2024.01.01", 500, true, "2401XX");
+    }
+    for (int i = 0; i < 2; ++i) {
+      Append(&OpenSLMSTable, {{"SLMS00", i == 0 ? Number(2) : QString()},
+                              {"SLMS01", Customers::OwnerKey(Number(2))},
+                              {"SLMS04", i == 0 ? QStringLiteral("생일기념") : QStringLiteral("결혼기념")}});
+      Append(&OpenSLFAMTable, {{"SLFAM01", Customers::OwnerKey(Number(2))}, {"SLFAM02", QString::number(i + 1)}});
+      Append(&OpenSLRELTable, {{"SLREL01", Number(2)}});
+    }
+    Append(&OpenSLDOCTable, {{"SLDOC01", Customers::OwnerKey(Number(2))}});
+    Append(&OpenSLMSTable, {{"SLMS00", Number(20)}, {"SLMS01", Customers::OwnerKey(Number(20))}, {"SLMS04", "생일기념"}});
+    Append(&OpenSLRELTable, {{"SLREL01", Number(20)}});
+    WriteFile(Customers::MemoPath(data(), Number(2)), "메모");
+    WriteFile(Customers::PicturePath(data(), Number(2)), "picture");
+  }
+
+  QString data() const { return folder_.data(); }
+
+  void Append(TableOpener opener, const QList<QPair<QString, QString>>& fields) {
+    Dataset ds;
+    ASSERT_TRUE(opener(data(), ds, true, false).ok);
+    ASSERT_TRUE(ds.appendBlank().ok);
+    for (const auto& [field, value] : fields) ASSERT_TRUE(ds.setText(field, value).ok) << field.toStdString();
+    ASSERT_TRUE(ds.unlockRecord().ok);
+    ASSERT_TRUE(ds.commit().ok);
+  }
+  static void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  static int Count(TableOpener opener, const QString& folder, const QString& field, const QString& key) {
+    Dataset ds;
+    EXPECT_TRUE(opener(folder, ds, false, false).ok);
+    int n = 0;
+    for (ds.first(); !ds.eof(); ds.next())
+      if (ds.raw(field) == key) ++n;
+    return n;
+  }
+  SideRows Rows(int number) const {
+    const QString no = Number(number), owner = Customers::OwnerKey(no);
+    return {Count(&OpenVisitTable, data(), "ANS01", no), Count(&OpenSLMSTable, data(), "SLMS01", owner),
+            Count(&OpenSLFAMTable, data(), "SLFAM01", owner), Count(&OpenSLRELTable, data(), "SLREL01", no),
+            Count(&OpenSLDOCTable, data(), "SLDOC01", owner)};
+  }
+  int Customers(int number) const { return Count(&OpenCustomerTable, data(), "SLM05", Number(number)); }
+  bool MemoOf(int number) const { return QFile::exists(Customers::MemoPath(data(), Number(number))); }
+  bool PictureOf(int number) const { return QFile::exists(Customers::PicturePath(data(), Number(number))); }
+  QStringList Events() const {
+    Dataset ev;
+    EXPECT_TRUE(OpenSLEVENTTable(data(), ev, false, false).ok);
+    ev.setOrder(0);
+    QStringList lines;
+    for (ev.first(); !ev.eof(); ev.next())
+      lines << QStringLiteral("%1 %2 %3>%4").arg(ev.text("SLEVENT03"), ev.text("SLEVENT04"), ev.text("SLEVENT05").trimmed(),
+                                               ev.text("SLEVENT06").trimmed());
+    return lines;
+  }
+  int Pending() const { return RenumberJournal(data()).Pending("ANM.DBF").size(); }
+
+  // Opens the register's tables and positions the customer table on `number`.
+  struct Register {
+    Dataset anm, events;
+    CustomerNumberFollowers followers;
+    TLibProcChange change;
+    explicit Register(const QString& folder, int number) : followers(folder) {
+      EXPECT_TRUE(OpenCustomerTable(folder, anm, true, false).ok);
+      EXPECT_TRUE(OpenSLEVENTTable(folder, events, true, false).ok);
+      EXPECT_TRUE(followers.Open().ok);
+      SetUpCustomerRenumber(change, followers, anm, events, folder);
+      bool found = false;
+      EXPECT_TRUE(anm.seekExact(Number(number), &found).ok && found);
+    }
+    // ChangeOne answered with `to`.
+    void ChangeTo(int to) {
+      change.AskOne = [to](NumberChangeAnswer* a) {
+        a->newNumber = Number(to);
+        return true;
+      };
+      change.ChangeOne();
+    }
+  };
+
+  TempDataFolder folder_{200};
+  MessageCapture messages_;
+};
+
+TEST_F(CustomerRenumberTest, EverythingReferringToTheNumberFollowsItAndTheChangeIsLogged) {
+  {
+    Register reg(data(), 2);
+    reg.ChangeTo(50);
+    EXPECT_EQ(reg.anm.raw("SLM05"), Number(50));
+  }
+  EXPECT_EQ(messages_.count(), 0) << messages_.texts().join("|").toStdString();
+  EXPECT_EQ(Customers(2), 0);
+  EXPECT_EQ(Customers(50), 1);
+  EXPECT_EQ(Rows(2), SideRows{});
+  EXPECT_EQ(Rows(50), (SideRows{3, 2, 2, 2, 1}));
+  EXPECT_FALSE(MemoOf(2));
+  EXPECT_FALSE(PictureOf(2));
+  EXPECT_TRUE(MemoOf(50));
+  EXPECT_TRUE(PictureOf(50));
+  EXPECT_EQ(Count(&OpenSLMSTable, data(), "SLMS00", Number(50)), 1);  // the owner number the list shows
+  EXPECT_EQ(Count(&OpenSLMSTable, data(), "SLMS00", Number(2)), 0);
+  EXPECT_EQ(Rows(20), (SideRows{1, 1, 0, 1, 0}));  // another customer's rows stay
+  EXPECT_EQ(Events(), QStringList({"ONE 변경 2>50"}));
+  EXPECT_EQ(Pending(), 0);
+}
+
+TEST_F(CustomerRenumberTest, NumbersOfLiveCustomersAreRefusedNumbersOfDeletedOnesAccepted) {
+  Register reg(data(), 2);
+  QString number;
+  EXPECT_EQ(xCheckNewNumber(reg.anm, "SLM05", " 3 ", &number), "변경후 고유번호가 이미 존재하므로 작업이 불가능합니다.");
+  EXPECT_EQ(xCheckNewNumber(reg.anm, "SLM05", "  ", &number), "변경후 고유번호가 공백이므로 작업이 불가능합니다.");
+  EXPECT_EQ(xCheckNewNumber(reg.anm, "SLM05", "30", &number), "");
+  EXPECT_EQ(number, Number(30));
+  bool found = false;
+  ASSERT_TRUE(reg.anm.seekExact(Number(3), &found).ok && found);
+  ASSERT_TRUE(reg.anm.deleteRecord().ok);
+  EXPECT_EQ(xCheckNewNumber(reg.anm, "SLM05", "3", &number), "");
+}
+
+TEST_F(CustomerRenumberTest, ARecordInUseElsewhereStopsTheChangeBeforeAnythingIsWritten) {
+  Dataset other;
+  ASSERT_TRUE(OpenSLFAMTable(data(), other, true, false).ok);
+  ASSERT_TRUE(other.first().ok);
+  ASSERT_TRUE(other.lockRecord().ok);  // another user edits a family member
+  {
+    Register reg(data(), 2);
+    reg.ChangeTo(50);
+    EXPECT_EQ(reg.anm.raw("SLM05"), Number(2));
+  }
+  ASSERT_EQ(messages_.count(), 1);
+  EXPECT_TRUE(messages_.texts()[0].contains("SLFAM.DBF")) << messages_.texts()[0].toStdString();
+  EXPECT_EQ(Customers(2), 1);
+  EXPECT_EQ(Rows(2), (SideRows{3, 2, 2, 2, 1}));
+  EXPECT_TRUE(MemoOf(2));
+  EXPECT_EQ(Events(), QStringList());
+  EXPECT_EQ(Pending(), 0);
+}
+
+TEST_F(CustomerRenumberTest, AFileAlreadyUnderTheNewNumberIsNeverOverwritten) {
+  WriteFile(Customers::PicturePath(data(), Number(50)), "someone else's picture");
+  {
+    Register reg(data(), 2);
+    reg.ChangeTo(50);
+  }
+  ASSERT_EQ(messages_.count(), 1);
+  EXPECT_TRUE(messages_.texts()[0].contains("MP50.OLE")) << messages_.texts()[0].toStdString();
+  EXPECT_EQ(Customers(2), 1);
+  EXPECT_EQ(Rows(2), (SideRows{3, 2, 2, 2, 1}));
+  QFile kept(Customers::PicturePath(data(), Number(50)));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "someone else's picture");
+  EXPECT_EQ(Events(), QStringList());
+}
+
+TEST_F(CustomerRenumberTest, AnAutomaticRunMovesEachCustomersRecordsToItsNewNumber) {
+  {
+    Register reg(data(), 1);  // in number order: 1, 2, 3, 20
+    reg.change.AskAll = [](const QString&, QString* first) {
+      *first = QStringLiteral("100");
+      return true;
+    };
+    reg.change.ChangeAll();
+  }
+  // In number order the renumbered customers move behind the others, so
+  // the walk comes back to the first one.
+  EXPECT_EQ(messages_.texts(), QStringList({TLibProcChange::CompletedText()}));
+  EXPECT_EQ(Rows(101), (SideRows{3, 2, 2, 2, 1}));
+  EXPECT_EQ(Rows(103), (SideRows{1, 1, 0, 1, 0}));
+  EXPECT_TRUE(MemoOf(101));
+  EXPECT_EQ(Events(), QStringList({"ALL 자동 1>100", "ONE 변경 1>100", "ONE 변경 2>101", "ONE 변경 3>102",
+                                   "ONE 변경 20>103"}));
+}
+
+// A write that fails part-way leaves the move in the journal; the register's
+// next showing (or the next renumbering) completes it.
+class CustomerRenumberFailureTest : public CustomerRenumberTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CustomerRenumberFailureTest, AMoveStoppedByAFailedWriteIsCompletedOnTheNextShowing) {
+  const int failing = GetParam();
+  {
+    Register reg(data(), 2);
+    reg.followers.BeforeWrite = [failing](const QString&, int write) {
+      return write == failing ? DbResult::Fail(QStringLiteral("쓰기 오류")) : DbResult::Ok();
+    };
+    reg.ChangeTo(50);
+  }
+  ASSERT_EQ(messages_.count(), 1);
+  EXPECT_TRUE(messages_.texts()[0].contains("쓰기 오류"));
+  EXPECT_EQ(Pending(), 1);
+  EXPECT_EQ(Customers(50), 1);  // the customer record was written first
+
+  Dataset anm, events;
+  ASSERT_TRUE(OpenCustomerTable(data(), anm, true, false).ok);
+  ASSERT_TRUE(OpenSLEVENTTable(data(), events, true, false).ok);
+  int resumed = 0;
+  const DbResult r = xResumeCustomerRenumbering(data(), anm, events, &resumed);
+  ASSERT_TRUE(r.ok) << r.message.toStdString();
+  EXPECT_EQ(resumed, 1);
+  EXPECT_EQ(Customers(2), 0);
+  EXPECT_EQ(Rows(2), SideRows{});
+  EXPECT_EQ(Rows(50), (SideRows{3, 2, 2, 2, 1}));
+  EXPECT_TRUE(MemoOf(50));
+  EXPECT_TRUE(PictureOf(50));
+  EXPECT_FALSE(PictureOf(2));
+  EXPECT_EQ(Events(), QStringList({"ONE 변경 2>50"}));  // logged once
+  EXPECT_EQ(Pending(), 0);
+}
+
+// Writes in order: 3 visits, 2 anniversaries, 2 family members, 2 related
+// persons, the document list, the memo pad, the picture.
+INSTANTIATE_TEST_SUITE_P(Writes, CustomerRenumberFailureTest, ::testing::Values(1, 2, 5, 8, 10, 11, 12));
+
+TEST_F(CustomerRenumberTest, TheNextRenumberingCompletesAnUnfinishedMoveFirst) {
+  {
+    Register reg(data(), 2);
+    reg.followers.BeforeWrite = [](const QString& what, int) {
+      return what == "SLFAM.DBF" ? DbResult::Fail(QStringLiteral("쓰기 오류")) : DbResult::Ok();
+    };
+    reg.ChangeTo(50);
+  }
+  {
+    Register reg(data(), 3);
+    reg.ChangeTo(60);
+  }
+  EXPECT_EQ(Rows(50), (SideRows{3, 2, 2, 2, 1}));
+  EXPECT_EQ(Customers(60), 1);
+  EXPECT_EQ(Events(), QStringList({"ONE 변경 2>50", "ONE 변경 3>60"}));
+  EXPECT_EQ(Pending(), 0);
+}
+
+// The process dies in the middle of the move (power cut, crash): the move
+// is completed by the next program that shows the register.
+TEST_F(CustomerRenumberTest, AMoveCutOffByTheProcessDyingIsCompletedByTheNextProgram) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Register reg(data(), 2);
+    reg.followers.BeforeWrite = [](const QString&, int write) {
+      if (write == 6) ::_exit(3);  // between the anniversaries and the family members
+      return DbResult::Ok();
+    };
+    reg.ChangeTo(50);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(Pending(), 1);
+  EXPECT_EQ(Rows(50).anniversaries, 2);
+  EXPECT_EQ(Rows(2).family, 2);  // split for now
+
+  Dataset anm, events;
+  ASSERT_TRUE(OpenCustomerTable(data(), anm, true, false).ok);
+  ASSERT_TRUE(OpenSLEVENTTable(data(), events, true, false).ok);
+  int resumed = 0;
+  ASSERT_TRUE(xResumeCustomerRenumbering(data(), anm, events, &resumed).ok);
+  EXPECT_EQ(resumed, 1);
+  EXPECT_EQ(Rows(2), SideRows{});
+  EXPECT_EQ(Rows(50), (SideRows{3, 2, 2, 2, 1}));
+  EXPECT_TRUE(MemoOf(50));
+  EXPECT_EQ(Events(), QStringList({"ONE 변경 2>50"}));
+  EXPECT_EQ(Pending(), 0);
+}
+
+// A move still running elsewhere (its journal entry held) is left alone.
+TEST_F(CustomerRenumberTest, AMoveInProgressElsewhereIsNotTakenOver) {
+  RenumberJournal running(data());
+  RenumberMove move;
+  move.table = "ANM.DBF";
+  move.keyField = "SLM05";
+  move.oldNumber = Number(2);
+  move.newNumber = Number(50);
+  move.recNo = 2;
+  ASSERT_TRUE(running.Begin(move).ok);
+  EXPECT_EQ(Pending(), 0);
+  Dataset anm, events;
+  ASSERT_TRUE(OpenCustomerTable(data(), anm, true, false).ok);
+  ASSERT_TRUE(OpenSLEVENTTable(data(), events, true, false).ok);
+  int resumed = -1;
+  ASSERT_TRUE(xResumeCustomerRenumbering(data(), anm, events, &resumed).ok);
+  EXPECT_EQ(resumed, 0);
+  EXPECT_EQ(Customers(2), 1);
+  running.Release();  // that program ends without finishing
+  EXPECT_EQ(Pending(), 1);
+}
+
+}  // namespace
