@@ -1,10 +1,7 @@
 #include "apps/orvane/mainwindow/MenuServices.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 
 #include "library/files/OutsidePrograms.h"
 #include "library/ui/Message.h"
@@ -48,27 +45,6 @@ bool xStartRingwatch(const QString& folder) {
 }
 
 QString xRemoteSupportAddress() { return QStringLiteral("http://") + xSupportWebAddress() + QStringLiteral("/RemoteUser.htm"); }
-
-int xDeleteDataIndexFiles(const QString& dataFolder, QStringList* failed) {
-  int deleted = 0;
-  const QString root = Paths::Resolve(Paths::Native(dataFolder));
-  QStringList folders = {root};
-  for (const char* sub : {"COIN", "TIME"}) {
-    const QString path = Paths::Resolve(Paths::Join(root, QString::fromLatin1(sub)));
-    if (QFileInfo(path).isDir()) folders << path;
-  }
-  for (const QString& folder : folders) {
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
-    for (const QFileInfo& file : files) {
-      if (file.suffix().compare(QLatin1String("NSX"), Qt::CaseInsensitive) != 0) continue;
-      if (QFile::remove(file.absoluteFilePath()))
-        ++deleted;
-      else if (failed)
-        failed->append(file.absoluteFilePath());
-    }
-  }
-  return deleted;
-}
 
 QString xZipTablesMissingText() {
   return QStringLiteral("자료실에서 전국도로명주소 우편번호를 다운받아 설치하셔야 합니다");

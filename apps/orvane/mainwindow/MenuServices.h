@@ -26,11 +26,5 @@ QString xRingwatchFailedText();
 // The remote-support page of the maker's web site.
 QString xRemoteSupportAddress();
 
-// Deletes every index file (".NSX", any case) of the data folder and of its
-// COIN and TIME folders, so that every table builds fresh indexes at its
-// next opening (after a restore). Returns the number of files deleted; a
-// file that cannot be deleted is left and named in *failed.
-int xDeleteDataIndexFiles(const QString& dataFolder, QStringList* failed = nullptr);
-
 // The message for the road-name address tables that are not installed.
 QString xZipTablesMissingText();

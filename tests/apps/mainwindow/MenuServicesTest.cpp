@@ -68,18 +68,4 @@ TEST(StartRingwatch, AStartThatFailsIsReported) {
   EXPECT_EQ(messages.texts(), QStringList{xRingwatchFailedText()});
 }
 
-TEST(DeleteDataIndexFiles, RemovesIndexFilesOfDataCoinAndTimeOnly) {
-  QTemporaryDir data;
-  for (const char* f : {"ANM.DBF", "ANM.NSX", "ans.nsx", "coin/DB202401.NSX", "coin/DB202401.DBF", "TIME/SL2024.nsx",
-                        "MEMO/X.NSX", "sys/ANPRT.TXT"})
-    MakeFile(data.filePath(f), false);
-  QStringList failed;
-  EXPECT_EQ(xDeleteDataIndexFiles(data.path(), &failed), 4);
-  EXPECT_TRUE(failed.isEmpty());
-  for (const char* gone : {"ANM.NSX", "ans.nsx", "coin/DB202401.NSX", "TIME/SL2024.nsx"})
-    EXPECT_FALSE(QFile::exists(data.filePath(gone))) << gone;
-  for (const char* kept : {"ANM.DBF", "coin/DB202401.DBF", "MEMO/X.NSX", "sys/ANPRT.TXT"})
-    EXPECT_TRUE(QFile::exists(data.filePath(kept))) << kept;
-}
-
 }  // namespace
