@@ -1,0 +1,148 @@
+#include "customers/logic/ScheduleMirror.h"
+
+#include <QStringList>
+
+#include "customers/logic/AnniversaryDates.h"
+#include "library/data/Dataset.h"
+#include "library/data/PeriodTables.h"
+#include "library/dates/Dates.h"
+#include "library/text/TextConvert.h"
+#include "library/text/TextWrap.h"
+
+namespace ScheduleMirror {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QStringList Lines(const QString& memo) {
+  QString text = memo;
+  text.replace(kCrLf, QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text.split(QLatin1Char('\n'));
+}
+
+bool SameLine(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+
+// True when the current day record holds no appointment in any slot.
+bool SlotsEmpty(const Dataset& day) {
+  for (int slot = 1; slot <= 30; ++slot) {
+    const QString n = QStringLiteral("%1").arg(slot, 2, 10, QLatin1Char('0'));
+    if (!day.text(QStringLiteral("H") + n).trimmed().isEmpty()) return false;
+    if (!day.text(QStringLiteral("T") + n).trimmed().isEmpty()) return false;
+  }
+  return true;
+}
+
+DbResult WriteMemo(Dataset& day, const QString& memo) {
+  DbResult r = day.isLocked() ? DbResult::Ok() : day.lockRecord();
+  if (!r) return r;
+  r = day.setMemo(QStringLiteral("MEMO1"), memo);
+  if (r) r = day.setText(QStringLiteral("STR1"), SummaryOf(memo));
+  if (r) r = day.unlockRecord();
+  if (r) r = day.commit();
+  if (!r) {
+    day.cancel();
+    if (day.isLocked()) day.unlockRecord();
+  }
+  return r;
+}
+
+DbResult LockMessage(DbResult r) {
+  if (r.code == dbf::Status::Code::kLocked)
+    r.message = QStringLiteral("다른 사용자가 일정표의 같은 날짜를 사용하고 있어 일정에 반영하지 못했습니다. 잠시 후 다시 하십시오.");
+  return r;
+}
+
+}  // namespace
+
+QString AddLine(const QString& memo, const QString& line) {
+  if (xIsEmpty(memo)) return line;
+  for (const QString& l : Lines(memo))
+    if (SameLine(l, line)) return memo;
+  QString text = memo;
+  while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+  return text + kCrLf + line;
+}
+
+QString RemoveLine(const QString& memo, const QString& line) {
+  QStringList kept;
+  bool removed = false;
+  for (const QString& l : Lines(memo)) {
+    if (SameLine(l, line)) {
+      removed = true;
+      continue;
+    }
+    kept << l;
+  }
+  if (!removed) return memo;
+  while (!kept.isEmpty() && kept.last().trimmed().isEmpty()) kept.removeLast();
+  return kept.join(kCrLf);
+}
+
+QString SummaryOf(const QString& memo) { return xMemoToText(Lines(memo), 0); }
+
+DbResult Update(const QString& dataFolder, Op op, const QString& date, const QString& flag, const QString& owner,
+                const QString& reference, const QString& content) {
+  const QString day = AnniversaryDates::ScheduleDay(date, flag);
+  if (day.isEmpty()) return DbResult::Ok();
+  const QString line = AnniversaryDates::ScheduleLine(content, reference, owner);
+
+  Dataset table;
+  DbResult r = OpenTimeYearTable(dataFolder, table, true, day.left(4).toInt(), false);
+  if (r) r = table.setOrder(QStringLiteral("DATE"));
+  if (!r) return r;
+  bool found = false;
+  r = table.seekExact(day, &found);
+  if (!r) return r;
+
+  if (op == Op::Add) {
+    if (found) {
+      r = table.lockRecord();  // re-reads the day
+      if (!r) return LockMessage(r);
+      const QString stored = table.memo(QStringLiteral("MEMO1"));
+      const QString memo = AddLine(stored, line);
+      if (memo == stored) return table.unlockRecord();  // the day shows the line already
+      return LockMessage(WriteMemo(table, memo));
+    }
+    bool leap = false;
+    QString result;
+    r = table.appendBlank();
+    if (!r) return r;
+    r = table.setText(QStringLiteral("DATE"), day);
+    if (r) r = table.setText(QStringLiteral("LUNAR"), xLunarConvert(day, leap, QStringLiteral("N"), result));
+    if (r) r = WriteMemo(table, line);
+    if (!r) {
+      // No half-made day stays behind.
+      table.cancel();
+      if (table.isLocked()) table.unlockRecord();
+      table.deleteRecord();
+    }
+    return LockMessage(r);
+  }
+
+  if (!found) return DbResult::Ok();
+  r = table.lockRecord();  // re-reads the day
+  if (!r) return LockMessage(r);
+  const QString stored = table.memo(QStringLiteral("MEMO1"));
+  const QString memo = RemoveLine(stored, line);
+  if (xIsEmpty(memo) && SlotsEmpty(table)) {
+    r = table.deleteRecord();
+    table.unlockRecord();
+    if (r) r = table.commit();
+    return LockMessage(r);
+  }
+  if (memo == stored) return table.unlockRecord();  // the line was not there
+  return LockMessage(WriteMemo(table, memo));
+}
+
+DbResult Apply(const QString& dataFolder, const QList<Change>& changes) {
+  DbResult first;
+  for (const Change& c : changes) {
+    const DbResult r = Update(dataFolder, c.op, c.date, c.flag, c.owner, c.reference, c.content);
+    if (!r && first) first = r;
+  }
+  return first;
+}
+
+}  // namespace ScheduleMirror

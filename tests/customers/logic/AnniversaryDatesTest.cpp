@@ -1,0 +1,77 @@
+// Memorial-day dates: this year's occurrence of solar and lunar dates, the
+// typed-date checks, ages and schedule lines.
+#include <gtest/gtest.h>
+
+#include "customers/logic/AnniversaryDates.h"
+
+namespace {
+
+using namespace AnniversaryDates;
+
+TEST(AnniversaryDates, OccurrenceOfSolarAndLunarDatesInAYear) {
+  struct Case {
+    const char* date;
+    const char* flag;
+    int year;
+    const char* solar;
+    const char* lunar;
+  } cases[] = {
+      // Solar: the same month and day, its lunar date beside it.
+      {"2001.05.20", "양", 2024, "2024.05.20", "2024.04.13"},
+      // Lunar 8.15 (Chuseok) in two years.
+      {"1980.08.15", "음", 2024, "2024.09.17", "2024.08.15"},
+      {"1980.08.15", "음", 2025, "2025.10.06", "2025.08.15"},
+      // Lunar 1.1 (Seollal).
+      {"1975.01.01", "음", 2024, "2024.02.10", "2024.01.01"},
+      // Late in the lunar year: this year's lunar 12.20 falls in the next
+      // solar year, so last year's lunar 12.20 (in January) is taken.
+      {"1970.12.20", "음", 2025, "2025.01.19", "2024.12.20"},
+      // The calendar unknown (blanks): taken as lunar here.
+      {"1980.08.15", "", 2024, "2024.09.17", "2024.08.15"},
+  };
+  for (const Case& c : cases) {
+    const Occurrence o = OfYear(QString::fromUtf8(c.date), QString::fromUtf8(c.flag), c.year);
+    EXPECT_EQ(o.solar, QString::fromUtf8(c.solar)) << c.date << " " << c.flag << " " << c.year;
+    EXPECT_EQ(o.lunar, QString::fromUtf8(c.lunar)) << c.date << " " << c.flag << " " << c.year;
+  }
+}
+
+TEST(AnniversaryDates, ScheduleDayIsTheSolarDayOfLunarDatesOnly) {
+  EXPECT_EQ(ScheduleDay("2024.08.15", "음"), "2024.09.17");
+  EXPECT_EQ(ScheduleDay("2024.08.15", "양"), "2024.08.15");
+  // The unknown calendar counts as solar in the schedule.
+  EXPECT_EQ(ScheduleDay("2024.08.15", ""), "2024.08.15");
+  // No real day: the schedule is left alone.
+  EXPECT_EQ(ScheduleDay("    .  .  ", "양"), "");
+  EXPECT_EQ(ScheduleDay("2024.02.30", "양"), "");
+  EXPECT_EQ(ScheduleDay("2099.01.01", "음"), "");
+}
+
+TEST(AnniversaryDates, TypedDatesAreCheckedForTheirCalendar) {
+  struct Case {
+    const char* date;
+    const char* flag;
+    bool ok;
+  } cases[] = {
+      {"2024.02.29", "양", true}, {"2023.02.29", "양", false}, {"2023.02.30", "음", true},
+      {"2023.02.31", "음", false}, {"2023.13.01", "음", false}, {"    .  .  ", "양", false},
+      {"", "양", false},           {"2023.1.5", "양", false},    {"2023.04.31", "", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CheckDate(QString::fromUtf8(c.date), QString::fromUtf8(c.flag)).isEmpty(), c.ok)
+        << c.date << " " << c.flag;
+  EXPECT_TRUE(IsFlag("양"));
+  EXPECT_TRUE(IsFlag("  "));
+  EXPECT_FALSE(IsFlag("윤"));
+}
+
+TEST(AnniversaryDates, AgeLinesAndYears) {
+  EXPECT_EQ(AgeText("2001.05.20", 2024), " 24");
+  EXPECT_EQ(Age("1924.01.01", 2024), 101);
+  EXPECT_EQ(InYear("2001.05.20", 2024), "2024.05.20");
+  EXPECT_EQ(MonthDay("2001.05.20"), "05.20");
+  EXPECT_EQ(ScheduleLine(" 결혼기념 ", " 10주년 ", "홍길동 "), "(결혼기념/10주년)홍길동");
+  EXPECT_EQ(ScheduleLine("생일기념", "    .  .  ", "홍길동"), "(생일기념)홍길동");
+}
+
+}  // namespace
