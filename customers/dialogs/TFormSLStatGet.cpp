@@ -13,13 +13,13 @@ TFormSLStatGet::TFormSLStatGet(QWidget* parent) : ModalDialog(parent) {
   setObjectName(QStringLiteral("FormSLStatGet"));
   setWindowTitle(QStringLiteral(" ") + Title);
   setFont(UiFonts::Fixed(10));
-  setMinimumWidth(420);
 
   prompt_ = new QLabel(Prompt, this);
   prompt_->setObjectName(QStringLiteral("LabelPrompt"));
   edit_ = new TxEdit(this);
   edit_->setObjectName(QStringLiteral("xEditText"));
   edit_->setKeyEnter(false);  // Enter presses the default button
+  edit_->setMinimumWidth(400);
   auto* ok = new QPushButton(QStringLiteral("확인[F12]"), this);
   ok->setObjectName(QStringLiteral("ButtonOK"));
   ok->setDefault(true);
@@ -42,6 +42,7 @@ TFormSLStatGet::TFormSLStatGet(QWidget* parent) : ModalDialog(parent) {
   });
   connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
   xBindKey(this, QKeySequence(Qt::Key_F12), ok);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);  // a fixed border: only the place is kept
   WindowStateKeeper::Install(this, QStringLiteral("SLStatGet"), 200, 200);
 }
 

@@ -142,7 +142,8 @@ TFormSLTable::TFormSLTable(PickListData* data, const QString& code, bool multiSe
   grid_->installEventFilter(this);
   for (QWidget* w : std::initializer_list<QWidget*>{seek_, noSeek_, next, select, cancel, manageButton})
     w->installEventFilter(this);
-  WindowStateKeeper::Install(this, QStringLiteral("SLTable"), 200, 200);
+  // A tool window of its designed size: only its place is restored.
+  WindowStateKeeper::Install(this, QStringLiteral("SLTable"), 200, 200)->setSizeable(0);
 }
 
 QString TFormSLTable::helpText() const { return help_->text(); }

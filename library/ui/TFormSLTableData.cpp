@@ -131,7 +131,8 @@ TFormSLTableData::TFormSLTableData(const QString& column, QWidget* parent)
   xBindKey(this, QKeySequence(Qt::Key_F12), save_);
   entry1_->installEventFilter(this);
   entry2_->installEventFilter(this);
-  WindowStateKeeper::Install(this, QStringLiteral("TableData"), 200, 200);
+  // A tool window of its designed size: only its place is restored.
+  WindowStateKeeper::Install(this, QStringLiteral("TableData"), 200, 200)->setSizeable(0);
   browse();
 }
 
