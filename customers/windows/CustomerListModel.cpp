@@ -1,0 +1,169 @@
+#include "customers/windows/CustomerListModel.h"
+
+#include <QColor>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTableView>
+
+#include "library/ui/GridLayout.h"
+
+namespace {
+
+QString Calculated(const QString& field, const QString& value, const QString& mark) {
+  if (field == QLatin1String("SLM99_N")) return !mark.isEmpty() && value == mark ? QStringLiteral("선택") : QString();
+  return value == QLatin1String("0") ? QStringLiteral("제외") : QString();
+}
+
+// The stored field behind a calculated column ("SLM99_N" -> "SLM99").
+QString SourceOf(const QString& field) { return field.endsWith(QLatin1String("_N")) ? field.chopped(2) : field; }
+
+}  // namespace
+
+CustomerListModel::CustomerListModel(Dataset& dataset, const QList<ListColumn>& columns, QObject* parent)
+    : QAbstractTableModel(parent), ds_(dataset), columns_(columns), all_(columns) {}
+
+QString CustomerListModel::FormatNumber(qint64 value, const QString& format) {
+  if (format.isEmpty()) return QString::number(value);
+  if (value == 0 && !format.endsWith(QLatin1Char('0'))) return QString();
+  if (!format.contains(QLatin1Char(','))) return QString::number(value);
+  return QLocale(QLocale::English).toString(value);
+}
+
+void CustomerListModel::Reload() {
+  beginResetModel();
+  recnos_.clear();
+  rowOf_.clear();
+  cache_.clear();
+  reader_.close();
+  if (ds_.isOpen()) {
+    const quint32 at = ds_.recNo();
+    const bool wasEof = ds_.eof();
+    for (DbResult r = ds_.first(); r && !ds_.eof(); r = ds_.next()) {
+      rowOf_.insert(ds_.recNo(), int(recnos_.size()));
+      recnos_.push_back(ds_.recNo());
+    }
+    if (wasEof) {
+      ds_.last();
+      ds_.next();
+    } else {
+      ds_.go(at);
+    }
+  }
+  endResetModel();
+}
+
+void CustomerListModel::Refresh() {
+  cache_.clear();
+  if (!recnos_.empty())
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void CustomerListModel::SetMark(const QString& mark) {
+  mark_ = mark;
+  Refresh();
+}
+
+void CustomerListModel::SetOrderField(const QString& field) {
+  orderField_ = field;
+  if (!recnos_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
+int CustomerListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(recnos_.size());
+}
+
+int CustomerListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_.size(); }
+
+QStringList CustomerListModel::ReadRow(quint32 recno) const {
+  const auto hit = cache_.constFind(recno);
+  if (hit != cache_.constEnd()) return *hit;
+  if (cache_.size() > 4000) cache_.clear();
+  QStringList row;
+  if (!reader_.isOpen() && ds_.isOpen()) reader_.openSameTable(ds_);
+  if (reader_.isOpen() && reader_.go(recno).ok) {
+    for (const ListColumn& c : columns_) {
+      const QString field = SourceOf(c.field);
+      if (field != c.field)
+        row << Calculated(c.field, reader_.text(field), mark_);
+      else if (reader_.fieldType(field) == 'N')
+        row << FormatNumber(reader_.integer(field), c.format);
+      else
+        row << reader_.text(field);
+    }
+  }
+  cache_.insert(recno, row);
+  return row;
+}
+
+QString CustomerListModel::CellText(int row, const QString& field) const {
+  const int column = ColumnOf(field);
+  if (row < 0 || row >= rowCount() || column < 0) return QString();
+  return ReadRow(recnos_[size_t(row)]).value(column);
+}
+
+QVariant CustomerListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
+  const ListColumn& c = columns_[index.column()];
+  switch (role) {
+    case Qt::DisplayRole:
+      return ReadRow(recnos_[size_t(index.row())]).value(index.column());
+    case Qt::BackgroundRole:
+      return QColor(!orderField_.isEmpty() && c.field == orderField_ ? Qt::yellow : Qt::white);
+    case Qt::TextAlignmentRole:
+      return int((c.align == QLatin1Char('R')   ? Qt::AlignRight
+                  : c.align == QLatin1Char('C') ? Qt::AlignHCenter
+                                                : Qt::AlignLeft) |
+                 Qt::AlignVCenter);
+    default:
+      return {};
+  }
+}
+
+QVariant CustomerListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size())
+    return QAbstractTableModel::headerData(section, orientation, role);
+  const ListColumn& c = columns_[section];
+  if (role == Qt::DisplayRole) return c.title;
+  if (role == GridRoles::FieldName) return c.field;
+  if (role == GridRoles::Alignment) return QString(c.align);
+  return {};
+}
+
+bool CustomerListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) {
+  if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size()) return false;
+  if (role == GridRoles::FieldName) {
+    const QString field = value.toString();
+    for (const ListColumn& c : all_) {
+      if (c.field == field) {
+        columns_[section] = c;
+        cache_.clear();
+        emit headerDataChanged(orientation, section, section);
+        return true;
+      }
+    }
+    return false;
+  }
+  if (role == GridRoles::Alignment) {
+    const QString a = value.toString();
+    columns_[section].align = a.isEmpty() ? QLatin1Char('L') : a[0];
+    emit headerDataChanged(orientation, section, section);
+    return true;
+  }
+  return false;
+}
+
+quint32 CustomerListModel::RecNoAt(int row) const {
+  return row >= 0 && row < rowCount() ? recnos_[size_t(row)] : 0;
+}
+
+int CustomerListModel::RowOf(quint32 recno) const { return rowOf_.value(recno, -1); }
+
+int CustomerListModel::ColumnOf(const QString& field) const {
+  for (int i = 0; i < columns_.size(); ++i)
+    if (columns_[i].field == field) return i;
+  return -1;
+}
+
+void CustomerListModel::ApplyWidths(QTableView* view) const {
+  for (int i = 0; i < columns_.size(); ++i) view->horizontalHeader()->resizeSection(i, columns_[i].width);
+}

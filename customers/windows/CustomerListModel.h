@@ -1,0 +1,83 @@
+// The grid model of the customer lists (register, unpaid, good, dormant):
+// one row per customer the list's dataset shows (its order and query), one
+// column per field or calculated column.
+//
+// Calculated columns (4 characters wide):
+//   SLM99_N  "선택" when SLM99 holds the list's current selection mark
+//   SLM39_N  "제외" when the mailing flag SLM39 is "0"
+//   SLM49_N  "제외" when the SMS consent SLM49 is "0"
+// Numeric columns follow their display format: "###,###,##0" groups the
+// digits and shows 0; "###,###,###" and "###,##0" group, the former shows 0
+// as blank; "###0" plain digits.
+//
+// Reload() lists the rows' record numbers once (one walk of the dataset,
+// which comes back to its record); cells are read through a second open of
+// the same table, so drawing never moves the list's dataset. The column of
+// the active index tag is painted yellow, the others white.
+//
+// Column headers carry the field name and alignment for the grid layout
+// files (GridRoles); a saved layout may put any column of the list in any
+// place. User-interface thread only; the dataset outlives the model.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+#include <vector>
+
+#include "library/data/Dataset.h"
+
+struct ListColumn {
+  QString field;
+  QString title;
+  int width = 80;
+  QChar align = QLatin1Char('L');
+  QString format;  // numeric display format ("" as stored)
+};
+
+class CustomerListModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  CustomerListModel(Dataset& dataset, const QList<ListColumn>& columns, QObject* parent = nullptr);
+
+  void Reload();
+  // Forgets the cells read so far (the records changed, the rows did not).
+  void Refresh();
+  // The mark the "선택" column compares with.
+  void SetMark(const QString& mark);
+  // The field of the active order (its column is yellow); "" none.
+  void SetOrderField(const QString& field);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
+
+  quint32 RecNoAt(int row) const;
+  int RowOf(quint32 recno) const;
+  int ColumnOf(const QString& field) const;
+  const QList<ListColumn>& columns() const { return columns_; }
+  void ApplyWidths(class QTableView* view) const;
+
+  // The text a cell shows (tests and the grid).
+  QString CellText(int row, const QString& field) const;
+
+  // A numeric value laid out by a display format.
+  static QString FormatNumber(qint64 value, const QString& format);
+
+ private:
+  QStringList ReadRow(quint32 recno) const;
+
+  Dataset& ds_;
+  QList<ListColumn> columns_;
+  QList<ListColumn> all_;  // every column the list knows, for saved layouts
+  std::vector<quint32> recnos_;
+  QHash<quint32, int> rowOf_;
+  mutable Dataset reader_;
+  mutable QHash<quint32, QStringList> cache_;
+  QString mark_;
+  QString orderField_;
+};
