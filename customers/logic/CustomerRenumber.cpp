@@ -58,12 +58,24 @@ void CustomerNumberFollowers::Close() {
   for (const Side& s : Sides()) s.table->close();
 }
 
-DbResult CustomerNumberFollowers::Prepare(const QString& oldNumber, const QString& newNumber) {
+DbResult CustomerNumberFollowers::Prepare(const QString& oldNumber, const QString& newNumber, bool completing) {
   Release();
   for (const Side& side : Sides()) {
     if (!side.table->isOpen()) {
       Release();
       return DbResult::Fail(QStringLiteral("관련 자료 파일이 열려 있지 않습니다."));
+    }
+    if (!completing) {
+      const QString taken = side.ownerMark ? Customers::OwnerKey(newNumber) : newNumber;
+      bool found = false;
+      const DbResult r = side.table->seek(taken, &found);
+      if (!r || (found && !side.table->eof() && side.table->raw(side.field) == taken)) {
+        Release();
+        return r ? DbResult::Fail(QStringLiteral("변경후 번호 %1(으)로 남아 있는 자료(%2)가 있어 번호를 바꾸지 않았습니다. "
+                                                 "그 자료를 정리한 뒤 다시 하십시오.")
+                                      .arg(newNumber.trimmed(), side.table->displayName()))
+                 : r;
+      }
     }
     const QString key = side.ownerMark ? Customers::OwnerKey(oldNumber) : oldNumber;
     bool found = false;
@@ -159,7 +171,7 @@ DbResult CustomerNumberFollowers::Move(const QString& oldNumber, const QString& 
 }
 
 void CustomerNumberFollowers::InstallOn(TLibProcChange& change) {
-  change.OnPrepare = [this](const QString& o, const QString& n) { return Prepare(o, n); };
+  change.OnPrepare = [this](const QString& o, const QString& n, bool completing) { return Prepare(o, n, completing); };
   change.OnChange = [this](const QString& o, const QString& n) { return Move(o, n); };
   change.OnRelease = [this] { Release(); };
 }
@@ -180,13 +192,13 @@ DbResult xResumeCustomerRenumbering(const QString& dataFolder, Dataset& anm, Dat
   SetUpCustomerRenumber(change, followers, anm, events, dataFolder);
   // Only open the side tables when something is pending.
   bool opened = false;
-  change.OnPrepare = [&](const QString& o, const QString& n) {
+  change.OnPrepare = [&](const QString& o, const QString& n, bool completing) {
     if (!opened) {
       const DbResult r = followers.Open();
       if (!r) return r;
       opened = true;
     }
-    return followers.Prepare(o, n);
+    return followers.Prepare(o, n, completing);
   };
   return change.ResumePending(resumed);
 }

@@ -6,9 +6,11 @@
 //
 // CustomerNumberFollowers is the handler the customer register gives the
 // number change (TLibProcChange): Prepare() locks every side record of
-// the old number and checks that the two files can take their new names
-// (a picture or memo pad already lying under the new number is never
-// overwritten: the change is refused with the file's name); Move()
+// the old number and checks that the new number is free: a side record
+// or a picture or memo pad still lying under it (left by a deleted
+// customer, which a recall would need) refuses the change with the table
+// or file named, so nothing of another customer is ever merged in or
+// overwritten; Move()
 // rewrites what still refers to the old number, so running it again after
 // an interruption completes the move; Release() lets go of the locks.
 //
@@ -35,7 +37,9 @@ class CustomerNumberFollowers {
   DbResult Open();
   void Close();
 
-  DbResult Prepare(const QString& oldNumber, const QString& newNumber);
+  // `completing`: an interrupted move is being completed, so records under
+  // the new number are expected.
+  DbResult Prepare(const QString& oldNumber, const QString& newNumber, bool completing = false);
   DbResult Move(const QString& oldNumber, const QString& newNumber);
   void Release();
 

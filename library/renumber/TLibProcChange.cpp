@@ -108,8 +108,8 @@ DbResult TLibProcChange::CallHandler(const QString& oldNumber, const QString& ol
   return OnChange ? OnChange(oldNumber, newNumber) : DbResult::Ok();
 }
 
-DbResult TLibProcChange::Prepare(const QString& oldNumber, const QString& newNumber) {
-  if (OnPrepare) return OnPrepare(oldNumber, newNumber);
+DbResult TLibProcChange::Prepare(const QString& oldNumber, const QString& newNumber, bool completing) {
+  if (OnPrepare) return OnPrepare(oldNumber, newNumber, completing);
   return DbResult::Ok();
 }
 
@@ -141,7 +141,7 @@ DbResult TLibProcChange::WriteMaster(quint32 recNo, const QString& oldNumber, co
 DbResult TLibProcChange::Move(quint32 recNo, const QString& oldNumber, const QString& newNumber,
                               const QString& newSecond, bool logFirst, bool* started) {
   *started = false;
-  DbResult r = Prepare(oldNumber, newNumber);
+  DbResult r = Prepare(oldNumber, newNumber, false);
   if (r) r = Table->go(recNo);
   if (r) r = Table->lockRecord();
   if (r && Table->raw(KeyField) != oldNumber)
@@ -199,7 +199,7 @@ DbResult TLibProcChange::Complete(const RenumberMove& move) {
 
   const QString saveSecond = SecondField;
   SecondField = move.secondField;
-  r = Prepare(move.oldNumber, move.newNumber);
+  r = Prepare(move.oldNumber, move.newNumber, true);
   if (r && master) r = WriteMaster(master, move.oldNumber, move.newNumber, move.newSecond);
   if (r) r = CallHandler(move.oldNumber, QString(), move.newNumber, move.newSecond);
   if (r && !AlreadyLogged(*EventTable, move))

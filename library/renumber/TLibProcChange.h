@@ -87,8 +87,10 @@ class TLibProcChange {
   QString SecondField;
 
   // Optional: locks what OnChange will write for (old, new) or refuses
-  // with a message; OnRelease lets go of everything it locked.
-  Handler OnPrepare;
+  // with a message; OnRelease lets go of everything it locked. `completing`
+  // is true when an interrupted move is being completed (records may carry
+  // the new number already).
+  std::function<DbResult(const QString& oldNumber, const QString& newNumber, bool completing)> OnPrepare;
   std::function<void()> OnRelease;
   // The data folder whose LOG keeps the journal; empty: the master
   // table's folder.
@@ -133,7 +135,7 @@ class TLibProcChange {
   DbResult WriteMaster(quint32 recNo, const QString& oldNumber, const QString& newNumber, const QString& newSecond);
   DbResult CallHandler(const QString& oldNumber, const QString& oldSecond, const QString& newNumber,
                        const QString& newSecond);
-  DbResult Prepare(const QString& oldNumber, const QString& newNumber);
+  DbResult Prepare(const QString& oldNumber, const QString& newNumber, bool completing);
   void ReleaseAll(quint32 masterRecNo);
   QString JournalFolder() const;
   bool EnsureReady();

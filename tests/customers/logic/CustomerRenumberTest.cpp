@@ -225,6 +225,21 @@ TEST_F(CustomerRenumberTest, AnAutomaticRunMovesEachCustomersRecordsToItsNewNumb
                                    "ONE 변경 20>103"}));
 }
 
+TEST_F(CustomerRenumberTest, RecordsLeftUnderTheNewNumberAreNeverMergedIn) {
+  Append(&OpenSLRELTable, {{"SLREL01", Number(50)}});  // left by a deleted customer 50
+  {
+    Register reg(data(), 2);
+    reg.ChangeTo(50);
+  }
+  ASSERT_EQ(messages_.count(), 1);
+  EXPECT_TRUE(messages_.texts()[0].contains("SLREL.DBF")) << messages_.texts()[0].toStdString();
+  EXPECT_EQ(Customers(2), 1);
+  EXPECT_EQ(Rows(2), (SideRows{3, 2, 2, 2, 1}));
+  EXPECT_EQ(Rows(50).related, 1);
+  EXPECT_EQ(Events(), QStringList());
+  EXPECT_EQ(Pending(), 0);
+}
+
 // A write that fails part-way leaves the move in the journal; the register's
 // next showing (or the next renumbering) completes it.
 class CustomerRenumberFailureTest : public CustomerRenumberTest, public ::testing::WithParamInterface<int> {};

@@ -13,20 +13,28 @@ namespace {
 
 QString No(const QString& n) { return n.rightJustified(10, QLatin1Char(' ')); }
 
+// What the progress window was asked to show; it outlives the window.
+struct ProgressSeen {
+  QString title;
+  int position = 0, maximum = 0, steps = 0;
+  bool hidden = false;
+};
+
 class FakeProgress : public RenumberProgress {
  public:
-  explicit FakeProgress(int cancelAt) : cancelAt_(cancelAt) {}
+  FakeProgress(ProgressSeen* seen, int cancelAt) : seen_(seen), cancelAt_(cancelAt) {}
   void Start(const QString& title, int position, int maximum) override {
-    title_ = title;
-    position_ = position;
-    maximum_ = maximum;
+    seen_->title = title;
+    seen_->position = position;
+    seen_->maximum = maximum;
   }
-  void Step() override { ++steps_; }
-  bool Cancelled() const override { return cancelAt_ > 0 && steps_ >= cancelAt_; }
-  void Hide() override { hidden_ = true; }
-  QString title_;
-  int position_ = 0, maximum_ = 0, steps_ = 0, cancelAt_;
-  bool hidden_ = false;
+  void Step() override { ++seen_->steps; }
+  bool Cancelled() const override { return cancelAt_ > 0 && seen_->steps >= cancelAt_; }
+  void Hide() override { seen_->hidden = true; }
+
+ private:
+  ProgressSeen* seen_;
+  int cancelAt_;
 };
 
 class TLibProcChangeTest : public ::testing::Test {
@@ -126,23 +134,18 @@ TEST_F(TLibProcChangeTest, AnAutomaticRunStartingOnATakenNumberStopsAtOnceButIsL
 TEST_F(TLibProcChangeTest, AnAutomaticRunInKeyOrderEndsWhenTheWalkComesBackToItsStart) {
   for (const char* n : {"1", "2", "3"}) Add(n, n);
   GoTo("1");
-  FakeProgress* progress = nullptr;
-  change_.MakeProgress = [&progress] {
-    auto p = std::make_unique<FakeProgress>(0);
-    progress = p.get();
-    return p;
-  };
+  ProgressSeen seen;
+  change_.MakeProgress = [&seen] { return std::make_unique<FakeProgress>(&seen, 0); };
   RunAllFrom("11");
   EXPECT_EQ(messages_.texts(), QStringList({TLibProcChange::CompletedText()}));
   EXPECT_EQ(Numbers(), QStringList({No("11"), No("12"), No("13")}));
   EXPECT_EQ(calls_, QStringList({"1>11", "2>12", "3>13"}));
   EXPECT_EQ(Events(), QStringList({"ALL 자동 1>11", "ONE 변경 1>11", "ONE 변경 2>12", "ONE 변경 3>13"}));
-  ASSERT_TRUE(progress);
-  EXPECT_EQ(progress->title_, "관리번호 자동변경");
-  EXPECT_EQ(progress->position_, 1);
-  EXPECT_EQ(progress->maximum_, 3);
-  EXPECT_EQ(progress->steps_, 3);
-  EXPECT_TRUE(progress->hidden_);
+  EXPECT_EQ(seen.title, "관리번호 자동변경");
+  EXPECT_EQ(seen.position, 1);
+  EXPECT_EQ(seen.maximum, 3);
+  EXPECT_EQ(seen.steps, 3);
+  EXPECT_TRUE(seen.hidden);
 }
 
 TEST_F(TLibProcChangeTest, NumbersKeepTheirLeadingZerosAndTheRunStopsAtTheEnd) {
@@ -160,7 +163,8 @@ TEST_F(TLibProcChangeTest, StoppingTheProgressWindowKeepsWhatWasDone) {
   for (const char* n : {"1", "2", "3"}) Add(n, n);
   ASSERT_TRUE(anm_.setOrder("SLM01").ok);
   ASSERT_TRUE(anm_.first().ok);
-  change_.MakeProgress = [] { return std::make_unique<FakeProgress>(2); };
+  ProgressSeen seen;
+  change_.MakeProgress = [&seen] { return std::make_unique<FakeProgress>(&seen, 2); };
   RunAllFrom("50");
   EXPECT_EQ(messages_.texts(), QStringList({TLibProcChange::CancelledText()}));
   EXPECT_EQ(Numbers(), QStringList({No("50"), No("2"), No("3")}));
