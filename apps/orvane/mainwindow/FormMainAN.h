@@ -52,6 +52,14 @@ class TFormMainAN : public QMainWindow {
   // ShowRecord bound to this window, as list windows take it.
   ShowRecordCallback ShowRecordHandler();
 
+  // The undelete handed to the system check for its event-log viewer:
+  // recalls the customer deletion logged with `number` and `kind` (the
+  // entry's date and time come from the viewer, xRecallingEntry) in the data
+  // folder, with its visits, family members and memorial days, and the
+  // totals counted afresh (CustomerRecall). Refusals and warnings are shown;
+  // true when the customer came back.
+  bool RecallCustomer(const QString& number, const QString& kind);
+
   // The menu entries' handlers (each menu action of MainMenu.h runs the
   // handler of its name + "Click"; the tool buttons run their entry).
   void MenuAnGuestClick();

@@ -89,8 +89,9 @@ int RunServerDialog() {
   TFormSLServer settings(nullptr);
   return TFormMainAN::RunModal(settings);
 }
-int RunSystemCheck(const QString& dataFolder) {
+int RunSystemCheck(const QString& dataFolder, const TFormSLSystem::RecallCallback& recall) {
   TFormSLSystem check(nullptr);
+  check.OnRecallCustomer = recall;
   check.RegisterTable(QStringLiteral("ANM.DBF/SMT"), &OpenCustomerTable);
   check.RegisterTable(QStringLiteral("ANS.DBF"), &OpenVisitTable);
   check.RegisterTable(QStringLiteral("PTG.DBF"), &OpenPTGTable);
@@ -308,7 +309,8 @@ void TFormMainAN::MenuSysTemClick() {
     xNoAdminMessage();
     return;
   }
-  RunSystemCheck(DataFolder());
+  RunSystemCheck(DataFolder(),
+                 [this](const QString& number, const QString& kind) { return RecallCustomer(number, kind); });
   ApplySettings();
 }
 
