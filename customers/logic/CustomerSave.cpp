@@ -1,0 +1,302 @@
+#include "customers/logic/CustomerSave.h"
+
+#include "customers/data/CustomerTables.h"
+#include "customers/logic/CustomerDeletion.h"
+#include "customers/logic/VisitStore.h"
+#include "customers/logic/VisitTotals.h"
+#include "library/data/EditScope.h"
+#include "library/data/EventLog.h"
+#include "library/dates/Dates.h"
+#include "library/text/TextConvert.h"
+#include "library/text/TextFill.h"
+#include "platform/Clock.h"
+
+namespace CustomerSave {
+
+namespace {
+
+const QString kBirthdayWord = QStringLiteral("생일기념");
+
+Outcome Failed(const QString& message, const QString& field = QString()) {
+  Outcome o;
+  o.message = message;
+  o.field = field;
+  return o;
+}
+
+Outcome Failed(const DbResult& r) { return Failed(r.message); }
+
+// Stops a locked write: throws away what was assigned and lets go of the
+// record, so the scope can put back what was written before.
+void Abandon(Dataset& ds) {
+  ds.cancel();
+  if (ds.isLocked()) ds.unlockRecord();
+}
+
+// A lock not granted in time, said for the record concerned.
+DbResult LockMessage(DbResult r, const QString& what) {
+  if (r.code == dbf::Status::Code::kLocked)
+    r.message = QStringLiteral("다른 사용자가 이 %1 자료를 사용하고 있어 저장하지 못했습니다.\r잠시 후 다시 저장하십시오.").arg(what);
+  return r;
+}
+
+DbResult SetTexts(Dataset& ds, std::initializer_list<std::pair<const char*, QString>> values) {
+  for (const auto& [field, value] : values) {
+    DbResult r = ds.setText(QLatin1String(field), value);
+    if (!r) return r;
+  }
+  return DbResult::Ok();
+}
+
+// The card's fields of ANM.DBF on the locked current record. `stored` is
+// the record as it was read when the lock was granted.
+DbResult WriteCustomer(Dataset& anm, const CustomerCard& card, const CustomerCard& stored, int year) {
+  DbResult r = SetTexts(anm, {{"ANM01", card.birth}, {"ANM02", card.calendar}});
+  if (!r) return r;
+  QString thisYear;
+  int age = 0;
+  if (BirthdayOfYear(card.birth, card.calendar, year, &thisYear, &age)) {
+    r = anm.setText(QStringLiteral("ANM09"), thisYear);
+    if (r) r = anm.setInteger(QStringLiteral("ANM10"), age);
+    if (!r) return r;
+  }
+  r = SetTexts(anm, {{"SLM01", card.name},
+                     {"SLM02", card.referrer},
+                     {"SLM03", card.sex},
+                     {"SLM04", card.kind},
+                     {"SLM05", card.number},
+                     {"SLM07", card.regDate},
+                     {"SLM12", card.mobile1},
+                     {"SLM13", card.mobile2},
+                     {"SLM18", card.email},
+                     {"SLM27", card.phone1},
+                     {"SLM28", card.phone2},
+                     {"SLM39", card.mail ? QStringLiteral("2") : QStringLiteral("0")},
+                     {"SLM49", card.sms ? QStringLiteral("1") : QStringLiteral("0")},
+                     {"SLM65", Customers::SearchName(card.name, card.phone1, card.phone2, card.mobile1, card.mobile2)},
+                     {"SLM66", Customers::SearchAddress(card.address1, card.address2)},
+                     {"SLM98", QStringLiteral("ok")}});
+  if (!r) return r;
+  // Each switch of the address kind keeps the address of the other kind.
+  if (stored.roadName != card.roadName) {
+    r = SetTexts(anm, {{"SLM81", anm.text(QStringLiteral("SLM31"))},
+                       {"SLM82", anm.text(QStringLiteral("SLM32"))},
+                       {"SLM83", anm.text(QStringLiteral("SLM33"))}});
+    if (!r) return r;
+  }
+  return SetTexts(anm, {{"SLM80", card.roadName ? QStringLiteral("Y") : QStringLiteral("N")},
+                        {"SLM31", card.zip},
+                        {"SLM32", card.address1},
+                        {"SLM33", card.address2}});
+}
+
+bool HasBirthday(const CustomerCard& card) { return card.birth > QLatin1String("0000.00.00"); }
+
+DbResult SeekBirthday(Dataset& slms, const QString& number, bool* found) {
+  DbResult r = slms.setOrder(QStringLiteral("SLMS01"));
+  if (r) r = slms.seekExact(BirthdayKey(number), found);
+  return r;
+}
+
+// The customer's own birthday row for a card with a birth date, kept in
+// `scope`.
+DbResult WriteBirthday(Dataset& slms, const CustomerCard& card, EditScope& scope) {
+  bool found = false;
+  DbResult r = SeekBirthday(slms, card.number, &found);
+  if (!r) return r;
+  r = found ? slms.lockRecord() : slms.appendBlank();
+  if (!r) return r;
+  if (found) {
+    r = scope.keep(slms);
+    if (!r) {
+      slms.unlockRecord();
+      return r;
+    }
+  } else {
+    scope.keepAppended(slms);
+  }
+  r = SetTexts(slms, {{"SLMS00", card.number},
+                      {"SLMS01", Customers::OwnerKey(card.number)},
+                      {"SLMS02", card.birth},
+                      {"SLMS02M", card.birth.mid(5, 5)},
+                      {"SLMS03", card.calendar},
+                      {"SLMS04", kBirthdayWord},
+                      {"SLMS05", QStringLiteral("Y")},
+                      {"SLMS06", card.name},
+                      {"SLMS07", QStringLiteral("0")},
+                      {"SLMS08", QStringLiteral("본인")}});
+  if (r) r = slms.unlockRecord();
+  if (r) r = slms.commit();
+  if (!r) Abandon(slms);
+  return r;
+}
+
+}  // namespace
+
+QString StateWord(EntryState state) {
+  switch (state) {
+    case EntryState::New:
+      return kNewWord;
+    case EntryState::Change:
+      return kChangeWord;
+    case EntryState::Browse:
+      break;
+  }
+  return kBrowseWord;
+}
+
+EntryState StateOf(const QString& word) {
+  if (word == kNewWord) return EntryState::New;
+  if (word == kChangeWord) return EntryState::Change;
+  return EntryState::Browse;
+}
+
+QString BirthdayKey(const QString& number) {
+  return Customers::OwnerKey(number) + xPadRight(kBirthdayWord, 20) + QStringLiteral("0");
+}
+
+bool BirthdayOfYear(const QString& birth, const QString& calendar, int year, QString* thisYear, int* age) {
+  if (!(birth > QLatin1String("1900.01.01"))) return false;
+  const QString monthDay = birth.mid(4, 6);  // ".MM.DD"
+  const QString yearText = QString::number(year);
+  if (calendar.trimmed() != QStringLiteral("음")) {
+    *thisYear = yearText + monthDay;
+    *age = year - birth.left(4).toInt() + 1;
+    return true;
+  }
+  bool leap = false;
+  QString result;
+  *thisYear = xLunarConvert(yearText + monthDay, leap, QStringLiteral("R"), result);
+  const QString solarBirth = xLunarConvert(birth, leap, QStringLiteral("R"), result);
+  // Outside the conversion table the lunar year stands for the solar one.
+  const int birthYear = solarBirth.startsWith(QLatin1String("0000")) ? birth.left(4).toInt() : solarBirth.left(4).toInt();
+  *age = year - birthYear + 1;
+  return true;
+}
+
+QString NumberTakenQuestion() {
+  return QStringLiteral("고객번호는\r중복되어서는 안됩니다.!\r\r새로운 고객번호를 자동으로 부여한 후\r저장하겠습니까 ?");
+}
+
+Outcome Save(GuestTables& t, EntryState state, CustomerCard card, const VisitValues& visit, quint32 visitRecNo,
+             const QString& memo, const std::function<bool()>& askNextNumber) {
+  if (state == EntryState::Browse) return Failed(QStringLiteral("입력 또는 수정 중인 자료가 없습니다."));
+  Dataset& anm = t.customers;
+  if (state == EntryState::Change) {
+    if (anm.eof()) return Failed(QStringLiteral("수정할 고객이 선택되지 않았습니다."));
+    card.number = anm.raw(QStringLiteral("SLM05"));  // numbers change only through renumbering
+  }
+  bool numberOk = false;
+  card.number = Customers::NumberForm(card.number, &numberOk);
+  if (!numberOk) return Failed(QStringLiteral("고객번호를 10자 이내로 입력하십시오."), QStringLiteral("SLM05"));
+  const CustomerCards::Problem problem = CustomerCards::Check(card, memo, anm);
+  if (!problem.field.isEmpty()) return Failed(problem.message, problem.field);
+  QString visitField;
+  DbResult r = VisitRules::Check(visit, &visitField);
+  if (!r) return Failed(r.message, visitField);
+
+  // A new customer never takes a number a live customer holds.
+  if (state == EntryState::New) {
+    for (;;) {
+      bool taken = false;
+      r = Customers::NumberTaken(anm, card.number, &taken);
+      if (!r) return Failed(r);
+      if (!taken) break;
+      if (!askNextNumber || !askNextNumber()) {
+        Outcome o;
+        o.cancelled = true;
+        return o;
+      }
+      r = Customers::NextNumber(anm, &card.number);
+      if (!r) return Failed(r.message, QStringLiteral("SLM05"));
+    }
+  }
+
+  EditScope scope;
+  r = xEventLog(EventLog::kCustomer, StateWord(state), card.number, t.events);
+  if (!r) return Failed(r);
+  scope.keepAppended(t.events);
+
+  // The customer record, read afresh under its lock.
+  CustomerCard stored;
+  if (state == EntryState::New) {
+    r = anm.appendBlank();
+    if (!r) return Failed(r);
+    scope.keepAppended(anm);
+  } else {
+    r = anm.lockRecord();
+    if (!r) return Failed(LockMessage(r, QStringLiteral("고객")));
+    if (anm.deleted()) {
+      anm.unlockRecord();
+      return Failed(QStringLiteral("이 고객은 다른 곳에서 삭제되었습니다. 저장하지 않았습니다."));
+    }
+    r = scope.keep(anm);
+    if (!r) {
+      anm.unlockRecord();
+      return Failed(r);
+    }
+    stored = CustomerCards::ReadCustomer(anm);
+  }
+  r = WriteCustomer(anm, card, stored, Clock::Today().year());
+  if (r) r = anm.unlockRecord();
+  if (r) r = anm.commit();
+  if (!r) {
+    Abandon(anm);
+    return Failed(r);
+  }
+  const quint32 customerRecNo = anm.recNo();
+
+  // The customer's own birthday.
+  if (HasBirthday(card)) {
+    r = WriteBirthday(t.anniversaries, card, scope);
+    if (!r) return Failed(LockMessage(r, QStringLiteral("기념일")));
+  }
+
+  // The visit part with the running totals.
+  Dataset& ans = t.visits;
+  if (state == EntryState::Change && visitRecNo != 0) {
+    r = ans.go(visitRecNo);
+    if (r && (ans.deleted() || ans.raw(QStringLiteral("ANS01")) != card.number))
+      r = DbResult::Fail(QStringLiteral("이 거래내역은 다른 곳에서 취소되었습니다. 저장하지 않았습니다."));
+    if (r) r = VisitStore::ChangeVisit(ans, t.dataFolder, card.number, visit);
+  } else {
+    r = VisitStore::AddVisit(ans, t.dataFolder, card.number, visit);
+  }
+  if (!r) return Failed(r);
+  scope.commit();
+
+  Outcome o;
+  o.ok = true;
+  o.number = card.number;
+  // A cleared birth date takes the birthday row away.
+  if (!HasBirthday(card)) {
+    bool found = false;
+    r = SeekBirthday(t.anniversaries, card.number, &found);
+    if (r && found) r = t.anniversaries.deleteRecord();
+    if (!r) o.message = QStringLiteral("고객자료는 저장되었으나 기념일의 생일 자료를 지우지 못했습니다.\r%1").arg(r.message);
+  }
+  anm.go(customerRecNo);
+  return o;
+}
+
+Outcome Delete(GuestTables& t) {
+  Outcome o = Delete(t.customers, t.events, t.dataFolder);
+  // The side tables were written through their own opens.
+  t.visits.refresh();
+  t.anniversaries.refresh();
+  return o;
+}
+
+Outcome Delete(Dataset& anm, Dataset& events, const QString& dataFolder) {
+  if (anm.eof()) return Failed(QStringLiteral("삭제할 고객이 선택되지 않았습니다."));
+  Outcome o;
+  o.number = anm.raw(QStringLiteral("SLM05"));
+  const DbResult r = CustomerDeletion::Delete(anm, events, dataFolder, Clock::Today().year(), nullptr, &o.message);
+  if (!r) return Failed(r);
+  // The table lands on the next customer, or the last one.
+  if (anm.next() && anm.eof()) anm.last();
+  o.ok = true;
+  return o;
+}
+
+}  // namespace CustomerSave

@@ -1,0 +1,78 @@
+// Saving and deleting a customer from the customer window, without any
+// widget: the customer record, its latest visit with the running totals,
+// its own birthday row in SLMS.DBF and the event-log entry.
+//
+// One save is one action: everything is checked first; then either every
+// record it writes is written, or the records already written are put back
+// (EditScope) and the outcome carries one Korean sentence. The customer
+// record is written under its lock after it was read afresh, so another PC
+// saving the same customer waits and then writes a whole record of its
+// own; a PC that waits longer than the lock time-out gets the message and
+// writes nothing. The visit and the running totals are written together
+// by VisitStore, the same routine as the visit entry's.
+//
+// User-interface thread only.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "customers/logic/CustomerCard.h"
+#include "customers/logic/GuestTables.h"
+#include "customers/logic/VisitValues.h"
+
+// The customer window's states, kept in the caption of its basic-data
+// group box.
+enum class EntryState { Browse, New, Change };
+
+namespace CustomerSave {
+
+inline const QString kBrowseWord = QStringLiteral("조회");
+inline const QString kNewWord = QStringLiteral("입력");
+inline const QString kChangeWord = QStringLiteral("수정");
+QString StateWord(EntryState state);
+EntryState StateOf(const QString& word);  // any other word: Browse
+
+// The owner key of the customer's own birthday row in tag SLMS01
+// ("M" + number, "생일기념" padded to 20, "0").
+QString BirthdayKey(const QString& number);
+
+// ANM09 and ANM10 of a birth date, for saves in `year`: this year's
+// birthday as a solar date and the Korean age. False when the birth date is
+// not after "1900.01.01" (the fields then keep their values).
+bool BirthdayOfYear(const QString& birth, const QString& calendar, int year, QString* thisYear, int* age);
+
+// The question asked when a new customer's number is taken ("yes": take
+// the next free number).
+QString NumberTakenQuestion();
+
+struct Outcome {
+  bool ok = false;
+  bool cancelled = false;  // the user said no; nothing was written
+  QString message;         // why it failed; with ok, a warning to show
+  QString field;           // the field to fix ("" none)
+  QString number;          // the number saved under
+};
+
+// Saves the card. `state` New appends a customer under card.number (asking
+// `askNextNumber` while a live customer holds it: yes takes the next free
+// number, no cancels); Change writes the record on which tables.customers
+// stands. The visit part is written to the visit `visitRecNo` (state
+// Change), or appended as a new visit when it is 0 or the state is New.
+// On success tables.customers stands on the saved customer.
+Outcome Save(GuestTables& tables, EntryState state, CustomerCard card, const VisitValues& visit, quint32 visitRecNo,
+             const QString& memo, const std::function<bool()>& askNextNumber);
+
+// Deletes the customer on which tables.customers stands, with everything
+// that hangs on it (CustomerDeletion: the event-log entry, the visits, the
+// family with every memorial day of the owner and its schedule lines, and
+// the deletion note the recall needs). On success the table lands on the
+// next customer, or the last one. The outcome's message may carry a
+// warning with ok (the schedule could not be updated).
+Outcome Delete(GuestTables& tables);
+// The same on datasets a window holds open: ANM.DBF standing on the
+// customer and SLEVENT.DBF of `dataFolder`.
+Outcome Delete(Dataset& customers, Dataset& events, const QString& dataFolder);
+
+}  // namespace CustomerSave

@@ -1,0 +1,65 @@
+// A read-only grid model over an open Dataset: one row per visible record
+// in the dataset's current order (inside its scope and query), one column
+// per field. The rows' record numbers are listed once by Reload() (one walk
+// of the order); cells are read on demand by record number, a screenful at
+// a time, and the dataset is put back on its record after every read.
+//
+// Column headers carry the field name and alignment for the grid layout
+// files (GridRoles). Numbers are shown with thousands separators.
+//
+// User-interface thread only; the dataset must outlive the model.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+#include <vector>
+
+class Dataset;
+
+class DatasetGridModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  struct Column {
+    QString field;
+    QString title;
+    int width = 80;
+    QChar align = QLatin1Char('L');
+  };
+
+  DatasetGridModel(Dataset& dataset, const QList<Column>& columns, QObject* parent = nullptr);
+
+  // Lists the rows afresh (after the order, scope or query changed, or
+  // records were added or deleted).
+  void Reload();
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
+
+  // The record of a row (0 outside), and the row of a record (-1 none).
+  quint32 RecNoAt(int row) const;
+  int RowOf(quint32 recno) const;
+  // The column showing a field, or -1.
+  int ColumnOf(const QString& field) const;
+  const QList<Column>& columns() const { return columns_; }
+  // Designed widths, for the view.
+  void ApplyWidths(class QTableView* view) const;
+
+  // A background for every cell of one column (invalid: none).
+  void SetColumnBackground(int column, const QColor& colour);
+
+ private:
+  QStringList ReadRow(quint32 recno) const;
+
+  Dataset& ds_;
+  QList<Column> columns_;
+  std::vector<quint32> recnos_;
+  mutable QHash<quint32, int> rowOf_;
+  mutable QHash<quint32, QStringList> cache_;
+  QHash<int, QColor> backgrounds_;
+};

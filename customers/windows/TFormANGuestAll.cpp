@@ -1,0 +1,227 @@
+#include "customers/windows/TFormANGuestAll.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "customers/logic/CustomerSave.h"
+#include "customers/windows/DatasetGridModel.h"
+#include "customers/windows/RunCustomerSeek.h"
+#include "customers/windows/TFormANGuestSort.h"
+#include "library/data/Dataset.h"
+#include "library/settings/Rights.h"
+#include "library/ui/GridLayout.h"
+#include "library/ui/Message.h"
+#include "library/ui/UiFonts.h"
+#include "library/ui/WindowStateKeeper.h"
+#include "shell/dialogs/TFormFontChange.h"
+
+namespace {
+
+const QString kKey = QStringLiteral("ANGuestAllX2");
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
+  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+  b->setObjectName(QLatin1String(name));
+  b->setAutoDefault(false);
+  return b;
+}
+
+}  // namespace
+
+TFormANGuestAll::TFormANGuestAll(QWidget* parent) : ModalDialog(parent) {
+  setObjectName(QStringLiteral("FormANGuestAll"));
+  setWindowTitle(QStringLiteral(" 전체보기"));
+  setFont(UiFonts::Fixed(10));
+  resize(820, 560);
+  grid_ = new QTableView(this);
+  grid_->setObjectName(QStringLiteral("DBGrid1"));
+  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->verticalHeader()->hide();
+  grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
+  grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+  position_ = new QLabel(this);
+  position_->setObjectName(QStringLiteral("LabelPosition"));
+
+  auto* close = Button(this, "BitBtnClose", "작업완료[Esc]");
+  delete_ = Button(this, "BitBtnDelete", "고객삭제[F4]");
+  auto* seek = Button(this, "BitBtnSeek", "고객검색[F5]");
+  auto* sort = Button(this, "BitBtnSort", "정렬순서[F6]");
+  print_ = Button(this, "BitBtnPrint", "고객신상카드[F7]");
+  auto* row = new QHBoxLayout;
+  row->addWidget(position_);
+  row->addStretch();
+  const struct {
+    const char* name;
+    const char* text;
+    const char* hint;
+  } nav[] = {{"DBNavigator1First", "|◀", "맨처음"},
+             {"DBNavigator1Prior", "◀", "이전"},
+             {"DBNavigator1Next", "▶", "다음"},
+             {"DBNavigator1Last", "▶|", "마지막"},
+             {"DBNavigator1Refresh", "↻", "새로고침"}};
+  for (int i = 0; i < 5; ++i) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(QLatin1String(nav[i].name));
+    b->setText(QString::fromUtf8(nav[i].text));
+    b->setToolTip(QString::fromUtf8(nav[i].hint));
+    b->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(b);
+    connect(b, &QToolButton::clicked, this, [this, i] { Navigate(i); });
+  }
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {delete_, seek, sort, print_, close}) buttons->addWidget(b);
+  auto* outer = new QVBoxLayout(this);
+  outer->addWidget(grid_, 1);
+  outer->addLayout(row);
+  outer->addLayout(buttons);
+
+  connect(close, &QPushButton::clicked, this, [this] { done(ModalResult::Ok); });
+  connect(grid_, &QTableView::doubleClicked, this, [this] { done(ModalResult::Ok); });
+  connect(delete_, &QPushButton::clicked, this, &TFormANGuestAll::DeleteCustomer);
+  connect(seek, &QPushButton::clicked, this, &TFormANGuestAll::SeekCustomer);
+  connect(sort, &QPushButton::clicked, this, &TFormANGuestAll::SortCustomers);
+  connect(print_, &QPushButton::clicked, this, &TFormANGuestAll::PrintCards);
+  connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
+                   [this] { TFormFontChange::ChangeGridFont(this, grid_); });
+    menu.addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
+                   [] { xResetGrid(kKey); });
+    menu.exec(grid_->viewport()->mapToGlobal(at));
+  });
+  xBindKey(this, QKeySequence(Qt::Key_F4), delete_);
+  xBindKey(this, QKeySequence(Qt::Key_F5), seek);
+  xBindKey(this, QKeySequence(Qt::Key_F6), sort);
+  xBindKey(this, QKeySequence(Qt::Key_F9), print_);
+  auto* keeper = WindowStateKeeper::Install(this, kKey, 100, 2);
+  keeper->addGrid(grid_, kKey);
+}
+
+void TFormANGuestAll::showEvent(QShowEvent* event) {
+  if (!model_ && CustomerTable) {
+    model_ = new DatasetGridModel(*CustomerTable,
+                                  {{"SLM05", "고객번호", 80, 'R'}, {"SLM07", "등록일자", 90, 'C'},
+                                   {"SLM04", "고객분류", 80, 'L'}, {"SLM01", "고객성명", 110, 'L'},
+                                   {"SLM02", "소개처", 110, 'L'}, {"SLM03", "성별", 40, 'C'},
+                                   {"ANM01", "생년월일", 90, 'C'}, {"ANM02", "양음", 40, 'C'}},
+                                  this);
+    grid_->setModel(model_);
+    model_->ApplyWidths(grid_);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFormANGuestAll::FollowGrid);
+    Reload();
+  }
+  delete_->setEnabled(xCanDelete());
+  print_->setEnabled(xCanPrint());
+  ModalDialog::showEvent(event);
+  ColourSortColumn();
+  grid_->setFocus(Qt::OtherFocusReason);
+}
+
+int TFormANGuestAll::RowCount() const { return model_ ? model_->rowCount() : 0; }
+
+void TFormANGuestAll::Reload() {
+  if (!model_) return;
+  const quint32 at = CustomerTable->recNo();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  model_->Reload();
+  QApplication::restoreOverrideCursor();
+  const int row = model_->RowOf(at);
+  if (row >= 0) {
+    grid_->selectRow(row);
+    grid_->scrollTo(model_->index(row, 0));
+  }
+  ShowPosition();
+}
+
+void TFormANGuestAll::FollowGrid() {
+  const QModelIndex current = grid_->currentIndex();
+  if (!current.isValid() || !CustomerTable) return;
+  CustomerTable->go(model_->RecNoAt(current.row()));
+  ShowPosition();
+}
+
+void TFormANGuestAll::ShowPosition() {
+  if (!CustomerTable) return;
+  const qint64 at = CustomerTable->eof() ? 0 : CustomerTable->position();
+  position_->setText(QStringLiteral("%1 / %2").arg(at).arg(CustomerTable->recordCount()));
+}
+
+void TFormANGuestAll::Navigate(int how) {
+  if (!model_ || model_->rowCount() == 0) return;
+  int row = grid_->currentIndex().row();
+  switch (how) {
+    case 0:
+      row = 0;
+      break;
+    case 1:
+      row = std::max(0, row - 1);
+      break;
+    case 2:
+      row = std::min(model_->rowCount() - 1, row + 1);
+      break;
+    case 3:
+      row = model_->rowCount() - 1;
+      break;
+    default:
+      Reload();
+      return;
+  }
+  grid_->selectRow(row);
+}
+
+void TFormANGuestAll::ColourSortColumn() {
+  if (!model_) return;
+  for (int c = 0; c < model_->columnCount(); ++c) model_->SetColumnBackground(c, QColor(Qt::white));
+  const int sorted = model_->ColumnOf(CustomerTable->orderName());
+  if (sorted >= 0) model_->SetColumnBackground(sorted, QColor(Qt::yellow));
+}
+
+void TFormANGuestAll::DeleteCustomer() {
+  if (!model_ || !xCanDelete() || CustomerTable->eof()) return;
+  if (!xMessageYN(QStringLiteral(
+          "확실히 삭제하겠습니까 ?\r\r삭제를 할 경우 고객신상과 포인트 적립,공제사항등\r과거의 거래내역도 같이 "
+          "삭제됩니다.\r\r고객에게 제공되었던 제품의 재고수량은\r변동이 없는점에 유의 바랍니다.\r")))
+    return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const CustomerSave::Outcome o = CustomerSave::Delete(*CustomerTable, *EventTable, DataFolder);
+  QApplication::restoreOverrideCursor();
+  if (!o.message.isEmpty()) xMessage(o.message);
+  Reload();
+}
+
+void TFormANGuestAll::SeekCustomer() {
+  quint32 recNo = 0;
+  QString number, name, phone1, phone2, mobile, zip, address1, address2;
+  if (!RunCustomerSeek(0, QString(), recNo, number, name, phone1, phone2, mobile, zip, address1, address2)) return;
+  CustomerTable->go(recNo);
+  const int row = model_ ? model_->RowOf(recNo) : -1;
+  if (row >= 0) {
+    grid_->selectRow(row);
+    grid_->scrollTo(model_->index(row, 0));
+  }
+  ShowPosition();
+}
+
+void TFormANGuestAll::SortCustomers() {
+  TFormANGuestSort sort(this);
+  sort.Table = CustomerTable;
+  sort.exec();
+  Reload();
+  ColourSortColumn();
+}
+
+void TFormANGuestAll::PrintCards() {
+  if (!xCanPrint()) return;
+  xMessage(QStringLiteral("고객카드 인쇄 기능은 아직 준비되지 않았습니다."));
+}

@@ -1,0 +1,125 @@
+#include "customers/windows/TFormANGuestDupe.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "customers/logic/CustomerLookup.h"
+#include "customers/windows/DatasetGridModel.h"
+#include "library/data/Openers.h"
+#include "library/settings/Folders.h"
+#include "library/ui/GridLayout.h"
+#include "library/ui/Message.h"
+#include "library/ui/UiFonts.h"
+#include "library/ui/WindowStateKeeper.h"
+#include "shell/dialogs/TFormFontChange.h"
+
+namespace {
+
+const QString kKey = QStringLiteral("ANGuestDupe3");
+
+}  // namespace
+
+TFormANGuestDupe::TFormANGuestDupe(QWidget* parent) : ModalDialog(parent) {
+  setObjectName(QStringLiteral("FormANGuestDupe"));
+  setWindowTitle(QStringLiteral(" 자료중복확인"));
+  setFont(UiFonts::Fixed(10));
+  resize(760, 360);
+  auto* note = new QLabel(QStringLiteral("같은 이름이 들어 있는 고객입니다. 같은 고객이면 [해당자료로 이동]을 누르십시오."), this);
+  note->setObjectName(QStringLiteral("LabelNote"));
+  grid_ = new QTableView(this);
+  grid_->setObjectName(QStringLiteral("DBGrid1"));
+  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->verticalHeader()->hide();
+  grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
+  grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+  model_ = new DatasetGridModel(anm_,
+                                {{"SLM05", "고객번호", 80, 'R'}, {"SLM07", "등록일자", 90, 'C'},
+                                 {"SLM04", "고객분류", 80, 'L'}, {"SLM01", "고객성명", 110, 'L'},
+                                 {"SLM02", "소개처", 110, 'L'}, {"SLM03", "성별", 40, 'C'},
+                                 {"ANM01", "생년월일", 90, 'C'}, {"ANM02", "양음", 40, 'C'}},
+                                this);
+  grid_->setModel(model_);
+  model_->ApplyWidths(grid_);
+  auto* go = new QPushButton(QStringLiteral("해당자료로 이동[F12]"), this);
+  go->setObjectName(QStringLiteral("BitBtnOk"));
+  go->setAutoDefault(false);
+  auto* close = new QPushButton(QStringLiteral("확인[Esc]"), this);
+  close->setObjectName(QStringLiteral("BitBtnCancel"));
+  close->setAutoDefault(false);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(go);
+  buttons->addWidget(close);
+  auto* outer = new QVBoxLayout(this);
+  outer->addWidget(note);
+  outer->addWidget(grid_, 1);
+  outer->addLayout(buttons);
+  connect(go, &QPushButton::clicked, this, &TFormANGuestDupe::Choose);
+  connect(close, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
+  connect(grid_, &QTableView::doubleClicked, this, &TFormANGuestDupe::Choose);
+  connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
+                   [this] { TFormFontChange::ChangeGridFont(this, grid_); });
+    menu.addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
+                   [] { xResetGrid(kKey); });
+    menu.exec(grid_->viewport()->mapToGlobal(at));
+  });
+  xBindKey(this, QKeySequence(Qt::Key_F12), go);
+  grid_->installEventFilter(this);
+  auto* keeper = WindowStateKeeper::Install(this, kKey, 160, 12);
+  keeper->addGrid(grid_, kKey);
+}
+
+void TFormANGuestDupe::showEvent(QShowEvent* event) {
+  if (!opened_) {
+    opened_ = true;
+    DbResult r = OpenCustomerTable(xDataPath(), anm_, false, false);
+    if (r) r = anm_.setOrder(QStringLiteral("SLM05"));
+    if (r) r = anm_.setQuery(CustomerLookup::Contains(CustomerLookup::Squeezed(SearchText), QStringLiteral("SLM65")));
+    if (!r) xMessage(r.message);
+    model_->Reload();
+    if (model_->rowCount() > 0) grid_->selectRow(0);
+  }
+  ModalDialog::showEvent(event);
+  // The column of the current order yellow, the second light blue.
+  for (int c = 0; c < model_->columnCount(); ++c) model_->SetColumnBackground(c, QColor(Qt::white));
+  const int sorted = model_->ColumnOf(anm_.orderName());
+  if (sorted >= 0) model_->SetColumnBackground(sorted, QColor(Qt::yellow));
+  model_->SetColumnBackground(1, QColor(0xDA, 0xED, 0xFA));
+  grid_->setFocus(Qt::OtherFocusReason);
+}
+
+int TFormANGuestDupe::RowCount() const { return model_->rowCount(); }
+
+void TFormANGuestDupe::Choose() {
+  const QModelIndex current = grid_->currentIndex();
+  ChosenRecNo = current.isValid() ? model_->RecNoAt(current.row()) : 0;
+  if (ChosenRecNo == 0) return;
+  done(ModalResult::Ok);
+}
+
+void TFormANGuestDupe::done(int result) {
+  if (WindowStateKeeper* keeper = WindowStateKeeper::Of(this)) keeper->save();
+  anm_.close();
+  ModalDialog::done(result);
+}
+
+bool TFormANGuestDupe::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Choose();
+      return true;
+    }
+  }
+  return ModalDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,182 @@
+// The customer window's side actions: memo pad, family, related persons,
+// picture, anniversaries, card print, text message, settings, documents,
+// e-mail, received calls and the visit history with its pop-up menu.
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include "customers/data/CustomerTables.h"
+#include "customers/windows/TFormANGuest.h"
+#include "customers/windows/TFormANGuestSet.h"
+#include "library/ui/GridLayout.h"
+#include "library/ui/Message.h"
+#include "library/ui/ModalDialog.h"
+#include "library/ui/TxEdit.h"
+#include "messaging/TFormSLMailSend.h"
+#include "messaging/TxSMS.h"
+#include "shell/dialogs/TFormFontChange.h"
+#include "tools/TFormSLDoc.h"
+#include "tools/TFormSLImage.h"
+#include "tools/TFormSLRelMain.h"
+#include "tools/TFormSLTel.h"
+#include "tools/memo/TFormSLMemo.h"
+
+namespace {
+
+// Windows of later parts of the system, reached from one place each.
+void NotYetAvailable(const QString& what) {
+  xMessage(QStringLiteral("%1 기능은 아직 준비되지 않았습니다.").arg(what));
+}
+
+}  // namespace
+
+void TFormANGuest::ConnectSideButtons() {
+  const struct {
+    const char* name;
+    void (TFormANGuest::*action)();
+  } actions[] = {{"SpeedButtonSMS", &TFormANGuest::SendText},       {"SpeedButtonMemo", &TFormANGuest::OpenMemoPad},
+                 {"SpeedButtonFam", &TFormANGuest::OpenFamily},     {"SpeedButtonPic", &TFormANGuest::OpenPicture},
+                 {"SpeedButtonDays", &TFormANGuest::OpenAnniversaries}, {"SpeedButtonSet", &TFormANGuest::OpenSettings},
+                 {"SpeedButtonRel", &TFormANGuest::OpenRelated},    {"SpeedButtonDoc", &TFormANGuest::OpenDocuments},
+                 {"SpeedButtonTel", &TFormANGuest::OpenCalls},      {"SpeedButtonMail", &TFormANGuest::SendMail},
+                 {"SpeedButtonPrint", &TFormANGuest::PrintCard}};
+  for (const auto& a : actions) connect(buttons_[QLatin1String(a.name)], &QPushButton::clicked, this, a.action);
+
+  connect(grid_, &QTableView::doubleClicked, this, [this] { VisitMenu(2); });
+  connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(this);
+    const char* const entries[] = {"&1. 거래내역 - 신규등록",
+                                   "&2. 거래내역 - 자료수정",
+                                   "&3. 거래내역 - 자료삭제",
+                                   "&4. 거래내역 - 접  수  증",
+                                   "&5. 거래내역 - 기간별 거래내역 보고서",
+                                   "&6. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다",
+                                   "&7. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"};
+    for (int i = 0; i < 7; ++i) {
+      QAction* action = menu.addAction(QString::fromUtf8(entries[i]));
+      action->setObjectName(QStringLiteral("PopupVisit%1").arg(i + 1));
+      connect(action, &QAction::triggered, this, [this, i] { VisitMenu(i + 1); });
+    }
+    menu.exec(grid_->viewport()->mapToGlobal(at));
+  });
+}
+
+QString TFormANGuest::CurrentReceipt() const {
+  const QModelIndex at = grid_->currentIndex();
+  if (!at.isValid()) return QString();
+  return gridModel_->item(at.row(), 0)->data(Qt::UserRole + 1).toString();
+}
+
+void TFormANGuest::OpenMemoPad() {
+  if (tables_.customers.eof()) return;
+  TFormSLMemo pad(this);
+  pad.MemoFileName = Customers::MemoPath(DataFolder, edits_["SLM05"]->text());
+  pad.MemoWidth = memo_->width();
+  pad.MemoFontSize = memo_->font().pointSize();
+  pad.CursorAtTop = MemoAtTop;
+  pad.exec();
+  ShowCustomer();
+}
+
+void TFormANGuest::OpenFamily() { NotYetAvailable(QStringLiteral("가족사항")); }
+
+void TFormANGuest::OpenRelated() {
+  TFormSLRelMain related(this);
+  related.OwnerKey = edits_["SLM05"]->text();
+  related.exec();
+}
+
+void TFormANGuest::OpenPicture() {
+  TFormSLImage* picture = FormSLImage;
+  if (!picture) {
+    // The program creates the picture window at start; a window used on
+    // its own keeps one of its own.
+    picture = findChild<TFormSLImage*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!picture) picture = new TFormSLImage(this);
+  }
+  picture->ImageKey = QStringLiteral("P") + Customers::FileNumber(edits_["SLM05"]->text());
+  picture->OwnerName = edits_["SLM01"]->text();
+  picture->OwnerAddress1 = edits_["SLM32"]->text();
+  picture->OwnerAddress2 = edits_["SLM33"]->text();
+  picture->show();
+  picture->LoadPicture();
+}
+
+void TFormANGuest::OpenAnniversaries() { NotYetAvailable(QStringLiteral("기념일관리")); }
+
+void TFormANGuest::PrintCard() {
+  NotYetAvailable(QStringLiteral("고객카드 인쇄"));
+  ShowCustomer();
+  activateWindow();
+}
+
+void TFormANGuest::SendText() {
+  if (tables_.customers.eof()) return;
+  TxSMS sms;
+  sms.SourceTable = &tables_.customers;
+  sms.Mode = QStringLiteral("P");
+  sms.Name = tables_.customers.text(QStringLiteral("SLM01"));
+  sms.Phone = tables_.customers.text(QStringLiteral("SLM12"));
+  sms.MessageText.clear();
+  sms.Send();
+}
+
+void TFormANGuest::OpenSettings() {
+  TFormANGuestSet settings(this);
+  if (settings.exec() == ModalResult::Ok) ReadSettings();
+  ShowCustomer();
+}
+
+void TFormANGuest::OpenDocuments() {
+  TFormSLDoc documents(this);
+  documents.OwnerKey = QStringLiteral("M") + edits_["SLM05"]->text();
+  documents.OwnerName = edits_["SLM01"]->text();
+  documents.exec();
+}
+
+void TFormANGuest::SendMail() {
+  TFormSLMailSend* mail = FormSLMailSend;
+  if (!mail) {
+    mail = findChild<TFormSLMailSend*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!mail) mail = new TFormSLMailSend(this);
+  }
+  mail->Mode = QStringLiteral("P");
+  mail->Name = edits_["SLM01"]->text();
+  mail->Address = edits_["SLM18"]->text();
+  mail->show();
+}
+
+void TFormANGuest::OpenCalls() {
+  TFormSLTel calls(this);
+  calls.OwnerKind = QStringLiteral("P");
+  calls.OwnerNo = edits_["SLM05"]->text();
+  calls.exec();
+}
+
+void TFormANGuest::OpenVisits() {
+  if (State() != EntryState::Browse) return;
+  NotYetAvailable(QStringLiteral("접수관리"));
+  ShowCustomer();
+}
+
+void TFormANGuest::VisitMenu(int entry) {
+  if (State() != EntryState::Browse) return;
+  switch (entry) {
+    case 6:
+      ChangeGridFont();
+      return;
+    case 7:
+      ResetGridLayout();
+      return;
+    default:
+      NotYetAvailable(QStringLiteral("거래내역"));
+      return;
+  }
+}
+
+void TFormANGuest::ChangeGridFont() { TFormFontChange::ChangeGridFont(this, grid_); }
+
+void TFormANGuest::ResetGridLayout() { xResetGrid(QStringLiteral("ANGuestx6")); }

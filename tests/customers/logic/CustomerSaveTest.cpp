@@ -1,0 +1,368 @@
+// Saving and deleting customers as the customer window does: the customer
+// record, its visit with the running totals, its own birthday, the event
+// log; and no half-written save.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "../support/CustomerFixture.h"
+#include "customers/logic/CustomerSave.h"
+#include "library/data/Openers.h"
+#include "platform/Clock.h"
+
+namespace {
+
+using CustomerFixture::Number;
+
+class CustomerSaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Clock::SetFixedForTesting(QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30)), 1);
+    ASSERT_TRUE(tables_.Open(xDataPath(), 1).ok);
+  }
+  void TearDown() override {
+    tables_.Close();
+    Clock::SetFixedForTesting(QDateTime());
+  }
+
+  static CustomerCard Card(const QString& number, const QString& name) {
+    CustomerCard c;
+    c.number = number;
+    c.name = name;
+    c.regDate = "2026.03.05";
+    c.phone1 = "02  -555-1234";
+    c.mobile1 = "010-1234-5678";
+    c.address1 = "서울 강남구 역삼동";
+    c.address2 = "123-4 kim빌딩";
+    c.calendar = "양";
+    c.birth = "    .  .  ";
+    return c;
+  }
+  static VisitValues Visit(qint64 total, bool paid, qint64 advance = 0) {
+    VisitValues v = VisitRules::NewVisit();
+    v.total = total;
+    v.advance = advance;
+    v.balance = total - advance;
+    v.paid = paid;
+    v.product = "누진다초점";
+    return v;
+  }
+  CustomerSave::Outcome Save(EntryState state, const CustomerCard& card, const VisitValues& visit,
+                             quint32 visitRecNo = 0, std::function<bool()> ask = {}) {
+    return CustomerSave::Save(tables_, state, card, visit, visitRecNo, QString(), ask);
+  }
+  // The customer with this number in a fresh open (what another PC sees).
+  CustomerCard Stored(const QString& number, Dataset* anm) {
+    EXPECT_TRUE(OpenCustomerTable(xDataPath(), *anm, false, false).ok);
+    EXPECT_TRUE(anm->setOrder("SLM05").ok);
+    bool found = false;
+    EXPECT_TRUE(anm->seekExact(number, &found).ok);
+    EXPECT_TRUE(found) << number.toStdString();
+    return CustomerCards::ReadCustomer(*anm);
+  }
+  qint64 LiveRows(Dataset& ds) {
+    ds.clearScope();
+    return ds.countVisible();
+  }
+
+  TempDataFolder folder_;
+  GuestTables tables_;
+};
+
+TEST_F(CustomerSaveTest, NewCustomerWithoutVisitInputGetsATodaysVisitAndItsTotals) {
+  const CustomerSave::Outcome o = Save(EntryState::New, Card("1", "Kim 민수"), VisitRules::NewVisit());
+  ASSERT_TRUE(o.ok) << o.message.toStdString();
+  EXPECT_EQ(o.number, Number(1));
+  Dataset anm;
+  const CustomerCard c = Stored(Number(1), &anm);
+  EXPECT_EQ(c.name, "Kim 민수");
+  EXPECT_EQ(c.count, 1);
+  EXPECT_EQ(c.lastVisit, "2026.03.05");
+  EXPECT_EQ(anm.text("SLM65"), "Kim민수,025551234,,01012345678,");
+  EXPECT_EQ(anm.text("SLM66"), "서울강남구역삼동123-4KIM빌딩");
+  EXPECT_EQ(anm.text("SLM98"), "ok");
+  EXPECT_EQ(anm.text("SLM39"), "2");
+  EXPECT_EQ(anm.text("SLM49"), "1");
+  // The visit: today, zero amounts, a 14-character receipt number.
+  Dataset ans;
+  ASSERT_TRUE(OpenVisitTable(xDataPath(), ans, false, false).ok);
+  ASSERT_TRUE(ans.first().ok);
+  EXPECT_EQ(ans.raw("ANS01"), Number(1));
+  EXPECT_EQ(ans.text("ANS02"), "2026.03.05");
+  EXPECT_EQ(ans.text("ANS60").size(), 14);
+  // The event log: "ANM", "입력", the number.
+  ASSERT_TRUE(tables_.events.first().ok);
+  EXPECT_EQ(tables_.events.text("SLEVENT03"), "ANM");
+  EXPECT_EQ(tables_.events.text("SLEVENT04"), "입력");
+  EXPECT_EQ(tables_.events.raw("SLEVENT05"), Number(1));
+}
+
+TEST_F(CustomerSaveTest, ChangingTheLatestVisitMovesTheTotalsByTheDifference) {
+  ASSERT_TRUE(Save(EntryState::New, Card("7", "이영희"), Visit(100000, true, 70000)).ok);
+  ASSERT_TRUE(tables_.ScopeVisits(Number(7)).ok);
+  const quint32 visit = tables_.visits.recNo();
+  // Total 100,000 -> 120,000, and 완납 cleared with a balance of 30,000...
+  CustomerCard card = CustomerCards::ReadCustomer(tables_.customers);
+  ASSERT_EQ(card.sales, 100000);
+  CustomerSave::Outcome o = Save(EntryState::Change, card, Visit(120000, false, 90000), visit);
+  ASSERT_TRUE(o.ok) << o.message.toStdString();
+  Dataset anm;
+  CustomerCard after = Stored(Number(7), &anm);
+  EXPECT_EQ(after.sales, 120000);
+  EXPECT_EQ(after.unpaid, 30000);
+  EXPECT_EQ(after.count, 1);
+  // ...and a change without a visit shown appends one.
+  o = Save(EntryState::Change, after, Visit(5000, true), 0);
+  ASSERT_TRUE(o.ok) << o.message.toStdString();
+  ASSERT_TRUE(anm.refresh().ok);
+  EXPECT_EQ(anm.integer("ANM05"), 2);
+  EXPECT_EQ(anm.integer("ANM06"), 125000);
+  EXPECT_EQ(LiveRows(tables_.visits), 2);
+}
+
+TEST_F(CustomerSaveTest, BirthdayRowIsKeptOnceAndLeavesWithTheBirthDate) {
+  CustomerCard card = Card("3", "박지성");
+  card.birth = "1980.05.17";
+  ASSERT_TRUE(Save(EntryState::New, card, VisitRules::NewVisit()).ok);
+  card = CustomerCards::ReadCustomer(tables_.customers);
+  EXPECT_EQ(tables_.customers.text("ANM09"), "2026.05.17");
+  EXPECT_EQ(tables_.customers.integer("ANM10"), 47);
+  ASSERT_TRUE(Save(EntryState::Change, card, VisitRules::NewVisit()).ok);
+  Dataset& slms = tables_.anniversaries;
+  EXPECT_EQ(LiveRows(slms), 1);
+  ASSERT_TRUE(slms.first().ok);
+  EXPECT_EQ(slms.raw("SLMS01"), "M" + Number(3));
+  EXPECT_EQ(slms.text("SLMS02"), "1980.05.17");
+  EXPECT_EQ(slms.text("SLMS02M"), "05.17");
+  EXPECT_EQ(slms.text("SLMS03"), "양");
+  EXPECT_EQ(slms.text("SLMS04"), "생일기념");
+  EXPECT_EQ(slms.text("SLMS06"), "박지성");
+  EXPECT_EQ(slms.text("SLMS07"), "0");
+  EXPECT_EQ(slms.text("SLMS08"), "본인");
+  // Clearing the birth date takes the row away.
+  card = CustomerCards::ReadCustomer(tables_.customers);
+  card.birth = "    .  .  ";
+  const CustomerSave::Outcome o = Save(EntryState::Change, card, VisitRules::NewVisit());
+  ASSERT_TRUE(o.ok);
+  EXPECT_TRUE(o.message.isEmpty()) << o.message.toStdString();
+  EXPECT_EQ(LiveRows(slms), 0);
+}
+
+TEST(CustomerSaveBirthday, AgeAndThisYearsBirthday) {
+  struct Case {
+    const char* birth;
+    const char* calendar;
+    bool done;
+    const char* thisYear;
+    int age;
+  } cases[] = {
+      {"1980.05.17", "양", true, "2026.05.17", 47},
+      {"1980.05.17", "", true, "2026.05.17", 47},
+      {"1900.01.01", "양", false, "", 0},  // only dates after 1900.01.01
+      {"    .  .  ", "양", false, "", 0},
+      {"1990.01.01", "음", true, "2026.02.17", 37},  // lunar new year 1990 was solar 1990.01.27
+  };
+  for (const Case& c : cases) {
+    QString thisYear;
+    int age = 0;
+    EXPECT_EQ(CustomerSave::BirthdayOfYear(c.birth, QString::fromUtf8(c.calendar), 2026, &thisYear, &age), c.done)
+        << c.birth;
+    if (!c.done) continue;
+    EXPECT_EQ(thisYear, QString::fromLatin1(c.thisYear)) << c.birth;
+    EXPECT_EQ(age, c.age) << c.birth;
+  }
+}
+
+TEST_F(CustomerSaveTest, AddressKindSwitchKeepsTheOtherAddress) {
+  CustomerCard card = Card("4", "최");
+  ASSERT_TRUE(Save(EntryState::New, card, VisitRules::NewVisit()).ok);
+  Dataset& anm = tables_.customers;
+  EXPECT_EQ(anm.text("SLM80"), "N");
+  card = CustomerCards::ReadCustomer(anm);
+  card.roadName = true;
+  card.zip = "135-080";
+  card.address1 = "서울 강남구 테헤란로";
+  card.address2 = "5";
+  ASSERT_TRUE(Save(EntryState::Change, card, VisitRules::NewVisit()).ok);
+  EXPECT_EQ(anm.text("SLM80"), "Y");
+  EXPECT_EQ(anm.text("SLM32"), "서울 강남구 테헤란로");
+  EXPECT_EQ(anm.text("SLM82"), "서울 강남구 역삼동");
+  EXPECT_EQ(anm.text("SLM83"), "123-4 kim빌딩");
+  // Ticked again: the other address stays.
+  card = CustomerCards::ReadCustomer(anm);
+  card.address2 = "7";
+  ASSERT_TRUE(Save(EntryState::Change, card, VisitRules::NewVisit()).ok);
+  EXPECT_EQ(anm.text("SLM82"), "서울 강남구 역삼동");
+  EXPECT_EQ(anm.text("SLM33"), "7");
+}
+
+TEST_F(CustomerSaveTest, TakenNumberAsksAndNoWritesNothing) {
+  ASSERT_TRUE(Save(EntryState::New, Card("1", "가"), VisitRules::NewVisit()).ok);
+  const qint64 customers = LiveRows(tables_.customers);
+  const qint64 events = LiveRows(tables_.events);
+  int asked = 0;
+  CustomerSave::Outcome o = Save(EntryState::New, Card("1", "나"), VisitRules::NewVisit(), 0, [&] {
+    ++asked;
+    return false;
+  });
+  EXPECT_FALSE(o.ok);
+  EXPECT_TRUE(o.cancelled);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(LiveRows(tables_.customers), customers);
+  EXPECT_EQ(LiveRows(tables_.events), events);
+  o = Save(EntryState::New, Card("1", "나"), VisitRules::NewVisit(), 0, [] { return true; });
+  ASSERT_TRUE(o.ok);
+  EXPECT_EQ(o.number, Number(2));
+}
+
+TEST_F(CustomerSaveTest, InputThatCannotBeStoredIsRefusedAtItsField) {
+  struct Case {
+    const char* what;
+    std::function<void(CustomerCard&, VisitValues&)> spoil;
+    const char* field;
+  } cases[] = {
+      {"emoji in the name", [](CustomerCard& c, VisitValues&) { c.name = QString::fromUtf8("김\xF0\x9F\x98\x80"); },
+       "SLM01"},
+      {"31 February", [](CustomerCard& c, VisitValues&) { c.birth = "1990.02.31"; }, "ANM01"},
+      {"half a date", [](CustomerCard& c, VisitValues&) { c.regDate = "2026.03.  "; }, "SLM07"},
+      {"address line too long", [](CustomerCard& c, VisitValues&) { c.address2 = QString(41, 'x'); }, "SLM33"},
+      {"visit date", [](CustomerCard&, VisitValues& v) { v.orderDate = "2026.13.01"; }, "ANS02"},
+      {"amount too large", [](CustomerCard&, VisitValues& v) { v.total = 99999999999LL; }, "ANS12"},
+  };
+  for (const Case& c : cases) {
+    CustomerCard card = Card("9", "홍길동");
+    VisitValues visit = VisitRules::NewVisit();
+    c.spoil(card, visit);
+    const CustomerSave::Outcome o = Save(EntryState::New, card, visit);
+    EXPECT_FALSE(o.ok) << c.what;
+    EXPECT_EQ(o.field, QString::fromLatin1(c.field)) << c.what;
+    EXPECT_FALSE(o.message.isEmpty()) << c.what;
+  }
+  EXPECT_EQ(LiveRows(tables_.customers), 0);
+  EXPECT_EQ(LiveRows(tables_.visits), 0);
+  EXPECT_EQ(LiveRows(tables_.events), 0);
+}
+
+TEST_F(CustomerSaveTest, LockNotGrantedLeavesTheCustomerAsItWas) {
+  ASSERT_TRUE(Save(EntryState::New, Card("5", "원래이름"), VisitRules::NewVisit()).ok);
+  Dataset other;
+  CustomerCard stored = Stored(Number(5), &other);
+  ASSERT_TRUE(other.lockRecord().ok);
+  CustomerCard card = CustomerCards::ReadCustomer(tables_.customers);
+  card.name = "바뀐이름";
+  const CustomerSave::Outcome o = Save(EntryState::Change, card, VisitRules::NewVisit());
+  EXPECT_FALSE(o.ok);
+  EXPECT_TRUE(o.message.contains("다른 사용자")) << o.message.toStdString();
+  ASSERT_TRUE(other.unlockRecord().ok);
+  ASSERT_TRUE(other.refresh().ok);
+  EXPECT_EQ(other.text("SLM01"), "원래이름");
+  EXPECT_EQ(other.integer("ANM05"), 1);
+  EXPECT_EQ(LiveRows(tables_.visits), 1);
+  EXPECT_EQ(LiveRows(tables_.events), 1);  // only the first save's entry
+}
+
+TEST_F(CustomerSaveTest, DeleteTakesVisitsBirthdayAndFamilyAlong) {
+  CustomerCard card = Card("6", "삭제될고객");
+  card.birth = "1970.01.02";
+  ASSERT_TRUE(Save(EntryState::New, card, Visit(1000, true)).ok);
+  ASSERT_TRUE(Save(EntryState::New, Card("8", "남는고객"), Visit(2000, true)).ok);
+  // A family member with a birthday of customer 6.
+  Dataset fam;
+  ASSERT_TRUE(OpenSLFAMTable(xDataPath(), fam, true, false).ok);
+  ASSERT_TRUE(fam.appendBlank().ok);
+  ASSERT_TRUE(fam.setText("SLFAM01", "M" + Number(6)).ok);
+  ASSERT_TRUE(fam.setText("SLFAM02", "1").ok);
+  ASSERT_TRUE(fam.unlockRecord().ok && fam.commit().ok);
+  Dataset& slms = tables_.anniversaries;
+  ASSERT_TRUE(slms.appendBlank().ok);
+  ASSERT_TRUE(slms.setText("SLMS01", "M" + Number(6)).ok);
+  ASSERT_TRUE(slms.setText("SLMS04", "생일기념").ok);
+  ASSERT_TRUE(slms.setText("SLMS07", "1").ok);
+  ASSERT_TRUE(slms.unlockRecord().ok && slms.commit().ok);
+
+  bool found = false;
+  ASSERT_TRUE(tables_.customers.setOrder("SLM05").ok);
+  ASSERT_TRUE(tables_.customers.seekExact(Number(6), &found).ok && found);
+  const CustomerSave::Outcome o = CustomerSave::Delete(tables_);
+  ASSERT_TRUE(o.ok) << o.message.toStdString();
+  EXPECT_EQ(tables_.customers.raw("SLM05"), Number(8));  // lands on the next one
+  EXPECT_EQ(LiveRows(tables_.customers), 1);
+  EXPECT_EQ(LiveRows(tables_.visits), 1);
+  EXPECT_EQ(LiveRows(slms), 0);
+  fam.clearScope();
+  EXPECT_EQ(fam.countVisible(), 0);
+  ASSERT_TRUE(tables_.events.last().ok);
+  EXPECT_EQ(tables_.events.text("SLEVENT04"), "삭제");
+  EXPECT_EQ(tables_.events.raw("SLEVENT05"), Number(6));
+}
+
+// Two processes save the same customer at once: the one that holds the
+// record writes a whole record; the other waits, then writes its whole
+// record, or (lock time-out shorter than the wait) writes nothing and says
+// so.
+TEST_F(CustomerSaveTest, TwoProcessesSavingOneCustomerEachWriteAWholeRecord) {
+  CustomerCard card = Card("11", "처음");
+  ASSERT_TRUE(Save(EntryState::New, card, VisitRules::NewVisit()).ok);
+  tables_.Close();
+
+  auto childSaves = [&](const char* name, const char* phone, int holdMs) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    // Child: lock the record, hold it, write a whole card.
+    GuestTables mine;
+    if (!mine.Open(xDataPath(), 1).ok) _exit(2);
+    bool found = false;
+    mine.customers.setOrder("SLM05");
+    mine.customers.seekExact(Number(11), &found);
+    if (!found || !mine.customers.lockRecord().ok) _exit(3);
+    QThread::msleep(holdMs);
+    mine.customers.unlockRecord();
+    CustomerCard c = CustomerCards::ReadCustomer(mine.customers);
+    c.name = QString::fromUtf8(name);
+    c.phone1 = QString::fromLatin1(phone);
+    const CustomerSave::Outcome o = CustomerSave::Save(mine, EntryState::Change, c, VisitRules::NewVisit(), 0,
+                                                       QString(), {});
+    _exit(o.ok ? 0 : 4);
+  };
+
+  // The child holds the record for 1.5 s; this process waits only 0.3 s.
+  const pid_t child = childSaves("아이", "031 -111-2222", 1500);
+  QThread::msleep(400);
+  ASSERT_TRUE(tables_.Open(xDataPath(), 1).ok);
+  bool found = false;
+  ASSERT_TRUE(tables_.customers.setOrder("SLM05").ok);
+  ASSERT_TRUE(tables_.customers.seekExact(Number(11), &found).ok && found);
+  CustomerCard mine = CustomerCards::ReadCustomer(tables_.customers);
+  mine.name = "부모";
+  mine.phone1 = "051 -333-4444";
+  CustomerSave::Outcome o = Save(EntryState::Change, mine, VisitRules::NewVisit());
+  EXPECT_FALSE(o.ok);
+  EXPECT_TRUE(o.message.contains("잠시 후 다시 저장")) << o.message.toStdString();
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  // The child's whole record stands, search text included.
+  Dataset check;
+  CustomerCard stored = Stored(Number(11), &check);
+  EXPECT_EQ(stored.name, "아이");
+  EXPECT_EQ(stored.phone1, "031 -111-2222");
+  EXPECT_EQ(check.text("SLM65"), "아이,0311112222,,01012345678,");
+  EXPECT_EQ(stored.count, 2);  // the first save's visit and the child's
+
+  // Saving again after the child let go: a whole record of this process.
+  ASSERT_TRUE(tables_.customers.refresh().ok);
+  o = Save(EntryState::Change, mine, VisitRules::NewVisit());
+  ASSERT_TRUE(o.ok) << o.message.toStdString();
+  ASSERT_TRUE(check.refresh().ok);
+  EXPECT_EQ(check.text("SLM01"), "부모");
+  EXPECT_EQ(check.text("SLM65"), "부모,0513334444,,01012345678,");
+  EXPECT_EQ(check.integer("ANM05"), 3);
+}
+
+}  // namespace

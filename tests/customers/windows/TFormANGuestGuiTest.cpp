@@ -1,0 +1,358 @@
+// The customer window on a data folder of a few thousand generated
+// customers: showing, moving, finding, sorting, the input states, save and
+// delete with everything that follows them, and refused input.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "../support/CustomerFixture.h"
+#include "customers/logic/CustomerLookup.h"
+#include "customers/windows/TFormANGuest.h"
+#include "customers/windows/TFormANGuestSeek.h"
+#include "customers/windows/TFormANGuestSort.h"
+#include "library/data/Openers.h"
+#include "library/ui/Message.h"
+#include "library/ui/TxEdit.h"
+#include "platform/Clock.h"
+
+namespace {
+
+using CustomerFixture::Number;
+constexpr int kCustomers = 3000;
+
+class GuestWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {}
+  void SetUp() override {
+    Clock::SetFixedForTesting(QDateTime(QDate(2026, 3, 5), QTime(10, 0)), 1);
+    CustomerFixture::Generate(folder_.data(), customers_);
+  }
+  void TearDown() override {
+    window_.reset();
+    Clock::SetFixedForTesting(QDateTime());
+  }
+  TFormANGuest& Open() {
+    window_ = std::make_unique<TFormANGuest>();
+    window_->show();
+    QApplication::setActiveWindow(window_.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    return *window_;
+  }
+  TxEdit* Edit(const char* field) { return window_->findChild<TxEdit*>(QStringLiteral("xEdit") + QLatin1String(field)); }
+  QPushButton* Button(const char* name) { return window_->findChild<QPushButton*>(QLatin1String(name)); }
+  QString Word() { return window_->findChild<QGroupBox*>("GroupBoxBase")->title(); }
+  QString Shown(const char* field) { return Edit(field)->text(); }
+
+  int customers_ = kCustomers;
+  TempDataFolder folder_{300};
+  MessageCapture messages_;
+  std::unique_ptr<TFormANGuest> window_;
+};
+
+class EmptyGuestWindowTest : public GuestWindowTest {
+ protected:
+  EmptyGuestWindowTest() { customers_ = 0; }
+};
+
+TEST_F(GuestWindowTest, ShowsTheLastCustomerInBrowseState) {
+  TFormANGuest& w = Open();
+  EXPECT_EQ(w.windowTitle(), " 고객자료처리");
+  EXPECT_EQ(Word(), "조회");
+  EXPECT_EQ(Shown("SLM05"), Number(kCustomers));
+  EXPECT_EQ(Shown("SLM01"), CustomerFixture::GeneratedName(kCustomers));
+  EXPECT_EQ(w.PositionText(), QStringLiteral("%1 / %1").arg(kCustomers));
+  EXPECT_EQ(w.findChild<QLabel*>("LabelOrder")->text(), "고객번호순");
+  EXPECT_TRUE(Edit("SLM01")->isReadOnly());
+  EXPECT_TRUE(Edit("ANS11")->isReadOnly());
+  EXPECT_FALSE(Button("BitBtnSaveOk")->isEnabled());
+  EXPECT_TRUE(Button("BitBtnNew")->isEnabled());
+  // No visits: an empty visit part with today's order date.
+  EXPECT_EQ(w.VisitRecNo, 0u);
+  EXPECT_EQ(Shown("ANS02"), "2026.03.05");
+  EXPECT_EQ(w.findChild<QComboBox*>("ComboBoxANS16")->currentText(), "현금");
+  EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
+}
+
+TEST_F(EmptyGuestWindowTest, EmptyTableShowsNothingAndPositionZero) {
+  TFormANGuest& w = Open();
+  EXPECT_EQ(w.PositionText(), "0 / 0");
+  EXPECT_EQ(Shown("SLM01"), "");
+  EXPECT_EQ(Shown("ANS02"), "2026.03.05");
+  EXPECT_EQ(w.VisitRecNo, 0u);
+}
+
+TEST_F(GuestWindowTest, PageKeysAndNavigatorMoveAndStopAtTheEnds) {
+  TFormANGuest& w = Open();
+  QTest::keyClick(&w, Qt::Key_PageDown);
+  EXPECT_EQ(Shown("SLM05"), Number(kCustomers));  // already the last
+  QTest::keyClick(&w, Qt::Key_PageUp);
+  EXPECT_EQ(Shown("SLM05"), Number(kCustomers - 1));
+  EXPECT_EQ(w.PositionText(), QStringLiteral("%1 / %2").arg(kCustomers - 1).arg(kCustomers));
+  w.findChild<QToolButton*>("DBNavigator1First")->click();
+  EXPECT_EQ(Shown("SLM05"), Number(1));
+  QTest::keyClick(&w, Qt::Key_PageUp);
+  EXPECT_EQ(Shown("SLM05"), Number(1));
+}
+
+TEST_F(GuestWindowTest, EverySortOrderWalksInItsKeyOrder) {
+  TFormANGuest& w = Open();
+  Dataset& anm = w.Tables().customers;
+  const char* const keys[] = {"SLM05", "SLM07", "SLM04", "SLM01", "ANM15", "ANM14"};
+  for (int order = 1; order <= 6; ++order) {
+    TFormANGuestSort sort(&w);
+    sort.Table = &anm;
+    sort.Choose(order);
+    w.ShowCustomer();
+    EXPECT_EQ(w.OrderText(), order <= 4 ? CustomerOrders::StatusName(order) : QString()) << order;
+    w.findChild<QToolButton*>("DBNavigator1First")->click();
+    QString previous = anm.raw(keys[order - 1]);
+    qint64 previousNumber = anm.integer(keys[order - 1]);
+    int walked = 1;
+    for (int i = 0; i < 200; ++i) {
+      QTest::keyClick(&w, Qt::Key_PageDown);
+      ++walked;
+      if (order <= 4) {
+        EXPECT_LE(previous, anm.raw(keys[order - 1])) << order;
+        previous = anm.raw(keys[order - 1]);
+      } else {
+        EXPECT_GE(previousNumber, anm.integer(keys[order - 1])) << order;  // highest first
+        previousNumber = anm.integer(keys[order - 1]);
+      }
+    }
+    EXPECT_EQ(w.PositionText().section(' ', 0, 0).toInt(), walked) << order;
+  }
+  // The order chosen is kept for the next showing.
+  w.close();
+  Open();
+  EXPECT_EQ(window_->Tables().customers.order(), 6);
+}
+
+TEST_F(GuestWindowTest, QuickSearchFindsByNameTelephoneDigitsAndAddress) {
+  TFormANGuest& w = Open();
+  // "고객검색[F5]" shows the quick search; type and search inside it.
+  auto search = [&](const QString& typed, bool addressMode) {
+    QTimer::singleShot(0, [&, typed, addressMode] {
+      auto* seek = qobject_cast<TFormANGuestSeek*>(QApplication::activeModalWidget());
+      ASSERT_NE(seek, nullptr);
+      seek->findChild<QRadioButton*>(addressMode ? "RadioButton2" : "RadioButton1")->click();
+      seek->findChild<TxEdit*>("xEditFind")->setText(typed);
+      seek->RunSearch();
+      if (seek->isVisible()) seek->Choose();  // several hits: the first
+      if (seek->isVisible()) {
+        ADD_FAILURE() << "not found: " << typed.toStdString();
+        seek->reject();
+      }
+    });
+    Button("BitBtnSeek")->click();
+  };
+  search("고객1234", false);
+  EXPECT_EQ(Shown("SLM05"), Number(1234));
+  search("0000777", false);  // the stored telephone is "02  -0000777"
+  EXPECT_EQ(Shown("SLM05"), Number(777));
+  search("/2999", false);
+  EXPECT_EQ(Shown("SLM05"), Number(2999));
+  search("역삼동 100-9", true);  // customer 100: "서울 강남구 역삼동", "100-9"
+  EXPECT_EQ(Shown("SLM05"), Number(100));
+}
+
+TEST_F(GuestWindowTest, GoToCustomerPositionsAndMarksTheCallersTelephone) {
+  TFormANGuest& w = Open();
+  QWidget caller;
+  w.GoToCustomer(&caller, "010-1234-0042", "42", "CALL-7");
+  EXPECT_TRUE(w.OpenedByGoTo);
+  EXPECT_EQ(w.CallerForm, &caller);
+  EXPECT_EQ(w.CallSerial, "CALL-7");
+  EXPECT_EQ(Shown("SLM05"), Number(42));
+  EXPECT_EQ(Edit("SLM12")->color(), QColor(0xD8, 0xE4, 0xF8));
+  EXPECT_NE(Edit("SLM27")->color(), QColor(0xD8, 0xE4, 0xF8));
+  // An unknown number stays on the customer shown.
+  w.GoToCustomer(&caller, QString(), "99999", QString());
+  EXPECT_EQ(Shown("SLM05"), Number(42));
+  EXPECT_NE(Edit("SLM12")->color(), QColor(0xD8, 0xE4, 0xF8));
+  EXPECT_TRUE(w.CallSerial.isEmpty());
+}
+
+TEST_F(GuestWindowTest, NewChangeAndDeleteOfACustomerWithItsFirstVisit) {
+  TFormANGuest& w = Open();
+  QTest::keyClick(&w, Qt::Key_F2);
+  ASSERT_EQ(Word(), "입력");
+  EXPECT_EQ(Shown("SLM05"), Number(kCustomers + 1));
+  EXPECT_EQ(Shown("SLM07"), "2026.03.05");
+  EXPECT_EQ(Shown("SLM12").trimmed(), "01 -");
+  EXPECT_FALSE(Edit("SLM05")->isReadOnly());
+  EXPECT_FALSE(Button("BitBtnNew")->isEnabled());
+  Edit("SLM01")->setText("Park 지민");
+  Edit("SLM27")->setText("031 -777-8888");
+  Edit("SLM12")->setText("010-5555-6666");
+  Edit("ANM01")->setText("1990.07.01");
+  Edit("SLM32")->setText("경기 성남시 분당구");
+  Edit("SLM33")->setText("정자동 1-2");
+  Edit("ANS11")->setText("안경테");
+  Edit("ANS12")->setText("150000");
+  Edit("ANS14")->setText("100000");
+  Edit("ANS21")->setText("1500");
+  w.findChild<QPlainTextEdit*>("MemoANM")->setPlainText("첫 방문");
+  QTest::keyClick(&w, Qt::Key_F12);
+  ASSERT_EQ(Word(), "조회") << messages_.texts().join("|").toStdString();
+  const QString number = Number(kCustomers + 1);
+  EXPECT_EQ(Shown("SLM05"), number);
+  EXPECT_EQ(Shown("ANM05").trimmed(), "1");
+  EXPECT_EQ(Shown("ANM06").trimmed(), "150,000");
+  EXPECT_EQ(Shown("ANM07").trimmed(), "50,000");  // 완납 not ticked: the balance is unpaid
+  EXPECT_EQ(Shown("ANM03").trimmed(), "1,500");
+  EXPECT_EQ(Shown("ANS15").trimmed(), "50,000");
+  EXPECT_NE(w.VisitRecNo, 0u);
+  EXPECT_EQ(w.findChild<QTableView*>("DBGridANS")->model()->rowCount(), 1);
+  Dataset& anm = w.Tables().customers;
+  EXPECT_EQ(anm.text("SLM65"), "Park지민,0317778888,,01055556666,");
+  EXPECT_EQ(anm.text("SLM66"), "경기성남시분당구정자동1-2");
+  EXPECT_TRUE(folder_.dataExists("MEMO/ANM-3001.TXT"));
+
+  // The anniversary row and the event log.
+  Dataset& slms = w.Tables().anniversaries;
+  bool found = false;
+  ASSERT_TRUE(slms.seekExact(CustomerSave::BirthdayKey(number), &found).ok);
+  EXPECT_TRUE(found);
+  Dataset& events = w.Tables().events;
+  ASSERT_TRUE(events.last().ok);
+  EXPECT_EQ(events.text("SLEVENT04"), "입력");
+
+  // Change: the total and the payment.
+  QTest::keyClick(&w, Qt::Key_F3);
+  ASSERT_EQ(Word(), "수정");
+  EXPECT_TRUE(Edit("SLM05")->isReadOnly());
+  Edit("SLM01")->setText("Park 지민2");
+  Edit("ANS12")->setText("170000");
+  w.findChild<QCheckBox*>("CheckBoxANS17")->click();  // 완납
+  EXPECT_TRUE(Edit("ANS12")->isReadOnly());
+  QTest::keyClick(&w, Qt::Key_F12);
+  ASSERT_EQ(Word(), "조회") << messages_.texts().join("|").toStdString();
+  EXPECT_EQ(Shown("SLM01"), "Park 지민2");
+  EXPECT_EQ(Shown("ANM05").trimmed(), "1");
+  EXPECT_EQ(Shown("ANM06").trimmed(), "170,000");
+  EXPECT_EQ(Shown("ANM07").trimmed(), "0");
+  ASSERT_TRUE(events.last().ok);
+  EXPECT_EQ(events.text("SLEVENT04"), "수정");
+
+  // Delete: asked first; the customer, its visit and birthday go.
+  messages_.answerNext(true);
+  QTest::keyClick(&w, Qt::Key_F4);
+  ASSERT_EQ(messages_.count() > 0, true);
+  EXPECT_TRUE(messages_.shown().last().question);
+  ASSERT_TRUE(events.last().ok);
+  EXPECT_EQ(events.text("SLEVENT04"), "삭제");
+  EXPECT_EQ(events.raw("SLEVENT05"), number);
+  bool stillThere = true;
+  ASSERT_TRUE(CustomerLookup::GoToNumber(anm, number, &stillThere).ok);
+  EXPECT_FALSE(stillThere);
+  ASSERT_TRUE(slms.seekExact(CustomerSave::BirthdayKey(number), &found).ok);
+  EXPECT_FALSE(found);
+  EXPECT_TRUE(folder_.dataExists("MEMO/ANM-3001.TXT"));  // the memo pad stays
+  emit w.customersChanged();
+}
+
+TEST_F(GuestWindowTest, InputThatCannotBeStoredIsRefusedAtTheField) {
+  TFormANGuest& w = Open();
+  QTest::keyClick(&w, Qt::Key_F2);
+  Edit("SLM01")->setText("홍길동");
+  Edit("ANM01")->setText("1990.02.31");
+  QTest::keyClick(&w, Qt::Key_F12);
+  EXPECT_EQ(Word(), "입력");
+  ASSERT_EQ(messages_.count(), 1);
+  EXPECT_TRUE(messages_.texts().first().contains("생년월일")) << messages_.texts().first().toStdString();
+  EXPECT_TRUE(Edit("ANM01")->hasFocus());
+  Dataset& anm = w.Tables().customers;
+  EXPECT_EQ(anm.recordCount(), static_cast<quint32>(kCustomers));
+  // Cancel asks; yes returns to browse with nothing written.
+  messages_.answerNext(true);
+  QTest::keyClick(&w, Qt::Key_Escape);
+  EXPECT_EQ(Word(), "조회");
+  EXPECT_EQ(anm.recordCount(), static_cast<quint32>(kCustomers));
+}
+
+TEST_F(GuestWindowTest, TelephoneOfAnotherCustomerWarnsButTheSaveGoesOn) {
+  TFormANGuest& w = Open();
+  QTest::keyClick(&w, Qt::Key_F2);
+  Edit("SLM01")->setText("새손님");
+  Edit("SLM27")->setFocus();
+  Edit("SLM27")->setText("02  -0000042");
+  QTest::keyClick(Edit("SLM27"), Qt::Key_Return);
+  ASSERT_EQ(messages_.count(), 1);
+  EXPECT_TRUE(messages_.texts().first().startsWith("이미 존재하는 전화번호/휴대폰번호입니다.")) ;
+  EXPECT_TRUE(messages_.texts().first().contains("고객성명: 고객42"));
+  QTest::keyClick(&w, Qt::Key_F12);
+  EXPECT_EQ(Word(), "조회");
+  EXPECT_EQ(Shown("SLM01"), "새손님");
+}
+
+TEST_F(GuestWindowTest, TakenNumberAnsweredNoKeepsTheEntry) {
+  TFormANGuest& w = Open();
+  QTest::keyClick(&w, Qt::Key_F2);
+  Edit("SLM05")->setText("17");
+  Edit("SLM01")->setText("중복번호");
+  messages_.answerNext(false);
+  QTest::keyClick(&w, Qt::Key_F12);
+  EXPECT_EQ(Word(), "입력");
+  EXPECT_EQ(Shown("SLM01"), "중복번호");
+  messages_.answerNext(true);
+  QTest::keyClick(&w, Qt::Key_F12);
+  EXPECT_EQ(Word(), "조회");
+  EXPECT_EQ(Shown("SLM05"), Number(kCustomers + 1));
+}
+
+TEST_F(GuestWindowTest, CallsStartNewCustomersWithTheirNumber) {
+  TFormANGuest& w = Open();
+  w.NewCustomerFromCall("0105551234", "S1");
+  EXPECT_EQ(Word(), "입력");
+  EXPECT_EQ(Shown("SLM12").trimmed(), "010-555-1234");
+  EXPECT_EQ(w.CallSerial, "S1");
+  // A pending entry is saved before the next call starts a customer.
+  Edit("SLM01")->setText("전화손님");
+  w.NewCustomerFromCall("0212345678", "S2");
+  EXPECT_EQ(Word(), "입력");
+  EXPECT_EQ(Shown("SLM27").trimmed(), "02  -1234-5678");
+  EXPECT_EQ(Shown("SLM05"), Number(kCustomers + 2));
+}
+
+TEST_F(GuestWindowTest, GoToCustomerSavesAPendingEntryFirst) {
+  TFormANGuest& w = Open();
+  QTest::keyClick(&w, Qt::Key_F2);
+  Edit("SLM01")->setText("저장될손님");
+  w.GoToCustomer(nullptr, QString(), "5", QString());
+  EXPECT_EQ(Word(), "조회");
+  EXPECT_EQ(Shown("SLM05"), Number(5));
+  bool found = false;
+  ASSERT_TRUE(CustomerLookup::GoToNumber(w.Tables().customers, Number(kCustomers + 1), &found).ok);
+  EXPECT_TRUE(found);
+}
+
+TEST_F(GuestWindowTest, SideButtonsOfLaterPartsSaySoInsteadOfDoingNothing) {
+  TFormANGuest& w = Open();
+  for (const char* name : {"SpeedButtonFam", "SpeedButtonDays", "SpeedButtonPrint", "SpeedButtonSMS",
+                           "SpeedButtonRel", "SpeedButtonDoc", "SpeedButtonTel", "SpeedButtonMail", "BitBtnSales"}) {
+    messages_.clear();
+    Button(name)->click();
+    EXPECT_EQ(messages_.count(), 1) << name;
+  }
+}
+
+TEST_F(GuestWindowTest, SettingsRelabelTheFields) {
+  folder_.program().write("LOG/ANTYPE.INI", "[DISP]\nCHKM04=Y\nFLDM04=회원분류\nCHKS23=Y\nFLDS23=담당청각사\n");
+  Open();
+  EXPECT_EQ(window_->findChild<QLabel*>("StaticTextSLM04")->text(), "회원분류");
+  EXPECT_EQ(window_->findChild<QLabel*>("StaticTextANS23")->text(), "담당청각사");
+  EXPECT_EQ(window_->findChild<QLabel*>("StaticTextSLM02")->text(), "소 개 처");
+}
+
+}  // namespace
