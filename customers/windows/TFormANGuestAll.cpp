@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "customers/logic/CustomerSave.h"
+#include "customers/reports/CustomerReports.h"
 #include "customers/windows/DatasetGridModel.h"
 #include "customers/windows/RunCustomerSeek.h"
 #include "customers/windows/TFormANGuestSort.h"
@@ -222,6 +223,9 @@ void TFormANGuestAll::SortCustomers() {
 }
 
 void TFormANGuestAll::PrintCards() {
-  if (!xCanPrint()) return;
-  xMessage(QStringLiteral("고객카드 인쇄 기능은 아직 준비되지 않았습니다."));
+  if (!xCanPrint() || !CustomerTable) return;
+  // The run walks the table; the grid's row stays the current record.
+  const quint32 at = CustomerTable->recNo();
+  RunCustomerCards(*CustomerTable, true);
+  if (at > 0) CustomerTable->go(at);
 }

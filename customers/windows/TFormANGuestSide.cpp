@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include "customers/data/CustomerTables.h"
+#include "customers/reports/CustomerReports.h"
 #include "customers/windows/TFormANGuest.h"
 #include "customers/windows/TFormANGuestSet.h"
 #include "library/ui/GridLayout.h"
@@ -108,7 +109,7 @@ void TFormANGuest::OpenPicture() {
 void TFormANGuest::OpenAnniversaries() { NotYetAvailable(QStringLiteral("기념일관리")); }
 
 void TFormANGuest::PrintCard() {
-  NotYetAvailable(QStringLiteral("고객카드 인쇄"));
+  if (!tables_.customers.eof()) RunCustomerCards(tables_.customers, false);
   ShowCustomer();
   activateWindow();
 }
