@@ -1,0 +1,252 @@
+// The customer register at work: the list, the multiple selection with
+// its marks, bulk actions on the selection, the registration-date range,
+// renumbering from the F2 button, the birthday recalculation and the range
+// delete.
+#include "customers/windows/TFormANGuestRep.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "../support/CustomerFixture.h"
+#include "../support/ListData.h"
+#include "customers/logic/GuestScope.h"
+#include "library/data/Openers.h"
+#include "library/renumber/TFormChangeNo.h"
+#include "library/sheet/SheetTable.h"
+#include "library/sheet/windows/TFormDBF2Excel.h"
+#include "library/ui/Message.h"
+#include "library/ui/TxEdit.h"
+#include "platform/Clock.h"
+
+namespace {
+
+using CustomerFixture::Number;
+
+class RegisterGui : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Clock::SetFixedForTesting(QDateTime(QDate(2024, 3, 1), QTime(10, 0)));
+    ListData::Write(folder_.data());
+    rep_.show();
+    ASSERT_TRUE(rep_.Table().isOpen());
+  }
+  void TearDown() override {
+    rep_.close();
+    Clock::SetFixedForTesting(QDateTime());
+  }
+  CustomerListModel* model() { return rep_.Model(); }
+  QStringList Listed() {
+    QStringList numbers;
+    for (int row = 0; row < model()->rowCount(); ++row) numbers << model()->CellText(row, "SLM05").trimmed();
+    return numbers;
+  }
+  QStringList Chosen() {
+    QStringList numbers;
+    for (int row = 0; row < model()->rowCount(); ++row)
+      if (model()->CellText(row, "SLM99_N") == "선택") numbers << model()->CellText(row, "SLM05").trimmed();
+    return numbers;
+  }
+  int RowOf(int number) {
+    for (int row = 0; row < model()->rowCount(); ++row)
+      if (model()->CellText(row, "SLM05") == Number(number)) return row;
+    return -1;
+  }
+  void Select(int number) { rep_.GoToRecord(model()->RecNoAt(RowOf(number))); }
+  // The rows the export would write now.
+  qint64 ExportCount() {
+    qint64 count = -1;
+    rep_.RunDialog = [&count](QDialog& d) {
+      auto* excel = qobject_cast<TFormDBF2Excel*>(&d);
+      EXPECT_TRUE(excel);
+      if (excel) {
+        count = excel->Table->count();
+        EXPECT_EQ(excel->Fields.size(), 23);
+        EXPECT_EQ(excel->SaveName, "ANGuestRep4");
+      }
+      return 0;
+    };
+    rep_.ExportToSheet();
+    return count;
+  }
+
+  TempDataFolder folder_;
+  MessageCapture messages_;
+  TFormANGuestRep rep_;
+};
+
+TEST_F(RegisterGui, ListsEveryCustomerWithItsCalculatedColumns) {
+  EXPECT_EQ(rep_.windowTitle(), " 고객관리대장");
+  EXPECT_EQ(Listed(), QStringList({"1", "2", "3", "4"}));
+  EXPECT_EQ(rep_.findChild<QLabel*>("StaticTextRec")->text(), "4 / 4");  // the last record
+  EXPECT_EQ(model()->CellText(RowOf(1), "SLM39_N"), "제외");
+  EXPECT_EQ(model()->CellText(RowOf(2), "SLM39_N"), "");
+  EXPECT_EQ(model()->CellText(RowOf(1), "ANM07"), "5,000");
+  EXPECT_EQ(rep_.Mark().size(), 4);
+  // The column of the active order is yellow.
+  const int numberColumn = model()->ColumnOf("SLM05");
+  EXPECT_EQ(model()->data(model()->index(0, numberColumn), Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+  EXPECT_EQ(model()->data(model()->index(0, numberColumn + 1), Qt::BackgroundRole).value<QColor>(),
+            QColor(Qt::white));
+}
+
+TEST_F(RegisterGui, MultipleSelectionMarksTheCustomersAndBulkActionsWorkOnTheMarks) {
+  GuestScope::Criteria c;
+  c.ticked[GuestScope::kName] = true;
+  c.from[GuestScope::kName] = "김";
+  ASSERT_TRUE(GuestScope::Save(c));
+  rep_.RunDialog = [](QDialog& d) {
+    d.show();  // the dialog reads ANSCOPE.INI
+    d.done(1);
+    return d.result();
+  };
+  rep_.findChild<QPushButton*>("BitBtnMulty")->click();
+  EXPECT_EQ(Listed(), QStringList({"1", "3"}));
+  EXPECT_EQ(Chosen(), QStringList({"1", "3"}));
+  EXPECT_EQ(rep_.MarkedCount(), 2);
+  EXPECT_EQ(rep_.HitCount(), 2);
+  EXPECT_EQ(rep_.findChild<QLabel*>("StaticTextRec")->text(), "2");
+  ASSERT_EQ(messages_.count(), 1);
+  EXPECT_TRUE(messages_.texts()[0].contains("2개의 자료가 선택되었습니다")) << messages_.texts()[0].toStdString();
+
+  EXPECT_EQ(ExportCount(), 2);
+  EXPECT_EQ(Listed(), QStringList({"1", "3"}));  // the filter is back
+  // Space takes customer 1 out of the selection.
+  Select(1);
+  rep_.ToggleMark();
+  EXPECT_EQ(Chosen(), QStringList({"3"}));
+  EXPECT_EQ(rep_.MarkedCount(), 1);
+  EXPECT_EQ(ExportCount(), 1);
+
+  // Everything again: no mark is current, a bulk action takes every customer.
+  rep_.findChild<QPushButton*>("BitBtnScopeClear")->click();
+  EXPECT_EQ(Listed(), QStringList({"1", "2", "3", "4"}));
+  EXPECT_TRUE(Chosen().isEmpty());
+  EXPECT_EQ(rep_.HitCount(), 0);
+  EXPECT_EQ(ExportCount(), 4);
+  // Marks picked after that are the only ones a bulk action takes.
+  Select(4);
+  rep_.ToggleMark();
+  EXPECT_EQ(ExportCount(), 1);
+}
+
+TEST_F(RegisterGui, RegistrationDateRangeFiltersWithoutTouchingTheMarks) {
+  Select(2);
+  rep_.ToggleMark();
+  rep_.RunDialog = [](QDialog& d) {
+    d.show();
+    d.findChild<QRadioButton*>("RadioButton3")->click();
+    d.findChild<TxEdit*>("xEditFrom")->setText("2024.01.01");
+    d.findChild<TxEdit*>("xEditTo")->setText("2024.01.31");
+    d.findChild<QPushButton*>("BitBtnOK")->click();
+    return d.result();
+  };
+  rep_.findChild<QPushButton*>("BitBtnScope")->click();
+  EXPECT_EQ(Listed(), QStringList({"1", "3"}));
+  EXPECT_EQ(rep_.findChild<QLabel*>("StaticTextRec")->text(), "2");
+  EXPECT_EQ(rep_.MarkedCount(), 1);
+  // Customer 2 is marked but outside the filter: the action falls back to the filter.
+  EXPECT_EQ(ExportCount(), 2);
+}
+
+TEST_F(RegisterGui, TheRenumberButtonMovesTheCustomerWithItsVisits) {
+  Select(1);
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<TFormChangeNo*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(dialog);
+    dialog->findChild<TxEdit*>("xEditANo")->setText("2");
+    dialog->findChild<QPushButton*>("BitBtnOK")->click();  // refused: taken
+    EXPECT_EQ(dialog->findChild<QLabel*>("LabelResult")->text(),
+              "변경후 고유번호가 이미 존재하므로 작업이 불가능합니다.");
+    dialog->findChild<TxEdit*>("xEditANo")->setText("50");
+    dialog->findChild<QPushButton*>("BitBtnOK")->click();
+  });
+  QPushButton* button = rep_.findChild<QPushButton*>("BitBtnSeq");
+  ASSERT_TRUE(button->isEnabled());
+  button->click();
+  EXPECT_EQ(Listed(), QStringList({"2", "3", "4", "50"}));
+  Dataset ans;
+  ASSERT_TRUE(OpenVisitTable(folder_.data(), ans, false, false).ok);
+  ASSERT_TRUE(ans.setScope(Number(50), Number(50)).ok);
+  EXPECT_EQ(ans.countVisible(), 2);
+  EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
+}
+
+TEST_F(RegisterGui, BirthdayRecalculationAsksFirstAndKeepsTheFilter) {
+  rep_.RunDialog = [](QDialog& d) {
+    d.show();
+    d.findChild<TxEdit*>("xEditDay")->setText("2024.01.20");
+    d.findChild<QPushButton*>("BitBtnOK")->click();
+    return d.result();
+  };
+  rep_.SetRegistrationRange();
+  EXPECT_EQ(Listed(), QStringList({"3"}));
+
+  messages_.answerNext(false);
+  rep_.findChild<QAction*>("PopUpBirthday")->trigger();
+  EXPECT_EQ(model()->CellText(0, "ANM09"), "");
+
+  messages_.answerNext(true);
+  rep_.findChild<QAction*>("PopUpBirthday")->trigger();
+  EXPECT_TRUE(messages_.shown().last().question);
+  EXPECT_EQ(model()->CellText(0, "ANM09"), "2024.03.03");
+  EXPECT_EQ(model()->CellText(0, "ANM10"), "55");
+  EXPECT_EQ(Listed(), QStringList({"3"}));
+}
+
+TEST_F(RegisterGui, RangeDeleteTakesTheTypedNumbers) {
+  Select(2);
+  QString preset;
+  rep_.RunDialog = [&preset](QDialog& d) {
+    d.show();
+    preset = d.findChild<TxEdit*>("xEditFrom")->text();
+    d.findChild<TxEdit*>("xEditTo")->setText("3");
+    d.findChild<QPushButton*>("BitBtnOK")->click();
+    return d.result();
+  };
+  rep_.findChild<QAction*>("PopUpClear")->trigger();
+  EXPECT_EQ(preset.trimmed(), "2");
+  EXPECT_EQ(Listed(), QStringList({"1", "4"}));
+}
+
+}  // namespace
+
+#include "customers/windows/ListServices.h"
+#include "customers/windows/TFormANGuest.h"
+
+namespace {
+
+TEST_F(RegisterGui, CustomerInformationOpensTheCustomerUnlessTheWindowIsInUse) {
+  TFormANGuest guest;
+  FormANGuest = &guest;
+  guest.show();  // opened by the user from the menu
+  ASSERT_TRUE(guest.Tables().isOpen());
+  const QString shown = guest.Tables().customers.raw("SLM05");
+  Select(2);
+  rep_.findChild<QPushButton*>("BitBtnInfo")->click();
+  EXPECT_EQ(messages_.texts(), QStringList({ListServices::CustomerWindowBusyText()}));
+  EXPECT_EQ(guest.Tables().customers.raw("SLM05"), shown);
+
+  guest.close();
+  messages_.clear();
+  Select(3);
+  rep_.findChild<QPushButton*>("BitBtnInfo")->click();
+  EXPECT_TRUE(guest.isVisible());
+  EXPECT_TRUE(guest.OpenedByGoTo);
+  EXPECT_EQ(guest.Tables().customers.raw("SLM05"), Number(3));
+  // Positioned by the register, it may be moved again.
+  Select(1);
+  rep_.findChild<QPushButton*>("BitBtnInfo")->click();
+  EXPECT_EQ(guest.Tables().customers.raw("SLM05"), Number(1));
+  EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
+  guest.close();
+  FormANGuest = nullptr;
+}
+
+}  // namespace
