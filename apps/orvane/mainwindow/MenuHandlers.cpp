@@ -13,6 +13,12 @@
 #include "companies/TFormCorpMain.h"
 #include "companies/TFormCorpRep.h"
 #include "companies/TFormSGMain.h"
+#include "customers/windows/RunCustomerSeek.h"
+#include "customers/windows/TFormANGuest.h"
+#include "customers/windows/TFormANGuestHuMan.h"
+#include "customers/windows/TFormANGuestMisu.h"
+#include "customers/windows/TFormANGuestRep.h"
+#include "customers/windows/TFormANGuestWooSu.h"
 #include "etax/TFormSLECash.h"
 #include "etax/TFormSLECashKT.h"
 #include "etax/TFormSLTaxBaro.h"
@@ -64,21 +70,14 @@ void ShowWorkWindow(QWidget* window, const QString& missing) {
 const QString kNotReady = QStringLiteral("이 기능은 아직 준비되지 않았습니다.");
 
 // ---- The customer windows --------------------------------------------------------------
-// Each customer window is reached from here only.
 const QString kCustomersNotReady = QStringLiteral("고객관리 기능은 아직 준비되지 않았습니다.");
 
-void ShowCustomerWindow() { xMessage(kCustomersNotReady); }
-bool GoToCustomer(QWidget*, const QString&, const QString&, const QString&) { return false; }
-void ShowCustomerRegister(const ShowRecordCallback&) { xMessage(kCustomersNotReady); }
-void ShowUnpaidList() { xMessage(kCustomersNotReady); }
-void ShowGoodCustomerList() { xMessage(kCustomersNotReady); }
-void ShowDormantList() { xMessage(kCustomersNotReady); }
+// The all-visits list and the anniversary list's reader of one customer
+// come with the visit windows (the anniversary list tests its reader before
+// use).
 void ShowAllVisits() { xMessage(kCustomersNotReady); }
-// The anniversary list's reader of one customer and the consultation log's
-// customer search (unset until the customer side offers them; both windows
-// test them before use).
 std::function<void(Dataset&, const QString&, aDMRecord&)> CustomerDMReader() { return {}; }
-CustomerSeekRoutine CustomerSeek() { return {}; }
+CustomerSeekRoutine CustomerSeek() { return &RunCustomerSeek; }
 
 // ---- The administration dialogs -----------------------------------------------------------------
 int RunUsersDialog() {
@@ -111,8 +110,8 @@ bool TFormMainAN::ShowRecord(QObject*, const QString& phone, const QString& reco
     ShowWorkWindow(FormCorpMain, kNotReady);
     if (FormCorpMain && FormCorpMain->isVisible()) FormCorpMain->GoToCompany(this, phone, recordNo, callSerial);
   } else {
-    ShowCustomerWindow();
-    GoToCustomer(this, phone, recordNo, callSerial);
+    ShowWorkWindow(FormANGuest, kCustomersNotReady);
+    if (FormANGuest && FormANGuest->isVisible()) FormANGuest->GoToCustomer(this, phone, recordNo, callSerial);
   }
   return true;
 }
@@ -168,8 +167,11 @@ void TFormMainAN::connectMenu() {
 }
 
 // ---- 고객관리 ----------------------------------------------------------------------------------
-void TFormMainAN::MenuAnGuestClick() { ShowCustomerWindow(); }
-void TFormMainAN::MenuANGuestRepClick() { ShowCustomerRegister(ShowRecordHandler()); }
+void TFormMainAN::MenuAnGuestClick() { ShowWorkWindow(FormANGuest, kCustomersNotReady); }
+void TFormMainAN::MenuANGuestRepClick() {
+  if (FormANGuestRep) FormANGuestRep->OnShowRecord = ShowRecordHandler();
+  ShowWorkWindow(FormANGuestRep, kCustomersNotReady);
+}
 
 void TFormMainAN::MenuANDMMakeClick() {
   if (FormDMMake) {
@@ -181,9 +183,9 @@ void TFormMainAN::MenuANDMMakeClick() {
   ShowWorkWindow(FormDMMake, kNotReady);
 }
 
-void TFormMainAN::MenuANmisuClick() { ShowUnpaidList(); }
-void TFormMainAN::MenuANwoosuClick() { ShowGoodCustomerList(); }
-void TFormMainAN::MenuANhumanClick() { ShowDormantList(); }
+void TFormMainAN::MenuANmisuClick() { ShowWorkWindow(FormANGuestMisu, kCustomersNotReady); }
+void TFormMainAN::MenuANwoosuClick() { ShowWorkWindow(FormANGuestWooSu, kCustomersNotReady); }
+void TFormMainAN::MenuANhumanClick() { ShowWorkWindow(FormANGuestHuMan, kCustomersNotReady); }
 void TFormMainAN::MenuANSalesDataClick() { ShowAllVisits(); }
 
 // ---- 업체관리 ----------------------------------------------------------------------------------

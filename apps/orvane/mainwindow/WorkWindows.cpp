@@ -9,6 +9,11 @@
 #include "companies/TFormCorpMain.h"
 #include "companies/TFormCorpRep.h"
 #include "companies/TFormSGMain.h"
+#include "customers/windows/TFormANGuest.h"
+#include "customers/windows/TFormANGuestHuMan.h"
+#include "customers/windows/TFormANGuestMisu.h"
+#include "customers/windows/TFormANGuestRep.h"
+#include "customers/windows/TFormANGuestWooSu.h"
 #include "etax/TFormSLECash.h"
 #include "etax/TFormSLTaxBaro.h"
 #include "etax/TFormSLTaxMain.h"
@@ -61,6 +66,11 @@ void CreateWorkWindows() {
   // The text-message providers' sending windows and the tax-document print
   // windows come with their subsystems (they are reached only through them).
   // Pattern: Create(FormANGuest);
+  Create(FormANGuest);
+  Create(FormANGuestRep);
+  Create(FormANGuestMisu);
+  Create(FormANGuestWooSu);
+  Create(FormANGuestHuMan);
   Create(FormCoinMain);
   Create(FormYearData);
   Create(FormYearMain);

@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "../../library/support/TempDataFolder.h"
 #include "../../library/support/TempProgramFolder.h"
 #include "apps/orvane/mainwindow/FormLogoVer.h"
 #include "apps/orvane/mainwindow/FormMainAN.h"
 #include "apps/orvane/mainwindow/MainMenu.h"
 #include "apps/orvane/mainwindow/WorkWindows.h"
 #include "companies/TFormCorpRep.h"
+#include "customers/windows/TFormANGuest.h"
+#include "customers/windows/TFormANGuestRep.h"
 #include "companies/TFormSGMain.h"
 #include "etax/TFormSLECashKT.h"
 #include "etax/TFormSLTaxBaro.h"
@@ -26,12 +29,12 @@
 #include "messaging/TFormDMMake.h"
 #include "messaging/TFormSLMailSend.h"
 #include "platform/Clock.h"
+#include "tools/TFormSLFront.h"
 
 namespace {
 
 QString u(const char* text) { return QString::fromUtf8(text); }
 
-const char kCustomers[] = "고객관리 기능은 아직 준비되지 않았습니다.";
 const char kCompanies[] = "업체관리 기능은 아직 준비되지 않았습니다.";
 
 class MainMenu : public ::testing::Test {
@@ -165,19 +168,6 @@ TEST_F(MainMenu, CashBookNeedsTheMoneyRight) {
   EXPECT_EQ(capture.texts(), QStringList{xNoMoneyRightText()});
 }
 
-TEST_F(MainMenu, ShowRecordRoutesOnlyAnExactCToTheCompanyWindow) {
-  struct Case {
-    const char* kind;
-    const char* expected;
-  };
-  for (const Case& c : {Case{"C", kCompanies}, Case{"c", kCustomers}, Case{"", kCustomers}, Case{"P", kCustomers}}) {
-    MessageCapture capture;
-    EXPECT_TRUE(window->ShowRecord(nullptr, "0212345678", "         7", c.kind, "", ""));
-    // A window that did not come up is not positioned: one notice only.
-    EXPECT_EQ(capture.texts(), QStringList{u(c.expected)}) << c.kind;
-  }
-}
-
 TEST_F(MainMenu, ListWindowsReceiveTheRecordHandlerAndTheirFields) {
   MessageCapture capture;
   run("MenuCorpRep");
@@ -243,6 +233,55 @@ TEST_F(MainMenu, OutsideProgramsAndPages) {
   EXPECT_TRUE(capture.texts().value(0).startsWith(u("발신자표시 프로그램 Ringwatch.EXE")));
   run("MenuSLArreo");
   EXPECT_EQ(capture.texts().value(1), u("문자 전송 기능이 아직 준비되지 않았습니다."));
+}
+
+// With a data folder, so that the customer window comes up.
+class RecordRouting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateWorkWindows();
+    window = new TFormMainAN;
+    window->show();
+  }
+  void TearDown() override {
+    delete window;
+    DestroyWorkWindows();
+  }
+
+  TempDataFolder data;
+  TFormMainAN* window = nullptr;
+};
+
+TEST_F(RecordRouting, OnlyAnExactCShowsTheCompanyWindow) {
+  for (const char* kind : {"c", "", "P"}) {
+    MessageCapture capture;
+    EXPECT_TRUE(window->ShowRecord(nullptr, "0212345678", "         7", kind, "", "S9"));
+    EXPECT_TRUE(FormANGuest->isVisible()) << kind;
+    EXPECT_TRUE(FormANGuest->OpenedByGoTo) << kind;
+    EXPECT_EQ(FormANGuest->CallerForm.data(), window) << kind;
+    EXPECT_EQ(FormANGuest->CallSerial, "S9") << kind;
+    EXPECT_FALSE(capture.texts().contains(u(kCompanies))) << kind;
+    FormANGuest->hide();
+  }
+  MessageCapture capture;
+  EXPECT_TRUE(window->ShowRecord(nullptr, "0212345678", "         3", "C", "", ""));
+  // The company window is not available yet: its notice once, no positioning, no customer window.
+  EXPECT_EQ(capture.texts(), QStringList{u(kCompanies)});
+  EXPECT_FALSE(FormANGuest->isVisible());
+}
+
+TEST_F(RecordRouting, CustomerRegisterOpensCustomersThroughTheMainWindow) {
+  MessageCapture capture;
+  FindMenuAction(window, "MenuANGuestRep")->trigger();
+  EXPECT_TRUE(FormANGuestRep->isVisible());
+  ASSERT_TRUE(FormANGuestRep->OnShowRecord);
+  FormANGuestRep->OnShowRecord(FormANGuestRep, "", "         1", "", "", "");
+  EXPECT_TRUE(FormANGuest->isVisible());
+  EXPECT_EQ(FormANGuest->CallerForm.data(), window);
+
+  FindMenuAction(window, "MenuSLFront")->trigger();
+  EXPECT_TRUE(FormSLFront->OnSeekCustomer);
+  EXPECT_TRUE(FormSLFront->OnShowRecord);
 }
 
 }  // namespace
