@@ -19,6 +19,7 @@
 #include "customers/windows/TFormANGuestMisu.h"
 #include "customers/windows/TFormANGuestRep.h"
 #include "customers/windows/TFormANGuestWooSu.h"
+#include "customers/windows/TFormANSalesData.h"
 #include "etax/TFormSLECash.h"
 #include "etax/TFormSLECashKT.h"
 #include "etax/TFormSLTaxBaro.h"
@@ -72,10 +73,9 @@ const QString kNotReady = QStringLiteral("이 기능은 아직 준비되지 않�
 // ---- The customer windows --------------------------------------------------------------
 const QString kCustomersNotReady = QStringLiteral("고객관리 기능은 아직 준비되지 않았습니다.");
 
-// The all-visits list and the anniversary list's reader of one customer
-// come with the visit windows (the anniversary list tests its reader before
-// use).
-void ShowAllVisits() { xMessage(kCustomersNotReady); }
+// The anniversary list's reader of one customer comes with the customer
+// side (the anniversary list tests its reader before use).
+void ShowAllVisits() { ShowWorkWindow(FormANSalesData, kCustomersNotReady); }
 std::function<void(Dataset&, const QString&, aDMRecord&)> CustomerDMReader() { return {}; }
 CustomerSeekRoutine CustomerSeek() { return &RunCustomerSeek; }
 

@@ -14,6 +14,7 @@
 #include "customers/windows/TFormANGuestMisu.h"
 #include "customers/windows/TFormANGuestRep.h"
 #include "customers/windows/TFormANGuestWooSu.h"
+#include "customers/windows/TFormANSalesData.h"
 #include "etax/TFormSLECash.h"
 #include "etax/TFormSLTaxBaro.h"
 #include "etax/TFormSLTaxMain.h"
@@ -81,6 +82,7 @@ void CreateWorkWindows() {
   Create(FormDMMake);
   Create(FormSLMailSend);
   Create(FormSLImage);
+  Create(FormANSalesData);
   Create(FormSLTaxMain);
   Create(FormSLMemoScan);
   Create(FormSLECash);
