@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class Dataset;
 
 class TxSMS {
@@ -33,6 +35,11 @@ class TxSMS {
   QString MessageText;
   // The sender number ("" the number configured for this PC).
   QString SenderNumber;
+  // Mode "A": reads a field of the source record the table stands on. Set
+  // by lists whose name, telephone or consent are looked up rather than
+  // stored in the source table (the all-visits list takes them from the
+  // visit's customer); unset: the table's own field.
+  std::function<QString(const Dataset& record, const QString& field)> ReadField;
 
   // Hands the batch to the provider's sending window. Not available in this
   // version: shows so and returns false (nothing sent, nothing shown).

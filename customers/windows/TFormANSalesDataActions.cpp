@@ -80,6 +80,7 @@ void TFormANSalesData::SendSms() {
     sms.Name = QStringLiteral("ANS01_SLM01");
     sms.Phone = QStringLiteral("ANS01_SLM12");
     sms.MessageText = QString();
+    sms.ReadField = [this](const Dataset& record, const QString& field) { return calculated(field, record); };
     sent = sms.Send();
   });
   if (sent) {
