@@ -20,6 +20,7 @@
 #include "customers/windows/RunCustomerSeek.h"
 #include "customers/windows/TFormANGuestAll.h"
 #include "customers/windows/TFormANGuestSort.h"
+#include "customers/windows/VisitNotify.h"
 #include "library/files/TextFiles.h"
 #include "library/settings/Folders.h"
 #include "library/settings/Rights.h"
@@ -56,9 +57,12 @@ TFormANGuest::TFormANGuest(QWidget* parent) : QWidget(parent) {
   keeper->addGrid(grid_, kFormKey);
   resize(1040, 760);
   EnterBrowseState();
+  // The visit windows have this window show changed totals.
+  VisitNotify::SetListener([this](const QString&) { RefreshCustomer(); });
 }
 
 TFormANGuest::~TFormANGuest() {
+  VisitNotify::SetListener({});
   if (FormANGuest == this) FormANGuest = nullptr;
 }
 

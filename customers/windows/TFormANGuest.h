@@ -96,6 +96,10 @@ class TFormANGuest : public QWidget {
   void SeekCustomer();     // "고객검색[F5]"
   void SortCustomers();    // "정렬[F6]"
   void BrowseAll();        // "전체[F7]"
+  void OpenVisits();       // "접수관리[F10]"
+  // Entry 1 to 7 of the visit history's pop-up menu (2 is also a double
+  // click on a row).
+  void VisitMenu(int entry);
   bool Save();             // "저장[F12]"; true when saved
   void CancelEntry();      // "취소[Esc]"
 
@@ -178,8 +182,6 @@ class TFormANGuest : public QWidget {
   void OpenDocuments();
   void SendMail();
   void OpenCalls();
-  void OpenVisits();
-  void VisitMenu(int entry);
   void ChangeGridFont();
   void ResetGridLayout();
   QString CurrentReceipt() const;

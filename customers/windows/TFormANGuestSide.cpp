@@ -11,7 +11,12 @@
 #include "customers/data/CustomerTables.h"
 #include "customers/reports/CustomerReports.h"
 #include "customers/windows/TFormANGuest.h"
+#include "customers/logic/CustomerDMRecord.h"
 #include "customers/windows/TFormANGuestSet.h"
+#include "customers/windows/TFormANSales.h"
+#include "customers/windows/TFormSLDays.h"
+#include "customers/windows/TFormSLFam.h"
+#include "library/data/Openers.h"
 #include "library/ui/GridLayout.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
@@ -24,15 +29,6 @@
 #include "tools/TFormSLRelMain.h"
 #include "tools/TFormSLTel.h"
 #include "tools/memo/TFormSLMemo.h"
-
-namespace {
-
-// Windows of later parts of the system, reached from one place each.
-void NotYetAvailable(const QString& what) {
-  xMessage(QStringLiteral("%1 기능은 아직 준비되지 않았습니다.").arg(what));
-}
-
-}  // namespace
 
 void TFormANGuest::ConnectSideButtons() {
   const struct {
@@ -82,7 +78,13 @@ void TFormANGuest::OpenMemoPad() {
   ShowCustomer();
 }
 
-void TFormANGuest::OpenFamily() { NotYetAvailable(QStringLiteral("가족사항")); }
+void TFormANGuest::OpenFamily() {
+  if (tables_.customers.eof()) return;
+  TFormSLFam family(this);
+  family.OwnerKey = QStringLiteral("M") + edits_["SLM05"]->text();
+  family.OwnerName = edits_["SLM01"]->text();
+  family.exec();
+}
 
 void TFormANGuest::OpenRelated() {
   TFormSLRelMain related(this);
@@ -106,7 +108,16 @@ void TFormANGuest::OpenPicture() {
   picture->LoadPicture();
 }
 
-void TFormANGuest::OpenAnniversaries() { NotYetAvailable(QStringLiteral("기념일관리")); }
+void TFormANGuest::OpenAnniversaries() {
+  if (tables_.customers.eof()) return;
+  TFormSLDays days(this);
+  days.OwnerKey = QStringLiteral("M") + edits_["SLM05"]->text();
+  days.OwnerText = edits_["SLM01"]->text();
+  days.OpenMaster = OpenCustomerTable;
+  days.MasterTag = QStringLiteral("SLM05");
+  days.ReadDMRecord = ReadCustomerDMRecord;
+  days.exec();
+}
 
 void TFormANGuest::PrintCard() {
   if (!tables_.customers.eof()) RunCustomerCards(tables_.customers, false);
@@ -158,9 +169,13 @@ void TFormANGuest::OpenCalls() {
 }
 
 void TFormANGuest::OpenVisits() {
-  if (State() != EntryState::Browse) return;
-  NotYetAvailable(QStringLiteral("접수관리"));
-  ShowCustomer();
+  if (State() != EntryState::Browse || tables_.customers.eof()) return;
+  TFormANSales sales(this);
+  sales.CustomerName = edits_["SLM01"]->text();
+  sales.CustomerNo = edits_["SLM05"]->text();
+  sales.CustomerTable = &tables_.customers;
+  sales.exec();
+  RefreshCustomer();
 }
 
 void TFormANGuest::VisitMenu(int entry) {
@@ -173,8 +188,31 @@ void TFormANGuest::VisitMenu(int entry) {
       ResetGridLayout();
       return;
     default:
-      NotYetAvailable(QStringLiteral("거래내역"));
-      return;
+      break;
+  }
+  if (tables_.customers.eof()) return;
+  // Each entry runs one visit operation on this window's visits; the
+  // operations have the window show the customer again (VisitNotify).
+  TFormANSales sales(this);
+  const QString number = edits_["SLM05"]->text();
+  switch (entry) {
+    case 1:
+      sales.NewVisit(tables_.visits, number);
+      break;
+    case 2:
+      sales.ChangeVisit(tables_.visits, number, CurrentReceipt());
+      break;
+    case 3:
+      sales.CancelVisit(tables_.visits, number, CurrentReceipt());
+      break;
+    case 4:
+      sales.PrintVisitReceipt(tables_.visits, number, CurrentReceipt());
+      break;
+    case 5:
+      sales.PrintPeriodReport(tables_.visits, number, CurrentReceipt());
+      break;
+    default:
+      break;
   }
 }
 

@@ -21,8 +21,12 @@
 #include "customers/windows/TFormANGuest.h"
 #include "customers/windows/TFormANGuestSeek.h"
 #include "customers/windows/TFormANGuestSort.h"
+#include "customers/windows/TFormANSalesGet.h"
+#include "customers/windows/TFormSLDays.h"
+#include "customers/windows/TFormSLFam.h"
 #include "library/data/Openers.h"
 #include "library/ui/Message.h"
+#include "library/ui/ModalDialog.h"
 #include "library/ui/TxEdit.h"
 #include "platform/Clock.h"
 
@@ -339,12 +343,60 @@ TEST_F(GuestWindowTest, GoToCustomerSavesAPendingEntryFirst) {
 
 TEST_F(GuestWindowTest, SideButtonsOfLaterPartsSaySoInsteadOfDoingNothing) {
   TFormANGuest& w = Open();
-  for (const char* name : {"SpeedButtonFam", "SpeedButtonDays", "SpeedButtonPrint", "SpeedButtonSMS",
-                           "SpeedButtonRel", "SpeedButtonDoc", "SpeedButtonTel", "SpeedButtonMail", "BitBtnSales"}) {
+  for (const char* name :
+       {"SpeedButtonSMS", "SpeedButtonRel", "SpeedButtonDoc", "SpeedButtonTel", "SpeedButtonMail"}) {
     messages_.clear();
     Button(name)->click();
     EXPECT_EQ(messages_.count(), 1) << name;
   }
+}
+
+TEST_F(GuestWindowTest, FamilyAndAnniversariesOpenForTheShownCustomer) {
+  TFormANGuest& w = Open();
+  w.GoToCustomer(nullptr, QString(), "7", QString());
+  QString familyKey, familyName, daysKey, masterTag;
+  bool reader = false;
+  QTimer::singleShot(0, [&] {
+    auto* family = qobject_cast<TFormSLFam*>(QApplication::activeModalWidget());
+    ASSERT_NE(family, nullptr);
+    familyKey = family->OwnerKey;
+    familyName = family->OwnerName;
+    family->reject();
+  });
+  Button("SpeedButtonFam")->click();
+  QTimer::singleShot(0, [&] {
+    auto* days = qobject_cast<TFormSLDays*>(QApplication::activeModalWidget());
+    ASSERT_NE(days, nullptr);
+    daysKey = days->OwnerKey;
+    masterTag = days->MasterTag;
+    reader = static_cast<bool>(days->ReadDMRecord) && days->OpenMaster != nullptr;
+    static_cast<QDialog*>(days)->done(ModalResult::Cancel);
+  });
+  Button("SpeedButtonDays")->click();
+  EXPECT_EQ(familyKey, "M" + Number(7));
+  EXPECT_EQ(familyName, CustomerFixture::GeneratedName(7));
+  EXPECT_EQ(daysKey, "M" + Number(7));
+  EXPECT_EQ(masterTag, "SLM05");
+  EXPECT_TRUE(reader);
+}
+
+TEST_F(GuestWindowTest, VisitFromTheHistoryMenuShowsInTheCardWithItsTotals) {
+  TFormANGuest& w = Open();
+  w.GoToCustomer(nullptr, QString(), "9", QString());
+  ASSERT_EQ(w.VisitRecNo, 0u);
+  QTimer::singleShot(0, [&] {
+    auto* entry = qobject_cast<TFormANSalesGet*>(QApplication::activeModalWidget());
+    ASSERT_NE(entry, nullptr);
+    entry->findChild<TxEdit*>("xEditANS11")->setText("콘택트렌즈");
+    entry->findChild<TxEdit*>("xEditANS12")->setText("40000");
+    entry->findChild<QPushButton*>("BitBtnSaveOk")->click();
+  });
+  w.VisitMenu(1);  // "&1. 거래내역 - 신규등록"
+  EXPECT_NE(w.VisitRecNo, 0u);
+  EXPECT_EQ(Shown("ANS11"), "콘택트렌즈");
+  EXPECT_EQ(Shown("ANM06").trimmed(), "40,000");
+  EXPECT_EQ(Shown("ANM05").trimmed(), "1");
+  EXPECT_EQ(w.findChild<QTableView*>("DBGridANS")->model()->rowCount(), 1);
 }
 
 TEST_F(GuestWindowTest, SettingsRelabelTheFields) {
