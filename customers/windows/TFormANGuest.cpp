@@ -341,6 +341,8 @@ void TFormANGuest::EnterBrowseState(const QString& word) {
   memo_->setPalette(p);
   edits_["SLM05"]->setReadOnly(true);
   ColourForBrowse();
+  // The focus leaves the card's edits, which browse state does not type in.
+  if (isVisible()) grid_->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormANGuest::SetGroupsInteractive(bool on) {
@@ -362,7 +364,10 @@ void TFormANGuest::SetInputColours(bool input) {
   const QColor face = palette().color(QPalette::Button);
   for (auto it = edits_.begin(); it != edits_.end(); ++it) {
     const QString& f = it.key();
-    if (f.startsWith(QLatin1String("ANM0")) && f != QLatin1String("ANM01") && f != QLatin1String("ANM02")) continue;
+    if (f.startsWith(QLatin1String("ANM0")) && f != QLatin1String("ANM01") && f != QLatin1String("ANM02")) {
+      it.value()->setColor(face);  // the totals are never typed
+      continue;
+    }
     it.value()->setColor(input && f != QLatin1String("SLM05") && f != QLatin1String("ANM10") ? TxEdit::DefaultColor()
                                                                                              : face);
   }
