@@ -13,6 +13,7 @@
 #include "companies/TFormCorpMain.h"
 #include "companies/TFormCorpRep.h"
 #include "companies/TFormSGMain.h"
+#include "customers/logic/CustomerDMRecord.h"
 #include "customers/windows/RunCustomerSeek.h"
 #include "customers/windows/TFormANGuest.h"
 #include "customers/windows/TFormANGuestHuMan.h"
@@ -73,10 +74,8 @@ const QString kNotReady = QStringLiteral("이 기능은 아직 준비되지 않�
 // ---- The customer windows --------------------------------------------------------------
 const QString kCustomersNotReady = QStringLiteral("고객관리 기능은 아직 준비되지 않았습니다.");
 
-// The anniversary list's reader of one customer comes with the customer
-// side (the anniversary list tests its reader before use).
 void ShowAllVisits() { ShowWorkWindow(FormANSalesData, kCustomersNotReady); }
-std::function<void(Dataset&, const QString&, aDMRecord&)> CustomerDMReader() { return {}; }
+std::function<void(Dataset&, const QString&, aDMRecord&)> CustomerDMReader() { return &ReadCustomerDMRecord; }
 CustomerSeekRoutine CustomerSeek() { return &RunCustomerSeek; }
 
 // ---- The administration dialogs -----------------------------------------------------------------

@@ -179,6 +179,7 @@ TEST_F(MainMenu, ListWindowsReceiveTheRecordHandlerAndTheirFields) {
   run("MenuANDMMake");
   EXPECT_EQ(FormDMMake->OpenTable, &OpenCustomerTable);
   EXPECT_EQ(FormDMMake->KeyField, "SLM05");
+  EXPECT_TRUE(FormDMMake->ReadDMRecord);
   EXPECT_TRUE(FormDMMake->OnShowRecord);
 
   run("MenuSMain");
