@@ -11,9 +11,17 @@ QString CustomerSeek::Tail() const {
 }
 
 DbResult CustomerSeek::Reset() {
-  if (filtered_) return anm_.setQuery(outer_);
   anm_.clearQuery();
-  return DbResult::Ok();
+  if (!filtered_) return DbResult::Ok();
+  DbResult r = InRecordOrder();
+  if (r) r = anm_.setQuery(outer_);
+  return r;
+}
+
+DbResult CustomerSeek::InRecordOrder() {
+  // A query walks its hits directly in record order; in a tag's order the
+  // engine steps over every key to find them.
+  return anm_.order() == 0 ? DbResult::Ok() : anm_.setOrder(0);
 }
 
 CustomerSeek::Result CustomerSeek::Run(Mode mode, const QString& input, bool continued, DbResult* error) {
@@ -28,7 +36,7 @@ CustomerSeek::Result CustomerSeek::Run(Mode mode, const QString& input, bool con
   if (mode == Mode::NameAndPhone && text.startsWith(QLatin1Char('/'))) {
     const QString number = text.mid(1).right(10).rightJustified(10, QLatin1Char(' '));
     bool found = false;
-    *error = anm_.setOrder(QStringLiteral("SLM05"));
+    *error = filtered_ ? InRecordOrder() : anm_.setOrder(QStringLiteral("SLM05"));
     if (*error && filtered_) {
       // Inside the caller's selection only.
       *error = anm_.setQuery(QStringLiteral("( SLM05 = %1 )").arg(xQuote(number)) + Tail());
@@ -40,6 +48,8 @@ CustomerSeek::Result CustomerSeek::Run(Mode mode, const QString& input, bool con
     return {found ? Kind::NumberFound : Kind::NumberMissing, found ? 1 : 0};
   }
 
+  *error = InRecordOrder();
+  if (!*error) return {Kind::None, 0};
   if (mode == Mode::NameAndPhone) {
     const QString squeezed = Ascii::Upper(CustomerLookup::Squeezed(text));
     *error = anm_.setQuery(CustomerLookup::Contains(squeezed, QStringLiteral("SLM65")) + Tail());

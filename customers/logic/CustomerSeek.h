@@ -9,6 +9,11 @@
 // (Address): the text without blanks is looked for in SLM66. Texts with
 // Latin letters match whatever their case.
 //
+// The hits are listed in record order (the order customers were entered,
+// which is their number order unless numbers were typed): over a large
+// table a search then costs one pass over the records, wherever its hits
+// lie.
+//
 // User-interface thread only.
 #pragma once
 
@@ -49,6 +54,7 @@ class CustomerSeek {
 
  private:
   QString Tail() const;
+  DbResult InRecordOrder();
 
   Dataset& anm_;
   bool filtered_;

@@ -82,8 +82,10 @@ TFormANGuestDupe::TFormANGuestDupe(QWidget* parent) : ModalDialog(parent) {
 void TFormANGuestDupe::showEvent(QShowEvent* event) {
   if (!opened_) {
     opened_ = true;
+    // The hits in record order (customer number order as entered): a query
+    // walks its hits directly there.
     DbResult r = OpenCustomerTable(xDataPath(), anm_, false, false);
-    if (r) r = anm_.setOrder(QStringLiteral("SLM05"));
+    if (r) r = anm_.setOrder(0);
     if (r) r = anm_.setQuery(CustomerLookup::Contains(CustomerLookup::Squeezed(SearchText), QStringLiteral("SLM65")));
     if (!r) xMessage(r.message);
     model_->Reload();
@@ -92,8 +94,7 @@ void TFormANGuestDupe::showEvent(QShowEvent* event) {
   ModalDialog::showEvent(event);
   // The column of the current order yellow, the second light blue.
   for (int c = 0; c < model_->columnCount(); ++c) model_->SetColumnBackground(c, QColor(Qt::white));
-  const int sorted = model_->ColumnOf(anm_.orderName());
-  if (sorted >= 0) model_->SetColumnBackground(sorted, QColor(Qt::yellow));
+  model_->SetColumnBackground(model_->ColumnOf(QStringLiteral("SLM05")), QColor(Qt::yellow));
   model_->SetColumnBackground(1, QColor(0xDA, 0xED, 0xFA));
   grid_->setFocus(Qt::OtherFocusReason);
 }

@@ -1,0 +1,196 @@
+// The customer window on a data folder of 1,000,000 customers: opening its
+// tables and showing the first record (with and without the window
+// itself), and the quick search ($ over SLM65) for telephone digits, a
+// Korean name and a name in Latin letters (compared without case).
+//
+// The data folder is made once in $ORVANE_BENCH_DIR/guest (default
+// /tmp/orvane-bench-data/guest) and reused by later runs. Run with
+// QT_QPA_PLATFORM=offscreen (set by default).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "customers/data/CustomerTables.h"
+#include "customers/logic/CustomerCard.h"
+#include "customers/logic/CustomerSeek.h"
+#include "customers/logic/GuestTables.h"
+#include "customers/windows/TFormANGuest.h"
+#include "dbf/Table.h"
+#include "library/data/DataKit.h"
+#include "library/data/Openers.h"
+#include "library/settings/IniFile.h"
+#include "library/text/Cp949.h"
+#include "library/ui/Message.h"
+#include "platform/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kCustomers = 1000000;
+
+fs::path Home() {
+  const char* env = std::getenv("ORVANE_BENCH_DIR");
+  return fs::path(env && *env ? env : "/tmp/orvane-bench-data") / "guest";
+}
+
+std::string Syllable(std::mt19937& rng) {
+  std::string s(2, ' ');
+  s[0] = static_cast<char>(0xB0 + rng() % 25);
+  s[1] = static_cast<char>(0xA1 + rng() % 94);
+  return s;
+}
+
+std::string Digits(std::mt19937& rng, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s.push_back(static_cast<char>('0' + rng() % 10));
+  return s;
+}
+
+std::string Bytes(const QString& text) { return Cp949::Encode(text).toStdString(); }
+
+// Customers written straight into ANM.DBF (one in ten with a Latin name),
+// then the index made by the customer table's opener.
+void Generate(const fs::path& data) {
+  const fs::path dbf = data / "ANM.DBF";
+  dbf::OpenOptions o;
+  o.exclusive = true;
+  std::unique_ptr<dbf::Table> t;
+  if (!dbf::Table::Open(dbf.string(), o, &t).ok()) std::abort();
+  std::mt19937 rng(20240305);
+  auto set = [&](const char* field, const std::string& value) {
+    if (!t->SetText(t->FieldIndex(field), value).ok()) std::abort();
+  };
+  const std::string districts[] = {Bytes("서울 강남구 역삼동"), Bytes("부산 해운대구 우동"), Bytes("대구 중구 동인동")};
+  for (uint32_t n = 1; n <= kCustomers; ++n) {
+    if (!t->AppendBlank().ok()) std::abort();
+    const std::string name = n % 10 == 0 ? "Lee Minho" + std::to_string(n) : Syllable(rng) + Syllable(rng) + Syllable(rng);
+    const std::string mobile = "010-" + Digits(rng, 4) + "-" + Digits(rng, 4);
+    const std::string phone = "02  -" + Digits(rng, 3) + "-" + Digits(rng, 4);
+    const std::string number = std::to_string(n);
+    set("SLM05", std::string(10 - number.size(), ' ') + number);
+    set("SLM01", name);
+    set("SLM07", "2024.03.05");
+    set("SLM12", mobile);
+    set("SLM27", phone);
+    const std::string address1 = districts[n % 3];
+    const std::string address2 = Digits(rng, 3) + "-" + Digits(rng, 2);
+    set("SLM32", address1);
+    set("SLM33", address2);
+    const QString search = Customers::SearchName(Cp949::Decode(QByteArray::fromStdString(name)),
+                                                 QString::fromStdString(phone), QString(),
+                                                 QString::fromStdString(mobile), QString());
+    set("SLM65", Bytes(search));
+    set("SLM66", Bytes(Customers::SearchAddress(Cp949::Decode(QByteArray::fromStdString(address1)),
+                                                QString::fromStdString(address2))));
+    if (!t->Unlock(t->RecNo()).ok()) std::abort();
+  }
+  if (!t->Commit().ok()) std::abort();
+  t.reset();
+  Dataset anm;
+  if (!OpenCustomerTable(QString::fromStdString(data.string()), anm, false, false).ok) std::abort();
+}
+
+// The program folder with its data folder, made once.
+QString DataFolder() {
+  static const QString folder = [] {
+    const fs::path home = Home();
+    const fs::path data = home / "DATA";
+    Paths::SetProgramFolderForTesting(QString::fromStdString(home.string()));
+    if (!fs::exists(data / "ANM.NSX")) {
+      fs::remove_all(home);
+      fs::create_directories(data);
+      if (!xMakeDataFolder(QString::fromStdString(data.string()), QString()).ok) std::abort();
+      Generate(data);
+    }
+    QDir().mkpath(QString::fromStdString((home / "LOG").string()));
+    IniFile ini(QString::fromStdString((home / "LOG" / "SLUSER.INI").string()));
+    ini.writeString(QStringLiteral("SERVER"), QStringLiteral("ServerName"), QString::fromStdString(data.string()));
+    return QString::fromStdString(data.string());
+  }();
+  return folder;
+}
+
+// Opening the window's five tables and showing the first customer with its
+// latest visit, without widgets.
+void BM_OpenTablesAndShowFirst(benchmark::State& state) {
+  const QString data = DataFolder();
+  for (auto _ : state) {
+    GuestTables tables;
+    if (!tables.Open(data, 1).ok) state.SkipWithError("open failed");
+    tables.customers.first();
+    const CustomerCard card = CustomerCards::ReadCustomer(tables.customers);
+    tables.ScopeVisits(card.number);
+    benchmark::DoNotOptimize(card.name);
+    tables.Close();
+  }
+}
+BENCHMARK(BM_OpenTablesAndShowFirst)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same through the window: showing TFormANGuest (tables, settings, the
+// last customer of the order) and moving to the first customer.
+void BM_ShowCustomerWindow(benchmark::State& state) {
+  DataFolder();
+  MessageCapture quiet;
+  TFormANGuest window;
+  for (auto _ : state) {
+    window.show();
+    QMetaObject::invokeMethod(window.findChild<QObject*>(QStringLiteral("DBNavigator1First")), "click");
+    benchmark::DoNotOptimize(window.PositionText());
+    state.PauseTiming();
+    window.close();
+    state.ResumeTiming();
+  }
+  if (!quiet.texts().isEmpty()) state.SkipWithError(quiet.texts().first().toStdString().c_str());
+}
+BENCHMARK(BM_ShowCustomerWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Search(benchmark::State& state, CustomerSeek::Mode mode, const QString& typed) {
+  Dataset anm;
+  if (!OpenCustomerTable(DataFolder(), anm, true, false).ok) std::abort();
+  CustomerSeek seek(anm, 0, QString());
+  qint64 hits = 0;
+  for (auto _ : state) {
+    DbResult error;
+    hits = seek.Run(mode, typed, false, &error).count;
+    if (!error) state.SkipWithError(error.message.toStdString().c_str());
+  }
+  state.counters["hits"] = static_cast<double>(hits);
+}
+
+void BM_QuickSearchTelephoneDigits(benchmark::State& state) {
+  Search(state, CustomerSeek::Mode::NameAndPhone, QStringLiteral("1234-56"));
+}
+BENCHMARK(BM_QuickSearchTelephoneDigits)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_QuickSearchKoreanName(benchmark::State& state) {
+  Search(state, CustomerSeek::Mode::NameAndPhone, QStringLiteral("김민"));
+}
+BENCHMARK(BM_QuickSearchKoreanName)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_QuickSearchLatinNameAnyCase(benchmark::State& state) {
+  Search(state, CustomerSeek::Mode::NameAndPhone, QStringLiteral("leeminho12345"));
+}
+BENCHMARK(BM_QuickSearchLatinNameAnyCase)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_QuickSearchAddress(benchmark::State& state) {
+  Search(state, CustomerSeek::Mode::Address, QStringLiteral("해운대구 우동 123-4"));
+}
+BENCHMARK(BM_QuickSearchAddress)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
