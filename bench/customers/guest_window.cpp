@@ -20,6 +20,7 @@
 #include "customers/logic/CustomerCard.h"
 #include "customers/logic/CustomerSeek.h"
 #include "customers/logic/GuestTables.h"
+#include "customers/windows/DatasetGridModel.h"
 #include "customers/windows/TFormANGuest.h"
 #include "dbf/Table.h"
 #include "library/data/DataKit.h"
@@ -150,6 +151,16 @@ void BM_ShowCustomerWindow(benchmark::State& state) {
   if (!quiet.texts().isEmpty()) state.SkipWithError(quiet.texts().first().toStdString().c_str());
 }
 BENCHMARK(BM_ShowCustomerWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Listing every customer for the browse-all window (one walk of the order).
+void BM_BrowseAllListing(benchmark::State& state) {
+  Dataset anm;
+  if (!OpenCustomerTable(DataFolder(), anm, true, false).ok) std::abort();
+  DatasetGridModel model(anm, {{"SLM05", "고객번호", 80, 'R'}, {"SLM01", "고객성명", 110, 'L'}});
+  for (auto _ : state) model.Reload();
+  state.counters["rows"] = model.rowCount();
+}
+BENCHMARK(BM_BrowseAllListing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Search(benchmark::State& state, CustomerSeek::Mode mode, const QString& typed) {
   Dataset anm;
