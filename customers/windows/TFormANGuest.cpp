@@ -167,8 +167,6 @@ void TFormANGuest::ShowCustomer() {
   if (none) {
     edits_["ANM10"]->setText(QString());
     edits_["SLM07"]->setText(QString());
-    mail_->setChecked(false);
-    sms_->setChecked(false);
   }
   const QString number = card.number;
   if (none)
@@ -451,6 +449,7 @@ void TFormANGuest::SeekCustomer() {
   if (RunCustomerSeek(0, QString(), recNo, number, name, phone1, phone2, mobile, zip, address1, address2))
     tables_.customers.go(recNo);
   ShowCustomer();
+  activateWindow();
 }
 
 void TFormANGuest::SortCustomers() {
@@ -459,6 +458,7 @@ void TFormANGuest::SortCustomers() {
   sort.Table = &tables_.customers;
   sort.exec();
   ShowCustomer();
+  activateWindow();
 }
 
 void TFormANGuest::BrowseAll() {
@@ -471,6 +471,7 @@ void TFormANGuest::BrowseAll() {
   all.DataFolder = DataFolder;
   all.exec();
   ShowCustomer();
+  activateWindow();
   emit customersChanged();
 }
 

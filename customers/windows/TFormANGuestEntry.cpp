@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -147,6 +148,11 @@ bool TFormANGuest::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::FocusIn: {
       if (State() == EntryState::Browse) break;
+      // An empty masked field is typed from its first position, wherever
+      // the click put the caret.
+      if (auto* e = qobject_cast<TxEdit*>(watched);
+          e && e->mode() == EditFormat::Mode::Mask && !e->text().contains(QRegularExpression(QStringLiteral("[0-9]"))))
+        QMetaObject::invokeMethod(this, [e] { if (e->hasFocus()) e->setCursorPosition(0); }, Qt::QueuedConnection);
       for (const char* f : kPhoneFields)
         if (watched == edits_.value(QLatin1String(f))) {
           TxEdit* e = edits_[QLatin1String(f)];
@@ -459,5 +465,6 @@ void TFormANGuest::DeleteCustomer() {
   QApplication::restoreOverrideCursor();
   if (!o.message.isEmpty()) xMessage(o.message);
   ShowCustomer();
+  activateWindow();
   emit customersChanged();
 }

@@ -116,7 +116,7 @@ QWidget* TFormANGuest::BuildBasicGroup() {
   auto* phones = new QHBoxLayout;
   phones->addWidget(Edit("SLM27", QStringLiteral("####-#########"), 0, p));
   phones->addWidget(Edit("SLM28", QStringLiteral("####-#########"), 0, p));
-  add(2, 0, Caption("SLM27", QStringLiteral("전화번호"), p), new QWidget(p));
+  g->addWidget(Caption("SLM27", QStringLiteral("전화번호"), p), 2, 0);
   g->addLayout(phones, 2, 1, 1, 3);
   auto* mobiles = new QHBoxLayout;
   mobiles->addWidget(Edit("SLM12", QStringLiteral("###-##########"), 0, p));

@@ -96,6 +96,18 @@ TEST_F(EmptyGuestWindowTest, EmptyTableShowsNothingAndPositionZero) {
   EXPECT_EQ(w.VisitRecNo, 0u);
 }
 
+TEST_F(GuestWindowTest, EveryEditIsReachableByTheMouse) {
+  TFormANGuest& w = Open();
+  QTest::keyClick(&w, Qt::Key_F2);
+  for (TxEdit* e : w.findChildren<TxEdit*>()) {
+    if (!e->isVisible()) continue;
+    const QPoint centre = e->mapTo(&w, e->rect().center());
+    EXPECT_EQ(w.childAt(centre), e) << e->objectName().toStdString();
+  }
+  messages_.answerNext(true);
+  QTest::keyClick(&w, Qt::Key_Escape);
+}
+
 TEST_F(GuestWindowTest, PageKeysAndNavigatorMoveAndStopAtTheEnds) {
   TFormANGuest& w = Open();
   QTest::keyClick(&w, Qt::Key_PageDown);
