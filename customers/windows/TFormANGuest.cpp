@@ -18,6 +18,7 @@
 #include "customers/logic/CustomerLookup.h"
 #include "customers/logic/GuestSettings.h"
 #include "customers/windows/RunCustomerSeek.h"
+#include "customers/windows/TFormANSalesData.h"
 #include "customers/windows/TFormANGuestAll.h"
 #include "customers/windows/TFormANGuestSort.h"
 #include "customers/windows/VisitNotify.h"
@@ -289,6 +290,14 @@ void TFormANGuest::RefreshCustomer() {
   ShowCustomer();
 }
 
+void TFormANGuest::RefreshOtherWindows() {
+  // The all-visits list shows the change when its tables are open (it
+  // tests that itself); the register and the unpaid list listen to
+  // customersChanged.
+  if (FormANSalesData) FormANSalesData->RefreshList();
+  emit customersChanged();
+}
+
 // ---- Telephone marks ------------------------------------------------------------------------
 
 void TFormANGuest::MarkPhone(const QString& phone) {
@@ -472,7 +481,7 @@ void TFormANGuest::BrowseAll() {
   all.exec();
   ShowCustomer();
   activateWindow();
-  emit customersChanged();
+  RefreshOtherWindows();
 }
 
 void TFormANGuest::GoToCustomer(QWidget* sender, const QString& phone, const QString& number,

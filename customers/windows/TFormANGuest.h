@@ -113,8 +113,8 @@ class TFormANGuest : public QWidget {
   QString OrderText() const;
 
  signals:
-  // A customer was saved or deleted: the customer register, the unpaid list
-  // and the all-visits list refresh themselves when their tables are open.
+  // A customer was saved or deleted: the customer register and the unpaid
+  // list refresh themselves when their tables are open.
   void customersChanged();
 
  protected:
@@ -144,6 +144,7 @@ class TFormANGuest : public QWidget {
   void MarkPhone(const QString& phone);
   void ClearPhoneMarks();
   void Navigate(int how);
+  void RefreshOtherWindows();
   bool OpenTables();
   void CloseTables();
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -25,6 +26,7 @@
 #include "customers/windows/TFormSLDays.h"
 #include "customers/windows/TFormSLFam.h"
 #include "library/data/Openers.h"
+#include "library/settings/IniFile.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/TxEdit.h"
@@ -409,6 +411,21 @@ TEST_F(GuestWindowTest, VisitFromTheHistoryMenuShowsInTheCardWithItsTotals) {
   EXPECT_EQ(Shown("ANM06").trimmed(), "40,000");
   EXPECT_EQ(Shown("ANM05").trimmed(), "1");
   EXPECT_EQ(w.findChild<QTableView*>("DBGridANS")->model()->rowCount(), 1);
+}
+
+TEST_F(GuestWindowTest, RightsDecideTheButtonsOfBrowseState) {
+  QDir().mkpath(folder_.dataFile("LOG"));
+  IniFile shared(folder_.dataFile("LOG/SLUSER.INI"));
+  ASSERT_TRUE(shared.writeString("PASS", "PassNoUse", "N"));
+  folder_.program().write("LOG/SLSTRING.INI", "[PASS]\nADD=N\nDEL=N\nSUP=N\n");
+  TFormANGuest& w = Open();
+  EXPECT_FALSE(Button("BitBtnNew")->isEnabled());
+  EXPECT_FALSE(Button("BitBtnDelete")->isEnabled());
+  EXPECT_FALSE(Button("SpeedButtonSet")->isEnabled());
+  EXPECT_TRUE(Button("BitBtnEdit")->isEnabled());
+  EXPECT_TRUE(Button("SpeedButtonMemo")->isEnabled());
+  QTest::keyClick(&w, Qt::Key_F2);
+  EXPECT_EQ(Word(), "조회");
 }
 
 TEST_F(GuestWindowTest, SettingsRelabelTheFields) {
