@@ -214,8 +214,9 @@ void TFormANGuest::FillVisitGrid() {
         item->setText(QLocale(QLocale::English).toString(ans.integer(QLatin1String(fields[i]))));
       else
         item->setText(ans.text(QLatin1String(fields[i])));
-      item->setTextAlignment(i >= 4 ? (Qt::AlignRight | Qt::AlignVCenter)
-                                    : i == 3 ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter);
+      // Numbers right-aligned; the text fields (all wider than four
+      // characters) left-aligned.
+      item->setTextAlignment(i >= 4 ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
       if (unpaid) item->setForeground(Qt::red);
       if (i == 0) {
         item->setBackground(QColor(Qt::yellow));

@@ -276,7 +276,7 @@ QWidget* TFormANGuest::BuildVisitPage() {
     const char* title;
     int width;
     char align;
-  } cols[] = {{"ANS02", "접수일자", 90, 'C'}, {"ANS03", "찾는날짜", 90, 'C'}, {"ANS04", "찾은날짜", 90, 'C'},
+  } cols[] = {{"ANS02", "접수일자", 90, 'L'}, {"ANS03", "찾는날짜", 90, 'L'}, {"ANS04", "찾은날짜", 90, 'L'},
               {"ANS11", "제 품 명", 220, 'L'}, {"ANS12", "합계", 90, 'R'},     {"ANS13", "할인", 80, 'R'},
               {"ANS14", "선금", 90, 'R'},     {"ANS15", "잔금", 90, 'R'}};
   for (int i = 0; i < 8; ++i) {
