@@ -441,7 +441,7 @@ bool TFormANGuest::Save() {
   EnterBrowseState();
   ShowCustomer();
   ColourForBrowse();
-  emit customersChanged();
+  RefreshOtherWindows();
   return true;
 }
 
@@ -466,5 +466,5 @@ void TFormANGuest::DeleteCustomer() {
   if (!o.message.isEmpty()) xMessage(o.message);
   ShowCustomer();
   activateWindow();
-  emit customersChanged();
+  RefreshOtherWindows();
 }
