@@ -31,6 +31,7 @@ if ((${#missing[@]})); then
 fi
 
 JOBS=${JOBS:-$(nproc)}
-export CCACHE_DIR=${CCACHE_DIR:-$PWD/.cache/ccache}
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
+# Release: optimised, without debug information, which keeps a full build
+# short; BUILD_TYPE=RelWithDebInfo or Debug for a debugging session.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} >/dev/null
 cmake --build build -j"$JOBS"
