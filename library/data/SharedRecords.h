@@ -78,7 +78,7 @@ struct TSGSet {
   QString orgDan;      // SGS_ORGDAN   unit price printed as supply ÷ quantity
   QString newDan;      // SGS_NEWDAN   unit price printed as (supply + tax) ÷ quantity
   QString gDate;       // SGS_GDATE    statements print the transaction date
-  QString danOk;       // SGS_DANOK    the specification printed with the item
+  QString danOk;       // SGS_DANOK    the item standard (규격) printed with the item
   QString seqOk;       // SGS_SEQOK    the document number is not printed
   QString sLineOk;     // SGS_SLINEOK  tax invoices print sLine in their bottom margin
   QString sLine;       // SGS_SLINE
@@ -92,7 +92,7 @@ struct TSGSet {
   QString gMisMode;    // SGS_GMISMODE "0" no unpaid lines, "1" unpaid and balance, "2" unpaid (balance)
   QString gSpcOk;      // SGS_GSPCOK   empty statement rows print "이하여백"
   QString sSpcOk;      // SGS_SSPCOK   empty tax-invoice rows print "이하여백"
-  QString gTrmOk;      // SGS_GTrmOK   item name and specification printed close together
+  QString gTrmOk;      // SGS_GTrmOK   item name and item standard (규격) printed close together
 
   // Every field with its INI key, in the record's order, so that a module
   // reads the keys it owns with its own defaults:
