@@ -1,12 +1,9 @@
 #include "library/ui/PickListData.h"
 
-#include <QFile>
-
 #include "dbf/Table.h"
-#include "library/settings/Folders.h"
+#include "library/data/Openers.h"
 #include "library/text/Cp949.h"
 #include "library/text/TextConvert.h"
-#include "platform/Paths.h"
 
 namespace {
 
@@ -29,37 +26,29 @@ QString PickListError(const dbf::Status& s) {
   }
 }
 
-dbf::Status PickListData::OpenTable(const QString& dataFolder, std::unique_ptr<dbf::Table>* out) {
-  dbf::OpenOptions opts;
-  opts.commit = xAutoSave() ? dbf::CommitLevel::kFull : dbf::CommitLevel::kNormal;
-  const QString path = Paths::Join(dataFolder, QStringLiteral("SLWITH.DBF"));
-  return dbf::Table::Open(QFile::encodeName(path).toStdString(), opts, out);
-}
-
 std::unique_ptr<PickListData> PickListData::Open(const QString& dataFolder, const QStringList& columns,
                                                  QString* error) {
-  std::unique_ptr<dbf::Table> table;
-  const dbf::Status s = OpenTable(dataFolder, &table);
-  if (!s.ok()) {
-    if (error) *error = PickListError(s);
+  std::unique_ptr<PickListData> data(new PickListData(columns, {}));
+  const DbResult r = OpenSLWITHTable(dataFolder, data->dataset_, true, false);
+  if (!r) {
+    if (error) *error = r.message;
     return nullptr;
   }
-  QVector<int> fields;
+  data->table_ = data->dataset_.table();
   for (const QString& c : columns) {
-    const int f = table->FieldIndex(c.toStdString());
-    if (f < 0 || table->field(f).type != 'C') {
+    const int f = data->table_->FieldIndex(c.toStdString());
+    if (f < 0 || data->table_->field(f).type != 'C') {
       if (error) *error = kTable + QStringLiteral("에 '%1' 목록이 없습니다.").arg(c);
       return nullptr;
     }
-    fields.append(f);
+    data->fields_.append(f);
   }
-  std::unique_ptr<PickListData> data(new PickListData(std::move(table), columns, fields));
   data->reload();
   return data;
 }
 
-PickListData::PickListData(std::unique_ptr<dbf::Table> table, QStringList columns, QVector<int> fields)
-    : table_(std::move(table)), columns_(std::move(columns)), fields_(std::move(fields)) {}
+PickListData::PickListData(QStringList columns, QVector<int> fields)
+    : columns_(std::move(columns)), fields_(std::move(fields)) {}
 
 PickListData::~PickListData() = default;
 

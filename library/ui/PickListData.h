@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "dbf/Status.h"
+#include "library/data/Dataset.h"
 
 namespace dbf {
 class Table;
@@ -28,20 +29,16 @@ class Table;
 
 class PickListData {
  public:
-  // Opens SLWITH.DBF of `dataFolder` shared, committing every write to the
-  // disk when the installation asks for it (xAutoSave).
-  // PENDING(table openers): OpenSLWITHTable takes the place of this.
-  static dbf::Status OpenTable(const QString& dataFolder, std::unique_ptr<dbf::Table>* out);
-
-  // The list with the given columns of the table in `dataFolder`. Null,
-  // with *error set to one Korean sentence, when the table cannot be opened
-  // or has no such column.
+  // The list with the given columns of SLWITH.DBF in `dataFolder`, opened
+  // through its table opener (shared, every write committed to the disk
+  // when the installation asks for it). Null, with *error set to one Korean
+  // sentence, when the table cannot be opened or has no such column.
   static std::unique_ptr<PickListData> Open(const QString& dataFolder, const QStringList& columns, QString* error);
 
   ~PickListData();
 
   const QStringList& columns() const { return columns_; }
-  dbf::Table* table() const { return table_.get(); }
+  dbf::Table* table() const { return table_; }
   // Width of a column in CP949 bytes.
   int width(int column) const;
 
@@ -70,12 +67,13 @@ class PickListData {
   bool remove(int row, QString* error);
 
  private:
-  PickListData(std::unique_ptr<dbf::Table> table, QStringList columns, QVector<int> fields);
+  PickListData(QStringList columns, QVector<int> fields);
   // Writes `entries` (per row, per column) into rows [from, rowCount()).
   bool rewrite(int from, const QVector<QStringList>& entries, bool appendFirst, QString* error);
   bool checkValues(const QStringList& values, QString* error) const;
 
-  std::unique_ptr<dbf::Table> table_;
+  Dataset dataset_;
+  dbf::Table* table_ = nullptr;  // the dataset's table
   QStringList columns_;
   QVector<int> fields_;
   QVector<int> recnos_;

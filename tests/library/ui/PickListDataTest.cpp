@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "support/PickListTable.h"
 #include "support/TempProgramFolder.h"
 
@@ -42,6 +44,21 @@ TEST_F(PickListFile, OpeningReportsAMissingTableOrColumn) {
   MakePickListTable(folder.path(), 1, {});
   EXPECT_FALSE(PickListData::Open(folder.path(), {"NOPE99"}, &error));
   EXPECT_TRUE(error.contains("NOPE99"));
+}
+
+// The table goes through its opener: a data folder copied from another
+// system with the file name in lower case still has its lists.
+TEST_F(PickListFile, TableIsFoundWhateverTheCaseOfItsName) {
+  MakePickListTable(folder.path(), 2, {{"SLM04", {"일반", "VIP"}}});
+  ASSERT_TRUE(QFile::rename(folder.path() + "/SLWITH.DBF", folder.path() + "/slwith.dbf"));
+  auto data = open({"SLM04"});
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->entry(1), "VIP");
+  QString error;
+  EXPECT_TRUE(data->write(0, {QStringLiteral("단골")}, &error)) << error.toStdString();
+  data.reset();
+  ASSERT_TRUE(QFile::rename(folder.path() + "/slwith.dbf", folder.path() + "/SLWITH.DBF"));
+  EXPECT_EQ(ReadPickListColumn(folder.path(), "SLM04").value(0), QStringLiteral("단골"));
 }
 
 TEST_F(PickListFile, Search) {
