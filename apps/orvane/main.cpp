@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "apps/orvane/mainwindow/FormMainAN.h"
+#include "apps/orvane/mainwindow/ProgramServices.h"
 #include "apps/orvane/mainwindow/WorkWindows.h"
 
 namespace {
@@ -43,6 +44,7 @@ int main(int argc, char* argv[]) {
   qInstallMessageHandler(previous);
 
   QCoreApplication::setApplicationName(QStringLiteral("안경점관리"));
+  InstallOrvaneServices();
   FormMainAN = new TFormMainAN();
   CreateWorkWindows();
   FormMainAN->show();

@@ -54,8 +54,10 @@ void TFormMainAN::SetColorReader(std::function<QColor()> reader) { colorReader()
 void TFormMainAN::ApplySettings() {
   if (colorReader()) {
     const QColor color = colorReader()();
-    paint(menuBar(), color);
-    if (auto* toolBar = findChild<QToolBar*>(QStringLiteral("ToolBarMain"))) paint(toolBar, color);
+    if (color.isValid()) {
+      paint(menuBar(), color);
+      if (auto* toolBar = findChild<QToolBar*>(QStringLiteral("ToolBarMain"))) paint(toolBar, color);
+    }
   }
   const StartupSettings settings = ReadStartupSettings();
   dataFolder_ = settings.dataFolder;
