@@ -27,13 +27,16 @@ function(orvane_gtest name)
     ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/dbf/data")
   orvane_target_defaults(${name})
+  # Parameterised tests are named by their suite's name generator; the
+  # printed parameter stays out of the test name (NO_PRETTY_VALUES), so
+  # names do not carry raw bytes that change from build to build.
   if(T_GUI)
     orvane_qt_target(${name})
     gtest_discover_tests(${name}
       PROPERTIES LABELS gui ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-      DISCOVERY_TIMEOUT 60)
+      DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
   endif()
 endfunction()
 

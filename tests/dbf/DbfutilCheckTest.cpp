@@ -30,7 +30,8 @@ TEST_P(DbfutilCheckFixture, SoundTablesPass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DbfutilCheckFixture,
-                         ::testing::Values("CUST", "EMPTY", "LONGKEY", "EDGE", "APPS", "DELS", "LARGE", "NOEOF"));
+                         ::testing::Values("CUST", "EMPTY", "LONGKEY", "EDGE", "APPS", "DELS", "LARGE", "NOEOF"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // CUST: 290-byte header, 76-byte records; NAME at 1, NOTE at 66.
 constexpr size_t kHeader = 290, kRecord = 76, kName = 1, kNote = 66;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -206,6 +207,19 @@ TEST(DbfutilDump, HiddenDeletedRecordsAreSkippedInTagOrder) {
 
 // ---- seek -----------------------------------------------------------------------
 
+// A test name from the case's number, its words and its options
+// ("--deleted" gives "deleted"): "3_CUST_NAME_deleted".
+std::string CaseName(size_t index, std::initializer_list<const char*> words, const std::vector<std::string>& options) {
+  std::string name = std::to_string(index);
+  for (const char* w : words) name += std::string("_") + w;
+  for (const std::string& o : options) {
+    name += "_";
+    for (char c : o)
+      if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+  }
+  return name;
+}
+
 struct SeekCase {
   const char* fixture;
   const char* tag;
@@ -246,7 +260,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SeekCase{"LARGE", "NAME", "황혜", {}, "T 122"},
                       SeekCase{"APPS", "NUM", "72768", {}, "T 161"},
                       SeekCase{"NOEOF", "NAME", "Lee", {}, "T 6"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<SeekCase>& info) {
+      return CaseName(info.index, {info.param.fixture, info.param.tag}, info.param.options);
+    });
 
 TEST(DbfutilSeek, KeysTheTagCannotTakeAreUsageErrors) {
   TempDir dir;
@@ -310,7 +326,9 @@ INSTANTIATE_TEST_SUITE_P(
                       QueryCase{"NOEOF", "\"윤\" $ NAME", {}, 2, {3, 4}},
                       QueryCase{"NOEOF", "\"민\" $ NAME", {}, 0, {}},
                       QueryCase{"NOEOF", "\"민\" $ NAME", {"--deleted"}, 1, {2}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<QueryCase>& info) {
+      return CaseName(info.index, {info.param.fixture}, info.param.options);
+    });
 
 TEST(DbfutilQuery, ABadExpressionIsAUsageError) {
   TempDir dir;

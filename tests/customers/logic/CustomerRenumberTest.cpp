@@ -277,7 +277,8 @@ TEST_P(CustomerRenumberFailureTest, AMoveStoppedByAFailedWriteIsCompletedOnTheNe
 
 // Writes in order: 3 visits, 2 anniversaries, 2 family members, 2 related
 // persons, the document list, the memo pad, the picture.
-INSTANTIATE_TEST_SUITE_P(Writes, CustomerRenumberFailureTest, ::testing::Values(1, 2, 5, 8, 10, 11, 12));
+INSTANTIATE_TEST_SUITE_P(Writes, CustomerRenumberFailureTest, ::testing::Values(1, 2, 5, 8, 10, 11, 12),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Write" + std::to_string(info.param); });
 
 TEST_F(CustomerRenumberTest, TheNextRenumberingCompletesAnUnfinishedMoveFirst) {
   {

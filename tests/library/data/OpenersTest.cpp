@@ -167,7 +167,12 @@ INSTANTIATE_TEST_SUITE_P(AutoSaveMode, CommitLevel,
                          ::testing::Values(CommitCase{nullptr, true, true}, CommitCase{"1", true, true},
                                            CommitCase{"0", true, false}, CommitCase{"0", false, false},
                                            CommitCase{nullptr, false, false}, CommitCase{"00", true, true},
-                                           CommitCase{"N", true, true}));
+                                           CommitCase{"N", true, true}),
+                         [](const ::testing::TestParamInfo<CommitCase>& info) {
+                           const CommitCase& c = info.param;
+                           return std::string(c.autoSave ? std::string("Key") + c.autoSave : "NoKey") +
+                                  (c.commit ? "_Asked" : "_NotAsked");
+                         });
 
 TEST(Openers, ExistingIndexIsUsedAsItIs) {
   TempDataFolder folder;
