@@ -16,6 +16,7 @@
 
 #include "customers/data/CustomerTables.h"
 #include "customers/logic/CustomerLookup.h"
+#include "customers/logic/CustomerRenumber.h"
 #include "customers/logic/GuestSettings.h"
 #include "customers/windows/RunCustomerSeek.h"
 #include "customers/windows/TFormANSalesData.h"
@@ -74,8 +75,15 @@ bool TFormANGuest::OpenTables() {
   const int order = xToInt(xReadString(kFormKey, QStringLiteral("SORT"), QStringLiteral("1")));
   const DbResult r = tables_.Open(DataFolder, order);
   tablesOpen_ = r.ok;
-  if (!r) xMessage(r.message);
-  return r.ok;
+  if (!r) {
+    xMessage(r.message);
+    return false;
+  }
+  // A renumbering that an earlier run could not finish is completed before
+  // any customer is shown, so no customer appears split between two numbers.
+  const DbResult resumed = xResumeCustomerRenumbering(DataFolder, tables_.customers, tables_.events);
+  if (!resumed) xMessage(resumed.message);
+  return true;
 }
 
 void TFormANGuest::CloseTables() {

@@ -26,6 +26,7 @@
 #include "customers/windows/TFormSLDays.h"
 #include "customers/windows/TFormSLFam.h"
 #include "library/data/Openers.h"
+#include "library/renumber/RenumberJournal.h"
 #include "library/settings/IniFile.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
@@ -96,6 +97,41 @@ TEST_F(EmptyGuestWindowTest, EmptyTableShowsNothingAndPositionZero) {
   EXPECT_EQ(Shown("SLM01"), "");
   EXPECT_EQ(Shown("ANS02"), "2026.03.05");
   EXPECT_EQ(w.VisitRecNo, 0u);
+}
+
+// A renumbering that a crashed run left half-done is completed before the
+// window shows any customer: the customer and its visits stand under the
+// new number only.
+TEST_F(GuestWindowTest, AnUnfinishedRenumberingIsCompletedBeforeTheCustomerIsShown) {
+  const QString oldNumber = Number(kCustomers), newNumber = Number(kCustomers + 10);
+  {
+    Dataset ans;
+    ASSERT_TRUE(OpenVisitTable(folder_.data(), ans, true, false).ok);
+    CustomerFixture::AddVisit(ans, oldNumber, "2026.03.01", 50000, true, "26030110000001");
+  }
+  RenumberJournal crashed(folder_.data());
+  RenumberMove move;
+  move.table = "ANM.DBF";
+  move.keyField = "SLM05";
+  move.oldNumber = oldNumber;
+  move.newNumber = newNumber;
+  move.recNo = kCustomers;
+  ASSERT_TRUE(crashed.Begin(move).ok);
+  crashed.Release();  // the process died here
+
+  Open();
+  EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
+  EXPECT_EQ(Shown("SLM05"), newNumber);
+  EXPECT_EQ(Shown("SLM01"), CustomerFixture::GeneratedName(kCustomers));
+  Dataset ans;
+  ASSERT_TRUE(OpenVisitTable(folder_.data(), ans, false, false).ok);
+  ASSERT_TRUE(ans.setOrder("ANS01").ok);
+  bool found = true;
+  ASSERT_TRUE(ans.seek(oldNumber, &found).ok);
+  EXPECT_FALSE(found);
+  ASSERT_TRUE(ans.seek(newNumber, &found).ok);
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(RenumberJournal(folder_.data()).Pending("ANM.DBF").isEmpty());
 }
 
 TEST_F(GuestWindowTest, EveryEditIsReachableByTheMouse) {
