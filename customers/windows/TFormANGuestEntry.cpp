@@ -86,13 +86,15 @@ bool TFormANGuest::EnterPressed(QObject* watched) {
   }
   for (const char* f : kPhoneFields)
     if (is(f) && state == EntryState::New) CheckPhoneDuplicate(edits_[QLatin1String(f)]);
+  // A pick list, chosen from or not, leaves Enter to move on to the next
+  // input, so an empty list field never holds the focus.
   if (is("SLM04") && emptyText("SLM04")) {
     OnPickClass();
-    return true;
+    return false;
   }
   if (is("ANS23") && emptyText("ANS23")) {
     OnPickStaff();
-    return true;
+    return false;
   }
   if (is("SLM03") && emptyText("SLM03")) {
     OnPickSex();

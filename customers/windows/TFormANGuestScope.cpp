@@ -176,7 +176,8 @@ bool TFormANGuestScope::eventFilter(QObject* watched, QEvent* event) {
   } else if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (watched == from_[kSex] && KeyInSex(key)) return true;
-    if (watched == from_[kClass] && KeyInClass(key)) return true;
+    // After the pick list, chosen from or not, Enter goes on to the next input.
+    if (watched == from_[kClass]) KeyInClass(key);
   }
   return ModalDialog::eventFilter(watched, event);
 }

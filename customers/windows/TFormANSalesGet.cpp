@@ -365,7 +365,7 @@ bool TFormANSalesGet::eventFilter(QObject* watched, QEvent* event) {
     }
     if (edit && edit == editFor(QStringLiteral("ANS23")) && xIsEmpty(edit->text())) {
       pickStaff();
-      return true;
+      return false;  // Enter goes on to the next input, chosen or not
     }
     if (!edit) {  // check boxes and the payment box: on to the next input
       focusNextChild();

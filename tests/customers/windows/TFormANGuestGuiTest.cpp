@@ -31,6 +31,7 @@
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/TxEdit.h"
+#include "library/ui/TxTable.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -333,6 +334,29 @@ TEST_F(GuestWindowTest, InputThatCannotBeStoredIsRefusedAtTheField) {
   QTest::keyClick(&w, Qt::Key_Escape);
   EXPECT_EQ(Word(), "조회");
   EXPECT_EQ(anm.recordCount(), static_cast<quint32>(kCustomers));
+}
+
+// Enter in an empty list field opens its pick list; chosen from or not, the
+// focus then goes on, so a user typing through the card never gets stuck.
+TEST_F(GuestWindowTest, EnterInAnEmptyListFieldPicksAndMovesOn) {
+  TFormANGuest& w = Open();
+  QTest::keyClick(&w, Qt::Key_F2);
+  PickListCapture picks;
+  picks.answerNext(false);
+  Edit("SLM04")->setFocus();
+  QTest::keyClick(Edit("SLM04"), Qt::Key_Return);
+  EXPECT_EQ(picks.codes(), QStringList{"SLM04"});
+  EXPECT_FALSE(Edit("SLM04")->hasFocus());
+  EXPECT_EQ(Edit("SLM04")->text(), "");
+
+  picks.answerNext(true, QStringLiteral("김안경"));
+  Edit("ANS23")->setFocus();
+  QTest::keyClick(Edit("ANS23"), Qt::Key_Return);
+  EXPECT_EQ(picks.codes(), QStringList({"SLM04", "ASM19"}));
+  EXPECT_EQ(Edit("ANS23")->text(), QStringLiteral("김안경"));
+  EXPECT_FALSE(Edit("ANS23")->hasFocus());
+  messages_.answerNext(true);
+  QTest::keyClick(&w, Qt::Key_Escape);
 }
 
 TEST_F(GuestWindowTest, TelephoneOfAnotherCustomerWarnsButTheSaveGoesOn) {

@@ -96,6 +96,7 @@ TEST_F(ScopeGui, ClassAndSexComeFromTheirPickers) {
   QTest::keyClick(kind, Qt::Key_Return);
   EXPECT_EQ(picks.codes(), QStringList({"SLM04"}));
   EXPECT_EQ(kind->text(), "VIP");
+  EXPECT_FALSE(kind->hasFocus());  // Enter went on after the pick list
   QTest::keyClick(kind, Qt::Key_Return);  // not empty: no pick list
   EXPECT_EQ(picks.codes().size(), 1);
 

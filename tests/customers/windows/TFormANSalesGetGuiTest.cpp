@@ -89,7 +89,7 @@ TEST_F(VisitEntryGui, NewVisitEnteredWithKeysOnlyIsSavedWithTheTotals) {
   Key(Qt::Key_Return);  // empty staff: the pick list
   EXPECT_EQ(picks.codes(), QStringList{"ASM19"});
   EXPECT_EQ(Edit(w, "ANS23")->text(), "김안경");
-  Key(Qt::Key_Return);
+  ASSERT_EQ(Focus(), Edit(w, "ANS24"));  // the pick list's Enter moved on
   Type("코받침");
   Key(Qt::Key_F12);
 
