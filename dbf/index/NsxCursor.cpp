@@ -1,5 +1,7 @@
 #include "dbf/index/NsxCursor.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,12 +9,51 @@
 
 namespace dbf {
 
+namespace {
+
+constexpr int kFirstBatchKeys = 8;
+constexpr int kMaxBatchKeys = 1024;
+constexpr int kMaxBatchBytes = 64 * 1024;
+constexpr std::chrono::microseconds kBatchLifetime{5000};
+
+// The coarse monotonic clock: a few nanoseconds to read, a few milliseconds
+// of resolution, which is all a batch's age needs.
+std::chrono::nanoseconds Now() {
+  timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
+}  // namespace
+
 NsxCursor::NsxCursor(NsxIndex* index, int tag)
     : index_(index),
       tag_(tag),
       L_(index->file().tags()[tag].keyLength),
       descending_(index->file().tags()[tag].descending),
-      trail_(nsx::TrailByte(index->file().tags()[tag].type)) {}
+      trail_(nsx::TrailByte(index->file().tags()[tag].type)),
+      maxBatchKeys_(std::min(kMaxBatchKeys, kMaxBatchBytes / (L_ + 4))),
+      lifetime_(kBatchLifetime) {
+  Repositioned();
+}
+
+void NsxCursor::SetReadAhead(int maxKeys, std::chrono::microseconds lifetime) {
+  maxBatchKeys_ = std::max(0, maxKeys);
+  lifetime_ = lifetime;
+  Repositioned();
+}
+
+void NsxCursor::DropBatch() {
+  batch_.keys.clear();
+  batch_.recnos.clear();
+  batch_.next = 0;
+}
+
+void NsxCursor::Repositioned() {
+  DropBatch();
+  posValid_ = true;
+  batchKeys_ = std::min(kFirstBatchKeys, maxBatchKeys_);
+}
 
 void NsxCursor::SetScope(std::optional<std::string> top, std::optional<std::string> bottom) {
   auto cut = [&](std::optional<std::string>& v) {
@@ -20,6 +61,7 @@ void NsxCursor::SetScope(std::optional<std::string> top, std::optional<std::stri
   };
   cut(top);
   cut(bottom);
+  Repositioned();
   low_ = descending_ ? bottom : top;
   high_ = descending_ ? top : bottom;
   state_ = State::kNone;
@@ -51,6 +93,7 @@ bool NsxCursor::InScope(const uint8_t* key, uint32_t) const {
 Status NsxCursor::Settle(bool ok, State ifNone) {
   nsx::NsxFile& f = index_->file();
   generation_ = f.generation();
+  posValid_ = true;
   if (ok) {
     const uint8_t* key = nullptr;
     uint32_t recno = 0;
@@ -75,7 +118,8 @@ Status NsxCursor::Settle(bool ok, State ifNone) {
 Status NsxCursor::Sync(bool* displaced) {
   *displaced = false;
   nsx::NsxFile& f = index_->file();
-  if (state_ != State::kOn || generation_ == f.generation()) return Status::Ok();
+  if (state_ != State::kOn || (generation_ == f.generation() && posValid_)) return Status::Ok();
+  DropBatch();
   nsx::TagTree tree(f, tag_);
   nsx::Target t;
   t.bound.value = key_;
@@ -86,6 +130,7 @@ Status NsxCursor::Sync(bool* displaced) {
   Status st = tree.SeekFirstNotBefore(t, &pos_, &ok);
   if (!st.ok()) return st;
   generation_ = f.generation();
+  posValid_ = true;
   if (!ok) {
     pos_.path.clear();
     *displaced = true;
@@ -112,6 +157,7 @@ Status NsxCursor::TreeBackward(bool first, bool* ok) {
 }
 
 Status NsxCursor::First() {
+  Repositioned();
   nsx::ReadScope scope(index_->file());
   if (!scope.status().ok()) return scope.status();
   bool ok = false;
@@ -121,6 +167,7 @@ Status NsxCursor::First() {
 }
 
 Status NsxCursor::Last() {
+  Repositioned();
   nsx::ReadScope scope(index_->file());
   if (!scope.status().ok()) return scope.status();
   bool ok = false;
@@ -129,14 +176,103 @@ Status NsxCursor::Last() {
   return Settle(ok, State::kEof);
 }
 
+Status NsxCursor::ServeBatch(bool forward, bool* served) {
+  *served = false;
+  if (!batch_.Pending()) return Status::Ok();
+  nsx::NsxFile& f = index_->file();
+  if (batch_.forward != forward) {
+    // A turn ends the walk's read-ahead; the new direction starts small.
+    Repositioned();
+    posValid_ = false;
+    return Status::Ok();
+  }
+  if (generation_ != f.generation()) {
+    DropBatch();
+    return Status::Ok();
+  }
+  if (!f.exclusive()) {
+    const auto now = Now();
+    if (now - batch_.confirmed >= lifetime_) {
+      // An aged batch is served on only if the index is as it was read.
+      nsx::ReadScope scope(f);
+      if (!scope.status().ok()) return scope.status();
+      if (generation_ != f.generation()) {
+        DropBatch();
+        return Status::Ok();
+      }
+      batch_.confirmed = now;
+    }
+  }
+  const size_t i = batch_.next++;
+  std::memcpy(key_, batch_.keys.data() + i * L_, L_);
+  recno_ = batch_.recnos[i];
+  // pos_ stands on the batch's last key: it is the current one again when
+  // the batch is used up.
+  posValid_ = !batch_.Pending();
+  *served = true;
+  return Status::Ok();
+}
+
+void NsxCursor::FillBatch(bool forward) {
+  DropBatch();
+  const int want = batchKeys_ - 1;
+  if (want <= 0) return;
+  nsx::TagTree tree(index_->file(), tag_);
+  const bool treeForward = forward != descending_;
+  batch_.keys.reserve(static_cast<size_t>(want) * L_);
+  batch_.recnos.reserve(want);
+  int taken = 0;
+  auto take = [&](const uint8_t* key, uint32_t recno) {
+    if (!InScope(key, recno)) return false;
+    batch_.keys.insert(batch_.keys.end(), key, key + L_);
+    batch_.recnos.push_back(recno);
+    ++taken;
+    return true;
+  };
+  bool more = true;
+  while (more && taken < want) {
+    // The rest of the current leaf straight from its decoded keys.
+    const nsx::LeafKeys* lk = nullptr;
+    if (!tree.CurrentLeaf(pos_, &lk).ok()) break;
+    if (lk) {
+      int& at = pos_.path.back().pos;
+      if (treeForward) {
+        while (taken < want && at + 1 < lk->count && (more = take(lk->Key(at + 1), lk->recnos[at + 1]))) ++at;
+      } else {
+        while (taken < want && at > 0 && (more = take(lk->Key(at - 1), lk->recnos[at - 1]))) --at;
+      }
+      if (!more || taken == want) break;
+    }
+    // Out of the leaf (to a branch key or into the next leaf): a tree step.
+    // Errors end the batch quietly; the next locked step meets them again.
+    back_ = pos_;
+    bool ok = false;
+    Status st = treeForward ? tree.Next(&pos_, &ok) : tree.Prev(&pos_, &ok);
+    const uint8_t* key = nullptr;
+    uint32_t recno = 0;
+    if (st.ok() && ok) st = tree.Current(pos_, &key, &recno);
+    if (!st.ok() || !ok || !take(key, recno)) {
+      std::swap(pos_, back_);
+      break;
+    }
+  }
+  batch_.forward = forward;
+  batch_.confirmed = Now();
+  posValid_ = batch_.recnos.empty();
+  batchKeys_ = std::min(batchKeys_ * 2, maxBatchKeys_);
+}
+
 Status NsxCursor::Step(bool forward) {
   if (state_ == State::kNone || (forward && state_ == State::kBof) || (!forward && state_ == State::kEof))
     return forward ? First() : Last();
   if (state_ != State::kOn) return Status::Ok();
+  bool served = false;
+  Status st = ServeBatch(forward, &served);
+  if (!st.ok() || served) return st;
   nsx::ReadScope scope(index_->file());
   if (!scope.status().ok()) return scope.status();
   bool displaced = false;
-  Status st = Sync(&displaced);
+  st = Sync(&displaced);
   if (!st.ok()) return st;
   const bool treeForward = forward != descending_;
   bool ok = false;
@@ -152,7 +288,10 @@ Status NsxCursor::Step(bool forward) {
       st = TreeBackward(false, &ok);
   }
   if (!st.ok()) return st;
-  return Settle(ok, forward ? State::kEof : State::kBof);
+  st = Settle(ok, forward ? State::kEof : State::kBof);
+  if (!st.ok()) return st;
+  if (state_ == State::kOn) FillBatch(forward);
+  return Status::Ok();
 }
 
 Status NsxCursor::Next() { return Step(true); }
@@ -162,6 +301,7 @@ Status NsxCursor::Prev() { return Step(false); }
 Status NsxCursor::SeekValue(const uint8_t* value, int length, bool* found) {
   *found = false;
   length = std::min(length, L_);
+  Repositioned();
   nsx::ReadScope scope(index_->file());
   if (!scope.status().ok()) return scope.status();
   nsx::TagTree tree(index_->file(), tag_);
@@ -210,6 +350,7 @@ Status NsxCursor::GoTo(std::string_view key, uint32_t recno, bool* found) {
   *found = false;
   if (key.size() != static_cast<size_t>(L_))
     return Status::InvalidArgument(index_->path() + ": key of the wrong length");
+  Repositioned();
   nsx::ReadScope scope(index_->file());
   if (!scope.status().ok()) return scope.status();
   nsx::TagTree tree(index_->file(), tag_);

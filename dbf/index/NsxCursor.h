@@ -2,10 +2,34 @@
 // ascending, or for a DESCENDING tag the reverse of the stored order (equal
 // keys then come in decreasing record number).
 //
-// Every call takes the index's read lock for its duration, so a cursor sees
-// other processes' updates between calls; when the index changed since the
-// last call the cursor finds its key again (or, if that key is gone, the
-// place where it was) before moving.
+// Locking. Positioning calls (First, Last, Seek, SeekExact, GoTo) and
+// counts take the index's read lock for their duration and see every update
+// committed before them. When the index changed since the cursor's last
+// locked call, a step finds the cursor's key again (or, if that key is gone,
+// the place where it was) before moving.
+//
+// Read-ahead. A step that takes the read lock also reads the keys that
+// follow in the walk's direction (a batch: 8 keys at first, doubling while
+// the walk goes on, up to 1024 keys or 64 KiB) and later steps in the same
+// direction are served from that batch without a lock or a system call.
+// A batch is a copy of keys read under one lock, after one check of the root
+// header, so it is always a view of one committed state of the index, never
+// of a half-written update. A batch is served only while
+//   - the index object saw no change since it was read (the table's own
+//     writes drop it at once, as does a change another cursor of the same
+//     index object found),
+//   - the walk keeps its direction and the cursor was not repositioned,
+//   - it was read, or confirmed under the read lock (root header unchanged),
+//     less than the batch lifetime ago (5 ms, on a clock of a few
+//     milliseconds' resolution). An older batch is confirmed
+//     by the next step: unchanged, it is served on; changed, it is dropped
+//     and the step continues from the current key in the new tree.
+// So what a walk may see while another process writes: keys inserted, moved
+// or removed by a commit inside the part of the order already read ahead
+// are seen by that walk only after the batch ends or ages out (an inserted
+// key may be missed, a moved key met at its old place); everything behind
+// the batch is seen as committed. Keys always come in order, and the next
+// positioning call or batch sees every commit made before it.
 //
 // Scope: an optional top and bottom value (in navigation order, so for a
 // descending tag top >= bottom). Each bound compares as many bytes as it
@@ -15,10 +39,12 @@
 // One thread at a time. REQUIRES: the index outlives the cursor.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dbf/Status.h"
 #include "dbf/index/NsxTree.h"
@@ -65,6 +91,11 @@ class NsxCursor {
   void SetScope(std::optional<std::string> top, std::optional<std::string> bottom);
   void ClearScope() { SetScope(std::nullopt, std::nullopt); }
 
+  // Read-ahead limits: at most `maxKeys` keys per batch (0 or 1: none; each
+  // step then takes the lock), served for at most `lifetime` after they were
+  // read or last confirmed. Tests use this to place batch boundaries.
+  void SetReadAhead(int maxKeys, std::chrono::microseconds lifetime);
+
   // Keys in the scope (in the whole tag without one).
   Status Count(uint64_t* out);
   // 1-based place of the current key in navigation order within the scope;
@@ -73,7 +104,24 @@ class NsxCursor {
 
  private:
   enum class State { kNone, kOn, kEof, kBof };
+  // Keys read ahead of the current one, in navigation order.
+  struct Batch {
+    std::vector<uint8_t> keys;  // count * key length
+    std::vector<uint32_t> recnos;
+    size_t next = 0;            // the entry the next step serves
+    bool forward = true;
+    std::chrono::nanoseconds confirmed{0};  // monotonic clock
+    bool Pending() const { return next < recnos.size(); }
+  };
   Status Sync(bool* displaced);
+  // Serves the next key from the batch when it may be (see the header);
+  // *served false otherwise (the batch is then dropped).
+  Status ServeBatch(bool forward, bool* served);
+  // Under the read lock, with the cursor on a key: reads ahead from it.
+  void FillBatch(bool forward);
+  void DropBatch();
+  // Forgets the read-ahead of a walk (any repositioning).
+  void Repositioned();
   Status Settle(bool ok, State ifNone);
   bool InScope(const uint8_t* key, uint32_t recno) const;
   Status TreeForward(bool first, bool* ok);
@@ -93,6 +141,14 @@ class NsxCursor {
   State state_ = State::kNone;
   nsx::TreePosition pos_;
   uint64_t generation_ = 0;
+  // pos_ is the tree position of key_ (false while batch keys before the
+  // batch's last are served: pos_ then stands on the batch's last key).
+  bool posValid_ = true;
+  Batch batch_;
+  nsx::TreePosition back_;  // scratch of FillBatch
+  int batchKeys_ = 0;  // size of the next batch
+  int maxBatchKeys_ = 0;
+  std::chrono::microseconds lifetime_;
   uint8_t key_[nsx::kMaxKeyLength] = {};
   uint32_t recno_ = 0;
   // Scope in stored (ascending) order.

@@ -280,6 +280,19 @@ Status TagTree::Current(const TreePosition& pos, const uint8_t** key, uint32_t* 
   return Status::Ok();
 }
 
+Status TagTree::CurrentLeaf(const TreePosition& pos, const LeafKeys** out) {
+  *out = nullptr;
+  if (!pos.valid()) return Status::InvalidArgument(f_.path() + ": no current key");
+  if (pos.onBranch) return Status::Ok();
+  CachedPage* p = nullptr;
+  Status st = f_.Read(pos.path.back().page, &p);
+  if (!st.ok()) return st;
+  const uint8_t* prev = nullptr;
+  st = PrevKeyOf(pos.path, &prev);
+  if (!st.ok()) return st;
+  return Leaf(p, prev, out);
+}
+
 Status TagTree::SubtreeCount(uint64_t offset, int depth, uint64_t* out) {
   if (depth > kMaxDepth) return Status::Corruption(f_.What(offset) + ": tree deeper than possible (a loop)");
   CachedPage* p = nullptr;

@@ -83,6 +83,10 @@ class TagTree {
   Status SeekLastBefore(const Target& t, TreePosition* pos, bool* ok);
   // Key bytes (valid until the bracket ends) and record number at a position.
   Status Current(const TreePosition& pos, const uint8_t** key, uint32_t* recno);
+  // The decoded keys of the leaf a position stands in (*out null when it
+  // stands on a branch key). Valid until the bracket ends or the page is
+  // decoded against another previous key.
+  Status CurrentLeaf(const TreePosition& pos, const LeafKeys** out);
 
   // Number of entries before a target, walking page headers where it can.
   Status CountBefore(const Target& t, uint64_t* out);
