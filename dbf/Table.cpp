@@ -219,7 +219,7 @@ Status Table::Fail(Status s) {
 Status Table::Close() {
   if (closed_) return Status::Ok();
   Status result;
-  if (dirty_ && failed_.ok()) result = FlushPending();
+  if ((dirty_ || keysPending_) && failed_.ok()) result = FlushPending();
   if (!opts_.readOnly) {
     Status u = UnlockAll();
     if (result.ok() && !u.ok()) result = u;

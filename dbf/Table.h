@@ -12,8 +12,10 @@
 //   - appends take the header lock, so two processes never get the same
 //     record number.
 // In shared mode the record count is computed from the file size whenever
-// it is needed, and every move re-reads the record from the file, so the
-// commits of others are seen after the next navigation (or Refresh()).
+// it is needed, and every move re-reads the record from the file (steps on
+// local file systems through a shared mapping of it, which shows others'
+// writes as a read does), so the commits of others are seen after the next
+// navigation (or Refresh()).
 //
 // Writing. The protocol is: position on a record (or AppendBlank, which
 // leaves the new record locked), Lock() it, Set*() the fields, Unlock() it,
@@ -149,7 +151,10 @@ class Table {
   }
 
   // ---- Writing ------------------------------------------------------------
-  // Adds a blank record at the end, makes it current and locks it.
+  // Adds a blank record at the end, makes it current and locks it. Its
+  // index keys are added when the record is first written or left (Commit,
+  // Unlock, a move, Close), while it is still locked: until then the orders
+  // do not hold it, and a new record costs one index update, not two.
   Status AppendBlank();
   // Record locks (tried until the lock time-out). Locking the current record
   // re-reads it. Unlock writes the record's pending changes first.
@@ -239,14 +244,20 @@ class Table {
   Status CheckCount(uint64_t fileSize);
   // Record I/O.
   Status DecodeRecord(uint32_t recno, uint8_t* rec) const;
-  Status ReadRecord(uint32_t recno, uint8_t* rec) const;
-  Status LoadRecord(uint32_t recno);
+  // A record's plain bytes, from the file. Walking (steps through an order)
+  // reads through the table's mapping where the file is mapped: each page
+  // is mapped once and serves every later step. Single reads (go to, seek,
+  // lock) use one read call, which costs less than mapping a page for one
+  // record.
+  Status ReadRecord(uint32_t recno, uint8_t* rec, bool walking);
+  Status LoadRecord(uint32_t recno, bool walking = false);
   void LoadPhantom();
   Status CountFromFile(uint32_t* count) const;
   Status WriteRecord(uint32_t recno, const uint8_t* plain);
   Status WriteHeaderCount(uint32_t count);
   Status Sync();
   Status FlushPending();
+  Status AddAppendedKeys();
   Status CheckWritable(int field);
   Status CheckFieldIndex(int field) const;
   Status Fail(Status s);
@@ -254,7 +265,8 @@ class Table {
   // Navigation helpers: the next candidate in the current order.
   Status Step(bool forward, uint32_t from, uint32_t* to);
   Status FirstInOrder(bool top, uint32_t* to);
-  Status SettleVisible(bool forward, uint32_t start);
+  Status SkipNonHits(bool forward, uint32_t* to);
+  Status SettleVisible(bool forward, uint32_t start, bool walking = false);
   bool Visible();
   bool InQuery(uint32_t recno) const;
   Status SyncOrder();
@@ -277,6 +289,8 @@ class Table {
   std::vector<uint8_t> buf_;   // current record, plain
   std::vector<uint8_t> disk_;  // the same record as last read or written
   bool dirty_ = false;
+  // The current record was appended and its keys are not in the index yet.
+  bool keysPending_ = false;
   std::map<int, std::string> pendingMemos_;
   std::set<uint32_t> locks_;
   bool fileLocked_ = false;

@@ -142,6 +142,7 @@ Status Table::Zap() {
     return Status::InvalidArgument(name_ + ": zap needs the table opened exclusively");
   if (!failed_.ok()) return failed_;
   DiscardChanges();
+  keysPending_ = false;
   scanner_.reset();
   ClearQuery();
   // The table first: a crash before the memo is emptied leaves only unused
@@ -173,6 +174,9 @@ Status Table::Zap() {
 // ---- Index seam ----------------------------------------------------------------
 
 void Table::AttachIndex(std::unique_ptr<IndexSet> index) {
+  // A new record's keys still owed go to the index it was appended under.
+  if (keysPending_ && index_) index_->RecordAppended(recno_, disk_.data());
+  keysPending_ = false;
   cursor_.reset();
   orderTag_ = 0;
   index_ = std::move(index);
@@ -217,7 +221,10 @@ Status Table::SeekIn(std::string_view key, bool exact, bool* found) {
   }
   // Hidden records (deleted, outside the query) are passed over; the record
   // reached that way still counts as found when its key matches as well.
-  s = SettleVisible(true, recno);
+  uint32_t candidate = recno;
+  s = SkipNonHits(true, &candidate);
+  if (!s.ok()) return s;
+  s = SettleVisible(true, candidate);
   if (s.code() == Status::Code::kNotFound) {
     *found = false;
     LoadPhantom();

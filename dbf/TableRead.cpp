@@ -4,6 +4,7 @@
 
 #include "dbf/Number.h"
 #include "dbf/Table.h"
+#include "dbf/table/RecordScanner.h"
 
 namespace dbf {
 
@@ -44,15 +45,20 @@ Status Table::DecodeRecord(uint32_t recno, uint8_t* rec) const {
                             " has an invalid deleted flag " + HexByte(flag));
 }
 
-Status Table::ReadRecord(uint32_t recno, uint8_t* rec) const {
-  Status s = file_.ReadAt(RecordOffset(recno), rec, recordLength());
-  if (!s.ok()) return s;
+Status Table::ReadRecord(uint32_t recno, uint8_t* rec, bool walking) {
+  if (walking && !scanner_)
+    scanner_ = std::make_unique<RecordScanner>(&file_, header_.headerLength, recordLength(),
+                                               cipher_ ? &*cipher_ : nullptr);
+  if (!walking || !scanner_->CopyMapped(recno, rec)) {
+    Status s = file_.ReadAt(RecordOffset(recno), rec, recordLength());
+    if (!s.ok()) return s;
+  }
   return DecodeRecord(recno, rec);
 }
 
-Status Table::LoadRecord(uint32_t recno) {
+Status Table::LoadRecord(uint32_t recno, bool walking) {
   // Read into disk_ (the buffer keeps its old value on error).
-  Status s = ReadRecord(recno, disk_.data());
+  Status s = ReadRecord(recno, disk_.data(), walking);
   if (!s.ok()) {
     disk_ = buf_;
     return s;
@@ -108,7 +114,12 @@ bool Table::Visible() {
 
 Status Table::FirstInOrder(bool top, uint32_t* to) {
   *to = 0;
-  if (cursor_) return top ? cursor_->First(to) : cursor_->Last(to);
+  if (cursor_) {
+    if (queryActive_ && hits_.empty()) return Status::Ok();
+    Status s = top ? cursor_->First(to) : cursor_->Last(to);
+    if (!s.ok()) return s;
+    return SkipNonHits(top, to);
+  }
   if (queryActive_) {
     if (!hits_.empty()) *to = top ? hits_.front() : hits_.back();
     return Status::Ok();
@@ -120,7 +131,12 @@ Status Table::FirstInOrder(bool top, uint32_t* to) {
 
 Status Table::Step(bool forward, uint32_t from, uint32_t* to) {
   *to = 0;
-  if (cursor_) return forward ? cursor_->Next(to) : cursor_->Prev(to);
+  if (cursor_) {
+    if (queryActive_ && hits_.empty()) return Status::Ok();
+    Status s = forward ? cursor_->Next(to) : cursor_->Prev(to);
+    if (!s.ok()) return s;
+    return SkipNonHits(forward, to);
+  }
   if (queryActive_) {
     if (forward) {
       auto it = std::upper_bound(hits_.begin(), hits_.end(), from);
@@ -140,17 +156,30 @@ Status Table::Step(bool forward, uint32_t from, uint32_t* to) {
   return Status::Ok();
 }
 
+// In an order with a query, the keys of records that are no hits are
+// passed over on the key alone: their records are never read.
+Status Table::SkipNonHits(bool forward, uint32_t* to) {
+  if (!queryActive_) return Status::Ok();
+  if (hits_.empty()) *to = 0;
+  while (*to != 0 && !InQuery(*to)) {
+    Status s = forward ? cursor_->Next(to) : cursor_->Prev(to);
+    if (!s.ok()) return s;
+  }
+  return Status::Ok();
+}
+
 // Loads start, then keeps stepping while the record is hidden. Leaves the
 // table on the first visible record in that direction; *none when there is
 // no such record (nothing loaded).
-Status Table::SettleVisible(bool forward, uint32_t start) {
+Status Table::SettleVisible(bool forward, uint32_t start, bool walking) {
   uint32_t cand = start;
   while (cand != 0) {
-    Status s = LoadRecord(cand);
+    Status s = LoadRecord(cand, walking);
     if (!s.ok()) return s;
     if (Visible()) return Status::Ok();
     s = Step(forward, cand, &cand);
     if (!s.ok()) return s;
+    walking = true;
   }
   return Status::NotFound("");
 }
@@ -216,7 +245,7 @@ Status Table::Skip(int64_t n) {
     if (!s.ok()) return s;
     const uint32_t from = recno_;
     const bool wasEof = eof_;
-    s = SettleVisible(forward, cand);
+    s = SettleVisible(forward, cand, true);
     if (s.code() != Status::Code::kNotFound) {
       if (!s.ok()) return s;
       bof_ = false;

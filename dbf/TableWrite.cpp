@@ -173,8 +173,15 @@ Status Table::WriteRecord(uint32_t recno, const uint8_t* plain) {
   return file_.WriteAt(RecordOffset(recno), enc.data(), len);
 }
 
+Status Table::AddAppendedKeys() {
+  keysPending_ = false;
+  Status s = index_->RecordAppended(recno_, disk_.data());
+  if (!s.ok()) return s;
+  return SyncOrder();
+}
+
 Status Table::FlushPending() {
-  if (!dirty_) return Status::Ok();
+  if (!dirty_) return keysPending_ ? AddAppendedKeys() : Status::Ok();
   if (!failed_.ok()) return failed_;
   if (eof_) {
     DiscardChanges();
@@ -197,15 +204,27 @@ Status Table::FlushPending() {
   if (buf_ != disk_) {
     Status s = WriteRecord(recno_, buf_.data());
     if (s.ok()) s = Sync();
-    if (!s.ok()) return Fail(s);
+    if (!s.ok()) {
+      // The file keeps the record as it was: so does the index.
+      if (keysPending_) AddAppendedKeys();
+      return Fail(s);
+    }
     changed_ = true;
     std::vector<uint8_t> before;
     before.swap(disk_);
     disk_ = buf_;
-    if (index_ && std::memcmp(before.data() + 1, buf_.data() + 1, buf_.size() - 1) != 0) {
+    if (keysPending_) {
+      dirty_ = false;
+      s = AddAppendedKeys();
+      if (!s.ok()) return s;
+    } else if (index_ && std::memcmp(before.data() + 1, buf_.data() + 1, buf_.size() - 1) != 0) {
       s = index_->RecordChanged(recno_, before.data(), buf_.data());
       if (!s.ok()) return s;
     }
+  } else if (keysPending_) {
+    dirty_ = false;
+    Status s = AddAppendedKeys();
+    if (!s.ok()) return s;
   }
   dirty_ = false;
   return memoStatus;
@@ -288,11 +307,10 @@ Status Table::AppendBlank() {
   bof_ = false;
   dirty_ = false;
   pendingMemos_.clear();
-  if (index_) {
-    s = index_->RecordAppended(recno, blank.data());
-    if (!s.ok()) return s;
-  }
-  return SyncOrder();
+  // The keys go into the index when the record is first written or left
+  // (the record lock is still held then): one index update per new record.
+  keysPending_ = index_ != nullptr;
+  return Status::Ok();
 }
 
 // ---- Locks -----------------------------------------------------------------------------
@@ -319,7 +337,7 @@ Status Table::Lock(uint32_t recno) {
 }
 
 Status Table::Unlock(uint32_t recno) {
-  if (recno == recno_ && dirty_) {
+  if (recno == recno_ && (dirty_ || keysPending_)) {
     Status s = FlushPending();
     if (!s.ok()) return s;
   }
@@ -360,7 +378,7 @@ Status Table::LockFile() {
 
 Status Table::UnlockFile() {
   if (!fileLocked_) return Status::Ok();
-  if (dirty_) {
+  if (dirty_ || keysPending_) {
     Status s = FlushPending();
     if (!s.ok()) return s;
   }

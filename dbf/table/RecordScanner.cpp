@@ -10,6 +10,8 @@ namespace dbf {
 namespace {
 
 constexpr uint64_t kWindowBytes = 4u << 20;
+// Reads past the mapping before the file is mapped again.
+constexpr uint32_t kRemapAfterMisses = 64;
 
 // Network file systems do not keep mappings coherent with other clients'
 // writes; they are read with pread instead.
@@ -61,6 +63,19 @@ Status RecordScanner::Prepare(uint64_t end) {
   map_ = static_cast<const uint8_t*>(p);
   mapSize_ = size;
   return Status::Ok();
+}
+
+bool RecordScanner::CopyMapped(uint32_t recno, uint8_t* out) {
+  if (!useMap_ || recno < 1) return false;
+  const uint64_t off = headerLength_ + static_cast<uint64_t>(recno - 1) * recordLength_;
+  const uint64_t end = off + recordLength_;
+  if (!map_ || end > mapSize_) {
+    if (map_ && ++missesSinceMap_ < kRemapAfterMisses) return false;
+    missesSinceMap_ = 0;
+    if (!Prepare(end).ok() || !map_ || end > mapSize_) return false;
+  }
+  std::memcpy(out, map_ + off, recordLength_);
+  return true;
 }
 
 Status RecordScanner::FillWindow(uint64_t offset, uint64_t end) {

@@ -1,7 +1,9 @@
-// Fast sequential reading of a table's records for queries, scans and
-// pack: the file is mapped into memory (or, on network file systems, read
-// in large blocks) and records are handed out in place, decrypted into a
-// scratch buffer only when the table is encrypted. No allocation per record.
+// Fast reading of a table's records for queries, scans and pack: the file
+// is mapped into memory (or, on network file systems, read in large blocks)
+// and records are handed out in place, decrypted into a scratch buffer only
+// when the table is encrypted. No allocation per record. Single records
+// (the table's moves) are copied out of the same mapping, which shows other
+// processes' writes as soon as they are made, as a read would.
 //
 // Owned by one Table and used from its thread. The mapping is kept between
 // scans and grown when the file grows; the table drops it before it
@@ -34,6 +36,13 @@ class RecordScanner {
   template <class Fn>
   Status Visit(uint32_t first, uint32_t last, bool raw, Fn&& fn);
 
+  // Copies the stored bytes of one record out of the mapping. False when
+  // the file is not mapped (network file systems, a failed mapping) or the
+  // record lies beyond the mapping: the caller reads it from the file then.
+  // Records others append are mapped now and then, not one by one.
+  // REQUIRES: the record lies inside the file.
+  bool CopyMapped(uint32_t recno, uint8_t* out);
+
   // Byte offsets inside a record that the next Visit will read (besides
   // the flag): they are prefetched a few records ahead.
   void SetHotOffsets(std::vector<uint32_t> offsets) { hot_ = std::move(offsets); }
@@ -57,6 +66,7 @@ class RecordScanner {
   uint64_t windowSize_ = 0;
   std::vector<uint8_t> scratch_;
   std::vector<uint32_t> hot_;
+  uint32_t missesSinceMap_ = 0;
 };
 
 template <class Fn>

@@ -57,7 +57,11 @@ QString Dataset::displayName() const {
   return QFileInfo(tableName_).fileName().toUpper();
 }
 
-DbResult Dataset::Result(const dbf::Status& s) const { return xDbResult(s, displayName()); }
+DbResult Dataset::Result(const dbf::Status& s) const {
+  // The file name is only needed for a message (and costs more than a move).
+  if (s.ok()) return DbResult::Ok();
+  return xDbResult(s, displayName());
+}
 
 DbResult Dataset::Fail(const QString& message) const { return DbResult::Fail(message, displayName()); }
 

@@ -251,19 +251,31 @@ TEST(IndexSeam, KeysFollowWritesAndNavigationFollowsTheOrder) {
   EXPECT_FALSE(found);
   EXPECT_TRUE(t->Eof());
 
-  // Writes keep keys in step: append, field change; a delete changes no key.
+  // Writes keep keys in step: a new record's keys go in with its first
+  // write, in one update, with the values written; a field change moves
+  // them; a delete changes no key.
   ASSERT_TRUE(t->AppendBlank().ok());
-  EXPECT_EQ(ix->appended, 1);
+  EXPECT_EQ(ix->appended, 0);
   ASSERT_TRUE(t->SetText(0, "AAAA first").ok());
   ASSERT_TRUE(t->Unlock(301).ok());
-  EXPECT_EQ(ix->changed, 1);
+  EXPECT_EQ(ix->appended, 1);
+  EXPECT_EQ(ix->changed, 0);
+  EXPECT_EQ(ix->keys.count({ix->KeyOf(reinterpret_cast<const uint8_t*>(t->RecordBytes().data())), 301u}), 1u);
   ASSERT_TRUE(t->Seek("AAAA", &found).ok());
   EXPECT_TRUE(found);
   EXPECT_EQ(t->RecNo(), 301u);
   ASSERT_TRUE(t->Lock(301).ok());
+  ASSERT_TRUE(t->SetText(0, "AAAB first").ok());
+  ASSERT_TRUE(t->Commit().ok());
+  EXPECT_EQ(ix->changed, 1);
   ASSERT_TRUE(t->Delete().ok());
   EXPECT_EQ(ix->changed, 1);
   EXPECT_EQ(ix->keys.size(), 301u);
+  // A new record left blank still gets its keys, when it is left.
+  ASSERT_TRUE(t->AppendBlank().ok());
+  ASSERT_TRUE(t->GoTop().ok());
+  EXPECT_EQ(ix->appended, 2);
+  EXPECT_EQ(ix->keys.size(), 302u);
 
   // A query walks its hits in the order of the tag.
   ASSERT_TRUE(t->SetQuery("AGE > 90").ok());
