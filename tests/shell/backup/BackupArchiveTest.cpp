@@ -136,7 +136,12 @@ TEST_F(BackupArchiveTest, UnzipReadsItWithThePasswordOnly) {
 
   const QString wrong = dir_.filePath(QStringLiteral("wrong"));
   EXPECT_NE(backup_test::Run(unzip, {QStringLiteral("-P"), QStringLiteral("12345678"), zip_, QStringLiteral("-d"), wrong}), 0);
-  EXPECT_FALSE(QFile::exists(wrong + QStringLiteral("/COIN/DB202401.DBF")));
+  // The classic zip cipher checks a password against one byte only, so a
+  // wrong one passes that check once in 256 tries; unzip then writes what it
+  // deciphered, which must not be the table.
+  const QString wrongTable = wrong + QStringLiteral("/COIN/DB202401.DBF");
+  if (QFile::exists(wrongTable))
+    EXPECT_NE(ReadFile(wrongTable), ReadFile(src_ + QStringLiteral("/COIN/DB202401.DBF")));
   ::unlink((QFile::encodeName(wrong) + "/sys/" + koreanName).constData());
 }
 
