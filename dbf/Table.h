@@ -269,6 +269,8 @@ class Table {
   Status SettleVisible(bool forward, uint32_t start, bool walking = false);
   bool Visible();
   bool InQuery(uint32_t recno) const;
+  // Puts the order's cursor on the current record (done when a step needs
+  // it: orderSynced_ false says it may stand elsewhere).
   Status SyncOrder();
   Status SeekIn(std::string_view key, bool exact, bool* found);
 
@@ -308,6 +310,7 @@ class Table {
   std::unique_ptr<IndexSet> index_;
   std::unique_ptr<OrderCursor> cursor_;
   int orderTag_ = 0;
+  bool orderSynced_ = true;  // cursor_ stands on the current record
 
   // Mapped file for scans (see RecordScanner).
   std::unique_ptr<RecordScanner> scanner_;

@@ -197,7 +197,8 @@ Status Table::SetOrder(int tag) {
   if (!s.ok()) return s;
   cursor_ = std::move(c);
   orderTag_ = tag;
-  return SyncOrder();
+  orderSynced_ = false;
+  return Status::Ok();
 }
 
 Status Table::Seek(std::string_view key, bool* found) { return SeekIn(key, false, found); }
@@ -210,6 +211,7 @@ Status Table::SeekIn(std::string_view key, bool exact, bool* found) {
   Status s = FlushPending();
   if (!s.ok()) return s;
   uint32_t recno = 0;
+  orderSynced_ = true;
   s = exact ? cursor_->SeekExact(key, opts_.engine.softSeek, &recno, found)
             : cursor_->Seek(key, opts_.engine.softSeek, &recno, found);
   if (!s.ok()) return s;

@@ -115,6 +115,7 @@ bool Table::Visible() {
 Status Table::FirstInOrder(bool top, uint32_t* to) {
   *to = 0;
   if (cursor_) {
+    orderSynced_ = true;
     if (queryActive_ && hits_.empty()) return Status::Ok();
     Status s = top ? cursor_->First(to) : cursor_->Last(to);
     if (!s.ok()) return s;
@@ -133,6 +134,12 @@ Status Table::Step(bool forward, uint32_t from, uint32_t* to) {
   *to = 0;
   if (cursor_) {
     if (queryActive_ && hits_.empty()) return Status::Ok();
+    // The order's cursor is put on the current record only when a step
+    // needs it there (go to, appends and order changes leave it behind).
+    if (!orderSynced_) {
+      Status s = SyncOrder();
+      if (!s.ok()) return s;
+    }
     Status s = forward ? cursor_->Next(to) : cursor_->Prev(to);
     if (!s.ok()) return s;
     return SkipNonHits(forward, to);
@@ -185,6 +192,7 @@ Status Table::SettleVisible(bool forward, uint32_t start, bool walking) {
 }
 
 Status Table::SyncOrder() {
+  orderSynced_ = true;
   if (!cursor_ || eof_) return Status::Ok();
   bool inOrder = false;
   return cursor_->Sync(recno_, buf_.data(), &inOrder);
@@ -264,9 +272,9 @@ Status Table::Skip(int64_t n) {
     }
     s = LoadRecord(from);
     if (!s.ok()) return s;
-    s = SyncOrder();
+    orderSynced_ = false;
     bof_ = true;
-    return s;
+    return Status::Ok();
   }
   return Status::Ok();
 }
@@ -284,7 +292,8 @@ Status Table::GoTo(uint32_t recno) {
   }
   s = LoadRecord(recno);
   if (!s.ok()) return s;
-  return SyncOrder();
+  orderSynced_ = false;
+  return Status::Ok();
 }
 
 Status Table::Refresh() {

@@ -176,8 +176,8 @@ Status Table::WriteRecord(uint32_t recno, const uint8_t* plain) {
 Status Table::AddAppendedKeys() {
   keysPending_ = false;
   Status s = index_->RecordAppended(recno_, disk_.data());
-  if (!s.ok()) return s;
-  return SyncOrder();
+  orderSynced_ = false;
+  return s;
 }
 
 Status Table::FlushPending() {

@@ -22,7 +22,9 @@ Status TagTree::Node(uint64_t offset, bool isRoot, CachedPage** out, bool* isLea
   }
   if (id == branch) {
     *isLeaf = false;
-    return CheckBranch((*out)->bytes, L_, f_.What(offset));
+    // The page's name is spelled out only for a message.
+    Status st = CheckBranch((*out)->bytes, L_, std::string());
+    return st.ok() ? st : CheckBranch((*out)->bytes, L_, f_.What(offset));
   }
   if (id == kNodeFree) return Status::Corruption(f_.What(offset) + ": free page inside a tag's tree");
   return Status::Corruption(f_.What(offset) + (isRoot ? ": tag root is not a root page" : ": unexpected page kind"));
@@ -59,8 +61,8 @@ Status TagTree::Leaf(CachedPage* page, const uint8_t* prev, const LeafKeys** out
     }
   }
   page->leafValid = false;
-  Status st = DecodeLeaf(page->bytes, L_, trail_, prev, f_.What(page->offset), &page->leaf);
-  if (!st.ok()) return st;
+  Status st = DecodeLeaf(page->bytes, L_, trail_, prev, std::string(), &page->leaf);
+  if (!st.ok()) return DecodeLeaf(page->bytes, L_, trail_, prev, f_.What(page->offset), &page->leaf);
   page->leafHasPrev = prev != nullptr;
   if (prev) page->leafPrev.assign(prev, prev + L_);
   page->leafValid = true;

@@ -51,7 +51,9 @@ Status TagTree::InsertKey(const uint8_t* key, uint32_t recno, const uint8_t* dec
   const LeafKeys* cached = nullptr;
   st = Leaf(p, prev, &cached);
   if (!st.ok()) return st;
-  const LeafKeys lk = *cached;
+  // The decoded keys stay in place while the leaf is rewritten: storing it
+  // reads and changes only branch pages and new pages.
+  const LeafKeys& lk = *cached;
   int q = 0;
   {
     int lo = 0, hi = lk.count;
