@@ -2,6 +2,7 @@
 
 #include "library/dates/Dates.h"
 #include "library/dates/LunarCalendar.h"
+#include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
 #include "platform/Clock.h"
 
@@ -86,6 +87,7 @@ TFormSLCalendar::TFormSLCalendar(QWidget* parent)
                           Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("FormSLCalendar"));
   setWindowTitle(QStringLiteral(" 달력"));
+  setFont(UiFonts::Fixed(10));
   buildControls();
   WindowStateKeeper::Install(this, QStringLiteral("xCalendar"), 120, 12);
   PickedDate = Clock::Today();

@@ -13,10 +13,12 @@
 #include "library/report/PageFile.h"
 #include "library/report/ReportEnv.h"
 #include "library/report/ReportFont.h"
+#include "library/ui/UiFonts.h"
 
 TFormPrtBoard::TFormPrtBoard(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormPrtBoard"));
   setWindowTitle(QStringLiteral(" 미리보기"));
+  setFont(UiFonts::Fixed(10));
   setModal(true);
   setWindowFlag(Qt::WindowStaysOnTopHint);
   setWindowFlag(Qt::WindowMaximizeButtonHint);

@@ -20,6 +20,7 @@
 #include "library/report/PrinterCatalog.h"
 #include "library/report/ReportEnv.h"
 #include "library/report/ReportFont.h"
+#include "library/ui/UiFonts.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -73,6 +74,7 @@ TFormPrtPageSetUp::TFormPrtPageSetUp(const PrintPresets& presets, QWidget* paren
     : QDialog(parent), settings_(presets.reportName), autoStart_(presets.autoStart) {
   setObjectName(QStringLiteral("FormPrtPageSetUp"));
   ReportName = settings_.reportName();
+  setFont(UiFonts::Fixed(10));
   BuildUi();
 
   editForm_->setEnabled(settings_.templateExists());

@@ -9,10 +9,12 @@
 #include <QVBoxLayout>
 
 #include "library/report/ReportEnv.h"
+#include "library/ui/UiFonts.h"
 
 TFormPrtStat::TFormPrtStat(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("FormPrtStat"));
   setWindowTitle(QStringLiteral(" 인쇄중"));
+  setFont(UiFonts::Fixed(10));
   auto* root = new QVBoxLayout(this);
   title_ = new QGroupBox(this);
   title_->setObjectName(QStringLiteral("GroupBoxTitle"));

@@ -37,6 +37,7 @@ TEST(PrtBoard, ShowsPagesAndMovesBetweenThem) {
   QScrollBar* scroll = board.findChild<QScrollBar*>("ScrollBarPage");
   ASSERT_TRUE(indicator && memo && scroll);
   EXPECT_EQ(board.windowTitle(), U8(" 미리보기"));
+  EXPECT_EQ(indicator->font().family(), "NanumGothicCoding");
   EXPECT_EQ(indicator->text(), "Page: 1 / 3");
   EXPECT_EQ(memo->toPlainText(), U8("1쪽 첫줄\n1쪽 둘째줄"));
   EXPECT_TRUE(memo->isReadOnly());

@@ -50,6 +50,7 @@ TEST(PrtPageSetUp, ShowsStoredSettingsUnderTheReportCaption) {
   dialog.show();
   EXPECT_EQ(dialog.windowTitle(), U8(" 인쇄작업 TESTLIST"));
   EXPECT_EQ(dialog.objectName(), "FormPrtPageSetUp");
+  EXPECT_EQ(dialog.font().family(), "NanumGothicCoding");
   EXPECT_EQ(Child<QComboBox>(dialog, "ComboBoxLPI")->currentText(), "6");
   EXPECT_EQ(Child<QComboBox>(dialog, "ComboBoxCPI")->currentText(), "15");
   EXPECT_EQ(Child<QLineEdit>(dialog, "EditCopies")->text(), "2");

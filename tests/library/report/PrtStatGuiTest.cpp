@@ -11,6 +11,7 @@ TEST(PrtStat, ShowsTheJobAndThePage) {
   status.SetJobTitle(U8("고객 구매 현황"));
   status.ShowCentred();
   EXPECT_EQ(status.windowTitle(), U8(" 인쇄중"));
+  EXPECT_EQ(status.font().family(), "NanumGothicCoding");
   EXPECT_TRUE(status.windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(status.findChild<QGroupBox*>("GroupBoxTitle")->title(), U8("고객 구매 현황"));
   QLineEdit* line = status.findChild<QLineEdit*>("EditStatus");

@@ -80,6 +80,8 @@ TEST_F(FormSLCalendarTest, ShowsTodayWithItsLunarDateAndYearName) {
   TFormSLCalendar form;
   form.show();
   EXPECT_EQ(form.windowTitle(), QStringLiteral(" 달력"));
+  // Korean captions in the fixed-pitch Hangul font of the other windows.
+  EXPECT_EQ(Find<QPushButton>(form, "ButtonSelect")->font().family(), QStringLiteral("NanumGothicCoding"));
   EXPECT_EQ(form.PickedDate, QDate(2026, 2, 17));
   EXPECT_EQ(Find<QSpinBox>(form, "SpinEditYear")->value(), 2026);
   EXPECT_EQ(Find<QSpinBox>(form, "SpinEditMonth")->value(), 2);
