@@ -22,6 +22,7 @@ TEST(SplitAtWidth, HeadAndRest) {
       {"abc\rdef", 1, 3, "abc", "def"},      // one leading line end dropped from the rest
       {"abc\r\ndef", 1, 3, "abc", "\ndef"},
       {"a가나", 2, 2, "가", "나"},
+      {"똠가", 1, 3, "똠", "가"},            // 똠 is 8C 63: its second byte is a letter, the parity is even
   };
   for (const Case& c : cases) {
     const SplitText s = xSplitAtWidth(u(c.text), c.start, c.width);
@@ -42,6 +43,7 @@ TEST(WrapPlain, LinesOfWidthBytes) {
       {"", 16, ""},
       {"abc", 0, ""},
       {"{|}~a", 2, "{|\r\n}~\r\na"},           // the threshold is 126 here
+      {"똠가나", 3, "똠\r\n가\r\n나"},            // a second byte below 127 still belongs to its syllable
   };
   for (const Case& c : cases) EXPECT_EQ(xWrapPlain(u(c.text), c.width), u(c.expected)) << c.text << " " << c.width;
 }
