@@ -76,3 +76,15 @@ TEST(DirList, FixedRecordFields) {
   EXPECT_EQ(k.name, QString(16, QChar(u'가')));
   EXPECT_EQ(Cp949::ByteLength(k.name), 32);
 }
+
+TEST(DirList, FilesPastTwoGigabytesKeepAPositiveSize) {
+  QTemporaryDir dir;
+  QFile big(dir.filePath("BACKUP.ZIP"));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(big.resize(qint64(3) << 30));  // sparse: takes no room on the disk
+  big.close();
+  aDirectory list;
+  xDirList(dir.path() + "\\*.ZIP", &list);
+  ASSERT_EQ(list.size(), 1);
+  EXPECT_EQ(list[0].size, 2147483647);  // never wrapped to a negative size
+}
