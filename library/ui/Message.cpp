@@ -1,6 +1,8 @@
 #include "library/ui/Message.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -18,6 +20,20 @@ void printToConsole(const QString& text) {
   std::fprintf(stderr, "%s\n", plain.toLocal8Bit().constData());
 }
 
+// Gives the keyboard back to the window that was active when a box opened:
+// the box has no owner, and without a window manager that hands the focus
+// back, the window's keys (F12, Esc) would stay dead until it is clicked.
+class ActiveWindowReturn {
+ public:
+  ActiveWindowReturn() : window_(QApplication::activeWindow()) {}
+  ~ActiveWindowReturn() {
+    if (window_ && window_->isVisible()) window_->activateWindow();
+  }
+
+ private:
+  QPointer<QWidget> window_;
+};
+
 }  // namespace
 
 bool xMessage(const QString& text) {
@@ -28,6 +44,7 @@ bool xMessage(const QString& text) {
     printToConsole(shown);
     return true;
   }
+  ActiveWindowReturn back;
   TFormSLMessage form;
   form.setMessageText(shown);
   form.exec();
@@ -40,6 +57,7 @@ bool xMessageYN(const QString& text) {
     printToConsole(text);
     return false;
   }
+  ActiveWindowReturn back;
   TFormSLMessageYN form;
   form.setMessageText(text);
   return form.exec() == TFormSLMessageYN::kYes;

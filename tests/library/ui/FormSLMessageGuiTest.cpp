@@ -81,3 +81,23 @@ TEST(Message, RealNoticeShowsSlashesAndQuestionAnswersYes) {
   whenModalShown([](QWidget* modal) { modal->close(); });
   EXPECT_FALSE(xMessageYN("closed by its close box"));
 }
+
+// Closing a box gives the keyboard back to the window that was active, so
+// its keys work at once without a click.
+TEST(Message, TheActiveWindowHasTheKeysAgainAfterABox) {
+  QWidget window;
+  window.setObjectName("Window");
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  whenModalShown([](QWidget* modal) { modal->findChild<QPushButton*>("AdvSmoothButtonOK")->click(); });
+  xMessage("notice");
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_EQ(QApplication::activeWindow(), &window);
+
+  whenModalShown([](QWidget* modal) { modal->findChild<QPushButton*>("AdvSmoothButtonNo")->click(); });
+  xMessageYN("question");
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_EQ(QApplication::activeWindow(), &window);
+}
