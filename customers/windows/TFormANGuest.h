@@ -160,6 +160,7 @@ class TFormANGuest : public QWidget {
   void OnAmountLeft();
   void OnPaidClicked(bool checked);
   void OnPhoneLeft(TxEdit* edit);
+  void LayOutPhone(TxEdit* edit);
   void OnPhoneEntered(TxEdit* edit);
   void OnAddress2Entered();
   void OnRoadNameClicked(bool checked);

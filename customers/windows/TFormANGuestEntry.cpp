@@ -275,6 +275,10 @@ void TFormANGuest::OnPaidClicked(bool checked) { SetAmountsLocked(checked); }
 
 void TFormANGuest::OnPhoneLeft(TxEdit* edit) {
   if (State() == EntryState::Browse || edit->hasFocus()) return;
+  LayOutPhone(edit);
+}
+
+void TFormANGuest::LayOutPhone(TxEdit* edit) {
   const QString text = edit->text();
   if (xIsEmpty(text) || text.trimmed() == QLatin1String("-")) return;
   edit->setText(xPhoneFormat(text));
@@ -378,7 +382,9 @@ void TFormANGuest::CheckNameDuplicate() {
   if (!exists) return;
   TFormANGuestDupe dupe(this);
   dupe.SearchText = name;
-  if (dupe.exec() != ModalResult::Ok) return;
+  const bool moveThere = dupe.exec() == ModalResult::Ok;
+  activateWindow();  // the card keeps its keys (F12, Esc) after the list
+  if (!moveThere) return;
   // The user wants the existing customer: leave the entry (with its
   // question) and show that customer.
   const quint32 chosen = dupe.ChosenRecNo;
@@ -415,6 +421,10 @@ bool TFormANGuest::Save() {
   if (state == EntryState::Browse || !tablesOpen_) return false;
   OnNumberLeft();
   OnAmountLeft();
+  // F12 saves without leaving the field: a telephone still being typed is
+  // laid out as leaving it would.
+  for (const char* f : kPhoneFields)
+    if (edits_[QLatin1String(f)]->hasFocus()) LayOutPhone(edits_[QLatin1String(f)]);
   QString badAmount;
   const VisitValues visit = VisitFromEdits(&badAmount);
   if (!badAmount.isEmpty()) {

@@ -20,6 +20,7 @@
 #include "../support/CustomerFixture.h"
 #include "customers/logic/CustomerLookup.h"
 #include "customers/windows/TFormANGuest.h"
+#include "customers/windows/TFormANGuestDupe.h"
 #include "customers/windows/TFormANGuestSeek.h"
 #include "customers/windows/TFormANGuestSort.h"
 #include "customers/windows/TFormANSalesGet.h"
@@ -372,6 +373,55 @@ TEST_F(GuestWindowTest, TelephoneOfAnotherCustomerWarnsButTheSaveGoesOn) {
   QTest::keyClick(&w, Qt::Key_F12);
   EXPECT_EQ(Word(), "조회");
   EXPECT_EQ(Shown("SLM01"), "새손님");
+}
+
+// F12 pressed while the caret is still in a telephone edit saves the
+// number laid out as leaving the edit would have laid it out.
+TEST_F(GuestWindowTest, TelephoneStillBeingTypedIsSavedLaidOut) {
+  TFormANGuest& w = Open();
+  QTest::keyClick(&w, Qt::Key_F2);
+  Edit("SLM01")->setText("바로저장");
+  Edit("SLM12")->setFocus();
+  ASSERT_TRUE(Edit("SLM12")->hasFocus());
+  Edit("SLM12")->setText("010-22223333");
+  QTest::keyClick(&w, Qt::Key_F12);
+  ASSERT_EQ(Word(), "조회") << messages_.texts().join("|").toStdString();
+  EXPECT_EQ(Shown("SLM12").trimmed(), "010-2222-3333");
+  EXPECT_EQ(w.Tables().customers.text("SLM12"), "010-2222-3333");
+}
+
+// Enter in the name of a new customer whose name exists lists the name
+// holders; "해당자료로 이동" leaves the entry (after its question) and shows
+// the chosen customer.
+TEST_F(GuestWindowTest, ExistingNameListsTheHoldersAndMovesToTheChosenOne) {
+  TFormANGuest& w = Open();
+  QTest::keyClick(&w, Qt::Key_F2);
+  Edit("SLM01")->setFocus();
+  Edit("SLM01")->setText("고객 42");
+  int rows = 0;
+  QTimer::singleShot(0, [&] {
+    auto* dupe = qobject_cast<TFormANGuestDupe*>(QApplication::activeModalWidget());
+    ASSERT_NE(dupe, nullptr);
+    rows = dupe->RowCount();
+    dupe->Choose();  // the first holder
+  });
+  messages_.answerNext(true);  // the cancel question
+  QTest::keyClick(Edit("SLM01"), Qt::Key_Return);
+  EXPECT_EQ(rows, 11);  // 고객42 and 고객420 to 고객429: every name holding "고객42"
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&w));  // the window has its keys again
+  EXPECT_EQ(Word(), "조회");
+  EXPECT_EQ(Shown("SLM01"), "고객42");
+  EXPECT_EQ(w.Tables().customers.recordCount(), static_cast<quint32>(kCustomers));
+
+  // A name nobody has goes on without the list.
+  QTest::keyClick(&w, Qt::Key_F2);
+  Edit("SLM01")->setFocus();
+  Edit("SLM01")->setText("처음손님");
+  QTest::keyClick(Edit("SLM01"), Qt::Key_Return);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(Word(), "입력");
+  messages_.answerNext(true);
+  QTest::keyClick(&w, Qt::Key_Escape);
 }
 
 TEST_F(GuestWindowTest, TakenNumberAnsweredNoKeepsTheEntry) {
