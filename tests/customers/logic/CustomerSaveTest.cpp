@@ -12,6 +12,7 @@
 
 #include "../support/CustomerFixture.h"
 #include "customers/logic/CustomerSave.h"
+#include "customers/logic/ReceiptNumber.h"
 #include "library/data/Openers.h"
 #include "platform/Clock.h"
 
@@ -100,6 +101,54 @@ TEST_F(CustomerSaveTest, NewCustomerWithoutVisitInputGetsATodaysVisitAndItsTotal
   EXPECT_EQ(tables_.events.text("SLEVENT03"), "ANM");
   EXPECT_EQ(tables_.events.text("SLEVENT04"), "입력");
   EXPECT_EQ(tables_.events.raw("SLEVENT05"), Number(1));
+}
+
+// The visit a save appends draws its receipt number as the visit entry
+// does: a number the customer's visits already hold is never written again.
+TEST_F(CustomerSaveTest, AppendedVisitNeverTakesAReceiptNumberTwice) {
+  const QDateTime moment(QDate(2026, 3, 5), QTime(10, 20, 30));
+  Clock::SetFixedForTesting(moment, 0);  // a clock that never moves
+  ASSERT_TRUE(Save(EntryState::New, Card("21", "영수증"), Visit(1000, true)).ok);
+  // A change without a visit shown appends one: the only number the frozen
+  // clock gives is taken, so nothing is saved and the user is told.
+  CustomerSave::Outcome o = Save(EntryState::Change, Card("21", "영수증2"), Visit(2000, true), 0);
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.message, ReceiptNumber::NoNumberMessage());
+  Dataset anm;
+  EXPECT_EQ(Stored(Number(21), &anm).name, "영수증");
+  // Once the clock moves the save goes through under a new number.
+  Clock::SetFixedForTesting(moment, 1);
+  ASSERT_TRUE(tables_.customers.refresh().ok);
+  o = Save(EntryState::Change, Card("21", "영수증2"), Visit(2000, true), 0);
+  ASSERT_TRUE(o.ok) << o.message.toStdString();
+  ASSERT_TRUE(tables_.ScopeVisits(Number(21)).ok);
+  QStringList receipts;
+  for (DbResult r = tables_.visits.first(); r.ok && !tables_.visits.eof(); r = tables_.visits.next())
+    receipts << tables_.visits.text("ANS60");
+  ASSERT_EQ(receipts.size(), 2);
+  EXPECT_NE(receipts[0], receipts[1]);
+}
+
+// A change saved after another PC deleted the customer writes nothing into
+// the deleted record and says why.
+TEST_F(CustomerSaveTest, ChangeOfACustomerDeletedElsewhereIsRefused) {
+  ASSERT_TRUE(Save(EntryState::New, Card("31", "지운손님"), Visit(1000, true)).ok);
+  Dataset other;  // another PC
+  ASSERT_TRUE(OpenCustomerTable(xDataPath(), other, true, false).ok);
+  ASSERT_TRUE(other.setOrder("SLM05").ok);
+  bool found = false;
+  ASSERT_TRUE(other.seekExact(Number(31), &found).ok && found);
+  ASSERT_TRUE(other.lockRecord().ok);
+  ASSERT_TRUE(other.deleteRecord().ok);
+  ASSERT_TRUE(other.unlockRecord().ok);
+  ASSERT_TRUE(other.commit().ok);
+  const qint64 visits = LiveRows(tables_.visits);
+  const qint64 events = LiveRows(tables_.events);
+  const CustomerSave::Outcome o = Save(EntryState::Change, Card("31", "고친손님"), Visit(2000, true), 0);
+  EXPECT_FALSE(o.ok);
+  EXPECT_TRUE(o.message.contains("삭제")) << o.message.toStdString();
+  EXPECT_EQ(LiveRows(tables_.visits), visits);
+  EXPECT_EQ(LiveRows(tables_.events), events);
 }
 
 TEST_F(CustomerSaveTest, ChangingTheLatestVisitMovesTheTotalsByTheDifference) {
