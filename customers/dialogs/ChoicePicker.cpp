@@ -45,7 +45,9 @@ Parts Build(ModalDialog* dialog, const QString& name, const QString& caption, co
   outer->addLayout(buttons);
   QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->done(ModalResult::Cancel); });
   xBindKey(dialog, QKeySequence(Qt::Key_F12), p.ok);
-  WindowStateKeeper::Install(dialog, formKey, 200, 200);
+  // A small dialog with a fixed border: only its place is kept.
+  outer->setSizeConstraint(QLayout::SetFixedSize);
+  WindowStateKeeper::Install(dialog, formKey, 200, 200)->setSizeable(0);
   return p;
 }
 
