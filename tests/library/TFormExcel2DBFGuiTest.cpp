@@ -2,10 +2,13 @@
 
 #include "library/sheet/SheetTable.h"
 #include "library/sheet/XlsxWriter.h"
+#include "library/settings/Folders.h"
+#include "library/settings/IniFile.h"
 #include "library/sheet/windows/TFormExcel2Stat.h"
 #include "library/ui/Message.h"
 #include "support/SheetTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -156,6 +159,27 @@ TEST(TFormExcel2Stat, ChoiceFollowsTheRadioButtons) {
   cancelled.show();
   cancelled.findChild<QPushButton*>("ButtonCancel")->click();
   EXPECT_EQ(cancelled.Choice, "stop");
+}
+
+TEST(TFormExcel2Stat, KeepsItsDesignedSizeWhereverItIsPlaced) {
+  TempProgramFolder program;
+  ASSERT_TRUE(QDir(program.path()).mkpath("LOG"));  // no size stored yet
+  QSize designed;
+  {
+    TFormExcel2Stat stat;
+    stat.show();
+    designed = stat.size();
+    EXPECT_EQ(stat.pos(), QPoint(200, 200));
+    EXPECT_LT(designed.width(), 1022);
+    EXPECT_LT(designed.height(), 640);
+    stat.reject();
+  }
+  IniFile positions(xLocalSettingsFile("SLPOSITION.INI"));
+  positions.writeInt("Excel2Stat", "HEIGHT", 640);
+  positions.writeInt("Excel2Stat", "WIDTH", 1022);
+  TFormExcel2Stat stat;
+  stat.show();
+  EXPECT_EQ(stat.size(), designed);
 }
 
 TEST_F(Excel2DBFTest, ANarrowerSheetThanTheImporterNeedsIsRefused) {

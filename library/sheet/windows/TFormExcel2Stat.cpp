@@ -40,6 +40,9 @@ TFormExcel2Stat::TFormExcel2Stat(QWidget* parent) : QDialog(parent) {
   connect(ok, &QPushButton::clicked, this, &TFormExcel2Stat::choose);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   new QShortcut(QKeySequence(Qt::Key_F12), this, [this] { choose(); });
+  // A small dialog with a fixed border: only its place is restored.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  layout->activate();
   SheetWindowGlue::RestorePlace(this, QStringLiteral("Excel2Stat"), 200, 200);
 }
 
