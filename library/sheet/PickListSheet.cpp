@@ -79,9 +79,16 @@ QList<ExportField> ExportFields(const QString& column, const QString& secondColu
   return fields;
 }
 
-SheetOutcome Import(const SheetRows& rows, PickListStore* store, const QString& column,
+SheetOutcome Import(const SheetRows& sheet, PickListStore* store, const QString& column,
                     const QString& secondColumn, SheetProgress* progress) {
   const bool two = !secondColumn.isEmpty();
+  // The list's own export begins with an empty caption row (its fields have
+  // no captions); a blank first row is that row, not a first entry.
+  SheetRows rows = sheet;
+  if (!rows.isEmpty() && rows.first().value(0).trimmed().isEmpty() &&
+      (!two || rows.first().value(1).trimmed().isEmpty())) {
+    rows.removeFirst();
+  }
   const int width1 = store->fieldWidth(column);
   const int width2 = two ? store->fieldWidth(secondColumn) : 0;
   if (width1 <= 0 || (two && width2 <= 0)) {

@@ -4,7 +4,9 @@
 //
 // Import: the n-th sheet row (from the first row, no heading skipped) goes to
 // record n, its column A into the list column and, for a two-column list,
-// its column B into the second column; missing records are appended and
+// its column B into the second column; only a blank first row (the empty
+// caption row of the list's own export) is left out, so that an exported
+// list reads back unchanged; missing records are appended and
 // the entries after the imported ones are blanked, so the sheet replaces the
 // whole list. Every value is checked before anything is written: a value
 // too long for its column (CP949 bytes) or holding a character the table

@@ -4,6 +4,7 @@
 #include "library/sheet/DbfSheetTable.h"
 #include "library/sheet/PickListSheet.h"
 #include "library/sheet/SheetExport.h"
+#include "library/sheet/SheetReader.h"
 #include "library/text/Cp949.h"
 
 #include <QTemporaryDir>
@@ -138,6 +139,39 @@ TEST_F(PickListImportTest, AValueTooLongOrUnstorableWritesNothing) {
   EXPECT_TRUE(unstorable.message.contains("1행: 저장할 수 없는 문자"));
   EXPECT_EQ(Column("SLM04"), before);
   EXPECT_FALSE(PickListSheet::Import({{"a"}}, store_.get(), "NOPE", QString(), nullptr).ok);
+}
+
+TEST_F(PickListImportTest, AListExportedAndImportedBackIsUnchanged) {
+  // The export's caption row is empty (the list's fields have no captions);
+  // importing the file must not take it for a first, blank entry.
+  ASSERT_TRUE(table_->GoTo(3).ok());
+  ASSERT_TRUE(table_->Lock(3).ok());
+  ASSERT_TRUE(table_->SetText(table_->FieldIndex("SLB0211"), Bytes("")).ok());  // a blank entry stays one
+  ASSERT_TRUE(table_->Unlock(3).ok());
+  for (uint32_t n = 1; n <= table_->RecCount(); ++n) {
+    if (n == 3) continue;
+    ASSERT_TRUE(table_->GoTo(n).ok());
+    ASSERT_TRUE(table_->Lock(n).ok());
+    ASSERT_TRUE(table_->SetText(table_->FieldIndex("SLB0211"), Bytes(QStringLiteral("적요%1").arg(n))).ok());
+    ASSERT_TRUE(table_->SetText(table_->FieldIndex("SLB0212"), Bytes(n % 2 ? "수입" : "지출")).ok());
+    ASSERT_TRUE(table_->Unlock(n).ok());
+  }
+  const QStringList first = Column("SLB0211");
+  const QStringList second = Column("SLB0212");
+
+  DbfSheetTable source(table_.get());
+  SheetExport ex;
+  ex.setTable(&source, PickListSheet::ExportFields("SLB0211", "SLB0212"));
+  ASSERT_TRUE(ex.prepare().ok);
+  const QString file = dir_.filePath("VORNIK-SLWITH.xlsx");
+  ASSERT_TRUE(SheetExport::Save(file, ex.convert({}, nullptr), nullptr).ok);
+  SheetRows rows;
+  ASSERT_TRUE(ReadFirstSheet(file, &rows, 2).ok);
+
+  ASSERT_TRUE(PickListSheet::Import(rows, store_.get(), "SLB0211", "SLB0212", nullptr).ok);
+  EXPECT_EQ(table_->RecCount(), 10u);
+  EXPECT_EQ(Column("SLB0211"), first);
+  EXPECT_EQ(Column("SLB0212"), second);
 }
 
 TEST(PickListSheet, ExportFieldsHaveEmptyCaptions) {
