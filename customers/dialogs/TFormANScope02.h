@@ -9,37 +9,15 @@
 // User-interface thread only.
 #pragma once
 
-#include "library/ui/ModalDialog.h"
+#include "shell/dialogs/DayMonthPeriodDialog.h"
 
-class QPushButton;
-class QRadioButton;
-class TxEdit;
-
-class TFormANScope02 : public ModalDialog {
+class TFormANScope02 : public DayMonthPeriodDialog {
   Q_OBJECT
  public:
   explicit TFormANScope02(QWidget* parent = nullptr);
 
   int Mode = 0;
-  QString FromDate;
-  QString ToDate;
-
-  // "설정[F12]".
-  void confirm();
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  void applyChoice();
-
-  QRadioButton* day_ = nullptr;
-  QRadioButton* month_ = nullptr;
-  QRadioButton* period_ = nullptr;
-  TxEdit* dayEdit_ = nullptr;
-  TxEdit* monthEdit_ = nullptr;
-  TxEdit* fromEdit_ = nullptr;
-  TxEdit* toEdit_ = nullptr;
-  QPushButton* ok_ = nullptr;
+  void StoreKind(int kind) override { Mode = kind; }
 };

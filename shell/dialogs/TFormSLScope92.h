@@ -8,36 +8,16 @@
 // User-interface thread only.
 #pragma once
 
-#include "library/ui/ModalDialog.h"
+#include "shell/dialogs/DayMonthPeriodDialog.h"
 
-class QLabel;
-class QRadioButton;
-class TxEdit;
-
-class TFormSLScope92 : public ModalDialog {
+class TFormSLScope92 : public DayMonthPeriodDialog {
   Q_OBJECT
  public:
   explicit TFormSLScope92(QWidget* parent = nullptr);
 
   int ScopeKind = 0;
-  QString FromDate;
-  QString ToDate;
 
  protected:
+  void StoreKind(int kind) override { ScopeKind = kind; }
   void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  void applyChoice();
-  void confirm();
-
-  QRadioButton* day_ = nullptr;
-  QRadioButton* month_ = nullptr;
-  QRadioButton* period_ = nullptr;
-  TxEdit* dayEdit_ = nullptr;
-  TxEdit* monthEdit_ = nullptr;
-  TxEdit* fromEdit_ = nullptr;
-  TxEdit* toEdit_ = nullptr;
-  QLabel* tilde_ = nullptr;
-  QPushButton* ok_ = nullptr;
 };

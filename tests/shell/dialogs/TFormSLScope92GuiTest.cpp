@@ -1,39 +1,20 @@
 #include "shell/dialogs/TFormSLScope92.h"
 
-#include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "../library/support/ShownDialogTest.h"
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
-#include "library/ui/TxEdit.h"
-#include "platform/Clock.h"
-#include "platform/Paths.h"
 
 namespace {
 
-class Scope92 : public ::testing::Test {
+class Scope92 : public ShownDialogTest<TFormSLScope92> {
  protected:
-  void SetUp() override {
-    Paths::SetProgramFolderForTesting(dir.path());
-    Clock::SetFixedForTesting(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-  }
-  void TearDown() override {
-    Clock::SetFixedForTesting(QDateTime());
-    Paths::SetProgramFolderForTesting(QString());
-  }
-  TxEdit* edit(const char* name) { return dialog.findChild<TxEdit*>(name); }
   QRadioButton* radio(const char* name) { return dialog.findChild<QRadioButton*>(name); }
-
-  QTemporaryDir dir;
-  TFormSLScope92 dialog;
 };
 
 }  // namespace
