@@ -127,6 +127,26 @@ QPushButton* CustomerListWindow::AddButton(const QString& name, const QString& c
   return AddButton(name, caption, key, [this, action] { (this->*action)(); });
 }
 
+QPushButton* CustomerListWindow::AddSummaryButtons(const std::function<void()>& report, const QKeySequence& textKey,
+                                                   const std::function<void()>& sendText) {
+  AddButton(QStringLiteral("BitBtnSeek"), QStringLiteral("검색[F5]"), QKeySequence(Qt::Key_F5),
+            &CustomerListWindow::SearchCustomer);
+  AddButton(QStringLiteral("BitBtnSort"), QStringLiteral("정렬[F6]"), QKeySequence(Qt::Key_F6),
+            &CustomerListWindow::SortCustomers);
+  AddButton(QStringLiteral("BitBtnInfo"), QStringLiteral("고객정보[F7]"), QKeySequence(Qt::Key_F7),
+            &CustomerListWindow::ShowCustomerInfo);
+  QPushButton* reportButton =
+      AddButton(QStringLiteral("BitBtnRep"), QStringLiteral("보고서[F9]"), QKeySequence(Qt::Key_F9), report);
+  AddButton(QStringLiteral("BitBtnSMS"), QStringLiteral("문자메시지"), textKey, sendText);
+  return reportButton;
+}
+
+void CustomerListWindow::AddCloseAndPopup() {
+  AddButton(QStringLiteral("BitBtnClose"), QStringLiteral("완료[Esc]"), QKeySequence(Qt::Key_Escape), [this] { close(); });
+  AddFontItem(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
+  AddResetItem(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
+}
+
 void CustomerListWindow::AddFontItem(const QString& caption) {
   QAction* a = popup_->addAction(caption, this, [this] { TFormFontChange::ChangeGridFont(this, grid_); });
   a->setObjectName(QStringLiteral("PopUpFont"));
@@ -192,6 +212,19 @@ bool CustomerListWindow::eventFilter(QObject* watched, QEvent* event) {
 void CustomerListWindow::ReloadGrid() {
   model_->Reload();
   GoToRecord(anm_.eof() ? 0 : anm_.recNo());
+}
+
+void CustomerListWindow::RereadInPlace() {
+  anm_.next();
+  const quint32 following = anm_.eof() ? 0 : anm_.recNo();
+  anm_.refresh();
+  if (following) {
+    anm_.go(following);
+    anm_.prior();
+  } else {
+    anm_.last();
+  }
+  model_->Refresh();
 }
 
 void CustomerListWindow::GoToRecord(quint32 recno) {

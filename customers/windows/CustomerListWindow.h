@@ -50,6 +50,10 @@ class CustomerListWindow : public QWidget {
   void GoToRecord(quint32 recno);
   // Lists the rows afresh and shows the dataset's current record.
   void ReloadGrid();
+  // Reads ANM.DBF afresh after another window changed it, staying on the
+  // current record, or where it stood when it is gone (the one before the
+  // record that followed it, else the last).
+  void RereadInPlace();
 
   // The actions of the shared buttons.
   void SearchCustomer();    // F5
@@ -96,6 +100,15 @@ class CustomerListWindow : public QWidget {
   QMenu* Popup() const { return popup_; }
   void AddFontItem(const QString& caption);
   void AddResetItem(const QString& caption);
+  // The buttons the unpaid, good and dormant lists start with: search
+  // (F5), sort (F6), customer information (F7), "보고서[F9]" running
+  // `report` and "문자메시지" running `sendText` (key `textKey`, may be
+  // empty). Returns the report button.
+  QPushButton* AddSummaryButtons(const std::function<void()>& report, const QKeySequence& textKey,
+                                 const std::function<void()>& sendText);
+  // What those lists end with: "완료[Esc]" and the pop-up items 1 (grid
+  // font) and 2 (column reset).
+  void AddCloseAndPopup();
   // Space on the grid (the register marks records).
   virtual void GridSpace() {}
   // A line above the grid (labels, titles).

@@ -47,18 +47,8 @@ TFormANGuestMisu::TFormANGuestMisu(QWidget* parent)
   TopBar()->addStretch();
   TopBar()->addWidget(total_);
 
-  AddButton(QStringLiteral("BitBtnSeek"), QStringLiteral("검색[F5]"), QKeySequence(Qt::Key_F5),
-            &CustomerListWindow::SearchCustomer);
-  AddButton(QStringLiteral("BitBtnSort"), QStringLiteral("정렬[F6]"), QKeySequence(Qt::Key_F6),
-            &CustomerListWindow::SortCustomers);
-  AddButton(QStringLiteral("BitBtnInfo"), QStringLiteral("고객정보[F7]"), QKeySequence(Qt::Key_F7),
-            &CustomerListWindow::ShowCustomerInfo);
-  report_ = AddButton(QStringLiteral("BitBtnRep"), QStringLiteral("보고서[F9]"), QKeySequence(Qt::Key_F9),
-                      [this] { PrintReport(); });
-  AddButton(QStringLiteral("BitBtnSMS"), QStringLiteral("문자메시지"), QKeySequence(Qt::Key_F10), [this] { SendText(); });
-  AddButton(QStringLiteral("BitBtnClose"), QStringLiteral("완료[Esc]"), QKeySequence(Qt::Key_Escape), [this] { close(); });
-  AddFontItem(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
-  AddResetItem(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
+  report_ = AddSummaryButtons([this] { PrintReport(); }, QKeySequence(Qt::Key_F10), [this] { SendText(); });
+  AddCloseAndPopup();
 
   if (FormANGuest)
     connect(FormANGuest, &TFormANGuest::customersChanged, this, &TFormANGuestMisu::RefreshList, Qt::UniqueConnection);
@@ -91,16 +81,7 @@ void TFormANGuestMisu::ShowUnpaid() {
 
 void TFormANGuestMisu::RefreshList() {
   if (!anm_.isOpen()) return;
-  anm_.next();
-  const quint32 following = anm_.eof() ? 0 : anm_.recNo();
-  anm_.refresh();
-  if (following) {
-    anm_.go(following);
-    anm_.prior();
-  } else {
-    anm_.last();
-  }
-  model_->Refresh();
+  RereadInPlace();
   ShowUnpaid();
 }
 

@@ -187,16 +187,7 @@ void TFormANGuestRep::AfterShow() {
 
 void TFormANGuestRep::RefreshList() {
   if (!anm_.isOpen()) return;
-  anm_.next();
-  const quint32 following = anm_.eof() ? 0 : anm_.recNo();
-  anm_.refresh();
-  if (following) {
-    anm_.go(following);
-    anm_.prior();
-  } else {
-    anm_.last();
-  }
-  model_->Refresh();
+  RereadInPlace();
   ReloadGrid();
 }
 

@@ -45,22 +45,12 @@ TFormANGuestWooSu::TFormANGuestWooSu(QWidget* parent)
   TopBar()->addWidget(title_);
   TopBar()->addStretch();
 
-  AddButton(QStringLiteral("BitBtnSeek"), QStringLiteral("검색[F5]"), QKeySequence(Qt::Key_F5),
-            &CustomerListWindow::SearchCustomer);
-  AddButton(QStringLiteral("BitBtnSort"), QStringLiteral("정렬[F6]"), QKeySequence(Qt::Key_F6),
-            &CustomerListWindow::SortCustomers);
-  AddButton(QStringLiteral("BitBtnInfo"), QStringLiteral("고객정보[F7]"), QKeySequence(Qt::Key_F7),
-            &CustomerListWindow::ShowCustomerInfo);
-  report_ = AddButton(QStringLiteral("BitBtnRep"), QStringLiteral("보고서[F9]"), QKeySequence(Qt::Key_F9),
-                      [this] { PrintReport(); });
-  AddButton(QStringLiteral("BitBtnSMS"), QStringLiteral("문자메시지"), QKeySequence(), [this] { SendText(); });
+  report_ = AddSummaryButtons([this] { PrintReport(); }, QKeySequence(), [this] { SendText(); });
   AddButton(QStringLiteral("BitBtnScope"), QStringLiteral("범위설정[F11]"), QKeySequence(Qt::Key_F11),
             [this] { SetPeriod(); });
   AddButton(QStringLiteral("BitBtnScopeClear"), QStringLiteral("전체범위[F12]"), QKeySequence(Qt::Key_F12),
             [this] { ClearPeriod(); });
-  AddButton(QStringLiteral("BitBtnClose"), QStringLiteral("완료[Esc]"), QKeySequence(Qt::Key_Escape), [this] { close(); });
-  AddFontItem(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
-  AddResetItem(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
+  AddCloseAndPopup();
 }
 
 void TFormANGuestWooSu::AfterShow() { report_->setEnabled(xCanPrint()); }
