@@ -2,10 +2,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
@@ -15,15 +13,14 @@
 #include "customers/logic/CustomerSave.h"
 #include "customers/reports/CustomerReports.h"
 #include "customers/windows/DatasetGridModel.h"
+#include "customers/windows/PickGrid.h"
 #include "customers/windows/RunCustomerSeek.h"
 #include "customers/windows/TFormANGuestSort.h"
 #include "library/data/Dataset.h"
 #include "library/settings/Rights.h"
-#include "library/ui/GridLayout.h"
 #include "library/ui/Message.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
-#include "shell/dialogs/TFormFontChange.h"
 
 namespace {
 
@@ -43,14 +40,7 @@ TFormANGuestAll::TFormANGuestAll(QWidget* parent) : ModalDialog(parent) {
   setWindowTitle(QStringLiteral(" 전체보기"));
   setFont(UiFonts::Fixed(10));
   resize(820, 560);
-  grid_ = new QTableView(this);
-  grid_->setObjectName(QStringLiteral("DBGrid1"));
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid_->verticalHeader()->hide();
-  grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
-  grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+  grid_ = NewPickGrid(this);
   position_ = new QLabel(this);
   position_->setObjectName(QStringLiteral("LabelPosition"));
 
@@ -93,14 +83,7 @@ TFormANGuestAll::TFormANGuestAll(QWidget* parent) : ModalDialog(parent) {
   connect(seek, &QPushButton::clicked, this, &TFormANGuestAll::SeekCustomer);
   connect(sort, &QPushButton::clicked, this, &TFormANGuestAll::SortCustomers);
   connect(print_, &QPushButton::clicked, this, &TFormANGuestAll::PrintCards);
-  connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    QMenu menu(this);
-    menu.addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
-                   [this] { TFormFontChange::ChangeGridFont(this, grid_); });
-    menu.addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
-                   [] { xResetGrid(kKey); });
-    menu.exec(grid_->viewport()->mapToGlobal(at));
-  });
+  AddPickGridPopup(this, grid_, kKey);
   xBindKey(this, QKeySequence(Qt::Key_F4), delete_);
   xBindKey(this, QKeySequence(Qt::Key_F5), seek);
   xBindKey(this, QKeySequence(Qt::Key_F6), sort);

@@ -1,23 +1,20 @@
 #include "customers/windows/TFormANGuestDupe.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "customers/logic/CustomerLookup.h"
 #include "customers/windows/DatasetGridModel.h"
+#include "customers/windows/PickGrid.h"
 #include "library/data/Openers.h"
 #include "library/settings/Folders.h"
-#include "library/ui/GridLayout.h"
 #include "library/ui/Message.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
-#include "shell/dialogs/TFormFontChange.h"
 
 namespace {
 
@@ -32,14 +29,7 @@ TFormANGuestDupe::TFormANGuestDupe(QWidget* parent) : ModalDialog(parent) {
   resize(760, 360);
   auto* note = new QLabel(QStringLiteral("같은 이름이 들어 있는 고객입니다. 같은 고객이면 [해당자료로 이동]을 누르십시오."), this);
   note->setObjectName(QStringLiteral("LabelNote"));
-  grid_ = new QTableView(this);
-  grid_->setObjectName(QStringLiteral("DBGrid1"));
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid_->verticalHeader()->hide();
-  grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
-  grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+  grid_ = NewPickGrid(this);
   model_ = new DatasetGridModel(anm_,
                                 {{"SLM05", "고객번호", 80, 'R'}, {"SLM07", "등록일자", 90, 'C'},
                                  {"SLM04", "고객분류", 80, 'L'}, {"SLM01", "고객성명", 110, 'L'},
@@ -65,14 +55,7 @@ TFormANGuestDupe::TFormANGuestDupe(QWidget* parent) : ModalDialog(parent) {
   connect(go, &QPushButton::clicked, this, &TFormANGuestDupe::Choose);
   connect(close, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
   connect(grid_, &QTableView::doubleClicked, this, &TFormANGuestDupe::Choose);
-  connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    QMenu menu(this);
-    menu.addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
-                   [this] { TFormFontChange::ChangeGridFont(this, grid_); });
-    menu.addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
-                   [] { xResetGrid(kKey); });
-    menu.exec(grid_->viewport()->mapToGlobal(at));
-  });
+  AddPickGridPopup(this, grid_, kKey);
   xBindKey(this, QKeySequence(Qt::Key_F12), go);
   grid_->installEventFilter(this);
   auto* keeper = WindowStateKeeper::Install(this, kKey, 160, 12);

@@ -3,10 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -15,14 +13,13 @@
 
 #include "customers/logic/CustomerSeek.h"
 #include "customers/windows/DatasetGridModel.h"
+#include "customers/windows/PickGrid.h"
 #include "library/data/Openers.h"
 #include "library/settings/Folders.h"
-#include "library/ui/GridLayout.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
-#include "shell/dialogs/TFormFontChange.h"
 
 namespace {
 
@@ -56,14 +53,7 @@ TFormANGuestSeek::TFormANGuestSeek(QWidget* parent) : ModalDialog(parent) {
   edit_->setMaxLength(60);
   hint_ = new QLabel(this);
   hint_->setObjectName(QStringLiteral("LabelHint"));
-  grid_ = new QTableView(this);
-  grid_->setObjectName(QStringLiteral("DBGrid1"));
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid_->verticalHeader()->hide();
-  grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
-  grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+  grid_ = NewPickGrid(this);
   model_ = new DatasetGridModel(anm_, SeekColumns(), this);
   grid_->setModel(model_);
   model_->ApplyWidths(grid_);
@@ -93,14 +83,7 @@ TFormANGuestSeek::TFormANGuestSeek(QWidget* parent) : ModalDialog(parent) {
   connect(grid_, &QTableView::doubleClicked, this, &TFormANGuestSeek::Choose);
   connect(mode1_, &QRadioButton::clicked, this, &TFormANGuestSeek::ResetHint);
   connect(mode2_, &QRadioButton::clicked, this, &TFormANGuestSeek::ResetHint);
-  connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    QMenu menu(this);
-    menu.addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
-                   [this] { TFormFontChange::ChangeGridFont(this, grid_); });
-    menu.addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
-                   [] { xResetGrid(kKey); });
-    menu.exec(grid_->viewport()->mapToGlobal(at));
-  });
+  AddPickGridPopup(this, grid_, kKey);
   xBindKey(this, QKeySequence(Qt::Key_F12), ok_);
   auto bind = [this](const QKeySequence& key, auto action) {
     auto* s = new QShortcut(key, this);
