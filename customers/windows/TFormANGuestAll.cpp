@@ -18,6 +18,7 @@
 #include "customers/windows/TFormANGuestSort.h"
 #include "library/data/Dataset.h"
 #include "library/settings/Rights.h"
+#include "library/ui/Buttons.h"
 #include "library/ui/Message.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
@@ -25,13 +26,6 @@
 namespace {
 
 const QString kKey = QStringLiteral("ANGuestAllX2");
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-  b->setObjectName(QLatin1String(name));
-  b->setAutoDefault(false);
-  return b;
-}
 
 }  // namespace
 
@@ -44,11 +38,11 @@ TFormANGuestAll::TFormANGuestAll(QWidget* parent) : ModalDialog(parent) {
   position_ = new QLabel(this);
   position_->setObjectName(QStringLiteral("LabelPosition"));
 
-  auto* close = Button(this, "BitBtnClose", "작업완료[Esc]");
-  delete_ = Button(this, "BitBtnDelete", "고객삭제[F4]");
-  auto* seek = Button(this, "BitBtnSeek", "고객검색[F5]");
-  auto* sort = Button(this, "BitBtnSort", "정렬순서[F6]");
-  print_ = Button(this, "BitBtnPrint", "고객신상카드[F7]");
+  auto* close = xButton(this, "BitBtnClose", "작업완료[Esc]");
+  delete_ = xButton(this, "BitBtnDelete", "고객삭제[F4]");
+  auto* seek = xButton(this, "BitBtnSeek", "고객검색[F5]");
+  auto* sort = xButton(this, "BitBtnSort", "정렬순서[F6]");
+  print_ = xButton(this, "BitBtnPrint", "고객신상카드[F7]");
   auto* row = new QHBoxLayout;
   row->addWidget(position_);
   row->addStretch();

@@ -22,6 +22,7 @@
 #include "library/settings/Rights.h"
 #include "library/sheet/DbfSheetTable.h"
 #include "library/sheet/windows/TFormDBF2Excel.h"
+#include "library/ui/Buttons.h"
 #include "library/ui/GridLayout.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
@@ -32,14 +33,6 @@
 namespace {
 
 const QString kGridKey = QStringLiteral("ANSalesX8");
-
-QPushButton* Button(QWidget* parent, const QString& name, const QString& caption, const QString& hint = QString()) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  if (!hint.isEmpty()) b->setToolTip(hint);
-  return b;
-}
 
 QString CustomerCondition(const QString& customerNo) { return QStringLiteral("ANS01 = ") + xQuote(customerNo); }
 
@@ -73,16 +66,16 @@ TFormANSales::TFormANSales(QWidget* parent) : ModalDialog(parent) {
   panel->setObjectName(QStringLiteral("GroupBoxTotals"));
   buildTotals(panel);
 
-  new_ = Button(this, QStringLiteral("BitBtnNew"), QStringLiteral("신규등록[F2]"), QStringLiteral("신규거래를 등록합니다"));
-  change_ = Button(this, QStringLiteral("BitBtnEdit"), QStringLiteral("거래수정[F3]"),
+  new_ = xButton(this, QStringLiteral("BitBtnNew"), QStringLiteral("신규등록[F2]"), QStringLiteral("신규거래를 등록합니다"));
+  change_ = xButton(this, QStringLiteral("BitBtnEdit"), QStringLiteral("거래수정[F3]"),
                    QStringLiteral("현재위치의 거래내역을 변경합니다"));
-  cancel_ = Button(this, QStringLiteral("BitBtnDelete"), QStringLiteral("거래취소[F4]"),
+  cancel_ = xButton(this, QStringLiteral("BitBtnDelete"), QStringLiteral("거래취소[F4]"),
                    QStringLiteral("현재 위치의 거래내역을 취소합니다"));
-  receipt_ = Button(this, QStringLiteral("BitBtnPrint"), QStringLiteral("접수증[F8]"),
+  receipt_ = xButton(this, QStringLiteral("BitBtnPrint"), QStringLiteral("접수증[F8]"),
                     QStringLiteral("현재위치의 거래내역에 대하여 접수증을 출력합니다."));
-  report_ = Button(this, QStringLiteral("BitBtnReport"), QStringLiteral("기간별 보고서[F9]"),
+  report_ = xButton(this, QStringLiteral("BitBtnReport"), QStringLiteral("기간별 보고서[F9]"),
                    QStringLiteral("특정기간의 거래내역에 대하여 보고서를 출력합니다."));
-  close_ = Button(this, QStringLiteral("BitBtnClose"), QStringLiteral("완료[Esc]"));
+  close_ = xButton(this, QStringLiteral("BitBtnClose"), QStringLiteral("완료[Esc]"));
 
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {new_, change_, cancel_, receipt_, report_}) buttons->addWidget(b);
@@ -131,7 +124,7 @@ void TFormANSales::buildTotals(QWidget* panel) {
   unpaid_ = total("xEditANM07", "999,999,999", 120);
   count_ = total("xEditANM05", "9,999", 70);
   sales_ = total("xEditANM06", "999,999,999", 120);
-  recount_ = Button(panel, QStringLiteral("BitBtnCalc"), QStringLiteral("계산"),
+  recount_ = xButton(panel, QStringLiteral("BitBtnCalc"), QStringLiteral("계산"),
                     QStringLiteral("총판매액,판매횟수,미수잔액 등을 다시 계산합니다."));
   connect(recount_, &QPushButton::clicked, this, &TFormANSales::Recount);
   auto* row = new QHBoxLayout(panel);

@@ -17,6 +17,7 @@
 #include "library/marks/SelectionMarks.h"
 #include "library/settings/Folders.h"
 #include "library/settings/Rights.h"
+#include "library/ui/Buttons.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/TxEdit.h"
@@ -29,14 +30,6 @@ TFormANSalesData* FormANSalesData = nullptr;
 namespace {
 
 const QString kFormKey = QStringLiteral("ANSalesDataX4");
-
-QPushButton* Button(QWidget* parent, const QString& name, const QString& caption, const QString& hint = QString()) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  if (!hint.isEmpty()) b->setToolTip(hint);
-  return b;
-}
 
 QToolButton* NavButton(QWidget* parent, const QString& name, const QString& text, const QString& hint) {
   auto* b = new QToolButton(parent);
@@ -105,7 +98,7 @@ QWidget* TFormANSalesData::buildTopBar() {
                 {"SpeedButtonAll", ""},
                 {"SpeedButtonRange", "범위설정으로 지정한 자료만을 표시합니다"}};
   for (int i = 0; i < 4; ++i) {
-    QPushButton* b = Button(bar, QLatin1String(states[i].name),
+    QPushButton* b = xButton(bar, QLatin1String(states[i].name),
                             AllVisits::StateCaption(static_cast<AllVisits::State>(i), 0), QString::fromUtf8(states[i].hint));
     b->setCheckable(true);
     states_->addButton(b, i);
@@ -114,7 +107,7 @@ QWidget* TFormANSalesData::buildTopBar() {
   }
   stateButtons_.first()->setChecked(true);
   connect(states_, &QButtonGroup::idClicked, this, [this] { ApplyStateFilter(); });
-  recount_ = Button(bar, QStringLiteral("BitBtnCalc"), QStringLiteral("계산"),
+  recount_ = xButton(bar, QStringLiteral("BitBtnCalc"), QStringLiteral("계산"),
                     QStringLiteral("총판매액,판매횟수,미수잔액 등을 다시 계산합니다."));
   connect(recount_, &QPushButton::clicked, this, [this] {
     CountStates();
@@ -132,7 +125,7 @@ QWidget* TFormANSalesData::buildTopBar() {
   seek_->setKeyEnter(false);
   seek_->setKeyArrow(false);
   seek_->setFixedWidth(160);
-  seekNext_ = Button(bar, QStringLiteral("ButtonSeekNext"), QStringLiteral("▷"));
+  seekNext_ = xButton(bar, QStringLiteral("ButtonSeekNext"), QStringLiteral("▷"));
   seekNext_->setFixedWidth(36);
   connect(seek_, &QLineEdit::returnPressed, this, [this] { FindVisit(seek_->text(), true); });
   connect(seekNext_, &QPushButton::clicked, this, [this] { FindVisit(seek_->text(), false); });
@@ -196,7 +189,7 @@ QWidget* TFormANSalesData::buildBottomBar() {
       {"BitBtnClose", "완료[Esc]", "", Qt::Key_Escape},
   };
   for (const auto& d : defs) {
-    QPushButton* b = Button(bar, QLatin1String(d.name), QString::fromUtf8(d.caption), QString::fromUtf8(d.hint));
+    QPushButton* b = xButton(bar, QLatin1String(d.name), QString::fromUtf8(d.caption), QString::fromUtf8(d.hint));
     if (d.key) xBindKey(this, QKeySequence(d.key), b);
     buttons_.append(b);
     if (QLatin1String(d.name) == QLatin1String("BitBtnClose")) row->addStretch();

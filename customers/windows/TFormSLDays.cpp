@@ -22,6 +22,7 @@
 #include "customers/logic/ScheduleMirror.h"
 #include "library/settings/Folders.h"
 #include "library/settings/Rights.h"
+#include "library/ui/Buttons.h"
 #include "library/ui/ClickLabel.h"
 #include "library/ui/GridLayout.h"
 #include "library/ui/Message.h"
@@ -50,13 +51,6 @@ const Column kColumns[] = {{"SLMS02", "기념일자", 'C', 90}, {"SLMS03", "음"
                            {"SLMS04", "기념내용", 'L', 150}, {"SLMS08", "참고사항", 'L', 130},
                            {"SLMS05", "연중", 'C', 40},     {"SLDM05", "양력일자", 'C', 90},
                            {"SLDM06", "음력일자", 'C', 90}};
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-  b->setObjectName(QLatin1String(name));
-  b->setAutoDefault(false);
-  return b;
-}
 
 TxEdit* Edit(QWidget* parent, const char* name, int maxBytes, const QString& format = QString()) {
   auto* e = new TxEdit(parent);
@@ -182,12 +176,12 @@ void TFormSLDays::BuildLayout() {
   panelLayout->addLayout(kinds);
   panelLayout->addWidget(notes);
 
-  new_ = Button(this, "BitBtnNew", "신규입력[F2]");
-  edit_ = Button(this, "BitBtnEdit", "자료수정[F3]");
-  delete_ = Button(this, "BitBtnDelete", "자료삭제[F4]");
-  save_ = Button(this, "BitBtnSave", "자료저장[F12]");
-  cancel_ = Button(this, "BitBtnCancel", "저장취소[Esc]");
-  close_ = Button(this, "BitBtnClose", "작업완료[Esc]");
+  new_ = xButton(this, "BitBtnNew", "신규입력[F2]");
+  edit_ = xButton(this, "BitBtnEdit", "자료수정[F3]");
+  delete_ = xButton(this, "BitBtnDelete", "자료삭제[F4]");
+  save_ = xButton(this, "BitBtnSave", "자료저장[F12]");
+  cancel_ = xButton(this, "BitBtnCancel", "저장취소[Esc]");
+  close_ = xButton(this, "BitBtnClose", "작업완료[Esc]");
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {new_, edit_, delete_, save_, cancel_}) buttons->addWidget(b);
   buttons->addStretch();

@@ -10,6 +10,7 @@
 #include "library/data/Dataset.h"
 #include "library/renumber/TLibProcChange.h"
 #include "library/settings/Folders.h"
+#include "library/ui/Buttons.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
@@ -24,13 +25,6 @@ TxEdit* NumberEdit(QWidget* parent, const QString& name, bool readOnly) {
   edit->setKeyEnter(true);
   edit->setMinimumWidth(160);
   return edit;
-}
-
-QPushButton* DialogButton(QWidget* parent, const QString& name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  return button;
 }
 
 }  // namespace
@@ -51,8 +45,8 @@ TFormChangeNo::TFormChangeNo(QWidget* parent) : ModalDialog(parent) {
   result_->setStyleSheet(QStringLiteral("color: red"));
   goNext_ = new QCheckBox(QStringLiteral("고유번호 변경후에 변경이전의 다음위치로 이동"), this);
   goNext_->setObjectName(QStringLiteral("CheckBoxPos"));
-  auto* ok = DialogButton(this, QStringLiteral("BitBtnOK"), QStringLiteral("확인[F12]"));
-  auto* cancel = DialogButton(this, QStringLiteral("BitBtnCancel"), QStringLiteral("취소[Esc]"));
+  auto* ok = xButton(this, QStringLiteral("BitBtnOK"), QStringLiteral("확인[F12]"));
+  auto* cancel = xButton(this, QStringLiteral("BitBtnCancel"), QStringLiteral("취소[Esc]"));
 
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel(QStringLiteral("변경전"), this), 0, 0);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "library/settings/Folders.h"
+#include "library/ui/Buttons.h"
 #include "library/ui/PickListData.h"
 #include "library/ui/PickListModel.h"
 #include "library/ui/TFormSLTableData.h"
@@ -28,14 +29,6 @@ QToolButton* NavButton(QWidget* parent, const QString& name, const QString& text
   b->setText(text);
   b->setToolTip(hint);
   b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
-
-QPushButton* Button(QWidget* parent, const QString& name, const QString& caption, const QString& hint = QString()) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  if (!hint.isEmpty()) b->setToolTip(hint);
   return b;
 }
 
@@ -61,7 +54,7 @@ TFormSLTable::TFormSLTable(PickListData* data, const QString& code, bool multiSe
   seek_->setKeyEnter(false);
   seek_->setKeyArrow(false);
   seekLabel->setBuddy(seek_);
-  auto* next = Button(this, QStringLiteral("ButtonSeekNext"), QStringLiteral("▷"),
+  auto* next = xButton(this, QStringLiteral("ButtonSeekNext"), QStringLiteral("▷"),
                       QStringLiteral("단어를 입력하거나  /번호를 치면 해당 자료로 이동합니다"));
   next->setFixedWidth(36);
   noSeek_ = new QCheckBox(QStringLiteral("중간문자검색을 하지 않습니다"), this);
@@ -85,9 +78,9 @@ TFormSLTable::TFormSLTable(PickListData* data, const QString& code, bool multiSe
   auto* last = NavButton(this, QStringLiteral("ButtonLast"), QStringLiteral("▶|"), QStringLiteral("마지막"));
   auto* refresh = NavButton(this, QStringLiteral("ButtonRefresh"), QStringLiteral("↻"), QStringLiteral("새로고침"));
 
-  auto* select = Button(this, QStringLiteral("ButtonSelect"), QStringLiteral("자료선택[Ent]"));
-  auto* cancel = Button(this, QStringLiteral("ButtonCancel"), QStringLiteral("선택취소[Esc]"));
-  auto* manageButton = Button(this, QStringLiteral("ButtonManage"), QStringLiteral("자료관리[F5]"),
+  auto* select = xButton(this, QStringLiteral("ButtonSelect"), QStringLiteral("자료선택[Ent]"));
+  auto* cancel = xButton(this, QStringLiteral("ButtonCancel"), QStringLiteral("선택취소[Esc]"));
+  auto* manageButton = xButton(this, QStringLiteral("ButtonManage"), QStringLiteral("자료관리[F5]"),
                               QStringLiteral("테이블 내용의 추가,변경,삭제등을 할 수 있습니다."));
 
   auto* seekRow = new QHBoxLayout;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "library/settings/Folders.h"
+#include "library/ui/Buttons.h"
 #include "library/ui/Message.h"
 #include "library/ui/PickListData.h"
 #include "library/ui/PickListModel.h"
@@ -24,14 +25,6 @@
 namespace {
 
 const QColor kGrey(0xEB, 0xEB, 0xEB);
-
-QPushButton* Button(QWidget* parent, const QString& name, const QString& caption, const QString& hint = QString()) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  if (!hint.isEmpty()) b->setToolTip(hint);
-  return b;
-}
 
 }  // namespace
 
@@ -86,19 +79,19 @@ TFormSLTableData::TFormSLTableData(const QString& column, QWidget* parent)
     });
   }
 
-  insert_ = Button(this, QStringLiteral("ButtonInsert"), QStringLiteral("빈칸추가[F2]"),
+  insert_ = xButton(this, QStringLiteral("ButtonInsert"), QStringLiteral("빈칸추가[F2]"),
                    QStringLiteral("현재위치의 아래에 빈칸을 추가합니다.."));
-  change_ = Button(this, QStringLiteral("ButtonChange"), QStringLiteral("내용변경[F3]"),
+  change_ = xButton(this, QStringLiteral("ButtonChange"), QStringLiteral("내용변경[F3]"),
                    QStringLiteral("현재위치의 내용을 변경합니다."));
-  delete_ = Button(this, QStringLiteral("ButtonDelete"), QStringLiteral("자료삭제[F4]"),
+  delete_ = xButton(this, QStringLiteral("ButtonDelete"), QStringLiteral("자료삭제[F4]"),
                    QStringLiteral("현재위치의 내용을 삭제합니다."));
-  import_ = Button(this, QStringLiteral("ButtonImport"), QStringLiteral("엑셀붙여넣기"),
+  import_ = xButton(this, QStringLiteral("ButtonImport"), QStringLiteral("엑셀붙여넣기"),
                    QStringLiteral("엑셀파일에서 자료를 불러와서 테이블에 저장합니다. 기존 자료는 지워집니다."));
-  export_ = Button(this, QStringLiteral("ButtonExport"), QStringLiteral("엑셀저장하기"),
+  export_ = xButton(this, QStringLiteral("ButtonExport"), QStringLiteral("엑셀저장하기"),
                    QStringLiteral("테이블의 내용을 엑셀파일로 저장합니다"));
-  save_ = Button(this, QStringLiteral("ButtonSave"), QStringLiteral("자료저장[F12]"));
-  undo_ = Button(this, QStringLiteral("ButtonUndo"), QStringLiteral("저장취소[Esc]"));
-  close_ = Button(this, QStringLiteral("ButtonClose"), QStringLiteral("작업완료[Esc]"));
+  save_ = xButton(this, QStringLiteral("ButtonSave"), QStringLiteral("자료저장[F12]"));
+  undo_ = xButton(this, QStringLiteral("ButtonUndo"), QStringLiteral("저장취소[Esc]"));
+  close_ = xButton(this, QStringLiteral("ButtonClose"), QStringLiteral("작업완료[Esc]"));
 
   auto* side = new QVBoxLayout;
   for (QPushButton* b : {insert_, change_, delete_}) side->addWidget(b);

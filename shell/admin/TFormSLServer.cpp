@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "library/files/OutsidePrograms.h"
+#include "library/ui/Buttons.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/TxEdit.h"
@@ -26,13 +27,6 @@
 namespace {
 
 constexpr int kSwatches[] = {0xFFEFE3, 0xFFEEEE, 0xF5BE9E};
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  b->setAutoDefault(false);
-  return b;
-}
 
 QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption) {
   auto* c = new QCheckBox(caption, parent);
@@ -115,9 +109,9 @@ void TFormSLServer::BuildUi() {
   tabs_->addTab(BuildBackupTab(), QStringLiteral(" 4.웹서버백업 "));
   layout->addWidget(tabs_, 1);
 
-  auto* help = MakeButton(this, "ButtonHelp", QStringLiteral("도움말[F1]"));
-  auto* save = MakeButton(this, "ButtonSave", QStringLiteral("저장[F12]"));
-  auto* cancel = MakeButton(this, "ButtonCancel", QStringLiteral("저장취소[Esc]"));
+  auto* help = xButton(this, "ButtonHelp", QStringLiteral("도움말[F1]"));
+  auto* save = xButton(this, "ButtonSave", QStringLiteral("저장[F12]"));
+  auto* cancel = xButton(this, "ButtonCancel", QStringLiteral("저장취소[Esc]"));
   connect(help, &QPushButton::clicked, this, &TFormSLServer::ShowHelp);
   connect(save, &QPushButton::clicked, this, &TFormSLServer::Save);
   connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
@@ -174,8 +168,8 @@ QWidget* TFormSLServer::BuildServerTab() {
   row->addWidget(serverName_, 1);
   v->addLayout(row);
   auto* buttons = new QHBoxLayout;
-  auto* here = MakeButton(page, "ButtonCurrentFolder", QStringLiteral("현재위치로 지정"));
-  auto* search = MakeButton(page, "ButtonNetworkSearch", QStringLiteral("네트워크 검색"));
+  auto* here = xButton(page, "ButtonCurrentFolder", QStringLiteral("현재위치로 지정"));
+  auto* search = xButton(page, "ButtonNetworkSearch", QStringLiteral("네트워크 검색"));
   connect(here, &QPushButton::clicked, this, &TFormSLServer::UseProgramFolder);
   connect(search, &QPushButton::clicked, this, &TFormSLServer::SearchNetwork);
   buttons->addWidget(here);
@@ -215,8 +209,8 @@ QWidget* TFormSLServer::BuildColorTab() {
   grid->addWidget(sample_, 2, 1, Qt::AlignLeft);
 
   auto* buttons = new QHBoxLayout;
-  auto* change = MakeButton(page, "ButtonColorChange", QStringLiteral("색상변경"));
-  auto* table = MakeButton(page, "ButtonColorTable", QStringLiteral("사용중인 색상들 보기"));
+  auto* change = xButton(page, "ButtonColorChange", QStringLiteral("색상변경"));
+  auto* table = xButton(page, "ButtonColorTable", QStringLiteral("사용중인 색상들 보기"));
   connect(change, &QPushButton::clicked, this, &TFormSLServer::ChangeColor);
   connect(table, &QPushButton::clicked, this, [this] { ShowColorTable(); });
   buttons->addWidget(change);
@@ -343,7 +337,7 @@ TFormColorTable::TFormColorTable(QWidget* parent) : QDialog(parent) {
     grid->addWidget(swatch, (i - 1) / 3, (i - 1) % 3);
   }
   layout->addLayout(grid);
-  auto* ok = MakeButton(this, "ButtonOk", QStringLiteral("확인[Esc]"));
+  auto* ok = xButton(this, "ButtonOk", QStringLiteral("확인[Esc]"));
   connect(ok, &QPushButton::clicked, this, [this] { done(1); });
   auto* row = new QHBoxLayout;
   row->addStretch(1);
