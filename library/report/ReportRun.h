@@ -12,7 +12,8 @@
 
 #include <QString>
 
-class TxPrtOn;
+#include "library/report/TxPrtOn.h"
+
 class TFormPrtStat;
 
 namespace ReportViewers {
@@ -35,6 +36,22 @@ void ShowSpreadsheetExport(const QString& exportName, const QString& rowFile);
 
 // The notice shown after a "TXT" run, followed by the file name.
 QString TextFileNotice(const QString& fileName);
+
+// Hands a report driver's page settings (font, lines and characters per
+// inch, margins, orientation, the range dialog's pins) to the engine.
+template <class Report>
+void TakePageSettings(TxPrtOn& prt, const Report& report) {
+  prt.FontName = report.FontName;
+  prt.FontSize = report.FontSize;
+  prt.LPI = report.LPI;
+  prt.CPI = report.CPI;
+  prt.LeftMargin = report.LeftMargin;
+  prt.TopMargin = report.TopMargin;
+  prt.BottomMargin = report.BottomMargin;
+  prt.Landscape = report.Landscape;
+  prt.RangeOption = report.RangeOption;
+  prt.FromStartOnly = report.FromStartOnly;
+}
 
 class ReportRun {
  public:

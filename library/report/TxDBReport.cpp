@@ -30,16 +30,7 @@ void TxDBReport::Execute() {
   TxPrtOn prt;
   prt.RangeKind = QStringLiteral("ALL");
   prt.AutoStart = false;
-  prt.FontName = FontName;
-  prt.FontSize = FontSize;
-  prt.LPI = LPI;
-  prt.CPI = CPI;
-  prt.LeftMargin = LeftMargin;
-  prt.TopMargin = TopMargin;
-  prt.BottomMargin = BottomMargin;
-  prt.Landscape = Landscape;
-  prt.RangeOption = RangeOption;
-  prt.FromStartOnly = FromStartOnly;
+  TakePageSettings(prt, *this);
   prt.NoPreview = false;
   prt.ExcelEnabled = true;
   PrtOn = &prt;

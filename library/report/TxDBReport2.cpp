@@ -25,16 +25,7 @@ void TxDBReport2::Execute() {
   TxPrtOn prt;
   prt.RangeKind = QStringLiteral("ONE");
   prt.AutoStart = AutoStart;
-  prt.FontName = FontName;
-  prt.FontSize = FontSize;
-  prt.LPI = LPI;
-  prt.CPI = CPI;
-  prt.LeftMargin = LeftMargin;
-  prt.TopMargin = TopMargin;
-  prt.BottomMargin = BottomMargin;
-  prt.Landscape = Landscape;
-  prt.RangeOption = RangeOption;
-  prt.FromStartOnly = FromStartOnly;
+  TakePageSettings(prt, *this);
   prt.NoPreview = NoPreview;
   prt.ExcelEnabled = false;
   PrtOn = &prt;
