@@ -1,10 +1,8 @@
 // The office-tool windows this version does not offer yet say so when shown
 // and report that nothing was done.
-#include <functional>
-#include <memory>
-
 #include <gtest/gtest.h>
 
+#include "../library/support/StandInCases.h"
 #include "library/ui/Message.h"
 #include "tools/TFormCoinMain.h"
 #include "tools/TFormPostMain.h"
@@ -21,41 +19,25 @@
 
 namespace {
 
-struct Case {
-  const char* name;
-  std::function<TStandInForm*()> make;
-  const char* notice;
-};
+class ToolStandIn : public ::testing::TestWithParam<StandInCase> {};
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-class ToolStandIn : public ::testing::TestWithParam<Case> {};
-
-TEST_P(ToolStandIn, ShowingSaysNotAvailableAndStaysHidden) {
-  std::unique_ptr<TStandInForm> form(GetParam().make());
-  EXPECT_EQ(form->objectName(), GetParam().name);
-  MessageCapture capture;
-  form->show();
-  EXPECT_FALSE(form->isVisible());
-  EXPECT_EQ(form->exec(), 0);
-  EXPECT_EQ(capture.texts(), QStringList(2, QString::fromUtf8(GetParam().notice)));
-}
+TEST_P(ToolStandIn, ShowingSaysNotAvailableAndStaysHidden) { ExpectStandIn(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, ToolStandIn,
     ::testing::Values(
-        Case{"FormYearMain", [] { return new TFormYearMain; }, "일정계획관리 기능은 아직 준비되지 않았습니다."},
-        Case{"FormYearData", [] { return new TFormYearData; }, "연중행사 기능은 아직 준비되지 않았습니다."},
-        Case{"FormCoinMain", [] { return new TFormCoinMain; }, "금전관리(금전출납부) 기능은 아직 준비되지 않았습니다."},
-        Case{"FormPostMain", [] { return new TFormPostMain; }, "전국우편번호관리 기능은 아직 준비되지 않았습니다."},
-        Case{"FormZipMain", [] { return new TFormZipMain; }, "전국도로명주소관리 기능은 아직 준비되지 않았습니다."},
-        Case{"FormSLFront", [] { return new TFormSLFront; }, "상담관리 기능은 아직 준비되지 않았습니다."},
-        Case{"FormSLRelMain", [] { return new TFormSLRelMain; }, "관계인자료 기능은 아직 준비되지 않았습니다."},
-        Case{"FormSLDoc", [] { return new TFormSLDoc; }, "문서파일 기능은 아직 준비되지 않았습니다."},
-        Case{"FormSLTel", [] { return new TFormSLTel; }, "수신내역 기능은 아직 준비되지 않았습니다."},
-        Case{"FormSLMemoScan", [] { return new TFormSLMemoScan; }, "메모검색 기능은 아직 준비되지 않았습니다."},
-        Case{"FormSLImage", [] { return new TFormSLImage; }, "그림참조 기능은 아직 준비되지 않았습니다."}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+        StandInCase{"FormYearMain", [] { return new TFormYearMain; }, "일정계획관리 기능은 아직 준비되지 않았습니다."},
+        StandInCase{"FormYearData", [] { return new TFormYearData; }, "연중행사 기능은 아직 준비되지 않았습니다."},
+        StandInCase{"FormCoinMain", [] { return new TFormCoinMain; }, "금전관리(금전출납부) 기능은 아직 준비되지 않았습니다."},
+        StandInCase{"FormPostMain", [] { return new TFormPostMain; }, "전국우편번호관리 기능은 아직 준비되지 않았습니다."},
+        StandInCase{"FormZipMain", [] { return new TFormZipMain; }, "전국도로명주소관리 기능은 아직 준비되지 않았습니다."},
+        StandInCase{"FormSLFront", [] { return new TFormSLFront; }, "상담관리 기능은 아직 준비되지 않았습니다."},
+        StandInCase{"FormSLRelMain", [] { return new TFormSLRelMain; }, "관계인자료 기능은 아직 준비되지 않았습니다."},
+        StandInCase{"FormSLDoc", [] { return new TFormSLDoc; }, "문서파일 기능은 아직 준비되지 않았습니다."},
+        StandInCase{"FormSLTel", [] { return new TFormSLTel; }, "수신내역 기능은 아직 준비되지 않았습니다."},
+        StandInCase{"FormSLMemoScan", [] { return new TFormSLMemoScan; }, "메모검색 기능은 아직 준비되지 않았습니다."},
+        StandInCase{"FormSLImage", [] { return new TFormSLImage; }, "그림참조 기능은 아직 준비되지 않았습니다."}),
+    StandInCaseName);
 
 TEST(ImageStandIn, LoadsNoPicture) {
   TFormSLImage image;
