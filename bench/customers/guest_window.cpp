@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 
+#include "../random_text.h"
 #include "customers/data/CustomerTables.h"
 #include "customers/logic/CustomerCard.h"
 #include "customers/logic/CustomerSeek.h"
@@ -39,19 +40,6 @@ constexpr uint32_t kCustomers = 1000000;
 fs::path Home() {
   const char* env = std::getenv("ORVANE_BENCH_DIR");
   return fs::path(env && *env ? env : "/tmp/orvane-bench-data") / "guest";
-}
-
-std::string Syllable(std::mt19937& rng) {
-  std::string s(2, ' ');
-  s[0] = static_cast<char>(0xB0 + rng() % 25);
-  s[1] = static_cast<char>(0xA1 + rng() % 94);
-  return s;
-}
-
-std::string Digits(std::mt19937& rng, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s.push_back(static_cast<char>('0' + rng() % 10));
-  return s;
 }
 
 std::string Bytes(const QString& text) { return Cp949::Encode(text).toStdString(); }

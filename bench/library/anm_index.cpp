@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../random_text.h"
 #include "dbf/Table.h"
 #include "dbf/index/NsxIndexSet.h"
 #include "library/data/DataKit.h"
@@ -37,20 +38,6 @@ fs::path Folder() {
   fs::path dir = fs::path(env && *env ? env : "/tmp/orvane-bench-data") / "anm";
   fs::create_directories(dir);
   return dir;
-}
-
-// A Hangul syllable of KS X 1001 (CP949 bytes).
-std::string Syllable(std::mt19937& rng) {
-  std::string s(2, ' ');
-  s[0] = static_cast<char>(0xB0 + rng() % 25);
-  s[1] = static_cast<char>(0xA1 + rng() % 94);
-  return s;
-}
-
-std::string Digits(std::mt19937& rng, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s.push_back(static_cast<char>('0' + rng() % 10));
-  return s;
 }
 
 std::string Number(uint32_t n) {
