@@ -265,6 +265,8 @@ class Table {
   // Navigation helpers: the next candidate in the current order.
   Status Step(bool forward, uint32_t from, uint32_t* to);
   Status FirstInOrder(bool top, uint32_t* to);
+  // GoTop (top) or GoBottom: the visible record nearest that end.
+  Status GoEnd(bool top);
   Status SkipNonHits(bool forward, uint32_t* to);
   Status SettleVisible(bool forward, uint32_t start, bool walking = false);
   bool Visible();

@@ -200,30 +200,17 @@ Status Table::SyncOrder() {
 
 // ---- Navigation ------------------------------------------------------------------
 
-Status Table::GoTop() {
-  Status s = FlushPending();
-  if (!s.ok()) return s;
-  uint32_t first = 0;
-  s = FirstInOrder(true, &first);
-  if (!s.ok()) return s;
-  s = SettleVisible(true, first);
-  if (s.code() == Status::Code::kNotFound) {
-    LoadPhantom();
-    bof_ = true;
-    return Status::Ok();
-  }
-  if (!s.ok()) return s;
-  bof_ = false;
-  return Status::Ok();
-}
+Status Table::GoTop() { return GoEnd(true); }
 
-Status Table::GoBottom() {
+Status Table::GoBottom() { return GoEnd(false); }
+
+Status Table::GoEnd(bool top) {
   Status s = FlushPending();
   if (!s.ok()) return s;
-  uint32_t last = 0;
-  s = FirstInOrder(false, &last);
+  uint32_t start = 0;
+  s = FirstInOrder(top, &start);
   if (!s.ok()) return s;
-  s = SettleVisible(false, last);
+  s = SettleVisible(top, start);
   if (s.code() == Status::Code::kNotFound) {
     LoadPhantom();
     bof_ = true;
