@@ -3,6 +3,38 @@
 
 namespace dbf::nsx {
 
+namespace {
+
+// How many keys of a branch page come before `t` (binary search: the keys
+// ascend).
+int BranchKeysBefore(const uint8_t* page, int keyLength, const Target& t) {
+  int lo = 0, hi = Get16(page + 2);
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    const uint8_t* s = BranchSlot(page, keyLength, mid);
+    if (t.Before(s + 8, Get32(s + 4)))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+// How many keys of a decoded leaf come before `t`.
+int LeafKeysBefore(const LeafKeys& lk, const Target& t) {
+  int lo = 0, hi = lk.count;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (t.Before(lk.Key(mid), lk.recnos[mid]))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+}  // namespace
+
 TagTree::TagTree(NsxFile& file, int tag)
     : f_(file),
       tag_(tag),
@@ -51,6 +83,13 @@ Status TagTree::PrevKeyOf(const std::vector<TreeFrame>& path, const uint8_t** ou
   return Status::Ok();
 }
 
+Status TagTree::LeafAt(CachedPage* page, const std::vector<TreeFrame>& path, const LeafKeys** out) {
+  const uint8_t* prev = nullptr;
+  Status st = PrevKeyOf(path, &prev);
+  if (!st.ok()) return st;
+  return Leaf(page, prev, out);
+}
+
 Status TagTree::Leaf(CachedPage* page, const uint8_t* prev, const LeafKeys** out) {
   if (page->leafValid && page->leaf.keyLength == L_) {
     const bool same = prev == nullptr ? !page->leafHasPrev
@@ -88,11 +127,8 @@ Status TagTree::DescendEdge(uint64_t offset, bool leftmost, TreePosition* pos, b
       continue;
     }
     pos->path.push_back({offset, 0});
-    const uint8_t* prev = nullptr;
-    st = PrevKeyOf(pos->path, &prev);
-    if (!st.ok()) return st;
     const LeafKeys* lk = nullptr;
-    st = Leaf(p, prev, &lk);
+    st = LeafAt(p, pos->path, &lk);
     if (!st.ok()) return st;
     if (lk->count == 0) return leftmost ? UpForward(pos, ok) : UpBackward(pos, ok);
     pos->path.back().pos = leftmost ? 0 : lk->count - 1;
@@ -199,35 +235,17 @@ Status TagTree::SeekDescend(const Target& t, TreePosition* pos, int* leafFirst, 
     Status st = Node(offset, pos->path.empty(), &p, &leaf);
     if (!st.ok()) return st;
     if (!leaf) {
-      int lo = 0, hi = Get16(p->bytes + 2);
-      while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        const uint8_t* s = BranchSlot(p->bytes, L_, mid);
-        if (t.Before(s + 8, Get32(s + 4)))
-          lo = mid + 1;
-        else
-          hi = mid;
-      }
+      const int lo = BranchKeysBefore(p->bytes, L_, t);
       pos->path.push_back({offset, lo - 1});
       st = Child(p, lo - 1, &offset);
       if (!st.ok()) return st;
       continue;
     }
     pos->path.push_back({offset, 0});
-    const uint8_t* prev = nullptr;
-    st = PrevKeyOf(pos->path, &prev);
-    if (!st.ok()) return st;
     const LeafKeys* lk = nullptr;
-    st = Leaf(p, prev, &lk);
+    st = LeafAt(p, pos->path, &lk);
     if (!st.ok()) return st;
-    int lo = 0, hi = lk->count;
-    while (lo < hi) {
-      const int mid = (lo + hi) / 2;
-      if (t.Before(lk->Key(mid), lk->recnos[mid]))
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
+    const int lo = LeafKeysBefore(*lk, t);
     *leafFirst = lo;
     *leafCount = lk->count;
     return Status::Ok();
@@ -270,11 +288,8 @@ Status TagTree::Current(const TreePosition& pos, const uint8_t** key, uint32_t* 
     *recno = Get32(s + 4);
     return Status::Ok();
   }
-  const uint8_t* prev = nullptr;
-  st = PrevKeyOf(pos.path, &prev);
-  if (!st.ok()) return st;
   const LeafKeys* lk = nullptr;
-  st = Leaf(p, prev, &lk);
+  st = LeafAt(p, pos.path, &lk);
   if (!st.ok()) return st;
   if (fr.pos < 0 || fr.pos >= lk->count) return Status::Corruption(f_.What(fr.page) + ": position past the keys");
   *key = lk->Key(fr.pos);
@@ -289,10 +304,7 @@ Status TagTree::CurrentLeaf(const TreePosition& pos, const LeafKeys** out) {
   CachedPage* p = nullptr;
   Status st = f_.Read(pos.path.back().page, &p);
   if (!st.ok()) return st;
-  const uint8_t* prev = nullptr;
-  st = PrevKeyOf(pos.path, &prev);
-  if (!st.ok()) return st;
-  return Leaf(p, prev, out);
+  return LeafAt(p, pos.path, out);
 }
 
 Status TagTree::SubtreeCount(uint64_t offset, int depth, uint64_t* out) {
@@ -336,15 +348,7 @@ Status TagTree::CountBefore(const Target& t, uint64_t* out) {
     Status st = Node(offset, depth == 0, &p, &leaf);
     if (!st.ok()) return st;
     if (!leaf) {
-      int lo = 0, hi = Get16(p->bytes + 2);
-      while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        const uint8_t* s = BranchSlot(p->bytes, L_, mid);
-        if (t.Before(s + 8, Get32(s + 4)))
-          lo = mid + 1;
-        else
-          hi = mid;
-      }
+      const int lo = BranchKeysBefore(p->bytes, L_, t);
       total += lo;
       for (int c = -1; c < lo - 1; ++c) {
         uint64_t child = 0, sub = 0;
@@ -362,14 +366,7 @@ Status TagTree::CountBefore(const Target& t, uint64_t* out) {
     const LeafKeys* lk = nullptr;
     st = Leaf(p, prev, &lk);
     if (!st.ok()) return st;
-    int lo = 0, hi = lk->count;
-    while (lo < hi) {
-      const int mid = (lo + hi) / 2;
-      if (t.Before(lk->Key(mid), lk->recnos[mid]))
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
+    const int lo = LeafKeysBefore(*lk, t);
     *out = total + lo;
     return Status::Ok();
   }

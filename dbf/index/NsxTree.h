@@ -108,6 +108,8 @@ class TagTree {
   Status Child(const CachedPage* branch, int pos, uint64_t* out);
   // The key the leaf at the end of `path` is compressed against (or null).
   Status PrevKeyOf(const std::vector<TreeFrame>& path, const uint8_t** out);
+  // Decoded keys of the leaf `page` at the end of `path` (Leaf over PrevKeyOf).
+  Status LeafAt(CachedPage* page, const std::vector<TreeFrame>& path, const LeafKeys** out);
 
  private:
   struct KeyRef {

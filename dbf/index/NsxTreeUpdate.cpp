@@ -261,11 +261,8 @@ Status TagTree::Delete(const uint8_t* key, uint32_t recno) {
     if (!cs.ok()) return cs;
   }
   path.push_back({offset, 0});
-  const uint8_t* prev = nullptr;
-  Status st = PrevKeyOf(path, &prev);
-  if (!st.ok()) return st;
   const LeafKeys* cached = nullptr;
-  st = Leaf(p, prev, &cached);
+  Status st = LeafAt(p, path, &cached);
   if (!st.ok()) return st;
   const LeafKeys lk = *cached;
   int q = 0;
