@@ -51,6 +51,15 @@ QString ErrorOf(zip_error_t* error) {
 
 QString ErrorOf(zip_t* za) { return ErrorOf(zip_get_error(za)); }
 
+// The text of the error code zip_open() gave.
+QString OpenErrorOf(int errorCode) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, errorCode);
+  const QString text = ErrorOf(&error);
+  zip_error_fini(&error);
+  return text;
+}
+
 bool IsAscii(const char* bytes) {
   for (const char* p = bytes; *p; ++p)
     if (static_cast<unsigned char>(*p) >= 0x80) return false;
@@ -95,13 +104,7 @@ ArchiveResult WriteArchive(const QString& archivePath, const QList<ArchiveSource
   int errorCode = 0;
   const QByteArray nativePath = QFile::encodeName(archivePath);
   zip_t* za = zip_open(nativePath.constData(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode);
-  if (!za) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, errorCode);
-    const QString text = ErrorOf(&error);
-    zip_error_fini(&error);
-    return ArchiveResult::Fail(text);
-  }
+  if (!za) return ArchiveResult::Fail(OpenErrorOf(errorCode));
 
   for (const ArchiveSource& file : files) {
     const QByteArray source = QFile::encodeName(file.filePath);
@@ -181,13 +184,7 @@ ArchiveResult ArchiveReader::open(const QString& archivePath, const QByteArray& 
   int errorCode = 0;
   const QByteArray nativePath = QFile::encodeName(archivePath);
   zip_t* za = zip_open(nativePath.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &errorCode);
-  if (!za) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, errorCode);
-    const QString text = ErrorOf(&error);
-    zip_error_fini(&error);
-    return ArchiveResult::Fail(text);
-  }
+  if (!za) return ArchiveResult::Fail(OpenErrorOf(errorCode));
   auto handle = std::make_unique<Handle>();
   handle->za = za;
   handle->password = password;
