@@ -12,20 +12,24 @@ EventEntry& RecallingEntry() {
   return entry;
 }
 
+// The event log's current record.
+EventEntry EntryAt(Dataset& events) {
+  EventEntry e;
+  e.recNo = events.recNo();
+  e.date = events.text(QStringLiteral("SLEVENT01"));
+  e.time = events.text(QStringLiteral("SLEVENT02"));
+  e.kind = events.text(QStringLiteral("SLEVENT03"));
+  e.work = events.text(QStringLiteral("SLEVENT04"));
+  e.before = events.text(QStringLiteral("SLEVENT05"));
+  e.after = events.text(QStringLiteral("SLEVENT06"));
+  e.user = events.text(QStringLiteral("SLEVENT07"));
+  return e;
+}
+
 // Publishes the entry being recalled for the length of the callback.
 class RecallingScope {
  public:
-  explicit RecallingScope(Dataset& events) {
-    EventEntry& e = RecallingEntry();
-    e.recNo = events.recNo();
-    e.date = events.text(QStringLiteral("SLEVENT01"));
-    e.time = events.text(QStringLiteral("SLEVENT02"));
-    e.kind = events.text(QStringLiteral("SLEVENT03"));
-    e.work = events.text(QStringLiteral("SLEVENT04"));
-    e.before = events.text(QStringLiteral("SLEVENT05"));
-    e.after = events.text(QStringLiteral("SLEVENT06"));
-    e.user = events.text(QStringLiteral("SLEVENT07"));
-  }
+  explicit RecallingScope(Dataset& events) { RecallingEntry() = EntryAt(events); }
   ~RecallingScope() { RecallingEntry() = EventEntry(); }
   RecallingScope(const RecallingScope&) = delete;
   RecallingScope& operator=(const RecallingScope&) = delete;
@@ -49,16 +53,7 @@ QList<EventEntry> xReadEventEntries(Dataset& events) {
   const bool atEnd = events.eof();
   const quint32 saved = events.recNo();
   for (DbResult r = events.first(); r && !events.eof(); r = events.next()) {
-    EventEntry e;
-    e.recNo = events.recNo();
-    e.date = events.text(QStringLiteral("SLEVENT01"));
-    e.time = events.text(QStringLiteral("SLEVENT02"));
-    e.kind = events.text(QStringLiteral("SLEVENT03"));
-    e.work = events.text(QStringLiteral("SLEVENT04"));
-    e.before = events.text(QStringLiteral("SLEVENT05"));
-    e.after = events.text(QStringLiteral("SLEVENT06"));
-    e.user = events.text(QStringLiteral("SLEVENT07"));
-    entries.append(e);
+    entries.append(EntryAt(events));
   }
   if (!atEnd && saved > 0) events.go(saved);
   return entries;
