@@ -20,6 +20,7 @@
 #include "library/settings/Folders.h"
 #include "library/text/TextConvert.h"
 #include "library/ui/ClickLabel.h"
+#include "library/ui/EnterKey.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
@@ -41,12 +42,6 @@ const struct {
 } kRxColumns[] = {{"ASP", "ANS_A_SP"}, {"ACY", "ANS_A_CY"}, {"AAX", "ANS_A_AX"}, {"APR", "ANS_A_PR"},
                   {"ABA", "ANS_A_BA"}, {"AAD", "ANS_A_AD"}, {"APD", "ANS_A_PD"}, {"CSP", "ANS_C_SP"},
                   {"CCY", "ANS_C_CY"}, {"CAX", "ANS_C_AX"}, {"CBA", "ANS_C_BA"}};
-
-bool IsEnter(QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<QKeyEvent*>(event)->key();
-  return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 }  // namespace
 
@@ -356,7 +351,7 @@ void TFormANSalesGet::pickUpClicked(bool checked) {
 }
 
 bool TFormANSalesGet::eventFilter(QObject* watched, QEvent* event) {
-  if (IsEnter(event)) {
+  if (xIsEnterPress(event)) {
     auto* edit = qobject_cast<TxEdit*>(watched);
     if (edit && edit->textFormat() == kDateFormat && VisitRules::IsEmptyDate(edit->text()) &&
         edit != editFor(QStringLiteral("ANS15"))) {

@@ -24,6 +24,7 @@
 #include "library/settings/Rights.h"
 #include "library/ui/Buttons.h"
 #include "library/ui/ClickLabel.h"
+#include "library/ui/EnterKey.h"
 #include "library/ui/GridLayout.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
@@ -58,12 +59,6 @@ TxEdit* Edit(QWidget* parent, const char* name, int maxBytes, const QString& for
   if (!format.isEmpty()) e->setTextFormat(format);
   else e->setMaxLength(maxBytes);
   return e;
-}
-
-bool IsEnter(QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<QKeyEvent*>(event)->key();
-  return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 }  // namespace
@@ -479,7 +474,7 @@ void TFormSLDays::PickContent() {
 }
 
 bool TFormSLDays::eventFilter(QObject* watched, QEvent* event) {
-  if (IsEnter(event)) {
+  if (xIsEnterPress(event)) {
     if (watched == flag_ && flag_->text().trimmed().isEmpty()) {
       PickFlag(false);
       return false;  // Enter goes on to the next input

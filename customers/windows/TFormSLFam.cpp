@@ -11,6 +11,7 @@
 #include "customers/dialogs/TFormSLStatYang.h"
 #include "library/settings/Folders.h"
 #include "library/text/TextConvert.h"
+#include "library/ui/EnterKey.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
@@ -42,12 +43,6 @@ QString& Field(FamilyRow& row, int column) {
     case kCalendar: return row.calendar;
     default: return row.remark;
   }
-}
-
-bool IsEnter(QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<QKeyEvent*>(event)->key();
-  return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 }  // namespace
@@ -185,7 +180,7 @@ bool TFormSLFam::eventFilter(QObject* watched, QEvent* event) {
   auto* edit = qobject_cast<TxEdit*>(watched);
   if (edit && edit->property("row").isValid()) {
     const int index = edit->property("row").toInt() - 1;
-    if (IsEnter(event) && edit->text().trimmed().isEmpty()) {
+    if (xIsEnterPress(event) && edit->text().trimmed().isEmpty()) {
       if (edit == inputs_[index][kRelation]) PickRelation(index);
       if (edit == inputs_[index][kCalendar]) PickFlag(index);
     }

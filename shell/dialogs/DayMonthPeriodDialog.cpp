@@ -3,12 +3,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "library/ui/EnterKey.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
@@ -88,20 +88,17 @@ void DayMonthPeriodDialog::showEvent(QShowEvent* event) {
 }
 
 bool DayMonthPeriodDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      QWidget* next = nullptr;
-      if (watched == dayEdit_ || watched == monthEdit_)
-        next = ok_;
-      else if (enterInPeriod_ && watched == fromEdit_)
-        next = toEdit_;
-      else if (enterInPeriod_ && watched == toEdit_)
-        next = ok_;
-      if (next) {
-        next->setFocus(Qt::TabFocusReason);
-        return true;
-      }
+  if (xIsEnterPress(event)) {
+    QWidget* next = nullptr;
+    if (watched == dayEdit_ || watched == monthEdit_)
+      next = ok_;
+    else if (enterInPeriod_ && watched == fromEdit_)
+      next = toEdit_;
+    else if (enterInPeriod_ && watched == toEdit_)
+      next = ok_;
+    if (next) {
+      next->setFocus(Qt::TabFocusReason);
+      return true;
     }
   }
   return ModalDialog::eventFilter(watched, event);
