@@ -14,22 +14,6 @@ namespace {
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-QString IndexName(const QString& tablePath) {
-  return QFile::decodeName(dbf::BaseName(dbf::NsxIndexSet::PathFor(LocalPath(tablePath))).c_str());
-}
-
-std::vector<dbf::TagDef> TagDefs(const std::vector<TagLayout>& tags) {
-  std::vector<dbf::TagDef> defs;
-  for (const TagLayout& t : tags) {
-    dbf::TagDef d;
-    d.name = t.name.toStdString();
-    d.keyExpr = t.key.toStdString();
-    d.descending = t.descending;
-    defs.push_back(std::move(d));
-  }
-  return defs;
-}
-
 const TableLayout& Layout(const char* fileName) {
   const TableLayout* t = FindTableLayout(QString::fromLatin1(fileName));
   Q_ASSERT(t);
@@ -58,6 +42,22 @@ bool xFullCommit(bool commit) { return commit && xAutoSave(); }
 
 // ---- The steps -----------------------------------------------------------------------------------
 
+QString xIndexFileName(const QString& tablePath) {
+  return QFile::decodeName(dbf::BaseName(dbf::NsxIndexSet::PathFor(LocalPath(tablePath))).c_str());
+}
+
+std::vector<dbf::TagDef> xTagDefs(const std::vector<TagLayout>& tags) {
+  std::vector<dbf::TagDef> defs;
+  for (const TagLayout& t : tags) {
+    dbf::TagDef d;
+    d.name = t.name.toStdString();
+    d.keyExpr = t.key.toStdString();
+    d.descending = t.descending;
+    defs.push_back(std::move(d));
+  }
+  return defs;
+}
+
 DbResult xDeleteIndexFile(const QString& tablePath) {
   dbf::Status s = dbf::NsxIndexSet::Remove(LocalPath(tablePath));
   if (s.code() == dbf::Status::Code::kNotFound) return DbResult::Ok();
@@ -65,9 +65,9 @@ DbResult xDeleteIndexFile(const QString& tablePath) {
     return DbResult::Fail(
         QStringLiteral("%1 색인 파일을 다른 사용자나 다른 창에서 사용하고 있어 다시 만들 수 없습니다. "
                        "모두 닫은 뒤 다시 시도하십시오.")
-            .arg(IndexName(tablePath)),
+            .arg(xIndexFileName(tablePath)),
         QString::fromStdString(s.ToString()), s.code());
-  return xDbResult(s, IndexName(tablePath));
+  return xDbResult(s, xIndexFileName(tablePath));
 }
 
 DbResult xCreateIndexFile(const QString& tablePath, const std::vector<TagLayout>& tags) {
@@ -92,8 +92,8 @@ DbResult xCreateIndexFile(const QString& tablePath, const std::vector<TagLayout>
           QStringLiteral("%1 파일의 색인식 [%2]이(가) 올바르지 않아 색인을 만들 수 없습니다.").arg(file, tag.key),
           QString::fromStdString(k.ToString()), k.code());
   }
-  s = dbf::NsxIndexSet::Create(t.get(), TagDefs(tags));
-  if (!s.ok()) return xDbResult(s, IndexName(tablePath));
+  s = dbf::NsxIndexSet::Create(t.get(), xTagDefs(tags));
+  if (!s.ok()) return xDbResult(s, xIndexFileName(tablePath));
   s = t->Close();
   return xDbResult(s, file);
 }

@@ -29,6 +29,10 @@
 #include "library/data/Dataset.h"
 #include "library/data/TableLayouts.h"
 
+namespace dbf {
+struct TagDef;
+}
+
 // An opener as windows hand it around (the anniversary list, the memo
 // search and the system check's registry take one).
 using TableOpener = DbResult (*)(const QString& folder, Dataset& dataset, bool commit, bool rebuild);
@@ -98,3 +102,9 @@ DbResult xCreateIndexFile(const QString& tablePath, const std::vector<TagLayout>
 // found whatever its case) unless another program has it open. Ok when
 // there is none.
 DbResult xDeleteIndexFile(const QString& tablePath);
+
+// The name of a table's index file as messages give it ("ANM.NSX").
+QString xIndexFileName(const QString& tablePath);
+
+// `tags` as the table engine takes them to make an index file.
+std::vector<dbf::TagDef> xTagDefs(const std::vector<TagLayout>& tags);

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "dbf/FileName.h"
 #include "dbf/Table.h"
 #include "dbf/index/NsxIndexSet.h"
 #include "library/data/EventLog.h"
@@ -26,18 +25,6 @@ const QString kCheckProblem = QStringLiteral("인덱스검사 : ");
 const QString kMemoMark = QStringLiteral("/SMT");
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-std::vector<dbf::TagDef> TagDefs(const std::vector<TagLayout>& tags) {
-  std::vector<dbf::TagDef> defs;
-  for (const TagLayout& t : tags) {
-    dbf::TagDef d;
-    d.name = t.name.toStdString();
-    d.keyExpr = t.key.toStdString();
-    d.descending = t.descending;
-    defs.push_back(std::move(d));
-  }
-  return defs;
-}
 
 QString FileOf(const QString& registryName) {
   QString file = registryName;
@@ -62,14 +49,10 @@ QString Sibling(const QString& path, const char* extension) {
                                                              QLatin1String(extension)));
 }
 
-QString IndexFileName(const QString& tablePath) {
-  return QFile::decodeName(dbf::BaseName(dbf::NsxIndexSet::PathFor(LocalPath(tablePath))).c_str());
-}
-
 DbResult RemoveIndex(const QString& tablePath) {
   const dbf::Status s = dbf::NsxIndexSet::Remove(LocalPath(tablePath));
   if (s.code() == Code::kNotFound) return DbResult::Ok();
-  return xDbResult(s, IndexFileName(tablePath));
+  return xDbResult(s, xIndexFileName(tablePath));
 }
 
 // An exclusive hold on one table, without its index.
@@ -151,7 +134,7 @@ DbResult SystemCheck::RebuildTable(const QString& path, const QByteArray& passwo
   r = RemoveIndex(path);
   if (r) r = pack ? ds.pack() : ds.zap();
   if (r && tags && !tags->empty())
-    r = xDbResult(dbf::NsxIndexSet::Create(ds.table(), TagDefs(*tags)), IndexFileName(path));
+    r = xDbResult(dbf::NsxIndexSet::Create(ds.table(), xTagDefs(*tags)), xIndexFileName(path));
   const DbResult closed = ds.close();
   return r ? closed : r;
 }
