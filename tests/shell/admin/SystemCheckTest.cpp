@@ -270,6 +270,25 @@ TEST_F(SystemCheckTest, DeleteAllReportsATableInUseAndEmptiesTheRest) {
   EXPECT_EQ(records("SLEVENT.DBF"), 0);
 }
 
+TEST_F(SystemCheckTest, DeleteAllLeavesAMonthTableInUseAndReportsIt) {
+  openAll();
+  {
+    // Deleting the files of a table another program has open would succeed
+    // here and leave that program writing into a table no one can see.
+    HeldElsewhere other(data.data(), [](const QString& folder, Dataset& ds, bool commit, bool) {
+      return OpenCoinMonthTable(folder, ds, commit, QStringLiteral("200610"), false);
+    });
+    ASSERT_TRUE(other.holding());
+    EXPECT_FALSE(check.DeleteAllData());
+    EXPECT_TRUE(other.stillReads());
+  }
+  EXPECT_EQ(check.Problems(), QStringList({"DB200610.DBF"}));
+  EXPECT_TRUE(exists("COIN/DB200610.DBF"));
+  EXPECT_TRUE(exists("COIN/DB200610.NSX"));
+  for (const char* gone : {"TIME/SL2003.DBF", "TIME/SL2003.NSX"}) EXPECT_FALSE(exists(QLatin1String(gone))) << gone;
+  EXPECT_EQ(records("ANM.DBF"), 0) << "the other tables are emptied all the same";
+}
+
 TEST_F(SystemCheckTest, DeleteIndexFilesLeavesTheIndexOfATableInUse) {
   openAll();
   admin_test::WriteFile(file("ORPHAN.NSX"), QByteArray(10, 'x'));
