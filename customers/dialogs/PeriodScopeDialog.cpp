@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "library/ui/Buttons.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
@@ -32,10 +33,7 @@ PeriodScopeDialog::PeriodScopeDialog(const QString& objectName, const QString& f
 
   ok_ = DialogParts::Button(this, QStringLiteral("BitBtnOK"), QStringLiteral("설정[F12]"));
   auto* cancel = DialogParts::Button(this, QStringLiteral("BitBtnCancel"), QStringLiteral("취소[Esc]"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel);
+  auto* buttons = xConfirmCancelRow(this, ok_, cancel);
   auto* outer = new QVBoxLayout(this);
   outer->addWidget(group);
   body_ = new QVBoxLayout;
@@ -46,8 +44,6 @@ PeriodScopeDialog::PeriodScopeDialog(const QString& objectName, const QString& f
   from_->installEventFilter(this);
   to_->installEventFilter(this);
   connect(ok_, &QPushButton::clicked, this, &PeriodScopeDialog::confirm);
-  connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
-  xBindKey(this, QKeySequence(Qt::Key_F12), ok_);
   WindowStateKeeper::Install(this, formKey, top, left);
 }
 

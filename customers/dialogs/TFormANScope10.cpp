@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "library/ui/Buttons.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
@@ -42,18 +43,13 @@ TFormANScope10::TFormANScope10(QWidget* parent) : ModalDialog(parent) {
 
   auto* ok = DialogParts::Button(this, QStringLiteral("BitBtnOK"), QStringLiteral("설정[F12]"));
   auto* cancel = DialogParts::Button(this, QStringLiteral("BitBtnCancel"), QStringLiteral("취소[Esc]"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  auto* buttons = xConfirmCancelRow(this, ok, cancel);
   auto* outer = new QVBoxLayout(this);
   outer->addWidget(group);
   outer->addLayout(buttons);
   outer->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(ok, &QPushButton::clicked, this, &TFormANScope10::confirm);
-  connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
-  xBindKey(this, QKeySequence(Qt::Key_F12), ok);
   WindowStateKeeper::Install(this, QStringLiteral("ANScope10"), 290, 360);
 }
 

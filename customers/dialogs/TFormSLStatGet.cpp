@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "library/ui/Buttons.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
@@ -27,10 +28,7 @@ TFormSLStatGet::TFormSLStatGet(QWidget* parent) : ModalDialog(parent) {
   cancel->setObjectName(QStringLiteral("ButtonCancel"));
   cancel->setAutoDefault(false);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  auto* buttons = xConfirmCancelRow(this, ok, cancel);
   auto* outer = new QVBoxLayout(this);
   outer->addWidget(prompt_);
   outer->addWidget(edit_);
@@ -40,8 +38,6 @@ TFormSLStatGet::TFormSLStatGet(QWidget* parent) : ModalDialog(parent) {
     Result = edit_->text().trimmed();
     done(ModalResult::Ok);
   });
-  connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
-  xBindKey(this, QKeySequence(Qt::Key_F12), ok);
   layout()->setSizeConstraint(QLayout::SetFixedSize);  // a fixed border: only the place is kept
   WindowStateKeeper::Install(this, QStringLiteral("SLStatGet"), 200, 200);
 }

@@ -11,6 +11,7 @@
 
 #include "customers/reports/ReportOptions.h"
 #include "library/text/Cp949.h"
+#include "library/ui/Buttons.h"
 #include "library/ui/Message.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
@@ -62,10 +63,7 @@ ReportOptionsDialog::ReportOptionsDialog(QWidget* parent, const QString& formKey
 
   auto* ok = MakeButton(this, "BitBtnOk", QStringLiteral("인쇄작업[F12]"));
   auto* cancel = MakeButton(this, "BitBtnCancel", QStringLiteral("인쇄취소[Esc]"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  auto* buttons = xConfirmCancelRow(this, ok, cancel);
 
   auto* outer = new QVBoxLayout(this);
   outer->addWidget(group);
@@ -73,8 +71,6 @@ ReportOptionsDialog::ReportOptionsDialog(QWidget* parent, const QString& formKey
   outer->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(ok, &QPushButton::clicked, this, &ReportOptionsDialog::confirm);
-  connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
-  xBindKey(this, QKeySequence(Qt::Key_F12), ok);
   WindowStateKeeper::Install(this, formKey, 300, 450);
 }
 

@@ -10,6 +10,7 @@
 
 #include "customers/windows/ListServices.h"
 #include "library/text/TextConvert.h"
+#include "library/ui/Buttons.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
 #include "library/ui/UiFonts.h"
@@ -90,10 +91,7 @@ TFormANGuestScope::TFormANGuestScope(QWidget* parent) : ModalDialog(parent) {
   auto* cancel = new QPushButton(QStringLiteral("취소[Esc]"), this);
   cancel->setObjectName(QStringLiteral("BitBtnCancel"));
   for (QPushButton* b : {ok, cancel}) b->setAutoDefault(false);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  auto* buttons = xConfirmCancelRow(this, ok, cancel);
 
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(grid);
@@ -102,8 +100,6 @@ TFormANGuestScope::TFormANGuestScope(QWidget* parent) : ModalDialog(parent) {
   outer->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(ok, &QPushButton::clicked, this, [this] { done(ModalResult::Ok); });
-  connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
-  xBindKey(this, QKeySequence(Qt::Key_F12), ok);
   WindowStateKeeper::Install(this, QStringLiteral("ANGuestScope"), 150, 370);
 }
 

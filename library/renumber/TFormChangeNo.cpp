@@ -55,10 +55,7 @@ TFormChangeNo::TFormChangeNo(QWidget* parent) : ModalDialog(parent) {
   grid->addWidget(new QLabel(QStringLiteral("변경후"), this), 1, 0);
   grid->addWidget(afterNo_, 1, 1);
   grid->addWidget(afterName_, 1, 2);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  auto* buttons = xConfirmCancelRow(this, ok, cancel);
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(grid);
   outer->addWidget(result_);
@@ -68,8 +65,6 @@ TFormChangeNo::TFormChangeNo(QWidget* parent) : ModalDialog(parent) {
   outer->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(ok, &QPushButton::clicked, this, &TFormChangeNo::confirm);
-  connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
-  xBindKey(this, QKeySequence(Qt::Key_F12), ok);
   WindowStateKeeper::Install(this, QStringLiteral("xChangeNo"), 200, 200);
 }
 

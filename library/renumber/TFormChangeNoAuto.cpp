@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "library/renumber/TLibProcChange.h"
+#include "library/ui/Buttons.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
@@ -48,16 +49,11 @@ TFormChangeNoAuto::TFormChangeNoAuto(QWidget* parent) : ModalDialog(parent) {
                            "4. 현재자료의 정렬순서로 순번이 부여되므로 원하는 정렬순서를",
                            "     지정하고 작업을 하십시오.", "작업전에 반드시 확인하십시오."})
     outer->addWidget(new QLabel(QString::fromUtf8(line), this));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  auto* buttons = xConfirmCancelRow(this, ok, cancel);
   outer->addLayout(buttons);
   outer->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(ok, &QPushButton::clicked, this, &TFormChangeNoAuto::confirm);
-  connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
-  xBindKey(this, QKeySequence(Qt::Key_F12), ok);
   WindowStateKeeper::Install(this, QStringLiteral("xChangeNoAuto"), 200, 200);
 }
 

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QDialog;
+class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
@@ -10,3 +12,8 @@ class QWidget;
 // never pressed by Enter (only by a click, Space while it has the focus, or
 // the function key the window binds to it).
 QPushButton* xButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint = QString());
+
+// The right-aligned row of a modal dialog's confirm and cancel buttons:
+// `cancel` ends `dialog` with ModalResult::Cancel and F12 presses `ok`. The
+// caller connects `ok` to its own confirmation.
+QHBoxLayout* xConfirmCancelRow(QDialog* dialog, QPushButton* ok, QPushButton* cancel);

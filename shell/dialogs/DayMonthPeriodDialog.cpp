@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "library/ui/Buttons.h"
 #include "library/ui/EnterKey.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
@@ -56,10 +57,7 @@ DayMonthPeriodDialog::DayMonthPeriodDialog(const Look& look, QWidget* parent)
   periodRow->addStretch();
   grid->addLayout(periodRow, 2, 1);
   grid->setColumnMinimumWidth(1, 260);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel);
+  auto* buttons = xConfirmCancelRow(this, ok_, cancel);
   auto* outer = new QVBoxLayout(this);
   if (box)
     outer->addWidget(box);
@@ -72,8 +70,6 @@ DayMonthPeriodDialog::DayMonthPeriodDialog(const Look& look, QWidget* parent)
     connect(r, &QRadioButton::clicked, this, &DayMonthPeriodDialog::applyChoice);
   for (TxEdit* e : {dayEdit_, monthEdit_, fromEdit_, toEdit_}) e->installEventFilter(this);
   connect(ok_, &QPushButton::clicked, this, &DayMonthPeriodDialog::confirm);
-  connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
-  xBindKey(this, QKeySequence(Qt::Key_F12), ok_);
   WindowStateKeeper::Install(this, look.formKey, look.top, look.left);
 }
 

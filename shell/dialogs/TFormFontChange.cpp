@@ -13,6 +13,7 @@
 #include <QTableView>
 
 #include "library/text/TextConvert.h"
+#include "library/ui/Buttons.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowState.h"
 
@@ -51,10 +52,7 @@ TFormFontChange::TFormFontChange(QWidget* parent) : ModalDialog(parent) {
   ok->setObjectName(QStringLiteral("ButtonOK"));
   auto* cancel = new QPushButton(QStringLiteral("취소[Esc]"), this);
   cancel->setObjectName(QStringLiteral("ButtonCancel"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  auto* buttons = xConfirmCancelRow(this, ok, cancel);
 
   grid->addWidget(nameLabel, 0, 0);
   grid->addWidget(names_, 0, 1);
@@ -64,10 +62,8 @@ TFormFontChange::TFormFontChange(QWidget* parent) : ModalDialog(parent) {
   grid->addLayout(buttons, 2, 0, 1, 4);
 
   connect(ok, &QPushButton::clicked, this, [this] { done(ModalResult::Ok); });
-  connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
   connect(names_, &QComboBox::currentTextChanged, this, &TFormFontChange::updatePreview);
   connect(size_, &QSpinBox::valueChanged, this, &TFormFontChange::updatePreview);
-  xBindKey(this, QKeySequence(Qt::Key_F12), ok);
 }
 
 void TFormFontChange::showEvent(QShowEvent* event) {

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "library/settings/Folders.h"
+#include "library/ui/Buttons.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
 #include "library/ui/UiFonts.h"
@@ -76,10 +77,7 @@ TFormSLScope93::TFormSLScope93(QWidget* parent) : ModalDialog(parent) {
   grid->addWidget(new QLabel(QStringLiteral("비    고"), this), 2, 0);
   grid->addWidget(remark_, 2, 1);
   grid->addWidget(blank, 2, 2);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  auto* buttons = xConfirmCancelRow(this, ok, cancel);
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(grid);
   outer->addWidget(noSummary_);
@@ -98,8 +96,6 @@ TFormSLScope93::TFormSLScope93(QWidget* parent) : ModalDialog(parent) {
     remark_->setText(QString());
   });
   connect(ok, &QPushButton::clicked, this, &TFormSLScope93::confirm);
-  connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
-  xBindKey(this, QKeySequence(Qt::Key_F12), ok);
   WindowStateKeeper::Install(this, QStringLiteral("SLScope93"), 330, 360);
 }
 

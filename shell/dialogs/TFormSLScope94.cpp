@@ -9,6 +9,7 @@
 
 #include "library/text/Cp949.h"
 #include "library/text/TextConvert.h"
+#include "library/ui/Buttons.h"
 #include "library/ui/ClickLabel.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
@@ -63,10 +64,7 @@ TFormSLScope94::TFormSLScope94(QWidget* parent) : ModalDialog(parent) {
   grid->addWidget(classLabel, 4, 0);
   grid->addWidget(class_, 4, 1);
   grid->addWidget(Note(this, QStringLiteral("고객분류를 지정하면 해당"), QStringLiteral("자료만으로 한정합니다.")), 5, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  auto* buttons = xConfirmCancelRow(this, ok, cancel);
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(grid);
   outer->addLayout(buttons);
@@ -77,8 +75,6 @@ TFormSLScope94::TFormSLScope94(QWidget* parent) : ModalDialog(parent) {
   description_->installEventFilter(this);
   class_->installEventFilter(this);
   connect(ok, &QPushButton::clicked, this, &TFormSLScope94::confirm);
-  connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
-  xBindKey(this, QKeySequence(Qt::Key_F12), ok);
   WindowStateKeeper::Install(this, QStringLiteral("SLScope94"), 300, 360);
 }
 
