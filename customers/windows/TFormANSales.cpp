@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -20,8 +19,6 @@
 #include "library/data/Openers.h"
 #include "library/settings/Folders.h"
 #include "library/settings/Rights.h"
-#include "library/sheet/DbfSheetTable.h"
-#include "library/sheet/windows/TFormDBF2Excel.h"
 #include "library/ui/Buttons.h"
 #include "library/ui/GridLayout.h"
 #include "library/ui/Message.h"
@@ -52,15 +49,7 @@ TFormANSales::TFormANSales(QWidget* parent) : ModalDialog(parent) {
 
   model_ = new VisitGridModel(VisitGridModel::HistoryColumns(), this);
   model_->setMarkedField(QStringLiteral("ANS02"));
-  grid_ = new QTableView(this);
-  grid_->setObjectName(QStringLiteral("DBGridANSales"));
-  grid_->setModel(model_);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-  grid_->verticalHeader()->setDefaultSectionSize(22);
-  grid_->verticalHeader()->hide();
+  grid_ = NewVisitGrid(this, QStringLiteral("DBGridANSales"), model_);
 
   auto* panel = new QGroupBox(QStringLiteral("누계현황"), this);
   panel->setObjectName(QStringLiteral("GroupBoxTotals"));
@@ -256,13 +245,7 @@ void TFormANSales::gridMenu(const QPoint& at) {
       menu.addAction(QStringLiteral("&3. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
   QAction* chosen = menu.exec(grid_->viewport()->mapToGlobal(at));
   if (chosen == excel && visits_.isOpen()) {
-    DbfSheetTable table(visits_.table());
-    TFormDBF2Excel form(this);
-    form.Mode = QStringLiteral("DBF");
-    form.SaveName = kGridKey;
-    form.Table = &table;
-    form.Fields = VisitExportFields();
-    form.exec();
+    ExportVisitsToSheet(this, visits_, kGridKey);
   } else if (chosen == font) {
     TFormFontChange::ChangeGridFont(this, grid_);
   } else if (chosen == reset) {

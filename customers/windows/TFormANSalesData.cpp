@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -50,15 +49,7 @@ TFormANSalesData::TFormANSalesData(QWidget* parent) : QWidget(parent, Qt::Window
 
   model_ = new VisitGridModel(VisitGridModel::AllVisitsColumns(), this);
   model_->setCalculator([this](const QString& field, const Dataset& record) { return calculated(field, record); });
-  grid_ = new QTableView(this);
-  grid_->setObjectName(QStringLiteral("DBGridANSalesData"));
-  grid_->setModel(model_);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-  grid_->verticalHeader()->setDefaultSectionSize(22);
-  grid_->verticalHeader()->hide();
+  grid_ = NewVisitGrid(this, QStringLiteral("DBGridANSalesData"), model_);
   grid_->installEventFilter(this);
 
   auto* outer = new QVBoxLayout(this);

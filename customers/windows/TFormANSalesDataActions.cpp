@@ -11,8 +11,6 @@
 #include "customers/windows/TFormANSalesSort.h"
 #include "customers/windows/VisitGridModel.h"
 #include "library/marks/SelectionMarks.h"
-#include "library/sheet/DbfSheetTable.h"
-#include "library/sheet/windows/TFormDBF2Excel.h"
 #include "library/ui/GridLayout.h"
 #include "library/ui/Message.h"
 #include "messaging/TxSMS.h"
@@ -137,13 +135,7 @@ void TFormANSalesData::CancelCurrentVisit() {
 void TFormANSalesData::ExportToSheet() {
   if (!visits_.isOpen()) return;
   syncDataset();
-  DbfSheetTable table(visits_.table());
-  TFormDBF2Excel form(this);
-  form.Mode = QStringLiteral("DBF");
-  form.SaveName = kFormKey;
-  form.Table = &table;
-  form.Fields = VisitExportFields();
-  form.exec();
+  ExportVisitsToSheet(this, visits_, kFormKey);
   SelectRecord(visits_.recNo());
 }
 

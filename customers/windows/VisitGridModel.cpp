@@ -3,11 +3,14 @@
 #include <QBrush>
 #include <QColor>
 #include <QLocale>
+#include <QHeaderView>
 #include <QTableView>
 
 #include "customers/logic/VisitCaptions.h"
 #include "customers/logic/VisitTotals.h"
 #include "customers/logic/VisitValues.h"
+#include "library/sheet/DbfSheetTable.h"
+#include "library/sheet/windows/TFormDBF2Excel.h"
 #include "library/ui/GridLayout.h"
 
 namespace {
@@ -232,4 +235,27 @@ QList<ExportField> VisitExportFields() {
     f.append({fields[i], name + QLatin1Char('"') + (left ? QLatin1Char('L') : QLatin1Char('R'))});
   }
   return f;
+}
+
+QTableView* NewVisitGrid(QWidget* owner, const QString& name, VisitGridModel* model) {
+  auto* grid = new QTableView(owner);
+  grid->setObjectName(name);
+  grid->setModel(model);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->setContextMenuPolicy(Qt::CustomContextMenu);
+  grid->verticalHeader()->setDefaultSectionSize(22);
+  grid->verticalHeader()->hide();
+  return grid;
+}
+
+void ExportVisitsToSheet(QWidget* parent, Dataset& visits, const QString& saveName) {
+  DbfSheetTable table(visits.table());
+  TFormDBF2Excel form(parent);
+  form.Mode = QStringLiteral("DBF");
+  form.SaveName = saveName;
+  form.Table = &table;
+  form.Fields = VisitExportFields();
+  form.exec();
 }

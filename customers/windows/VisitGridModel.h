@@ -105,3 +105,12 @@ void SetVisitGridCaptions(QTableView* grid);
 // The field and caption pairs of a visit export (history and all-visits
 // list alike).
 QList<ExportField> VisitExportFields();
+
+// A read-only visit grid named `name` over `model`, owned by `owner`: whole
+// rows chosen one at a time, rows 22 pixels high, no row numbers, the pop-up
+// menu left to the window.
+QTableView* NewVisitGrid(QWidget* owner, const QString& name, VisitGridModel* model);
+
+// The spreadsheet export of the visit table (mode "DBF", the visit export's
+// fields), its choices kept under `saveName`.
+void ExportVisitsToSheet(QWidget* parent, Dataset& visits, const QString& saveName);
