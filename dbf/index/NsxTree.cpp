@@ -62,6 +62,12 @@ Status TagTree::Node(uint64_t offset, bool isRoot, CachedPage** out, bool* isLea
   return Status::Corruption(f_.What(offset) + (isRoot ? ": tag root is not a root page" : ": unexpected page kind"));
 }
 
+Status TagTree::NodeAtDepth(uint64_t offset, size_t depth, CachedPage** out, bool* isLeaf) {
+  if (depth > static_cast<size_t>(kMaxDepth))
+    return Status::Corruption(f_.What(offset) + ": tree deeper than possible (a loop)");
+  return Node(offset, depth == 0, out, isLeaf);
+}
+
 Status TagTree::Child(const CachedPage* branch, int pos, uint64_t* out) {
   const uint32_t raw = pos < 0 ? Get32(branch->bytes + 4) : Get32(BranchSlot(branch->bytes, L_, pos));
   *out = f_.mode().ToOffset(raw);
@@ -112,11 +118,9 @@ Status TagTree::Leaf(CachedPage* page, const uint8_t* prev, const LeafKeys** out
 Status TagTree::DescendEdge(uint64_t offset, bool leftmost, TreePosition* pos, bool* ok) {
   pos->onBranch = false;
   for (;;) {
-    if (pos->path.size() > static_cast<size_t>(kMaxDepth))
-      return Status::Corruption(f_.What(offset) + ": tree deeper than possible (a loop)");
     CachedPage* p = nullptr;
     bool leaf = false;
-    Status st = Node(offset, pos->path.empty(), &p, &leaf);
+    Status st = NodeAtDepth(offset, pos->path.size(), &p, &leaf);
     if (!st.ok()) return st;
     if (!leaf) {
       const int n = Get16(p->bytes + 2);
@@ -228,11 +232,9 @@ Status TagTree::SeekDescend(const Target& t, TreePosition* pos, int* leafFirst, 
   pos->onBranch = false;
   uint64_t offset = f_.tags()[tag_].root;
   for (;;) {
-    if (pos->path.size() > static_cast<size_t>(kMaxDepth))
-      return Status::Corruption(f_.What(offset) + ": tree deeper than possible (a loop)");
     CachedPage* p = nullptr;
     bool leaf = false;
-    Status st = Node(offset, pos->path.empty(), &p, &leaf);
+    Status st = NodeAtDepth(offset, pos->path.size(), &p, &leaf);
     if (!st.ok()) return st;
     if (!leaf) {
       const int lo = BranchKeysBefore(p->bytes, L_, t);
@@ -308,10 +310,9 @@ Status TagTree::CurrentLeaf(const TreePosition& pos, const LeafKeys** out) {
 }
 
 Status TagTree::SubtreeCount(uint64_t offset, int depth, uint64_t* out) {
-  if (depth > kMaxDepth) return Status::Corruption(f_.What(offset) + ": tree deeper than possible (a loop)");
   CachedPage* p = nullptr;
   bool leaf = false;
-  Status st = Node(offset, depth == 0, &p, &leaf);
+  Status st = NodeAtDepth(offset, depth, &p, &leaf);
   if (!st.ok()) return st;
   if (p->countEpoch == f_.generation()) {
     *out = p->subtreeCount;
@@ -342,10 +343,9 @@ Status TagTree::CountBefore(const Target& t, uint64_t* out) {
   uint64_t offset = f_.tags()[tag_].root;
   const uint8_t* prev = nullptr;
   for (int depth = 0;; ++depth) {
-    if (depth > kMaxDepth) return Status::Corruption(f_.What(offset) + ": tree deeper than possible (a loop)");
     CachedPage* p = nullptr;
     bool leaf = false;
-    Status st = Node(offset, depth == 0, &p, &leaf);
+    Status st = NodeAtDepth(offset, depth, &p, &leaf);
     if (!st.ok()) return st;
     if (!leaf) {
       const int lo = BranchKeysBefore(p->bytes, L_, t);

@@ -104,6 +104,9 @@ class TagTree {
   Status Leaf(CachedPage* page, const uint8_t* prev, const LeafKeys** out);
   // Reads a page expected at a depth (root or not); checks its node id.
   Status Node(uint64_t offset, bool isRoot, CachedPage** out, bool* isLeaf);
+  // Node() for the page `depth` levels below the root; Corruption when the
+  // tree would be deeper than possible (a loop).
+  Status NodeAtDepth(uint64_t offset, size_t depth, CachedPage** out, bool* isLeaf);
   // The child a branch frame points to.
   Status Child(const CachedPage* branch, int pos, uint64_t* out);
   // The key the leaf at the end of `path` is compressed against (or null).

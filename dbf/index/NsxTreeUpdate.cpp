@@ -20,10 +20,8 @@ Status TagTree::InsertKey(const uint8_t* key, uint32_t recno, const uint8_t* dec
   uint64_t offset = f_.tags()[tag_].root;
   CachedPage* p = nullptr;
   for (;;) {
-    if (path.size() > static_cast<size_t>(kMaxDepth))
-      return Status::Corruption(f_.What(offset) + ": tree deeper than possible (a loop)");
     bool leaf = false;
-    Status st = Node(offset, path.empty(), &p, &leaf);
+    Status st = NodeAtDepth(offset, path.size(), &p, &leaf);
     if (!st.ok()) return st;
     if (leaf) break;
     int lo = 0, hi = Get16(p->bytes + 2);
@@ -220,10 +218,8 @@ Status TagTree::Delete(const uint8_t* key, uint32_t recno) {
   CachedPage* p = nullptr;
   int hit = -1;  // level of the branch page holding the key
   for (;;) {
-    if (path.size() > static_cast<size_t>(kMaxDepth))
-      return Status::Corruption(f_.What(offset) + ": tree deeper than possible (a loop)");
     bool leaf = false;
-    Status st = Node(offset, path.empty(), &p, &leaf);
+    Status st = NodeAtDepth(offset, path.size(), &p, &leaf);
     if (!st.ok()) return st;
     if (leaf) break;
     int lo = 0, hi = Get16(p->bytes + 2);
@@ -244,9 +240,7 @@ Status TagTree::Delete(const uint8_t* key, uint32_t recno) {
         if (!st.ok()) return st;
         // The successor: first key of the leftmost leaf to the right.
         for (;;) {
-          if (path.size() > static_cast<size_t>(kMaxDepth))
-            return Status::Corruption(f_.What(offset) + ": tree deeper than possible (a loop)");
-          st = Node(offset, false, &p, &leaf);
+          st = NodeAtDepth(offset, path.size(), &p, &leaf);
           if (!st.ok()) return st;
           if (leaf) break;
           path.push_back({offset, -1});
