@@ -18,9 +18,9 @@ TFormMainRingwatch::TFormMainRingwatch(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   notice_ = new QLabel(NotAvailableText(), this);
   notice_->setObjectName(QStringLiteral("LabelNotice"));
-  notice_->setWordWrap(true);
+  // The notice keeps its own line breaks: a wrapped label would be sized
+  // for one width and shown at another, its lines running into each other.
   notice_->setFont(UiFonts::Fixed(10));
-  notice_->setMinimumWidth(notice_->fontMetrics().horizontalAdvance(QStringLiteral("가")) * 26);
   layout->addWidget(notice_);
   close_ = new QPushButton(QStringLiteral("닫기[Esc]"), this);
   close_->setObjectName(QStringLiteral("ButtonClose"));
