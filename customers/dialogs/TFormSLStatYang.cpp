@@ -22,3 +22,10 @@ void TFormSLStatYang::showEvent(QShowEvent* event) {
   solar_->setChecked(true);
   ModalDialog::showEvent(event);
 }
+
+bool TFormSLStatYang::Pick(QWidget* parent, QString* choice) {
+  TFormSLStatYang picker(parent);
+  if (picker.exec() != ModalResult::Ok) return false;
+  *choice = picker.Choice.trimmed();
+  return true;
+}

@@ -14,6 +14,10 @@ class TFormSLStatYang : public ModalDialog {
  public:
   explicit TFormSLStatYang(QWidget* parent = nullptr);
 
+  // Runs a picker over `parent`. True when confirmed, with *choice the
+  // choice without blanks ("양", "음", "" for "모름").
+  static bool Pick(QWidget* parent, QString* choice);
+
   QString Choice;
 
  protected:

@@ -67,12 +67,7 @@ TFormSLDays::TFormSLDays(QWidget* parent) : ModalDialog(parent) {
   setObjectName(QStringLiteral("FormSLDays"));
   setWindowTitle(QStringLiteral(" 기념일관리"));
   setFont(UiFonts::Fixed(10));
-  PickCalendar = [this](QString* choice) {
-    TFormSLStatYang picker(this);
-    if (picker.exec() != ModalResult::Ok) return false;
-    *choice = picker.Choice.trimmed();
-    return true;
-  };
+  PickCalendar = [this](QString* choice) { return TFormSLStatYang::Pick(this, choice); };
   BuildLayout();
   auto* keeper = WindowStateKeeper::Install(this, kFormKey, 180, 190);
   keeper->addGrid(grid_, kFormKey);

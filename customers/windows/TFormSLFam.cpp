@@ -51,12 +51,7 @@ TFormSLFam::TFormSLFam(QWidget* parent) : ModalDialog(parent) {
   setObjectName(QStringLiteral("FormSLFam"));
   setWindowTitle(QStringLiteral(" 가족사항"));
   setFont(UiFonts::Fixed(10));
-  PickCalendar = [this](QString* choice) {
-    TFormSLStatYang picker(this);
-    if (picker.exec() != ModalResult::Ok) return false;
-    *choice = picker.Choice.trimmed();
-    return true;
-  };
+  PickCalendar = [this](QString* choice) { return TFormSLStatYang::Pick(this, choice); };
   BuildLayout();
   WindowStateKeeper::Install(this, QStringLiteral("SLFam"), 120, 300);
 }
