@@ -20,6 +20,7 @@
 #include "library/report/PrinterCatalog.h"
 #include "library/report/ReportEnv.h"
 #include "library/report/ReportFont.h"
+#include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
 #include "platform/Paths.h"
 
@@ -32,12 +33,23 @@ QQueue<TFormPrtPageSetUp::Answer>& Answers() {
 
 const QString kNoPrinter = QStringLiteral("현재 설치되어있는 프린터가 없으므로 프린터로의 인쇄는 불가능합니다");
 
-QLineEdit* NumberEdit(const char* name, int maxLength, QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
+// Copies, margins and offsets: whole numbers of at most three characters,
+// read back leniently when the dialog closes.
+TxEdit* CountEdit(const char* name, QWidget* parent) {
+  auto* edit = new TxEdit(parent);
   edit->setObjectName(QString::fromLatin1(name));
-  edit->setMaxLength(maxLength);
+  edit->setMaxLength(3);
   edit->setAlignment(Qt::AlignRight);
   edit->setFixedWidth(56);
+  return edit;
+}
+
+// The font size: two digit positions.
+TxEdit* FontSizeEdit(QWidget* parent) {
+  auto* edit = new TxEdit(parent);
+  edit->setObjectName(QStringLiteral("EditFontSize"));
+  edit->setTextFormat(QStringLiteral("99"));
+  edit->setFixedWidth(40);
   return edit;
 }
 
@@ -63,6 +75,15 @@ void Pin(QWidget* control) {
   control->setEnabled(false);
   control->setBackgroundRole(QPalette::Button);
   control->setAutoFillBackground(true);
+}
+
+// A pinned input field shows the button-face colour, which also keeps the
+// focus colour off it.
+void ShowButtonFace(TxEdit* edit) { edit->setColor(edit->palette().color(QPalette::Button)); }
+
+void Pin(TxEdit* edit) {
+  ShowButtonFace(edit);
+  edit->setEnabled(false);
 }
 
 QString Inches(int dots, int dpi) { return QString::number(double(dots) / dpi, 'f', 2); }
@@ -132,12 +153,12 @@ void TFormPrtPageSetUp::BuildUi() {
   };
   lpi_ = SpacingBox("ComboBoxLPI", {"6", "8", "7", "9", "10", "11"}, this);
   cpi_ = SpacingBox("ComboBoxCPI", {"12", "15"}, this);
-  copies_ = NumberEdit("EditCopies", 3, this);
-  leftMargin_ = NumberEdit("EditLeftMargin", 3, this);
-  leftOffset_ = NumberEdit("EditLeftOffset", 3, this);
-  topMargin_ = NumberEdit("EditTopMargin", 3, this);
-  topOffset_ = NumberEdit("EditTopOffset", 3, this);
-  bottomMargin_ = NumberEdit("EditBottomMargin", 3, this);
+  copies_ = CountEdit("EditCopies", this);
+  leftMargin_ = CountEdit("EditLeftMargin", this);
+  leftOffset_ = CountEdit("EditLeftOffset", this);
+  topMargin_ = CountEdit("EditTopMargin", this);
+  topOffset_ = CountEdit("EditTopOffset", this);
+  bottomMargin_ = CountEdit("EditBottomMargin", this);
   range_ = new QComboBox(this);
   range_->setObjectName(QStringLiteral("ComboBoxRange"));
   range_->addItems(RangeItems());
@@ -161,7 +182,7 @@ void TFormPrtPageSetUp::BuildUi() {
   fontName_->setEditable(true);
   fontName_->setInsertPolicy(QComboBox::NoInsert);
   fontName_->addItems(QFontDatabase::families());
-  fontSize_ = NumberEdit("EditFontSize", 2, fontBox);
+  fontSize_ = FontSizeEdit(fontBox);
   sample_ = ValueLabel("LabelSample", fontBox);
   sample_->setText(QStringLiteral("가나다라 ABCD 1234"));
   sample_->setMinimumHeight(36);
@@ -275,7 +296,10 @@ void TFormPrtPageSetUp::ShowSettings() {
   if (p.lpi) Pin(lpi_);
   if (p.cpi) Pin(cpi_);
   if (p.fontName) Pin(fontName_);
-  if (p.fontSize) fontSize_->setReadOnly(true);
+  if (p.fontSize) {
+    ShowButtonFace(fontSize_);  // read-only rather than disabled
+    fontSize_->setReadOnly(true);
+  }
   if (p.topMargin) Pin(topMargin_);
   if (p.leftMargin) Pin(leftMargin_);
   if (p.bottomMargin) Pin(bottomMargin_);

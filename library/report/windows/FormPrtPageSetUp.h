@@ -14,6 +14,8 @@
 // LabelDpiY, LabelDpiX, LabelHeight, LabelWidth, LabelMaxLine,
 // LabelMaxChar, LabelWarning, ButtonPrint, ButtonPreview, ButtonTextFile,
 // ButtonEditForm, ButtonExcel, ButtonCancel, ButtonPrinterSetup.
+// The Edit* controls are TxEdit fields: the font size has two digit
+// positions ("99"); copies, margins and offsets take three characters.
 //
 // User-interface thread only.
 #pragma once
@@ -28,9 +30,9 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTimer;
+class TxEdit;
 
 class TFormPrtPageSetUp : public QDialog {
   Q_OBJECT
@@ -97,14 +99,14 @@ class TFormPrtPageSetUp : public QDialog {
   QComboBox* lpi_ = nullptr;
   QComboBox* cpi_ = nullptr;
   QComboBox* fontName_ = nullptr;
-  QLineEdit* fontSize_ = nullptr;
+  TxEdit* fontSize_ = nullptr;
   QLabel* sample_ = nullptr;
-  QLineEdit* copies_ = nullptr;
-  QLineEdit* leftMargin_ = nullptr;
-  QLineEdit* leftOffset_ = nullptr;
-  QLineEdit* topMargin_ = nullptr;
-  QLineEdit* topOffset_ = nullptr;
-  QLineEdit* bottomMargin_ = nullptr;
+  TxEdit* copies_ = nullptr;
+  TxEdit* leftMargin_ = nullptr;
+  TxEdit* leftOffset_ = nullptr;
+  TxEdit* topMargin_ = nullptr;
+  TxEdit* topOffset_ = nullptr;
+  TxEdit* bottomMargin_ = nullptr;
   QCheckBox* landscape_ = nullptr;
   QCheckBox* repeat_ = nullptr;
   QCheckBox* bold_ = nullptr;

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QTest>
 
 #include "library/settings/IniFile.h"
+#include "library/ui/TxEdit.h"
 #include "report/ReportFixture.h"
 
 namespace {
@@ -41,6 +43,23 @@ class CancelledSetup : public PdfPrinterCatalog {
   int calls = 0;
 };
 
+// Shows the dialog as the active window, so that typing and Enter reach its fields.
+void ShowActive(QWidget& dialog) {
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+}
+
+// Replaces the text of a field the way a user does: select it all and type.
+void TypeOver(TxEdit* field, const char* typed) {
+  field->setFocus(Qt::OtherFocusReason);
+  field->selectAll();
+  QTest::keyClicks(field, typed);
+}
+
+const char* const kCountFields[] = {"EditCopies",    "EditLeftMargin", "EditLeftOffset",
+                                    "EditTopMargin", "EditTopOffset",  "EditBottomMargin"};
+
 }  // namespace
 
 TEST(PrtPageSetUp, ShowsStoredSettingsUnderTheReportCaption) {
@@ -53,9 +72,9 @@ TEST(PrtPageSetUp, ShowsStoredSettingsUnderTheReportCaption) {
   EXPECT_EQ(dialog.font().family(), "NanumGothicCoding");
   EXPECT_EQ(Child<QComboBox>(dialog, "ComboBoxLPI")->currentText(), "6");
   EXPECT_EQ(Child<QComboBox>(dialog, "ComboBoxCPI")->currentText(), "15");
-  EXPECT_EQ(Child<QLineEdit>(dialog, "EditCopies")->text(), "2");
-  EXPECT_EQ(Child<QLineEdit>(dialog, "EditTopMargin")->text(), "4");
-  EXPECT_EQ(Child<QLineEdit>(dialog, "EditLeftMargin")->text(), "2");
+  EXPECT_EQ(Child<TxEdit>(dialog, "EditCopies")->text(), "2");
+  EXPECT_EQ(Child<TxEdit>(dialog, "EditTopMargin")->text(), "4");
+  EXPECT_EQ(Child<TxEdit>(dialog, "EditLeftMargin")->text(), "2");
   EXPECT_EQ(Child<QComboBox>(dialog, "ComboBoxFontName")->currentText(), U8("굴림체"));
   EXPECT_TRUE(Child<QCheckBox>(dialog, "CheckBoxRepeat")->isChecked());
   EXPECT_EQ(Child<QComboBox>(dialog, "ComboBoxRange")->currentText(), U8("현재이하"));
@@ -69,9 +88,10 @@ TEST(PrtPageSetUp, ShowsStoredSettingsUnderTheReportCaption) {
 
 TEST(PrtPageSetUp, PresetPinsTheControlAndIsStored) {
   ReportHome home;
-  home.settings("R", "LPI=9\n");
+  home.settings("R", "LPI=9\nTOPMARGIN=7\n");
   PrintPresets p = ListPresets("R");
   p.lpi = 6;
+  p.topMargin = 3;
   p.landscape = true;
   p.range = kRangeFromFirst;
   p.fontSize = 10;
@@ -83,12 +103,24 @@ TEST(PrtPageSetUp, PresetPinsTheControlAndIsStored) {
   EXPECT_FALSE(Child<QCheckBox>(dialog, "CheckBoxLandscape")->isEnabled());
   EXPECT_TRUE(Child<QCheckBox>(dialog, "CheckBoxLandscape")->isChecked());
   EXPECT_FALSE(Child<QComboBox>(dialog, "ComboBoxRange")->isEnabled());
-  EXPECT_TRUE(Child<QLineEdit>(dialog, "EditFontSize")->isReadOnly());
+  TxEdit* size = Child<TxEdit>(dialog, "EditFontSize");
+  EXPECT_TRUE(size->isReadOnly());
+  EXPECT_TRUE(size->isEnabled());
+  EXPECT_EQ(size->text(), "10");
+  QTest::keyClicks(size, "8");
+  EXPECT_EQ(size->text(), "10");
+  TxEdit* top = Child<TxEdit>(dialog, "EditTopMargin");
+  EXPECT_EQ(top->text(), "3");
+  EXPECT_FALSE(top->isEnabled());
+  EXPECT_EQ(top->color(), top->palette().color(QPalette::Button));
+  EXPECT_EQ(size->color(), size->palette().color(QPalette::Button));
+  EXPECT_EQ(Child<TxEdit>(dialog, "EditLeftMargin")->color(), TxEdit::DefaultColor());
   QTest::keyClick(&dialog, Qt::Key_Escape);
   EXPECT_EQ(dialog.Target, "EXIT");
   EXPECT_EQ(Stored(home, "R", "LPI"), "6");
   EXPECT_EQ(Stored(home, "R", "ORIENTATIONS"), "0");
   EXPECT_EQ(Stored(home, "R", "FONTSIZE"), "10");
+  EXPECT_EQ(Stored(home, "R", "TOPMARGIN"), "3");
 }
 
 TEST(PrtPageSetUp, RangePinsOfListAndFormReports) {
@@ -112,7 +144,7 @@ TEST(PrtPageSetUp, EscCancelsAndStillSavesTheSettings) {
   ReportHome home;
   TFormPrtPageSetUp dialog(ListPresets("R"));
   dialog.show();
-  Child<QLineEdit>(dialog, "EditCopies")->setText("3");
+  Child<TxEdit>(dialog, "EditCopies")->setText("3");
   Child<QCheckBox>(dialog, "CheckBoxBold")->setChecked(true);
   QTest::keyClick(&dialog, Qt::Key_Escape);
   EXPECT_FALSE(dialog.isVisible());
@@ -240,4 +272,88 @@ TEST(PrtPageSetUp, EmptyReportNameIsVornik) {
   dialog.close();  // the close box: no target
   EXPECT_TRUE(dialog.Target.isEmpty());
   EXPECT_EQ(Stored(home, "vornik", "LPI"), "8");
+}
+
+TEST(PrtPageSetUp, FontSizeTakesTwoDigitsAndRefusesLetters) {
+  ReportHome home;
+  home.settings("R", "FONTSIZE=7\n");
+  TFormPrtPageSetUp dialog(ListPresets("R"));
+  ShowActive(dialog);
+  TxEdit* size = Child<TxEdit>(dialog, "EditFontSize");
+  EXPECT_EQ(size->textFormat(), "99");
+  EXPECT_EQ(size->text(), "7 ");
+  QTest::mouseClick(size, Qt::LeftButton, {}, QPoint(3, size->height() / 2));
+  ASSERT_TRUE(size->hasFocus());
+  QTest::keyClicks(size, "x1a2");
+  EXPECT_EQ(size->text(), "12");
+  QTest::keyClicks(size, "3");  // no third position
+  EXPECT_EQ(size->text(), "12");
+  QTest::keyClick(&dialog, Qt::Key_F6);
+  EXPECT_EQ(dialog.Target, "SCR");
+  EXPECT_EQ(Stored(home, "R", "FONTSIZE"), "12");
+}
+
+TEST(PrtPageSetUp, CopiesMarginsAndOffsetsTakeThreeCharacters) {
+  ReportHome home;
+  TFormPrtPageSetUp dialog(ListPresets("R"));
+  ShowActive(dialog);
+  for (const char* name : kCountFields) {
+    TxEdit* field = Child<TxEdit>(dialog, name);
+    EXPECT_EQ(field->mode(), EditFormat::Mode::Plain) << name;
+    EXPECT_EQ(field->maxLength(), 3) << name;
+    TypeOver(field, "1234");
+    EXPECT_EQ(field->text(), "123") << name;
+  }
+}
+
+TEST(PrtPageSetUp, TypedNumbersSurviveSavingAndReopening) {
+  ReportHome home;
+  struct Case {
+    const char* field;
+    const char* key;
+    const char* typed;
+    const char* shown;  // after reopening
+  };
+  const Case cases[] = {
+      {"EditCopies", "DUPEPAGE", "3", "3"},          {"EditLeftMargin", "LEFTMARGIN", "5", "5"},
+      {"EditLeftOffset", "LEFTMISE", "-12", "-12"},  {"EditTopMargin", "TOPMARGIN", "0", "0"},
+      {"EditTopOffset", "TOPMISE", "15", "15"},      {"EditBottomMargin", "BOTTOMMARGIN", "4", "4"},
+      {"EditFontSize", "FONTSIZE", "9", "9 "},
+  };
+  {
+    TFormPrtPageSetUp dialog(ListPresets("R"));
+    ShowActive(dialog);
+    for (const Case& c : cases) {
+      TxEdit* field = Child<TxEdit>(dialog, c.field);
+      if (field->mode() == EditFormat::Mode::Mask) {
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(3, field->height() / 2));
+        QTest::keyClicks(field, c.typed);
+      } else {
+        TypeOver(field, c.typed);
+      }
+    }
+    QTest::keyClick(&dialog, Qt::Key_F6);
+    ASSERT_EQ(dialog.Target, "SCR");
+  }
+  for (const Case& c : cases) EXPECT_EQ(Stored(home, "R", c.key), c.typed) << c.key;
+
+  // Shown again as typed; closing unchanged stores the same values.
+  TFormPrtPageSetUp again(ListPresets("R"));
+  again.show();
+  for (const Case& c : cases) EXPECT_EQ(Child<TxEdit>(again, c.field)->text(), c.shown) << c.field;
+  again.close();
+  for (const Case& c : cases) EXPECT_EQ(Stored(home, "R", c.key), c.typed) << c.key;
+}
+
+TEST(PrtPageSetUp, EnterInAFieldMovesOnWithoutClosing) {
+  ReportHome home;
+  TFormPrtPageSetUp dialog(ListPresets("R"));
+  ShowActive(dialog);
+  TxEdit* copies = Child<TxEdit>(dialog, "EditCopies");
+  TypeOver(copies, "2");
+  QTest::keyClick(copies, Qt::Key_Return);
+  EXPECT_TRUE(Child<TxEdit>(dialog, "EditLeftMargin")->hasFocus());
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_TRUE(dialog.Target.isEmpty());
+  EXPECT_EQ(copies->text(), "2");
 }
