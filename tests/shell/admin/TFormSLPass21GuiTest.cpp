@@ -9,6 +9,7 @@
 
 #include "../../library/support/TempDataFolder.h"
 #include "AdminGuiSupport.h"
+#include "HeldRecordLock.h"
 #include "dbf/Table.h"
 #include "library/settings/IniFile.h"
 #include "library/text/Cp949.h"
@@ -122,6 +123,46 @@ TEST_F(TFormSLPass21Gui, WithoutTheAdministratorRightNothingCanBeSaved) {
   std::unique_ptr<dbf::Table> t = stored();
   ASSERT_TRUE(t);
   EXPECT_EQ(t->RecCount(), 0u);
+}
+
+// A save that cannot finish (another PC holds the lock of a record it has
+// to add) tells the user once, keeps the window open with what was typed,
+// and leaves no user behind in the table.
+TEST_F(TFormSLPass21Gui, ASaveThatCannotFinishIsExplainedOnceAndLeavesNoUserBehind) {
+  TFormSLPass21 form;
+  form.show();
+  ASSERT_TRUE(form.Loaded()) << messages.texts().join('\n').toStdString();
+  edit(form, "xEditUserName", 2)->setText(QStringLiteral("김안경"));
+  edit(form, "xEditUserID", 2)->setText(QStringLiteral("kim"));
+  Find<QCheckBox>(&form, "CheckBoxPassNoUse")->setChecked(false);
+  {
+    HeldRecordLock other(data.dataFile(QStringLiteral("SLPASS21.DBF")), 5);
+    ASSERT_TRUE(other.held());
+    Click(&form, "ButtonOk");
+  }
+  ASSERT_EQ(messages.count(), 1) << messages.texts().join('\n').toStdString();
+  const QString message = messages.texts().first();
+  EXPECT_TRUE(message.contains(QStringLiteral("SLPASS21")) || message.contains(QStringLiteral("다른 사용자")))
+      << message.toStdString();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.Loaded());
+  EXPECT_EQ(edit(form, "xEditUserID", 2)->text(), "kim");
+
+  std::unique_ptr<dbf::Table> t = stored();
+  ASSERT_TRUE(t);
+  for (uint32_t recno = 1; recno <= t->RecCount(); ++recno) {
+    ASSERT_TRUE(t->GoTo(recno).ok());
+    EXPECT_TRUE(t->Deleted()) << "record " << recno << " was left behind";
+  }
+  EXPECT_TRUE(ReadUserSwitches().passNoUse) << "a failed save stores no login switch";
+
+  // Once the other PC lets go the same window saves.
+  Click(&form, "ButtonOk");
+  EXPECT_EQ(form.result(), 1);
+  t = stored();
+  ASSERT_TRUE(t);
+  EXPECT_EQ(Text(*t, 2, "USERID"), "kim");
+  EXPECT_FALSE(ReadUserSwitches().passNoUse);
 }
 
 TEST_F(TFormSLPass21Gui, AMissingTableIsExplainedAndTheWindowCloses) {

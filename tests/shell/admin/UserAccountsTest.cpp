@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../../library/support/TempDataFolder.h"
+#include "HeldRecordLock.h"
 #include "dbf/Table.h"
 #include "library/data/Openers.h"
 
@@ -139,6 +140,111 @@ TEST_F(UserAccountsTest, UnstorableTextIsRefusedBeforeAnyWrite) {
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.message.contains(QStringLiteral("5번째"))) << r.message.toStdString();
   EXPECT_EQ(table.recordCount(), 0u);
+}
+
+// Every record as another PC reads it: the deletion mark and the eleven
+// fields.
+QStringList Records(const QString& folder) {
+  Dataset t;
+  const DbResult r = OpenSLPASS21Table(folder, t, false, false);
+  EXPECT_TRUE(r.ok) << r.message.toStdString();
+  QStringList records;
+  for (quint32 recno = 1; recno <= t.recordCount(); ++recno) {
+    EXPECT_TRUE(t.go(recno).ok);
+    QStringList values{t.deleted() ? QStringLiteral("*") : QStringLiteral(" ")};
+    for (const QString& name : UserFieldNames()) values << t.text(name);
+    records << values.join(QLatin1Char('|'));
+  }
+  return records;
+}
+
+bool HasHangul(const QString& text) {
+  for (const QChar c : text)
+    if (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3) return true;
+  return false;
+}
+
+// A save that stops part-way, because another PC holds the lock of a
+// record it has to write, puts back every record it already wrote: changed
+// records get their old values, a recalled record is deleted again,
+// appended records are marked deleted. The rows read afterwards are the
+// rows before, the save's own locks are gone, and the failure is one
+// Korean sentence.
+TEST_F(UserAccountsTest, ASaveStoppedPartWayPutsBackWhatItWrote) {
+  struct Case {
+    const char* name;
+    int stored;          // records stored before the save
+    int deleted;         // one of them marked deleted (0: none)
+    quint32 lockedRecord;  // the record another PC holds
+  };
+  const Case cases[] = {
+      {"a changed record further on is locked", 30, 0, 20},
+      {"a deleted record was recalled before the lock", 5, 2, 4},
+      {"records were appended before the lock", 3, 0, 6},
+  };
+  const QString file = data.dataFile(QStringLiteral("SLPASS21.DBF"));
+  table.close();
+  QFile kit(file);
+  ASSERT_TRUE(kit.open(QIODevice::ReadOnly));
+  const QByteArray empty = kit.readAll();
+  kit.close();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    table.close();
+    QFile fresh(file);  // the empty table of the kit again
+    ASSERT_TRUE(fresh.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(fresh.write(empty), empty.size());
+    fresh.close();
+    ASSERT_TRUE(open());
+    ASSERT_EQ(table.recordCount(), 0u);
+    for (int i = 1; i <= c.stored; ++i)
+      store({QStringLiteral("사람%1").arg(i), QStringLiteral("id%1").arg(i), QStringLiteral("pw%1").arg(i), Y, N, Y,
+             N, Y, N, N, QStringLiteral("사용")});
+    if (c.deleted) ASSERT_TRUE(table.go(c.deleted).ok && table.lockRecord().ok && table.deleteRecord().ok &&
+                               table.unlockRecord().ok && table.commit().ok);
+    const QStringList before = Records(data.data());
+    UserRows rows = load();
+    const UserRows shown = rows;
+    for (int i = 1; i < Users::kRows; ++i) {  // every row changes
+      rows[i].UserName = QStringLiteral("새이름%1").arg(i + 1);
+      rows[i].UserID = QStringLiteral("new%1").arg(i + 1);
+      rows[i].UserPass = QStringLiteral("secret");
+      rows[i].UserEna = QStringLiteral("사용");
+    }
+    rows[0].UserID = QStringLiteral("admin");
+
+    DbResult r;
+    {
+      HeldRecordLock other(file, c.lockedRecord);
+      ASSERT_TRUE(other.held());
+      r = SaveUsers(table, rows);
+    }
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(HasHangul(r.message)) << r.message.toStdString();
+    EXPECT_FALSE(r.message.contains(QLatin1Char('\n')) || r.message.contains(QLatin1Char('\r')))
+        << r.message.toStdString();
+
+    const QStringList after = Records(data.data());
+    ASSERT_GE(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]) << "record " << i + 1;
+    for (int i = before.size(); i < after.size(); ++i)
+      EXPECT_TRUE(after[i].startsWith(QLatin1Char('*'))) << "appended record " << i + 1 << " left live";
+    const UserRows reread = load();
+    for (int i = 0; i < Users::kRows; ++i) {
+      EXPECT_EQ(reread[i].UserID, shown[i].UserID) << "row " << i + 1;
+      EXPECT_EQ(reread[i].UserName, shown[i].UserName) << "row " << i + 1;
+      EXPECT_EQ(Flags(reread[i]), Flags(shown[i])) << "row " << i + 1;
+    }
+    // No lock of the failed save stays behind: another PC can lock every
+    // record now.
+    Dataset other;
+    ASSERT_TRUE(OpenSLPASS21Table(data.data(), other, false, false).ok);
+    for (quint32 recno = 1; recno <= other.recordCount(); ++recno) {
+      ASSERT_TRUE(other.go(recno).ok);
+      EXPECT_TRUE(other.lockRecord().ok) << "record " << recno << " still locked";
+      other.unlockRecord();
+    }
+  }
 }
 
 TEST_F(UserAccountsTest, TheTableIsEncryptedWithItsPassword) {
