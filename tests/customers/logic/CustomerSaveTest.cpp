@@ -13,6 +13,7 @@
 #include "../support/CustomerFixture.h"
 #include "customers/logic/CustomerSave.h"
 #include "customers/logic/ReceiptNumber.h"
+#include "customers/logic/VisitStore.h"
 #include "library/data/Openers.h"
 #include "platform/Clock.h"
 
@@ -149,6 +150,59 @@ TEST_F(CustomerSaveTest, ChangeOfACustomerDeletedElsewhereIsRefused) {
   EXPECT_TRUE(o.message.contains("삭제")) << o.message.toStdString();
   EXPECT_EQ(LiveRows(tables_.visits), visits);
   EXPECT_EQ(LiveRows(tables_.events), events);
+}
+
+// A change of a visit that another PC cancelled meanwhile is refused: the
+// customer record, its totals, the birthday row and the event log stay as
+// they were, and the cancelled visit stays cancelled with its old values.
+TEST_F(CustomerSaveTest, ChangeOfAVisitCancelledElsewhereIsRefusedAndWritesNothing) {
+  ASSERT_TRUE(Save(EntryState::New, Card("41", "취소손님"), Visit(50000, false, 20000)).ok);
+  ASSERT_TRUE(tables_.ScopeVisits(Number(41)).ok);
+  const quint32 visit = tables_.visits.recNo();
+  const QString receipt = tables_.visits.text("ANS60");
+  CustomerCard card = CustomerCards::ReadCustomer(tables_.customers);
+
+  {  // another PC cancels the visit
+    Dataset ans;
+    ASSERT_TRUE(OpenVisitTable(xDataPath(), ans, true, false).ok);
+    ASSERT_TRUE(ans.go(visit).ok);
+    const DbResult r = VisitStore::CancelVisit(ans, xDataPath(), Number(41));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+  }
+  Dataset anm;
+  const CustomerCard before = Stored(Number(41), &anm);
+  ASSERT_EQ(before.count, 0);
+  ASSERT_EQ(before.sales, 0);
+  const qint64 visits = LiveRows(tables_.visits);
+  const qint64 events = LiveRows(tables_.events);
+  const qint64 anniversaries = LiveRows(tables_.anniversaries);
+
+  // The window still shows the visit and saves a change of it, with a new
+  // name and a birth date (which would add a birthday row).
+  card.name = "고친이름";
+  card.birth = "1980.05.17";
+  const CustomerSave::Outcome o = Save(EntryState::Change, card, Visit(70000, true), visit);
+  EXPECT_FALSE(o.ok);
+  EXPECT_TRUE(o.message.contains("취소")) << o.message.toStdString();
+
+  ASSERT_TRUE(anm.refresh().ok);
+  const CustomerCard after = Stored(Number(41), &anm);
+  EXPECT_EQ(after.name, "취소손님");
+  EXPECT_EQ(after.birth, before.birth);
+  EXPECT_EQ(after.count, 0);
+  EXPECT_EQ(after.sales, 0);
+  EXPECT_EQ(after.unpaid, 0);
+  EXPECT_EQ(LiveRows(tables_.visits), visits);
+  EXPECT_EQ(LiveRows(tables_.events), events);
+  EXPECT_EQ(LiveRows(tables_.anniversaries), anniversaries);
+
+  Dataset ans;  // what another PC sees of the visit
+  ASSERT_TRUE(OpenVisitTable(xDataPath(), ans, false, false).ok);
+  ASSERT_TRUE(ans.go(visit).ok);
+  EXPECT_TRUE(ans.deleted());
+  EXPECT_EQ(ans.integer("ANS12"), 50000);
+  EXPECT_EQ(ans.text("ANS17"), "미납");
+  EXPECT_EQ(ans.text("ANS60"), receipt);
 }
 
 TEST_F(CustomerSaveTest, ChangingTheLatestVisitMovesTheTotalsByTheDifference) {
