@@ -118,12 +118,13 @@ DbResult SaveUsers(Dataset& table, const UserRows& rows) {
   auto undo = [&](DbResult r) {
     table.cancel();
     if (table.isLocked()) table.unlockRecord();
-    scope.rollback();
-    for (quint32 recno : recalled)
-      if (table.go(recno) && table.lockRecord()) {
-        table.deleteRecord();
-        table.unlockRecord();
-      }
+    bool undone = static_cast<bool>(scope.rollback());
+    for (quint32 recno : recalled) {
+      const bool deleted = table.go(recno) && table.lockRecord() && table.deleteRecord() && table.commit();
+      if (table.isLocked()) table.unlockRecord();
+      undone = undone && deleted;
+    }
+    if (!undone) r.message += QStringLiteral("\r저장하던 내용을 모두 되돌리지 못했습니다. 사용자 목록을 다시 확인하십시오.");
     return r;
   };
 
