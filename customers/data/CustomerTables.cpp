@@ -1,6 +1,15 @@
 #include "customers/data/CustomerTables.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "library/text/Ascii.h"
 #include "library/text/TextMask.h"
@@ -79,6 +88,42 @@ QString MemoPath(const QString& dataFolder, const QString& number) {
 
 QString PicturePath(const QString& dataFolder, const QString& number) {
   return Paths::Join(dataFolder, QStringLiteral("IMAGE/MP%1.OLE").arg(FileNumber(number)));
+}
+
+DbResult NewNumberLock::Acquire(const QString& dataFolder) {
+  Release();
+  const QString folder = QDir(dataFolder).filePath(QStringLiteral("LOG"));
+  QDir().mkpath(folder);
+  const QString path = QDir(folder).filePath(QStringLiteral("ANMNO.LCK"));
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0)
+    return DbResult::Fail(QStringLiteral("고객번호를 정하는 잠금파일을 열지 못했습니다."), path,
+                          dbf::Status::Code::kIOError);
+  QElapsedTimer waited;
+  waited.start();
+  const qint64 timeoutMs = Dataset::Environment().lockTimeout.count();
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      ::close(fd);
+      return DbResult::Fail(QStringLiteral("고객번호를 정하는 잠금파일을 잠그지 못했습니다."), path,
+                            dbf::Status::Code::kIOError);
+    }
+    if (waited.elapsed() >= timeoutMs) {
+      ::close(fd);
+      return DbResult::Fail(QStringLiteral("다른 사용자가 새 고객을 저장하고 있어 저장하지 못했습니다.\r잠시 후 다시 저장하십시오."),
+                            path, dbf::Status::Code::kLocked);
+    }
+    QThread::msleep(10);
+  }
+  fd_ = fd;
+  return DbResult::Ok();
+}
+
+void NewNumberLock::Release() {
+  if (fd_ < 0) return;
+  ::flock(fd_, LOCK_UN);
+  ::close(fd_);
+  fd_ = -1;
 }
 
 }  // namespace Customers

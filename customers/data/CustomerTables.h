@@ -65,4 +65,25 @@ QString FileNumber(const QString& number);
 QString MemoPath(const QString& dataFolder, const QString& number);
 QString PicturePath(const QString& dataFolder, const QString& number);
 
+// Held by a PC while it tests a new customer's number and writes the
+// customer under it: the new customers of other PCs wait for it, so that no
+// two of them take the same number. The lock is an exclusive flock on
+// LOG/ANMNO.LCK of the data folder (created when missing); it ends with
+// Release or the object.
+class NewNumberLock {
+ public:
+  NewNumberLock() = default;
+  ~NewNumberLock() { Release(); }
+  NewNumberLock(const NewNumberLock&) = delete;
+  NewNumberLock& operator=(const NewNumberLock&) = delete;
+
+  // Waits for the lock as long as the table engine waits for a record
+  // lock; a lock not granted in time gives a kLocked result.
+  DbResult Acquire(const QString& dataFolder);
+  void Release();
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace Customers

@@ -195,13 +195,20 @@ Outcome Save(GuestTables& t, EntryState state, CustomerCard card, const VisitVal
   DbResult r = VisitRules::Check(visit, &visitField);
   if (!r) return Failed(r.message, visitField);
 
-  // A new customer never takes a number a live customer holds.
+  // A new customer never takes a number a live customer holds. The number
+  // is tested and the customer written under the numbering lock, so that a
+  // new customer of another PC cannot take the same number in between; the
+  // lock is let go while the user is asked.
+  Customers::NewNumberLock numberLock;
   if (state == EntryState::New) {
     for (;;) {
+      r = numberLock.Acquire(t.dataFolder);
+      if (!r) return Failed(r);
       bool taken = false;
       r = Customers::NumberTaken(anm, card.number, &taken);
       if (!r) return Failed(r);
       if (!taken) break;
+      numberLock.Release();
       if (!askNextNumber || !askNextNumber()) {
         Outcome o;
         o.cancelled = true;
@@ -245,6 +252,8 @@ Outcome Save(GuestTables& t, EntryState state, CustomerCard card, const VisitVal
     return Failed(r);
   }
   const quint32 customerRecNo = anm.recNo();
+  // The customer stands under its number (index included): other PCs see it taken.
+  numberLock.Release();
 
   // The customer's own birthday.
   if (HasBirthday(card)) {

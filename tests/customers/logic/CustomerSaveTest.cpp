@@ -5,12 +5,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QThread>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "../support/CustomerFixture.h"
+#include "customers/data/CustomerTables.h"
 #include "customers/logic/CustomerSave.h"
 #include "customers/logic/ReceiptNumber.h"
 #include "customers/logic/VisitStore.h"
@@ -466,6 +468,48 @@ TEST_F(CustomerSaveTest, TwoProcessesSavingOneCustomerEachWriteAWholeRecord) {
   EXPECT_EQ(check.text("SLM01"), "부모");
   EXPECT_EQ(check.text("SLM65"), "부모,0513334444,,01012345678,");
   EXPECT_EQ(check.integer("ANM05"), 3);
+}
+
+// Several PCs enter new customers at the same moment, each under the number
+// its window proposed (the highest plus one): every customer is saved and no
+// number is ever held by two of them.
+TEST_F(CustomerSaveTest, NewCustomersOfSeveralProcessesNeverShareANumber) {
+  tables_.Close();
+  constexpr int kProcesses = 4, kEach = 12;
+  const qint64 start = QDateTime::currentMSecsSinceEpoch() + 500;
+  pid_t children[kProcesses];
+  for (int p = 0; p < kProcesses; ++p) {
+    children[p] = fork();
+    if (children[p] != 0) continue;
+    GuestTables mine;
+    if (!mine.Open(xDataPath(), 1).ok) _exit(2);
+    while (QDateTime::currentMSecsSinceEpoch() < start) QThread::msleep(1);
+    for (int i = 0; i < kEach; ++i) {
+      QString number;
+      if (!Customers::NextNumber(mine.customers, &number).ok) _exit(3);
+      const CustomerCard card = Card(number, QStringLiteral("손님%1-%2").arg(p).arg(i));
+      const CustomerSave::Outcome o =
+          CustomerSave::Save(mine, EntryState::New, card, VisitRules::NewVisit(), 0, QString(), [] { return true; });
+      if (!o.ok) _exit(4);
+    }
+    _exit(0);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+
+  Dataset anm;
+  ASSERT_TRUE(OpenCustomerTable(xDataPath(), anm, false, false).ok);
+  QSet<QString> numbers;
+  int live = 0;
+  for (DbResult r = anm.first(); r && !anm.eof(); r = anm.next()) {
+    ++live;
+    EXPECT_FALSE(numbers.contains(anm.raw("SLM05"))) << "taken twice: " << anm.raw("SLM05").toStdString();
+    numbers.insert(anm.raw("SLM05"));
+  }
+  EXPECT_EQ(live, kProcesses * kEach);
 }
 
 }  // namespace
