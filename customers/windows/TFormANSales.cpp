@@ -134,8 +134,11 @@ void TFormANSales::buildTotals(QWidget* panel) {
 
 DbResult TFormANSales::openVisits() {
   DbResult r = OpenVisitTable(xDataPath(), visits_, true, false);
+  // The customer's visits are the keys of ANS01 that begin with the number:
+  // a scope reads only those, where a condition would test every visit of
+  // the shop.
   if (r) r = visits_.setOrder(QStringLiteral("ANS01"));
-  if (r) r = visits_.setQuery(CustomerCondition(CustomerNo));
+  if (r) r = visits_.setScope(CustomerNo, CustomerNo);
   if (r) r = visits_.last();
   return r;
 }
@@ -187,11 +190,7 @@ void TFormANSales::ShowTotals() {
 // ---- The grid -----------------------------------------------------------------------------------
 
 void TFormANSales::reloadGrid(quint32 recno) {
-  if (visits_.isOpen()) {
-    const DbResult r = visits_.setQuery(CustomerCondition(CustomerNo));  // new visits join the list
-    if (!r) xMessage(r.message);
-  }
-  model_->reload();
+  model_->reload();  // new visits lie in the customer's scope
   SelectVisit(recno);
 }
 
@@ -346,9 +345,12 @@ bool TFormANSales::PrintPeriodReport(Dataset& visits, const QString& customerNo,
   const quint32 recno = visits.recNo();
   DbResult r = visits.setQuery(filter);
   if (r) RunVisitPeriodReport(visits, customerNo, title);
-  const DbResult back = visits.setQuery(CustomerCondition(customerNo));
-  if (back) visits.go(recno);
-  if (!r || !back) xMessage((!r ? r : back).message);
+  // Both callers hold the customer's visits by a scope on ANS01: the
+  // report's condition goes again, so that the list (and the customer
+  // window, on its next customer) shows every visit of its own customer.
+  visits.clearQuery();
+  visits.go(recno);
+  if (!r) xMessage(r.message);
   return r.ok;
 }
 

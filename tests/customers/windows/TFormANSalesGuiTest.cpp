@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "customers/windows/TFormANSalesGet.h"
+#include "customers/windows/TFormANScope01.h"
 #include "customers/windows/VisitGridModel.h"
 #include "customers/windows/VisitNotify.h"
 #include "library/ui/Message.h"
@@ -183,6 +184,40 @@ TEST_F(VisitHistoryGui, OperationsServeAWindowThatIsNeverShown) {
   ASSERT_EQ(printDialogs_.size(), 1);
   EXPECT_EQ(printDialogs_[0].range, kRangeCurrent);
   EXPECT_EQ(ans_.raw("ANS60"), ownReceipt);
+}
+
+// The customer window's period report (F9 of its visit part): the report
+// narrows the window's visits for a while, and afterwards the next customer
+// the window shows gets all of its own visits again.
+TEST_F(VisitHistoryGui, PeriodReportLeavesTheVisitsOfTheNextCustomerVisible) {
+  AddCustomer("        17", "다른고객", {});
+  AddVisit(kNo, 10000, true, "2024.03.05", "안경테");
+  AddVisit("        17", 99999, false, "2024.03.05", "남의 것");
+  Dataset visits;
+  ASSERT_TRUE(OpenVisitTable(xDataPath(), visits, true, false).ok);
+  ASSERT_TRUE(visits.setOrder("ANS01").ok);
+  ASSERT_TRUE(visits.setScope(kNo, kNo).ok);
+  ASSERT_TRUE(visits.last().ok);
+  const quint32 current = visits.recNo();
+  CatchPrintDialogs();
+  MessageCapture messages;
+  QTimer::singleShot(0, [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* scope = qobject_cast<TFormANScope01*>(top); scope && scope->isVisible()) {
+        QApplication::setActiveWindow(scope);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : scope, Qt::Key_F12);
+        if (scope->isVisible()) scope->done(2);  // never hang the test
+        return;
+      }
+  });
+  TFormANSales sales;
+  EXPECT_TRUE(sales.PrintPeriodReport(visits, kNo));
+  EXPECT_EQ(printDialogs_.size(), 1) << messages.texts().join("|").toStdString();
+  EXPECT_EQ(visits.recNo(), current);
+  ASSERT_TRUE(visits.setScope("        17", "        17").ok);
+  ASSERT_TRUE(visits.first().ok);
+  ASSERT_FALSE(visits.eof());
+  EXPECT_EQ(visits.text("ANS11"), "남의 것");
 }
 
 }  // namespace
