@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include "library/text/Ascii.h"
@@ -92,9 +91,9 @@ QString PicturePath(const QString& dataFolder, const QString& number) {
 
 DbResult NewNumberLock::Acquire(const QString& dataFolder) {
   Release();
-  const QString folder = QDir(dataFolder).filePath(QStringLiteral("LOG"));
+  const QString folder = Paths::Resolve(Paths::Join(dataFolder, QStringLiteral("LOG")));
   QDir().mkpath(folder);
-  const QString path = QDir(folder).filePath(QStringLiteral("ANMNO.LCK"));
+  const QString path = Paths::Resolve(Paths::Join(folder, QStringLiteral("ANMNO.LCK")));
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0)
     return DbResult::Fail(QStringLiteral("고객번호를 정하는 잠금파일을 열지 못했습니다."), path,
@@ -102,8 +101,15 @@ DbResult NewNumberLock::Acquire(const QString& dataFolder) {
   QElapsedTimer waited;
   waited.start();
   const qint64 timeoutMs = Dataset::Environment().lockTimeout.count();
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK && errno != EINTR) {
+  // A byte-range lock, as the tables use: unlike flock it reaches the other
+  // PCs on a network folder.
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = 0;
+  range.l_len = 1;
+  while (::fcntl(fd, F_SETLK, &range) != 0) {
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
       ::close(fd);
       return DbResult::Fail(QStringLiteral("고객번호를 정하는 잠금파일을 잠그지 못했습니다."), path,
                             dbf::Status::Code::kIOError);
@@ -121,8 +127,7 @@ DbResult NewNumberLock::Acquire(const QString& dataFolder) {
 
 void NewNumberLock::Release() {
   if (fd_ < 0) return;
-  ::flock(fd_, LOCK_UN);
-  ::close(fd_);
+  ::close(fd_);  // ends the range lock
   fd_ = -1;
 }
 
