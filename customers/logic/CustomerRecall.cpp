@@ -191,9 +191,19 @@ Outcome Recall(const QString& dataFolder, const Request& request, int year) {
     return out;
   }
 
+  // The number is tested and the customer brought back under the numbering
+  // lock every new customer takes, so that another PC cannot give the
+  // number to a new customer in between.
+  Customers::NewNumberLock numberLock;
+  DbResult r = numberLock.Acquire(dataFolder);
+  if (!r) {
+    out.message = QStringLiteral("삭제된 고객을 복구하지 못했습니다.\r%1").arg(r.message);
+    return out;
+  }
+
   // The records of the number, deleted or not.
   Dataset anm;
-  DbResult r = OpenShowingDeleted(&OpenCustomerTable, dataFolder, anm, QStringLiteral("SLM05"));
+  r = OpenShowingDeleted(&OpenCustomerTable, dataFolder, anm, QStringLiteral("SLM05"));
   QList<Candidate> candidates;
   if (r) {
     const bool memo = anm.fieldIndex(DeletionNotes::kMemoField) >= 0;
@@ -252,6 +262,7 @@ Outcome Recall(const QString& dataFolder, const Request& request, int year) {
     anm.commit();
   anm.cancel();
   anm.unlockRecord();
+  numberLock.Release();  // the customer stands live under its number
   out.ok = true;
 
   r = VisitStore::Recount(anm, dataFolder, number, &out.totals);

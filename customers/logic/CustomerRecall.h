@@ -22,6 +22,10 @@
 // brings back, as that version did, the first deleted customer record of
 // the number with every deleted visit and family member of the number.
 //
+// The number is tested and the customer brought back under the numbering
+// lock of new customers (Customers::NewNumberLock), so that a new customer
+// saved on another PC meanwhile never shares the number with it.
+//
 // The recall works on private opens with deleted records shown; the
 // engine's setting for every other open table is not touched. When a row
 // cannot be brought back (a lock not granted in time), the rows already

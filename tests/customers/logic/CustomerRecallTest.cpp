@@ -3,7 +3,14 @@
 // refusals leave every table as it was.
 #include "../support/RecallFixture.h"
 #include "../support/ScheduleDays.h"
+#include "customers/logic/CustomerSave.h"
+#include "customers/logic/GuestTables.h"
 #include "library/data/Openers.h"
+
+#include <QThread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -207,6 +214,62 @@ TEST_F(CustomerRecallTest, RowsThatChangedAfterTheDeletionAreLeftAlone) {
   EXPECT_EQ(out.restored.visits.size(), 2);
   EXPECT_EQ(liveVisits(7).size(), 2);
   EXPECT_FALSE(liveVisits(7).contains("ZZ"));
+}
+
+// One PC recalls deleted customers while another enters new customers under
+// the same numbers, each pair at the same moment: every number ends with
+// exactly one live customer, the recalled one or the new one, never both.
+TEST_F(CustomerRecallTest, ARecallAndANewCustomerOfAnotherPcNeverShareANumber) {
+  constexpr int kFirst = 100, kCount = 16, kSlotMs = 40;
+  At("2024.04.02 09:15");
+  QStringList dates, times;
+  for (int no = kFirst; no < kFirst + kCount; ++no) {
+    addCustomer(no, QStringLiteral("삭제고객%1").arg(no));
+    addVisit(no, "2024.01.05", 10000, true, QStringLiteral("R%1").arg(no));
+    QString date, time;
+    ASSERT_TRUE(deleteCustomer(no, &date, &time).ok);
+    dates << date;
+    times << time;
+  }
+
+  const qint64 start = QDateTime::currentMSecsSinceEpoch() + 500;
+  const auto waitForSlot = [start](int i) {
+    while (QDateTime::currentMSecsSinceEpoch() < start + i * kSlotMs) QThread::usleep(200);
+  };
+  const pid_t recaller = fork();
+  if (recaller == 0) {
+    for (int i = 0; i < kCount; ++i) {
+      waitForSlot(i);
+      const CustomerRecall::Outcome out = recall(kFirst + i, dates[i], times[i]);
+      if (!out.ok && out.message != CustomerRecall::NumberTakenText()) _exit(3);
+    }
+    _exit(0);
+  }
+  const pid_t enterer = fork();
+  if (enterer == 0) {
+    GuestTables mine;
+    if (!mine.Open(data.data(), 1).ok) _exit(2);
+    for (int i = 0; i < kCount; ++i) {
+      waitForSlot(i);
+      CustomerCard card;
+      card.number = Number(kFirst + i);
+      card.name = QStringLiteral("새고객%1").arg(kFirst + i);
+      card.regDate = "2024.04.02";
+      card.calendar = "양";
+      card.birth = "    .  .  ";
+      // A taken number is not exchanged for the next one: the save stops.
+      const CustomerSave::Outcome out = CustomerSave::Save(mine, EntryState::New, card, VisitRules::NewVisit(), 0,
+                                                           QString(), [] { return false; });
+      if (!out.ok && !out.cancelled) _exit(3);
+    }
+    _exit(0);
+  }
+  for (pid_t child : {recaller, enterer}) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  for (int no = kFirst; no < kFirst + kCount; ++no) EXPECT_EQ(liveCustomers(no).size(), 1) << "number " << no;
 }
 
 }  // namespace
