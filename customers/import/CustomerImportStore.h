@@ -37,12 +37,20 @@ class CustomerImportStore : public ImportTable {
   // the table has no such field.
   virtual int fieldWidth(const QString& field) const = 0;
 
-  // True when a live customer holds `number` (10 bytes, as stored).
+  // The numbering lock every PC's new customers take: held around one
+  // row's test of its number and its write, so that no other PC gives the
+  // number to another customer in between. Fails when it is not granted in
+  // time; released by unlockNumbers (and by the end of the store).
+  virtual SheetOutcome lockNumbers() = 0;
+  virtual void unlockNumbers() = 0;
+
+  // True when a live customer holds `number` (10 bytes, as stored), as the
+  // table stands now (other PCs' customers included).
   virtual bool contains(const QString& number) = 0;
 
   // Writes the values into the customer with `number`, appending a record
-  // for a new number: lock, write, unlock, commit. On failure nothing of the
-  // row stays (an appended record is removed again).
+  // when no live customer holds it now: lock, write, unlock, commit. On
+  // failure nothing of the row stays (an appended record is removed again).
   // REQUIRES: every value fits its field.
   virtual SheetOutcome write(const QString& number, const CustomerValues& values) = 0;
 };

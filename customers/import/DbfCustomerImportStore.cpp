@@ -1,10 +1,13 @@
 #include "customers/import/CustomerImportStore.h"
 
+#include "customers/data/CustomerTables.h"
 #include "dbf/Table.h"
 #include "library/sheet/DbfSheetTable.h"
 #include "library/text/Cp949.h"
 
-#include <QHash>
+#include <QByteArrayView>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -13,11 +16,17 @@ class DbfCustomerImportStore : public CustomerImportStore {
   DbfCustomerImportStore(std::unique_ptr<dbf::Table>* table, CustomerTableOpener opener)
       : table_(table), emptier_(table, opener) {}
 
-  SheetOutcome emptyExclusive() override {
-    const SheetOutcome out = emptier_.emptyExclusive();
-    mapped_ = nullptr;
-    return out;
+  SheetOutcome emptyExclusive() override { return emptier_.emptyExclusive(); }
+
+  SheetOutcome lockNumbers() override {
+    if (!*table_) return SheetOutcome::Fail(QStringLiteral("고객자료가 열려있지 않습니다."));
+    // The lock lives in the data folder, the folder of the customer table.
+    const QString folder = QFileInfo(QFile::decodeName((*table_)->path().c_str())).absolutePath();
+    const DbResult r = numberLock_.Acquire(folder);
+    return r ? SheetOutcome::Ok() : SheetOutcome::Fail(r.message);
   }
+
+  void unlockNumbers() override { numberLock_.Release(); }
 
   void beginImport() override {
     if (*table_) {
@@ -37,23 +46,22 @@ class DbfCustomerImportStore : public CustomerImportStore {
   }
 
   bool contains(const QString& number) override {
-    refreshMap();
-    return numbers_.contains(Cp949::Encode(number));
+    if (!*table_) return false;
+    uint32_t recno = 0;
+    return locate(Cp949::Encode(number), &recno).ok() && recno > 0;
   }
 
   SheetOutcome write(const QString& number, const CustomerValues& values) override {
     if (!*table_) return SheetOutcome::Fail(QStringLiteral("고객자료가 열려있지 않습니다."));
-    refreshMap();
     dbf::Table& t = **table_;
-    const QByteArray key = Cp949::Encode(number);
-    const bool isNew = !numbers_.contains(key);
-    dbf::Status s;
     uint32_t recno = 0;
+    dbf::Status s = locate(Cp949::Encode(number), &recno);
+    if (!s.ok()) return SheetOutcome::Fail(QStringLiteral("저장하지 못했습니다 (%1)").arg(QString::fromStdString(s.ToString())));
+    const bool isNew = recno == 0;
     if (isNew) {
       s = t.AppendBlank();
       recno = t.RecNo();
     } else {
-      recno = numbers_.value(key);
       s = t.GoTo(recno);
       if (s.ok()) s = t.Lock(recno);
     }
@@ -88,7 +96,6 @@ class DbfCustomerImportStore : public CustomerImportStore {
       }
       return SheetOutcome::Fail(QStringLiteral("저장하지 못했습니다 (%1)").arg(QString::fromStdString(s.ToString())));
     }
-    if (isNew) numbers_.insert(key, recno);
     return SheetOutcome::Ok();
   }
 
@@ -100,27 +107,42 @@ class DbfCustomerImportStore : public CustomerImportStore {
     return t.SetText(i, std::string_view(bytes.constData(), size_t(bytes.size())));
   }
 
-  // The numbers of the live customers, read once per opened table.
-  void refreshMap() {
-    if (!*table_ || mapped_ == table_->get()) return;
-    mapped_ = table_->get();
-    numbers_.clear();
-    const int field = mapped_->FieldIndex("SLM05");
-    if (field < 0) return;
-    const dbf::FieldDesc desc = mapped_->field(field);
-    mapped_->ScanRecords([&](uint32_t recno, const uint8_t* record) {
-      if (record[0] != '*') {
-        const QByteArray key(reinterpret_cast<const char*>(record) + desc.offset, desc.length);
-        if (!numbers_.contains(key)) numbers_.insert(key, recno);
-      }
-      return true;
+  // The record of the live customer that holds `key` now (0: none). The
+  // number tag's seek sees what other PCs committed; a table without the
+  // tag is read record by record.
+  dbf::Status locate(const QByteArray& key, uint32_t* recno) {
+    *recno = 0;
+    dbf::Table& t = **table_;
+    const int tag = numberTag(t);
+    if (tag > 0) {
+      dbf::Status s = t.order() == tag ? dbf::Status::Ok() : t.SetOrder(tag);
+      bool found = false;
+      if (s.ok()) s = t.SeekExact(std::string_view(key.constData(), size_t(key.size())), &found);
+      if (s.ok() && found && !t.Deleted()) *recno = t.RecNo();
+      return s;
+    }
+    const int field = t.FieldIndex("SLM05");
+    if (field < 0) return dbf::Status::NotFound("SLM05");
+    const dbf::FieldDesc desc = t.field(field);
+    return t.ScanRecords([&](uint32_t at, const uint8_t* record) {
+      if (record[0] == '*') return true;
+      if (QByteArrayView(reinterpret_cast<const char*>(record) + desc.offset, desc.length) != key) return true;
+      *recno = at;
+      return false;
     });
+  }
+
+  static int numberTag(const dbf::Table& t) {
+    if (!t.index()) return 0;
+    for (int tag = 1; tag <= t.index()->TagCount(); ++tag)
+      if (QString::fromStdString(t.index()->TagName(tag)).compare(QStringLiteral("SLM05"), Qt::CaseInsensitive) == 0)
+        return tag;
+    return 0;
   }
 
   std::unique_ptr<dbf::Table>* table_;
   DbfImportTable emptier_;
-  dbf::Table* mapped_ = nullptr;
-  QHash<QByteArray, uint32_t> numbers_;
+  Customers::NewNumberLock numberLock_;
   int savedOrder_ = 0;
 };
 

@@ -110,6 +110,17 @@ void TANMimport::ImportRow(const QString& mode, const QStringList& cells, RowAns
     return;
   }
   const QString number = xPadLeft(typedNumber, 10);
+  // The row's number is tested and the row written under the numbering
+  // lock, so that no other PC gives the number to a new customer in between.
+  const SheetOutcome locked = Table->lockNumbers();
+  if (!locked.ok) {
+    refuse(locked.message);
+    return;
+  }
+  struct Unlock {
+    CustomerImportStore* table;
+    ~Unlock() { table->unlockNumbers(); }
+  } unlock{Table};
   if ((mode == QStringLiteral("skip") || mode == QStringLiteral("init")) && Table->contains(number)) {
     answer.code = QStringLiteral("D");
     return;

@@ -10,9 +10,14 @@
 #include "library/sheet/XlsxWriter.h"
 #include "library/text/Cp949.h"
 
+#include <QDateTime>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -237,4 +242,66 @@ TEST_F(CustomerImportTest, RegisterExportedAndImportedBackGivesTheSameCustomers)
       }
     }
   }
+}
+
+// A customer another PC saved after the import began is seen by the next
+// row of its number: "skip" leaves it out and "over" writes into it, never
+// a second customer of the number.
+TEST_F(CustomerImportTest, ACustomerSavedElsewhereDuringTheImportIsNotTakenTwice) {
+  run("over", {Row({"1", "", "첫고객"})});
+  std::unique_ptr<dbf::Table> other;
+  ASSERT_TRUE(dbf::Table::Open(dir_.filePath("ANM.DBF").toStdString(), {}, &other).ok());
+  ASSERT_TRUE(other->AppendBlank().ok());
+  ASSERT_TRUE(other->SetText(other->FieldIndex("SLM05"), "         9").ok());
+  ASSERT_TRUE(other->SetText(other->FieldIndex("SLM01"), "A").ok());
+  ASSERT_TRUE(other->Unlock(other->RecNo()).ok() && other->Commit().ok());
+
+  EXPECT_EQ(run("skip", {Row({"9", "", "건너뜀"})}).duplicate, 1);
+  EXPECT_EQ(field("9", "SLM01"), "A");
+  EXPECT_EQ(run("over", {Row({"9", "", "덮어씀"})}).written, 1);
+  EXPECT_EQ(field("9", "SLM01"), "덮어씀");
+  EXPECT_EQ(liveCount(), 2);
+}
+
+// Several PCs import sheets with the same numbers at the same moment, in
+// both modes that keep the table: every number ends with one customer.
+TEST_F(CustomerImportTest, ImportsOfSeveralProcessesNeverShareANumber) {
+  constexpr int kRows = 100;
+  const char* modes[] = {"over", "over", "skip"};
+  SheetRows rows;
+  for (int n = 1; n <= kRows; ++n) rows.append(Row({QString::number(n), "", QStringLiteral("고객%1").arg(n)}));
+  const std::string path = dir_.filePath("ANM.DBF").toStdString();
+  store_.reset();
+  table_.reset();
+  const qint64 start = QDateTime::currentMSecsSinceEpoch() + 300;
+  std::vector<pid_t> children;
+  for (const char* mode : modes) {
+    const pid_t child = fork();
+    if (child != 0) {
+      children.push_back(child);
+      continue;
+    }
+    dbf::OpenOptions opts;
+    opts.engine.lockTimeout = std::chrono::seconds(10);
+    if (!dbf::Table::Open(path, opts, &table_).ok()) _exit(2);
+    store_ = MakeDbfCustomerImportStore(&table_);
+    importer_.Table = store_.get();
+    while (QDateTime::currentMSecsSinceEpoch() < start) QThread::usleep(200);
+    const ImportSummary s = run(QString::fromLatin1(mode), rows);
+    _exit(s.refused == 0 ? 0 : 3);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+
+  ASSERT_TRUE(dbf::Table::Open(path, {}, &table_).ok());
+  QMap<QString, int> held;
+  for (uint32_t r = 1; r <= table_->RecCount(); ++r) {
+    ASSERT_TRUE(table_->GoTo(r).ok());
+    if (!table_->Deleted()) ++held[text("SLM05").trimmed()];
+  }
+  EXPECT_EQ(held.size(), kRows);
+  for (auto it = held.cbegin(); it != held.cend(); ++it) EXPECT_EQ(it.value(), 1) << "number " << it.key().toStdString();
 }
