@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
+#include "library/data/Dataset.h"
 #include "library/settings/Folders.h"
 #include "library/text/Cp949.h"
 #include "library/ui/Message.h"
@@ -13,6 +15,7 @@
 #include "shell/backup/BackupHistory.h"
 #include "shell/backup/BackupServices.h"
 #include "shell/backup/BackupSettings.h"
+#include "shell/backup/BackupStaging.h"
 #include "shell/backup/BackupText.h"
 
 using namespace backup;
@@ -22,6 +25,19 @@ namespace {
 const QString kZipFailed = QStringLiteral("파일압축에 실패하였습니다");
 const QString kWebFailed = QStringLiteral("웹서버에 연결이 되지 않습니다. 고객지원실로 문의하세요");
 const QString kServerError = QStringLiteral("백업서버 접속오류 : ");
+
+// The archive holds every copy, under its name and at its size.
+ArchiveResult CheckArchive(const QString& path, const QList<ArchiveSource>& files) {
+  ArchiveReader reader;
+  const ArchiveResult opened = reader.open(path, QByteArray(kArchivePassword));
+  if (!opened.ok) return opened;
+  const QList<ArchiveEntry>& entries = reader.entries();
+  bool whole = entries.size() == files.size();
+  for (qsizetype i = 0; whole && i < entries.size(); ++i)
+    whole = entries[i].name == files[i].entryName && entries[i].size == QFileInfo(files[i].filePath).size();
+  if (!whole) return ArchiveResult::Fail(QStringLiteral("압축파일에 보관할 파일이 모두 들어가지 않았습니다."));
+  return ArchiveResult{};
+}
 
 }  // namespace
 
@@ -91,11 +107,24 @@ bool TFormSLBackDone::ZipFiles(const QString& path, QString* reason) {
   const QString oldArchive = Paths::Resolve(backUp + QStringLiteral("/VORNIK.ZIP"));
   if (QFileInfo(oldArchive).isFile()) QFile::remove(oldArchive);
 
+  // The archive is made from copies that nobody else writes: each table is
+  // copied with its memo under the table's lock while other PCs may work.
   // The archive replaces an earlier file of the same name only once it is
   // complete.
-  const ArchiveResult r = WriteArchive(path, files_, QByteArray(kArchivePassword), [this](int percent) {
-    if (ProgressBar) ProgressBar->setValue(percent);
-  });
+  QTemporaryDir staging(QDir::tempPath() + QStringLiteral("/orvane-backup-XXXXXX"));
+  QList<ArchiveSource> copies;
+  ArchiveResult r = staging.isValid()
+                        ? StageBackupFiles(files_, staging.path(), Dataset::Environment().lockTimeout, &copies)
+                        : ArchiveResult::Fail(QStringLiteral("백업할 파일을 복사할 임시 폴더를 만들 수 없습니다."));
+  if (r.ok) {
+    r = WriteArchive(path, copies, QByteArray(kArchivePassword), [this](int percent) {
+      if (ProgressBar) ProgressBar->setValue(percent);
+    });
+  }
+  if (r.ok) {
+    r = CheckArchive(path, copies);
+    if (!r.ok) QFile::remove(path);
+  }
   Busy(false);
   if (!r.ok && reason) *reason = r.message;
   return r.ok;
