@@ -60,6 +60,10 @@ void CustomerNumberFollowers::Close() {
 
 DbResult CustomerNumberFollowers::Prepare(const QString& oldNumber, const QString& newNumber, bool completing) {
   Release();
+  // Held until Release: the change tests the new number and writes it under
+  // the lock every new customer takes.
+  const DbResult locked = numberLock_.Acquire(dataFolder_);
+  if (!locked) return locked;
   for (const Side& side : Sides()) {
     if (!side.table->isOpen()) {
       Release();
@@ -112,6 +116,7 @@ void CustomerNumberFollowers::Release() {
     if (h.table->isOpen() && h.table->go(h.recNo).ok) h.table->unlockRecord();
   }
   held_.clear();
+  numberLock_.Release();
 }
 
 DbResult CustomerNumberFollowers::Step(const QString& what) {

@@ -5,14 +5,18 @@
 // consultation log and the call logs keep the old number.
 //
 // CustomerNumberFollowers is the handler the customer register gives the
-// number change (TLibProcChange): Prepare() locks every side record of
+// number change (TLibProcChange): Prepare() takes the numbering lock of new
+// customers (Customers::NewNumberLock, so that no new customer, recall or
+// import of another PC takes the new number while the change tests and
+// writes it), locks every side record of
 // the old number and checks that the new number is free: a side record
 // or a picture or memo pad still lying under it (left by a deleted
 // customer, which a recall would need) refuses the change with the table
 // or file named, so nothing of another customer is ever merged in or
 // overwritten; Move()
 // rewrites what still refers to the old number, so running it again after
-// an interruption completes the move; Release() lets go of the locks.
+// an interruption completes the move; Release() lets go of the locks, the
+// numbering lock included.
 //
 // The side tables are opened by Open() for one renumbering and closed by
 // Close(). User-interface thread only.
@@ -23,6 +27,7 @@
 #include <functional>
 #include <vector>
 
+#include "customers/data/CustomerTables.h"
 #include "library/data/Dataset.h"
 
 class TLibProcChange;
@@ -70,6 +75,7 @@ class CustomerNumberFollowers {
     quint32 recNo;
   };
   std::vector<Held> held_;
+  Customers::NewNumberLock numberLock_;
   int writes_ = 0;
 };
 

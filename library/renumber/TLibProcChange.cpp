@@ -61,12 +61,14 @@ QString xCheckNewNumber(Dataset& table, const QString& keyField, const QString& 
   bool taken = false;
   const DbResult r = xKeyTaken(table, keyField, *number, &taken);
   if (!r) return r.message;
-  if (taken) return QStringLiteral("변경후 고유번호가 이미 존재하므로 작업이 불가능합니다.");
+  if (taken) return TLibProcChange::NumberTakenText();
   return QString();
 }
 
 TLibProcChange::TLibProcChange() = default;
 TLibProcChange::~TLibProcChange() = default;
+
+QString TLibProcChange::NumberTakenText() { return QStringLiteral("변경후 고유번호가 이미 존재하므로 작업이 불가능합니다."); }
 
 QString TLibProcChange::CancelledText() { return QStringLiteral("사용자가 작업을 중단시켰습니다."); }
 
@@ -139,13 +141,24 @@ DbResult TLibProcChange::WriteMaster(quint32 recNo, const QString& oldNumber, co
 }
 
 DbResult TLibProcChange::Move(quint32 recNo, const QString& oldNumber, const QString& newNumber,
-                              const QString& newSecond, bool logFirst, bool* started) {
+                              const QString& newSecond, bool logFirst, bool* started, bool* taken) {
   *started = false;
+  if (taken) *taken = false;
   DbResult r = Prepare(oldNumber, newNumber, false);
   if (r) r = Table->go(recNo);
   if (r) r = Table->lockRecord();
   if (r && Table->raw(KeyField) != oldNumber)
     r = DbResult::Fail(QStringLiteral("다른 사용자가 이 자료의 번호를 먼저 바꾸어 변경하지 않았습니다."));
+  // The new number was free when it was chosen; another user may have
+  // taken it since. Tested again here, under what OnPrepare holds.
+  if (r) {
+    bool holder = false;
+    r = xKeyTaken(*Table, KeyField, newNumber, &holder);
+    if (r && holder) {
+      if (taken) *taken = true;
+      r = DbResult::Fail(NumberTakenText());
+    }
+  }
   RenumberJournal journal(JournalFolder());
   RenumberMove move;
   move.table = QFileInfo(Table->filePath()).fileName().toUpper();
@@ -188,18 +201,20 @@ DbResult TLibProcChange::Complete(const RenumberMove& move) {
     if (!r) return r;
     if (taken) master = at;
   }
-  bool taken = false;
-  quint32 holder = 0;
-  DbResult r = xKeyTaken(*Table, KeyField, move.newNumber, &taken, &holder);
-  if (!r) return r;
-  if (taken && master != 0 && holder != master)
-    return DbResult::Fail(
-        QStringLiteral("번호 %1을(를) %2(으)로 바꾸던 작업을 마치지 못했습니다. 그 사이 다른 자료가 %2 번호를 쓰고 있습니다.")
-            .arg(move.oldNumber.trimmed(), move.newNumber.trimmed()));
-
   const QString saveSecond = SecondField;
   SecondField = move.secondField;
-  r = Prepare(move.oldNumber, move.newNumber, true);
+  // The new number is tested under what OnPrepare holds, so that no other
+  // user takes it between the test and the write.
+  DbResult r = Prepare(move.oldNumber, move.newNumber, true);
+  if (r) {
+    bool taken = false;
+    quint32 holder = 0;
+    r = xKeyTaken(*Table, KeyField, move.newNumber, &taken, &holder);
+    if (r && taken && master != 0 && holder != master)
+      r = DbResult::Fail(
+          QStringLiteral("번호 %1을(를) %2(으)로 바꾸던 작업을 마치지 못했습니다. 그 사이 다른 자료가 %2 번호를 쓰고 있습니다.")
+              .arg(move.oldNumber.trimmed(), move.newNumber.trimmed()));
+  }
   if (r && master) r = WriteMaster(master, move.oldNumber, move.newNumber, move.newSecond);
   if (r) r = CallHandler(move.oldNumber, QString(), move.newNumber, move.newSecond);
   if (r && !AlreadyLogged(*EventTable, move))
@@ -358,11 +373,11 @@ void TLibProcChange::RunAll(const QString& firstNew) {
       stop(DuplicateText());
       break;
     }
-    bool started = false;
-    r = Move(current, oldNumber, newNumber, QString(), false, &started);
+    bool started = false, takenMeanwhile = false;
+    r = Move(current, oldNumber, newNumber, QString(), false, &started, &takenMeanwhile);
     if (!r) {
       Table->go(current);
-      stop(r.message);
+      stop(takenMeanwhile ? DuplicateText() : r.message);
       break;
     }
     if (following == 0) {

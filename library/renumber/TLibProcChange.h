@@ -12,7 +12,9 @@
 // One move (one master record) happens as a whole or is completed later:
 //   1. OnPrepare (when set) locks every side record of the old number and
 //      checks the files; a refusal there stops the move before anything is
-//      written. The master record is locked too.
+//      written. The master record is locked too, and the new number is
+//      tested again (another user may have taken it since it was chosen);
+//      a number taken by now stops the move likewise.
 //   2. The move is entered in the journal (RenumberJournal.h).
 //   3. Event entry, master record, OnChange (ChangeOne logs first,
 //      ChangeAll after the handler), then OnRelease and the journal entry
@@ -119,6 +121,8 @@ class TLibProcChange {
   // that cannot be completed now stays pending; the result says why.
   DbResult ResumePending(int* resumed = nullptr);
 
+  // The refusal of a new number a live record holds.
+  static QString NumberTakenText();
   // Texts of the automatic run's messages.
   static QString CancelledText();
   static QString DuplicateText();
@@ -129,8 +133,9 @@ class TLibProcChange {
 
  private:
   // One move of the master record `recNo` from `oldNumber` to `newNumber`.
+  // *taken: refused because a live record holds the new number by now.
   DbResult Move(quint32 recNo, const QString& oldNumber, const QString& newNumber, const QString& newSecond,
-                bool logFirst, bool* started);
+                bool logFirst, bool* started, bool* taken = nullptr);
   DbResult Complete(const struct RenumberMove& move);
   DbResult WriteMaster(quint32 recNo, const QString& oldNumber, const QString& newNumber, const QString& newSecond);
   DbResult CallHandler(const QString& oldNumber, const QString& oldSecond, const QString& newNumber,

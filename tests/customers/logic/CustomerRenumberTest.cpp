@@ -206,6 +206,69 @@ TEST_F(CustomerRenumberTest, AFileAlreadyUnderTheNewNumberIsNeverOverwritten) {
   EXPECT_EQ(Events(), QStringList());
 }
 
+// Whether another process finds the numbering lock of new customers held.
+bool NumberLockHeldForOthers(const QString& folder) {
+  const pid_t child = fork();
+  if (child == 0) {
+    dbf::EngineOptions quick = Dataset::Environment();
+    quick.lockTimeout = std::chrono::milliseconds(100);
+    Dataset::SetEnvironment(quick);
+    Customers::NewNumberLock lock;
+    const DbResult r = lock.Acquire(folder);
+    _exit(r ? 0 : r.code == dbf::Status::Code::kLocked ? 1 : 2);
+  }
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << status;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+TEST_F(CustomerRenumberTest, NoNewCustomerElsewhereCanTakeTheNumberWhileItChanges) {
+  bool heldDuringMove = false;
+  {
+    Register reg(data(), 2);
+    reg.followers.BeforeWrite = [&](const QString&, int write) {
+      if (write == 1) heldDuringMove = NumberLockHeldForOthers(data());
+      return DbResult::Ok();
+    };
+    reg.ChangeTo(50);
+  }
+  EXPECT_EQ(messages_.count(), 0) << messages_.texts().join("|").toStdString();
+  EXPECT_TRUE(heldDuringMove);
+  EXPECT_FALSE(NumberLockHeldForOthers(data()));
+  EXPECT_EQ(Customers(50), 1);
+}
+
+// The new number was free when it was typed, but another PC saved a
+// customer under it before the change: the change stops, nothing moves.
+TEST_F(CustomerRenumberTest, ANumberTakenAfterItWasTypedStopsTheChange) {
+  {
+    Register reg(data(), 2);
+    reg.change.AskOne = [this, &reg](NumberChangeAnswer* a) {
+      QString number;
+      EXPECT_EQ(xCheckNewNumber(reg.anm, "SLM05", "50", &number), "");
+      a->newNumber = number;
+      Dataset other;
+      EXPECT_TRUE(OpenCustomerTable(data(), other, true, false).ok);
+      CustomerFixture::Person p;
+      p.number = 50;
+      p.name = QStringLiteral("다른곳고객");
+      CustomerFixture::AddCustomer(other, p);
+      return true;
+    };
+    reg.change.ChangeOne();
+    EXPECT_EQ(reg.anm.raw("SLM05"), Number(2));
+  }
+  EXPECT_EQ(messages_.texts(), QStringList{TLibProcChange::NumberTakenText()});
+  EXPECT_EQ(Customers(2), 1);
+  EXPECT_EQ(Customers(50), 1);
+  EXPECT_EQ(Rows(2), (SideRows{3, 2, 2, 2, 1}));
+  EXPECT_EQ(Rows(50), SideRows{});
+  EXPECT_TRUE(MemoOf(2));
+  EXPECT_EQ(Events(), QStringList());
+  EXPECT_EQ(Pending(), 0);
+}
+
 TEST_F(CustomerRenumberTest, AnAutomaticRunMovesEachCustomersRecordsToItsNewNumber) {
   {
     Register reg(data(), 1);  // in number order: 1, 2, 3, 20
