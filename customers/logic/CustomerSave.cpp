@@ -235,7 +235,7 @@ Outcome Save(GuestTables& t, EntryState state, CustomerCard card, const VisitVal
     if (!r) return Failed(LockMessage(r, QStringLiteral("고객")));
     if (anm.deleted()) {
       anm.unlockRecord();
-      return Failed(QStringLiteral("이 고객은 다른 곳에서 삭제되었습니다. 저장하지 않았습니다."));
+      return Failed(DeletedElsewhereText() + QStringLiteral(" 저장하지 않았습니다."));
     }
     r = scope.keep(anm);
     if (!r) {
@@ -286,6 +286,18 @@ Outcome Save(GuestTables& t, EntryState state, CustomerCard card, const VisitVal
   }
   anm.go(customerRecNo);
   return o;
+}
+
+QString DeletedElsewhereText() { return QStringLiteral("이 고객은 다른 곳에서 삭제되었습니다."); }
+
+DbResult ReadForChange(Dataset& anm) {
+  if (anm.eof()) return DbResult::Fail(QStringLiteral("수정할 고객이 없습니다."));
+  const DbResult r = anm.refresh();
+  if (!r) return r;
+  if (!anm.deleted()) return DbResult::Ok();
+  // The table lands where a deletion of its own would have left it.
+  if (anm.next() && anm.eof()) anm.last();
+  return DbResult::Fail(DeletedElsewhereText());
 }
 
 Outcome Delete(GuestTables& t) {

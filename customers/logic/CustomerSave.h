@@ -64,6 +64,15 @@ struct Outcome {
 Outcome Save(GuestTables& tables, EntryState state, CustomerCard card, const VisitValues& visit, quint32 visitRecNo,
              const QString& memo, const std::function<bool()>& askNextNumber);
 
+// The sentence for a customer that another PC deleted meanwhile.
+QString DeletedElsewhereText();
+
+// Re-reads the customer on which `customers` stands before a change of it
+// begins. When another PC has deleted it meanwhile, the result fails with
+// DeletedElsewhereText() and the table lands on the next customer, or the
+// last one (as after a deletion here).
+DbResult ReadForChange(Dataset& customers);
+
 // Deletes the customer on which tables.customers stands, with everything
 // that hangs on it (CustomerDeletion: the event-log entry, the visits, the
 // family with every memorial day of the owner and its schedule lines, and

@@ -212,6 +212,13 @@ void TFormANGuest::ChangeCustomer() {
     xMessage(QStringLiteral("수정할 고객이 없습니다."));
     return;
   }
+  // Another PC may have deleted the customer since it was shown.
+  const DbResult r = CustomerSave::ReadForChange(tables_.customers);
+  if (!r) {
+    xMessage(r.message);
+    ShowCustomer();
+    return;
+  }
   ClearPhoneMarks();
   EnterInputState(CustomerSave::kChangeWord);
   ColourForInput();

@@ -19,6 +19,7 @@
 
 #include "../support/CustomerFixture.h"
 #include "customers/logic/CustomerLookup.h"
+#include "customers/logic/CustomerSave.h"
 #include "customers/windows/TFormANGuest.h"
 #include "customers/windows/TFormANGuestDupe.h"
 #include "customers/windows/TFormANGuestSeek.h"
@@ -316,6 +317,46 @@ TEST_F(GuestWindowTest, NewChangeAndDeleteOfACustomerWithItsFirstVisit) {
   EXPECT_FALSE(found);
   EXPECT_TRUE(folder_.dataExists("MEMO/ANM-3001.TXT"));  // the memo pad stays
   emit w.customersChanged();
+}
+
+// F3 on a customer another PC has deleted since it was shown: the window
+// says so, stays in browse state and shows the customer the table lands on
+// (the next one, or the last one at the end), which F3 then changes.
+TEST_F(GuestWindowTest, ChangeOfACustomerDeletedElsewhereSaysSoAndStaysInBrowse) {
+  const struct {
+    int shown, landsOn;
+  } cases[] = {{42, 43}, {kCustomers, kCustomers - 1}};
+  TFormANGuest& w = Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    QWidget caller;
+    w.GoToCustomer(&caller, QString(), QString::number(c.shown), QString());
+    ASSERT_EQ(Shown("SLM05"), Number(c.shown));
+    {
+      Dataset anm, events;  // another PC
+      ASSERT_TRUE(OpenCustomerTable(folder_.data(), anm, true, false).ok);
+      ASSERT_TRUE(OpenSLEVENTTable(folder_.data(), events, true, false).ok);
+      bool found = false;
+      ASSERT_TRUE(anm.seekExact(Number(c.shown), &found).ok && found);
+      ASSERT_TRUE(CustomerSave::Delete(anm, events, folder_.data()).ok);
+    }
+    messages_.clear();
+    QTest::keyClick(&w, Qt::Key_F3);
+    EXPECT_EQ(Word(), "조회");
+    EXPECT_EQ(messages_.texts(), QStringList{"이 고객은 다른 곳에서 삭제되었습니다."});
+    EXPECT_EQ(Shown("SLM05"), Number(c.landsOn));
+    EXPECT_EQ(Shown("SLM01"), CustomerFixture::GeneratedName(c.landsOn));
+    EXPECT_TRUE(Button("BitBtnEdit")->isEnabled());
+    EXPECT_FALSE(Button("BitBtnSaveOk")->isEnabled());
+
+    messages_.clear();
+    QTest::keyClick(&w, Qt::Key_F3);
+    ASSERT_EQ(Word(), "수정");
+    EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
+    QTest::keyClick(&w, Qt::Key_F12);
+    ASSERT_EQ(Word(), "조회") << messages_.texts().join("|").toStdString();
+    EXPECT_EQ(Shown("SLM05"), Number(c.landsOn));
+  }
 }
 
 TEST_F(GuestWindowTest, InputThatCannotBeStoredIsRefusedAtTheField) {
