@@ -101,14 +101,16 @@ DbResult NewNumberLock::Acquire(const QString& dataFolder) {
   QElapsedTimer waited;
   waited.start();
   const qint64 timeoutMs = Dataset::Environment().lockTimeout.count();
-  // A byte-range lock, as the tables use: unlike flock it reaches the other
-  // PCs on a network folder.
+  // A byte-range lock of this open file, the kind the tables take: it
+  // reaches the other PCs on a network folder, and two holders in one
+  // program exclude each other too.
   struct flock range {};
   range.l_type = F_WRLCK;
   range.l_whence = SEEK_SET;
   range.l_start = 0;
   range.l_len = 1;
-  while (::fcntl(fd, F_SETLK, &range) != 0) {
+  range.l_pid = 0;
+  while (::fcntl(fd, F_OFD_SETLK, &range) != 0) {
     if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
       ::close(fd);
       return DbResult::Fail(QStringLiteral("고객번호를 정하는 잠금파일을 잠그지 못했습니다."), path,

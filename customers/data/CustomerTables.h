@@ -67,9 +67,11 @@ QString PicturePath(const QString& dataFolder, const QString& number);
 
 // Held by a PC while it tests a new customer's number and writes the
 // customer under it: the new customers of other PCs wait for it, so that no
-// two of them take the same number. The lock is a byte-range write lock on
-// the first byte of LOG/ANMNO.LCK of the data folder (created when missing),
-// the kind of lock the tables take; it ends with Release or the object.
+// two of them take the same number. The lock is a byte-range write lock of
+// its own open file on the first byte of LOG/ANMNO.LCK of the data folder
+// (created when missing), the kind of lock the tables take, so two holders
+// exclude each other also within one program; it ends with Release or the
+// object.
 class NewNumberLock {
  public:
   NewNumberLock() = default;
