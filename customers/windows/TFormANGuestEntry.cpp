@@ -219,6 +219,9 @@ void TFormANGuest::ChangeCustomer() {
     ShowCustomer();
     return;
   }
+  // The card is changed from the customer as stored now, so that a change
+  // another PC saved since the customer was shown is not written back over.
+  ShowCustomer();
   ClearPhoneMarks();
   EnterInputState(CustomerSave::kChangeWord);
   ColourForInput();

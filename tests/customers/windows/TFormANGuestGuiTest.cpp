@@ -359,6 +359,33 @@ TEST_F(GuestWindowTest, ChangeOfACustomerDeletedElsewhereSaysSoAndStaysInBrowse)
   }
 }
 
+TEST_F(GuestWindowTest, ChangeStartsFromWhatAnotherPcSavedMeanwhile) {
+  TFormANGuest& w = Open();
+  QWidget caller;
+  w.GoToCustomer(&caller, QString(), QString::number(42), QString());
+  ASSERT_EQ(Shown("SLM01"), CustomerFixture::GeneratedName(42));
+  {
+    Dataset anm;  // another PC
+    ASSERT_TRUE(OpenCustomerTable(folder_.data(), anm, true, false).ok);
+    bool found = false;
+    ASSERT_TRUE(anm.seekExact(Number(42), &found).ok && found);
+    ASSERT_TRUE(anm.lockRecord().ok);
+    ASSERT_TRUE(anm.setText(QStringLiteral("SLM01"), QStringLiteral("김다른")).ok);
+    ASSERT_TRUE(anm.unlockRecord().ok);
+    ASSERT_TRUE(anm.commit().ok);
+  }
+  QTest::keyClick(&w, Qt::Key_F3);
+  ASSERT_EQ(Word(), "수정");
+  EXPECT_EQ(Shown("SLM01"), "김다른");
+  QTest::keyClick(&w, Qt::Key_F12);
+  ASSERT_EQ(Word(), "조회") << messages_.texts().join("|").toStdString();
+  Dataset anm;
+  ASSERT_TRUE(OpenCustomerTable(folder_.data(), anm, true, false).ok);
+  bool found = false;
+  ASSERT_TRUE(anm.seekExact(Number(42), &found).ok && found);
+  EXPECT_EQ(anm.text(QStringLiteral("SLM01")).trimmed(), QStringLiteral("김다른"));
+}
+
 TEST_F(GuestWindowTest, InputThatCannotBeStoredIsRefusedAtTheField) {
   TFormANGuest& w = Open();
   QTest::keyClick(&w, Qt::Key_F2);
