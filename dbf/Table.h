@@ -207,6 +207,12 @@ class Table {
   // plain bytes; fast (mapped file, large reads). Pending changes are
   // written first.
   Status ScanRecords(const RecordVisitor& visit);
+  // The record numbers navigation would visit from the first record of the
+  // current order to its last (scope, query and hidden deleted records
+  // applied), without moving the table: the order's keys are walked and of
+  // each record only its deleted flag is read, in place. For lists that
+  // show every record of an order.
+  Status VisibleRecNos(std::vector<uint32_t>* out);
 
   // ---- Index seam -------------------------------------------------------------
   // Attaches the table's index set (ownership passes to the table). Record

@@ -191,6 +191,57 @@ Status Table::SettleVisible(bool forward, uint32_t start, bool walking) {
   return Status::NotFound("");
 }
 
+Status Table::VisibleRecNos(std::vector<uint32_t>* out) {
+  out->clear();
+  Status s = FlushPending();
+  if (!s.ok()) return s;
+  std::vector<uint32_t> candidates;
+  if (cursor_) {
+    if (!queryActive_ || !hits_.empty()) {
+      uint32_t r = 0;
+      s = cursor_->First(&r);
+      for (; s.ok() && r != 0; s = cursor_->Next(&r))
+        if (InQuery(r)) candidates.push_back(r);
+      orderSynced_ = false;  // the cursor stands elsewhere now
+      if (!s.ok()) return s;
+    }
+  } else if (queryActive_) {
+    candidates = hits_;
+  } else {
+    candidates.resize(RecCount());
+    for (uint32_t i = 0; i < candidates.size(); ++i) candidates[i] = i + 1;
+  }
+  if (!opts_.engine.hideDeleted || showDeleted_) {
+    *out = std::move(candidates);
+    return Status::Ok();
+  }
+  if (!scanner_)
+    scanner_ = std::make_unique<RecordScanner>(&file_, header_.headerLength, recordLength(),
+                                               cipher_ ? &*cipher_ : nullptr);
+  // The records lie anywhere in the file: asking for flags a few records
+  // ahead keeps several memory reads under way at once.
+  constexpr size_t kAhead = 16;
+  std::vector<uint8_t> record;
+  out->reserve(candidates.size());
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (i + kAhead < candidates.size()) scanner_->PrefetchFlag(candidates[i + kAhead]);
+    const uint32_t recno = candidates[i];
+    uint8_t flag = 0;
+    if (!scanner_->FlagMapped(recno, &flag)) {
+      record.resize(recordLength());
+      s = file_.ReadAt(RecordOffset(recno), record.data(), recordLength());
+      if (!s.ok()) return s;
+      flag = record[0];
+    }
+    if (flag == table::kFlagDeleted || flag == table::kFlagEncryptedDeleted) continue;
+    if (flag != table::kFlagLive && flag != table::kFlagEncryptedLive)
+      return Status::Corruption(name_ + ": record " + std::to_string(recno) + " has an invalid deleted flag " +
+                                HexByte(flag));
+    out->push_back(recno);
+  }
+  return Status::Ok();
+}
+
 Status Table::SyncOrder() {
   orderSynced_ = true;
   if (!cursor_ || eof_) return Status::Ok();

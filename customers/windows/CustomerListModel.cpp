@@ -35,20 +35,7 @@ void CustomerListModel::Reload() {
   rowOf_.clear();
   cache_.clear();
   reader_.close();
-  if (ds_.isOpen()) {
-    const quint32 at = ds_.recNo();
-    const bool wasEof = ds_.eof();
-    for (DbResult r = ds_.first(); r && !ds_.eof(); r = ds_.next()) {
-      rowOf_.insert(ds_.recNo(), int(recnos_.size()));
-      recnos_.push_back(ds_.recNo());
-    }
-    if (wasEof) {
-      ds_.last();
-      ds_.next();
-    } else {
-      ds_.go(at);
-    }
-  }
+  if (ds_.isOpen()) ds_.visibleRecNos(&recnos_);
   endResetModel();
 }
 
@@ -156,7 +143,11 @@ quint32 CustomerListModel::RecNoAt(int row) const {
   return row >= 0 && row < rowCount() ? recnos_[size_t(row)] : 0;
 }
 
-int CustomerListModel::RowOf(quint32 recno) const { return rowOf_.value(recno, -1); }
+int CustomerListModel::RowOf(quint32 recno) const {
+  if (rowOf_.isEmpty() && !recnos_.empty())
+    for (size_t i = 0; i < recnos_.size(); ++i) rowOf_.insert(recnos_[i], int(i));
+  return rowOf_.value(recno, -1);
+}
 
 int CustomerListModel::ColumnOf(const QString& field) const {
   for (int i = 0; i < columns_.size(); ++i)

@@ -10,8 +10,8 @@
 // digits and shows 0; "###,###,###" and "###,##0" group, the former shows 0
 // as blank; "###0" plain digits.
 //
-// Reload() lists the rows' record numbers once (one walk of the dataset,
-// which comes back to its record); cells are read through a second open of
+// Reload() lists the rows' record numbers once (the dataset's order, scope
+// and query, without moving it); cells are read through a second open of
 // the same table, so drawing never moves the list's dataset. The column of
 // the active index tag is painted yellow, the others white.
 //
@@ -75,7 +75,7 @@ class CustomerListModel : public QAbstractTableModel {
   QList<ListColumn> columns_;
   QList<ListColumn> all_;  // every column the list knows, for saved layouts
   std::vector<quint32> recnos_;
-  QHash<quint32, int> rowOf_;
+  mutable QHash<quint32, int> rowOf_;  // made on first use
   mutable Dataset reader_;
   mutable QHash<quint32, QStringList> cache_;
   QString mark_;

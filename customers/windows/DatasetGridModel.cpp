@@ -15,15 +15,7 @@ void DatasetGridModel::Reload() {
   recnos_.clear();
   rowOf_.clear();
   cache_.clear();
-  if (ds_.isOpen()) {
-    const quint32 at = ds_.recNo();
-    const bool wasEof = ds_.eof();
-    for (DbResult r = ds_.first(); r && !ds_.eof(); r = ds_.next()) recnos_.push_back(ds_.recNo());
-    if (wasEof)
-      ds_.last(), ds_.next();
-    else
-      ds_.go(at);
-  }
+  if (ds_.isOpen()) ds_.visibleRecNos(&recnos_);
   endResetModel();
 }
 

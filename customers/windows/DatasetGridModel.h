@@ -1,7 +1,7 @@
 // A read-only grid model over an open Dataset: one row per visible record
 // in the dataset's current order (inside its scope and query), one column
-// per field. The rows' record numbers are listed once by Reload() (one walk
-// of the order); cells are read on demand by record number, a screenful at
+// per field. The rows' record numbers are listed once by Reload() (the
+// order's keys, without moving the dataset); cells are read on demand by record number, a screenful at
 // a time, and the dataset is put back on its record after every read.
 //
 // Column headers carry the field name and alignment for the grid layout

@@ -91,15 +91,9 @@ void VisitGridModel::reload() {
       reader_ = std::make_unique<Dataset>();
       if (!reader_->openSameTable(*dataset_)) reader_.reset();
     }
-    const quint32 at = dataset_->recNo();
-    const bool atEnd = dataset_->eof();
-    for (DbResult r = dataset_->first(); r && !dataset_->eof(); r = dataset_->next()) rows_.append(dataset_->recNo());
-    if (atEnd) {
-      dataset_->last();
-      dataset_->next();
-    } else {
-      dataset_->go(at);
-    }
+    std::vector<quint32> rows;
+    dataset_->visibleRecNos(&rows);
+    rows_ = QList<quint32>(rows.begin(), rows.end());
   }
   endResetModel();
 }

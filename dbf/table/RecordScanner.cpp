@@ -78,6 +78,19 @@ bool RecordScanner::CopyMapped(uint32_t recno, uint8_t* out) {
   return true;
 }
 
+bool RecordScanner::FlagMapped(uint32_t recno, uint8_t* flag) {
+  if (!useMap_ || recno < 1) return false;
+  const uint64_t off = headerLength_ + static_cast<uint64_t>(recno - 1) * recordLength_;
+  const uint64_t end = off + recordLength_;
+  if (!map_ || end > mapSize_) {
+    if (map_ && ++missesSinceMap_ < kRemapAfterMisses) return false;
+    missesSinceMap_ = 0;
+    if (!Prepare(end).ok() || !map_ || end > mapSize_) return false;
+  }
+  *flag = map_[off];
+  return true;
+}
+
 Status RecordScanner::FillWindow(uint64_t offset, uint64_t end) {
   uint64_t want = std::min<uint64_t>(end - offset, std::max<uint64_t>(kWindowBytes, recordLength_));
   want -= want % recordLength_;

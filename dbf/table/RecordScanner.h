@@ -42,6 +42,13 @@ class RecordScanner {
   // Records others append are mapped now and then, not one by one.
   // REQUIRES: the record lies inside the file.
   bool CopyMapped(uint32_t recno, uint8_t* out);
+  // The stored first byte (the deleted flag) of one record, as CopyMapped.
+  bool FlagMapped(uint32_t recno, uint8_t* flag);
+  // Asks the processor for a record's first byte ahead of FlagMapped.
+  void PrefetchFlag(uint32_t recno) const {
+    const uint64_t off = headerLength_ + static_cast<uint64_t>(recno - 1) * recordLength_;
+    if (map_ && recno >= 1 && off < mapSize_) __builtin_prefetch(map_ + off);
+  }
 
   // Byte offsets inside a record that the next Visit will read (besides
   // the flag): they are prefetched a few records ahead.

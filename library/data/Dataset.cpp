@@ -405,6 +405,11 @@ DbResult Dataset::clearScope() {
   return Result(table_->ClearScope());
 }
 
+DbResult Dataset::visibleRecNos(std::vector<quint32>* out) {
+  out->clear();
+  return table_ ? Result(table_->VisibleRecNos(out)) : NotOpen();
+}
+
 qint64 Dataset::countVisible() {
   if (!table_) return 0;
   const quint32 at = recNo();

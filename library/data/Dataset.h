@@ -27,6 +27,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 #include "dbf/Options.h"
 #include "dbf/Status.h"
@@ -176,6 +177,10 @@ class Dataset {
   const QString& scopeBottom() const { return scopeBottom_; }
   // Visible records inside the scope (walks them; the position is kept).
   qint64 countVisible();
+  // The record numbers that first() .. next() would visit (order, scope,
+  // query, hidden deleted records), without moving the dataset and without
+  // reading the records (only their deleted flags).
+  DbResult visibleRecNos(std::vector<quint32>* out);
 
   // ---- Queries ---------------------------------------------------------------------------
   // Runs an xBase condition over every record (values pasted in through

@@ -2,6 +2,9 @@
 // seeks (prefix and exact), scopes, queries and deleted records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "../support/TempDataFolder.h"
 #include "dbf/Table.h"
 #include "library/data/Dataset.h"
@@ -170,6 +173,58 @@ TEST_F(DatasetTest, DescendingOrderListsHighestFirstAndScopesCount) {
   EXPECT_EQ(walk(QStringLiteral("SLM05")).size(), 2);
   ASSERT_TRUE(ds_.clearScope().ok);
   EXPECT_EQ(ds_.countVisible(), 3);
+}
+
+// The record numbers a list takes at once are the ones the walk visits,
+// in every order, scope, query and deleted-record setting, and taking them
+// leaves the dataset on its record.
+TEST_F(DatasetTest, VisibleRecordNumbersAreWhatTheWalkVisitsAndTheDatasetStays) {
+  add(QStringLiteral("5"), QStringLiteral("마"), 300, QStringLiteral("VIP"));
+  add(QStringLiteral("2"), QStringLiteral("나"), 100, QStringLiteral("일반"));
+  add(QStringLiteral("9"), QStringLiteral("자"), 900, QStringLiteral("VIP"));
+  remove();
+  add(QStringLiteral("1"), QStringLiteral("가"), 700, QStringLiteral("VIP"));
+  add(QStringLiteral("7"), QStringLiteral("사"), 50, QStringLiteral("일반"));
+  const struct {
+    const char* label;
+    QString order;  // "" record order
+    QString scope;
+    QString query;
+    bool showDeleted;
+  } cases[] = {
+      {"record order", "", "", "", false},
+      {"record order, deleted shown", "", "", "", true},
+      {"record order, query", "", "", "ANM15 > 200", false},
+      {"number order", "SLM05", "", "", false},
+      {"descending amounts", "ANM15", "", "", false},
+      {"one class", "SLM04", "VIP", "", false},
+      {"one class, deleted shown", "SLM04", "VIP", "", true},
+      {"one class and a query", "SLM04", "VIP", "SLM05 <> \"         1\"", false},
+      {"a query no record meets", "SLM05", "", "ANM15 > 99999", false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE((c.order.isEmpty() ? ds_.setOrder(0) : ds_.setOrder(c.order)).ok) << c.label;
+    ASSERT_TRUE(ds_.clearScope().ok);
+    if (!c.scope.isEmpty()) ASSERT_TRUE(ds_.setScope(c.scope, c.scope).ok) << c.label;
+    ds_.clearQuery();
+    if (!c.query.isEmpty()) ASSERT_TRUE(ds_.setQuery(c.query).ok) << c.label;
+    ds_.setShowDeleted(c.showDeleted);
+    std::vector<quint32> walked;
+    for (DbResult r = ds_.first(); r && !ds_.eof(); r = ds_.next()) walked.push_back(ds_.recNo());
+    ASSERT_TRUE(ds_.first().ok);
+    ds_.next();
+    const quint32 at = ds_.recNo();
+    std::vector<quint32> listed;
+    ASSERT_TRUE(ds_.visibleRecNos(&listed).ok) << c.label;
+    EXPECT_EQ(listed, walked) << c.label;
+    EXPECT_EQ(ds_.recNo(), at) << c.label;
+    // The next step goes on from the record the dataset stood on.
+    std::vector<quint32> rest;
+    for (DbResult r = ds_.next(); r && !ds_.eof(); r = ds_.next()) rest.push_back(ds_.recNo());
+    EXPECT_EQ(rest, std::vector<quint32>(walked.begin() + std::min<size_t>(2, walked.size()), walked.end()))
+        << c.label;
+  }
+  ds_.setShowDeleted(false);
 }
 
 TEST_F(DatasetTest, LockNotGrantedInTimeGivesAMessageAndLeavesTheRecord) {
