@@ -1,7 +1,12 @@
-// The visit lists on a data folder of 2,000,000 visits (one customer in
-// every 400 visits is customer 1, who so has 5,000): one customer's visit
-// history (" 거래내역") as the window lists it, against the earlier way of
-// narrowing it with a condition over the whole table.
+// The visit lists on a data folder of 1,000,000 customers and 2,000,000
+// visits (one in every 400 visits is customer 1's, who so has 5,000):
+// - one customer's visit history (" 거래내역") as the window lists it,
+//   against the earlier way of narrowing it with a condition over the whole
+//   table;
+// - the period count of the good-customer and dormant lists (ANM14/ANM15 of
+//   every customer), against the earlier count by one seek per customer;
+// - listing the rows of a list (the record numbers of an order with its
+//   query), by a walk of the dataset as before and as the lists do now.
 //
 // The data folder is made once in $ORVANE_BENCH_DIR/visits (default
 // /tmp/orvane-bench-data/visits) and reused by later runs. Run with
@@ -11,12 +16,15 @@
 #include <QApplication>
 #include <QTableView>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 
 #include "../random_text.h"
+#include "customers/logic/AllVisits.h"
+#include "customers/logic/CustomerLists.h"
 #include "customers/windows/TFormANSales.h"
 #include "dbf/Table.h"
 #include "library/data/DataKit.h"
@@ -43,14 +51,30 @@ std::string Number(uint32_t n) {
   return std::string(10 - s.size(), ' ') + s;
 }
 
-// Visits written straight into ANS.DBF, then the index made by the visit
-// table's opener.
+// Customers and visits written straight into ANM.DBF and ANS.DBF, then the
+// indexes made by the tables' openers.
 void Generate(const fs::path& data) {
   dbf::OpenOptions o;
   o.exclusive = true;
   std::unique_ptr<dbf::Table> t;
-  if (!dbf::Table::Open((data / "ANS.DBF").string(), o, &t).ok()) std::abort();
   std::mt19937 rng(20240305);
+  if (!dbf::Table::Open((data / "ANM.DBF").string(), o, &t).ok()) std::abort();
+  for (uint32_t n = 1; n <= kCustomers; ++n) {
+    if (!t->AppendBlank().ok()) std::abort();
+    char date[16];
+    std::snprintf(date, sizeof date, "%04u.%02u.%02u", 2000 + unsigned(rng() % 26), 1 + unsigned(rng() % 12),
+                  1 + unsigned(rng() % 28));
+    if (!t->SetText(t->FieldIndex("SLM05"), Number(n)).ok()) std::abort();
+    if (!t->SetText(t->FieldIndex("SLM01"), Syllable(rng) + Syllable(rng) + Syllable(rng)).ok()) std::abort();
+    if (!t->SetText(t->FieldIndex("SLM07"), date).ok()) std::abort();
+    if (!t->Unlock(t->RecNo()).ok()) std::abort();
+  }
+  if (!t->Commit().ok()) std::abort();
+  t.reset();
+  Dataset anm;
+  if (!OpenCustomerTable(QString::fromStdString(data.string()), anm, false, false).ok) std::abort();
+  anm.close();
+  if (!dbf::Table::Open((data / "ANS.DBF").string(), o, &t).ok()) std::abort();
   auto set = [&](const char* field, const std::string& value) {
     if (!t->SetText(t->FieldIndex(field), value).ok()) std::abort();
   };
@@ -85,7 +109,7 @@ QString DataFolder() {
     const fs::path home = Home();
     const fs::path data = home / "DATA";
     Paths::SetProgramFolderForTesting(QString::fromStdString(home.string()));
-    if (!fs::exists(data / "ANS.NSX")) {
+    if (!fs::exists(data / "ANS.NSX") || !fs::exists(data / "ANM.NSX")) {
       fs::remove_all(home);
       fs::create_directories(data);
       if (!xMakeDataFolder(QString::fromStdString(data.string()), QString()).ok) std::abort();
@@ -135,6 +159,89 @@ void BM_HistoryWindow(benchmark::State& state) {
   if (!quiet.texts().isEmpty()) state.SkipWithError(quiet.texts().first().toStdString().c_str());
 }
 BENCHMARK(BM_HistoryWindow)->Arg(1)->Arg(500000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The earlier period count: one soft seek on number + first day per
+// customer, then forward through the visits, every customer written.
+DbResult CountBySeeks(Dataset& anm, Dataset& ans, const QString& from, const QString& to, bool amounts) {
+  DbResult r = anm.setOrder(0);
+  if (r) r = ans.setOrder(QStringLiteral("ANS01"));
+  if (r) r = anm.first();
+  for (; r && !anm.eof(); r = anm.next()) {
+    const QString customer = anm.raw(QStringLiteral("SLM05"));
+    qint64 visits = 0, amount = 0;
+    bool found = false;
+    r = ans.seek(customer + from, &found);
+    for (; r && !ans.eof(); r = ans.next()) {
+      const QString date = ans.raw(QStringLiteral("ANS02"));
+      if (ans.raw(QStringLiteral("ANS01")) != customer || date < from || date > to) break;
+      ++visits;
+      amount += qint64(std::llround(ans.number(QStringLiteral("ANS12"))));
+    }
+    if (r) r = anm.lockRecord();
+    if (r && amounts) r = anm.setInteger(QStringLiteral("ANM15"), amount);
+    if (r) r = anm.setInteger(QStringLiteral("ANM14"), visits);
+    if (r) r = anm.unlockRecord();
+  }
+  if (r) r = anm.commit();
+  return r;
+}
+
+// Each iteration counts another year, so most customers' figures change
+// (state.range(1) == 0), or the same year again (1), where they stay.
+template <bool kEarlier>
+void PeriodCount(benchmark::State& state) {
+  Dataset anm, ans;
+  // Opened as the good-customer and dormant lists open it.
+  if (!OpenCustomerTable(DataFolder(), anm, false, false).ok) std::abort();
+  if (!OpenVisitTable(DataFolder(), ans, false, false).ok) std::abort();
+  const bool amounts = state.range(0) != 0;
+  const bool sameYear = state.range(1) != 0;
+  int year = 2016;
+  if (sameYear) CustomerLists::CountPeriod(anm, ans, "2016.01.01", "2016.12.31", amounts);
+  for (auto _ : state) {
+    const QString y = QString::number(sameYear ? 2016 : ++year);
+    const DbResult r = kEarlier ? CountBySeeks(anm, ans, y + ".01.01", y + ".12.31", amounts)
+                                : CustomerLists::CountPeriod(anm, ans, y + ".01.01", y + ".12.31", amounts);
+    if (!r) state.SkipWithError(r.message.toStdString().c_str());
+  }
+}
+void BM_PeriodCountBySeeks(benchmark::State& state) { PeriodCount<true>(state); }
+void BM_PeriodCount(benchmark::State& state) { PeriodCount<false>(state); }
+// Arguments: amounts (good list 1, dormant list 0), the same year again.
+BENCHMARK(BM_PeriodCountBySeeks)->Args({1, 0})->Args({0, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeriodCount)->Args({1, 0})->Args({0, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The rows of a list: argument 0 the register (1M customers in number
+// order), 1 the visits picked up (all-visits list, ANS02 order, its query).
+void OpenList(benchmark::State& state, Dataset& ds) {
+  if (state.range(0) == 0) {
+    if (!OpenCustomerTable(DataFolder(), ds, false, false).ok) std::abort();
+    ds.setOrder(QStringLiteral("SLM05"));
+  } else {
+    if (!OpenVisitTable(DataFolder(), ds, false, false).ok) std::abort();
+    ds.setOrder(QStringLiteral("ANS02"));
+    ds.setQuery(AllVisits::FilterOf(AllVisits::State::Done));
+  }
+}
+void BM_ListRowsByWalk(benchmark::State& state) {
+  Dataset ds;
+  OpenList(state, ds);
+  std::vector<quint32> rows;
+  for (auto _ : state) {
+    rows.clear();
+    for (DbResult r = ds.first(); r && !ds.eof(); r = ds.next()) rows.push_back(ds.recNo());
+  }
+  state.counters["rows"] = double(rows.size());
+}
+void BM_ListRows(benchmark::State& state) {
+  Dataset ds;
+  OpenList(state, ds);
+  std::vector<quint32> rows;
+  for (auto _ : state) ds.visibleRecNos(&rows);
+  state.counters["rows"] = double(rows.size());
+}
+BENCHMARK(BM_ListRowsByWalk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ListRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,6 +1,12 @@
 #include "customers/logic/CustomerLists.h"
 
 #include <cmath>
+#include <string>
+#include <unordered_map>
+
+#include "dbf/Number.h"
+#include "dbf/Table.h"
+#include "library/text/Cp949.h"
 
 #include "library/text/TextMask.h"
 
@@ -27,33 +33,75 @@ QString UnpaidLabel(qint64 total) {
   return QStringLiteral("미수총액: ") + xFormatNumberMask(QString::number(total), QStringLiteral("9,999,999,999")).trimmed();
 }
 
+namespace {
+
+struct PeriodVisits {
+  qint64 visits = 0;
+  qint64 amount = 0;
+};
+
+// The live visits of the period [from, to] by customer number (ANS01 as
+// stored), read in one pass over the visit file: the same visits a soft
+// seek on number + from date and a walk up to the to date finds on tag
+// ANS01, where a seek per customer would read a million keys and records.
+DbResult VisitsInPeriod(Dataset& ans, const QString& from, const QString& to,
+                        std::unordered_map<std::string, PeriodVisits>* out) {
+  dbf::Table* table = ans.table();
+  const int number = ans.fieldIndex(QStringLiteral("ANS01"));
+  const int date = ans.fieldIndex(QStringLiteral("ANS02"));
+  const int total = ans.fieldIndex(QStringLiteral("ANS12"));
+  if (!table || number < 0 || date < 0 || total < 0)
+    return DbResult::Fail(QStringLiteral("%1 파일에 접수 자료의 항목이 없습니다.").arg(ans.displayName()));
+  const dbf::FieldDesc& n = table->field(number);
+  const dbf::FieldDesc& d = table->field(date);
+  const dbf::FieldDesc& t = table->field(total);
+  const std::string first = Cp949::Encode(from).toStdString();
+  const std::string last = Cp949::Encode(to).toStdString();
+  const dbf::Status s = table->ScanRecords([&](uint32_t, const uint8_t* record) {
+    if (record[0] == '*') return true;  // deleted
+    const std::string_view day(reinterpret_cast<const char*>(record + d.offset), d.length);
+    if (day < first || day > last) return true;
+    PeriodVisits& v = (*out)[std::string(reinterpret_cast<const char*>(record + n.offset), n.length)];
+    ++v.visits;
+    double amount = 0;
+    if (dbf::ParseNumber(std::string_view(reinterpret_cast<const char*>(record + t.offset), t.length), &amount))
+      v.amount += qint64(std::llround(amount));
+    return true;
+  });
+  return xDbResult(s, ans.displayName());
+}
+
+}  // namespace
+
 DbResult CountPeriod(Dataset& anm, Dataset& ans, const QString& from, const QString& to, bool amounts,
                      const CountProgress& progress) {
-  const QString number = QStringLiteral("SLM05");
+  const int number = anm.fieldIndex(QStringLiteral("SLM05"));
   const int savedOrder = anm.order();
-  DbResult r = anm.setOrder(0);
+  std::unordered_map<std::string, PeriodVisits> period;
+  DbResult r = VisitsInPeriod(ans, from, to, &period);
+  if (!r) return r;
+  r = anm.setOrder(0);
   if (!r) return r;
   anm.clearQuery();
-  r = ans.setOrder(QStringLiteral("ANS01"));
-  if (r) r = anm.first();
+  r = anm.first();
   const qint64 count = anm.recordCount();
   for (; r && !anm.eof(); r = anm.next()) {
     if (progress) progress(anm.recNo(), count);
-    const QString customer = anm.raw(number);
-    qint64 visits = 0;
-    qint64 amount = 0;
-    bool found = false;
-    r = ans.seek(customer + from, &found);
-    for (; r && !ans.eof(); r = ans.next()) {
-      const QString date = ans.raw(QStringLiteral("ANS02"));
-      if (ans.raw(QStringLiteral("ANS01")) != customer || date < from || date > to) break;
-      ++visits;
-      amount += qint64(std::llround(ans.number(QStringLiteral("ANS12"))));
+    PeriodVisits v;
+    if (number >= 0) {
+      const auto hit = period.find(std::string(anm.table()->Raw(number)));
+      if (hit != period.end()) v = hit->second;
     }
-    if (!r) break;
+    // A customer whose stored figures are the counted ones is left as it
+    // is: no lock, no write, no index change.
+    if (anm.integer(QStringLiteral("ANM14")) == v.visits &&
+        (!amounts || anm.integer(QStringLiteral("ANM15")) == v.amount) &&
+        !anm.raw(QStringLiteral("ANM14")).trimmed().isEmpty() &&
+        (!amounts || !anm.raw(QStringLiteral("ANM15")).trimmed().isEmpty()))
+      continue;
     r = anm.lockRecord();
-    if (r && amounts) r = anm.setInteger(QStringLiteral("ANM15"), amount);
-    if (r) r = anm.setInteger(QStringLiteral("ANM14"), visits);
+    if (r && amounts) r = anm.setInteger(QStringLiteral("ANM15"), v.amount);
+    if (r) r = anm.setInteger(QStringLiteral("ANM14"), v.visits);
     if (!r) {
       anm.cancel();
       anm.unlockRecord();

@@ -1,6 +1,7 @@
 #include "customers/windows/CustomerListWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -324,8 +325,14 @@ bool CustomerListWindow::CountPeriod(const QString& from, const QString& to, boo
   QApplication::setOverrideCursor(Qt::WaitCursor);
   grid_->setEnabled(false);
   CustomerLists::CountProgress progress;
+  QElapsedTimer shown;
+  shown.start();
   if (showProgress)
-    progress = [this](qint64 done, qint64 count) {
+    progress = [this, &shown](qint64 done, qint64 count) {
+      // The counter follows the walk a few times a second: drawing it for
+      // every customer took longer than the count itself.
+      if (done != 1 && done != count && shown.elapsed() < 50) return;
+      shown.restart();
       counter_->setText(QStringLiteral("%1 / %2").arg(done).arg(count));
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };

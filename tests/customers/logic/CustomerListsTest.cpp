@@ -137,6 +137,33 @@ TEST_F(CustomerListsTest, DormantCustomersHadNoVisitAndWereRegisteredByThePeriod
   EXPECT_EQ(Filtered(L::DormantFilter(kFrom)), QSet<int>({1, 2, 3, 5}));
 }
 
+// A count again: a cancelled visit no longer counts, and customers whose
+// figures stay as stored are not written, so a customer another PC holds
+// open does not stop the count.
+TEST_F(CustomerListsTest, RecountLeavesUnchangedCustomersAloneAndSkipsCancelledVisits) {
+  ASSERT_TRUE(L::CountPeriod(anm_, ans_, kFrom, kTo, true).ok);
+  ASSERT_TRUE(ans_.setOrder("ANS01").ok);
+  bool found = false;
+  ASSERT_TRUE(ans_.seek(Number(1) + "2024.01.15", &found).ok);
+  ASSERT_TRUE(found);
+  ASSERT_TRUE(ans_.lockRecord().ok);
+  ASSERT_TRUE(ans_.deleteRecord().ok);
+  ASSERT_TRUE(ans_.commit().ok);
+
+  Dataset other;  // another PC, on customer 3
+  ASSERT_TRUE(OpenCustomerTable(xDataPath(), other, true, false).ok);
+  ASSERT_TRUE(other.seekExact(Number(3), &found).ok);
+  ASSERT_TRUE(found);
+  ASSERT_TRUE(other.lockRecord().ok);
+  const DbResult r = L::CountPeriod(anm_, ans_, kFrom, kTo, true);
+  EXPECT_TRUE(r.ok) << r.message.toStdString();
+  ASSERT_TRUE(other.unlockRecord().ok);
+  EXPECT_EQ(Field(1, "ANM14"), 1);
+  EXPECT_EQ(Field(1, "ANM15"), 10000);
+  EXPECT_EQ(Field(2, "ANM14"), 1);
+  EXPECT_EQ(Field(3, "ANM14"), 0);
+}
+
 TEST_F(CustomerListsTest, TypedDatesEnterConditionsQuoted) {
   EXPECT_EQ(L::DormantFilter("2024.01.31"), R"(ANM14 = 0 .and. SLM07 <= "2024.01.31")");
   EXPECT_EQ(L::DormantFilter("24\".01"), R"(ANM14 = 0 .and. SLM07 <= '24".01')");
