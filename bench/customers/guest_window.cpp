@@ -17,6 +17,7 @@
 #include <string>
 
 #include "../random_text.h"
+#include "shop_folder.h"
 #include "customers/data/CustomerTables.h"
 #include "customers/logic/CustomerCard.h"
 #include "customers/logic/CustomerSeek.h"
@@ -36,11 +37,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t kCustomers = 1000000;
-
-fs::path Home() {
-  const char* env = std::getenv("ORVANE_BENCH_DIR");
-  return fs::path(env && *env ? env : "/tmp/orvane-bench-data") / "guest";
-}
 
 std::string Bytes(const QString& text) { return Cp949::Encode(text).toStdString(); }
 
@@ -88,21 +84,7 @@ void Generate(const fs::path& data) {
 
 // The program folder with its data folder, made once.
 QString DataFolder() {
-  static const QString folder = [] {
-    const fs::path home = Home();
-    const fs::path data = home / "DATA";
-    Paths::SetProgramFolderForTesting(QString::fromStdString(home.string()));
-    if (!fs::exists(data / "ANM.NSX")) {
-      fs::remove_all(home);
-      fs::create_directories(data);
-      if (!xMakeDataFolder(QString::fromStdString(data.string()), QString()).ok) std::abort();
-      Generate(data);
-    }
-    QDir().mkpath(QString::fromStdString((home / "LOG").string()));
-    IniFile ini(QString::fromStdString((home / "LOG" / "SLUSER.INI").string()));
-    ini.writeString(QStringLiteral("SERVER"), QStringLiteral("ServerName"), QString::fromStdString(data.string()));
-    return QString::fromStdString(data.string());
-  }();
+  static const QString folder = bench_shop::MakeShop("guest", {"ANM.NSX"}, Generate);
   return folder;
 }
 

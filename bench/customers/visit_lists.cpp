@@ -23,6 +23,7 @@
 #include <string>
 
 #include "../random_text.h"
+#include "shop_folder.h"
 #include "customers/logic/AllVisits.h"
 #include "customers/logic/CustomerLists.h"
 #include "customers/windows/TFormANSales.h"
@@ -40,11 +41,6 @@ namespace {
 
 constexpr uint32_t kVisits = 2000000;
 constexpr uint32_t kCustomers = 1000000;
-
-fs::path Home() {
-  const char* env = std::getenv("ORVANE_BENCH_DIR");
-  return fs::path(env && *env ? env : "/tmp/orvane-bench-data") / "visits";
-}
 
 std::string Number(uint32_t n) {
   const std::string s = std::to_string(n);
@@ -105,21 +101,7 @@ void Generate(const fs::path& data) {
 
 // The program folder with its data folder, made once.
 QString DataFolder() {
-  static const QString folder = [] {
-    const fs::path home = Home();
-    const fs::path data = home / "DATA";
-    Paths::SetProgramFolderForTesting(QString::fromStdString(home.string()));
-    if (!fs::exists(data / "ANS.NSX") || !fs::exists(data / "ANM.NSX")) {
-      fs::remove_all(home);
-      fs::create_directories(data);
-      if (!xMakeDataFolder(QString::fromStdString(data.string()), QString()).ok) std::abort();
-      Generate(data);
-    }
-    fs::create_directories(home / "LOG");
-    IniFile ini(QString::fromStdString((home / "LOG" / "SLUSER.INI").string()));
-    ini.writeString(QStringLiteral("SERVER"), QStringLiteral("ServerName"), QString::fromStdString(data.string()));
-    return QString::fromStdString(data.string());
-  }();
+  static const QString folder = bench_shop::MakeShop("visits", {"ANS.NSX", "ANM.NSX"}, Generate);
   return folder;
 }
 
