@@ -16,6 +16,12 @@ QStringList FilesOf(const QString& dataFolder, const QString& number) {
           Paths::Resolve(Customers::PicturePath(dataFolder, number))};
 }
 
+// True when a stored key field holds `key`: a key narrower than its field
+// (the related persons' key has room for a kind mark) is followed by blanks.
+bool HoldsKey(const QString& stored, const QString& key) {
+  return stored.startsWith(key) && stored.mid(key.size()).trimmed().isEmpty();
+}
+
 }  // namespace
 
 CustomerNumberFollowers::CustomerNumberFollowers(const QString& dataFolder) : dataFolder_(dataFolder) {}
@@ -73,7 +79,7 @@ DbResult CustomerNumberFollowers::Prepare(const QString& oldNumber, const QStrin
       const QString taken = side.ownerMark ? Customers::OwnerKey(newNumber) : newNumber;
       bool found = false;
       const DbResult r = side.table->seek(taken, &found);
-      if (!r || (found && !side.table->eof() && side.table->raw(side.field) == taken)) {
+      if (!r || (found && !side.table->eof() && HoldsKey(side.table->raw(side.field), taken))) {
         Release();
         return r ? DbResult::Fail(QStringLiteral("변경후 번호 %1(으)로 남아 있는 자료(%2)가 있어 번호를 바꾸지 않았습니다. "
                                                  "그 자료를 정리한 뒤 다시 하십시오.")
@@ -84,7 +90,7 @@ DbResult CustomerNumberFollowers::Prepare(const QString& oldNumber, const QStrin
     const QString key = side.ownerMark ? Customers::OwnerKey(oldNumber) : oldNumber;
     bool found = false;
     DbResult r = side.table->seek(key, &found);
-    for (; r && found && !side.table->eof() && side.table->raw(side.field) == key; r = side.table->next()) {
+    for (; r && found && !side.table->eof() && HoldsKey(side.table->raw(side.field), key); r = side.table->next()) {
       r = side.table->lockRecord();
       if (!r) break;
       held_.push_back({side.table, side.table->recNo()});
@@ -131,7 +137,7 @@ DbResult CustomerNumberFollowers::MoveSide(const Side& side, const QString& oldK
     bool found = false;
     DbResult r = side.table->seek(oldKey, &found);
     if (!r) return r;
-    if (!found || side.table->eof() || side.table->raw(side.field) != oldKey) return DbResult::Ok();
+    if (!found || side.table->eof() || !HoldsKey(side.table->raw(side.field), oldKey)) return DbResult::Ok();
     r = Step(side.table->displayName());
     if (r) r = side.table->lockRecord();
     if (r) r = side.table->setText(side.field, newKey);

@@ -97,6 +97,28 @@ DbResult xMakeDataFolder(const QString& dataFolder, const QString& kitFolder, QS
   return DbResult::Ok();
 }
 
+DbResult xMakeAddressFolder(const QString& programFolder, QStringList* made) {
+  QStringList madeHere;
+  const QString zip = Paths::Resolve(Paths::Join(QDir(programFolder).absolutePath(), QStringLiteral("ZIPCODE")));
+  if (!QFileInfo(zip).isDir()) {
+    if (!QDir().mkpath(zip))
+      return DbResult::Fail(QStringLiteral("%1 폴더를 만들 수 없습니다.").arg(QDir::toNativeSeparators(zip)));
+    madeHere << QStringLiteral("ZIPCODE");
+  }
+  for (const TableLayout& t : TableLayouts()) {
+    const bool here = t.home == TableHome::kProgramZipcode ||
+                      t.fileName.compare(QLatin1String("POSTCODE.DBF"), Qt::CaseInsensitive) == 0;
+    if (!t.inKit || !here) continue;
+    const QString path = Paths::Resolve(Paths::Join(zip, t.fileName));
+    if (QFileInfo::exists(path)) continue;
+    DbResult r = xCreateTable(path, t);
+    if (!r) return r;
+    madeHere << QStringLiteral("ZIPCODE/") + t.fileName;
+  }
+  if (made) *made = madeHere;
+  return DbResult::Ok();
+}
+
 DbResult xPrepareProgramFolder(const QString& programFolder, const QString& kitFolder, QString* note) {
   QString why;
   const QString program = QDir(programFolder).absolutePath();
@@ -113,6 +135,7 @@ DbResult xPrepareProgramFolder(const QString& programFolder, const QString& kitF
   } else {
     const QString data = Paths::Join(program, QStringLiteral("DATA"));
     result = xMakeDataFolder(data, kitFolder);
+    if (result) result = xMakeAddressFolder(program);
     if (result) {
       if (!QFileInfo(log).isDir() && !QDir().mkpath(log))
         return DbResult::Fail(QStringLiteral("%1 폴더를 만들 수 없습니다.").arg(QDir::toNativeSeparators(log)));

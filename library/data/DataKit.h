@@ -38,9 +38,17 @@ DbResult xMakeDataFolder(const QString& dataFolder, const QString& kitFolder, QS
 // exists already or cannot be written.
 DbResult xCreateTable(const QString& path, const TableLayout& layout);
 
+// Lays out (or completes) the address data of a program folder: its
+// ZIPCODE folder with the empty road-name table ZIPCODE.DBF, the
+// lot-number table POSTCODE.DBF and the sixteen province tables. Existing
+// files are left as they are. *made (optional) lists what was created,
+// relative to the program folder.
+DbResult xMakeAddressFolder(const QString& programFolder, QStringList* made = nullptr);
+
 // The program folder's first start: when it has no data folder yet (no
 // ServerName in its per-PC SLUSER.INI, no tables in the program folder
 // itself and no DATA folder), makes <program folder>/DATA with the kit and
-// writes SLUSER.INI [SERVER] ServerName=<that folder> in the program
-// folder's LOG. Otherwise leaves everything alone; *note says why.
+// the program folder's ZIPCODE folder (xMakeAddressFolder), and writes
+// SLUSER.INI [SERVER] ServerName=<that folder> in the program folder's LOG.
+// Otherwise leaves everything alone; *note says why.
 DbResult xPrepareProgramFolder(const QString& programFolder, const QString& kitFolder, QString* note = nullptr);

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <cstdio>
+
 dbf::FieldDesc CharField(const char* name, int width) {
   dbf::FieldDesc f;
   f.name = name;
@@ -27,6 +29,14 @@ dbf::FieldDesc MemoField(const char* name) {
   return f;
 }
 
+void AddCharFields(std::vector<dbf::FieldDesc>* fields, const char* pattern, int from, int to, int width) {
+  char name[16];
+  for (int i = from; i <= to; ++i) {
+    std::snprintf(name, sizeof name, pattern, i);
+    fields->push_back(CharField(name, width));
+  }
+}
+
 bool TableLayout::hasMemo() const {
   for (const dbf::FieldDesc& f : fields)
     if (f.type == 'M') return true;
@@ -45,7 +55,8 @@ QString TableLayout::baseName() const { return QFileInfo(fileName).completeBaseN
 const std::vector<TableLayout>& TableLayouts() {
   static const std::vector<TableLayout> all = [] {
     std::vector<TableLayout> v;
-    for (auto part : {CommonTableLayouts(), CustomerTableLayouts(), PartnerTableLayouts()})
+    for (auto part : {CommonTableLayouts(), CustomerTableLayouts(), MessagingTableLayouts(), CompanyTableLayouts(),
+                      EtaxTableLayouts(), ToolTableLayouts(), CallerTableLayouts()})
       for (TableLayout& t : part)
         if (t.home != TableHome::kCoin && t.home != TableHome::kTime) v.push_back(std::move(t));
     std::stable_sort(v.begin(), v.end(), [](const TableLayout& a, const TableLayout& b) {

@@ -2,10 +2,11 @@
 // and opener rules, declared once. The table openers take their tags from
 // here and the data-folder kit lays out a fresh data folder from it.
 //
-// A layout belongs to the subsystem that owns the table; layouts of tables
-// whose owning module is not written yet are provisional (the fields their
-// tags and the shared field numbering need) and are completed there.
-// Adding a table: add its layout to the file of its owner under
+// A layout belongs to the subsystem that owns the table and holds every
+// field the programs read or write, at least as wide as its values need.
+// An opener refuses a table whose structure does not hold a layout's field
+// (TableFit.h); the system check's rebuild brings such a table to its
+// layout. Adding a table: add its layout to the file of its owner under
 // library/data/layouts/ (kept in file-name order).
 //
 // Plain data, built once; safe to read from any thread.
@@ -41,8 +42,7 @@ struct TableLayout {
   int defaultOrder = 1;             // tag number selected on open; 0 record order
   bool honoursRebuild = false;      // the opener deletes the index when asked
   QByteArray password;              // table password ("" none)
-  bool inKit = true;                // laid out in a fresh data folder
-  bool provisional = false;         // fields not settled by the owner yet
+  bool inKit = true;                // laid out by the kit (data folder or ZIPCODE folder)
 
   bool hasMemo() const;
   // Index of a field by name (any case), or -1.
@@ -67,8 +67,14 @@ const TableLayout& TimeYearLayout();
 dbf::FieldDesc CharField(const char* name, int width);
 dbf::FieldDesc NumField(const char* name, int width, int decimals = 0);
 dbf::FieldDesc MemoField(const char* name);
+// Appends C fields named by `pattern` (printf, one %d) for numbers from..to.
+void AddCharFields(std::vector<dbf::FieldDesc>* fields, const char* pattern, int from, int to, int width);
 
 // The layout files (one per owning subsystem).
 std::vector<TableLayout> CommonTableLayouts();     // subsystems 1 and 2
 std::vector<TableLayout> CustomerTableLayouts();   // subsystem 3
-std::vector<TableLayout> PartnerTableLayouts();    // subsystems 4 to 8
+std::vector<TableLayout> MessagingTableLayouts();  // subsystem 4
+std::vector<TableLayout> CompanyTableLayouts();    // subsystem 5
+std::vector<TableLayout> EtaxTableLayouts();       // subsystem 6
+std::vector<TableLayout> ToolTableLayouts();       // subsystem 7
+std::vector<TableLayout> CallerTableLayouts();     // subsystem 8

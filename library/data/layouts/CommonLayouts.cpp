@@ -1,7 +1,5 @@
 // Tables of the common library and the administration: the change-event log,
 // the pick lists, the users, the backup history and the per-period tables.
-#include <cstdio>
-
 #include "library/data/TableLayouts.h"
 
 namespace {
@@ -26,15 +24,8 @@ TableLayout TimeYear() {
   t.inKit = false;
   t.fields = {CharField("DATE", 10), CharField("LUNAR", 10), CharField("SLM99", 4), CharField("STR1", 46),
               MemoField("MEMO1")};
-  char name[8];
-  for (int i = 1; i <= 30; ++i) {
-    std::snprintf(name, sizeof name, "H%02d", i);
-    t.fields.push_back(CharField(name, 5));
-  }
-  for (int i = 1; i <= 30; ++i) {
-    std::snprintf(name, sizeof name, "T%02d", i);
-    t.fields.push_back(CharField(name, 40));
-  }
+  AddCharFields(&t.fields, "H%02d", 1, 30, 5);
+  AddCharFields(&t.fields, "T%02d", 1, 30, 40);
   t.tags = {{"DATE", "DATE"}};
   return t;
 }

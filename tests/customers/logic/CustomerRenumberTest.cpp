@@ -85,7 +85,7 @@ class CustomerRenumberTest : public ::testing::Test {
     EXPECT_TRUE(opener(folder, ds, false, false).ok);
     int n = 0;
     for (ds.first(); !ds.eof(); ds.next())
-      if (ds.raw(field) == key) ++n;
+      if (ds.raw(field).trimmed() == key.trimmed()) ++n;
     return n;
   }
   SideRows Rows(int number) const {

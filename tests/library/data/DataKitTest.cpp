@@ -113,6 +113,34 @@ TEST(DataKit, FirstStartMakesTheDataFolderAndNamesIt) {
   EXPECT_EQ(program.read(QStringLiteral("LOG/SLUSER.INI")), ini);
 }
 
+TEST(DataKit, FirstStartLaysOutTheAddressDataInTheProgramFolder) {
+  TempProgramFolder program;
+  QStringList made;
+  ASSERT_TRUE(xPrepareProgramFolder(program.path(), QString()).ok);
+  for (const TableLayout& t : TableLayouts()) {
+    if (t.home == TableHome::kProgramZipcode)
+      EXPECT_TRUE(program.exists(QStringLiteral("ZIPCODE/") + t.fileName)) << t.fileName.toStdString();
+    else if (t.home == TableHome::kData && t.inKit)
+      EXPECT_TRUE(program.exists(QStringLiteral("DATA/") + t.fileName)) << t.fileName.toStdString();
+  }
+  // With the road-name data in place the lot-number table is taken from
+  // beside it; every address table opens through its opener.
+  EXPECT_TRUE(program.exists(QStringLiteral("ZIPCODE/POSTCODE.DBF")));
+  Dataset ds;
+  for (TableOpener opener : {&OpenZIPCODETable, &OpenPOSTCODETable}) {
+    const DbResult r = opener(xDataPath(), ds, false, false);
+    EXPECT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_TRUE(ds.filePath().contains(QStringLiteral("/ZIPCODE/"))) << ds.filePath().toStdString();
+    ds.close();
+  }
+  ds.setTableName(QStringLiteral("ZIPJJ.DBF"));
+  EXPECT_TRUE(OpenZipProvinceTable(program.path(), ds, false, false).ok);
+  ds.close();
+  // Running again makes nothing new.
+  ASSERT_TRUE(xMakeAddressFolder(program.path(), &made).ok);
+  EXPECT_TRUE(made.isEmpty()) << made.join(' ').toStdString();
+}
+
 TEST(DataKit, FirstStartLeavesAnInstallationWithDataAlone) {
   {
     TempProgramFolder program;  // tables in the program folder itself
