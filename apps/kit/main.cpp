@@ -3,8 +3,9 @@
 // Prepares a program folder on its first start: when it has no data folder
 // yet, makes <program folder>/DATA with every table and folder of a fresh
 // installation and names it in the per-PC SLUSER.INI. A program folder that
-// already has its data is left exactly as it is, so the tool can run before
-// every start. The kit's template files are taken from the "kit" folder
+// already has its data keeps it as it is, so the tool can run before every
+// start; the services' settings (LOG\SLSERVICE.INI) only get the keys of
+// the kit's SLSERVICE.INI that they lack. The kit's template files are taken from the "kit" folder
 // beside this program (or the folder named by ORVANE_KIT_DIR).
 //
 // Exit status: 0 done (or nothing to do), 1 failure, 2 wrong arguments.

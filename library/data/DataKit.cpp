@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include "dbf/Table.h"
+#include "library/net/ServiceSettings.h"
 #include "library/settings/IniFile.h"
 #include "library/text/Cp949.h"
 #include "platform/Paths.h"
@@ -144,6 +145,13 @@ DbResult xPrepareProgramFolder(const QString& programFolder, const QString& kitF
         return DbResult::Fail(error);
       why = QStringLiteral("새 자료 폴더를 만들었습니다: %1").arg(data);
     }
+  }
+  if (result && !kitFolder.isEmpty()) {
+    // The services' settings are completed on every run: an installation
+    // from before gets the keys it lacks, what the shop set stays.
+    QString error;
+    if (!net::CompleteServiceSettings(program, QDir(kitFolder).filePath(QStringLiteral("SLSERVICE.INI")), &error))
+      return DbResult::Fail(error);
   }
   if (note) *note = why;
   return result;

@@ -50,5 +50,7 @@ DbResult xMakeAddressFolder(const QString& programFolder, QStringList* made = nu
 // itself and no DATA folder), makes <program folder>/DATA with the kit and
 // the program folder's ZIPCODE folder (xMakeAddressFolder), and writes
 // SLUSER.INI [SERVER] ServerName=<that folder> in the program folder's LOG.
-// Otherwise leaves everything alone; *note says why.
+// Otherwise leaves the data alone; *note says why. In every case the
+// program folder's LOG\SLSERVICE.INI gets the keys of the kit folder's
+// SLSERVICE.INI that it lacks (net::CompleteServiceSettings).
 DbResult xPrepareProgramFolder(const QString& programFolder, const QString& kitFolder, QString* note = nullptr);

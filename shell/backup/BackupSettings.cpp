@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QRandomGenerator>
 
+#include "library/net/ServiceSettings.h"
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
 #include "platform/Paths.h"
@@ -57,11 +58,20 @@ bool WriteBackupDirectory(const QString& folder, QString* error) {
 
 ServerSettings ReadServerSettings() {
   const IniFile ini(BackupIniPath());
+  const net::Peer ftp = net::ServicePeer(net::Service::Backup, QStringLiteral("FTP"));
+  const net::Peer web = net::ServicePeer(net::Service::Backup, QStringLiteral("WEB"));
+  auto host = [&](const QString& key, const QString& def) {
+    const QString v = ini.readString(kSection, key).trimmed();
+    return v.isEmpty() ? def : v;
+  };
   ServerSettings s;
-  s.ftpHost = ini.readString(kSection, QStringLiteral("FTPHOST"), QStringLiteral("backup.vornik.co.kr"));
-  s.ftpPort = PortOrDefault(ini.readInt(kSection, QStringLiteral("FTPPORT"), 3387), 3387);
-  s.webHost = ini.readString(kSection, QStringLiteral("WEBHOST"), QStringLiteral("www.vornik.co.kr"));
-  s.webPort = PortOrDefault(ini.readInt(kSection, QStringLiteral("WEBPORT"), 80), 80);
+  s.ftpHost = host(QStringLiteral("FTPHOST"), ftp.host);
+  s.ftpPort = PortOrDefault(ini.readInt(kSection, QStringLiteral("FTPPORT"), ftp.port), PortOrDefault(ftp.port, 3387));
+  s.ftpUser = ftp.user;
+  s.ftpPassword = ftp.password;
+  s.ftpPassive = ftp.passive;
+  s.webHost = host(QStringLiteral("WEBHOST"), web.host);
+  s.webPort = PortOrDefault(ini.readInt(kSection, QStringLiteral("WEBPORT"), web.port), PortOrDefault(web.port, 80));
   return s;
 }
 

@@ -4,8 +4,11 @@
 //   DIRECTORY  the folder of the last archive chosen in the save dialog,
 //              with a trailing separator; default data folder + "\BackUp",
 //              whose folder part is the data folder itself.
-//   FTPHOST, FTPPORT  the backup server (port 3387 by default).
-//   WEBHOST, WEBPORT  the web server the backups are reported to (port 80).
+//   FTPHOST, FTPPORT  the backup server, WEBHOST, WEBPORT the web server
+//              the backups are reported to: kept for installations that set
+//              them here; a missing or empty value comes from the services'
+//              settings (LOG\SLSERVICE.INI, section BACKUP, which also holds
+//              the FTP account FTPUSER, FTPPASS), then port 3387 and 80.
 // Per PC, SLSTRING.INI section "uBackDiskette": SKIP and WEB, "Y" or "N".
 // Shared, SLBACK.INI in the data folder's LOG folder, section BACKUP, key
 // SERI: the identifier of this installation at the maker's server, made on
@@ -21,6 +24,9 @@ namespace backup {
 struct ServerSettings {
   QString ftpHost;
   int ftpPort = 3387;
+  QString ftpUser;
+  QString ftpPassword;
+  bool ftpPassive = true;
   QString webHost;
   int webPort = 80;
 };

@@ -47,40 +47,19 @@ QString FailedHistoryLocation(const QString& location) { return HistoryLocation(
 
 bool IsFailedLocation(const QString& location) { return location.startsWith(kFailedMark); }
 
-QByteArray PercentEncode(const QString& text) {
-  static const char kHex[] = "0123456789abcdef";
-  const QByteArray bytes = Cp949::Encode(text);
-  QByteArray out;
-  out.reserve(bytes.size() * 3);
-  for (char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    const bool plain = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
-                       QByteArrayView("!$'()*-.@_").contains(ch);
-    if (plain) {
-      out.append(ch);
-    } else if (b == ' ') {
-      out.append('+');
-    } else {
-      out.append('%');
-      out.append(kHex[b >> 4]);
-      out.append(kHex[b & 0x0F]);
-    }
-  }
-  return out;
+net::FormBody ReportForm(const BackupReport& r) {
+  return net::FormBody()
+      .plain(QStringLiteral("SERI"), r.installationId)
+      .plain(QStringLiteral("DATE"), r.date)
+      .plain(QStringLiteral("TIME"), r.time)
+      .encoded(QStringLiteral("USER"), r.computer)
+      .encoded(QStringLiteral("FILE"), r.location)
+      .plain(QStringLiteral("SIZE"), r.size)
+      .plain(QStringLiteral("GCNT"), QString::number(r.customers))
+      .plain(QStringLiteral("HCNT"), QStringLiteral("0"));
 }
 
-QByteArray ReportBody(const BackupReport& r) {
-  QByteArray body;
-  body += "SERI=" + Cp949::Encode(r.installationId);
-  body += "&DATE=" + Cp949::Encode(r.date);
-  body += "&TIME=" + Cp949::Encode(r.time);
-  body += "&USER=" + PercentEncode(r.computer);
-  body += "&FILE=" + PercentEncode(r.location);
-  body += "&SIZE=" + Cp949::Encode(r.size);
-  body += "&GCNT=" + QByteArray::number(r.customers);
-  body += "&HCNT=0";
-  return body;
-}
+QByteArray ReportBody(const BackupReport& r) { return ReportForm(r).bytes(); }
 
 int ReplyCode(const QString& reply) {
   const qsizetype bar = reply.indexOf(QLatin1Char('|'));

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "library/net/FormBody.h"
+
 namespace backup {
 
 // Every archive is protected with this password (traditional PKWARE
@@ -43,10 +45,9 @@ QString FailedHistoryLocation(const QString& location);
 // True when a history location carries the failure mark.
 bool IsFailedLocation(const QString& location);
 
-// Percent-encoding of the report form: the CP949 bytes of `text`; letters,
-// digits and ! $ ' ( ) * - . @ _ stay, a blank becomes "+", every other
-// byte becomes "%" and two lowercase hexadecimal digits.
-QByteArray PercentEncode(const QString& text);
+// Percent-encoding of the report form: the network layer's form encoding
+// of the CP949 bytes of `text`.
+using net::PercentEncode;
 
 // One backup as reported to the maker's server.
 struct BackupReport {
@@ -62,6 +63,8 @@ struct BackupReport {
 // The form body: SERI, DATE, TIME, USER, FILE, SIZE, GCNT, HCNT in that
 // order joined by "&"; only USER and FILE are percent-encoded.
 QByteArray ReportBody(const BackupReport& report);
+// The same as the form the network layer posts.
+net::FormBody ReportForm(const BackupReport& report);
 
 // The reply taken when the report cannot be delivered.
 inline constexpr char kUnreachableReply[] = "-21|접속오류|0";

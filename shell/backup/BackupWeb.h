@@ -1,6 +1,6 @@
-// The two requests of the web backup: the FTP upload of an archive to the
-// backup server and the form post that reports a backup to the maker's web
-// server.
+// The two requests of the web backup, through the network layer: the FTP
+// upload of an archive to the backup server and the form post that reports
+// a backup to the maker's web server.
 //
 // Both run synchronously on the calling thread (the window shows the wait
 // cursor meanwhile) and end within their time-outs. Not for concurrent use
@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "library/net/Peer.h"
 #include "shell/backup/BackupSettings.h"
 #include "shell/backup/BackupText.h"
 
@@ -45,6 +46,9 @@ class WebBackupClient {
   QString reportUrl() const;
 
  private:
+  net::Peer ftpPeer() const;
+  net::Peer webPeer() const;
+
   ServerSettings servers_;
   int connectSeconds_ = 15;
   int responseSeconds_ = 50;

@@ -20,6 +20,8 @@ ServerSettings Local(int ftpPort, int webPort) {
   ServerSettings s;
   s.ftpHost = QStringLiteral("127.0.0.1");
   s.ftpPort = ftpPort;
+  s.ftpUser = QStringLiteral("user");
+  s.ftpPassword = QStringLiteral("kite8146");
   s.webHost = QStringLiteral("127.0.0.1");
   s.webPort = webPort;
   return s;

@@ -1,9 +1,5 @@
 #include "BackupTestSupport.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -63,6 +59,9 @@ Sandbox::Sandbox() {
   setBackupSetting(QStringLiteral("WEBHOST"), QStringLiteral("127.0.0.1"));
   setFtp(closed);
   setWeb(closed);
+  IniFile service(dir_.filePath(QStringLiteral("LOG/SLSERVICE.INI")));
+  service.writeString(QStringLiteral("BACKUP"), QStringLiteral("FTPUSER"), QStringLiteral("user"));
+  service.writeString(QStringLiteral("BACKUP"), QStringLiteral("FTPPASS"), QStringLiteral("kite8146"));
   ok_ = true;
 }
 
@@ -83,43 +82,6 @@ void Sandbox::setFtp(int port) { setBackupSetting(QStringLiteral("FTPPORT"), QSt
 
 void Sandbox::setWeb(int port) { setBackupSetting(QStringLiteral("WEBPORT"), QString::number(port)); }
 
-namespace {
-
-int BoundSocket(int* port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  socklen_t len = sizeof addr;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  *port = ntohs(addr.sin_port);
-  return fd;
-}
-
-}  // namespace
-
-int ClosedPort() {
-  int port = 0;
-  const int fd = BoundSocket(&port);
-  if (fd >= 0) ::close(fd);
-  return port;
-}
-
-SilentServer::SilentServer() {
-  fd_ = BoundSocket(&port_);
-  if (fd_ >= 0) ::listen(fd_, 8);
-}
-
-SilentServer::~SilentServer() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 int Run(const QString& program, const QStringList& args, QByteArray* output) {
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
@@ -131,59 +93,35 @@ int Run(const QString& program, const QStringList& args, QByteArray* output) {
 }
 
 QString PythonWithFtp() {
-  for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
-    const QString path = candidate.startsWith(QLatin1Char('/')) ? candidate : QStandardPaths::findExecutable(candidate);
-    if (path.isEmpty() || !QFileInfo(path).isExecutable()) continue;
-    if (Run(path, {QStringLiteral("-c"), QStringLiteral("import pyftpdlib")}) == 0) return path;
-  }
-  return QString();
+  static const bool has = test_peers::HasModule(QStringLiteral("pyftpdlib"));
+  return has ? test_peers::Python() : QString();
 }
 
-QString Python() {
-  for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
-    const QString path = candidate.startsWith(QLatin1Char('/')) ? candidate : QStandardPaths::findExecutable(candidate);
-    if (!path.isEmpty() && QFileInfo(path).isExecutable()) return path;
-  }
-  return QString();
-}
-
-ScriptServer::ScriptServer(const QString& python, const QString& script, const QStringList& args) {
-  process_.setProcessChannelMode(QProcess::SeparateChannels);
-  process_.start(python, QStringList{script} + args);
-  if (!process_.waitForStarted(10000)) return;
-  QByteArray line;
-  while (!line.contains('\n') && process_.waitForReadyRead(15000)) line += process_.readAllStandardOutput();
-  if (line.startsWith("PORT ")) port_ = line.mid(5).trimmed().toInt();
-}
-
-ScriptServer::~ScriptServer() {
-  if (process_.state() != QProcess::NotRunning) {
-    process_.kill();
-    process_.waitForFinished(5000);
-  }
-}
+QString Python() { return test_peers::Python(); }
 
 std::unique_ptr<ScriptServer> StartFtp(const QString& root, const QString& password, const QString& mode) {
-  const QString python = PythonWithFtp();
-  if (python.isEmpty()) return nullptr;
-  QStringList args{root, password};
-  if (!mode.isEmpty()) args << mode;
-  return std::make_unique<ScriptServer>(python, DataFile(QStringLiteral("ftp_server.py")), args);
+  if (PythonWithFtp().isEmpty()) return nullptr;
+  return std::make_unique<test_peers::FtpPeer>(root, QStringLiteral("user"), password, mode);
 }
 
 std::unique_ptr<ScriptServer> StartHttp(const QString& logFile, int status, const QString& reply) {
-  const QString python = Python();
-  if (python.isEmpty()) return nullptr;
-  return std::make_unique<ScriptServer>(python, DataFile(QStringLiteral("http_server.py")),
-                                        QStringList{logFile, QString::number(status), reply});
+  if (Python().isEmpty()) return nullptr;
+  auto http = std::make_unique<test_peers::HttpRecorder>(logFile);
+  http->answer(QStringLiteral("*"), {status, reply});
+  return http;
 }
 
 QList<QJsonObject> ReadPosts(const QString& logFile) {
   QList<QJsonObject> posts;
-  QFile f(logFile);
-  if (!f.open(QIODevice::ReadOnly)) return posts;
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (!line.trimmed().isEmpty()) posts << QJsonDocument::fromJson(line).object();
+  for (const test_peers::HttpRequest& r : test_peers::HttpRecorder::Read(logFile)) {
+    if (r.method != "POST") continue;
+    QJsonObject o;
+    o.insert(QStringLiteral("path"), QString::fromLatin1(r.target));
+    o.insert(QStringLiteral("content_type"), QString::fromLatin1(r.header("Content-Type")));
+    o.insert(QStringLiteral("user_agent"), QString::fromLatin1(r.header("User-Agent")));
+    o.insert(QStringLiteral("body"), QString::fromLatin1(r.body));
+    posts << o;
+  }
   return posts;
 }
 

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include "tests/support/NetPeers.h"
+
 namespace backup_test {
 
 // The fixture data folder of the source tree.
@@ -30,7 +32,8 @@ QMap<QString, QByteArray> ReadTree(const QString& root);
 // A program folder (ORVANE's folder with its LOG) in a temporary folder and
 // a data folder "DATA" inside it, copied from the fixture and named in
 // SLUSER.INI. The clock stands at 2024-01-05 09:07. The backup server and
-// the web server point at a closed local port until a test sets them.
+// the web server point at a closed local port until a test sets them; the
+// backup server's account (SLSERVICE.INI) is "user" / "kite8146".
 class Sandbox {
  public:
   Sandbox();
@@ -48,46 +51,24 @@ class Sandbox {
   bool ok_ = false;
 };
 
-// A local TCP port nobody listens on.
-int ClosedPort();
-
-// A socket that accepts connections (through the kernel's backlog) but
-// never answers: requests to it run into their time-out.
-class SilentServer {
- public:
-  SilentServer();
-  ~SilentServer();
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
+// The shared local peers (tests/support/NetPeers.h).
+using test_peers::ClosedPort;
+using test_peers::SilentServer;
+using ScriptServer = test_peers::PeerProcess;
 
 // A python interpreter that has pyftpdlib, or empty.
 QString PythonWithFtp();
 // Any python3 interpreter, or empty.
 QString Python();
 
-// A child process running one of the server scripts; it prints its port.
-class ScriptServer {
- public:
-  ScriptServer(const QString& python, const QString& script, const QStringList& args);
-  ~ScriptServer();
-  int port() const { return port_; }
-  bool ok() const { return port_ > 0; }
-
- private:
-  QProcess process_;
-  int port_ = 0;
-};
-
 // The FTP server on `root` for user "user" with `password`; `mode` "readonly"
 // refuses writes, "full" answers uploads as a full disk.
 std::unique_ptr<ScriptServer> StartFtp(const QString& root, const QString& password, const QString& mode = QString());
-// The HTTP server logging posts to `logFile` and answering `status` `reply`.
+// The HTTP recorder logging requests to `logFile` and answering every one
+// with `status` and `reply` (CP949).
 std::unique_ptr<ScriptServer> StartHttp(const QString& logFile, int status, const QString& reply);
-// The posts an HTTP server logged.
+// The posts an HTTP recorder logged: path, content_type, user_agent and
+// body (as latin-1 text).
 QList<QJsonObject> ReadPosts(const QString& logFile);
 
 // Runs a program; its exit code (-1 when it did not run) and output.

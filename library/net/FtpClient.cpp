@@ -1,0 +1,108 @@
+#include "library/net/FtpClient.h"
+
+#include <QFile>
+
+#include "library/net/Curl.h"
+#include "library/net/FormBody.h"
+#include "library/text/Cp949.h"
+
+namespace net {
+
+namespace {
+
+size_t ReadFromFile(char* buffer, size_t size, size_t count, void* file) {
+  const qint64 got = static_cast<QFile*>(file)->read(buffer, static_cast<qint64>(size * count));
+  if (got < 0) return CURL_READFUNC_ABORT;
+  return static_cast<size_t>(got);
+}
+
+// The remote path as a URL path: CP949 bytes, each segment escaped.
+QByteArray RemoteUrlPath(CURL* h, const QString& remotePath) {
+  QByteArray out;
+  const QStringList parts = remotePath.trimmed().split(QLatin1Char('/'));
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    const QByteArray bytes = Cp949::Encode(parts[i]);
+    char* escaped = curl_easy_escape(h, bytes.constData(), static_cast<int>(bytes.size()));
+    if (i > 0) out += '/';
+    out += escaped ? escaped : "";
+    curl_free(escaped);
+  }
+  // "/WEB-BACK/x" is from the root: the URL path then starts with "%2F".
+  if (remotePath.trimmed().startsWith(QLatin1Char('/'))) out = "%2F" + out.mid(1);
+  return out;
+}
+
+}  // namespace
+
+FtpClient::FtpClient(Peer peer) : peer_(std::move(peer)) {}
+
+Result FtpClient::upload(const QString& localPath, const QString& remotePath, bool makeFolders) {
+  Result r = CheckAddress(peer_);
+  if (!r.ok) return r;
+  r.ok = false;
+  const QString to = WithParticle(peer_.name, QStringLiteral("으로"), QStringLiteral("로"));
+  QFile file(localPath);
+  if (!file.open(QIODevice::ReadOnly)) {
+    r.message = QStringLiteral("%1 보낼 파일 %2을(를) 읽을 수 없습니다.").arg(to, localPath);
+    return r;
+  }
+  const qint64 localSize = file.size();
+  const QString bad = UnmappableIn(remotePath);
+  if (!bad.isEmpty()) {
+    r.message = QStringLiteral("%1 보낼 파일 이름의 글자 '%2'는 완성형 한글 코드(CP949)로 나타낼 수 없어 보내지 않았습니다.")
+                    .arg(to, bad);
+    return r;
+  }
+
+  curl::Easy easy;
+  if (!easy.h) {
+    r.message = QStringLiteral("%1 보낼 준비를 할 수 없습니다.").arg(to);
+    return r;
+  }
+  CURL* h = easy.h;
+  const QByteArray url = "ftp://" + peer_.host.trimmed().toUtf8() + ':' +
+                         QByteArray::number(peer_.port > 0 ? peer_.port : 21) + '/' + RemoteUrlPath(h, remotePath);
+  const QByteArray user = Cp949::Encode(peer_.user);
+  const QByteArray password = Cp949::Encode(peer_.password);
+  curl_easy_setopt(h, CURLOPT_URL, url.constData());
+  curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
+  curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
+  curl::IdleWatch watch;
+  curl::ApplyTimeouts(h, peer_, &watch);
+  if (!peer_.passive) curl_easy_setopt(h, CURLOPT_FTPPORT, "-");
+  curl_easy_setopt(h, CURLOPT_FTP_CREATE_MISSING_DIRS,
+                   static_cast<long>(makeFolders ? CURLFTP_CREATE_DIR_RETRY : CURLFTP_CREATE_DIR_NONE));
+  curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L);
+  curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(h, CURLOPT_READFUNCTION, &ReadFromFile);
+  curl_easy_setopt(h, CURLOPT_READDATA, &file);
+  curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(localSize));
+
+  CURLcode rc = curl_easy_perform(h);
+  if (rc != CURLE_OK) {
+    r.code = static_cast<int>(curl::ReplyCode(h));
+    r.message = curl::Failure(peer_, rc, r.code, watch);
+    return r;
+  }
+
+  // What did the server store? Asked on the same connection.
+  curl_easy_setopt(h, CURLOPT_UPLOAD, 0L);
+  curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &curl::Discard);
+  rc = curl_easy_perform(h);
+  r.code = static_cast<int>(curl::ReplyCode(h));
+  if (rc != CURLE_OK) {
+    r.message = curl::Failure(peer_, rc, r.code, watch);
+    return r;
+  }
+  curl_off_t remoteSize = -1;
+  curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remoteSize);
+  if (remoteSize < 0 || remoteSize != localSize || (localSize > 0 && remoteSize == 0)) {
+    r.message = QStringLiteral("%1에 저장된 파일의 크기가 보낸 파일과 다릅니다.").arg(peer_.name);
+    return r;
+  }
+  r.ok = true;
+  return r;
+}
+
+}  // namespace net

@@ -1,0 +1,33 @@
+#include "library/net/Peer.h"
+
+namespace net {
+
+QString WithParticle(const QString& word, const QString& withFinal, const QString& withoutFinal) {
+  // The last Korean syllable decides; marks and blanks after it do not.
+  for (qsizetype i = word.size() - 1; i >= 0; --i) {
+    const char16_t c = word.at(i).unicode();
+    if (c >= 0xAC00 && c <= 0xD7A3) {
+      const int final = (c - 0xAC00) % 28;
+      const bool rieul = final == 8;
+      const bool takesRo = withoutFinal == QStringLiteral("로");
+      const bool closed = final != 0 && !(takesRo && rieul);
+      return word + (closed ? withFinal : withoutFinal);
+    }
+    if (c != u' ' && c != u')' && c != u']' && c != u'"' && c != u'\'') break;
+  }
+  return word + withoutFinal;
+}
+
+Result CheckAddress(const Peer& peer) {
+  Result r;
+  if (!peer.host.trimmed().isEmpty()) {
+    r.ok = true;
+    return r;
+  }
+  r.message = peer.setting.isEmpty()
+                  ? QStringLiteral("%1의 주소가 설정되어 있지 않아 보내지 않았습니다.").arg(peer.name)
+                  : QStringLiteral("%1의 주소가 설정되어 있지 않아 보내지 않았습니다 (설정: %2).").arg(peer.name, peer.setting);
+  return r;
+}
+
+}  // namespace net

@@ -1,0 +1,56 @@
+// Mail to one recipient at a time through an SMTP server.
+//
+// Each send opens its own connection: greeting, EHLO (HELO when the server
+// knows no EHLO), AUTH LOGIN with the peer's user and password when a user
+// is set and the server offers AUTH, MAIL FROM, one RCPT TO, DATA. The
+// connection is plain (no TLS). A send counts as done only when the server
+// answered the message's end with 250; a refused sender or recipient, a
+// refused login or message is a failure whose message names the server and
+// what it refused. Synchronous on the calling thread.
+//
+//   net::SmtpClient smtp(peer);
+//   net::MailMessage m{{QString(), addr}, subject, htmlBody};   // text/html; charset=euc-kr
+//   for (const auto& to : recipients) { net::Result r = smtp.send(m, to); ... }
+//
+// One object per thread.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include "library/net/Peer.h"
+
+namespace net {
+
+struct MailAddress {
+  QString name;     // display name; may be empty
+  QString address;  // "someone@example.com"
+};
+
+struct MailMessage {
+  MailAddress from;
+  QString subject;
+  QString body;
+  QByteArray contentType = "text/html";
+  // The charset label of the body and headers: "euc-kr" (and "cp949",
+  // "ks_c_5601-1987") send CP949 bytes, "utf-8" sends UTF-8.
+  QByteArray charset = "euc-kr";
+};
+
+class SmtpClient {
+ public:
+  explicit SmtpClient(Peer peer);
+
+  Result send(const MailMessage& message, const MailAddress& to);
+
+ private:
+  Peer peer_;
+};
+
+// The message as it goes after DATA: Date, From, To, Subject (non-ASCII
+// names and subjects as RFC 2047 base64 words), MIME-Version,
+// Content-Type with the charset, and the body in base64, lines ending CR LF.
+QByteArray ComposeMail(const MailMessage& message, const MailAddress& to, const QDateTime& date);
+
+}  // namespace net

@@ -1,0 +1,142 @@
+// Mail through the network layer against aiosmtpd on 127.0.0.1.
+#include "library/net/SmtpClient.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include "library/text/Cp949.h"
+#include "tests/support/NetPeers.h"
+
+using namespace net;
+
+namespace {
+
+class SmtpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test_peers::HasModule(QStringLiteral("aiosmtpd"))) GTEST_SKIP() << "python3-aiosmtpd is not installed";
+  }
+
+  static Peer Local(int port, const QString& user = QStringLiteral("shop@mail.test"),
+                    const QString& password = QStringLiteral("4702")) {
+    Peer p;
+    p.name = QStringLiteral("메일서버");
+    p.host = QStringLiteral("127.0.0.1");
+    p.port = port;
+    p.user = user;
+    p.password = password;
+    p.connectSeconds = 5;
+    p.readSeconds = 5;
+    return p;
+  }
+
+  static MailMessage Message() {
+    MailMessage m;
+    m.from = {QString(), QStringLiteral("shop@mail.test")};
+    m.subject = QStringLiteral("12월 행사 안내");
+    m.body = QStringLiteral("<pre>안녕하세요 ?\r\n.\r\n오늘 하루도 멋지게 보내세요 !</pre>");
+    return m;
+  }
+};
+
+// A header's value of a message (unfolded).
+QByteArray HeaderOf(const QByteArray& message, const QByteArray& name) {
+  for (const QByteArray& line : message.left(message.indexOf("\r\n\r\n")).split('\n'))
+    if (line.startsWith(name + ": ")) return line.mid(name.size() + 2).trimmed();
+  return QByteArray();
+}
+
+QString DecodeWord(const QByteArray& word) {
+  const QRegularExpression re(QStringLiteral("^=\\?euc-kr\\?B\\?([A-Za-z0-9+/=]+)\\?=(.*)$"));
+  const auto m = re.match(QString::fromLatin1(word));
+  if (!m.hasMatch()) return QString::fromLatin1(word);
+  return Cp949::Decode(QByteArray::fromBase64(m.captured(1).toLatin1())) + m.captured(2);
+}
+
+}  // namespace
+
+TEST_F(SmtpClientTest, OneSessionPerRecipientAndARefusedOneIsReported) {
+  test_peers::SmtpPeer smtp(QStringLiteral("shop@mail.test"), QStringLiteral("4702"), {QStringLiteral("gone@mail.test")});
+  ASSERT_TRUE(smtp.ok());
+  SmtpClient client(Local(smtp.port()));
+  const MailMessage m = Message();
+  const MailAddress recipients[] = {{QStringLiteral("홍길동"), QStringLiteral("hong@mail.test")},
+                                    {QStringLiteral("없는 분"), QStringLiteral("gone@mail.test")},
+                                    {QString(), QStringLiteral("kim@mail.test")}};
+  const Result first = client.send(m, recipients[0]);
+  const Result refused = client.send(m, recipients[1]);
+  const Result third = client.send(m, recipients[2]);
+  EXPECT_TRUE(first.ok) << first.message.toStdString();
+  EXPECT_TRUE(third.ok) << third.message.toStdString();
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.code, 550);
+  EXPECT_EQ(refused.message, QStringLiteral("메일서버가 받는 사람 주소(gone@mail.test)를 거부하였습니다."));
+
+  const QList<test_peers::SmtpSession> sessions = smtp.sessions();
+  ASSERT_EQ(sessions.size(), 3);
+  EXPECT_EQ(sessions[1].refused, QStringList{QStringLiteral("gone@mail.test")});
+  EXPECT_TRUE(sessions[1].data.isEmpty());
+  for (int i : {0, 2}) {
+    const test_peers::SmtpSession& s = sessions[i];
+    EXPECT_EQ(s.authUser, QStringLiteral("shop@mail.test"));
+    EXPECT_EQ(s.mailFrom, QStringLiteral("shop@mail.test"));
+    EXPECT_EQ(s.recipients, QStringList{recipients[i].address});
+    EXPECT_EQ(HeaderOf(s.data, "Content-Type"), "text/html; charset=\"euc-kr\"");
+    EXPECT_EQ(DecodeWord(HeaderOf(s.data, "Subject")), m.subject);
+    EXPECT_EQ(HeaderOf(s.data, "From"), "<shop@mail.test>");
+    const QByteArray body = s.data.mid(s.data.indexOf("\r\n\r\n") + 4);
+    EXPECT_EQ(Cp949::Decode(QByteArray::fromBase64(body)), m.body);
+  }
+  EXPECT_EQ(DecodeWord(HeaderOf(sessions[0].data, "To")), QStringLiteral("홍길동 <hong@mail.test>"));
+  EXPECT_EQ(HeaderOf(sessions[2].data, "To"), "<kim@mail.test>");
+}
+
+TEST_F(SmtpClientTest, LoginAndAddressProblemsSendNothing) {
+  test_peers::SmtpPeer smtp(QStringLiteral("shop@mail.test"), QStringLiteral("4702"));
+  test_peers::SmtpPeer open{QString(), QString()};
+  ASSERT_TRUE(smtp.ok() && open.ok());
+  const MailAddress to{QString(), QStringLiteral("hong@mail.test")};
+
+  const Result wrong = SmtpClient(Local(smtp.port(), QStringLiteral("shop@mail.test"), QStringLiteral("0000"))).send(Message(), to);
+  EXPECT_FALSE(wrong.ok);
+  EXPECT_EQ(wrong.message, QStringLiteral("메일서버가 로그인을 거부하였습니다 (사용자 shop@mail.test)."));
+
+  Peer none = Local(smtp.port());
+  none.host.clear();
+  EXPECT_TRUE(SmtpClient(none).send(Message(), to).message.contains(QStringLiteral("메일서버의 주소가 설정되어 있지 않아")));
+
+  MailMessage emoji = Message();
+  emoji.subject = QStringLiteral("축하 🎉");
+  const Result unmappable = SmtpClient(Local(smtp.port())).send(emoji, to);
+  EXPECT_FALSE(unmappable.ok);
+  EXPECT_TRUE(unmappable.message.contains(QStringLiteral("'🎉'"))) << unmappable.message.toStdString();
+
+  for (const test_peers::SmtpSession& s : smtp.sessions()) EXPECT_TRUE(s.data.isEmpty());
+
+  // A server that offers no AUTH takes the mail without a login; a server
+  // that is not there is named.
+  const Result plain = SmtpClient(Local(open.port(), QString(), QString())).send(Message(), to);
+  EXPECT_TRUE(plain.ok) << plain.message.toStdString();
+  ASSERT_EQ(open.sessions().size(), 1);
+  EXPECT_TRUE(open.sessions()[0].authUser.isEmpty());
+  const Result down = SmtpClient(Local(test_peers::ClosedPort())).send(Message(), to);
+  EXPECT_TRUE(down.message.startsWith(QStringLiteral("메일서버에 연결할 수 없습니다"))) << down.message.toStdString();
+}
+
+TEST(ComposeMail, UsesTheCharsetLabelAndBase64Lines) {
+  MailMessage m;
+  m.from = {QStringLiteral("Shop"), QStringLiteral("a@b.test")};
+  m.subject = QStringLiteral("plain subject");
+  m.body = QString(200, QLatin1Char('x'));
+  m.charset = "utf-8";
+  const QByteArray text = ComposeMail(m, {QStringLiteral("김"), QStringLiteral("c@d.test")},
+                                      QDateTime(QDate(2026, 12, 24), QTime(18, 0), QTimeZone(9 * 3600)));
+  EXPECT_EQ(HeaderOf(text, "Date"), "Thu, 24 Dec 2026 18:00:00 +0900");
+  EXPECT_EQ(HeaderOf(text, "From"), "\"Shop\" <a@b.test>");
+  EXPECT_EQ(HeaderOf(text, "To"), "=?utf-8?B?6rmA?= <c@d.test>");
+  EXPECT_EQ(HeaderOf(text, "Subject"), "plain subject");
+  EXPECT_EQ(HeaderOf(text, "Content-Type"), "text/html; charset=\"utf-8\"");
+  for (const QByteArray& line : text.mid(text.indexOf("\r\n\r\n") + 4).split('\n')) EXPECT_LE(line.size(), 77);
+}

@@ -1,0 +1,155 @@
+// Real servers on 127.0.0.1 for the network tests: an HTTP recorder with
+// scripted answers (SOAP too), an FTP server (pyftpdlib) and an SMTP server
+// (aiosmtpd). Each runs as a python child process on a free port, is ready
+// when its object is (ok()), and is killed when the object goes.
+//
+//   test_peers::HttpRecorder web;
+//   ASSERT_TRUE(web.ok());
+//   web.answer("/login.asp", {200, "1|abc"});
+//   ... request to 127.0.0.1:web.port() ...
+//   QList<test_peers::HttpRequest> seen = web.requests();
+//
+// Test thread only.
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace test_peers {
+
+// /usr/bin/python3 (which has Debian's python3-* modules), else python3 on
+// the PATH; empty when there is none.
+QString Python();
+// True when Python() can import `module`.
+bool HasModule(const QString& module);
+
+// A local TCP port nobody listens on.
+int ClosedPort();
+
+// A socket that accepts connections (through the kernel's backlog) but never
+// answers: requests to it run into their read time-out.
+class SilentServer {
+ public:
+  SilentServer();
+  ~SilentServer();
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// A child process running one of the peer scripts (tests/support/peers),
+// which prints "PORT <n>" once it listens.
+class PeerProcess {
+ public:
+  PeerProcess();
+  virtual ~PeerProcess();
+  PeerProcess(const PeerProcess&) = delete;
+  PeerProcess& operator=(const PeerProcess&) = delete;
+  bool ok() const { return port_ > 0; }
+  int port() const { return port_; }
+
+ protected:
+  // Starts `script` (a name of PeerScript) with `args` and waits for its
+  // port; ok() tells whether it came up.
+  void start(const QString& script, const QStringList& args);
+  // A file in this peer's own temporary folder.
+  QString file(const QString& name) const;
+
+ private:
+  QTemporaryDir dir_;
+  QProcess process_;
+  int port_ = 0;
+};
+
+// The path of a peer script.
+QString PeerScript(const QString& name);
+
+// One answer of the HTTP recorder.
+struct HttpAnswer {
+  int status = 200;
+  QString body;                               // sent in `encoding`
+  QByteArray encoding = "cp949";
+  QByteArray contentType = "text/html";
+  double delaySeconds = 0;                    // wait before answering
+  bool hangUp = false;                        // close without an answer
+};
+
+// One request as the recorder saw it.
+struct HttpRequest {
+  int connection = 0;           // one number per TCP connection
+  QByteArray requestLine;       // "POST /a.asp HTTP/1.0"
+  QByteArray method;
+  QByteArray target;
+  QByteArray version;           // "HTTP/1.0", "HTTP/1.1"
+  QList<QPair<QByteArray, QByteArray>> headers;
+  QByteArray body;              // raw bytes
+
+  // The first header of that name (any case), or a null array.
+  QByteArray header(const QByteArray& name) const;
+};
+
+class HttpRecorder : public PeerProcess {
+ public:
+  // `logFile` empty: a file of the recorder's own.
+  explicit HttpRecorder(const QString& logFile = QString());
+
+  // The answer for requests to `path` (without query); "*" for every path
+  // without an answer of its own; "soap:<action>" for SOAP calls with that
+  // action. Takes effect for the next request.
+  void answer(const QString& key, const HttpAnswer& answer);
+  // The SOAP answer: an envelope around `bodyXml`, 200, text/xml UTF-8.
+  void answerSoap(const QString& action, const QString& bodyXml);
+  // A SOAP 1.1 fault, HTTP 500, with `faultString`.
+  void answerSoapFault(const QString& action, const QString& faultCode, const QString& faultString);
+
+  QList<HttpRequest> requests() const;
+  QString logFile() const { return log_; }
+
+  // The requests logged in `logFile`.
+  static QList<HttpRequest> Read(const QString& logFile);
+
+ private:
+  void writeScript() const;
+  QString log_;
+  QJsonObject script_;
+};
+
+// The FTP server on `root` for `user` and `password`. Modes: "" normal;
+// "readonly" refuses writes; "full" answers uploads as a full disk;
+// "active" refuses passive data connections, "passive" active ones;
+// "short" reports every stored file one byte short.
+class FtpPeer : public PeerProcess {
+ public:
+  FtpPeer(const QString& root, const QString& user, const QString& password, const QString& mode = QString());
+  // The commands received, in order ("PASS ****" for passwords).
+  QStringList commands() const;
+};
+
+// One SMTP session (connection) as the server saw it.
+struct SmtpSession {
+  int number = 0;
+  QString authUser;             // who logged in; empty without AUTH
+  bool authRefused = false;
+  QString mailFrom;
+  QStringList refused;          // recipients answered 550
+  QStringList recipients;       // accepted recipients of the message
+  QByteArray data;              // the message after DATA; empty when none
+};
+
+// The SMTP server: AUTH LOGIN for `user` with `password` (`user` empty: no
+// AUTH offered); every address in `refused` is answered 550 at RCPT TO.
+class SmtpPeer : public PeerProcess {
+ public:
+  SmtpPeer(const QString& user, const QString& password, const QStringList& refused = {});
+  QList<SmtpSession> sessions() const;
+};
+
+}  // namespace test_peers

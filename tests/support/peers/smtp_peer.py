@@ -1,0 +1,82 @@
+"""SMTP server on 127.0.0.1 for the network tests (aiosmtpd).
+
+Usage: smtp_peer.py LOG USER PASSWORD [REFUSED ...]
+Offers AUTH LOGIN (and PLAIN) on the plain connection and accepts USER with
+PASSWORD (an empty USER offers no AUTH at all). Every REFUSED address is
+answered 550 at RCPT TO. LOG gets one JSON line per event, each with the
+session number (one per connection): "auth" (user, ok), "rcpt" (address,
+accepted), "data" (mail_from, rcpt_tos, data as base64, auth user).
+Prints "PORT <n>" once it listens; runs until killed or until its standard input ends.
+"""
+import asyncio
+import base64
+import itertools
+import json
+import sys
+
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+from peer_watch import exit_with_parent
+
+log_file, user, password = sys.argv[1], sys.argv[2], sys.argv[3]
+refused = {a.lower() for a in sys.argv[4:]}
+sessions = itertools.count(1)
+
+
+def log(session, **entry):
+    if not hasattr(session, "number"):
+        session.number = next(sessions)
+    entry["session"] = session.number
+    with open(log_file, "a", encoding="utf-8") as f:
+        f.write(json.dumps(entry) + "\n")
+
+
+def authenticator(server, session, envelope, mechanism, auth_data):
+    ok = (isinstance(auth_data, LoginPassword) and auth_data.login.decode("utf-8", "replace") == user
+          and auth_data.password.decode("utf-8", "replace") == password)
+    who = auth_data.login.decode("utf-8", "replace") if isinstance(auth_data, LoginPassword) else ""
+    log(session, event="auth", mechanism=mechanism, user=who, ok=ok)
+    return AuthResult(success=ok, handled=False)
+
+
+class Handler:
+    async def handle_EHLO(self, server, session, envelope, hostname, responses):
+        log(session, event="ehlo", hostname=hostname)
+        session.host_name = hostname
+        return responses
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        accepted = address.lower() not in refused
+        log(session, event="rcpt", address=address, accepted=accepted)
+        if not accepted:
+            return "550 5.1.1 <%s>: Recipient address rejected" % address
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        auth_user = ""
+        if session.auth_data is not None and isinstance(session.auth_data, LoginPassword):
+            auth_user = session.auth_data.login.decode("utf-8", "replace")
+        log(session, event="data", mail_from=envelope.mail_from, rcpt_tos=envelope.rcpt_tos,
+            data=base64.b64encode(envelope.original_content or b"").decode("ascii"), auth_user=auth_user)
+        return "250 Message accepted for delivery"
+
+
+def factory():
+    kwargs = dict(hostname="peer.test", auth_require_tls=False, auth_required=False)
+    if user:
+        kwargs["authenticator"] = authenticator
+    else:
+        kwargs["auth_exclude_mechanism"] = ["LOGIN", "PLAIN"]
+    return SMTP(Handler(), **kwargs)
+
+
+async def main():
+    loop = asyncio.get_running_loop()
+    server = await loop.create_server(factory, "127.0.0.1", 0)
+    exit_with_parent()
+    print("PORT %d" % server.sockets[0].getsockname()[1], flush=True)
+    await server.serve_forever()
+
+
+asyncio.run(main())
