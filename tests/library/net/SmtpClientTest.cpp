@@ -123,6 +123,11 @@ TEST_F(SmtpClientTest, LoginAndAddressProblemsSendNothing) {
   EXPECT_TRUE(open.sessions()[0].authUser.isEmpty());
   const Result down = SmtpClient(Local(test_peers::ClosedPort())).send(Message(), to);
   EXPECT_TRUE(down.message.startsWith(QStringLiteral("메일서버에 연결할 수 없습니다"))) << down.message.toStdString();
+  test_peers::SilentServer silent;
+  Peer mute = Local(silent.port());
+  mute.readSeconds = 1;
+  const Result late = SmtpClient(mute).send(Message(), to);
+  EXPECT_EQ(late.message, QStringLiteral("메일서버의 응답이 없어 시간이 초과되었습니다."));
 }
 
 TEST(ComposeMail, UsesTheCharsetLabelAndBase64Lines) {

@@ -39,6 +39,36 @@ TEST(BackupSettings, ServersComeFromTheSettingsWithPortDefaults) {
   EXPECT_EQ(ReadServerSettings().ftpPort, 2121);
 }
 
+TEST(BackupSettings, WhatSlbackLeavesOutComesFromTheServicesSettings) {
+  backup_test::Sandbox box;
+  ASSERT_TRUE(box.ok());
+  box.setBackupSetting(QStringLiteral("FTPHOST"), QString());
+  box.setBackupSetting(QStringLiteral("FTPPORT"), QString());
+  box.setBackupSetting(QStringLiteral("WEBHOST"), QString());
+  box.setBackupSetting(QStringLiteral("WEBPORT"), QString());
+  IniFile service(box.programFolder() + QStringLiteral("LOG/SLSERVICE.INI"));
+  service.writeString(QStringLiteral("BACKUP"), QStringLiteral("FTPHOST"), QStringLiteral("ftp.example.test"));
+  service.writeString(QStringLiteral("BACKUP"), QStringLiteral("FTPPORT"), QStringLiteral("2100"));
+  service.writeString(QStringLiteral("BACKUP"), QStringLiteral("FTPMODE"), QStringLiteral("ACTIVE"));
+  service.writeString(QStringLiteral("BACKUP"), QStringLiteral("WEBHOST"), QStringLiteral("www.example.test"));
+  ServerSettings s = ReadServerSettings();
+  EXPECT_EQ(s.ftpHost, QStringLiteral("ftp.example.test"));
+  EXPECT_EQ(s.ftpPort, 2100);
+  EXPECT_EQ(s.ftpUser, QStringLiteral("user"));
+  EXPECT_EQ(s.ftpPassword, QStringLiteral("kite8146"));
+  EXPECT_FALSE(s.ftpPassive);
+  EXPECT_EQ(s.webHost, QStringLiteral("www.example.test"));
+  EXPECT_EQ(s.webPort, 80);
+  // An address an installation keeps in SLBACK.INI still wins.
+  box.setBackupSetting(QStringLiteral("FTPHOST"), QStringLiteral("10.0.0.9"));
+  EXPECT_EQ(ReadServerSettings().ftpHost, QStringLiteral("10.0.0.9"));
+  // Nothing set anywhere: no address, and the upload says where to set it.
+  service.removeKey(QStringLiteral("BACKUP"), QStringLiteral("FTPHOST"));
+  box.setBackupSetting(QStringLiteral("FTPHOST"), QString());
+  s = ReadServerSettings();
+  EXPECT_TRUE(s.ftpHost.isEmpty());
+}
+
 TEST(BackupSettings, InstallationIdIsMadeOnceAndUsableInFileNames) {
   backup_test::Sandbox box;
   ASSERT_TRUE(box.ok());

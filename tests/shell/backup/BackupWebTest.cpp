@@ -106,6 +106,19 @@ TEST(BackupWeb, ASilentServerRunsIntoTheTimeOut) {
   EXPECT_LT(timer.elapsed(), 20000);
 }
 
+TEST(BackupWeb, AServerWithoutAnAddressIsNotContacted) {
+  QTemporaryDir dir;
+  QFile f(dir.filePath(QStringLiteral("a.zip")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("zip");
+  f.close();
+  WebBackupClient client(ServerSettings{});
+  const UploadOutcome out = client.upload(f.fileName(), QStringLiteral("a.zip"), kMoment);
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.reason, QStringLiteral("백업서버의 주소가 설정되어 있지 않아 보내지 않았습니다 (설정: LOG\\SLSERVICE.INI [BACKUP] FTPHOST)."));
+  EXPECT_EQ(client.postReport(BackupReport{}), QString::fromUtf8(kUnreachableReply));
+}
+
 TEST(BackupWeb, PostsTheReportFormAndReturnsTheReply) {
   QTemporaryDir dir;
   const QString log = dir.filePath(QStringLiteral("posts.jsonl"));
