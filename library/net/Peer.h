@@ -32,7 +32,7 @@ struct Peer {
   int connectSeconds = 15;
   int readSeconds = 50;
   // Where the address is set, named in the message on an empty address,
-  // e.g. "LOG\SLSERVICE.INI [BACKUP] FTPHOST".
+  // e.g. "/opt/vornik/LOG/SLSERVICE.INI [BACKUP] FTPHOST".
   QString setting;
 };
 

@@ -87,7 +87,7 @@ Peer ServicePeer(Service service, const QString& endpoint) {
   p.passive = mode.isEmpty() ? (e ? e->passive : true) : mode != QLatin1String("ACTIVE");
   p.connectSeconds = Positive(value(QStringLiteral("CONNECTTIMEOUT")), p.connectSeconds);
   p.readSeconds = Positive(value(QStringLiteral("READTIMEOUT")), p.readSeconds);
-  p.setting = QStringLiteral("LOG\\SLSERVICE.INI [%1] %2").arg(section, hostKey);
+  p.setting = QStringLiteral("%1 [%2] %3").arg(QDir::toNativeSeparators(ServiceIniPath()), section, hostKey);
   return p;
 }
 

@@ -48,7 +48,8 @@ TEST(ServiceSettings, PeersComeFromTheirSectionWithUsualPorts) {
   const Peer ftp = ServicePeer(Service::MSoft, QStringLiteral("FTP"));
   EXPECT_EQ(ftp.user, QStringLiteral("u1"));
   EXPECT_EQ(ftp.password, QStringLiteral("p1"));
-  EXPECT_EQ(ServicePeer(Service::Backup, QStringLiteral("WEB")).setting, QStringLiteral("LOG\\SLSERVICE.INI [BACKUP] WEBHOST"));
+  EXPECT_EQ(ServicePeer(Service::Backup, QStringLiteral("WEB")).setting,
+            program.file(QStringLiteral("LOG/slservice.ini")) + QStringLiteral(" [BACKUP] WEBHOST"));
   EXPECT_EQ(ServiceValue(Service::Etax, QStringLiteral("SOAPPATH")), QStringLiteral("/TI.asmx"));
   EXPECT_EQ(ServiceValue(Service::Etax, QStringLiteral("CERTKEY"), QStringLiteral("-")), QStringLiteral("-"));
 }

@@ -115,7 +115,8 @@ TEST(BackupWeb, AServerWithoutAnAddressIsNotContacted) {
   WebBackupClient client(ServerSettings{});
   const UploadOutcome out = client.upload(f.fileName(), QStringLiteral("a.zip"), kMoment);
   EXPECT_FALSE(out.ok);
-  EXPECT_EQ(out.reason, QStringLiteral("백업서버의 주소가 설정되어 있지 않아 보내지 않았습니다 (설정: LOG\\SLSERVICE.INI [BACKUP] FTPHOST)."));
+  EXPECT_TRUE(out.reason.startsWith(QStringLiteral("백업서버의 주소가 설정되어 있지 않아 보내지 않았습니다 (설정: ")));
+  EXPECT_TRUE(out.reason.endsWith(QStringLiteral("SLSERVICE.INI [BACKUP] FTPHOST)."))) << out.reason.toStdString();
   EXPECT_EQ(client.postReport(BackupReport{}), QString::fromUtf8(kUnreachableReply));
 }
 
