@@ -1,6 +1,7 @@
 #include "library/net/SmtpClient.h"
 
 #include <QLocale>
+#include <QSysInfo>
 #include <cstdlib>
 #include <cstring>
 
@@ -58,6 +59,15 @@ int LastCommand(CURL*, curl_infotype type, char* data, size_t size, void* user) 
   return 0;
 }
 
+// The name this PC gives in EHLO: its host name as far as it is a valid
+// domain name, else "localhost".
+QByteArray ClientName() {
+  QByteArray name;
+  for (char c : QSysInfo::machineHostName().toLatin1())
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.') name += c;
+  return name.isEmpty() ? QByteArray("localhost") : name;
+}
+
 }  // namespace
 
 QByteArray ComposeMail(const MailMessage& m, const MailAddress& to, const QDateTime& date) {
@@ -84,7 +94,6 @@ Result SmtpClient::send(const MailMessage& message, const MailAddress& to) {
   Result r = CheckAddress(peer_);
   if (!r.ok) return r;
   r.ok = false;
-  const QString server = WithParticle(peer_.name, QStringLiteral("이"), QStringLiteral("가"));
   if (!IsUtf8(message.charset)) {
     for (const QString* text : {&message.subject, &message.body, &message.from.name, &to.name}) {
       const QString bad = UnmappableIn(*text);
@@ -96,13 +105,26 @@ Result SmtpClient::send(const MailMessage& message, const MailAddress& to) {
     }
   }
 
+  bool noLogin = false;
+  r = attempt(message, to, true, &noLogin);
+  // A server that offers AUTH but not LOGIN gets the mail without a login,
+  // as one that offers no AUTH at all; a refused login stays refused.
+  if (!r.ok && noLogin) r = attempt(message, to, false, &noLogin);
+  return r;
+}
+
+Result SmtpClient::attempt(const MailMessage& message, const MailAddress& to, bool login, bool* noLogin) {
+  Result r;
+  *noLogin = false;
+  const QString server = WithParticle(peer_.name, QStringLiteral("이"), QStringLiteral("가"));
   curl::Easy easy;
   if (!easy.h) {
     r.message = QStringLiteral("%1 보낼 준비를 할 수 없습니다.").arg(WithParticle(peer_.name, QStringLiteral("으로"), QStringLiteral("로")));
     return r;
   }
   CURL* h = easy.h;
-  const QByteArray url = "smtp://" + peer_.host.trimmed().toUtf8() + ':' + QByteArray::number(peer_.port > 0 ? peer_.port : 25);
+  const QByteArray url = "smtp://" + peer_.host.trimmed().toUtf8() + ':' +
+                         QByteArray::number(peer_.port > 0 ? peer_.port : 25) + '/' + ClientName();
   const QByteArray from = '<' + message.from.address.trimmed().toUtf8() + '>';
   curl::List rcpt;
   rcpt.add('<' + to.address.trimmed().toUtf8() + '>');
@@ -115,7 +137,7 @@ Result SmtpClient::send(const MailMessage& message, const MailAddress& to) {
   curl::IdleWatch watch;
   curl::ApplyTimeouts(h, peer_, &watch);
   curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_NONE));
-  if (!user.isEmpty()) {
+  if (login && !user.isEmpty()) {
     curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
     curl_easy_setopt(h, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
@@ -135,7 +157,10 @@ Result SmtpClient::send(const MailMessage& message, const MailAddress& to) {
     r.ok = true;
     return r;
   }
-  if (rc == CURLE_LOGIN_DENIED || (lastCommand == "AUTH" && r.code >= 400)) {
+  if (rc == CURLE_LOGIN_DENIED && lastCommand != "AUTH" && r.code < 400) {
+    *noLogin = true;  // the server offers AUTH, but not LOGIN
+    r.message = QStringLiteral("%1 LOGIN 방식의 로그인을 받지 않습니다.").arg(server);
+  } else if (rc == CURLE_LOGIN_DENIED || (lastCommand == "AUTH" && r.code >= 400)) {
     r.message = QStringLiteral("%1 로그인을 거부하였습니다 (사용자 %2).").arg(server, peer_.user.trimmed());
   } else if (r.code >= 400 && lastCommand == "RCPT") {
     r.message = QStringLiteral("%1 받는 사람 주소(%2)를 거부하였습니다.").arg(server, to.address.trimmed());

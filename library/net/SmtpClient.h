@@ -1,8 +1,9 @@
 // Mail to one recipient at a time through an SMTP server.
 //
-// Each send opens its own connection: greeting, EHLO (HELO when the server
-// knows no EHLO), AUTH LOGIN with the peer's user and password when a user
-// is set and the server offers AUTH, MAIL FROM, one RCPT TO, DATA. The
+// Each send opens its own connection: greeting, EHLO with this PC's name
+// (HELO when the server knows no EHLO), AUTH LOGIN with the peer's user and
+// password when a user is set and the server offers LOGIN (otherwise no
+// login), MAIL FROM, one RCPT TO, DATA. The
 // connection is plain (no TLS). A send counts as done only when the server
 // answered the message's end with 250; a refused sender or recipient, a
 // refused login or message is a failure whose message names the server and
@@ -45,6 +46,10 @@ class SmtpClient {
   Result send(const MailMessage& message, const MailAddress& to);
 
  private:
+  // One connection; `login` false sends without AUTH. *noLogin: the server
+  // offers AUTH without the LOGIN method.
+  Result attempt(const MailMessage& message, const MailAddress& to, bool login, bool* noLogin);
+
   Peer peer_;
 };
 

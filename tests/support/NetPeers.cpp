@@ -188,8 +188,8 @@ QStringList FtpPeer::commands() const {
   return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-SmtpPeer::SmtpPeer(const QString& user, const QString& password, const QStringList& refused) {
-  start(QStringLiteral("smtp_peer.py"), QStringList{file(QStringLiteral("smtp.jsonl")), user, password} + refused);
+SmtpPeer::SmtpPeer(const QString& user, const QString& password, const QStringList& refused, const QString& mechanisms) {
+  start(QStringLiteral("smtp_peer.py"), QStringList{file(QStringLiteral("smtp.jsonl")), user, password, mechanisms} + refused);
 }
 
 QList<SmtpSession> SmtpPeer::sessions() const {
@@ -199,7 +199,9 @@ QList<SmtpSession> SmtpPeer::sessions() const {
     SmtpSession& s = byNumber[n];
     s.number = n;
     const QString event = o.value(QStringLiteral("event")).toString();
-    if (event == QLatin1String("auth")) {
+    if (event == QLatin1String("ehlo")) {
+      s.ehlo = o.value(QStringLiteral("hostname")).toString();
+    } else if (event == QLatin1String("auth")) {
       if (o.value(QStringLiteral("ok")).toBool()) s.authUser = o.value(QStringLiteral("user")).toString();
       else s.authRefused = true;
     } else if (event == QLatin1String("rcpt") && !o.value(QStringLiteral("accepted")).toBool()) {

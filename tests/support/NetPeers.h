@@ -136,6 +136,7 @@ class FtpPeer : public PeerProcess {
 // One SMTP session (connection) as the server saw it.
 struct SmtpSession {
   int number = 0;
+  QString ehlo;                 // the name the client gave in EHLO (or HELO)
   QString authUser;             // who logged in; empty without AUTH
   bool authRefused = false;
   QString mailFrom;
@@ -144,11 +145,13 @@ struct SmtpSession {
   QByteArray data;              // the message after DATA; empty when none
 };
 
-// The SMTP server: AUTH LOGIN for `user` with `password` (`user` empty: no
-// AUTH offered); every address in `refused` is answered 550 at RCPT TO.
+// The SMTP server: AUTH with `mechanisms` ("LOGIN,PLAIN", "PLAIN") for
+// `user` with `password` (`user` empty: no AUTH offered); every address in
+// `refused` is answered 550 at RCPT TO.
 class SmtpPeer : public PeerProcess {
  public:
-  SmtpPeer(const QString& user, const QString& password, const QStringList& refused = {});
+  SmtpPeer(const QString& user, const QString& password, const QStringList& refused = {},
+           const QString& mechanisms = QStringLiteral("LOGIN,PLAIN"));
   QList<SmtpSession> sessions() const;
 };
 

@@ -80,6 +80,7 @@ TEST_F(SmtpClientTest, OneSessionPerRecipientAndARefusedOneIsReported) {
   EXPECT_TRUE(sessions[1].data.isEmpty());
   for (int i : {0, 2}) {
     const test_peers::SmtpSession& s = sessions[i];
+    EXPECT_FALSE(s.ehlo.isEmpty());
     EXPECT_EQ(s.authUser, QStringLiteral("shop@mail.test"));
     EXPECT_EQ(s.mailFrom, QStringLiteral("shop@mail.test"));
     EXPECT_EQ(s.recipients, QStringList{recipients[i].address});
@@ -115,12 +116,18 @@ TEST_F(SmtpClientTest, LoginAndAddressProblemsSendNothing) {
 
   for (const test_peers::SmtpSession& s : smtp.sessions()) EXPECT_TRUE(s.data.isEmpty());
 
-  // A server that offers no AUTH takes the mail without a login; a server
-  // that is not there is named.
-  const Result plain = SmtpClient(Local(open.port(), QString(), QString())).send(Message(), to);
-  EXPECT_TRUE(plain.ok) << plain.message.toStdString();
-  ASSERT_EQ(open.sessions().size(), 1);
-  EXPECT_TRUE(open.sessions()[0].authUser.isEmpty());
+  // A server that offers no AUTH, or AUTH without LOGIN, takes the mail
+  // without a login; a server that is not there is named.
+  test_peers::SmtpPeer plainOnly(QStringLiteral("shop@mail.test"), QStringLiteral("4702"), {}, QStringLiteral("PLAIN"));
+  ASSERT_TRUE(plainOnly.ok());
+  for (test_peers::SmtpPeer* server : {&open, &plainOnly}) {
+    const Result sent = SmtpClient(Local(server->port())).send(Message(), to);
+    EXPECT_TRUE(sent.ok) << sent.message.toStdString();
+    const QList<test_peers::SmtpSession> sessions = server->sessions();
+    ASSERT_FALSE(sessions.isEmpty());
+    EXPECT_TRUE(sessions.last().authUser.isEmpty());
+    EXPECT_FALSE(sessions.last().data.isEmpty());
+  }
   const Result down = SmtpClient(Local(test_peers::ClosedPort())).send(Message(), to);
   EXPECT_TRUE(down.message.startsWith(QStringLiteral("메일서버에 연결할 수 없습니다"))) << down.message.toStdString();
   test_peers::SilentServer silent;

@@ -1,8 +1,9 @@
 """SMTP server on 127.0.0.1 for the network tests (aiosmtpd).
 
-Usage: smtp_peer.py LOG USER PASSWORD [REFUSED ...]
-Offers AUTH LOGIN (and PLAIN) on the plain connection and accepts USER with
-PASSWORD (an empty USER offers no AUTH at all). Every REFUSED address is
+Usage: smtp_peer.py LOG USER PASSWORD MECHANISMS [REFUSED ...]
+Offers AUTH with MECHANISMS ("LOGIN,PLAIN", "PLAIN", ...) on the plain
+connection and accepts USER with PASSWORD; an empty USER or MECHANISMS offers
+no AUTH at all. Every REFUSED address is
 answered 550 at RCPT TO. LOG gets one JSON line per event, each with the
 session number (one per connection): "auth" (user, ok), "rcpt" (address,
 accepted), "data" (mail_from, rcpt_tos, data as base64, auth user).
@@ -19,7 +20,8 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 from peer_watch import exit_with_parent
 
 log_file, user, password = sys.argv[1], sys.argv[2], sys.argv[3]
-refused = {a.lower() for a in sys.argv[4:]}
+mechanisms = {m.strip().upper() for m in sys.argv[4].split(",") if m.strip()} if user else set()
+refused = {a.lower() for a in sys.argv[5:]}
 sessions = itertools.count(1)
 
 
@@ -43,7 +45,14 @@ class Handler:
     async def handle_EHLO(self, server, session, envelope, hostname, responses):
         log(session, event="ehlo", hostname=hostname)
         session.host_name = hostname
+        if not mechanisms:
+            responses = [r for r in responses if not r[4:].startswith("AUTH")]
         return responses
+
+    async def handle_HELO(self, server, session, envelope, hostname):
+        log(session, event="ehlo", hostname=hostname)
+        session.host_name = hostname
+        return "250 peer.test"
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         accepted = address.lower() not in refused
@@ -63,12 +72,9 @@ class Handler:
 
 
 def factory():
-    kwargs = dict(hostname="peer.test", auth_require_tls=False, auth_required=False)
-    if user:
-        kwargs["authenticator"] = authenticator
-    else:
-        kwargs["auth_exclude_mechanism"] = ["LOGIN", "PLAIN"]
-    return SMTP(Handler(), **kwargs)
+    excluded = [m for m in ("LOGIN", "PLAIN") if m not in mechanisms]
+    return SMTP(Handler(), hostname="peer.test", auth_require_tls=False, auth_required=False,
+                authenticator=authenticator, auth_exclude_mechanism=excluded)
 
 
 async def main():
