@@ -65,6 +65,7 @@ Result FtpClient::upload(const QString& localPath, const QString& remotePath, bo
   const QByteArray user = Cp949::Encode(peer_.user);
   const QByteArray password = Cp949::Encode(peer_.password);
   curl_easy_setopt(h, CURLOPT_URL, url.constData());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
   curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
   curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
   curl::IdleWatch watch;

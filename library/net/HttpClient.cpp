@@ -111,6 +111,7 @@ HttpReply HttpClient::perform(const QString& target, const QByteArray& method, c
   CURL* h = easy.h;
   const QByteArray address = url(target);
   curl_easy_setopt(h, CURLOPT_URL, address.constData());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http");
   curl::IdleWatch watch;
   curl::ApplyTimeouts(h, peer_, &watch);
   curl_easy_setopt(h, CURLOPT_HTTP_VERSION,

@@ -18,10 +18,32 @@ QString WithParticle(const QString& word, const QString& withFinal, const QStrin
   return word + withoutFinal;
 }
 
+namespace {
+
+// A host name or IPv4 address: letters, digits, "-" and ".", nothing that
+// would change the meaning of the address it goes into.
+bool PlainHost(const QString& host) {
+  for (QChar c : host) {
+    const char16_t u = c.unicode();
+    const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '.';
+    if (!ok) return false;
+  }
+  return !host.isEmpty();
+}
+
+}  // namespace
+
 Result CheckAddress(const Peer& peer) {
   Result r;
-  if (!peer.host.trimmed().isEmpty()) {
+  const QString host = peer.host.trimmed();
+  if (PlainHost(host)) {
     r.ok = true;
+    return r;
+  }
+  if (!host.isEmpty()) {
+    r.message = peer.setting.isEmpty()
+                    ? QStringLiteral("%1의 주소(%2)가 올바르지 않아 보내지 않았습니다.").arg(peer.name, host)
+                    : QStringLiteral("%1의 주소(%2)가 올바르지 않아 보내지 않았습니다 (설정: %3).").arg(peer.name, host, peer.setting);
     return r;
   }
   r.message = peer.setting.isEmpty()

@@ -5,8 +5,8 @@
 // for one Peer and answers with a Result: ok only when the peer accepted
 // what was sent (an HTTP status 2xx, the SMTP server's final 250, an FTP
 // file of the sent size), otherwise one Korean sentence naming the peer.
-// A peer without an address is never contacted; its Result says where the
-// address is to be set.
+// A peer without an address (or with a malformed one) is never contacted;
+// its Result says where the address is to be set.
 //
 // Plain values; copy freely.
 #pragma once
@@ -47,7 +47,8 @@ struct Result {
   explicit operator bool() const { return ok; }
 };
 
-// The result for a peer without an address (ok when it has one).
+// The result for a peer without an address, or with one that is not a plain
+// host name or IPv4 address (letters, digits, "-", "."); ok otherwise.
 Result CheckAddress(const Peer& peer);
 
 // `word` followed by the particle that fits its last Korean syllable:

@@ -5,7 +5,8 @@
 //
 // Keys of a section, for each endpoint of the service (the prefix names the
 // endpoint: "WEB", "FTP", "GROUP", "SMTP", "SOAP", or none):
-//   <prefix>HOST  host name or address; when missing, the section's HOST
+//   <prefix>HOST  host name or IPv4 address, without port or path (others are
+//                 refused with a message); when missing, the section's HOST
 //   <prefix>PORT  port; when missing, the endpoint's usual port below
 //   <prefix>USER, <prefix>PASS  account
 //   <prefix>MODE  FTP only: "ACTIVE" or "PASSIVE"

@@ -134,6 +134,7 @@ Result SmtpClient::attempt(const MailMessage& message, const MailAddress& to, bo
   QByteArray lastCommand;
 
   curl_easy_setopt(h, CURLOPT_URL, url.constData());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp");
   curl::IdleWatch watch;
   curl::ApplyTimeouts(h, peer_, &watch);
   curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_NONE));

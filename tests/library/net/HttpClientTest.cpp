@@ -174,6 +174,14 @@ TEST_F(HttpClientTest, NothingIsSentWhatCannotBeSentRight) {
   const HttpReply empty = HttpClient(none).postForm(QStringLiteral("/a.asp"), FormBody().plain(QStringLiteral("a"), QStringLiteral("1")));
   EXPECT_FALSE(empty.ok);
   EXPECT_EQ(empty.message, QStringLiteral("문자서버의 주소가 설정되어 있지 않아 보내지 않았습니다 (설정: LOG\\SLSERVICE.INI [MSOFT] WEBHOST)."));
+  // An address that is more than a host name is not used.
+  for (const char* host : {"127.0.0.1/evil?", "user@127.0.0.1", "127.0.0.1:80", "호스트"}) {
+    Peer odd = Local(web_.port());
+    odd.host = QString::fromUtf8(host);
+    const HttpReply r = HttpClient(odd).get(QStringLiteral("/a.asp"));
+    EXPECT_FALSE(r.ok) << host;
+    EXPECT_TRUE(r.message.contains(QStringLiteral("올바르지 않아 보내지 않았습니다"))) << r.message.toStdString();
+  }
   // A character CP949 cannot hold would arrive as "?": refused.
   const HttpReply emoji = HttpClient(Local(web_.port()))
                               .postForm(QStringLiteral("/a.asp"), FormBody().encoded(QStringLiteral("sContent"), QStringLiteral("생일 축하 🎂")));
