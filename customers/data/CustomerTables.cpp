@@ -1,17 +1,8 @@
 #include "customers/data/CustomerTables.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QStringList>
-#include <QThread>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "library/text/Ascii.h"
-#include "library/text/TextMask.h"
 #include "platform/Paths.h"
 
 namespace Customers {
@@ -26,34 +17,10 @@ QString WithoutBlanksAndDashes(QString text) {
 
 }  // namespace
 
-QString NumberForm(const QString& typed, bool* ok) {
-  const QString trimmed = typed.trimmed();
-  const bool fits = !trimmed.isEmpty() && trimmed.size() <= kNumberWidth;
-  if (ok) *ok = fits;
-  return fits ? trimmed.rightJustified(kNumberWidth, QLatin1Char(' ')) : typed;
-}
+QString NumberForm(const QString& typed, bool* ok) { return xNumberForm(typed, ok, kNumberWidth); }
 
 DbResult NextNumber(Dataset& anm, QString* number) {
-  number->clear();
-  // A second open sees every record whatever the caller's query, scope and
-  // order, deleted customers included.
-  Dataset probe;
-  DbResult r = probe.openSameTable(anm);
-  if (r) r = probe.setOrder(QStringLiteral("SLM05"));
-  if (!r) return r;
-  probe.setShowDeleted(true);
-  r = probe.last();
-  if (!r) return r;
-  const QString last = probe.eof() ? QStringLiteral("0") : probe.raw(QStringLiteral("SLM05"));
-  bool ok = false;
-  *number = NumberForm(xNextNumber(last), &ok);
-  if (!ok) {
-    number->clear();
-    return DbResult::Fail(
-        QStringLiteral("마지막 고객번호 %1 다음 번호는 10자리를 넘어 만들 수 없습니다. 고객번호를 직접 입력하십시오.")
-            .arg(last.trimmed()));
-  }
-  return DbResult::Ok();
+  return xNextKeyNumber(anm, QStringLiteral("SLM05"), QStringLiteral("고객번호"), number, kNumberWidth);
 }
 
 DbResult NumberTaken(Dataset& anm, const QString& number, bool* taken) {
@@ -89,48 +56,8 @@ QString PicturePath(const QString& dataFolder, const QString& number) {
   return Paths::Join(dataFolder, QStringLiteral("IMAGE/MP%1.OLE").arg(FileNumber(number)));
 }
 
-DbResult NewNumberLock::Acquire(const QString& dataFolder) {
-  Release();
-  const QString folder = Paths::Resolve(Paths::Join(dataFolder, QStringLiteral("LOG")));
-  QDir().mkpath(folder);
-  const QString path = Paths::Resolve(Paths::Join(folder, QStringLiteral("ANMNO.LCK")));
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0)
-    return DbResult::Fail(QStringLiteral("고객번호를 정하는 잠금파일을 열지 못했습니다."), path,
-                          dbf::Status::Code::kIOError);
-  QElapsedTimer waited;
-  waited.start();
-  const qint64 timeoutMs = Dataset::Environment().lockTimeout.count();
-  // A byte-range lock of this open file, the kind the tables take: it
-  // reaches the other PCs on a network folder, and two holders in one
-  // program exclude each other too.
-  struct flock range {};
-  range.l_type = F_WRLCK;
-  range.l_whence = SEEK_SET;
-  range.l_start = 0;
-  range.l_len = 1;
-  range.l_pid = 0;
-  while (::fcntl(fd, F_OFD_SETLK, &range) != 0) {
-    if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
-      ::close(fd);
-      return DbResult::Fail(QStringLiteral("고객번호를 정하는 잠금파일을 잠그지 못했습니다."), path,
-                            dbf::Status::Code::kIOError);
-    }
-    if (waited.elapsed() >= timeoutMs) {
-      ::close(fd);
-      return DbResult::Fail(QStringLiteral("다른 사용자가 새 고객을 저장하고 있어 저장하지 못했습니다.\r잠시 후 다시 저장하십시오."),
-                            path, dbf::Status::Code::kLocked);
-    }
-    QThread::msleep(10);
-  }
-  fd_ = fd;
-  return DbResult::Ok();
-}
-
-void NewNumberLock::Release() {
-  if (fd_ < 0) return;
-  ::close(fd_);  // ends the range lock
-  fd_ = -1;
-}
+NewNumberLock::NewNumberLock()
+    : ::NewNumberLock(QStringLiteral("ANMNO.LCK"), QStringLiteral("고객번호"),
+                      QStringLiteral("다른 사용자가 새 고객을 저장하고 있어 저장하지 못했습니다.\r잠시 후 다시 저장하십시오.")) {}
 
 }  // namespace Customers

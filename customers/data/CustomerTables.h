@@ -21,10 +21,11 @@
 #include <QString>
 
 #include "library/data/Dataset.h"
+#include "library/data/NewNumber.h"
 
 namespace Customers {
 
-inline constexpr int kNumberWidth = 10;
+inline constexpr int kNumberWidth = kKeyNumberWidth;
 
 // A number as the user typed it, trimmed and right-aligned to 10 with
 // blanks. *ok false (and the text returned unchanged) when it is longer
@@ -65,27 +66,12 @@ QString FileNumber(const QString& number);
 QString MemoPath(const QString& dataFolder, const QString& number);
 QString PicturePath(const QString& dataFolder, const QString& number);
 
-// Held by a PC while it tests a new customer's number and writes the
-// customer under it: the new customers of other PCs wait for it, so that no
-// two of them take the same number. The lock is a byte-range write lock of
-// its own open file on the first byte of LOG/ANMNO.LCK of the data folder
-// (created when missing), the kind of lock the tables take, so two holders
-// exclude each other also within one program; it ends with Release or the
-// object.
-class NewNumberLock {
+// The lock of new customer numbers (NewNumberLock on LOG/ANMNO.LCK): held
+// while a PC tests a new customer's number and writes the customer under
+// it, and while a customer's number changes.
+class NewNumberLock : public ::NewNumberLock {
  public:
-  NewNumberLock() = default;
-  ~NewNumberLock() { Release(); }
-  NewNumberLock(const NewNumberLock&) = delete;
-  NewNumberLock& operator=(const NewNumberLock&) = delete;
-
-  // Waits for the lock as long as the table engine waits for a record
-  // lock; a lock not granted in time gives a kLocked result.
-  DbResult Acquire(const QString& dataFolder);
-  void Release();
-
- private:
-  int fd_ = -1;
+  NewNumberLock();
 };
 
 }  // namespace Customers

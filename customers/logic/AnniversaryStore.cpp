@@ -2,8 +2,8 @@
 
 #include <QList>
 
-#include "customers/logic/AnniversaryDates.h"
 #include "customers/logic/ScheduleMirror.h"
+#include "library/dates/AnniversaryDates.h"
 
 namespace AnniversaryStore {
 

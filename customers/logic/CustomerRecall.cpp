@@ -3,13 +3,13 @@
 #include <QList>
 
 #include "customers/data/CustomerTables.h"
-#include "customers/logic/AnniversaryDates.h"
 #include "customers/logic/RowMarks.h"
 #include "customers/logic/ScheduleMirror.h"
 #include "customers/logic/VisitStore.h"
 #include "library/data/Dataset.h"
 #include "library/data/EventLog.h"
 #include "library/data/Openers.h"
+#include "library/dates/AnniversaryDates.h"
 
 namespace CustomerRecall {
 

@@ -2,12 +2,12 @@
 
 #include <QList>
 
-#include "customers/logic/AnniversaryDates.h"
 #include "customers/logic/RowMarks.h"
 #include "customers/logic/ScheduleMirror.h"
 #include "library/data/Dataset.h"
 #include "library/data/EditScope.h"
 #include "library/data/Openers.h"
+#include "library/dates/AnniversaryDates.h"
 #include "library/text/TextConvert.h"
 #include "library/text/TextFill.h"
 

@@ -1,28 +1,15 @@
 #include "customers/logic/ScheduleMirror.h"
 
-#include <QStringList>
-
-#include "customers/logic/AnniversaryDates.h"
 #include "library/data/Dataset.h"
 #include "library/data/PeriodTables.h"
+#include "library/dates/AnniversaryDates.h"
 #include "library/dates/Dates.h"
+#include "library/text/DayMemo.h"
 #include "library/text/TextConvert.h"
-#include "library/text/TextWrap.h"
 
 namespace ScheduleMirror {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
-
-QStringList Lines(const QString& memo) {
-  QString text = memo;
-  text.replace(kCrLf, QStringLiteral("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return text.split(QLatin1Char('\n'));
-}
-
-bool SameLine(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
 // True when the current day record holds no appointment in any slot.
 bool SlotsEmpty(const Dataset& day) {
@@ -38,7 +25,7 @@ DbResult WriteMemo(Dataset& day, const QString& memo) {
   DbResult r = day.isLocked() ? DbResult::Ok() : day.lockRecord();
   if (!r) return r;
   r = day.setMemo(QStringLiteral("MEMO1"), memo);
-  if (r) r = day.setText(QStringLiteral("STR1"), SummaryOf(memo));
+  if (r) r = day.setText(QStringLiteral("STR1"), DayMemo::SummaryOf(memo));
   if (r) r = day.unlockRecord();
   if (r) r = day.commit();
   if (!r) {
@@ -55,32 +42,6 @@ DbResult LockMessage(DbResult r) {
 }
 
 }  // namespace
-
-QString AddLine(const QString& memo, const QString& line) {
-  if (xIsEmpty(memo)) return line;
-  for (const QString& l : Lines(memo))
-    if (SameLine(l, line)) return memo;
-  QString text = memo;
-  while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
-  return text + kCrLf + line;
-}
-
-QString RemoveLine(const QString& memo, const QString& line) {
-  QStringList kept;
-  bool removed = false;
-  for (const QString& l : Lines(memo)) {
-    if (SameLine(l, line)) {
-      removed = true;
-      continue;
-    }
-    kept << l;
-  }
-  if (!removed) return memo;
-  while (!kept.isEmpty() && kept.last().trimmed().isEmpty()) kept.removeLast();
-  return kept.join(kCrLf);
-}
-
-QString SummaryOf(const QString& memo) { return xMemoToText(Lines(memo), 0); }
 
 DbResult Update(const QString& dataFolder, Op op, const QString& date, const QString& flag, const QString& owner,
                 const QString& reference, const QString& content) {
@@ -101,7 +62,7 @@ DbResult Update(const QString& dataFolder, Op op, const QString& date, const QSt
       r = table.lockRecord();  // re-reads the day
       if (!r) return LockMessage(r);
       const QString stored = table.memo(QStringLiteral("MEMO1"));
-      const QString memo = AddLine(stored, line);
+      const QString memo = DayMemo::AddLine(stored, line);
       if (memo == stored) return table.unlockRecord();  // the day shows the line already
       return LockMessage(WriteMemo(table, memo));
     }
@@ -125,7 +86,7 @@ DbResult Update(const QString& dataFolder, Op op, const QString& date, const QSt
   r = table.lockRecord();  // re-reads the day
   if (!r) return LockMessage(r);
   const QString stored = table.memo(QStringLiteral("MEMO1"));
-  const QString memo = RemoveLine(stored, line);
+  const QString memo = DayMemo::RemoveLine(stored, line);
   if (xIsEmpty(memo) && SlotsEmpty(table)) {
     r = table.deleteRecord();
     table.unlockRecord();

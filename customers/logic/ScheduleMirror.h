@@ -16,6 +16,8 @@
 // "음" (AnniversaryDates::ScheduleDay); it is written into the table of the
 // day's own year. A date that names no real day changes nothing.
 //
+// The memo texts follow the day-memo line rules (library/text/DayMemo.h).
+//
 // Every call opens the year table, writes under record locks (committed at
 // once) and closes it. User-interface thread only.
 #pragma once
@@ -46,11 +48,5 @@ struct Change {
 // Applies the changes in order. Every change is tried; the first failure is
 // returned.
 DbResult Apply(const QString& dataFolder, const QList<Change>& changes);
-
-// The memo texts themselves (lines joined by CR LF).
-QString AddLine(const QString& memo, const QString& line);
-QString RemoveLine(const QString& memo, const QString& line);
-// STR1 of a memo: its trimmed non-empty lines joined by ",".
-QString SummaryOf(const QString& memo);
 
 }  // namespace ScheduleMirror

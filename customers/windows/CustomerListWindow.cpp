@@ -35,7 +35,7 @@ CustomerListWindow::CustomerListWindow(const QString& objectName, const QString&
   setFont(UiFonts::Fixed(10));
   resize(1000, 600);
 
-  model_ = new CustomerListModel(anm_, columns, this);
+  model_ = new ListGridModel(anm_, columns, this);
   grid_ = new QTableView(this);
   grid_->setObjectName(QStringLiteral("DBGrid1"));
   grid_->setModel(model_);

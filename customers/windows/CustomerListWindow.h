@@ -19,8 +19,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "customers/windows/CustomerListModel.h"
 #include "library/data/Dataset.h"
+#include "library/ui/ListGridModel.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -38,7 +38,7 @@ class CustomerListWindow : public QWidget {
   QString DataFolder;
 
   Dataset& Table() { return anm_; }
-  CustomerListModel* Model() const { return model_; }
+  ListGridModel* Model() const { return model_; }
   QTableView* Grid() const { return grid_; }
   qint64 HitCount() const { return hits_; }
   const QString& Filter() const { return filter_; }
@@ -125,7 +125,7 @@ class CustomerListWindow : public QWidget {
 
   QString formKey_;
   Dataset anm_;
-  CustomerListModel* model_ = nullptr;
+  ListGridModel* model_ = nullptr;
   QTableView* grid_ = nullptr;
   QLabel* counter_ = nullptr;
   QString filter_;

@@ -12,16 +12,16 @@
 
 #include "customers/logic/CustomerSave.h"
 #include "customers/reports/CustomerReports.h"
-#include "customers/windows/DatasetGridModel.h"
-#include "customers/windows/PickGrid.h"
 #include "customers/windows/RunCustomerSeek.h"
 #include "customers/windows/TFormANGuestSort.h"
 #include "library/data/Dataset.h"
 #include "library/settings/Rights.h"
 #include "library/ui/Buttons.h"
+#include "library/ui/DatasetGridModel.h"
 #include "library/ui/Message.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
+#include "shell/dialogs/PickGrid.h"
 
 namespace {
 

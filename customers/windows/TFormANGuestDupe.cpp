@@ -8,13 +8,13 @@
 #include <QVBoxLayout>
 
 #include "customers/logic/CustomerLookup.h"
-#include "customers/windows/DatasetGridModel.h"
-#include "customers/windows/PickGrid.h"
 #include "library/data/Openers.h"
 #include "library/settings/Folders.h"
+#include "library/ui/DatasetGridModel.h"
 #include "library/ui/Message.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
+#include "shell/dialogs/PickGrid.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <QVBoxLayout>
 
 #include "customers/logic/CustomerSeek.h"
-#include "customers/windows/DatasetGridModel.h"
-#include "customers/windows/PickGrid.h"
 #include "library/data/Openers.h"
 #include "library/settings/Folders.h"
+#include "library/ui/DatasetGridModel.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
+#include "shell/dialogs/PickGrid.h"
 
 namespace {
 

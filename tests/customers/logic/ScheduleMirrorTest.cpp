@@ -89,16 +89,4 @@ TEST_F(ScheduleMirrorTest, DatesThatNameNoDayChangeNothing) {
   EXPECT_FALSE(QFileInfo::exists(data.dataFile("TIME/SL0000.DBF")));
 }
 
-TEST(ScheduleMirrorText, AddAndRemoveLines) {
-  using ScheduleMirror::AddLine;
-  using ScheduleMirror::RemoveLine;
-  EXPECT_EQ(AddLine("", "(a)b"), "(a)b");
-  EXPECT_EQ(AddLine("x\r\n", "(a)b"), "x\r\n(a)b");
-  EXPECT_EQ(AddLine("(A)B", "(a)b"), "(A)B");
-  EXPECT_EQ(RemoveLine("x\r\n(a)b\r\ny", "(A)B"), "x\r\ny");
-  EXPECT_EQ(RemoveLine("(a)b\r\n(a)b", "(a)b"), "");
-  EXPECT_EQ(RemoveLine("x(a)b", "(a)b"), "x(a)b");
-  EXPECT_EQ(ScheduleMirror::SummaryOf(" x \r\n\r\n y"), "x,y");
-}
-
 }  // namespace

@@ -3,9 +3,9 @@
 
 #include <QStringList>
 
-#include "customers/windows/CustomerListModel.h"
+#include "library/ui/ListGridModel.h"
 
-inline QStringList ListedNumbers(const CustomerListModel* model) {
+inline QStringList ListedNumbers(const ListGridModel* model) {
   QStringList numbers;
   for (int row = 0; row < model->rowCount(); ++row) numbers << model->CellText(row, "SLM05").trimmed();
   return numbers;

@@ -41,7 +41,7 @@ class RegisterGui : public ::testing::Test {
     rep_.close();
     Clock::SetFixedForTesting(QDateTime());
   }
-  CustomerListModel* model() { return rep_.Model(); }
+  ListGridModel* model() { return rep_.Model(); }
   QStringList Listed() {
     QStringList numbers;
     for (int row = 0; row < model()->rowCount(); ++row) numbers << model()->CellText(row, "SLM05").trimmed();

@@ -1,6 +1,7 @@
-// The grid model of the customer lists (register, unpaid, good, dormant):
-// one row per customer the list's dataset shows (its order and query), one
-// column per field or calculated column.
+// The grid model of the register-style lists (the customer register, the
+// unpaid, good and dormant customers, and lists of the same shape over
+// other tables): one row per record the list's dataset shows (its order and
+// query), one column per field or calculated column.
 //
 // Calculated columns (4 characters wide):
 //   SLM99_N  "선택" when SLM99 holds the list's current selection mark
@@ -37,10 +38,10 @@ struct ListColumn {
   QString format;  // numeric display format ("" as stored)
 };
 
-class CustomerListModel : public QAbstractTableModel {
+class ListGridModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  CustomerListModel(Dataset& dataset, const QList<ListColumn>& columns, QObject* parent = nullptr);
+  ListGridModel(Dataset& dataset, const QList<ListColumn>& columns, QObject* parent = nullptr);
 
   void Reload();
   // Forgets the cells read so far (the records changed, the rows did not).

@@ -1,4 +1,4 @@
-#include "customers/dialogs/TFormSLStatGet.h"
+#include "library/ui/TFormSLStatGet.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // typed-date checks, ages and schedule lines.
 #include <gtest/gtest.h>
 
-#include "customers/logic/AnniversaryDates.h"
+#include "library/dates/AnniversaryDates.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "customers/logic/AnniversaryDates.h"
+#include "library/dates/AnniversaryDates.h"
 
 #include <QDate>
 

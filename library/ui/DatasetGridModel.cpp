@@ -1,4 +1,4 @@
-#include "customers/windows/DatasetGridModel.h"
+#include "library/ui/DatasetGridModel.h"
 
 #include <QColor>
 #include <QLocale>

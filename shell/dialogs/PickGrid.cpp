@@ -1,4 +1,4 @@
-#include "customers/windows/PickGrid.h"
+#include "shell/dialogs/PickGrid.h"
 
 #include <QHeaderView>
 #include <QMenu>

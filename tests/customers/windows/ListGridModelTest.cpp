@@ -1,6 +1,6 @@
 // The customer list grid: display formats, calculated columns, the yellow
 // column of the active order and columns moved by a saved layout.
-#include "customers/windows/CustomerListModel.h"
+#include "library/ui/ListGridModel.h"
 
 #include <QColor>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(CustomerListModelFormat, NumbersFollowTheirDisplayFormat) {
+TEST(ListGridModelFormat, NumbersFollowTheirDisplayFormat) {
   struct Case {
     qint64 value;
     const char* format;
@@ -22,11 +22,11 @@ TEST(CustomerListModelFormat, NumbersFollowTheirDisplayFormat) {
                         {1500, "###,###,###", "1,500"},        {0, "###,##0", "0"},      {1234, "###0", "1234"},
                         {-2500, "###,###,##0", "-2,500"},      {7, "", "7"}};
   for (const Case& c : cases)
-    EXPECT_EQ(CustomerListModel::FormatNumber(c.value, QLatin1String(c.format)), QLatin1String(c.shown))
+    EXPECT_EQ(ListGridModel::FormatNumber(c.value, QLatin1String(c.format)), QLatin1String(c.shown))
         << c.value << " " << c.format;
 }
 
-TEST(CustomerListModelRows, ShowsTheDatasetsRecordsWithCalculatedColumns) {
+TEST(ListGridModelRows, ShowsTheDatasetsRecordsWithCalculatedColumns) {
   TempDataFolder folder;
   Dataset anm;
   ASSERT_TRUE(OpenCustomerTable(folder.data(), anm, true, false).ok);
@@ -47,7 +47,7 @@ TEST(CustomerListModelRows, ShowsTheDatasetsRecordsWithCalculatedColumns) {
   ASSERT_TRUE(anm.last().ok);
   const quint32 at = anm.recNo();
 
-  CustomerListModel model(anm, {{"SLM99_N", "선택", 40, 'C', {}},
+  ListGridModel model(anm, {{"SLM99_N", "선택", 40, 'C', {}},
                                 {"SLM49_N", "문자", 40, 'C', {}},
                                 {"SLM05", "고객번호", 90, 'R', {}},
                                 {"ANM06", "총판매액", 100, 'R', "###,###,##0"}});

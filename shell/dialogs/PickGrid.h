@@ -1,4 +1,4 @@
-// The grid of the customer windows that show a list to pick from (all
+// The grid of the windows that show a list to pick from (such as all
 // customers, the customer search, the name check): whole rows chosen one at
 // a time, nothing edited in place, no row numbers, rows as high as the font,
 // and a pop-up menu with the grid font ("&1. 폰트지정") and the column

@@ -1,4 +1,4 @@
-#include "customers/windows/CustomerListModel.h"
+#include "library/ui/ListGridModel.h"
 
 #include <QColor>
 #include <QHeaderView>
@@ -19,17 +19,17 @@ QString SourceOf(const QString& field) { return field.endsWith(QLatin1String("_N
 
 }  // namespace
 
-CustomerListModel::CustomerListModel(Dataset& dataset, const QList<ListColumn>& columns, QObject* parent)
+ListGridModel::ListGridModel(Dataset& dataset, const QList<ListColumn>& columns, QObject* parent)
     : QAbstractTableModel(parent), ds_(dataset), columns_(columns), all_(columns) {}
 
-QString CustomerListModel::FormatNumber(qint64 value, const QString& format) {
+QString ListGridModel::FormatNumber(qint64 value, const QString& format) {
   if (format.isEmpty()) return QString::number(value);
   if (value == 0 && !format.endsWith(QLatin1Char('0'))) return QString();
   if (!format.contains(QLatin1Char(','))) return QString::number(value);
   return QLocale(QLocale::English).toString(value);
 }
 
-void CustomerListModel::Reload() {
+void ListGridModel::Reload() {
   beginResetModel();
   recnos_.clear();
   rowOf_.clear();
@@ -39,29 +39,29 @@ void CustomerListModel::Reload() {
   endResetModel();
 }
 
-void CustomerListModel::Refresh() {
+void ListGridModel::Refresh() {
   cache_.clear();
   if (!recnos_.empty())
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
-void CustomerListModel::SetMark(const QString& mark) {
+void ListGridModel::SetMark(const QString& mark) {
   mark_ = mark;
   Refresh();
 }
 
-void CustomerListModel::SetOrderField(const QString& field) {
+void ListGridModel::SetOrderField(const QString& field) {
   orderField_ = field;
   if (!recnos_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
 }
 
-int CustomerListModel::rowCount(const QModelIndex& parent) const {
+int ListGridModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : int(recnos_.size());
 }
 
-int CustomerListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_.size(); }
+int ListGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_.size(); }
 
-QStringList CustomerListModel::ReadRow(quint32 recno) const {
+QStringList ListGridModel::ReadRow(quint32 recno) const {
   const auto hit = cache_.constFind(recno);
   if (hit != cache_.constEnd()) return *hit;
   if (cache_.size() > 4000) cache_.clear();
@@ -82,13 +82,13 @@ QStringList CustomerListModel::ReadRow(quint32 recno) const {
   return row;
 }
 
-QString CustomerListModel::CellText(int row, const QString& field) const {
+QString ListGridModel::CellText(int row, const QString& field) const {
   const int column = ColumnOf(field);
   if (row < 0 || row >= rowCount() || column < 0) return QString();
   return ReadRow(recnos_[size_t(row)]).value(column);
 }
 
-QVariant CustomerListModel::data(const QModelIndex& index, int role) const {
+QVariant ListGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
   const ListColumn& c = columns_[index.column()];
   switch (role) {
@@ -106,7 +106,7 @@ QVariant CustomerListModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-QVariant CustomerListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size())
     return QAbstractTableModel::headerData(section, orientation, role);
   const ListColumn& c = columns_[section];
@@ -116,7 +116,7 @@ QVariant CustomerListModel::headerData(int section, Qt::Orientation orientation,
   return {};
 }
 
-bool CustomerListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) {
+bool ListGridModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) {
   if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size()) return false;
   if (role == GridRoles::FieldName) {
     const QString field = value.toString();
@@ -139,22 +139,22 @@ bool CustomerListModel::setHeaderData(int section, Qt::Orientation orientation, 
   return false;
 }
 
-quint32 CustomerListModel::RecNoAt(int row) const {
+quint32 ListGridModel::RecNoAt(int row) const {
   return row >= 0 && row < rowCount() ? recnos_[size_t(row)] : 0;
 }
 
-int CustomerListModel::RowOf(quint32 recno) const {
+int ListGridModel::RowOf(quint32 recno) const {
   if (rowOf_.isEmpty() && !recnos_.empty())
     for (size_t i = 0; i < recnos_.size(); ++i) rowOf_.insert(recnos_[i], int(i));
   return rowOf_.value(recno, -1);
 }
 
-int CustomerListModel::ColumnOf(const QString& field) const {
+int ListGridModel::ColumnOf(const QString& field) const {
   for (int i = 0; i < columns_.size(); ++i)
     if (columns_[i].field == field) return i;
   return -1;
 }
 
-void CustomerListModel::ApplyWidths(QTableView* view) const {
+void ListGridModel::ApplyWidths(QTableView* view) const {
   for (int i = 0; i < columns_.size(); ++i) view->horizontalHeader()->resizeSection(i, columns_[i].width);
 }
