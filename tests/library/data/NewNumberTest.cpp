@@ -3,9 +3,15 @@
 #include "library/data/NewNumber.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include "library/data/Openers.h"
+#include "library/settings/Folders.h"
+#include "tests/support/PcGroup.h"
 
 namespace {
 
@@ -70,6 +76,79 @@ TEST_F(NewNumberLockTest, EndsWithTheObject) {
     EXPECT_FALSE(later.Acquire(dir_.path()).ok);
   }
   EXPECT_TRUE(later.Acquire(dir_.path()).ok);
+}
+
+// Two PCs add records at the same moment, each under the next number it
+// finds while holding the lock: every record is written, none shares a
+// number. Each PC finds the shared data folder through its own settings.
+TEST(NewNumberTwoPcs, NumbersTakenUnderTheLockAreNeverShared) {
+  PcGroup shop(2, 2000);
+  ASSERT_TRUE(shop.ok()) << shop.error().toStdString();
+  constexpr int kEach = 15;
+  const std::vector<int> codes = shop.RunTogether([&shop](int pc) {
+    if (xDataPath() != shop.data()) return 10;
+    Dataset anm;
+    if (!OpenCustomerTable(xDataPath(), anm, true, false).ok) return 11;
+    NewNumberLock lock(QStringLiteral("ANMNO.LCK"), QStringLiteral("고객번호"), QStringLiteral("busy"));
+    for (int i = 0; i < kEach; ++i) {
+      if (!lock.Acquire(xDataPath()).ok) return 12;
+      QString number;
+      if (!xNextKeyNumber(anm, QStringLiteral("SLM05"), QStringLiteral("고객번호"), &number).ok) return 13;
+      QThread::usleep(500);  // the other PC tries meanwhile
+      if (!anm.appendBlank().ok || !anm.setText(QStringLiteral("SLM05"), number).ok ||
+          !anm.setText(QStringLiteral("SLM01"), QStringLiteral("PC%1").arg(pc)).ok || !anm.unlockRecord().ok ||
+          !anm.commit().ok)
+        return 14;
+      lock.Release();
+    }
+    return 0;
+  });
+  EXPECT_EQ(codes, (std::vector<int>{0, 0}));
+
+  shop.Become(0);
+  EXPECT_EQ(xDataPath(), shop.data());
+  Dataset anm;
+  ASSERT_TRUE(OpenCustomerTable(xDataPath(), anm, false, false).ok);
+  QSet<QString> numbers;
+  int records = 0;
+  for (DbResult r = anm.first(); r.ok && !anm.eof(); r = anm.next()) {
+    ++records;
+    numbers.insert(anm.raw(QStringLiteral("SLM05")));
+  }
+  EXPECT_EQ(records, 2 * kEach);
+  EXPECT_EQ(numbers.size(), 2 * kEach);
+  EXPECT_TRUE(numbers.contains(xNumberForm(QString::number(2 * kEach))));
+}
+
+// A process that ends without releasing ends its lock too, and a started
+// process that hangs is stopped by the wait.
+TEST(NewNumberTwoPcs, ALockDiesWithItsProcess) {
+  PcGroup shop(2, 100);
+  ASSERT_TRUE(shop.ok()) << shop.error().toStdString();
+  const pid_t holder = shop.Start(0, [] {
+    NewNumberLock lock(QStringLiteral("ANMNO.LCK"), QStringLiteral("고객번호"), QStringLiteral("busy"));
+    if (!lock.Acquire(xDataPath()).ok) return 1;
+    QThread::sleep(30);
+    return 0;
+  });
+  ASSERT_GT(holder, 0);
+  const pid_t prober = shop.Start(1, [] {
+    // Wait until the holder has it, then find it held.
+    NewNumberLock lock(QStringLiteral("ANMNO.LCK"), QStringLiteral("고객번호"), QStringLiteral("busy"));
+    for (int i = 0; i < 200; ++i) {
+      const DbResult r = lock.Acquire(xDataPath());
+      if (!r.ok) return r.code == dbf::Status::Code::kLocked ? 0 : 2;
+      lock.Release();
+      QThread::msleep(10);
+    }
+    return 3;
+  });
+  EXPECT_EQ(shop.Wait(prober), 0);
+  EXPECT_EQ(shop.Wait(holder, 200), -2);  // killed: it would have slept on
+
+  shop.Become(1);
+  NewNumberLock lock(QStringLiteral("ANMNO.LCK"), QStringLiteral("고객번호"), QStringLiteral("busy"));
+  EXPECT_TRUE(lock.Acquire(xDataPath()).ok);
 }
 
 }  // namespace

@@ -10,15 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <chrono>
 
+#include "../../support/KitDataFolder.h"
 #include "TempProgramFolder.h"
-#include "library/data/DataKit.h"
 #include "library/data/Dataset.h"
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
@@ -30,7 +28,8 @@ class TempDataFolder {
     env.lockTimeout = std::chrono::milliseconds(lockTimeoutMs);
     Dataset::SetEnvironment(env);
     data_ = program_.path() + QStringLiteral("DATA");
-    CopyTree(Master(), data_);
+    QString error;
+    EXPECT_TRUE(xCopyKitDataFolder(data_, &error)) << error.toStdString();
     setSetting(QStringLiteral("ServerName"), data_);
   }
   ~TempDataFolder() { Dataset::SetEnvironment(saved_); }
@@ -54,31 +53,6 @@ class TempDataFolder {
   void removeDataFile(const QString& relative) { QFile::remove(dataFile(relative)); }
 
  private:
-  // The kit is laid out once per test program (creating tables syncs every
-  // file) and copied for each test.
-  static QString Master() {
-    static QTemporaryDir master;
-    static const bool made = [] {
-      const DbResult r = xMakeDataFolder(master.path(), QStringLiteral(ORVANE_SOURCE_DIR "/data/kit"));
-      EXPECT_TRUE(r.ok) << r.message.toStdString();
-      return r.ok;
-    }();
-    (void)made;
-    return master.path();
-  }
-  static void CopyTree(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QString path = it.next();
-      const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
-      if (it.fileInfo().isDir())
-        QDir().mkpath(target);
-      else
-        EXPECT_TRUE(QFile::copy(path, target)) << target.toStdString();
-    }
-  }
-
   TempProgramFolder program_;
   dbf::EngineOptions saved_;
   QString data_;
