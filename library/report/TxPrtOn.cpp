@@ -23,6 +23,11 @@ TxPrtOn::DialogRunner& Runner() {
   return runner;
 }
 
+TxPrtOn::PlacementRecorder& Recorder() {
+  static TxPrtOn::PlacementRecorder recorder;
+  return recorder;
+}
+
 // The PDF file of a report run: DOC/VORNIK-<report>-YY-MM-DD.PDF.
 QString PdfFileFor(const QString& reportName) {
   QString name = reportName.section(u'.', 0, 0);
@@ -68,6 +73,25 @@ PrintPresets TxPrtOn::Presets(const QString& reportName) const {
 }
 
 void TxPrtOn::SetDialogRunnerForTesting(DialogRunner runner) { Runner() = std::move(runner); }
+
+void TxPrtOn::SetRecorderForTesting(PlacementRecorder recorder) { Recorder() = std::move(recorder); }
+
+void TxPrtOn::Record(int row, int column, int down, int right, int y, int x, const QString& text) const {
+  if (!Recorder()) return;
+  PlacedText placed;
+  placed.page = PageNo;
+  placed.row = row;
+  placed.column = column;
+  placed.down = down;
+  placed.right = right;
+  placed.y = y;
+  placed.x = x;
+  placed.text = text;
+  placed.fontName = choice_.fontName;
+  placed.fontSize = choice_.fontSize;
+  placed.bold = choice_.bold;
+  Recorder()(placed);
+}
 
 bool TxPrtOn::Setup(const QString& reportName) {
   Row = 0;
@@ -221,8 +245,11 @@ void TxPrtOn::WriteLine(const QString& text) {
 
 void TxPrtOn::PrintAt(int row, int column, const QString& text) {
   const int usedRow = BreakIfPastPage(row) ? 0 : row;
+  const int y = RowToY(usedRow) + TopOffset;
+  const int x = ColToX(column) + LeftOffset;
+  Record(usedRow, column, 0, 0, y, x, text);
   if (Target == QStringLiteral("PRT")) {
-    Emit(RowToY(usedRow) + TopOffset, ColToX(column) + LeftOffset, text, true);
+    Emit(y, x, text, true);
   } else if (Target == QStringLiteral("SCR") || Target == QStringLiteral("TXT")) {
     WriteLine(::StripStyleRuns(text));
   }
@@ -230,8 +257,11 @@ void TxPrtOn::PrintAt(int row, int column, const QString& text) {
 
 void TxPrtOn::PrintAtOffset(int row, int column, const QString& text, int down, int right) {
   const int usedRow = BreakIfPastPage(row) ? 0 : row;
+  const int y = RowToY(usedRow) + TopOffset + down;
+  const int x = ColToX(column) + LeftOffset + right;
+  Record(usedRow, column, down, right, y, x, text);
   if (Target == QStringLiteral("PRT")) {
-    Emit(RowToY(usedRow) + TopOffset + down, ColToX(column) + LeftOffset + right, text, false);
+    Emit(y, x, text, false);
   } else if (Target == QStringLiteral("SCR") || Target == QStringLiteral("TXT")) {
     WriteLine(text);
   }
@@ -239,12 +269,15 @@ void TxPrtOn::PrintAtOffset(int row, int column, const QString& text, int down, 
 
 void TxPrtOn::PrintAtCellOffset(int row, int column, const QString& text, double down, double right) {
   const int usedRow = BreakIfPastPage(row) ? 0 : row;
+  const int lines = LinesPerPage > 0 ? LinesPerPage : 1;
+  const int cells = CharsPerLine > 0 ? CharsPerLine : 1;
+  const int dy = static_cast<int>(std::trunc(PageHeight * down / lines));
+  const int dx = static_cast<int>(std::trunc(PageWidth * right / cells));
+  const int y = RowToY(usedRow) + TopOffset + dy;
+  const int x = ColToX(column) + LeftOffset + dx;
+  Record(usedRow, column, dy, dx, y, x, text);
   if (Target == QStringLiteral("PRT")) {
-    const int lines = LinesPerPage > 0 ? LinesPerPage : 1;
-    const int cells = CharsPerLine > 0 ? CharsPerLine : 1;
-    const int dy = static_cast<int>(std::trunc(PageHeight * down / lines));
-    const int dx = static_cast<int>(std::trunc(PageWidth * right / cells));
-    Emit(RowToY(usedRow) + TopOffset + dy, ColToX(column) + LeftOffset + dx, text, true);
+    Emit(y, x, text, true);
   } else if (Target == QStringLiteral("SCR") || Target == QStringLiteral("TXT")) {
     WriteLine(::StripStyleRuns(text));
   }

@@ -91,6 +91,31 @@ class TxPrtOn {
   using DialogRunner = std::function<PrintChoice(const PrintPresets&)>;
   static void SetDialogRunnerForTesting(DialogRunner runner);
 
+  // ---- Recording --------------------------------------------------------------
+  // One text as a print operation placed it, whatever the target: the page
+  // (PageNo), the grid row (0 after the break it caused) and column, the fine
+  // offset in printer dots, the printer position in dots (margins and
+  // offsets included), the text as given (style runs included) and the
+  // report font of the run.
+  struct PlacedText {
+    int page = 0;
+    int row = 0;
+    int column = 0;
+    int down = 0;
+    int right = 0;
+    int y = 0;
+    int x = 0;
+    QString text;
+    QString fontName;
+    int fontSize = 0;
+    bool bold = false;
+  };
+  // Every placed text also goes to `recorder` (an empty function stops
+  // it); tests check fixed-layout prints by position this way
+  // (PrintRecording.h).
+  using PlacementRecorder = std::function<void(const PlacedText&)>;
+  static void SetRecorderForTesting(PlacementRecorder recorder);
+
   // ---- Output around a run ---------------------------------------------------
   // Opens the output of Target: "PRT" begins the printer document titled
   // `title` (false when the printer cannot be used), "SCR" creates the page
@@ -133,6 +158,7 @@ class TxPrtOn {
 
  private:
   bool BreakIfPastPage(int row);
+  void Record(int row, int column, int down, int right, int y, int x, const QString& text) const;
   void Emit(int y, int x, const QString& text, bool styled);
   void DrawPlain(double x, int y, const QString& text, const QFont& font);
   void WriteLine(const QString& text);
