@@ -481,6 +481,11 @@ TEST_F(CustomerSaveTest, NewCustomersOfSeveralProcessesNeverShareANumber) {
   for (int p = 0; p < kProcesses; ++p) {
     children[p] = fork();
     if (children[p] != 0) continue;
+    // The PCs wait for each other as long as the program does, so a busy
+    // machine slows them down without failing a save.
+    dbf::EngineOptions patient = Dataset::Environment();
+    patient.lockTimeout = std::chrono::seconds(20);
+    Dataset::SetEnvironment(patient);
     GuestTables mine;
     if (!mine.Open(xDataPath(), 1).ok) _exit(2);
     while (QDateTime::currentMSecsSinceEpoch() < start) QThread::msleep(1);
