@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,9 @@ struct EngineOptions {
   std::chrono::milliseconds lockTimeout{60000};
   // A seek that finds no equal key stays on the next greater key.
   bool softSeek = true;
+  // Memory for the keys of an index build, all tags together. Keys beyond
+  // it are sorted through temporary files beside the index.
+  size_t indexBuildMemory = size_t{64} << 20;
 
   // The four-digit year of a two-digit year under the epoch.
   int ExpandYear(int yy) const {

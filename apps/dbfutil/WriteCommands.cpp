@@ -250,22 +250,12 @@ Outcome RunReindex(const CommandLine& cl, std::ostream& out) {
     const dbf::TagInfo info = set->Tag(tag);
     defs.push_back({info.name, info.keyExpr, info.forExpr, info.descending, info.unique});
   }
-  // The tags are written into a new file; the old one is kept aside until
-  // the new one is complete, and put back if building fails.
-  const std::string keep = nsx + ".~reindex" + std::to_string(::getpid());
-  std::error_code ec;
-  std::filesystem::copy_file(nsx, keep, std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) return Outcome::Failure(nsx + ": cannot keep a copy before rebuilding: " + ec.message());
+  // The tags are written into a new file beside the old one, which stays as
+  // it is until the new one is complete.
   dbf::IndexAttachOptions o;
   o.syncWrites = true;
   s = dbf::NsxIndexSet::Create(t.get(), defs, o);
-  if (!s.ok()) {
-    std::filesystem::rename(keep, nsx, ec);
-    return FromStatus(nsx, ec ? "rebuilding failed and the old file could not be put back (it is " + keep + ")"
-                              : "rebuilding failed; the old file is back",
-                      s);
-  }
-  std::filesystem::remove(keep, ec);
+  if (!s.ok()) return FromStatus(nsx, "rebuilding failed; the old file is left as it was", s);
   set = dbf::NsxIndexSet::Of(*t);
   std::vector<uint64_t> counts;
   for (int tag = 1; tag <= set->TagCount() && s.ok(); ++tag) {

@@ -5,32 +5,57 @@
 
 namespace dbf {
 
+namespace {
+
+uint64_t BigEndian(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return __builtin_bswap64(v);
+}
+
+}  // namespace
+
+void KeyList::SortedOrder(std::vector<Order>* items) const {
+  const size_t n = size();
+  const size_t L = L_;
+  items->resize(n);
+  Order* it = items->data();
+  const uint8_t* base = keys_.data();
+  if (L >= 16) {
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t* k = base + i * L;
+      it[i] = Order{BigEndian(k), BigEndian(k + 8), recnos_[i], static_cast<uint32_t>(i)};
+    }
+  } else {
+    uint8_t pad[16] = {};
+    for (size_t i = 0; i < n; ++i) {
+      std::memcpy(pad, base + i * L, L);
+      it[i] = Order{BigEndian(pad), BigEndian(pad + 8), recnos_[i], static_cast<uint32_t>(i)};
+    }
+  }
+  if (L > 16) {
+    std::sort(items->begin(), items->end(), [base, L](const Order& a, const Order& b) {
+      if (a.head != b.head) return a.head < b.head;
+      if (a.next != b.next) return a.next < b.next;
+      const int c = std::memcmp(base + size_t(a.index) * L + 16, base + size_t(b.index) * L + 16, L - 16);
+      if (c != 0) return c < 0;
+      return a.recno < b.recno;
+    });
+  } else {
+    std::sort(items->begin(), items->end(), [](const Order& a, const Order& b) {
+      if (a.head != b.head) return a.head < b.head;
+      if (a.next != b.next) return a.next < b.next;
+      return a.recno < b.recno;
+    });
+  }
+}
+
 void KeyList::Sort(bool unique) {
   const size_t n = size();
   const size_t L = L_;
-  const size_t head = std::min<size_t>(8, L);
-  struct Item {
-    uint64_t prefix;
-    uint32_t recno;
-    uint32_t index;
-  };
-  std::vector<Item> items(n);
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t* k = Key(i);
-    uint64_t p = 0;
-    for (size_t b = 0; b < 8; ++b) p = (p << 8) | (b < head ? k[b] : 0);
-    items[i] = Item{p, recnos_[i], static_cast<uint32_t>(i)};
-  }
+  std::vector<Order> items;
+  SortedOrder(&items);
   const uint8_t* base = keys_.data();
-  auto less = [&](const Item& a, const Item& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    if (L > 8) {
-      const int c = std::memcmp(base + size_t(a.index) * L + 8, base + size_t(b.index) * L + 8, L - 8);
-      if (c != 0) return c < 0;
-    }
-    return a.recno < b.recno;
-  };
-  std::sort(items.begin(), items.end(), less);
   std::vector<uint8_t> keys;
   std::vector<uint32_t> recnos;
   keys.reserve(n * L);

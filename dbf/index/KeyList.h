@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace dbf {
@@ -23,15 +24,37 @@ class KeyList {
   }
   // REQUIRES: `key` holds keyLength() bytes.
   void Add(uint32_t recno, const uint8_t* key) {
-    keys_.insert(keys_.end(), key, key + L_);
+    const size_t at = keys_.size();
+    keys_.resize(at + L_);
+    std::memcpy(keys_.data() + at, key, L_);
     recnos_.push_back(recno);
   }
   const uint8_t* Key(size_t i) const { return keys_.data() + i * L_; }
   uint32_t Recno(size_t i) const { return recnos_[i]; }
+  // Drops the keys and keeps the room.
+  void Clear() {
+    keys_.clear();
+    recnos_.clear();
+  }
+  // Gives the room back.
+  void Release() {
+    std::vector<uint8_t>().swap(keys_);
+    std::vector<uint32_t>().swap(recnos_);
+  }
 
   // Sorts by (key, record number). With `unique`, keeps only the first
   // record of every key value.
   void Sort(bool unique);
+
+  // The key order without moving the keys: items[i].index is the i-th key
+  // in (key, record number) order. `items` is reused (its room kept).
+  struct Order {
+    uint64_t head;  // key bytes 1-8, big-endian (zeros past the key)
+    uint64_t next;  // key bytes 9-16
+    uint32_t recno;
+    uint32_t index;
+  };
+  void SortedOrder(std::vector<Order>* items) const;
 
  private:
   uint16_t L_;

@@ -9,36 +9,51 @@ namespace {
 
 class TreeBuilder {
  public:
-  TreeBuilder(NsxFile& f, uint8_t trail, int r, const KeyList& keys)
+  TreeBuilder(NsxFile& f, uint8_t trail, int r, KeySource& keys)
       : f_(f), keys_(keys), L_(keys.keyLength()), M_(MaxBranchKeys(keys.keyLength())), trail_(trail), r_(r) {
     ResetLeaf();
   }
 
   Status Run(uint64_t* root) {
-    const size_t n = keys_.size();
+    // The last two keys are kept: the previous one for the prefix
+    // compression, both for the fix-up at the end.
+    std::vector<uint8_t> prev(L_), prev2(L_);
+    uint32_t prevRecno = 0, prev2Recno = 0;
+    size_t n = 0;
     uint8_t entry[kMaxLeafEntry];
     bool lastWentUp = false;
-    for (size_t k = 0; k < n; ++k) {
-      const uint8_t* prev = k > 0 ? keys_.Key(k - 1) : nullptr;
-      const size_t size = EncodeLeafEntry(keys_.Recno(k), r_, keys_.Key(k), prev, L_, trail_, entry);
+    const uint8_t* key = nullptr;
+    uint32_t recno = 0;
+    while (keys_.Next(&key, &recno)) {
+      const size_t size = EncodeLeafEntry(recno, r_, key, n > 0 ? prev.data() : nullptr, L_, trail_, entry);
       if (leafEnd_ + size <= kPageSize) {
         std::memcpy(leaf_ + leafEnd_, entry, size);
         leafLast_ = leafEnd_;
         leafEnd_ += size;
         ++leafCount_;
         lastWentUp = false;
-        continue;
+      } else {
+        CachedPage* written = nullptr;
+        Status st = WriteLeaf(kNodeLeaf, &written);
+        if (!st.ok()) return st;
+        // Everything written before this leaf is final now; this leaf may
+        // still give up its last key at the end.
+        st = Settle(written->offset);
+        if (!st.ok()) return st;
+        lastFull_ = written->offset;
+        lastFullLast_ = leafLast_;
+        ResetLeaf();
+        st = Carry(0, key, recno, written->offset);
+        if (!st.ok()) return st;
+        lastWentUp = true;
       }
-      CachedPage* written = nullptr;
-      Status st = WriteLeaf(kNodeLeaf, &written);
-      if (!st.ok()) return st;
-      lastFull_ = written->offset;
-      lastFullLast_ = leafLast_;
-      ResetLeaf();
-      st = Carry(0, keys_.Key(k), keys_.Recno(k), written->offset);
-      if (!st.ok()) return st;
-      lastWentUp = true;
+      prev.swap(prev2);
+      std::memcpy(prev.data(), key, L_);
+      prev2Recno = prevRecno;
+      prevRecno = recno;
+      ++n;
     }
+    if (!keys_.status().ok()) return keys_.status();
     if (lastWentUp) {
       // The last key went up and left the last leaf empty: the key before it
       // leaves its leaf for the branch slot, and the last key comes down.
@@ -48,10 +63,9 @@ class TreeBuilder {
       Put16(full->bytes + 2, static_cast<uint16_t>(Get16(full->bytes + 2) - 1));
       Put16(full->bytes + 4, static_cast<uint16_t>(lastFullLast_));
       uint8_t* slot = BranchSlot(levels_[upLevel_].data(), L_, upSlot_);
-      Put32(slot + 4, keys_.Recno(n - 2));
-      std::memcpy(slot + 8, keys_.Key(n - 2), L_);
-      const size_t size = EncodeLeafEntry(keys_.Recno(n - 1), r_, keys_.Key(n - 1), keys_.Key(n - 2), L_, trail_,
-                                          leaf_ + leafEnd_);
+      Put32(slot + 4, prev2Recno);
+      std::memcpy(slot + 8, prev2.data(), L_);
+      const size_t size = EncodeLeafEntry(prevRecno, r_, prev.data(), prev2.data(), L_, trail_, leaf_ + leafEnd_);
       leafEnd_ += size;
       leafCount_ = 1;
     }
@@ -86,6 +100,19 @@ class TreeBuilder {
     Status st = f_.Allocate(true, out);
     if (!st.ok()) return st;
     std::memcpy((*out)->bytes, bytes, kPageSize);
+    written_.push_back((*out)->offset);
+    return Status::Ok();
+  }
+
+  // Hands every page written before `keep` to the file as final.
+  Status Settle(uint64_t keep) {
+    for (uint64_t off : written_) {
+      if (off == keep) continue;
+      Status st = f_.WriteBehind(off);
+      if (!st.ok()) return st;
+    }
+    written_.clear();
+    written_.push_back(keep);
     return Status::Ok();
   }
 
@@ -131,7 +158,7 @@ class TreeBuilder {
   }
 
   NsxFile& f_;
-  const KeyList& keys_;
+  KeySource& keys_;
   const int L_;
   const int M_;
   const uint8_t trail_;
@@ -145,13 +172,20 @@ class TreeBuilder {
   std::vector<std::vector<uint8_t>> levels_;  // open branch page per level
   size_t upLevel_ = 0;             // where the key carried up last sits
   int upSlot_ = 0;
+  std::vector<uint64_t> written_;  // pages written since the last full leaf
 };
+
 
 }  // namespace
 
-Status BuildTree(NsxFile& file, uint8_t trail, int r, const KeyList& sorted, uint64_t* root) {
+Status BuildTree(NsxFile& file, uint8_t trail, int r, KeySource& sorted, uint64_t* root) {
   TreeBuilder b(file, trail, r, sorted);
   return b.Run(root);
+}
+
+Status BuildTree(NsxFile& file, uint8_t trail, int r, const KeyList& sorted, uint64_t* root) {
+  KeyListSource source(sorted);
+  return BuildTree(file, trail, r, source, root);
 }
 
 }  // namespace dbf::nsx

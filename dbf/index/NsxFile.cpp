@@ -245,6 +245,9 @@ Status NsxFile::BeginWrite() {
     }
   }
   writeDepth_ = 1;
+  committedSize_ = root_.fileSize;
+  behind_.clear();
+  wroteBehind_ = false;
   allocatedOrFreed_ = false;
   tagTableChanged_ = false;
   aborted_ = false;
@@ -260,6 +263,9 @@ Status NsxFile::EndWrite(bool commit) {
     st = WriteOut();
   } else {
     DropCache();
+    behind_.clear();
+    // Pages written ahead of a dropped update lie past the committed end.
+    if (wroteBehind_ && ::ftruncate(fd_, static_cast<off_t>(committedSize_)) != 0) failed_ = true;
     Status rs = Refresh(true);
     if (!rs.ok()) failed_ = true;
   }
@@ -269,7 +275,18 @@ Status NsxFile::EndWrite(bool commit) {
 }
 
 Status NsxFile::WriteOut() {
-  std::sort(dirty_.begin(), dirty_.end(),
+  if (!FlushBehind().ok()) {
+    failed_ = true;
+    DropCache();
+    return Status::IOError(Errno(path_, "write"));
+  }
+  std::vector<CachedPage*> pages;
+  pages.reserve(dirty_.size());
+  for (uint64_t off : dirty_) {
+    auto it = cache_.find(off);
+    if (it != cache_.end() && it->second->dirty) pages.push_back(it->second.get());
+  }
+  std::sort(pages.begin(), pages.end(),
             [](const CachedPage* a, const CachedPage* b) { return a->offset < b->offset; });
   std::vector<uint8_t> run;
   uint64_t runStart = 0;
@@ -280,14 +297,14 @@ Status NsxFile::WriteOut() {
     return ok;
   };
   bool ok = true;
-  for (CachedPage* p : dirty_) {
+  for (CachedPage* p : pages) {
     if (!run.empty() && (p->offset != runStart + run.size() || run.size() >= (1u << 20))) ok = ok && flush();
     if (run.empty()) runStart = p->offset;
     run.insert(run.end(), p->bytes, p->bytes + kPageSize);
     p->dirty = false;
   }
   ok = ok && flush();
-  const bool header = allocatedOrFreed_ || tagTableChanged_ || (!options_.exclusive && !dirty_.empty());
+  const bool header = allocatedOrFreed_ || tagTableChanged_ || (!options_.exclusive && !pages.empty());
   dirty_.clear();
   if (ok && header) {
     ++root_.version;
@@ -313,6 +330,10 @@ Status NsxFile::Read(uint64_t offset, CachedPage** out) {
     *out = it->second.get();
     return Status::Ok();
   }
+  if (!behind_.empty() && offset >= behindStart_ && offset < behindStart_ + behind_.size()) {
+    Status st = FlushBehind();
+    if (!st.ok()) return st;
+  }
   auto p = std::make_unique<CachedPage>();
   p->offset = offset;
   size_t got = 0;
@@ -326,7 +347,7 @@ Status NsxFile::Read(uint64_t offset, CachedPage** out) {
 void NsxFile::MarkDirty(CachedPage* p) {
   if (!p->dirty) {
     p->dirty = true;
-    dirty_.push_back(p);
+    dirty_.push_back(p->offset);
   }
   p->Touched();
   ++generation_;
@@ -378,6 +399,34 @@ Status NsxFile::Free(uint64_t offset) {
   Put32(p->bytes + 6, mode().ToStored(root_.freeHead));
   root_.freeHead = offset;
   allocatedOrFreed_ = true;
+  return Status::Ok();
+}
+
+Status NsxFile::WriteBehind(uint64_t offset) {
+  if (writeDepth_ == 0) return Status::InvalidArgument(path_ + ": change outside an update");
+  if (offset < committedSize_) return Status::Ok();
+  auto it = cache_.find(offset);
+  if (it == cache_.end() || !it->second->dirty) return Status::Ok();
+  constexpr size_t kBehindBytes = 1u << 20;
+  if (!behind_.empty() && (offset != behindStart_ + behind_.size() || behind_.size() >= kBehindBytes)) {
+    Status st = FlushBehind();
+    if (!st.ok()) return st;
+  }
+  if (behind_.empty()) {
+    behind_.reserve(kBehindBytes);
+    behindStart_ = offset;
+  }
+  behind_.insert(behind_.end(), it->second->bytes, it->second->bytes + kPageSize);
+  cache_.erase(it);
+  return Status::Ok();
+}
+
+Status NsxFile::FlushBehind() {
+  if (behind_.empty()) return Status::Ok();
+  wroteBehind_ = true;
+  const bool ok = PwriteAll(fd_, behind_.data(), behind_.size(), behindStart_);
+  behind_.clear();
+  if (!ok) return Status::IOError(Errno(path_, "write"));
   return Status::Ok();
 }
 

@@ -98,6 +98,13 @@ class NsxFile {
   Status Allocate(bool reuse, CachedPage** out);
   // Puts a page on the free list (stale bytes stay). REQUIRES: writing().
   Status Free(uint64_t offset);
+  // Tells that a page added at the end of the file during this update is
+  // final: it is written out now (gathered with its neighbours) and leaves
+  // the cache, so a build of a large tag keeps few pages in memory. Pages
+  // taken from the free list stay cached until the update ends, because a
+  // dropped update must leave them as they were. The page must not be read
+  // or changed again in this update.
+  Status WriteBehind(uint64_t offset);
 
   // Changes whenever cached contents may have changed (own updates, or
   // another process's seen at a lock). Cursors re-find their place then.
@@ -114,6 +121,7 @@ class NsxFile {
   void DropCache();
   void MarkDirty(CachedPage* p);
   Status WriteOut();
+  Status FlushBehind();
 
   std::string path_;
   FileOptions options_;
@@ -130,7 +138,11 @@ class NsxFile {
   uint64_t generation_ = 1;
 
   std::unordered_map<uint64_t, std::unique_ptr<CachedPage>> cache_;
-  std::vector<CachedPage*> dirty_;
+  std::vector<uint64_t> dirty_;       // offsets of changed cached pages
+  uint64_t committedSize_ = 0;        // file length when the update began
+  std::vector<uint8_t> behind_;       // final new pages not yet written
+  uint64_t behindStart_ = 0;
+  bool wroteBehind_ = false;
   bool allocatedOrFreed_ = false;
   bool tagTableChanged_ = false;
   bool aborted_ = false;

@@ -134,11 +134,19 @@ Status NsxIndex::FreeTree(int tag) {
 }
 
 Status NsxIndex::AddTag(const TagInfo& given, uint32_t recordCount, KeyList* keys) {
+  if (keys->keyLength() != given.keyLength)
+    return Status::InvalidArgument(path() + ": keys for tag " + given.name + " have the wrong length");
+  keys->Sort(given.unique);
+  nsx::KeyListSource source(*keys);
+  return AddSortedTag(given, recordCount, source);
+}
+
+Status NsxIndex::AddSortedTag(const TagInfo& given, uint32_t recordCount, nsx::KeySource& keys) {
   TagInfo info = given;
   for (char& c : info.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   Status st = CheckTagInfo(info, path());
   if (!st.ok()) return st;
-  if (keys->keyLength() != info.keyLength)
+  if (keys.keyLength() != info.keyLength)
     return Status::InvalidArgument(path() + ": keys for tag " + info.name + " have the wrong length");
   st = file_->BeginWrite();
   if (!st.ok()) return st;
@@ -156,10 +164,7 @@ Status NsxIndex::AddTag(const TagInfo& given, uint32_t recordCount, KeyList* key
     if (st.ok()) header = p->offset;
   }
   uint64_t root = 0;
-  if (st.ok()) {
-    keys->Sort(info.unique);
-    st = nsx::BuildTree(*file_, nsx::TrailByte(info.type), nsx::BulkRecnoBytes(recordCount), *keys, &root);
-  }
+  if (st.ok()) st = nsx::BuildTree(*file_, nsx::TrailByte(info.type), nsx::BulkRecnoBytes(recordCount), keys, &root);
   if (st.ok()) {
     nsx::TagHeader h;
     h.updateFlags = 0;

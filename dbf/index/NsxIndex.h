@@ -36,6 +36,9 @@
 
 namespace dbf {
 
+namespace nsx {
+class KeySource;
+}
 class NsxCursor;
 
 struct IndexOptions {
@@ -63,6 +66,18 @@ struct TagDef {
   std::string forExpr;
   bool descending = false;
   bool unique = false;
+};
+
+// How CreateTags builds.
+struct TagBuildOptions {
+  // Memory for the keys of all tags together; more keys go through a
+  // temporary file in `tempFolder` (empty: the index file's folder).
+  size_t memory = size_t{64} << 20;
+  std::string tempFolder;
+  // Told the records read so far and the table's record count now and then
+  // while the table is read; returning false stops the build (kInvalidArgument
+  // "cancelled"), and nothing of it is kept.
+  std::function<bool(uint32_t done, uint32_t total)> progress;
 };
 
 // FOR conditions are evaluated by the table's expression engine.
@@ -110,9 +125,12 @@ class NsxIndex {
   // `forCompiler`) for records of this layout. kCorruption if a tag's stored
   // type or length disagrees with what its expression gives for the layout.
   Status BindRecords(const RecordLayout& layout, ForCompiler forCompiler);
-  // Builds tags from all records (one walk of the table, deleted records
-  // included), in the given order. REQUIRES: BindRecords.
-  Status CreateTags(const std::vector<TagDef>& defs, uint32_t recordCount, const RecordWalk& walk);
+  // Builds tags from all records, in the given order: one walk of the table
+  // (deleted records included) gives every tag's keys, sorted within the
+  // options' memory. The file comes out as if each tag had been added by
+  // AddTag in turn. REQUIRES: BindRecords.
+  Status CreateTags(const std::vector<TagDef>& defs, uint32_t recordCount, const RecordWalk& walk,
+                    const TagBuildOptions& options = {});
   // Adds the keys of a new record to every tag whose condition it meets.
   Status AppendRecord(uint32_t recno, const uint8_t* record);
   // Moves the keys of a changed record; tags whose key and condition are
@@ -139,6 +157,7 @@ class NsxIndex {
   Status EnsureBound();
   Status CompileTag(const TagInfo& info, BoundTag* out) const;
   Status FreeTree(int tag);
+  Status AddSortedTag(const TagInfo& info, uint32_t recordCount, nsx::KeySource& keys);
   Status KeyValueExists(int tag, const uint8_t* key, bool* exists);
   Status RecordChange(uint32_t recno, const uint8_t* oldRecord, const uint8_t* newRecord);
 

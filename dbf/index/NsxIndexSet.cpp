@@ -13,6 +13,7 @@
 #include "dbf/Expression.h"
 #include "dbf/FileName.h"
 #include "dbf/Table.h"
+#include "dbf/index/KeyRuns.h"
 #include "dbf/index/NsxCursor.h"
 
 namespace dbf {
@@ -29,6 +30,12 @@ Status CompileCondition(std::string_view text, const RecordLayout& layout, ForPr
   std::shared_ptr<Expression> shared(std::move(e));
   *out = [shared](const uint8_t* record) { return shared->Test(record); };
   return Status::Ok();
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return path.substr(0, slash == 0 ? 1 : slash);
 }
 
 std::optional<std::string> Bound(std::string_view v) {
@@ -165,6 +172,7 @@ Status NsxIndexSet::Bind() { return index_->BindRecords(table_->layout(), Compil
 Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
   bool exists = false;
   const std::string path = PathFor(table->path(), &exists);
+  nsx::RemoveStaleBuildFiles(FolderOf(path));
   if (!exists) return Status::NotFound(BaseName(path) + ": index file does not exist");
   IndexOptions o;
   o.exclusive = table->exclusive();
@@ -190,27 +198,45 @@ Status NsxIndexSet::Create(Table* table, const std::vector<TagDef>& tags, const 
   if (!table->exclusive() || table->readOnly())
     return Status::InvalidArgument(BaseName(table->path()) + ": tags are created only in an exclusive open");
   const std::string path = PathFor(table->path());
+  const std::string folder = FolderOf(path);
+  nsx::RemoveStaleBuildFiles(folder);
   // The old index (if attached) is released before its file is replaced.
   table->AttachIndex(nullptr);
   IndexOptions o;
   o.exclusive = true;
   o.syncWrites = options.syncWrites;
+  const std::string building = nsx::NewBuildFileName(folder);
   std::unique_ptr<NsxIndex> ix;
-  Status s = NsxIndex::Create(path, o, &ix);
+  Status s = NsxIndex::Create(building, o, &ix);
   if (!s.ok()) return s;
   std::unique_ptr<NsxIndexSet> set(new NsxIndexSet(table, std::move(ix)));
   s = set->Bind();
-  if (s.ok())
+  if (s.ok()) {
+    TagBuildOptions b;
+    b.memory = table->engine().indexBuildMemory;
+    b.tempFolder = folder;
+    b.progress = options.progress;
     s = set->index_->CreateTags(tags, table->RecCount(),
-                                [table](const RecordVisitor& v) { return table->ScanRecords(v); });
-  if (s.ok() && !table->hasStructuralIndexFlag()) s = table->SetStructuralIndexFlag(true);
+                                [table](const RecordVisitor& v) { return table->ScanRecords(v); }, b);
+  }
+  set.reset();
+  // The old file goes only while nobody has it open.
+  int old = -1;
+  if (s.ok()) {
+    old = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (old >= 0 && ::flock(old, LOCK_EX | LOCK_NB) != 0)
+      s = Status::InUse(BaseName(path) + ": index file is in use by another program");
+  }
+  if (s.ok() && ::rename(building.c_str(), path.c_str()) != 0)
+    s = Status::IOError(BaseName(path) + ": cannot replace: " + std::strerror(errno));
+  if (old >= 0) ::close(old);
   if (!s.ok()) {
-    set.reset();
-    ::unlink(path.c_str());
+    ::unlink(building.c_str());
     return s;
   }
-  table->AttachIndex(std::move(set));
-  return Status::Ok();
+  if (!table->hasStructuralIndexFlag()) s = table->SetStructuralIndexFlag(true);
+  if (s.ok()) s = Attach(table, options);
+  return s;
 }
 
 // ---- IndexSet -----------------------------------------------------------------------
@@ -268,7 +294,9 @@ Status NsxIndexSet::TableRewritten(const RecordWalk& walk) {
     defs.push_back(std::move(d));
   }
   if (defs.empty()) return Status::Ok();
-  return index_->CreateTags(defs, table_->RecCount(), walk);
+  TagBuildOptions b;
+  b.memory = table_->engine().indexBuildMemory;
+  return index_->CreateTags(defs, table_->RecCount(), walk, b);
 }
 
 // ---- Tags -----------------------------------------------------------------------------

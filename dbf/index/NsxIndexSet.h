@@ -20,6 +20,7 @@
 // The set is owned by its table (Table::AttachIndex); one thread at a time.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,10 @@ class Table;
 struct IndexAttachOptions {
   // Sync the index file after every update (with a full commit level).
   bool syncWrites = false;
+  // Create: told the records read so far and the record count while the
+  // table is read; returning false stops the build and leaves the index
+  // file as it was.
+  std::function<bool(uint32_t done, uint32_t total)> progress;
 };
 
 class NsxIndexSet final : public IndexSet {
@@ -55,13 +60,16 @@ class NsxIndexSet final : public IndexSet {
   static Status Attach(Table* table, const IndexAttachOptions& options = {});
 
   // Creates the structural index with `tags` in this order (tag 1 first),
-  // each built in one pass over the table's records, marks the table as
-  // having a structural index and attaches the index. An existing index
-  // file of that name is replaced.
+  // all built in one pass over the table's records within the engine's
+  // index build memory, marks the table as having a structural index and
+  // attaches the index. The new file is written beside the old one under a
+  // temporary name and renamed over it only when whole, so a build that
+  // fails, is cancelled or is killed leaves an existing index file as it
+  // was (its temporary files go at the next open of a table of the folder).
   // REQUIRES: table opened exclusively and writable.
   // Errors: kSyntax or kNotSupported for a key expression the table's fields
-  // cannot give (the detail names the tag and key); on any error the
-  // half-made file is removed and nothing is attached.
+  // cannot give (the detail names the tag and key); kInUse when another
+  // program holds the old index file; on any error nothing is attached.
   static Status Create(Table* table, const std::vector<TagDef>& tags,
                        const IndexAttachOptions& options = {});
 

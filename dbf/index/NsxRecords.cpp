@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "dbf/index/KeyRuns.h"
 #include "dbf/index/NsxIndex.h"
 #include "dbf/index/NsxTree.h"
 
@@ -51,13 +52,13 @@ Status NsxIndex::EnsureBound() {
   return Status::Ok();
 }
 
-Status NsxIndex::CreateTags(const std::vector<TagDef>& defs, uint32_t recordCount, const RecordWalk& walk) {
+Status NsxIndex::CreateTags(const std::vector<TagDef>& defs, uint32_t recordCount, const RecordWalk& walk,
+                            const TagBuildOptions& options) {
   Status st = EnsureBound();
   if (!st.ok()) return st;
   std::vector<TagInfo> infos(defs.size());
   std::vector<BoundTag> tags(defs.size());
-  std::vector<KeyList> lists;
-  lists.reserve(defs.size());
+  std::vector<uint16_t> lengths;
   for (size_t i = 0; i < defs.size(); ++i) {
     TagInfo& info = infos[i];
     info.name = defs[i].name;
@@ -72,21 +73,41 @@ Status NsxIndex::CreateTags(const std::vector<TagDef>& defs, uint32_t recordCoun
     info.keyLength = tags[i].builder.length();
     st = CompileTag(info, &tags[i]);
     if (!st.ok()) return st;
-    lists.emplace_back(info.keyLength);
-    lists.back().Reserve(recordCount);
+    lengths.push_back(info.keyLength);
   }
+  std::string folder = options.tempFolder;
+  if (folder.empty()) {
+    const size_t slash = path().rfind('/');
+    folder = slash == std::string::npos ? std::string(".") : path().substr(0, slash == 0 ? 1 : slash);
+  }
+  nsx::KeyRuns runs(lengths, recordCount, options.memory, folder);
+  // The progress is told about every 16,384 records.
+  constexpr uint32_t kProgressEvery = 1u << 14;
+  bool cancelled = false;
+  Status added;
   uint8_t key[nsx::kMaxKeyLength];
   st = walk([&](uint32_t recno, const uint8_t* record) {
     for (size_t i = 0; i < tags.size(); ++i) {
       if (tags[i].condition && !tags[i].condition(record)) continue;
       tags[i].builder.Build(record, key);
-      lists[i].Add(recno, key);
+      added = runs.Add(i, recno, key);
+      if (!added.ok()) return false;
+    }
+    if (options.progress && recno % kProgressEvery == 0 && !options.progress(recno, recordCount)) {
+      cancelled = true;
+      return false;
     }
     return true;
   });
+  if (st.ok()) st = added;
+  if (st.ok() && cancelled) st = Status::InvalidArgument(path() + ": index build cancelled");
   if (!st.ok()) return st;
+  if (options.progress) options.progress(recordCount, recordCount);
   for (size_t i = 0; i < defs.size(); ++i) {
-    st = AddTag(infos[i], recordCount, &lists[i]);
+    std::unique_ptr<nsx::KeySource> sorted;
+    st = runs.Sorted(i, infos[i].unique, &sorted);
+    if (!st.ok()) return st;
+    st = AddSortedTag(infos[i], recordCount, *sorted);
     if (!st.ok()) return st;
   }
   return Status::Ok();

@@ -1,6 +1,8 @@
 // One-pass tag builds reproduce the other engine's files byte for byte.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "dbf/index/NsxBuild.h"
 #include "dbf/index/NsxCheck.h"
 #include "index_test_util.h"
@@ -11,8 +13,10 @@ using dbf::NsxIndex;
 using dbf::Status;
 
 // Builds every tag of a fixture's index again from its table and compares.
-void RebuildAndCompare(const std::string& base) {
-  SCOPED_TRACE(base);
+// `memory` is the key memory of the build: a few bytes send every tag
+// through sorted runs in temporary files and their merge.
+void RebuildAndCompare(const std::string& base, size_t memory = size_t{64} << 20) {
+  SCOPED_TRACE(base + " with " + std::to_string(memory) + " bytes");
   dbftest::TempDir dir;
   const nsxtest::FixtureTable table = nsxtest::LoadTable(dbftest::FixturePath(base + ".DBF"));
   std::unique_ptr<NsxIndex> ref;
@@ -24,9 +28,13 @@ void RebuildAndCompare(const std::string& base) {
   const std::string out = dir.File(base + ".NSX");
   ASSERT_TRUE(NsxIndex::Create(out, nsxtest::Options(true), &ix).ok());
   ASSERT_TRUE(ix->BindRecords(table.layout, nsxtest::SimpleForCompiler()).ok());
-  Status st = ix->CreateTags(defs, table.count, table.Walk());
+  dbf::TagBuildOptions options;
+  options.memory = memory;
+  options.tempFolder = dir.path();
+  Status st = ix->CreateTags(defs, table.count, table.Walk(), options);
   ASSERT_TRUE(st.ok()) << st.ToString();
   ix.reset();
+  EXPECT_EQ(dbftest::FilesIn(dir.path()), std::vector<std::string>{base + ".NSX"}) << "temporary files stay";
 
   const auto want = dbftest::ReadBytes(dbftest::FixturePath(base + ".NSX"));
   const auto got = dbftest::ReadBytes(out);
@@ -34,7 +42,97 @@ void RebuildAndCompare(const std::string& base) {
 }
 
 TEST(NsxBuild, ReproducesReferenceFiles) {
-  for (const char* base : {"CUST", "EMPTY", "LONGKEY", "EDGE"}) RebuildAndCompare(base);
+  for (size_t memory : {size_t{64} << 20, size_t{1}, size_t{3000}})
+    for (const char* base : {"CUST", "EMPTY", "LONGKEY", "EDGE"}) RebuildAndCompare(base, memory);
+}
+
+// A table of random records (repeated keys, deleted records) built with
+// every kind of tag at once, through memory and through merged runs,
+// comes out byte for byte as the tags built one at a time from their keys.
+TEST(NsxBuild, OnePassBuildEqualsTagByTagBuild) {
+  nsxtest::FixtureTable table;
+  table.layout.recordLength = 1 + 12 + 6 + 3 + 8;
+  table.layout.fields = {{"NAME", 'C', 12, 0, 1}, {"NUM", 'N', 6, 0, 13}, {"CODE", 'C', 3, 0, 19},
+                         {"BORN", 'D', 8, 0, 22}};
+  std::mt19937 rng(23);
+  table.count = 20000;
+  for (uint32_t r = 1; r <= table.count; ++r) {
+    char rec[64];
+    std::snprintf(rec, sizeof rec, "%c%-12s%6d%-3s%04d%02d%02d", rng() % 7 == 0 ? '*' : ' ',
+                  ("N" + std::to_string(rng() % 3000)).c_str(), static_cast<int>(rng() % 200) - 50,
+                  std::string(1, static_cast<char>('A' + rng() % 26)).c_str(), 1950 + static_cast<int>(rng() % 60),
+                  1 + static_cast<int>(rng() % 12), 1 + static_cast<int>(rng() % 28));
+    table.records.emplace_back(rec, rec + table.layout.recordLength);
+  }
+  std::vector<dbf::TagDef> defs = {nsxtest::Def("NAME", "NAME"),
+                                   nsxtest::Def("NUMPOS", "NUM", "NUM > 20"),
+                                   nsxtest::Def("NAMED", "UPPER(NAME)+CODE", "", true),
+                                   nsxtest::Def("NUMD", "NUM", "NUM <= 0", true),
+                                   nsxtest::Def("BORN", "BORN"),
+                                   nsxtest::Def("KEYS", "CODE+DTOS(BORN)+STR(NUM,6)")};
+  defs.push_back(nsxtest::Def("CODEU", "CODE"));
+  defs.back().unique = true;
+
+  dbftest::TempDir dir;
+  // Tag by tag: each tag's keys gathered on their own and added in turn.
+  std::unique_ptr<NsxIndex> one;
+  ASSERT_TRUE(NsxIndex::Create(dir.File("ONE.NSX"), nsxtest::Options(true), &one).ok());
+  ASSERT_TRUE(one->BindRecords(table.layout, nsxtest::SimpleForCompiler()).ok());
+  for (const dbf::TagDef& d : defs) {
+    std::unique_ptr<NsxIndex> probe;
+    ASSERT_TRUE(NsxIndex::Create(dir.File("PROBE.NSX"), nsxtest::Options(true), &probe).ok());
+    ASSERT_TRUE(probe->BindRecords(table.layout, nsxtest::SimpleForCompiler()).ok());
+    ASSERT_TRUE(probe->CreateTags({d}, 0, [](const dbf::RecordVisitor&) { return Status::Ok(); }).ok());
+    dbf::TagInfo info = probe->Tag(0);
+    dbf::KeyList keys(info.keyLength);
+    ASSERT_TRUE(probe->CollectKeys(0, table.Walk(), &keys).ok());
+    ASSERT_TRUE(one->AddTag(info, table.count, &keys).ok());
+  }
+  one.reset();
+  const auto want = dbftest::ReadBytes(dir.File("ONE.NSX"));
+
+  for (size_t memory : {size_t{64} << 20, size_t{100000}, size_t{1}}) {
+    SCOPED_TRACE(memory);
+    const std::string out = dir.File("ALL.NSX");
+    std::unique_ptr<NsxIndex> ix;
+    ASSERT_TRUE(NsxIndex::Create(out, nsxtest::Options(true), &ix).ok());
+    ASSERT_TRUE(ix->BindRecords(table.layout, nsxtest::SimpleForCompiler()).ok());
+    dbf::TagBuildOptions options;
+    options.memory = memory;
+    options.tempFolder = dir.path();
+    std::vector<uint32_t> told;
+    options.progress = [&](uint32_t done, uint32_t total) {
+      EXPECT_EQ(total, table.count);
+      told.push_back(done);
+      return true;
+    };
+    Status st = ix->CreateTags(defs, table.count, table.Walk(), options);
+    ASSERT_TRUE(st.ok()) << st.ToString();
+    ix.reset();
+    EXPECT_EQ(told, (std::vector<uint32_t>{16384, 20000}));
+    const auto got = dbftest::ReadBytes(out);
+    EXPECT_TRUE(want == got) << nsxtest::FirstDifferences(want, got);
+  }
+}
+
+// A build stopped from its progress report keeps nothing of itself.
+TEST(NsxBuild, CancelledBuildAddsNoTag) {
+  dbftest::TempDir dir;
+  const nsxtest::FixtureTable table = nsxtest::LoadTable(dbftest::FixturePath("APPS.DBF"));
+  ASSERT_GT(table.count, 0u);
+  std::unique_ptr<NsxIndex> ix;
+  ASSERT_TRUE(NsxIndex::Create(dir.File("C.NSX"), nsxtest::Options(true), &ix).ok());
+  ASSERT_TRUE(ix->BindRecords(table.layout, nullptr).ok());
+  dbf::TagBuildOptions options;
+  options.progress = [](uint32_t, uint32_t) { return false; };
+  nsxtest::FixtureTable big = table;
+  while (big.count < 40000) {
+    big.records.insert(big.records.end(), table.records.begin(), table.records.end());
+    big.count += table.count;
+  }
+  const Status st = ix->CreateTags({nsxtest::Def("NUM", "NUM")}, big.count, big.Walk(), options);
+  EXPECT_EQ(st.code(), Status::Code::kInvalidArgument);
+  EXPECT_EQ(ix->TagCount(), 0);
 }
 
 TEST(NsxBuild, ReplacingATagReusesItsPagesAndKeepsItsHeader) {

@@ -2,6 +2,7 @@
 // through Table, keys kept in step with writes, pack and zap, damaged files,
 // tag creation and two processes sharing one table.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -367,6 +368,100 @@ TEST(NsxIndexSetCreate, UnknownFieldInKeyLeavesNoIndexFile) {
   EXPECT_EQ(s.code(), Status::Code::kSyntax) << s.ToString();
   EXPECT_EQ(t->index(), nullptr);
   EXPECT_FALSE(dbftest::fs::exists(dir.File("CUST.NSX")));
+}
+
+// A table of 40,000 records with an index of two tags.
+std::string MakeIndexedTable(const TempDir& dir, std::vector<dbf::TagDef>* defs) {
+  const std::string path = dir.File("BIG.DBF");
+  EXPECT_TRUE(Table::Create(path, {{"NAME", 'C', 20, 0, 0}, {"NUM", 'N', 8, 0, 0}}, {}).ok());
+  std::unique_ptr<Table> t;
+  EXPECT_TRUE(Table::Open(path, Exclusive(), &t).ok());
+  for (uint32_t i = 1; i <= 40000; ++i) {
+    EXPECT_TRUE(t->AppendBlank().ok());
+    EXPECT_TRUE(t->SetText(0, std::string("N") + std::to_string(i * 7919 % 40000)).ok());
+    EXPECT_TRUE(t->SetText(1, std::to_string(i % 977)).ok());
+  }
+  defs->resize(2);
+  (*defs)[0].name = "NAME";
+  (*defs)[0].keyExpr = "NAME";
+  (*defs)[1].name = "NUM";
+  (*defs)[1].keyExpr = "NUM";
+  (*defs)[1].descending = true;
+  Status s = NsxIndexSet::Create(t.get(), *defs);
+  EXPECT_TRUE(s.ok()) << s.ToString();
+  EXPECT_TRUE(t->Close().ok());
+  return path;
+}
+
+std::vector<std::string> BuildFiles(const TempDir& dir) {
+  std::vector<std::string> out;
+  for (const std::string& n : dbftest::FilesIn(dir.path()))
+    if (n.rfind("~nsx", 0) == 0) out.push_back(n);
+  return out;
+}
+
+// The new index is written beside the old one: a build killed half-way
+// leaves the old file as it was, and the next open clears what it left.
+TEST(NsxIndexSetCreate, KilledBuildLeavesTheOldIndexAndTheNextOpenClearsItsFiles) {
+  TempDir dir;
+  std::vector<dbf::TagDef> defs;
+  const std::string path = MakeIndexedTable(dir, &defs);
+  const auto before = dbftest::ReadBytes(dir.File("BIG.NSX"));
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    dbf::OpenOptions o = Exclusive();
+    o.engine.indexBuildMemory = 4096;  // sorted runs on disk by now
+    std::unique_ptr<Table> t;
+    if (!Table::Open(path, o, &t).ok()) ::_exit(2);
+    dbf::IndexAttachOptions a;
+    a.progress = [&](uint32_t, uint32_t) {
+      (void)!::write(ready[1], "x", 1);
+      for (;;) ::pause();
+      return true;
+    };
+    NsxIndexSet::Create(t.get(), defs, a);
+    ::_exit(3);
+  }
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the build never reported progress";
+  ::close(ready[0]);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  EXPECT_TRUE(before == dbftest::ReadBytes(dir.File("BIG.NSX")));
+  EXPECT_FALSE(BuildFiles(dir).empty()) << "the half-built file is where the build left it";
+  auto t = OpenWithIndex(path);
+  ASSERT_TRUE(t);
+  EXPECT_TRUE(BuildFiles(dir).empty());
+  ExpectIndexMatchesTable(*t);
+}
+
+// A build over temporary runs gives the same file as one in memory, and
+// a cancelled one keeps the old index.
+TEST(NsxIndexSetCreate, SmallBuildMemoryGivesTheSameFileAndCancelKeepsTheOld) {
+  TempDir dir;
+  std::vector<dbf::TagDef> defs;
+  const std::string path = MakeIndexedTable(dir, &defs);
+  const auto inMemory = dbftest::ReadBytes(dir.File("BIG.NSX"));
+  dbf::OpenOptions o = Exclusive();
+  o.engine.indexBuildMemory = 10000;
+  std::unique_ptr<Table> t;
+  ASSERT_TRUE(Table::Open(path, o, &t).ok());
+  dbf::IndexAttachOptions a;
+  a.progress = [](uint32_t done, uint32_t) { return done < 30000; };
+  EXPECT_EQ(NsxIndexSet::Create(t.get(), defs, a).code(), Status::Code::kInvalidArgument);
+  EXPECT_TRUE(inMemory == dbftest::ReadBytes(dir.File("BIG.NSX")));
+  EXPECT_TRUE(BuildFiles(dir).empty());
+  ASSERT_TRUE(NsxIndexSet::Create(t.get(), defs).ok());
+  ASSERT_TRUE(t->Close().ok());
+  EXPECT_TRUE(inMemory == dbftest::ReadBytes(dir.File("BIG.NSX")));
 }
 
 TEST(NsxIndexSetCreate, SharedTableIsRefused) {

@@ -5,6 +5,7 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,14 @@ namespace fs = std::filesystem;
 
 inline std::string FixturePath(const std::string& name) {
   return std::string(ORVANE_FIXTURES_DIR) + "/" + name;
+}
+
+// The names of the files in a folder, sorted.
+inline std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // A fresh folder under the system temp folder, removed at the end.
