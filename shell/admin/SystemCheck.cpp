@@ -95,6 +95,15 @@ int xTimeYearOf(const QString& fileName) {
   return year >= 1000 ? year : 0;
 }
 
+bool xHasPeriodShape(bool coin, const QString& fileName) {
+  const QString name = Ascii::Trim(fileName);
+  if (coin) return name.size() == 12;
+  if (name.size() != 10) return false;
+  for (int i = 2; i < 6; ++i)
+    if (!name.at(i).isDigit() || name.at(i).unicode() > 0x7F) return false;
+  return true;
+}
+
 SystemCheck::SystemCheck() {
   const std::pair<const char*, TableOpener> tables[] = {
       {"ASDOC.DBF/SMT", &OpenASDOCTable},     {"ASDOCLST.DBF", &OpenASDOCLSTTable},
@@ -127,14 +136,21 @@ void SystemCheck::Problem(const QString& prefix, const QString& file, const DbRe
 }
 
 DbResult SystemCheck::RebuildTable(const QString& path, const QByteArray& password,
-                                   const std::vector<TagLayout>* tags, bool pack) {
+                                   const std::vector<TagLayout>* tags, bool pack, SystemCheckProgress* progress) {
   Dataset ds;
   DbResult r = OpenExclusive(ds, path, password);
   if (!r) return r;
   r = RemoveIndex(path);
   if (r) r = pack ? ds.pack() : ds.zap();
-  if (r && tags && !tags->empty())
-    r = xDbResult(dbf::NsxIndexSet::Create(ds.table(), xTagDefs(*tags)), xIndexFileName(path));
+  if (r && tags && !tags->empty()) {
+    dbf::IndexAttachOptions build;
+    if (progress)
+      build.progress = [progress](uint32_t done, uint32_t total) {
+        progress->records(done, total);
+        return true;
+      };
+    r = xDbResult(dbf::NsxIndexSet::Create(ds.table(), xTagDefs(*tags), build), xIndexFileName(path));
+  }
   const DbResult closed = ds.close();
   return r ? closed : r;
 }
@@ -182,7 +198,8 @@ bool SystemCheck::RebuildIndexes(SystemCheckProgress* progress) {
       r = DbResult::Fail(QString(), QString(), Code::kNotFound);
     } else {
       const TableLayout* layout = FindTableLayout(QFileInfo(path).fileName());
-      r = RebuildTable(path, layout ? layout->password : QByteArray(), layout ? &layout->tags : nullptr, true);
+      r = RebuildTable(path, layout ? layout->password : QByteArray(), layout ? &layout->tags : nullptr, true,
+                       progress);
       if (r && entry.opener) {
         Dataset work;
         r = entry.opener(dataFolder_, work, false, false);
@@ -207,17 +224,23 @@ void SystemCheck::RebuildPeriodFolder(const QString& folderName, SystemCheckProg
     const QString path = Paths::Resolve(Paths::Join(folder, name));
     const QString period = coin ? xCoinPeriodOf(name) : QString();
     const int year = coin ? 0 : xTimeYearOf(name);
+    const TableLayout& layout = coin ? CoinMonthLayout() : TimeYearLayout();
     DbResult r;
     if (!QFileInfo(path).isFile()) {
       RemoveIndex(path);
       r = DbResult::Fail(QString(), QString(), Code::kNotFound);
-    } else if (period.isEmpty() && year == 0) {
-      // Not a table of a period (a copy such as DB200610A.DBF): it only
-      // loses its index file.
+    } else if (!xHasPeriodShape(coin, name)) {
+      // Not named like a table of a period (a copy such as DB200610A.DBF):
+      // it only loses its index file.
       r = DropIndex(path, QByteArray());
+    } else if (period.isEmpty() && year == 0) {
+      // Named like a period table but of no real period (DB200613.DBF,
+      // AB200610.DBF): packed like one, but no opener can take it, so it is
+      // reported rather than left silently or made up under another name.
+      r = RebuildTable(path, layout.password, nullptr, true);
+      if (r) r = DbResult::Fail(QString(), QString(), Code::kInvalidArgument);
     } else {
-      const TableLayout& layout = coin ? CoinMonthLayout() : TimeYearLayout();
-      r = RebuildTable(path, layout.password, &layout.tags, true);
+      r = RebuildTable(path, layout.password, &layout.tags, true, progress);
       if (r) {
         Dataset work;
         r = coin ? OpenCoinMonthTable(dataFolder_, work, false, period, false)
@@ -268,12 +291,12 @@ bool SystemCheck::DeleteAllData(SystemCheckProgress* progress) {
   };
   for (const QString& name : coinFiles) {
     if (progress) progress->label(name);
-    if (name.size() == 12) removePeriodTable(coin, name);
+    if (xHasPeriodShape(true, name)) removePeriodTable(coin, name);
     if (progress) progress->advance();
   }
   for (const QString& name : timeFiles) {
     if (progress) progress->label(name);
-    if (xTimeYearOf(name) > 0) removePeriodTable(time, name);
+    if (xHasPeriodShape(false, name)) removePeriodTable(time, name);
     if (progress) progress->advance();
   }
   if (progress) progress->end();

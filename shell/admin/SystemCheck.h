@@ -44,6 +44,12 @@ class SystemCheckProgress {
   virtual void label(const QString& text) = 0;
   // One item done.
   virtual void advance() = 0;
+  // The index of the item under way is being built: `done` of the table's
+  // `total` records have been read.
+  virtual void records(uint32_t done, uint32_t total) {
+    (void)done;
+    (void)total;
+  }
   // The bar disappears.
   virtual void end() = 0;
 };
@@ -114,7 +120,7 @@ class SystemCheck {
   // Holds the table exclusively, deletes its index, packs (or empties) it
   // and builds its tags (none when `tags` is null), then releases it.
   DbResult RebuildTable(const QString& path, const QByteArray& password, const std::vector<TagLayout>* tags,
-                        bool pack);
+                        bool pack, SystemCheckProgress* progress = nullptr);
   // Holds the table exclusively while its index file is deleted.
   DbResult DropIndex(const QString& tablePath, const QByteArray& password);
   void RebuildPeriodFolder(const QString& folderName, SystemCheckProgress* progress);
@@ -129,3 +135,7 @@ class SystemCheck {
 // period (month 01-12), "SL<YYYY>.DBF" its year; otherwise empty / 0.
 QString xCoinPeriodOf(const QString& fileName);
 int xTimeYearOf(const QString& fileName);
+// Whether a file of COIN (12 characters) or TIME (10 characters, digits in
+// places 3 to 6) has the shape of a period table's name; the check packs
+// and the delete-all deletes the files of that shape.
+bool xHasPeriodShape(bool coin, const QString& fileName);

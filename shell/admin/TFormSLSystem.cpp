@@ -43,13 +43,16 @@ QProgressBar* MakeBar(QWidget* parent, const char* name) {
 }
 
 // A run's progress shown on a bar and a text; every change lets the window
-// repaint (user input waits until the run ends).
+// repaint (user input waits until the run ends). Each item is a hundred
+// steps of the bar, so that a large table moves it while its records are
+// read.
 class BarProgress : public SystemCheckProgress {
  public:
   BarProgress(QProgressBar* bar, std::function<void(const QString&)> show) : bar_(bar), show_(std::move(show)) {}
   void begin(int maximum, int position) override {
-    bar_->setRange(0, qMax(1, maximum));
-    bar_->setValue(position);
+    bar_->setRange(0, qMax(1, maximum) * kSteps);
+    item_ = position;
+    bar_->setValue(item_ * kSteps);
     bar_->setVisible(true);
     Repaint();
   }
@@ -58,14 +61,22 @@ class BarProgress : public SystemCheckProgress {
     Repaint();
   }
   void advance() override {
-    bar_->setValue(qMin(bar_->maximum(), bar_->value() + 1));
+    ++item_;
+    bar_->setValue(qMin(bar_->maximum(), item_ * kSteps));
+    Repaint();
+  }
+  void records(uint32_t done, uint32_t total) override {
+    const int part = total == 0 ? kSteps : static_cast<int>(qMin<quint64>(kSteps, quint64(done) * kSteps / total));
+    bar_->setValue(qMin(bar_->maximum(), item_ * kSteps + part));
     Repaint();
   }
   void end() override { bar_->setVisible(false); }
 
  private:
+  static constexpr int kSteps = 100;
   static void Repaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
   QProgressBar* bar_;
+  int item_ = 0;
   std::function<void(const QString&)> show_;
 };
 

@@ -183,21 +183,42 @@ TEST_F(SystemCheckTest, MissingTablesAreReportedAndTheOthersStillRebuilt) {
   EXPECT_EQ(IndexProblems(file("SLREL.DBF"), *FindTableLayout("SLREL.DBF")), QStringList());
 }
 
-TEST_F(SystemCheckTest, OddFilesInThePeriodFoldersOnlyLoseTheirIndex) {
+// Files of COIN and TIME are taken by the shape of their names: one named
+// like a period table is packed, and reported when it is of no real period;
+// any other only loses its index file. No table is made up from a name.
+TEST_F(SystemCheckTest, PeriodFoldersGoByTheShapeOfTheNames) {
   openAll();
+  const char* coinCopies[] = {"DB200610A", "AB201001", "DB200613"};
+  const char* timeCopies[] = {"XX2004", "SL20A4"};
   for (const char* ext : {"DBF", "NSX", "SMT"}) {
-    QFile::copy(file(QStringLiteral("COIN/DB200610.") + ext), file(QStringLiteral("COIN/DB200610A.") + ext));
-    QFile::copy(file(QStringLiteral("COIN/DB200610.") + ext), file(QStringLiteral("COIN/AB201001.") + ext));
-    QFile::copy(file(QStringLiteral("TIME/SL2003.") + ext), file(QStringLiteral("TIME/XX2004.") + ext));
+    for (const char* c : coinCopies)
+      QFile::copy(file(QStringLiteral("COIN/DB200610.") + ext), file(QStringLiteral("COIN/%1.%2").arg(c, ext)));
+    for (const char* c : timeCopies)
+      QFile::copy(file(QStringLiteral("TIME/SL2003.") + ext), file(QStringLiteral("TIME/%1.%2").arg(c, ext)));
   }
-  ASSERT_TRUE(check.RebuildIndexes()) << check.Problems().join('\n').toStdString();
-  EXPECT_TRUE(exists("COIN/DB200610A.DBF"));
-  EXPECT_FALSE(exists("COIN/DB200610A.NSX"));
-  EXPECT_FALSE(exists("COIN/AB201001.NSX"));
-  EXPECT_FALSE(exists("TIME/XX2004.NSX"));
-  // No period table is made up from another file's name.
-  EXPECT_FALSE(exists("COIN/DB201001.DBF"));
-  EXPECT_FALSE(exists("TIME/SL2004.DBF"));
+  {
+    // A deleted record in the odd month shows that it is packed.
+    Dataset odd;
+    odd.setFolder(data.data() + QStringLiteral("/COIN"));
+    odd.setTableName(QStringLiteral("DB200613.DBF"));
+    DatasetOpen how;
+    how.index = false;
+    ASSERT_TRUE(odd.open(how).ok);
+    ASSERT_TRUE(odd.appendBlank().ok && odd.unlockRecord().ok && odd.commit().ok);
+    ASSERT_TRUE(odd.deleteRecord().ok && odd.commit().ok);
+  }
+  const int before = records("COIN/DB200613.DBF");
+  EXPECT_FALSE(check.RebuildIndexes());
+  QStringList problems = check.Problems();
+  problems.sort();
+  EXPECT_EQ(problems, QStringList({"인덱스검사 : /COIN/AB201001.DBF", "인덱스검사 : /COIN/DB200613.DBF",
+                                   "인덱스검사 : /TIME/XX2004.DBF"}));
+  EXPECT_EQ(records("COIN/DB200613.DBF"), before - 1);
+  for (const char* kept : {"COIN/DB200610A.DBF", "COIN/AB201001.DBF", "COIN/DB200613.DBF", "TIME/SL20A4.DBF"})
+    EXPECT_TRUE(exists(QLatin1String(kept))) << kept;
+  for (const char* gone : {"COIN/DB200610A.NSX", "COIN/AB201001.NSX", "COIN/DB200613.NSX", "TIME/XX2004.NSX",
+                           "TIME/SL20A4.NSX", "COIN/DB201001.DBF", "TIME/SL2004.DBF"})
+    EXPECT_FALSE(exists(QLatin1String(gone))) << gone;
   EXPECT_TRUE(exists("COIN/DB200610.NSX"));
   EXPECT_TRUE(exists("TIME/SL2003.NSX"));
 }
@@ -233,6 +254,9 @@ TEST_F(SystemCheckTest, DeleteAllEmptiesTheTablesAndItsOwnEntryStays) {
     ASSERT_TRUE(OpenCoinMonthTable(data.data(), coin, false, QStringLiteral("200611"), false).ok);
   }
   QFile::copy(file("COIN/DB200610.DBF"), file("COIN/DB200610A.DBF"));
+  // Schedule tables go by the shape of the name: digits in places 3 to 6.
+  QFile::copy(file("TIME/SL2003.DBF"), file("TIME/SL0999.DBF"));
+  QFile::copy(file("TIME/SL2003.DBF"), file("TIME/SL20A4.DBF"));
 
   admin_test::RecordingProgress progress;
   ASSERT_TRUE(check.DeleteAllData(&progress)) << check.Problems().join('\n').toStdString();
@@ -246,6 +270,8 @@ TEST_F(SystemCheckTest, DeleteAllEmptiesTheTablesAndItsOwnEntryStays) {
                            "TIME/SL2003.SMT", "TIME/SL2003.NSX"})
     EXPECT_FALSE(exists(QLatin1String(gone))) << gone;
   EXPECT_TRUE(exists("COIN/DB200610A.DBF")) << "not a month table";
+  EXPECT_FALSE(exists("TIME/SL0999.DBF"));
+  EXPECT_TRUE(exists("TIME/SL20A4.DBF")) << "not a year table";
   EXPECT_TRUE(progress.labels.contains("ANM.DBF"));
 
   Dataset events;
