@@ -355,13 +355,13 @@ void TxPrtOn::DrawPlain(double x, int y, const QString& text, const QFont& font)
   }
 }
 
-// The pieces of a line advance by the cells of the line's font, the cells
-// the plain text is drawn on, so a run's text starts in its opener's column
-// and the text after it keeps its template column less the six code cells.
+// Each piece of a line moves x on by whole grid cells, the integer part of
+// its byte length / cells per line * page width, whatever font it was drawn
+// in: a run's text starts in its opener's column, and the text after a run
+// starts at the grid column of the run's end less the six code cells.
 void TxPrtOn::PrintStyled(int y, int x, const QString& text) {
   if (!painter_) return;
-  double cell = QFontMetricsF(font_, printer_.get()).horizontalAdvance(QLatin1Char('0'));
-  if (cell <= 0) cell = double(PageWidth) / (CharsPerLine > 0 ? CharsPerLine : 1);
+  const double cells = CharsPerLine > 0 ? CharsPerLine : 1;
   double at = x;
   for (const StyledPiece& piece : SplitStyleRuns(text)) {
     QFont font = font_;
@@ -377,6 +377,6 @@ void TxPrtOn::PrintStyled(int y, int x, const QString& text) {
       }
     }
     DrawPlain(at, y, piece.text, font);
-    at += std::trunc(Cp949::ByteLength(piece.text) * cell);
+    at += std::trunc(double(Cp949::ByteLength(piece.text)) / cells * PageWidth);
   }
 }

@@ -187,12 +187,48 @@ TEST(ReportList, PrinterTargetWritesThePdfWithAlignedColumns) {
   }
   EXPECT_NEAR(FindWord(words, U8("일반고객")).xMin, classHead.xMin, 0.05);
   EXPECT_NEAR(FindWord(words, "VIP").xMin, classHead.xMin, 0.05);
-  // The bold total starts in its opener's column: four cells left of the
-  // amount column, plus its own two leading blanks.
-  const double cell = (nameHead.xMin - seq.xMin) / 5;
+  // The bold total starts in its opener's column of the grid (21 cells of
+  // 12 an inch after the line's start), plus its own two leading blanks in
+  // the run's 12-point font.
+  const double grid = double(page.width) / cells / 600.0 * 72.0;
   const PdfWord total = FindWord(words, "1,370,300");
-  EXPECT_GT(total.xMin, seq.xMin + 21 * cell);
-  EXPECT_LT(total.xMin, amountHead.xMax);
+  EXPECT_GT(total.xMin, seq.xMin + 21 * grid);
+  EXPECT_LT(total.xMin, seq.xMin + 21 * grid + 3 * 12 * 0.6);
+}
+
+// On paper a style run moves the line on by whole grid cells, not by the
+// width of its own (larger) font: the text after a run starts where a plain
+// line puts the same column, even with cells wider than the font's.
+TEST(ReportList, TextAfterAStyleRunStartsAtItsGridColumn) {
+  ReportHome home;
+  const PageMetrics page = home.pdf.page(0, false);
+  PrintChoice choice;
+  choice.target = "PRT";
+  choice.printerIndex = 0;
+  choice.pageWidth = page.width;
+  choice.pageHeight = page.height;
+  choice.cellsPerLine = int(5.0 * page.width / page.dpiX);  // 5 cells an inch, the font's are narrower
+  choice.linesPerPage = double(page.height) / page.dpiY * 6;
+  choice.fontSize = 10;
+  TxPrtOn prt;
+  prt.ApplyChoice(choice);
+  ASSERT_TRUE(prt.BeginOutput("style runs", QString())) << prt.error().toStdString();
+  prt.PrintAt(1, 1, "AB #B20CD#L  EF");
+  prt.PrintAt(3, 6, "  GH");  // where the grid puts the text after the run
+  prt.PrintAt(5, 4, "XY");    // and the run
+  ASSERT_TRUE(prt.EndOutput()) << prt.error().toStdString();
+  const QList<PdfWord> words = PdfWords(prt.PdfFileName());
+  if (words.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  const PdfWord run = FindWord(words, "CD");
+  const PdfWord after = FindWord(words, "EF");
+  const PdfWord plain = FindWord(words, "GH");
+  ASSERT_GT(plain.xMin, 0) << "the plain line is missing";
+  ASSERT_GT(after.xMin, 0) << "the text after the run is missing (drawn over the run?)";
+  // "AB " is three cells, the run two: the run starts in column 4 and the
+  // text after it in column 6.
+  EXPECT_NEAR(run.xMin, FindWord(words, "XY").xMin, 0.5);
+  EXPECT_NEAR(after.xMin, plain.xMin, 0.5);
+  EXPECT_GT(after.xMin, run.xMax) << "the text after the run is printed over it";
 }
 
 TEST(ReportList, CopiesStartOnANewPageWithTheCountersReset) {
