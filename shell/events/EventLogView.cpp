@@ -94,6 +94,14 @@ EventRecall xRecallEvent(Dataset& events, quint32 recNo, const EventRecallCallba
     *message = xRecallUnavailableText();
     return EventRecall::kRefused;
   }
+  // The entry is held from before the recall until its result is written,
+  // so that a second PC recalling the same entry waits for the first one
+  // (or is refused when the lock time runs out) and never recalls twice.
+  r = events.lockRecord();
+  if (!r) {
+    *message = r.message;
+    return EventRecall::kRefused;
+  }
   bool back = false;
   {
     const RecallingScope recalling(events);

@@ -2,6 +2,9 @@
 
 #include <QSet>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "EventLogFixture.h"
 #include "library/data/EventLog.h"
 
@@ -83,6 +86,50 @@ TEST_F(EventLogView, RecallWritesTheCallbacksAnswerEveryTime) {
   EXPECT_EQ(after(3), EventLog::kRecallSucceeded);
   EXPECT_EQ(calls, (QStringList{"         7/ANM", "         7/ANM"}));
   EXPECT_TRUE(message.isEmpty());
+}
+
+// The entry is locked before the recall runs: while another PC (here
+// another process) holds it, the recall is refused with the lock's
+// sentence once the lock time runs out, and the callback is never called.
+TEST_F(EventLogView, RecallOfAnEntryAnotherPcHoldsIsRefusedBeforeTheCallback) {
+  int held[2], done[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    ::close(held[0]);
+    ::close(done[1]);
+    Dataset theirs;
+    const bool locked =
+        OpenSLEVENTTable(data.data(), theirs, false, false).ok && theirs.go(3).ok && theirs.lockRecord().ok;
+    (void)!::write(held[1], locked ? "l" : "x", 1);
+    char c = 0;
+    (void)!::read(done[0], &c, 1);
+    ::_exit(0);
+  }
+  ::close(held[1]);
+  ::close(done[0]);
+  char c = 0;
+  ASSERT_EQ(::read(held[0], &c, 1), 1);
+  ASSERT_EQ(c, 'l');
+  int calls = 0;
+  const EventRecallCallback recall = [&](const QString&, const QString&) { return ++calls, true; };
+  QString message;
+  const EventRecall result = xRecallEvent(events, 3, recall, &message);
+  (void)!::write(done[1], "q", 1);
+  int status = 0;
+  ::waitpid(other, &status, 0);
+  ::close(held[0]);
+  ::close(done[1]);
+  EXPECT_EQ(result, EventRecall::kRefused);
+  EXPECT_EQ(calls, 0) << "the recall ran while the other PC held the entry";
+  EXPECT_TRUE(message.contains("SLEVENT.DBF")) << message.toStdString();
+  EXPECT_TRUE(after(3).isEmpty());
+  // Once the other PC let go, the recall goes through.
+  EXPECT_EQ(xRecallEvent(events, 3, recall, &message), EventRecall::kRecalled);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(after(3), EventLog::kRecallSucceeded);
 }
 
 TEST_F(EventLogView, TheEntryBeingRecalledIsKnownOnlyWhileTheCallbackRuns) {
