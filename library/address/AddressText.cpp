@@ -31,7 +31,7 @@ AddressLines xSplitAddressLines(const QString& address) {
   const QStringList* pattern = FirstMatchingPattern(address);
   if (!pattern) {
     const SplitText split = xSplitAtWidth(address, 1, 40);
-    return {split.head.trimmed(), split.rest.trimmed()};
+    return {split.head, split.rest};
   }
   QString left = address;
   QString head;

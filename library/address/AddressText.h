@@ -27,7 +27,7 @@ struct AddressLines {
 // instead (normally the blank after the last suffix). The administrative
 // line is the three pieces joined, the rest what is left; both trimmed.
 // Without a pattern: the first 40 CP949 bytes (never ending inside a Korean
-// syllable) and the rest.
+// syllable) and the rest, both as cut (not trimmed).
 AddressLines xSplitAddressLines(const QString& address);
 
 // One line of xSplitAddressLines: part 1 the administrative line, any other

@@ -94,10 +94,10 @@ ZipAddress ResultFrom(const Dataset& row, const QString& detail) {
   ZipAddress r;
   const QString sub = f("KBU");
   r.roadAddress1 = f("SIDO") + QLatin1Char(' ') + f("GUGUN") + QLatin1Char(' ') + f("DNAME") + QLatin1Char(' ') + f("KBON");
-  if (!sub.isEmpty() && sub != QLatin1String("0")) r.roadAddress1 += QLatin1Char('-') + sub;
+  if (sub != QLatin1String("0")) r.roadAddress1 += QLatin1Char('-') + sub;
   QString town = f("DONG");
   if (!f("KNAME").isEmpty()) town += QLatin1Char(',') + f("KNAME");
-  r.roadAddress2 = (detail + QStringLiteral(" (") + town + QLatin1Char(')')).trimmed();
+  r.roadAddress2 = detail + QStringLiteral(" (") + town + QLatin1Char(')');
   const QString zip = f("ZIPCODE");
   r.zipCode = zip.left(3) + QLatin1Char('-') + zip.mid(3, 3);
   return r;

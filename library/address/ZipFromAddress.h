@@ -25,8 +25,11 @@
 // beginning with a digit): a town alone names no building.
 //
 // Results (row fields trimmed):
-//   road address 1  SIDO GUGUN DNAME KBON[-KBU]   (no "-KBU" when KBU is "0")
-//   road address 2  detail (DONG[,KNAME])
+//   road address 1  SIDO GUGUN DNAME KBON[-KBU]   (no "-KBU" when KBU is "0";
+//                   an empty KBU leaves the "-")
+//   road address 2  detail (DONG[,KNAME])         (as built: " (DONG)" when
+//                   there is no detail; the building-name attempt's detail
+//                   words each come with a blank in front)
 //   post code       "123-456"
 //
 // User-interface thread only (it opens a table).

@@ -39,4 +39,8 @@ TEST(SplitAddress, WithoutSuffixesTheFirstFortyBytes) {
   const AddressLines odd = xSplitAddressLines("a" + address);  // the cut never splits a syllable
   EXPECT_EQ(odd.district, "a" + address.left(19));
   EXPECT_EQ(odd.rest, address.mid(19));
+  // The two pieces are not trimmed: a blank at the cut stays where it is.
+  const AddressLines blanks = xSplitAddressLines(QString(39, 'a') + "  bcd ");
+  EXPECT_EQ(blanks.district, QString(39, 'a') + " ");
+  EXPECT_EQ(blanks.rest, " bcd ");
 }
