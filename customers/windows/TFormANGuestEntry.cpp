@@ -343,11 +343,14 @@ void TFormANGuest::OnRoadNameClicked(bool checked) {
     else
       fill(anm.text(QStringLiteral("SLM81")), anm.text(QStringLiteral("SLM82")), anm.text(QStringLiteral("SLM83")));
   } else if (checked && !edits_["SLM32"]->text().trimmed().isEmpty()) {
-    QString road1, road2, zip;
+    ZipAddress road;
+    QString error;
     if (xZipFromAddress(Paths::ProgramFolder(),
                         edits_["SLM32"]->text().trimmed() + QStringLiteral(" ") + edits_["SLM33"]->text().trimmed(),
-                        road1, road2, zip))
-      fill(zip, road1, road2);
+                        &road, &error))
+      fill(road.zipCode, road.roadAddress1, road.roadAddress2);
+    else if (!error.isEmpty())
+      xMessage(error);  // the province table could not be opened
   } else if (state == EntryState::Change) {
     fill(anm.text(QStringLiteral("SLM31")), anm.text(QStringLiteral("SLM32")), anm.text(QStringLiteral("SLM33")));
   }

@@ -240,6 +240,22 @@ TEST_F(GuestWindowTest, GoToCustomerPositionsAndMarksTheCallersTelephone) {
   EXPECT_TRUE(w.CallSerial.isEmpty());
 }
 
+// Without the province tables of the address data the road-name box tells
+// why, in the sentence of the table's opener, and changes nothing.
+TEST_F(GuestWindowTest, RoadNameWithoutTheProvinceTableShowsTheOpenersSentence) {
+  TFormANGuest& w = Open();
+  QTest::keyClick(&w, Qt::Key_F2);
+  ASSERT_EQ(Word(), "입력");
+  Edit("SLM32")->setText("충북 청주시 상당구");
+  Edit("SLM33")->setText("북문로1가 1-1");
+  messages_.clear();
+  w.findChild<QCheckBox*>("CheckBoxSLM80")->click();
+  ASSERT_EQ(messages_.count(), 1);
+  EXPECT_TRUE(messages_.texts().first().contains("ZIPCB.DBF")) << messages_.texts().first().toStdString();
+  EXPECT_EQ(Shown("SLM32"), "충북 청주시 상당구");
+  EXPECT_EQ(Shown("SLM33"), "북문로1가 1-1");
+}
+
 TEST_F(GuestWindowTest, NewChangeAndDeleteOfACustomerWithItsFirstVisit) {
   TFormANGuest& w = Open();
   QTest::keyClick(&w, Qt::Key_F2);
