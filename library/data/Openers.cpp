@@ -1,7 +1,9 @@
 #include "library/data/Openers.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include "dbf/FileName.h"
 #include "dbf/Table.h"
@@ -32,6 +34,22 @@ DbResult OpenPlain(const char* usualName, const QString& folder, Dataset& ds, bo
   how.fullCommit = xFullCommit(commit);
   how.index = false;
   return ds.open(how);
+}
+
+// Another PC that found the index missing too may be building it now; its
+// file appears only when whole. Waits for it as long as a lock is waited
+// for; true when it appeared.
+bool WaitForIndexFile(const QString& tablePath) {
+  QElapsedTimer waited;
+  waited.start();
+  const qint64 limit = Dataset::Environment().lockTimeout.count();
+  for (;;) {
+    bool exists = false;
+    dbf::NsxIndexSet::PathFor(LocalPath(tablePath), &exists);
+    if (exists) return true;
+    if (waited.elapsed() >= limit) return false;
+    QThread::msleep(20);
+  }
 }
 
 QString ProgramZipcodeFolder() { return Paths::Resolve(Paths::Join(Paths::ProgramFolder(), QStringLiteral("ZIPCODE"))); }
@@ -115,7 +133,7 @@ DbResult xOpenIndexedTable(const QString& folder, const QString& fileName, Datas
   }
   if (!indexExists) {
     DbResult r = xCreateIndexFile(path, layout.tags);
-    if (!r) return r;
+    if (!r && !(r.code == dbf::Status::Code::kInUse && WaitForIndexFile(path))) return r;
   }
   DatasetOpen how;
   how.fullCommit = xFullCommit(commit);
