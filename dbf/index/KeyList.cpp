@@ -21,6 +21,17 @@ void KeyList::SortedOrder(std::vector<Order>* items) const {
   items->resize(n);
   Order* it = items->data();
   const uint8_t* base = keys_.data();
+  // Keys often come in key order already (numbers given in turn): then the
+  // order is the list's own.
+  bool inOrder = true;
+  for (size_t i = 1; i < n && inOrder; ++i) {
+    const int c = std::memcmp(base + (i - 1) * L, base + i * L, L);
+    inOrder = c < 0 || (c == 0 && recnos_[i - 1] < recnos_[i]);
+  }
+  if (inOrder) {
+    for (size_t i = 0; i < n; ++i) it[i] = Order{0, 0, recnos_[i], static_cast<uint32_t>(i)};
+    return;
+  }
   if (L >= 16) {
     for (size_t i = 0; i < n; ++i) {
       const uint8_t* k = base + i * L;
