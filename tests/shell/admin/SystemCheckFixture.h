@@ -152,9 +152,15 @@ struct RecordingProgress : SystemCheckProgress {
   void label(const QString& text) override { labels << text; }
   void advance() override { ++advances; }
   void end() override { ended = true; }
+  void records(uint32_t done, uint32_t total) override {
+    read << QStringLiteral("%1/%2").arg(done).arg(total);
+    readAt << labels.value(labels.size() - 1);
+  }
   int maximum = -1;
   int start = -1;
   int advances = 0;
+  QStringList read;    // "done/total" as told while indexes were built
+  QStringList readAt;  // the label shown at each
   bool ended = false;
   QStringList labels;
 };

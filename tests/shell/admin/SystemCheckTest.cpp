@@ -233,6 +233,31 @@ TEST_F(SystemCheckTest, ProgressCountsEveryTableAndPeriodFile) {
   EXPECT_TRUE(progress.labels.contains("인덱스검사: /COIN/DB200610.DBF"));
   EXPECT_EQ(progress.labels.last(), "인덱스검사: /TIME/SL2003.DBF");
   EXPECT_TRUE(progress.ended);
+  // Each index build tells how far it read, under its table's label.
+  const int customers = progress.readAt.indexOf("인덱스검사: ANM.DBF/SMT");
+  ASSERT_GE(customers, 0);
+  const int count = records("ANM.DBF");
+  EXPECT_EQ(progress.read[customers], QStringLiteral("%1/%1").arg(count));
+}
+
+// A large table moves the bar while its records are read, not only when it
+// is done.
+TEST_F(SystemCheckTest, ALargeTableReportsItsRecordsWhileTheyAreRead) {
+  openAll();
+  {
+    Dataset events;
+    ASSERT_TRUE(OpenSLEVENTTable(data.data(), events, false, false).ok);
+    for (int i = 0; i < 40000; ++i) ASSERT_TRUE(events.appendBlank().ok && events.unlockRecord().ok);
+    ASSERT_TRUE(events.commit().ok);
+  }
+  admin_test::RecordingProgress progress;
+  ASSERT_TRUE(check.RebuildIndexes(&progress)) << check.Problems().join('\n').toStdString();
+  QStringList events;
+  for (int i = 0; i < progress.read.size(); ++i)
+    if (progress.readAt[i] == "인덱스검사: SLEVENT.DBF") events << progress.read[i];
+  const int total = records("SLEVENT.DBF");
+  EXPECT_EQ(events, QStringList({QStringLiteral("16384/%1").arg(total), QStringLiteral("32768/%1").arg(total),
+                                 QStringLiteral("%1/%1").arg(total)}));
 }
 
 TEST_F(SystemCheckTest, DeleteAllEmptiesTheTablesAndItsOwnEntryStays) {
