@@ -1,0 +1,81 @@
+#include "callerid/logic/CallListModel.h"
+
+#include <QBrush>
+#include <QColor>
+
+#include "library/data/Dataset.h"
+
+CallListModel::CallListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int CallListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+int CallListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : CallColumn::kCount; }
+
+QStringList CallListModel::Captions() {
+  return {QStringLiteral("순번"),     QStringLiteral("수신일시"),    QStringLiteral("전화번호"),
+          QStringLiteral("회선"),     QStringLiteral("고객명"),      QStringLiteral("고객주소"),
+          QStringLiteral("고객번호"), QStringLiteral("cid일련번호"), QStringLiteral("수신번호"),
+          QStringLiteral("C"),        QStringLiteral("B"),           QStringLiteral("S"),
+          QStringLiteral("메모"),     QStringLiteral("위치")};
+}
+
+QVariant CallListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= count()) return {};
+  const CallRow& r = rows_.at(index.row());
+  if (role == Qt::DisplayRole) return r.cell(index.column());
+  if (role == Qt::BackgroundRole) {
+    if (index.column() == CallColumn::kDateTime && r.dateYellow) return QBrush(QColor(Qt::yellow));
+    if (index.column() == CallColumn::kLine && r.lineLime) return QBrush(QColor(0x00, 0xFF, 0x00));
+  }
+  return {};
+}
+
+QVariant CallListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Horizontal) return Captions().value(section);
+  return section + 1;
+}
+
+CallRow CallListModel::FromRecord(const Dataset& log) {
+  using namespace CallColumn;
+  CallRow r;
+  auto t = [&](const char* f) { return log.text(QLatin1String(f)).trimmed(); };
+  r.cells[kDateTime] = log.text(QStringLiteral("CIDDATE")) + QLatin1Char(' ') + log.text(QStringLiteral("CIDTIME"));
+  r.cells[kShown] = t("CIDTELE");
+  r.cells[kLine] = t("CIDLINE");
+  r.cells[kName] = t("CIDNAME");
+  r.cells[kAddress] = t("CIDADDR");
+  r.cells[kOwner] = t("CIDSERI");
+  r.cells[kSerial] = t("CIDSNUM");
+  r.cells[kNumber] = t("CIDDATA");
+  r.cells[kKind] = log.text(QStringLiteral("CIDMODE"));
+  r.cells[kBuffer] = log.text(QStringLiteral("CIDBUFF"));
+  r.cells[kStat] = log.text(QStringLiteral("CIDSTAT"));
+  r.cells[kMemo] = log.memo(QStringLiteral("CIDMEMO"));
+  r.cells[kRecNo] = QString::number(log.recNo());
+  r.dateYellow = r.cells[kBuffer] == QLatin1String("B");
+  r.lineLime = r.cells[kStat] == QLatin1String("S");
+  return r;
+}
+
+int CallListModel::append(CallRow row) {
+  const int i = count();
+  row.cells[CallColumn::kRow] = QString::number(i + 1).rightJustified(4, QLatin1Char(' '));
+  beginInsertRows(QModelIndex(), i, i);
+  rows_.append(std::move(row));
+  endInsertRows();
+  return i;
+}
+
+void CallListModel::replace(int i, const CallRow& row) {
+  if (i < 0 || i >= count()) return;
+  rows_[i] = row;
+  emit dataChanged(index(i, 0), index(i, CallColumn::kCount - 1));
+}
+
+void CallListModel::clear() {
+  beginResetModel();
+  rows_.clear();
+  selected_ = -1;
+  endResetModel();
+}

@@ -1,0 +1,455 @@
+#include "callerid/logic/CallRecorder.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "library/data/Dataset.h"
+#include "library/text/Cp949.h"
+#include "library/text/KoreanText.h"
+#include "library/ui/Message.h"
+#include "platform/Clock.h"
+
+namespace {
+
+const QString kDateTag = QStringLiteral("CIDDATE");
+const QString kSerialTag = QStringLiteral("CIDSNUM");
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr int kMaxRows = 9000;
+constexpr int kBufferedSearchRows = 100;
+constexpr int kMaxHolds = 20;  // refreshes a blank record is waited for
+
+// A received text keeps what the file can store; any other character
+// becomes "□", so a message is never lost for one sign.
+QString Storable(const QString& text) {
+  if (Cp949::Unmappable(text) < 0) return text;
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
+    const QString one = pair ? text.mid(i, 2) : text.mid(i, 1);
+    out += Cp949::Unmappable(one) < 0 ? one : QStringLiteral("□");
+    if (pair) ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
+class CallRecorder::BusyScope {
+ public:
+  explicit BusyScope(CallRecorder* r) : r_(r), was_(r->busy_) { r_->busy_ = true; }
+  ~BusyScope() { r_->busy_ = was_; }
+
+ private:
+  CallRecorder* r_;
+  bool was_;
+};
+
+CallRecorder::CallRecorder(Dataset* log, CallListModel* model)
+    : log_(log), model_(model), random_([] { return static_cast<int>(QRandomGenerator::global()->bounded(99999)); }) {}
+
+QString CallRecorder::NewSerial() const {
+  const int r = std::clamp(random_ ? random_() : 0, 0, 99998);
+  return QStringLiteral("c") + Clock::Now().toString(QStringLiteral("yyMMdd-HHmmsszzz-")) +
+         QStringLiteral("%1").arg(r, 5, 10, QLatin1Char('0'));
+}
+
+QString CallRecorder::CrLfText(const QString& text) {
+  QString out;
+  out.reserve(text.size() + 8);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text.at(i) == QLatin1Char('\n') && (i == 0 || text.at(i - 1) != QLatin1Char('\r'))) out += QLatin1Char('\r');
+    out += text.at(i);
+  }
+  return out;
+}
+
+DbResult CallRecorder::Append(const QString& date, const QString& time, const QString& shown,
+                              const TCallerData& caller, const QString& line, const QString& number,
+                              const QString& memo, const QString& buffer, const QString& stat, const QString& serial) {
+  const QString address = caller.Address1.trimmed() + QLatin1Char(' ') + caller.Address2.trimmed();
+  const std::pair<const char*, QString> fields[] = {
+      {"CIDDATE", date},          {"CIDTIME", time},        {"CIDTELE", shown},     {"CIDSERI", caller.CustomerNo},
+      {"CIDNAME", caller.Name},   {"CIDADDR", address},     {"CIDMODE", caller.Kind}, {"CIDLINE", Storable(line)},
+      {"CIDDATA", Storable(number)}, {"CIDBUFF", buffer},   {"CIDSTAT", stat},      {"CIDSNUM", Storable(serial)}};
+  const QString storedMemo = Storable(memo);
+  // Everything is checked before the record exists, so a refused value
+  // never leaves half a call in the log.
+  for (const auto& f : fields)
+    if (log_->fieldIndex(QLatin1String(f.first)) < 0)
+      return DbResult::Fail(QStringLiteral("%1 파일에 %2 항목이 없습니다.").arg(log_->displayName(), QLatin1String(f.first)));
+  if (log_->orderName().compare(kDateTag, Qt::CaseInsensitive) != 0) log_->setOrder(kDateTag);
+  DbResult r = log_->appendBlank();
+  if (!r) return r;
+  for (const auto& f : fields) {
+    r = log_->setText(QLatin1String(f.first), f.second);
+    if (!r) break;
+  }
+  if (r && log_->fieldIndex(QStringLiteral("CIDMEMO")) >= 0) r = log_->setMemo(QStringLiteral("CIDMEMO"), storedMemo);
+  if (!r) {
+    log_->cancel();
+    log_->unlockRecord();
+    return r;
+  }
+  r = log_->unlockRecord();
+  if (r) r = log_->commit();
+  Listed(log_->recNo());
+  return r;
+}
+
+void CallRecorder::Listed(quint32 recNo) {
+  if (recNo > known_) listedAbove_.insert(recNo);
+  while (!listedAbove_.empty() && *listedAbove_.begin() == known_ + 1) {
+    known_ = *listedAbove_.begin();
+    listedAbove_.erase(listedAbove_.begin());
+  }
+}
+
+DbResult CallRecorder::MarkBuffered(quint32 recNo, const QString& bufferFlag) {
+  DbResult r = log_->go(recNo);
+  if (r) r = log_->lockRecord();
+  if (!r) return r;
+  r = log_->setText(QStringLiteral("CIDBUFF"), bufferFlag);
+  const DbResult u = log_->unlockRecord();
+  if (r) r = u;
+  if (r) r = log_->commit();
+  return r;
+}
+
+void CallRecorder::Show(const CallRow& row, const QString& style) {
+  if (!OnShowCall) return;
+  using namespace CallColumn;
+  CallDisplay d;
+  d.style = style;
+  d.info = row.cell(kMemo);
+  d.dateTime = row.cell(kDateTime);
+  d.rawNumber = row.cell(kNumber);
+  d.bufferFlag = row.cell(kBuffer);
+  d.stat = row.cell(kStat);
+  d.customerNo = row.cell(kOwner);
+  d.kind = row.cell(kKind);
+  d.lineLabel = row.cell(kLine);
+  d.serial = row.cell(kSerial);
+  d.name = row.cell(kName);
+  d.shownNumber = row.cell(kShown);
+  d.address = row.cell(kAddress);
+  OnShowCall(d);
+}
+
+DbResult CallRecorder::RecordCall(int port, int lineIndex, const QString& lineLabel, const QString& dateTime,
+                                  const QString& number, const QString& bufferFlag, const QString& deviceSerial) {
+  if (!log_ || !log_->isOpen()) return DbResult::Fail(QStringLiteral("수신내역 파일(SLCIDT.DBF)이 열려 있지 않습니다."));
+  BusyScope busy(this);
+  const QString n = number.trimmed();
+
+  QString serial;
+  quint32 logged = 0;
+  if (!deviceSerial.isEmpty()) {
+    serial = deviceSerial;
+    bool found = false;
+    DbResult r = log_->setOrder(kSerialTag);
+    if (r) r = log_->seekExact(serial, &found);  // "q12" is not "q123"
+    if (!r) return r;
+    if (found) logged = log_->recNo();
+  } else {
+    serial = NewSerial();
+  }
+
+  if (logged > 0) {  // delivered before: only the buffered mark changes
+    const DbResult r = MarkBuffered(logged, bufferFlag);
+    if (!r) return r;
+    const int last = model_->count() - 1;
+    for (int i = last; i >= 0 && i >= last - kBufferedSearchRows; --i) {
+      if (model_->row(i).recNo() != logged) continue;
+      CallRow row = model_->row(i);
+      row.cells[CallColumn::kBuffer] = bufferFlag;
+      if (bufferFlag == QLatin1String("B")) row.dateYellow = true;
+      model_->replace(i, row);
+      break;
+    }
+    return r;
+  }
+
+  TCallerData caller;
+  const QString line = CallLineLabel(set_, port, lineIndex, lineLabel);
+  const bool withheld = n.isEmpty() || n == QLatin1String("?");
+  if (withheld) {
+    if (set_.on(QStringLiteral("NOBAL"))) return DbResult::Ok();
+  } else if (n.size() >= 8) {
+    if (OnLookupCaller) OnLookupCaller(n, set_.text(QStringLiteral("ADDNO")), caller);
+  } else {
+    if (n.size() < 3 && set_.on(QStringLiteral("NOLEN"))) return DbResult::Ok();
+    if (set_.on(QStringLiteral("SPMON"))) caller.Info = QStringLiteral("스팸");
+  }
+  const QString shown = n.isEmpty() ? QStringLiteral("발신자표시제한") : xPhoneFormat(n);
+
+  const DbResult r = Append(dateTime.left(10), dateTime.mid(11, 5), shown, caller, line, n, caller.Info, bufferFlag,
+                            QStringLiteral("T"), serial);
+  if (!r) return r;
+  const int i = model_->append(CallListModel::FromRecord(*log_));
+  model_->setSelectedRow(i);
+  Show(model_->row(i), QStringLiteral("C"));
+  return r;
+}
+
+DbResult CallRecorder::RecordSms(const QString& lineLabel, const QString& dateTime, const QString& number,
+                                 const QString& message, const QString& serial) {
+  if (!log_ || !log_->isOpen()) return DbResult::Fail(QStringLiteral("수신내역 파일(SLCIDT.DBF)이 열려 있지 않습니다."));
+  BusyScope busy(this);
+  TCallerData caller;
+  if (OnLookupCaller) OnLookupCaller(number, QStringLiteral("N"), caller);
+  const QString memo = QStringLiteral(" 고 객 명: ") + caller.Name + kCrLf + kCrLf + CrLfText(message);
+  const DbResult r = Append(dateTime.left(10), dateTime.mid(11, 5), xPhoneFormat(number), caller, lineLabel, number,
+                            memo, QString(), QStringLiteral("S"), serial);
+  if (!r) return r;
+  const int i = model_->append(CallListModel::FromRecord(*log_));
+  model_->setSelectedRow(i);
+  Show(model_->row(i), QStringLiteral("C"));
+  return r;
+}
+
+DbResult CallRecorder::TimerNetworkTimer() {
+  if (!log_ || !log_->isOpen()) return DbResult::Ok();
+  BusyScope busy(this);
+  DbResult r = log_->refresh();
+
+  // The selected row as the log holds it now (a re-match or a company saved
+  // elsewhere may have changed it).
+  const int sel = model_->selectedRow();
+  if (sel >= 0) {
+    const quint32 rec = model_->row(sel).recNo();
+    if (rec > 0 && rec <= log_->recordCount() && log_->go(rec)) {
+      using namespace CallColumn;
+      CallRow row = model_->row(sel);
+      row.cells[kName] = log_->text(QStringLiteral("CIDNAME")).trimmed();
+      row.cells[kAddress] = log_->text(QStringLiteral("CIDADDR")).trimmed();
+      row.cells[kOwner] = log_->text(QStringLiteral("CIDSERI")).trimmed();
+      row.cells[kKind] = log_->text(QStringLiteral("CIDMODE"));
+      row.cells[kMemo] = log_->memo(QStringLiteral("CIDMEMO"));
+      if (log_->text(QStringLiteral("CIDBUFF")) == QLatin1String("B")) row.dateYellow = true;
+      model_->replace(sel, row);
+    }
+  }
+
+  // Records appended since the last look, in date and time order (the
+  // record number breaks ties). A record another PC has appended but not
+  // yet written is still blank: it is left for a later refresh (for a
+  // minute at most), and the records after it are listed meanwhile.
+  const quint32 count = log_->recordCount();
+  bool held = false;
+  if (count > known_) {
+    struct Fresh {
+      QString key;
+      quint32 rec;
+    };
+    std::vector<Fresh> fresh;
+    for (quint32 rec = known_ + 1; rec <= count; ++rec) {
+      if (listedAbove_.count(rec) || !log_->go(rec)) continue;
+      if (Unwritten() && holds_ < kMaxHolds) {
+        held = true;
+        continue;
+      }
+      listedAbove_.insert(rec);
+      if (log_->deleted()) continue;
+      fresh.push_back({log_->text(QStringLiteral("CIDDATE")) + QLatin1Char(' ') + log_->text(QStringLiteral("CIDTIME")), rec});
+    }
+    std::stable_sort(fresh.begin(), fresh.end(), [](const Fresh& a, const Fresh& b) { return a.key < b.key; });
+    const bool show = set_.on(QStringLiteral("CIDSH"));
+    for (const Fresh& f : fresh) {
+      if (!log_->go(f.rec)) continue;
+      const int i = model_->append(CallListModel::FromRecord(*log_));
+      if (show) Show(model_->row(i), QStringLiteral("C"));
+    }
+  }
+  holds_ = held ? holds_ + 1 : 0;
+  Listed(known_);  // moves known_ over what is listed now
+  return r;
+}
+
+bool CallRecorder::Unwritten() const {
+  return log_->text(QStringLiteral("CIDDATE")).isEmpty() && log_->text(QStringLiteral("CIDSNUM")).isEmpty() &&
+         !log_->deleted();
+}
+
+DbResult CallRecorder::LoadGrid() {
+  if (!log_ || !log_->isOpen()) return DbResult::Ok();
+  model_->clear();
+  DbResult r = log_->setOrder(kDateTag);
+  if (r) r = log_->first();
+  std::vector<CallRow> rows;
+  while (r && !log_->eof() && static_cast<int>(rows.size()) < kMaxRows) {
+    rows.push_back(CallListModel::FromRecord(*log_));
+    r = log_->next();
+  }
+  for (CallRow& row : rows) model_->append(std::move(row));
+  known_ = log_->recordCount();
+  listedAbove_.clear();
+  holds_ = 0;
+  // Calls other PCs are writing this moment are left to the refresh.
+  while (known_ > 0 && log_->go(known_) && Unwritten()) --known_;
+  log_->last();
+  model_->setSelectedRow(model_->count() - 1);
+  return r;
+}
+
+int CallRecorder::PopUpScanClick() {
+  if (!log_ || !log_->isOpen() || model_->selectedRow() < 0) return 0;
+  if (!xMessageYN(QStringLiteral(
+          "고객정보 재확인\r\n\r\n등록 안된 곳에서 걸려온 전화번호의 고객정보를 다시 한번 확인합니다\r\n처음부터가 "
+          "아닌 현재위치부터 마지막위치까지 처리됩니다\r\n확실히 진행하겠습니까 ?\r\n\r\n")))
+    return 0;
+  BusyScope busy(this);
+  int changed = 0;
+  QString failure;
+  for (int i = model_->selectedRow(); i < model_->count(); ++i) {
+    const quint32 rec = model_->row(i).recNo();
+    if (rec == 0 || rec > log_->recordCount() || !log_->go(rec)) continue;
+    model_->setSelectedRow(i);
+    if (!model_->row(i).cell(CallColumn::kOwner).isEmpty()) continue;
+    TCallerData caller;
+    if (OnLookupCaller) OnLookupCaller(model_->row(i).cell(CallColumn::kNumber), set_.text(QStringLiteral("ADDNO")), caller);
+    if (caller.CustomerNo.trimmed().isEmpty()) continue;
+    DbResult r = log_->lockRecord();
+    if (!r) {
+      failure = r.message;
+      break;
+    }
+    const std::pair<const char*, QString> fields[] = {
+        {"CIDSERI", caller.CustomerNo},
+        {"CIDNAME", caller.Name},
+        {"CIDADDR", caller.Address1.trimmed() + QLatin1Char(' ') + caller.Address2.trimmed()},
+        {"CIDMODE", caller.Kind},
+        {"CIDMEMO", caller.Info}};
+    for (const auto& f : fields)
+      if (r) r = log_->setText(QLatin1String(f.first), f.second);
+    if (!r) log_->cancel();
+    log_->unlockRecord();
+    if (r) r = log_->commit();
+    if (!r) {
+      failure = r.message;
+      break;
+    }
+    CallRow row = model_->row(i);
+    const CallRow now = CallListModel::FromRecord(*log_);
+    for (int c : {CallColumn::kName, CallColumn::kAddress, CallColumn::kOwner, CallColumn::kKind, CallColumn::kMemo,
+                  CallColumn::kRecNo})
+      row.cells[c] = now.cell(c);
+    model_->replace(i, row);
+    ++changed;
+  }
+  if (!failure.isEmpty()) xMessage(failure);
+  xMessage(QString::number(changed) + QStringLiteral("건의 자료가 갱신되었습니다."));
+  return changed;
+}
+
+bool CallRecorder::AdvSmoothButton1DupClick() {
+  using namespace CallColumn;
+  const int sel = model_->selectedRow();
+  if (!log_ || !log_->isOpen() || sel < 0) return false;
+  const CallRow source = model_->row(sel);
+  const QString owner = source.cell(kOwner).trimmed().rightJustified(10, QLatin1Char(' '));
+  if (owner.trimmed().isEmpty() || !OnRecordExists || !OnRecordExists(owner, source.cell(kKind))) {
+    xMessage(QStringLiteral("고객번호( ") + owner.trimmed() + QStringLiteral(" )가 존재하지 않아 복사가 안됩니다"));
+    return false;
+  }
+  const bool now = set_.on(QStringLiteral("TIMON"));
+  const QDateTime clock = Clock::Now();
+  const QString date = now ? clock.toString(QStringLiteral("yyyy.MM.dd")) : source.cell(kDateTime).left(10);
+  const QString time = now ? clock.toString(QStringLiteral("HH:mm")) : source.cell(kDateTime).mid(11, 5);
+  const QString serial = NewSerial();
+  const std::pair<const char*, QString> fields[] = {
+      {"CIDDATE", date},           {"CIDTIME", time},           {"CIDTELE", source.cell(kShown)},
+      {"CIDSERI", owner},          {"CIDNAME", source.cell(kName)}, {"CIDADDR", source.cell(kAddress)},
+      {"CIDLINE", source.cell(kLine)}, {"CIDDATA", source.cell(kNumber)}, {"CIDMODE", source.cell(kKind)},
+      {"CIDBUFF", source.cell(kBuffer)}, {"CIDSTAT", source.cell(kStat)}, {"CIDSNUM", serial}};
+  log_->setOrder(0);
+  DbResult r = log_->appendBlank();
+  for (const auto& f : fields)
+    if (r) r = log_->setText(QLatin1String(f.first), f.second);
+  if (!r) log_->cancel();
+  log_->unlockRecord();
+  if (r) r = log_->commit();
+  if (!r) {
+    xMessage(r.message);
+    return false;
+  }
+  LoadGrid();
+  int target = now ? model_->count() - 1 : std::min(sel + 1, model_->count() - 1);
+  for (int i = model_->count() - 1; i >= 0; --i)  // the copy itself, wherever the date order put it
+    if (model_->row(i).cell(kSerial) == serial) {
+      target = i;
+      break;
+    }
+  model_->setSelectedRow(target);
+  if (OnShowRecord) {
+    const QString sender = set_.on(QStringLiteral("DAYON")) ? date : QString();
+    OnShowRecord(sender, source.cell(kShown), owner, source.cell(kKind), source.cell(kLine), serial);
+  }
+  return true;
+}
+
+bool CallRecorder::PopUpClsClick() {
+  const int sel = model_->selectedRow();
+  if (!log_ || !log_->isOpen() || sel < 0) return false;
+  const quint32 rec = model_->row(sel).recNo();
+  if (rec == 0 || rec > log_->recordCount() || !log_->go(rec)) return false;
+  bool done = false;
+  const QString question = QStringLiteral("확실히 자료를 삭제하겠습니까 ?\r\n\r\n수신일자: ") +
+                           log_->text(QStringLiteral("CIDDATE")) + kCrLf + QStringLiteral("수신시간: ") +
+                           log_->text(QStringLiteral("CIDTIME")) + kCrLf + QStringLiteral("전화번호: ") +
+                           log_->text(QStringLiteral("CIDTELE")) + kCrLf + QStringLiteral("고객번호: ") +
+                           log_->text(QStringLiteral("CIDSERI")) + kCrLf + QStringLiteral("고객성명: ") +
+                           log_->text(QStringLiteral("CIDNAME")) + kCrLf + kCrLf;
+  if (xMessageYN(question)) {
+    DbResult r = log_->lockRecord();
+    if (r) r = log_->deleteRecord();
+    log_->unlockRecord();
+    if (r) r = log_->commit();
+    if (!r) xMessage(r.message);
+    done = r.ok;
+  }
+  LoadGrid();
+  model_->setSelectedRow(std::min(sel, model_->count() - 1));
+  return done;
+}
+
+int CallRecorder::PopUpCheckClick() {
+  if (!log_ || !log_->isOpen()) return 0;
+  if (!xMessageYN(QStringLiteral("업그레이드 작업후에 CID일련번호가 중복된 경우 이 작업을 하시면 해결됩니다\r\r"
+                                 "확실히 진행하시겠습니까 ? ")))
+    return 0;
+  const int width = log_->fieldWidth(QStringLiteral("CIDSNUM"));
+  int count = 0;
+  QString previous = QStringLiteral("1");
+  DbResult r = log_->setOrder(kDateTag);
+  if (r) r = log_->first();
+  while (r && !log_->eof()) {
+    const QString serial = log_->text(QStringLiteral("CIDSNUM")).trimmed();
+    if (serial != previous) {
+      previous = serial;
+    } else {
+      ++count;
+      // The running count goes at the end; a serial that fills the field
+      // gives up its last characters for it, so the new one differs.
+      const QString tail = QString::number(count);
+      QString renumbered = serial + tail;
+      if (width > 0 && Cp949::ByteLength(renumbered) > width)
+        renumbered = Cp949::LeftBytes(serial, width - tail.size()) + tail;
+      r = log_->lockRecord();
+      if (!r) break;
+      r = log_->setText(QStringLiteral("CIDSNUM"), renumbered);
+      if (!r) log_->cancel();
+      log_->unlockRecord();
+      if (r) r = log_->commit();
+      if (!r) break;
+    }
+    r = log_->next();
+  }
+  if (!r) xMessage(r.message);
+  LoadGrid();
+  xMessage(QStringLiteral("작업을 완료하였습니다 ") + QString::number(count));
+  return count;
+}

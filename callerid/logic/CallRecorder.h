@@ -1,0 +1,124 @@
+// The shared call log SLCIDT.DBF as one PC's Ringwatch works on it: calls
+// and text messages recorded with their owner, the calls other PCs recorded
+// picked up every 3 seconds, and the tools on the log (re-match, copy,
+// delete, serial check). Rows go to a CallListModel.
+//
+// Recording a call (RecordCall):
+//   - a serial the source gave (KT's "q" + sequence number) that is in the
+//     log already (same text over the field's whole width) only sets that
+//     record's buffered mark (and its row's, when among the last 100 rows);
+//   - otherwise the serial is generated: "c" + "YYMMDD-HHMMSSZZZ-" + 5
+//     random digits (0 .. 99998), 23 characters;
+//   - filters: a withheld number ("" or "?") is dropped with NOBAL on; a
+//     number of 2 characters or fewer is dropped with NOLEN on; one of 7 or
+//     fewer is never looked up and is marked "스팸" with SPMON on; longer
+//     numbers are looked up through the lookup hook;
+//   - one record is appended under its lock and committed, and a row added.
+// Every write of the log locks the record, writes, unlocks and commits.
+//
+// The refresh (TimerNetworkTimer) re-reads the selected row and lists the
+// records appended since this PC last looked (KnownRecordCount), in date
+// and time order, whatever their place in the date order: a call another
+// PC logged with a clock a little behind is listed too. This PC's own
+// appends move KnownRecordCount only over records it has listed, so calls
+// other PCs logged in between are still listed by the next refresh; a
+// record another PC has appended but not yet written is listed once it is.
+//
+// The log dataset belongs to the caller (the host keeps it open). Busy()
+// is true while a call is recorded, the refresh or the re-match runs; the
+// call window's grid handlers do nothing then. User-interface thread only.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <set>
+
+#include "callerid/logic/CallListModel.h"
+#include "callerid/logic/CallerLookup.h"
+#include "callerid/logic/CallerSettings.h"
+#include "library/data/DbResult.h"
+
+class Dataset;
+
+// What the caller pane shows of one call (the call window's ShowCall).
+struct CallDisplay {
+  QString style;  // "C" a new call, "D" a row shown again
+  QString info, dateTime, rawNumber, bufferFlag, stat, customerNo, kind, lineLabel, serial, name, shownNumber,
+      address;
+};
+
+class CallRecorder {
+ public:
+  using LookupHook = std::function<void(const QString& number, const QString& option, TCallerData& caller)>;
+  using ExistsHook = std::function<bool(const QString& number, const QString& kind)>;
+  // sender: the call date or ""; the remaining arguments as ShowRecordCallback.
+  using ShowRecordHook = std::function<bool(const QString& sender, const QString& phone, const QString& recordNo,
+                                            const QString& kind, const QString& text, const QString& callSerial)>;
+  using ShowCallHook = std::function<void(const CallDisplay& call)>;
+  // 0 .. 99998.
+  using RandomSource = std::function<int()>;
+
+  CallRecorder(Dataset* log, CallListModel* model);
+
+  LookupHook OnLookupCaller;
+  ExistsHook OnRecordExists;
+  ShowRecordHook OnShowRecord;
+  ShowCallHook OnShowCall;
+
+  void setSettings(const CallerSet& set) { set_ = set; }
+  const CallerSet& settings() const { return set_; }
+  void setRandomSource(RandomSource source) { random_ = std::move(source); }
+
+  bool Busy() const { return busy_; }
+  quint32 KnownRecordCount() const { return known_; }
+  Dataset* CallLog() const { return log_; }
+  CallListModel* model() const { return model_; }
+
+  // A new serial for now (the clock of platform/Clock.h).
+  QString NewSerial() const;
+
+  // port: 0 telephony services, 1..5 serial ports; lineIndex 0 when the
+  // source names the line (lineLabel); dateTime "YYYY.MM.DD HH:MM";
+  // bufferFlag "B" or ""; deviceSerial "" when the source gives none.
+  DbResult RecordCall(int port, int lineIndex, const QString& lineLabel, const QString& dateTime,
+                      const QString& number, const QString& bufferFlag, const QString& deviceSerial);
+  // A text message: looked up whatever its length, its line ends made CR LF.
+  DbResult RecordSms(const QString& lineLabel, const QString& dateTime, const QString& number,
+                     const QString& message, const QString& serial);
+  // The 3-second refresh.
+  DbResult TimerNetworkTimer();
+  // The grid from the log: the earliest 9,000 records in date order.
+  DbResult LoadGrid();
+
+  // The tools of the call window; each asks first (xMessageYN) and tells
+  // the outcome (xMessage). Return the number of records changed.
+  int PopUpScanClick();           // re-match rows without owner, from the selected one
+  bool AdvSmoothButton1DupClick();  // copy the selected call
+  bool PopUpClsClick();           // delete the selected call
+  int PopUpCheckClick();          // renumber repeated serials
+
+  // "\r\n" for every line feed not preceded by a carriage return.
+  static QString CrLfText(const QString& text);
+
+ private:
+  class BusyScope;
+  DbResult Append(const QString& date, const QString& time, const QString& shown, const TCallerData& caller,
+                  const QString& line, const QString& number, const QString& memo, const QString& buffer,
+                  const QString& stat, const QString& serial);
+  DbResult MarkBuffered(quint32 recNo, const QString& bufferFlag);
+  void Show(const CallRow& row, const QString& style);
+
+  Dataset* log_;
+  CallListModel* model_;
+  CallerSet set_;
+  RandomSource random_;
+  void Listed(quint32 recNo);
+  // The current record is blank: appended elsewhere, not yet written.
+  bool Unwritten() const;
+
+  quint32 known_ = 0;
+  std::set<quint32> listedAbove_;  // records above known_ listed already
+  int holds_ = 0;                  // refreshes in a row that left a blank record
+  bool busy_ = false;
+};

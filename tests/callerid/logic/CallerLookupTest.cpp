@@ -1,0 +1,154 @@
+// The caller lookup: customers before companies, record order among
+// customers, the area-code switch, the two caller texts, and numbers that
+// must not reach the query as they are.
+#include "callerid/logic/CallerLookup.h"
+
+#include <gtest/gtest.h>
+
+#include "../support/CallerFixture.h"
+#include "library/data/Openers.h"
+
+using CallerFixture::Owner;
+
+namespace {
+
+class CallerLookupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString d = data_.data();
+    CallerFixture::AddCustomer(d, {1, QStringLiteral("김서울"), QStringLiteral("02-321-4567"), QString(),
+                                   QStringLiteral("서울 종로구"), QStringLiteral("1-1")});
+    CallerFixture::AddCustomer(d, {2, QStringLiteral("이지역"), QStringLiteral("555-1234"), QString()});
+    CallerFixture::AddCustomer(d, {3, QStringLiteral("박휴대"), QString(), QStringLiteral("010-9876-5432")});
+    CallerFixture::AddCustomer(d, {4, QStringLiteral("최공유"), QStringLiteral("02-777-1111")});
+    CallerFixture::AddCustomer(d, {5, QStringLiteral("정공유"), QStringLiteral("02-777-1111")});
+    CallerFixture::AddCustomer(d, {6, QStringLiteral("한둘다"), QStringLiteral("031-222-3333")});
+    Owner shop{7, QStringLiteral("(주)둘다상사"), QStringLiteral("031-222-3333")};
+    CallerFixture::AddCompany(d, shop);
+    Owner branch{8, QStringLiteral("지점상사"), QStringLiteral("888-9999"), QStringLiteral("010-1111-2222"),
+                 QStringLiteral("본사 주소"), QStringLiteral("본사 2층"), QStringLiteral("지점 주소"),
+                 QStringLiteral("지점 1층"), QStringLiteral("1")};
+    CallerFixture::AddCompany(d, branch);
+    Owner head = branch;
+    head.number = 9;
+    head.name = QStringLiteral("본사상사");
+    head.phone = QStringLiteral("444-5555");
+    head.mailTo = QStringLiteral("2");
+    CallerFixture::AddCompany(d, head);
+    ASSERT_TRUE(OpenCustomerTable(d, anm_, true, false).ok);
+    ASSERT_TRUE(OpenSLCTable(d, slc_, true, false).ok);
+  }
+
+  TCallerData Look(const QString& number, bool strip) {
+    CallerLookup lookup(&anm_, &slc_);
+    lookup.setStripAreaCode(strip);
+    TCallerData caller;
+    caller.Name = QStringLiteral("left over");
+    lookup.LookupCaller(number, QStringLiteral("N"), caller);
+    return caller;
+  }
+
+  TempDataFolder data_;
+  Dataset anm_, slc_;
+};
+
+struct Case {
+  const char* number;
+  bool strip;
+  int expected;  // owner number, 0 none
+  const char* kind;
+};
+
+TEST_F(CallerLookupTest, FindsTheOwnerByTheRulesOfTheAreaCodeSwitch) {
+  const Case cases[] = {
+      {"023214567", false, 1, "P"},      // whole number in the search text
+      {"023214567", true, 1, "P"},
+      {"025551234", true, 2, "P"},       // Seoul: without "02" as fallback
+      {"025551234", false, 0, "P"},
+      {"0315551234", true, 2, "P"},      // other area codes lose 3 characters
+      {"0315551234", false, 0, "P"},
+      {"01098765432", true, 3, "P"},     // mobiles stay whole
+      {"01198765432", true, 0, "P"},     // ... so "01" + rest never matches a shorter number
+      {"027771111", true, 4, "P"},       // two customers: the lower record number
+      {"0312223333", true, 6, "P"},      // customer beats company
+      {"028889999", true, 8, "C"},       // company only without the area code
+      {"028889999", false, 0, "P"},
+      {" 024445555 ", true, 9, "C"},     // trimmed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.number) + (c.strip ? " DDDNO" : ""));
+    const TCallerData caller = Look(QString::fromLatin1(c.number), c.strip);
+    EXPECT_EQ(caller.Kind, QLatin1String(c.kind));
+    if (c.expected == 0) {
+      EXPECT_TRUE(caller.CustomerNo.isEmpty());
+      EXPECT_TRUE(caller.Name.isEmpty());
+      EXPECT_TRUE(caller.Info.isEmpty());
+    } else {
+      EXPECT_EQ(caller.CustomerNo, CallerFixture::Number(c.expected));
+    }
+  }
+}
+
+TEST_F(CallerLookupTest, CallerTextsAndAddressesAsStored) {
+  const TCallerData person = Look(QStringLiteral("023214567"), true);
+  EXPECT_EQ(person.Name, QStringLiteral("김서울").leftJustified(30 - 3, QLatin1Char(' ')));  // 6 bytes of 30
+  EXPECT_EQ(person.Address1.trimmed(), QStringLiteral("서울 종로구"));
+  EXPECT_TRUE(person.Info.startsWith(QStringLiteral(" 고객번호: 1\r\n 고객성명: 김서울"))) << person.Info.toStdString();
+  EXPECT_TRUE(person.Info.contains(QStringLiteral("\r\n 전화번호: 02-321-4567")));
+  EXPECT_TRUE(person.Info.contains(QStringLiteral("\r\n 휴 대 폰: ")));
+
+  const TCallerData branch = Look(QStringLiteral("028889999"), true);
+  EXPECT_EQ(branch.Address1.trimmed(), QStringLiteral("지점 주소"));  // SLM39 not "2": business unit
+  EXPECT_EQ(branch.Address2.trimmed(), QStringLiteral("지점 1층"));
+  EXPECT_TRUE(branch.Info.startsWith(QStringLiteral(" 고객번호 : 8\r\n 업 체 명 : 지점상사"))) << branch.Info.toStdString();
+  EXPECT_TRUE(branch.Info.contains(QStringLiteral("\r\n 본사전화 : ")));
+  const TCallerData head = Look(QStringLiteral("024445555"), true);
+  EXPECT_EQ(head.Address1.trimmed(), QStringLiteral("본사 주소"));  // "2": head office
+  EXPECT_EQ(head.Address2.trimmed(), QStringLiteral("본사 2층"));
+}
+
+TEST_F(CallerLookupTest, EmptyAndQuotedNumbersFindNobody) {
+  for (const char* n : {"", "   ", "\"", "12\"34", "'\" $ SLM65 .or. \"", "0200"}) {
+    SCOPED_TRACE(n);
+    const TCallerData caller = Look(QString::fromLatin1(n), true);
+    EXPECT_TRUE(caller.CustomerNo.isEmpty());
+    EXPECT_EQ(caller.Kind, QStringLiteral("P"));
+  }
+}
+
+TEST_F(CallerLookupTest, RecordExistsComparesTheWholeNumber) {
+  CallerLookup lookup(&anm_, &slc_);
+  EXPECT_TRUE(lookup.RecordExists(CallerFixture::Number(3), QStringLiteral("P")));
+  EXPECT_FALSE(lookup.RecordExists(CallerFixture::Number(8), QStringLiteral("P")));
+  EXPECT_TRUE(lookup.RecordExists(CallerFixture::Number(8), QStringLiteral("C")));
+  EXPECT_FALSE(lookup.RecordExists(QStringLiteral("        1"), QStringLiteral("P")));  // not "         1"
+  // A lookup's hits do not hide the other records.
+  Look(QStringLiteral("023214567"), true);
+  EXPECT_TRUE(lookup.RecordExists(CallerFixture::Number(5), QStringLiteral("P")));
+  EXPECT_EQ(anm_.order(), 0);
+}
+
+TEST(CallerVersionTest, CharacterSerialPassesNumericSerialFails) {
+  TempDataFolder data;
+  Dataset log, slc;
+  EXPECT_TRUE(xCallerTablesCurrent(data.data(), log, slc));
+  EXPECT_TRUE(log.isOpen());
+  EXPECT_TRUE(slc.isOpen());
+  log.close();
+  slc.close();
+
+  // An older call log whose serial is a number.
+  TableLayout layout = *FindTableLayout(QStringLiteral("SLCIDT.DBF"));
+  for (dbf::FieldDesc& f : layout.fields)
+    if (QString::fromLatin1(f.name.c_str()) == QLatin1String("CIDSNUM")) f = NumField("CIDSNUM", 20);
+  data.removeDataFile(QStringLiteral("SLCIDT.DBF"));
+  data.removeDataFile(QStringLiteral("SLCIDT.SMT"));
+  data.removeDataFile(QStringLiteral("SLCIDT.NSX"));
+  ASSERT_TRUE(xCreateTable(data.dataFile(QStringLiteral("SLCIDT.DBF")), layout).ok);
+  EXPECT_FALSE(xCallerTablesCurrent(data.data(), log, slc));
+  EXPECT_FALSE(log.isOpen());
+  EXPECT_FALSE(slc.isOpen());
+  EXPECT_TRUE(xCallerVersionMessage().contains(QStringLiteral("정밀검사")));
+}
+
+}  // namespace
