@@ -1,19 +1,28 @@
 #include "callerid/RingwatchInstance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 
-namespace {
+#include "platform/Paths.h"
 
-QString DefaultKey() {
+QString RingwatchInstance::DefaultKey() {
   QString user = qEnvironmentVariable("USER");
   if (user.isEmpty()) user = QStringLiteral("user");
-  return QStringLiteral("ringwatch-") + user;
+  // One Ringwatch per program folder: two installations on one PC each run
+  // their own. The folder goes in as a digest of its canonical path, which
+  // keeps the socket name short and free of separators.
+  const QString program = Paths::ProgramFolder();
+  const QString canonical = QFileInfo(program).canonicalFilePath();
+  const QByteArray digest = QCryptographicHash::hash((canonical.isEmpty() ? program : canonical).toUtf8(),
+                                                     QCryptographicHash::Sha1)
+                                .toHex()
+                                .left(16);
+  return QStringLiteral("ringwatch-") + user + QLatin1Char('-') + QString::fromLatin1(digest);
 }
-
-}  // namespace
 
 RingwatchInstance::RingwatchInstance(const QString& key, QObject* parent)
     : QObject(parent), key_(key.isEmpty() ? DefaultKey() : key) {}

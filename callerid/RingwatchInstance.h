@@ -1,4 +1,5 @@
-// Ringwatch runs once per user on a PC. The first start takes a lock file
+// Ringwatch runs once per user and program folder on a PC (two program
+// folders run one Ringwatch each). The first start takes a lock file
 // and listens for later starts; a later start finds the lock taken, asks
 // the running one to come forward and ends.
 //
@@ -21,13 +22,16 @@ class RingwatchInstance : public QObject {
   Q_OBJECT
  public:
   // `key`: the name of the lock and of the local socket; empty gives the
-  // per-user default.
+  // default of the user and the program folder (DefaultKey()).
   explicit RingwatchInstance(const QString& key = QString(), QObject* parent = nullptr);
   ~RingwatchInstance() override;
 
   // True when this process is the first: it holds the lock and listens.
   // False when another one runs; that one has been asked to come forward.
   bool Claim();
+
+  // "ringwatch-<user>-<digest of the canonical program folder>".
+  static QString DefaultKey();
 
  signals:
   // A later start asked this one to come forward.

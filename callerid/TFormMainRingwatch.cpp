@@ -1,43 +1,251 @@
 #include "callerid/TFormMainRingwatch.h"
 
-#include <QGuiApplication>
-#include <QLabel>
-#include <QPushButton>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFont>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-#include "library/ui/ModalDialog.h"
-#include "library/ui/UiFonts.h"
+#include "companies/TFormCorpMain.h"
+#include "customers/data/CustomerTables.h"
+#include "customers/windows/TFormANGuest.h"
+#include "library/data/Openers.h"
+#include "library/files/TextFiles.h"
+#include "library/settings/Folders.h"
+#include "library/ui/Message.h"
+#include "platform/Paths.h"
+#include "tools/TFormSLFront.h"
 
 TFormMainRingwatch* FormMainRingwatch = nullptr;
 
+// What the program does, for whoever watches it
+// (QT_LOGGING_RULES="orvane.ringwatch.info=true").
+Q_LOGGING_CATEGORY(lcRingwatch, "orvane.ringwatch", QtWarningMsg)
+
+namespace {
+
+const QString kCallerCaption = QStringLiteral("발신자표시");
+
+QIcon TrayPicture() {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor(0x1E, 0x5A, 0xA8));
+  p.setPen(Qt::NoPen);
+  p.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+  p.setPen(Qt::white);
+  QFont f = p.font();
+  f.setBold(true);
+  f.setPixelSize(11);
+  p.setFont(f);
+  p.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("CID"));
+  return QIcon(pixmap);
+}
+
+void ShowWindow(QWidget* window) {
+  if (!window) return;
+  window->show();
+  if (window->isVisible()) {
+    window->raise();
+    window->activateWindow();
+  }
+}
+
+}  // namespace
+
 TFormMainRingwatch::TFormMainRingwatch(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("FormMainRingwatch"));
-  setWindowTitle(QStringLiteral("발신자표시(CID)"));
+  setWindowTitle(QStringLiteral(" 안경점관리(CID)"));
+  setWindowIcon(TrayPicture());
+  setFixedSize(223, 45);
   auto* layout = new QVBoxLayout(this);
-  notice_ = new QLabel(NotAvailableText(), this);
-  notice_->setObjectName(QStringLiteral("LabelNotice"));
-  // The notice keeps its own line breaks: a wrapped label would be sized
-  // for one width and shown at another, its lines running into each other.
-  notice_->setFont(UiFonts::Fixed(10));
-  layout->addWidget(notice_);
-  close_ = new QPushButton(QStringLiteral("닫기[Esc]"), this);
-  close_->setObjectName(QStringLiteral("ButtonClose"));
-  layout->addWidget(close_, 0, Qt::AlignRight);
-  connect(close_, &QPushButton::clicked, this, &QWidget::close);
-  xBindKey(this, QKeySequence(Qt::Key_Escape), close_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  callerButton_ = new QToolButton(this);
+  callerButton_->setObjectName(QStringLiteral("SpeedButtonCaller"));
+  callerButton_->setText(kCallerCaption);
+  callerButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  callerButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  callerButton_->setAutoRaise(true);
+  layout->addWidget(callerButton_);
+  connect(callerButton_, &QToolButton::clicked, this, &TFormMainRingwatch::CallerButtonClick);
+
+  trayMenu_ = new QMenu(this);
+  trayMenu_->setObjectName(QStringLiteral("PopupMenu1"));
+  QAction* showWindow = trayMenu_->addAction(QStringLiteral("화면 보이기"), this, &TFormMainRingwatch::BringForward);
+  showWindow->setObjectName(QStringLiteral("PopUpShowWindow"));
+  trayMenu_->setDefaultAction(showWindow);
+  trayMenu_->addSeparator();
+  QAction* hideWindow = trayMenu_->addAction(QStringLiteral("화면 감추기"), this, &TFormMainRingwatch::HideToTray);
+  hideWindow->setObjectName(QStringLiteral("PopUpHideWindow"));
+  QAction* exit = trayMenu_->addAction(QStringLiteral("종료"), this, &QWidget::close);
+  exit->setObjectName(QStringLiteral("PopUpExit"));
+
+  tray_ = new QSystemTrayIcon(TrayPicture(), this);
+  tray_->setObjectName(QStringLiteral("CoolTrayIcon1"));
+  tray_->setToolTip(QStringLiteral("CID"));
+  tray_->setContextMenu(trayMenu_);
+  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) BringForward();
+  });
+  if (QSystemTrayIcon::isSystemTrayAvailable()) tray_->show();
+
+  timerNetwork_ = new QTimer(this);
+  timerNetwork_->setObjectName(QStringLiteral("TimerNetwork"));
+  timerNetwork_->setInterval(3000);
+  connect(timerNetwork_, &QTimer::timeout, this, [this] {
+    if (callLog_.isOpen() && !recorder_.Busy()) recorder_.TimerNetworkTimer();
+  });
+
+  recorder_.OnLookupCaller = [this](const QString& n, const QString& o, TCallerData& c) { LookupCaller(n, o, c); };
+  recorder_.OnRecordExists = [this](const QString& n, const QString& k) { return RecordExists(n, k); };
+  recorder_.OnShowRecord = [this](const QString& s, const QString& p, const QString& r, const QString& k,
+                                  const QString& t, const QString& c) { return ShowRecord(s, p, r, k, t, c); };
+  recorder_.OnShowCall = [this](const CallDisplay& call) { ShowCall(call); };
+
   if (!FormMainRingwatch) FormMainRingwatch = this;
 }
 
 TFormMainRingwatch::~TFormMainRingwatch() {
+  CloseTables();
   if (FormMainRingwatch == this) FormMainRingwatch = nullptr;
 }
 
-QString TFormMainRingwatch::NotAvailableText() {
+QString TFormMainRingwatch::NoTrayText() {
   return QStringLiteral(
-      "이 버전의 발신자표시(Ringwatch)는 전화 수신을 감지하지 않습니다.\n"
-      "발신자정보 표시 기능은 다음 버전에서 제공됩니다.");
+      "이 화면에는 알림 영역(트레이)이 없어서 창을 감추는 대신 최소화합니다.\r발신자표시는 계속 실행되며, "
+      "완전히 종료하려면 창을 닫으십시오.");
+}
+
+QString TFormMainRingwatch::BalloonText() {
+  return QStringLiteral("창을 닫거나 최소화시켜도 이곳에서 실행되고있으므로\r완전히 종료하려면 이곳에서 종료해야합니다.\r");
+}
+
+// ---- Start ----------------------------------------------------------------------------------
+
+bool TFormMainRingwatch::StartCallerId() {
+  set_ = CallerSet::Read();  // creates the LOG folder when missing
+  lookup_.setStripAreaCode(set_.on(QStringLiteral("DDDNO")));
+  recorder_.setSettings(set_);
+
+  if (!xCallerTablesCurrent(DataFolder, callLog_, companies_)) {
+    xMessage(xCallerVersionMessage());
+    callerButton_->setEnabled(false);
+    running_ = false;
+    return true;
+  }
+  callerButton_->setEnabled(true);
+  const DbResult customers = OpenCustomerTable(DataFolder, customers_, true, false);
+  if (customers) customers_.setOrder(0);
+  else xMessage(customers.message);  // calls are still logged, without their customer
+  recorder_.LoadGrid();
+  callLog_.last();
+  running_ = true;
+  timerNetwork_->start();
+  return true;
+}
+
+void TFormMainRingwatch::CloseTables() {
+  if (timerNetwork_) timerNetwork_->stop();
+  customers_.close();
+  companies_.close();
+  callLog_.close();
+  running_ = false;
+}
+
+// ---- Hooks ------------------------------------------------------------------------------------
+
+void TFormMainRingwatch::LookupCaller(const QString& number, const QString& option, TCallerData& caller) {
+  lookup_.LookupCaller(number, option, caller);
+}
+
+bool TFormMainRingwatch::ShowRecord(const QString&, const QString& phone, const QString& recordNo,
+                                    const QString& kind, const QString&, const QString& callSerial) {
+  if (kind == QLatin1String("C")) {
+    ShowWindow(FormCorpMain);
+    if (FormCorpMain) FormCorpMain->GoToCompany(this, phone, recordNo, callSerial);
+  } else {
+    ShowWindow(FormANGuest);
+    if (FormANGuest && FormANGuest->isVisible()) FormANGuest->GoToCustomer(this, phone, recordNo, callSerial);
+  }
+  return true;
+}
+
+bool TFormMainRingwatch::StartNewCustomer(const QString& phone, const QString&, const QString& callSerial) {
+  ShowWindow(FormANGuest);
+  if (FormANGuest && FormANGuest->isVisible()) FormANGuest->NewCustomerFromCall(phone, callSerial);
+  return true;
+}
+
+bool TFormMainRingwatch::StartNewCompany(const QString& phone, const QString&, const QString& callSerial) {
+  ShowWindow(FormCorpMain);
+  if (FormCorpMain) FormCorpMain->NewCompanyFromCall(phone, callSerial);
+  return true;
+}
+
+bool TFormMainRingwatch::StartConsultation(const QString&, const QString&, const QString&) {
+  ShowWindow(FormSLFront);  // the consultation log takes the call's values once it exists
+  return true;
+}
+
+bool TFormMainRingwatch::RecordExists(const QString& number, const QString& kind) {
+  return lookup_.RecordExists(number, kind);
+}
+
+QString TFormMainRingwatch::CallerMemoPath(const QString& number, const QString& kind) const {
+  if (kind != QLatin1String("C")) return Customers::MemoPath(DataFolder, number);
+  return Paths::Join(Paths::Join(DataFolder, QStringLiteral("MEMO")),
+                     QStringLiteral("SLC-") + number.trimmed() + QStringLiteral(".TXT"));
+}
+
+void TFormMainRingwatch::LoadCallerMemo(QPlainTextEdit* memo, const QString& number, const QString& kind) {
+  xLoadMemo(memo, CallerMemoPath(number, kind));
+}
+
+bool TFormMainRingwatch::SaveCallerMemo(QPlainTextEdit* memo, const QString& number, const QString& kind) {
+  QString error;
+  const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
+  if (xSaveLines(lines, CallerMemoPath(number, kind), &error)) return true;
+  xMessage(error);
+  return false;
+}
+
+// ---- Window --------------------------------------------------------------------------------
+
+void TFormMainRingwatch::ShowCall(const CallDisplay& call) {
+  if (call.style != QLatin1String("C") || call.stat == QLatin1String("S") || call.bufferFlag == QLatin1String("B"))
+    return;
+  if (set_.on(QStringLiteral("TOPON"))) {
+    last_ = {call.shownNumber, call.customerNo, call.kind, call.lineLabel, call.serial};
+    callerButton_->setText(call.shownNumber + QLatin1Char('\n') + call.name);
+  }
+}
+
+void TFormMainRingwatch::CallerButtonClick() {
+  if (callerButton_->text().trimmed() == kCallerCaption) {
+    ShowCallWindow();
+    return;
+  }
+  if (!last_.number.trimmed().isEmpty())
+    ShowRecord(QString(), last_.phone, last_.number.trimmed().rightJustified(10, QLatin1Char(' ')), last_.kind,
+               last_.line, last_.serial);
+  else
+    StartNewCustomer(last_.phone, last_.line, last_.serial);
+}
+
+void TFormMainRingwatch::ShowCallWindow() {
+  qCInfo(lcRingwatch) << "call window shown";
+  BringForward();
 }
 
 void TFormMainRingwatch::BringForward() {
@@ -47,13 +255,47 @@ void TFormMainRingwatch::BringForward() {
   activateWindow();
 }
 
+void TFormMainRingwatch::HideToTray() {
+  if (!QSystemTrayIcon::isSystemTrayAvailable() || !tray_->isVisible()) {
+    showMinimized();
+    xMessage(NoTrayText());
+    return;
+  }
+  hiding_ = true;
+  hide();
+  hiding_ = false;
+  tray_->showMessage(QStringLiteral("도움말"), QString(BalloonText()).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                     QSystemTrayIcon::Information, 10000);
+}
+
 void TFormMainRingwatch::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
-  adjustSize();
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.right() - frameGeometry().width() + 1, area.top() + 30);
+  if (!placed_) {
+    placed_ = true;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect area = screen->availableGeometry();
+      move(area.right() - frameGeometry().width() + 1, area.top() + 30);
+    }
   }
+  if (!started_) {
+    started_ = true;
+    DataFolder = xDataPath();
+    StartCallerId();
+    ShowCallWindow();
+  }
+}
+
+void TFormMainRingwatch::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !isMinimized() || hiding_) return;
+  if (QSystemTrayIcon::isSystemTrayAvailable() && tray_->isVisible()) QTimer::singleShot(0, this, &TFormMainRingwatch::HideToTray);
+}
+
+void TFormMainRingwatch::closeEvent(QCloseEvent* event) {
+  CloseTables();
+  // With CIDNO "N" the ports and services stop here; they belong to the
+  // call window and stop with it.
+  tray_->hide();
+  event->accept();
+  emit Closed();
 }

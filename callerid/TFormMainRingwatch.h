@@ -1,17 +1,46 @@
-// Ringwatch's host window: a small always-on-top window at the top right
-// of the screen under the caption "발신자표시(CID)".
+// " 안경점관리(CID)": Ringwatch's host window, a small always-on-top window
+// at the top right of the screen (30 pixels from the top) holding only the
+// caller button, with the notification-area icon "CID" and its menu.
 //
-// This version does not detect calls yet: the window says so in Korean and
-// offers to close, which ends the program. Raise() brings it forward (a
-// second start of Ringwatch asks for that, see RingwatchInstance).
+// The host owns, for the whole run, the customer table ANM.DBF (record
+// order), the company table SLC.DBF (SLM65 order) and the call log
+// SLCIDT.DBF, and hands the call recording its hooks: the number lookup,
+// the record display, new customer, new company, new consultation, the
+// record-exists test and the memo files.
 //
-// User-interface thread only.
+// First show: the data folder (xDataPath), then StartCallerId: the
+// settings of SLCALLER.INI (CIDNO, DDDNO, CurGo) and the database version
+// test (SLCIDT.DBF's CIDSNUM and SLC.DBF's SLM64 character fields). A
+// failed test says so (xCallerVersionMessage), disables the caller button
+// and starts no call detection; the program keeps running. A passed test
+// opens the tables, loads the call list and re-reads the log every 3
+// seconds.
+//
+// Hiding (the icon menu's "화면 감추기" or minimising) puts the window into
+// the notification area with a balloon saying Ringwatch keeps running;
+// a desktop without a notification area minimises the window instead and
+// says so. Closing (system menu or "종료") closes the tables and ends the
+// program. A log-off or shutdown is never held up.
+//
+// The call window (ShowCallWindow) is this window until its own window
+// exists. User-interface thread only.
 #pragma once
 
+#include <QPointer>
+#include <QString>
 #include <QWidget>
 
-class QLabel;
-class QPushButton;
+#include <memory>
+
+#include "callerid/logic/CallRecorder.h"
+#include "library/data/Dataset.h"
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+class QSystemTrayIcon;
+class QTimer;
+class QToolButton;
 
 class TFormMainRingwatch : public QWidget {
   Q_OBJECT
@@ -19,19 +48,82 @@ class TFormMainRingwatch : public QWidget {
   explicit TFormMainRingwatch(QWidget* parent = nullptr);
   ~TFormMainRingwatch() override;
 
-  // The sentence the window shows.
-  static QString NotAvailableText();
+  QString DataFolder;  // read when the window is first shown
 
-  // Shows the window (restored when minimised) in front of the others.
+  // ---- The start -----------------------------------------------------------------------
+  // Always true.
+  bool StartCallerId();
+  // Whether the version test passed and the tables are open.
+  bool CallerIdRunning() const { return running_; }
+
+  // ---- Hooks of the call recording ------------------------------------------------------
+  void LookupCaller(const QString& number, const QString& option, TCallerData& caller);
+  // Kind "C": the company window (GoToCompany), else the customer window
+  // (GoToCustomer). Sender and text are not read. True.
+  bool ShowRecord(const QString& sender, const QString& phone, const QString& recordNo, const QString& kind,
+                  const QString& text, const QString& callSerial);
+  bool StartNewCustomer(const QString& phone, const QString& text, const QString& callSerial);
+  bool StartNewCompany(const QString& phone, const QString& text, const QString& callSerial);
+  bool StartConsultation(const QString& customerNo, const QString& info, const QString& phone);
+  bool RecordExists(const QString& number, const QString& kind);
+  // <data folder>/MEMO/ANM-<no>.TXT, or SLC-<no>.TXT for kind "C".
+  QString CallerMemoPath(const QString& number, const QString& kind) const;
+  void LoadCallerMemo(QPlainTextEdit* memo, const QString& number, const QString& kind);
+  bool SaveCallerMemo(QPlainTextEdit* memo, const QString& number, const QString& kind);
+
+  // ---- Window --------------------------------------------------------------------------
+  // Shows the call window (a later start of Ringwatch asks for it).
+  void ShowCallWindow();
+  // Shows this window (restored when minimised) in front of the others.
   void BringForward();
+  // The icon menu's "화면 감추기".
+  void HideToTray();
+  // The caller button's click.
+  void CallerButtonClick();
+
+  CallRecorder* Recorder() { return &recorder_; }
+  CallListModel* CallList() { return &calls_; }
+  Dataset& CallLog() { return callLog_; }
+  QSystemTrayIcon* TrayIcon() const { return tray_; }
+  QMenu* TrayMenu() const { return trayMenu_; }
+  QToolButton* CallerButton() const { return callerButton_; }
+  // What hiding says on a desktop without a notification area.
+  static QString NoTrayText();
+  static QString BalloonText();
+
+  // The last caller shown on the caller button (the TOPON setting).
+  struct LastCaller {
+    QString phone, number, kind, line, serial;
+  };
+  const LastCaller& lastCaller() const { return last_; }
+
+ signals:
+  // The window was closed: the program ends.
+  void Closed();
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
-  QLabel* notice_ = nullptr;
-  QPushButton* close_ = nullptr;
+  void ShowCall(const CallDisplay& call);
+  void CloseTables();
+
+  QToolButton* callerButton_ = nullptr;
+  QSystemTrayIcon* tray_ = nullptr;
+  QMenu* trayMenu_ = nullptr;
+  QTimer* timerNetwork_ = nullptr;
+  Dataset customers_, companies_, callLog_;
+  CallerLookup lookup_{&customers_, &companies_};
+  CallListModel calls_;
+  CallRecorder recorder_{&callLog_, &calls_};
+  CallerSet set_;
+  LastCaller last_;
+  bool started_ = false;
+  bool running_ = false;
   bool placed_ = false;
+  bool hiding_ = false;
 };
 
 // The host window of the running Ringwatch (null before it is created).

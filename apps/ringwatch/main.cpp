@@ -1,13 +1,19 @@
-// Ringwatch's program block: one instance per user on a PC (a second start
-// brings the running one forward and ends), the shell's services, the host
-// window, then the message loop until the host window closes.
+// Ringwatch's program block: one instance per user and program folder on a
+// PC (a later start asks the running one to show its call window and
+// ends), the shell's services, the shared windows and the host window, then
+// the message loop until the host window closes.
 #include <QApplication>
+#include <QSessionManager>
 
 #include <cstdio>
+#include <memory>
 
 #include "callerid/RingwatchInstance.h"
 #include "callerid/TFormMainRingwatch.h"
+#include "companies/TFormCorpMain.h"
+#include "customers/windows/TFormANGuest.h"
 #include "shell/ShellServices.h"
+#include "tools/TFormSLFront.h"
 
 namespace {
 
@@ -29,13 +35,34 @@ int main(int argc, char* argv[]) {
   }
   QApplication app(argc, argv);  // the argument Orvane passes ("1") is not read
   QCoreApplication::setApplicationName(QStringLiteral("발신자표시(CID)"));
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("발신자표시(CID)"));
+  // The host hides into the notification area: closing it is what ends
+  // the program, not the last visible window going away.
+  app.setQuitOnLastWindowClosed(false);
 
   RingwatchInstance instance;
   if (!instance.Claim()) return 0;
 
   InstallShellServices();
   TFormMainRingwatch host;
-  QObject::connect(&instance, &RingwatchInstance::Requested, &host, &TFormMainRingwatch::BringForward);
+  // The shared windows the call hooks open, kept for the whole run.
+  auto guest = std::make_unique<TFormANGuest>();
+  FormANGuest = guest.get();
+  auto corp = std::make_unique<TFormCorpMain>();
+  FormCorpMain = corp.get();
+  auto front = std::make_unique<TFormSLFront>();
+  FormSLFront = front.get();
+
+  QObject::connect(&instance, &RingwatchInstance::Requested, &host, &TFormMainRingwatch::ShowCallWindow);
+  QObject::connect(&host, &TFormMainRingwatch::Closed, &app, &QCoreApplication::quit);
+  // A log-off or shutdown goes ahead at once: nothing is asked, the tables
+  // are closed on the way out.
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager&) {});
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, &host, [&host] { host.close(); });
   host.show();
-  return app.exec();
+  const int result = app.exec();
+  FormSLFront = nullptr;
+  FormCorpMain = nullptr;
+  FormANGuest = nullptr;
+  return result;
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Paths.h"
+
 namespace {
 
 QString UniqueKey() { return QStringLiteral("ringwatch-test-") + QUuid::createUuid().toString(QUuid::Id128); }
@@ -36,4 +38,16 @@ TEST(RingwatchInstance, InstanceIsFreeAgainAfterTheRunEnds) {
   }
   RingwatchInstance next(key);
   EXPECT_TRUE(next.Claim());
+}
+
+TEST(RingwatchInstance, KeyNamesTheProgramFolder) {
+  QTemporaryDir a, b;
+  Paths::SetProgramFolderForTesting(a.path());
+  const QString keyA = RingwatchInstance::DefaultKey();
+  Paths::SetProgramFolderForTesting(a.path() + QStringLiteral("/./"));
+  EXPECT_EQ(RingwatchInstance::DefaultKey(), keyA);  // the same folder, spelt otherwise
+  Paths::SetProgramFolderForTesting(b.path());
+  EXPECT_NE(RingwatchInstance::DefaultKey(), keyA);
+  Paths::SetProgramFolderForTesting(QString());
+  EXPECT_LT(keyA.size(), 60);
 }

@@ -1,35 +1,135 @@
-// Ringwatch's host window in this version: it says plainly that calls are
-// not detected yet, stays on top at the top right, and Esc closes it.
+// Ringwatch's host window: its form, the start with the version test, the
+// tray menu, hiding without a notification area, the caller button and
+// the memo files.
 #include "callerid/TFormMainRingwatch.h"
 
-#include <QLabel>
-#include <QPushButton>
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
-TEST(TFormMainRingwatch, SaysCallDetectionIsNotAvailableAndClosesWithEsc) {
+#include "support/CallerFixture.h"
+#include "library/data/Openers.h"
+#include "library/ui/Message.h"
+#include "platform/Paths.h"
+
+namespace {
+
+TEST(TFormMainRingwatch, FormTrayMenuAndStart) {
+  TempDataFolder data;
+  MessageCapture capture;
   TFormMainRingwatch host;
   EXPECT_EQ(FormMainRingwatch, &host);
   EXPECT_EQ(host.objectName(), "FormMainRingwatch");
-  EXPECT_EQ(host.windowTitle(), QStringLiteral("발신자표시(CID)"));
+  EXPECT_EQ(host.windowTitle(), QStringLiteral(" 안경점관리(CID)"));
   EXPECT_TRUE(host.windowFlags() & Qt::WindowStaysOnTopHint);
-  auto* notice = host.findChild<QLabel*>("LabelNotice");
-  ASSERT_NE(notice, nullptr);
-  EXPECT_TRUE(notice->text().contains(QStringLiteral("감지하지 않습니다"))) << notice->text().toStdString();
-  EXPECT_EQ(host.findChild<QPushButton*>("ButtonClose")->text(), QStringLiteral("닫기[Esc]"));
+  EXPECT_EQ(host.size(), QSize(223, 45));
+  auto* button = host.findChild<QToolButton*>("SpeedButtonCaller");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), QStringLiteral("발신자표시"));
+  EXPECT_EQ(host.TrayIcon()->toolTip(), "CID");
+  QStringList items;
+  for (QAction* a : host.TrayMenu()->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(items, (QStringList{QStringLiteral("화면 보이기"), "-", QStringLiteral("화면 감추기"), QStringLiteral("종료")}));
+  EXPECT_EQ(host.TrayMenu()->defaultAction()->objectName(), "PopUpShowWindow");
 
   host.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-  EXPECT_GE(notice->width(), notice->sizeHint().width());  // the sentence is not cut
-  QTest::keyClick(&host, Qt::Key_Escape);
-  EXPECT_FALSE(host.isVisible());
+  EXPECT_EQ(capture.count(), 0) << capture.texts().join("|").toStdString();
+  EXPECT_TRUE(host.CallerIdRunning());
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_TRUE(host.CallLog().isOpen());
+  EXPECT_EQ(QDir::cleanPath(host.DataFolder), QDir::cleanPath(data.data()));
+  EXPECT_TRUE(QFileInfo::exists(data.program().file("LOG")));
+
+  // A call through the host's hooks: the lookup finds the customer.
+  CallerFixture::AddCustomer(data.data(), {5, QStringLiteral("홍길동"), QStringLiteral("02-555-6666")});
+  ASSERT_TRUE(host.Recorder()->RecordCall(1, 1, QString(), "2024.03.05 10:00", "025556666", QString(), QString()).ok);
+  ASSERT_EQ(host.CallList()->count(), 1);
+  EXPECT_EQ(host.CallList()->row(0).cell(CallColumn::kName), QStringLiteral("홍길동"));
+  EXPECT_TRUE(host.RecordExists(CallerFixture::Number(5), "P"));
+  EXPECT_FALSE(host.RecordExists(CallerFixture::Number(5), "C"));
+
+  QSignalSpy closed(&host, &TFormMainRingwatch::Closed);
+  host.TrayMenu()->findChild<QAction*>("PopUpExit")->trigger();
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_FALSE(host.CallLog().isOpen());
 }
 
-TEST(TFormMainRingwatch, BringForwardShowsAMinimisedWindow) {
+TEST(TFormMainRingwatch, VersionMismatchSaysSoAndKeepsRunning) {
+  TempDataFolder data;
+  TableLayout layout = *FindTableLayout(QStringLiteral("SLCIDT.DBF"));
+  for (dbf::FieldDesc& f : layout.fields)
+    if (f.name == "CIDSNUM") f = NumField("CIDSNUM", 20);
+  for (const char* f : {"SLCIDT.DBF", "SLCIDT.SMT", "SLCIDT.NSX"}) data.removeDataFile(QLatin1String(f));
+  ASSERT_TRUE(xCreateTable(data.dataFile(QStringLiteral("SLCIDT.DBF")), layout).ok);
+
+  MessageCapture capture;
   TFormMainRingwatch host;
-  host.showMinimized();
-  host.BringForward();
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  ASSERT_EQ(capture.count(), 1);
+  EXPECT_TRUE(capture.texts()[0].startsWith(QStringLiteral("프로그램 버전과 데이타베이스 버전이 일치하지 않아")));
+  EXPECT_FALSE(host.CallerIdRunning());
+  EXPECT_FALSE(host.CallerButton()->isEnabled());
+  EXPECT_FALSE(host.CallLog().isOpen());
   EXPECT_TRUE(host.isVisible());
+  // Nothing is recorded without the log, and nothing breaks.
+  EXPECT_FALSE(host.Recorder()->RecordCall(1, 1, QString(), "2024.03.05 10:00", "025556666", QString(), QString()).ok);
+}
+
+TEST(TFormMainRingwatch, HidingWithoutNotificationAreaMinimisesAndSaysSo) {
+  TempDataFolder data;
+  MessageCapture capture;
+  TFormMainRingwatch host;
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  if (QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "this desktop has a notification area";
+  host.HideToTray();
+  EXPECT_TRUE(host.isMinimized() || host.windowState() & Qt::WindowMinimized);
+  ASSERT_EQ(capture.count(), 1);
+  EXPECT_EQ(capture.texts()[0], QString(TFormMainRingwatch::NoTrayText()).replace('\\', '/'));
+  host.BringForward();
   EXPECT_FALSE(host.windowState() & Qt::WindowMinimized);
 }
+
+TEST(TFormMainRingwatch, CallerButtonShowsTheLastCallerWithTopOn) {
+  TempDataFolder data;
+  data.program().write("LOG/SLCALLER.INI", "[SET]\nTopOn=Y\nSCRON=N\n");
+  MessageCapture capture;
+  TFormMainRingwatch host;
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  ASSERT_TRUE(host.Recorder()->RecordCall(1, 1, QString(), "2024.03.05 10:00", "0299998888", QString(), QString()).ok);
+  EXPECT_EQ(host.CallerButton()->text(), QStringLiteral("02  -9999-8888\n"));
+  EXPECT_TRUE(host.lastCaller().number.isEmpty());
+  EXPECT_FALSE(host.lastCaller().serial.isEmpty());
+  // A buffered call does not replace it.
+  ASSERT_TRUE(host.Recorder()->RecordCall(1, 1, QString(), "2024.03.05 10:01", "0211112222", "B", QString()).ok);
+  EXPECT_EQ(host.CallerButton()->text(), QStringLiteral("02  -9999-8888\n"));
+}
+
+TEST(TFormMainRingwatch, CallerMemoFilesOfCustomersAndCompanies) {
+  TempDataFolder data;
+  TFormMainRingwatch host;
+  host.DataFolder = data.data();
+  EXPECT_EQ(host.CallerMemoPath(CallerFixture::Number(7), "P"), data.dataFile("MEMO/ANM-7.TXT"));
+  EXPECT_EQ(host.CallerMemoPath(CallerFixture::Number(7), "C"), data.dataFile("MEMO/SLC-7.TXT"));
+  QDir(data.dataFile("MEMO")).removeRecursively();
+  QPlainTextEdit memo;
+  memo.setPlainText(QStringLiteral("첫 줄\n둘째 줄"));
+  ASSERT_TRUE(host.SaveCallerMemo(&memo, CallerFixture::Number(7), "C"));  // the folder is made
+  memo.clear();
+  host.LoadCallerMemo(&memo, CallerFixture::Number(7), "C");
+  EXPECT_EQ(memo.toPlainText(), QStringLiteral("첫 줄\n둘째 줄"));
+  memo.setPlainText("x");
+  host.LoadCallerMemo(&memo, CallerFixture::Number(8), "P");  // no file: empty
+  EXPECT_TRUE(memo.toPlainText().isEmpty());
+}
+
+}  // namespace

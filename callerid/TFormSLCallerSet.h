@@ -1,0 +1,93 @@
+// " 환경설정": Ringwatch's settings window, the writer of SLCALLER.INI [SET]
+// and of SLUSER.INI [KT] and [LGCEN] (see callerid/logic/CallerSettings.h).
+// Created and shown modally by the call window and freed afterwards.
+//
+// Nine tabs: " 1.기본설정A ", " 2.기본설정B ", " 3.단말기 모델 ",
+// " 4.통신포트 ", " 5. KT OPEN API ", " 6.인터넷전화(070) ", " 7.수신제한 ",
+// " 8.외출중 알림 ", " 9.화면표시 ". Every switch is a check box named
+// "CheckBox" + its key (CheckBoxCIDNO), every text an edit named "Edit" +
+// its key (EditCIDN23, EditMYCALL).
+//
+//   "   저장[F12]"  writes every [SET] key and the accounts; result OK
+//   "  취소[Esc]"   writes nothing at all; result Cancel
+//   F3 / F4        the KT password and those of LG U+ lines 01-03 shown
+//                  in clear / masked
+// Checking TOPON clears SCRON and the other way round; checking the
+// out-of-office alert clears the large display (BIGON).
+//
+// User-interface thread only.
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include "callerid/logic/CallerSettings.h"
+#include "library/ui/ModalDialog.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+class TFormSLCallerSet : public ModalDialog {
+  Q_OBJECT
+ public:
+  explicit TFormSLCallerSet(QWidget* parent = nullptr);
+
+  // Reads both files into the controls (the LOG folder is created first).
+  void LoadValues();
+  // What the controls hold now.
+  CallerSet SetValues() const;
+  CallerAccounts AccountValues() const;
+
+  // "   저장[F12]": writes and accepts; a file that cannot be written is
+  // named and the window stays open.
+  void SaveClick();
+  // "  취소[Esc]".
+  void CancelClick();
+  // F3 / F4.
+  void ShowPasswords(bool clear);
+  // "회선정보추가(20회선)".
+  void PortSetClick();
+
+  QTabWidget* Tabs() const { return tabs_; }
+  static QStringList TabCaptions();
+
+ private:
+  QCheckBox* AddBox(QWidget* page, const QString& key, const QString& caption);
+  QLineEdit* AddEdit(const QString& key, int maxLength);
+
+  QTabWidget* tabs_ = nullptr;
+  QHash<QString, QCheckBox*> boxes_;  // upper-cased key
+  QHash<QString, QLineEdit*> edits_;
+  QButtonGroup* model_ = nullptr;
+  QButtonGroup* layoutKind_ = nullptr;
+  QButtonGroup* rows_ = nullptr;
+  QCheckBox* ktUse_ = nullptr;
+  QLineEdit* ktId_ = nullptr;
+  QLineEdit* ktPassword_ = nullptr;
+  QCheckBox* lgUse_ = nullptr;
+  QComboBox* lgLine_ = nullptr;
+  struct LgControls {
+    QCheckBox* use;
+    QLineEdit *id, *password, *forwardTo, *forwardFrom;
+    QComboBox* mode;
+  };
+  LgControls lg_[9] = {};
+  CallerSet loaded_;  // keys without a control keep what was read
+};
+
+// " 환경설정" for the names of lines 6 to 20 (SLCALLER.INI [SET] CIDx06 ..
+// CIDx20): "저장[F12]" writes them and accepts, "취소[Esc]" closes.
+class TFormSLCallerPortSet : public ModalDialog {
+  Q_OBJECT
+ public:
+  explicit TFormSLCallerPortSet(QWidget* parent = nullptr);
+  QLineEdit* LineEdit(int line) const { return edits_[line - 6]; }
+  void SaveClick();
+
+ private:
+  QLineEdit* edits_[15] = {};
+};
