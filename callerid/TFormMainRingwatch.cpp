@@ -272,10 +272,10 @@ void TFormMainRingwatch::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!placed_) {
     placed_ = true;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-      const QRect area = screen->availableGeometry();
-      move(area.right() - frameGeometry().width() + 1, area.top() + 30);
-    }
+    PlaceTopRight();
+    // The window manager adds its frame after the first show: placed
+    // again once the frame's size is known.
+    QTimer::singleShot(150, this, &TFormMainRingwatch::PlaceTopRight);
   }
   if (!started_) {
     started_ = true;
@@ -283,6 +283,13 @@ void TFormMainRingwatch::showEvent(QShowEvent* event) {
     StartCallerId();
     ShowCallWindow();
   }
+}
+
+void TFormMainRingwatch::PlaceTopRight() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  move(area.right() - frameGeometry().width() + 1, area.top() + 30);
 }
 
 void TFormMainRingwatch::changeEvent(QEvent* event) {

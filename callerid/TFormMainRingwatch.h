@@ -109,6 +109,8 @@ class TFormMainRingwatch : public QWidget {
  private:
   void ShowCall(const CallDisplay& call);
   void CloseTables();
+  // Flush with the right screen edge, 30 pixels from the top.
+  void PlaceTopRight();
 
   QToolButton* callerButton_ = nullptr;
   QSystemTrayIcon* tray_ = nullptr;

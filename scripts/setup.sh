@@ -13,7 +13,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-nanum-coding fonts-nanum fontconfig
   poppler-utils unzip zip python3 python3-pyftpdlib python3-aiosmtpd python3-openpyxl
-  xvfb xauth
+  xvfb xauth trayer
 )
 
 missing=()

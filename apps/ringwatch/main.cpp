@@ -35,7 +35,6 @@ int main(int argc, char* argv[]) {
   }
   QApplication app(argc, argv);  // the argument Orvane passes ("1") is not read
   QCoreApplication::setApplicationName(QStringLiteral("발신자표시(CID)"));
-  QGuiApplication::setApplicationDisplayName(QStringLiteral("발신자표시(CID)"));
   // The host hides into the notification area: closing it is what ends
   // the program, not the last visible window going away.
   app.setQuitOnLastWindowClosed(false);
