@@ -163,7 +163,8 @@ class KeyRuns::MergeSource final : public KeySource {
   bool HeadGreater(uint32_t a, uint32_t b) const {
     const Cursor& x = cursors_[a];
     const Cursor& y = cursors_[b];
-    const int c = std::memcmp(y.key.data(), x.key.data(), L_);
+    if (x.head != y.head) return y.head < x.head;
+    const int c = L_ > 8 ? std::memcmp(y.key.data() + 8, x.key.data() + 8, L_ - 8) : 0;
     return c != 0 ? c < 0 : y.recno < x.recno;
   }
 
@@ -176,6 +177,7 @@ class KeyRuns::MergeSource final : public KeySource {
     uint64_t leftBytes = 0;    // run bytes not read yet
     uint64_t leftEntries = 0;  // entries not decoded yet
     std::vector<uint8_t> key;  // the current key
+    uint64_t head = 0;         // its first eight bytes, big-endian (zeros past the key)
     uint32_t recno = 0;
   };
   struct Greater {
@@ -215,6 +217,13 @@ class KeyRuns::MergeSource final : public KeySource {
     std::memcpy(c.key.data() + shared, p + 2, rest);
     std::memset(c.key.data() + shared + rest, ' ', L_ - shared - rest);
     std::memcpy(&c.recno, p + 2 + rest, 4);
+    if (shared < 8) {
+      uint8_t h[8] = {};
+      std::memcpy(h, c.key.data(), std::min<size_t>(8, L_));
+      uint64_t v;
+      std::memcpy(&v, h, 8);
+      c.head = __builtin_bswap64(v);
+    }
     c.pos += 2 + rest + 4;
     --c.leftEntries;
     return true;

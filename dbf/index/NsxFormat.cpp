@@ -1,6 +1,7 @@
 #include "dbf/index/NsxFormat.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace dbf::nsx {
 
@@ -228,13 +229,33 @@ size_t EncodeLeafEntry(uint32_t recno, int r, const uint8_t* key, const uint8_t*
   const int L = keyLength;
   for (int b = 0; b < r; ++b) out[b] = static_cast<uint8_t>(recno >> (8 * b));
   int d = 0;
-  if (prev)
-    while (d < L && key[d] == prev[d]) ++d;
+  if (prev) {
+    // Eight bytes at a time, then the first differing byte.
+    while (d + 8 <= L) {
+      uint64_t x, y;
+      std::memcpy(&x, key + d, 8);
+      std::memcpy(&y, prev + d, 8);
+      if (x != y) {
+        d += __builtin_ctzll(x ^ y) / 8;
+        break;
+      }
+      d += 8;
+    }
+    if (d + 8 > L)
+      while (d < L && key[d] == prev[d]) ++d;
+  }
   if (d == L) {
     out[r] = static_cast<uint8_t>(r + 1);
     return r + 1;
   }
   int e = L;
+  const uint64_t trails = 0x0101010101010101ULL * trail;
+  while (e - 8 >= d) {
+    uint64_t x;
+    std::memcpy(&x, key + e - 8, 8);
+    if (x != trails) break;
+    e -= 8;
+  }
   while (e > d && key[e - 1] == trail) --e;
   out[r + 1] = static_cast<uint8_t>(d);
   if (e == d) {
