@@ -19,7 +19,9 @@
 //   [SUREM]    WEB (port 80)
 //   [NAMOO]    WEB (port 80)
 //   [MAIL]     SMTP (port 25): the installation's account, taken where the
-//              PC's own mail settings leave a value out; ADDR the sender
+//              PC's own mail settings leave a value out; ADDR the sender;
+//              SAMPLEHOST, SAMPLEUSER, SAMPLEADDR what the mail settings
+//              dialog proposes on a PC without its own
 //   [ETAX]     SOAP (port 80; SOAPPATH, default "/TI.asmx"; NAMESPACE;
 //              CERTKEY), FTP (statement files, port 9030, passive)
 //   [KTCASH]   the approval server: HOST, PORT (5500); PARTNER

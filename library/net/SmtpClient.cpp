@@ -1,6 +1,7 @@
 #include "library/net/SmtpClient.h"
 
 #include <QLocale>
+#include <QStringList>
 #include <QSysInfo>
 #include <cstdlib>
 #include <cstring>
@@ -29,9 +30,10 @@ QByteArray HeaderWord(const QString& text, const QByteArray& charset) {
 }
 
 QByteArray AddressHeader(const MailAddress& a, const QByteArray& charset) {
-  const QByteArray address = '<' + a.address.trimmed().toUtf8() + '>';
-  if (a.name.trimmed().isEmpty()) return address;
-  QByteArray word = HeaderWord(a.name.trimmed(), charset);
+  const QByteArray address = '<' + OneLine(a.address).toUtf8() + '>';
+  const QString name = OneLine(a.name);
+  if (name.isEmpty()) return address;
+  QByteArray word = HeaderWord(name, charset);
   if (!word.startsWith("=?")) word = '"' + word.replace('"', "") + '"';
   return word + ' ' + address;
 }
@@ -70,15 +72,28 @@ QByteArray ClientName() {
 
 }  // namespace
 
+QString OneLine(const QString& text) {
+  QString line = text;
+  line.remove(QLatin1Char('\r'));
+  line.remove(QLatin1Char('\n'));
+  return line.trimmed();
+}
+
 QByteArray ComposeMail(const MailMessage& m, const MailAddress& to, const QDateTime& date) {
+  return ComposeMail(m, QList<MailAddress>{to}, date);
+}
+
+QByteArray ComposeMail(const MailMessage& m, const QList<MailAddress>& to, const QDateTime& date) {
   const QByteArray nl = "\r\n";
   QByteArray out;
   const int offset = date.offsetFromUtc() / 60;
   out += "Date: " + QLocale::c().toString(date, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")).toLatin1() +
          (offset < 0 ? '-' : '+') + QByteArray::number(std::abs(offset) / 60 * 100 + std::abs(offset) % 60).rightJustified(4, '0') + nl;
-  out += "From: " + AddressHeader(m.from, m.charset) + nl;
-  out += "To: " + AddressHeader(to, m.charset) + nl;
-  out += "Subject: " + HeaderWord(m.subject.trimmed(), m.charset) + nl;
+  if (!OneLine(m.from.address).isEmpty()) out += "From: " + AddressHeader(m.from, m.charset) + nl;
+  QList<QByteArray> recipients;
+  for (const MailAddress& a : to) recipients.append(AddressHeader(a, m.charset));
+  out += "To: " + recipients.join(", ") + nl;
+  out += "Subject: " + HeaderWord(OneLine(m.subject), m.charset) + nl;
   out += "MIME-Version: 1.0" + nl;
   out += "Content-Type: " + m.contentType + "; charset=\"" + m.charset + '"' + nl;
   out += "Content-Transfer-Encoding: base64" + nl;
@@ -91,12 +106,22 @@ QByteArray ComposeMail(const MailMessage& m, const MailAddress& to, const QDateT
 SmtpClient::SmtpClient(Peer peer) : peer_(std::move(peer)) {}
 
 Result SmtpClient::send(const MailMessage& message, const MailAddress& to) {
+  return send(message, QList<MailAddress>{to});
+}
+
+Result SmtpClient::send(const MailMessage& message, const QList<MailAddress>& to) {
   Result r = CheckAddress(peer_);
   if (!r.ok) return r;
   r.ok = false;
+  if (to.isEmpty()) {
+    r.message = QStringLiteral("받는 사람의 메일주소가 없어 보내지 않았습니다.");
+    return r;
+  }
   if (!IsUtf8(message.charset)) {
-    for (const QString* text : {&message.subject, &message.body, &message.from.name, &to.name}) {
-      const QString bad = UnmappableIn(*text);
+    QStringList texts{message.subject, message.body, message.from.name};
+    for (const MailAddress& a : to) texts.append(a.name);
+    for (const QString& text : texts) {
+      const QString bad = UnmappableIn(text);
       if (!bad.isEmpty()) {
         r.message = QStringLiteral("메일의 글자 '%1'는 완성형 한글 코드(CP949)로 나타낼 수 없어 %2 보내지 않았습니다.")
                         .arg(bad, WithParticle(peer_.name, QStringLiteral("으로"), QStringLiteral("로")));
@@ -113,7 +138,7 @@ Result SmtpClient::send(const MailMessage& message, const MailAddress& to) {
   return r;
 }
 
-Result SmtpClient::attempt(const MailMessage& message, const MailAddress& to, bool login, bool* noLogin) {
+Result SmtpClient::attempt(const MailMessage& message, const QList<MailAddress>& to, bool login, bool* noLogin) {
   Result r;
   *noLogin = false;
   const QString server = WithParticle(peer_.name, QStringLiteral("이"), QStringLiteral("가"));
@@ -125,9 +150,9 @@ Result SmtpClient::attempt(const MailMessage& message, const MailAddress& to, bo
   CURL* h = easy.h;
   const QByteArray url = "smtp://" + peer_.host.trimmed().toUtf8() + ':' +
                          QByteArray::number(peer_.port > 0 ? peer_.port : 25) + '/' + ClientName();
-  const QByteArray from = '<' + message.from.address.trimmed().toUtf8() + '>';
+  const QByteArray from = '<' + OneLine(message.from.address).toUtf8() + '>';
   curl::List rcpt;
-  rcpt.add('<' + to.address.trimmed().toUtf8() + '>');
+  for (const MailAddress& a : to) rcpt.add('<' + OneLine(a.address).toUtf8() + '>');
   const QByteArray user = Cp949::Encode(peer_.user.trimmed());
   const QByteArray password = Cp949::Encode(peer_.password.trimmed());
   Outgoing outgoing{ComposeMail(message, to, QDateTime::currentDateTime())};
@@ -164,7 +189,9 @@ Result SmtpClient::attempt(const MailMessage& message, const MailAddress& to, bo
   } else if (rc == CURLE_LOGIN_DENIED || (lastCommand == "AUTH" && r.code >= 400)) {
     r.message = QStringLiteral("%1 로그인을 거부하였습니다 (사용자 %2).").arg(server, peer_.user.trimmed());
   } else if (r.code >= 400 && lastCommand == "RCPT") {
-    r.message = QStringLiteral("%1 받는 사람 주소(%2)를 거부하였습니다.").arg(server, to.address.trimmed());
+    QStringList addresses;
+    for (const MailAddress& a : to) addresses.append(OneLine(a.address));
+    r.message = QStringLiteral("%1 받는 사람 주소(%2)를 거부하였습니다.").arg(server, addresses.join(QStringLiteral(", ")));
   } else if (r.code >= 400 && lastCommand == "MAIL") {
     r.message = QStringLiteral("%1 보내는 사람 주소(%2)를 거부하였습니다.").arg(server, message.from.address.trimmed());
   } else if (r.code >= 400) {

@@ -149,6 +149,17 @@ qsizetype Unmappable(const QString& text) {
   return -1;
 }
 
+qsizetype NotEucKr(const QString& text) {
+  char buf[4];
+  size_t len = 0;
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype at = i;
+    if (!EncodeAt(text, i, buf, &len)) return at;
+    if (len == 2 && (static_cast<unsigned char>(buf[0]) < 0xA1 || static_cast<unsigned char>(buf[1]) < 0xA1)) return at;
+  }
+  return -1;
+}
+
 qsizetype ByteLength(const QString& text) {
   qsizetype n = 0;
   for (const QChar c : text) {

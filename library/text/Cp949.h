@@ -24,6 +24,11 @@ QString Decode(QByteArrayView bytes);
 // Index in `text` of the first character CP949 cannot hold, or -1.
 qsizetype Unmappable(const QString& text);
 
+// Index in `text` of the first character EUC-KR cannot hold, or -1.
+// EUC-KR is the KS X 1001 part of CP949 (both bytes 0xA1-0xFE): the 8,822
+// Hangul syllables of the extension ("똠", "햏") are CP949 only.
+qsizetype NotEucKr(const QString& text);
+
 // Length of `text` in CP949 bytes: one per ASCII character, two for every
 // other character (its CP949 width; text CP949 cannot hold is refused before
 // it is stored, see Unmappable()).

@@ -46,3 +46,11 @@ TEST(Cp949, CutsNeverSplitATwoByteCharacter) {
     EXPECT_EQ(Cp949::Decode(bytes.left(Cp949::SafeCut(bytes, c.max))), QString::fromUtf8(c.expected));
   }
 }
+
+TEST(Cp949, EucKrIsTheNarrowerKsX1001Part) {
+  struct Case {
+    const char* text;
+    qsizetype at;
+  } cases[] = {{"안녕하세요 abc ①", -1}, {"", -1}, {"가똠나", 1}, {"abc햏", 3}, {"日本語", -1}, {"x🎉", 1}};
+  for (const Case& c : cases) EXPECT_EQ(Cp949::NotEucKr(QString::fromUtf8(c.text)), c.at) << c.text;
+}

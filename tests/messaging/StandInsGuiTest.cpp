@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../library/support/StandInCases.h"
+#include "../library/support/TempProgramFolder.h"
 #include "library/ui/Message.h"
 #include "messaging/TFormDMMake.h"
 #include "messaging/TFormSLDM.h"
@@ -21,12 +22,27 @@ TEST_P(MessagingStandIn, ShowingSaysNotAvailableAndStaysHidden) { ExpectStandIn(
 INSTANTIATE_TEST_SUITE_P(
     Windows, MessagingStandIn,
     ::testing::Values(
-        StandInCase{"FormSLMailSend", [] { return new TFormSLMailSend; }, "이메일 보내기 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLDM", [] { return new TFormSLDM; }, "우편라벨(D.M) 인쇄 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormDMMake", [] { return new TFormDMMake; }, "기념일현황 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLSmsHelp", [] { return new TFormSLSmsHelp; },
                     "문자메시지 회원가입 및 이용안내 기능은 아직 준비되지 않았습니다."}),
     StandInCaseName);
+
+// The mail window is no longer a stand-in: showing it shows the window
+// itself, with its grid and without a notice.
+TEST(MailWindow, ShowingShowsTheWindowItself) {
+  TempProgramFolder folder;
+  MessageCapture capture;
+  TFormSLMailSend window;
+  window.Mode = QStringLiteral("N");
+  window.show();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.objectName(), "FormSLMailSend");
+  EXPECT_EQ(capture.count(), 0);
+  EXPECT_EQ(window.Rows().size(), 998);
+  window.close();
+  EXPECT_FALSE(window.isVisible());
+}
 
 TEST(TxSMSStandIn, SendAndProviderFormSayNotAvailable) {
   MessageCapture capture;

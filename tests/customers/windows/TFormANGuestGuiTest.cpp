@@ -34,6 +34,7 @@
 #include "library/ui/ModalDialog.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
+#include "messaging/TFormSLMailSend.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -552,11 +553,30 @@ TEST_F(GuestWindowTest, GoToCustomerSavesAPendingEntryFirst) {
 TEST_F(GuestWindowTest, SideButtonsOfLaterPartsSaySoInsteadOfDoingNothing) {
   TFormANGuest& w = Open();
   for (const char* name :
-       {"SpeedButtonSMS", "SpeedButtonRel", "SpeedButtonDoc", "SpeedButtonTel", "SpeedButtonMail"}) {
+       {"SpeedButtonSMS", "SpeedButtonRel", "SpeedButtonDoc", "SpeedButtonTel"}) {
     messages_.clear();
     Button(name)->click();
     EXPECT_EQ(messages_.count(), 1) << name;
   }
+}
+
+TEST_F(GuestWindowTest, TheMailButtonOpensTheMailWindowForTheShownCustomer) {
+  TFormANGuest& w = Open();
+  w.GoToCustomer(nullptr, QString(), "7", QString());
+  Edit("SLM18")->setText("guest7@mail.test");
+  messages_.clear();
+  Button("SpeedButtonMail")->click();
+  auto* mail = w.findChild<TFormSLMailSend*>();
+  ASSERT_NE(mail, nullptr);
+  EXPECT_TRUE(mail->isVisible());
+  EXPECT_EQ(messages_.count(), 0);
+  EXPECT_EQ(mail->Mode, "P");
+  const QList<MailRow> rows = mail->Rows();
+  ASSERT_EQ(rows.size(), 998);
+  EXPECT_EQ(rows[0].address, "guest7@mail.test");
+  EXPECT_EQ(rows[0].name, CustomerFixture::GeneratedName(7));
+  EXPECT_EQ(rows[1].address, QString());
+  mail->close();
 }
 
 TEST_F(GuestWindowTest, FamilyAndAnniversariesOpenForTheShownCustomer) {

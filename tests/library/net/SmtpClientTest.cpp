@@ -152,3 +152,37 @@ TEST(ComposeMail, UsesTheCharsetLabelAndBase64Lines) {
   EXPECT_EQ(HeaderOf(text, "Content-Type"), "text/html; charset=\"utf-8\"");
   for (const QByteArray& line : text.mid(text.indexOf("\r\n\r\n") + 4).split('\n')) EXPECT_LE(line.size(), 77);
 }
+
+TEST_F(SmtpClientTest, OneMessageToSeveralRecipientsWithoutASender) {
+  test_peers::SmtpPeer smtp(QStringLiteral("shop@mail.test"), QStringLiteral("4702"));
+  ASSERT_TRUE(smtp.ok());
+  MailMessage m = Message();
+  m.from = {};
+  m.charset = "UTF-8";
+  const QList<MailAddress> to{{QString(), QStringLiteral("a@mail.test")}, {QString(), QStringLiteral("b@mail.test")}};
+  const Result sent = SmtpClient(Local(smtp.port())).send(m, to);
+  ASSERT_TRUE(sent.ok) << sent.message.toStdString();
+  const QList<test_peers::SmtpSession> sessions = smtp.sessions();
+  ASSERT_EQ(sessions.size(), 1);
+  EXPECT_EQ(sessions[0].mailFrom, QStringLiteral("<>"));  // the null sender
+  EXPECT_EQ(sessions[0].recipients, (QStringList{QStringLiteral("a@mail.test"), QStringLiteral("b@mail.test")}));
+  EXPECT_EQ(HeaderOf(sessions[0].data, "From"), QByteArray());
+  EXPECT_EQ(HeaderOf(sessions[0].data, "To"), "<a@mail.test>, <b@mail.test>");
+  EXPECT_EQ(HeaderOf(sessions[0].data, "Content-Type"), "text/html; charset=\"UTF-8\"");
+  EXPECT_FALSE(SmtpClient(Local(smtp.port())).send(m, QList<MailAddress>{}).ok);
+}
+
+TEST(ComposeMail, LineBreaksInValuesStartNoHeaderOfTheirOwn) {
+  MailMessage m;
+  m.from = {QStringLiteral("Shop\r\nBcc: x@evil.test"), QStringLiteral("a@b.test\r\nBcc: y@evil.test")};
+  m.subject = QStringLiteral("sale\r\nBcc: z@evil.test");
+  m.body = QStringLiteral("hi");
+  const QByteArray text = ComposeMail(m, {QStringLiteral("Kim\nCc: w@evil.test"), QStringLiteral("c@d.test\r\n")},
+                                      QDateTime(QDate(2026, 12, 24), QTime(18, 0), QTimeZone(9 * 3600)));
+  const QByteArray headers = text.left(text.indexOf("\r\n\r\n"));
+  EXPECT_FALSE(headers.contains("\nBcc")) << headers.constData();
+  EXPECT_FALSE(headers.contains("\nCc")) << headers.constData();
+  EXPECT_EQ(HeaderOf(text, "To"), "\"KimCc: w@evil.test\" <c@d.test>");
+  EXPECT_EQ(HeaderOf(text, "Subject"), "saleBcc: z@evil.test");
+  EXPECT_EQ(headers.count('\n'), 6);  // seven headers: Date From To Subject MIME-Version Content-Type Encoding
+}

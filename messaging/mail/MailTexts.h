@@ -1,0 +1,34 @@
+// The stored mail texts: subject-and-body pairs in SLMAIL.DBF of the data
+// folder (MAILGRP group, MAILMSG title of at most 50 bytes, MAILMEM body),
+// listed in the order of the tag MAILGRP (group, then title).
+//
+// User-interface thread only.
+#pragma once
+
+#include <QString>
+
+#include "library/data/DbResult.h"
+
+class Dataset;
+
+struct MailText {
+  QString group;
+  QString title;
+  QString body;
+};
+
+// Appends a text with an empty group, as the mail window stores one:
+// opens SLMAIL.DBF of `dataFolder`, appends, commits and closes.
+DbResult StoreMailText(const QString& dataFolder, const QString& title, const QString& body);
+
+// Writes the three fields on the open table: a new record when `add`,
+// otherwise the current one, under its lock, then commits. The title is cut
+// to the field's 50 bytes on a character boundary.
+DbResult SaveMailText(Dataset& table, bool add, const MailText& text);
+
+// The current record's text (group and title trimmed, body as stored);
+// empty at the end of the table.
+MailText CurrentMailText(const Dataset& table);
+
+// Marks the current record deleted and commits.
+DbResult DeleteMailText(Dataset& table);
