@@ -18,27 +18,14 @@
 #include "library/text/Cp949.h"
 #include "messaging/mail/MailAccount.h"
 #include "messaging/mail/MailTexts.h"
+#include "tests/support/MailParts.h"
 #include "tests/support/NetPeers.h"
 
+using test_peers::BodyBytes;
+using test_peers::DecodeWord;
+using test_peers::HeaderOf;
+
 namespace {
-
-QByteArray HeaderOf(const QByteArray& message, const QByteArray& name) {
-  for (const QByteArray& line : message.left(message.indexOf("\r\n\r\n")).split('\n'))
-    if (line.startsWith(name + ": ")) return line.mid(name.size() + 2).trimmed();
-  return QByteArray();
-}
-
-// An RFC 2047 "B" word in EUC-KR decoded, with what follows it.
-QString DecodeWord(const QByteArray& word) {
-  const QRegularExpression re(QStringLiteral("^=\\?euc-kr\\?B\\?([A-Za-z0-9+/=]+)\\?=(.*)$"));
-  const auto m = re.match(QString::fromLatin1(word));
-  if (!m.hasMatch()) return QString::fromLatin1(word);
-  return Cp949::Decode(QByteArray::fromBase64(m.captured(1).toLatin1())) + m.captured(2);
-}
-
-QByteArray BodyBytes(const QByteArray& message) {
-  return QByteArray::fromBase64(message.mid(message.indexOf("\r\n\r\n") + 4));
-}
 
 class MailSendTest : public ::testing::Test {
  protected:

@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "library/text/Cp949.h"
+#include "tests/support/MailParts.h"
 #include "tests/support/NetPeers.h"
 
 using namespace net;
+
+using test_peers::BodyBytes;
+using test_peers::DecodeWord;
+using test_peers::HeaderOf;
 
 namespace {
 
@@ -40,20 +45,6 @@ class SmtpClientTest : public ::testing::Test {
     return m;
   }
 };
-
-// A header's value of a message (unfolded).
-QByteArray HeaderOf(const QByteArray& message, const QByteArray& name) {
-  for (const QByteArray& line : message.left(message.indexOf("\r\n\r\n")).split('\n'))
-    if (line.startsWith(name + ": ")) return line.mid(name.size() + 2).trimmed();
-  return QByteArray();
-}
-
-QString DecodeWord(const QByteArray& word) {
-  const QRegularExpression re(QStringLiteral("^=\\?euc-kr\\?B\\?([A-Za-z0-9+/=]+)\\?=(.*)$"));
-  const auto m = re.match(QString::fromLatin1(word));
-  if (!m.hasMatch()) return QString::fromLatin1(word);
-  return Cp949::Decode(QByteArray::fromBase64(m.captured(1).toLatin1())) + m.captured(2);
-}
 
 }  // namespace
 
