@@ -12,6 +12,7 @@
 #include "callerid/TFormMainRingwatch.h"
 #include "companies/TFormCorpMain.h"
 #include "customers/windows/TFormANGuest.h"
+#include "messaging/TFormSLMailSend.h"
 #include "shell/ShellServices.h"
 #include "tools/TFormSLFront.h"
 
@@ -51,6 +52,8 @@ int main(int argc, char* argv[]) {
   FormCorpMain = corp.get();
   auto front = std::make_unique<TFormSLFront>();
   FormSLFront = front.get();
+  auto mail = std::make_unique<TFormSLMailSend>();
+  FormSLMailSend = mail.get();
 
   QObject::connect(&instance, &RingwatchInstance::Requested, &host, &TFormMainRingwatch::ShowCallWindow);
   QObject::connect(&host, &TFormMainRingwatch::Closed, &app, &QCoreApplication::quit);
@@ -60,6 +63,7 @@ int main(int argc, char* argv[]) {
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &host, [&host] { host.close(); });
   host.show();
   const int result = app.exec();
+  FormSLMailSend = nullptr;
   FormSLFront = nullptr;
   FormCorpMain = nullptr;
   FormANGuest = nullptr;
