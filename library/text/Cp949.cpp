@@ -139,26 +139,27 @@ QString Decode(QByteArrayView bytes) {
   return out;
 }
 
-qsizetype Unmappable(const QString& text) {
+namespace {
+
+// Index of the first character CP949 (or, with `eucKr`, its KS X 1001 part)
+// cannot hold, or -1.
+qsizetype FirstRefused(const QString& text, bool eucKr) {
   char buf[4];
   size_t len = 0;
   for (qsizetype i = 0; i < text.size();) {
     const qsizetype at = i;
     if (!EncodeAt(text, i, buf, &len)) return at;
+    if (eucKr && len == 2 && (static_cast<unsigned char>(buf[0]) < 0xA1 || static_cast<unsigned char>(buf[1]) < 0xA1))
+      return at;
   }
   return -1;
 }
 
-qsizetype NotEucKr(const QString& text) {
-  char buf[4];
-  size_t len = 0;
-  for (qsizetype i = 0; i < text.size();) {
-    const qsizetype at = i;
-    if (!EncodeAt(text, i, buf, &len)) return at;
-    if (len == 2 && (static_cast<unsigned char>(buf[0]) < 0xA1 || static_cast<unsigned char>(buf[1]) < 0xA1)) return at;
-  }
-  return -1;
-}
+}  // namespace
+
+qsizetype Unmappable(const QString& text) { return FirstRefused(text, false); }
+
+qsizetype NotEucKr(const QString& text) { return FirstRefused(text, true); }
 
 qsizetype ByteLength(const QString& text) {
   qsizetype n = 0;
