@@ -45,10 +45,20 @@ const QString kSection = QStringLiteral("SLMailSend");
 
 QString KeptBodyFile() { return xLocalSettingsFile(QStringLiteral("SLMAIL.TXT")); }
 
-// The editors of the grid: Korean input for names, Latin for addresses.
+// The editors of the grid: Korean input for names, Latin for addresses;
+// Enter writes the cell and goes on to edit the next one.
 class MailCellDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && xIsEnterPress(event)) {
+      emit commitData(editor);
+      emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+      return true;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (editor)

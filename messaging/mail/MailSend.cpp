@@ -167,7 +167,7 @@ QString SendTestMail(const MailAccount& account, const QString& to, const QStrin
 }
 
 QByteArray MailtoLink(const QString& addr, const QString& subject, const QString& body, const QList<MailRow>& rows) {
-  QByteArray link = "mailto:" + Encoded(net::OneLine(addr), "@");
+  QByteArray link = "mailto:" + Encoded(net::OneLine(addr), "@,");
   link += "?subject=" + Encoded(subject.trimmed());
   link += "&body=" + Encoded(MailBody(body));
   QList<QByteArray> bcc;

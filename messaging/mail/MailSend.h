@@ -95,7 +95,8 @@ QString TestMailSubject();
 // The sample body the mail window and the settings dialog start with.
 QString MailSampleBody();
 
-// A mailto: link (RFC 6068, percent-encoded UTF-8): to `addr`, the subject,
+// A mailto: link (RFC 6068, percent-encoded UTF-8): to `addr` (several
+// addresses separated by ","), the subject,
 // the body with CR LF line ends and, as blind copies, the addresses of the
 // first 90 rows (blank rows give nothing).
 QByteArray MailtoLink(const QString& addr, const QString& subject, const QString& body,

@@ -42,8 +42,8 @@ class MailWindowTest : public ::testing::Test {
   QPushButton* Button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(QLatin1String(name)); }
   QCheckBox* Check(const char* name) { return window_.findChild<QCheckBox*>(QLatin1String(name)); }
 
-  // Customers 1..n in ANM.DBF; every tenth without an address.
-  void AddCustomers(int n) {
+  // Customers 1..n in ANM.DBF; every `gap`-th without an address.
+  void AddCustomers(int n, int gap = 10) {
     Dataset anm;
     anm.setFolder(folder_.data());
     anm.setTableName(QStringLiteral("ANM.DBF"));
@@ -52,7 +52,7 @@ class MailWindowTest : public ::testing::Test {
       ASSERT_TRUE(anm.appendBlank().ok);
       anm.setText(QStringLiteral("SLM01"), QStringLiteral("손님%1").arg(i));
       anm.setText(QStringLiteral("SLM05"), QStringLiteral("%1").arg(i, 10));
-      anm.setText(QStringLiteral("SLM18"), i % 10 == 0 ? QString() : QStringLiteral("guest%1@mail.test").arg(i));
+      anm.setText(QStringLiteral("SLM18"), i % gap == 0 ? QStringLiteral("없음") : QStringLiteral("guest%1@mail.test").arg(i));
       ASSERT_TRUE(anm.commit().ok);
     }
   }
@@ -104,6 +104,36 @@ TEST_F(MailWindowTest, TheRegisterSelectionFillsTheGridAndShowingAgainWhileOpenK
   window_.show();
   EXPECT_EQ(window_.Rows()[0].address, QStringLiteral("corp@mail.test"));
   EXPECT_EQ(window_.Rows()[1].address, QString());
+}
+
+TEST_F(MailWindowTest, AWholeRegisterOfMoreThan997AddressesGetsOneRowEach) {
+  AddCustomers(1200, 12);  // 1,100 with an address
+  Dataset anm;
+  ASSERT_TRUE(OpenCustomerTable(folder_.data(), anm, false, false).ok);
+  window_.SourceTable = &anm;
+  window_.Mode = QStringLiteral("A");
+  window_.Name = QStringLiteral("SLM01");
+  window_.Address = QStringLiteral("SLM18");
+  window_.show();
+  EXPECT_EQ(window_.Grid()->model()->rowCount() + 1, 1101);  // with the header row
+  EXPECT_EQ(window_.Rows().last().address, QStringLiteral("guest1199@mail.test"));
+}
+
+TEST_F(MailWindowTest, EnterWritesTheCellAndMovesOnToTheNext) {
+  window_.Mode = QStringLiteral("N");
+  window_.show();
+  QApplication::setActiveWindow(&window_);
+  QTableView* grid = window_.Grid();
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_A);  // typing on a cell opens its editor
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("@b.test"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(window_.Rows()[0].address, QStringLiteral("a@b.test"));
+  EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 2));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Kim"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(window_.Rows()[0].name, QStringLiteral("Kim"));
+  EXPECT_EQ(grid->currentIndex().row(), 1);
 }
 
 TEST_F(MailWindowTest, SendingShowsTheSummaryOrOpensTheErrorFile) {
