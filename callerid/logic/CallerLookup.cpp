@@ -91,8 +91,23 @@ QString xCallerVersionMessage() {
       "열려있는 모든 창을 닫고 { 환경정보-시스템점검 }에서\r정밀검사를 하면 문제가 해결됩니다.");
 }
 
+namespace {
+
+// Every field the recording writes is in the log (a log of an earlier
+// version lacks some; the system check brings it to the current layout).
+bool HoldsEveryField(const Dataset& log) {
+  const TableLayout* layout = FindTableLayout(QStringLiteral("SLCIDT.DBF"));
+  if (!layout) return true;
+  for (const dbf::FieldDesc& f : layout->fields)
+    if (log.fieldIndex(QString::fromLatin1(f.name.c_str())) < 0) return false;
+  return true;
+}
+
+}  // namespace
+
 bool xCallerTablesCurrent(const QString& dataFolder, Dataset& callLog, Dataset& companies) {
-  bool ok = OpenSLCIDTTable(dataFolder, callLog, true, false).ok && callLog.fieldType(QStringLiteral("CIDSNUM")) == 'C';
+  bool ok = OpenSLCIDTTable(dataFolder, callLog, true, false).ok && callLog.fieldType(QStringLiteral("CIDSNUM")) == 'C' &&
+            HoldsEveryField(callLog);
   if (ok) {
     ok = OpenSLCTable(dataFolder, companies, true, false).ok && companies.setOrder(QStringLiteral("SLM65")).ok &&
          companies.fieldType(QStringLiteral("SLM64")) == 'C';

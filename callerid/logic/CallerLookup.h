@@ -68,9 +68,10 @@ class CallerLookup {
 };
 
 // The database version test of the start: SLCIDT.DBF opens with CIDSNUM a
-// character field, and SLC.DBF opens (SLM65 order) with SLM64 a character
-// field. On success `callLog` and `companies` are left open; on failure
-// both are closed.
+// character field and every field the recording writes, and SLC.DBF opens
+// (SLM65 order) with SLM64 a character field. On success `callLog` and
+// `companies` are left open; on failure both are closed and nothing of
+// either file is changed.
 bool xCallerTablesCurrent(const QString& dataFolder, Dataset& callLog, Dataset& companies);
 
 // The message of a failed version test.

@@ -3,6 +3,8 @@
 // must not reach the query as they are.
 #include "callerid/logic/CallerLookup.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include "../support/CallerFixture.h"
@@ -149,6 +151,29 @@ TEST(CallerVersionTest, CharacterSerialPassesNumericSerialFails) {
   EXPECT_FALSE(log.isOpen());
   EXPECT_FALSE(slc.isOpen());
   EXPECT_TRUE(xCallerVersionMessage().contains(QStringLiteral("정밀검사")));
+}
+
+TEST(CallerVersionTest, AnEarlierKitsCallLogIsRefusedAndLeftAsItIs) {
+  TempDataFolder data;
+  // The call log as the kit of the previous version laid it out.
+  TableLayout earlier = *FindTableLayout(QStringLiteral("SLCIDT.DBF"));
+  earlier.fields = {CharField("CIDDATE", 10), CharField("CIDTIME", 8), CharField("CIDSERI", 10),
+                    CharField("CIDSNUM", 20), CharField("CIDMODE", 1)};
+  for (const char* f : {"SLCIDT.DBF", "SLCIDT.SMT", "SLCIDT.NSX"}) data.removeDataFile(QLatin1String(f));
+  ASSERT_TRUE(xCreateTable(data.dataFile(QStringLiteral("SLCIDT.DBF")), earlier).ok);
+  QFile file(data.dataFile(QStringLiteral("SLCIDT.DBF")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+
+  Dataset log, slc;
+  EXPECT_FALSE(xCallerTablesCurrent(data.data(), log, slc));
+  EXPECT_FALSE(log.isOpen());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray after = file.readAll();
+  ASSERT_EQ(after.size(), before.size());
+  after[28] = before[28];  // the header's index flag, set when the opener made the index
+  EXPECT_EQ(after, before);
 }
 
 }  // namespace
