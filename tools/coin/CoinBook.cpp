@@ -1,0 +1,256 @@
+#include "tools/coin/CoinBook.h"
+
+#include "dbf/Table.h"
+#include "library/data/EditScope.h"
+#include "library/data/PeriodTables.h"
+#include "library/text/KoreanText.h"
+#include "library/text/TextFill.h"
+#include "platform/Clock.h"
+
+namespace CoinBook {
+
+namespace {
+
+const QString kDayTag = QStringLiteral("SLB01");
+
+// Order and record of a table, put back when the scope ends.
+class PlaceKeeper {
+ public:
+  explicit PlaceKeeper(Dataset& t) : t_(t), order_(t.order()), recno_(t.recNo()), eof_(t.eof()) {}
+  ~PlaceKeeper() {
+    t_.setOrder(order_);
+    if (!eof_) t_.go(recno_);
+  }
+  void moveTo(quint32 recno) {
+    recno_ = recno;
+    eof_ = false;
+  }
+
+ private:
+  Dataset& t_;
+  int order_;
+  quint32 recno_;
+  bool eof_;
+};
+
+// The record before the current one in day order (0 at the beginning).
+quint32 RecordBefore(Dataset& t) {
+  if (t.eof()) return 0;
+  t.prior();
+  if (t.bof()) return 0;
+  return t.recNo();
+}
+
+DbResult LockWhole(Dataset& t) {
+  const dbf::Status s = t.table()->LockFile();
+  if (s.ok()) return DbResult::Ok();
+  if (s.code() == dbf::Status::Code::kLocked)
+    return DbResult::Fail(QStringLiteral("다른 사용자가 %1 파일을 사용중이라 잔액을 계산하지 못했습니다.\r잠시 후 "
+                                         "[잔액계산]을 다시 실행하십시오.")
+                              .arg(t.displayName()),
+                          QString(), s.code());
+  return xDbResult(s, t.displayName());
+}
+
+// Walks from the current record to the end in day order with `running`
+// as the balance before it; the file lock is held.
+DbResult Walk(Dataset& t, qint64 running) {
+  while (!t.eof()) {
+    running += t.integer(QStringLiteral("SLB11")) - t.integer(QStringLiteral("SLB12"));
+    if (t.integer(QStringLiteral("SLB13")) != running || t.text(QStringLiteral("SLB13")).isEmpty()) {
+      DbResult r = t.setInteger(QStringLiteral("SLB13"), running);
+      if (r) r = t.commit();
+      if (!r) {
+        t.cancel();
+        return r;
+      }
+    }
+    const DbResult r = t.next();
+    if (!r) return r;
+  }
+  return DbResult::Ok();
+}
+
+DbResult WalkAfter(Dataset& t, quint32 anchor) {
+  if (!t.isOpen()) return DbResult::Ok();
+  PlaceKeeper keep(t);
+  DbResult r = t.setOrder(kDayTag);
+  if (!r) return r;
+  r = LockWhole(t);
+  if (!r) return r;
+  qint64 running = 0;
+  if (anchor != 0) {
+    r = t.go(anchor);
+    if (r && t.deleted()) anchor = 0;  // removed meanwhile by another PC
+  }
+  if (!r) {
+    t.table()->UnlockFile();
+    return r;
+  }
+  if (anchor == 0) {
+    r = t.first();
+  } else {
+    running = t.integer(QStringLiteral("SLB13"));
+    r = t.next();
+  }
+  if (r) r = Walk(t, running);
+  const dbf::Status u = t.table()->UnlockFile();
+  if (r && !u.ok()) r = xDbResult(u, t.displayName());
+  return r;
+}
+
+}  // namespace
+
+Month PriorMonth(Month m) {
+  if (--m.month <= 0) {
+    m.month = 12;
+    --m.year;
+  }
+  return m;
+}
+
+Month NextMonth(Month m) {
+  if (++m.month > 12) {
+    m.month = 1;
+    ++m.year;
+  }
+  return m;
+}
+
+QString Period(Month m) { return QString::number(m.year * 100 + m.month); }
+
+Month ThisMonth() {
+  const QDate today = Clock::Now().date();
+  return {today.year(), today.month()};
+}
+
+DbResult OpenMonth(const QString& folder, Dataset& table, Month m, bool commit) {
+  return OpenCoinMonthTable(folder, table, commit, Period(m), false);
+}
+
+Entry ReadEntry(const Dataset& t) {
+  Entry e;
+  e.day = t.text(QStringLiteral("SLB01"));
+  e.description = t.text(QStringLiteral("SLB02"));
+  e.remark = t.text(QStringLiteral("SLB03")).trimmed();
+  e.other = t.text(QStringLiteral("SLB04")).trimmed();
+  e.vat = t.text(QStringLiteral("SLB05")) == QStringLiteral("VAT");
+  e.income = t.integer(QStringLiteral("SLB11"));
+  e.expense = t.integer(QStringLiteral("SLB12"));
+  e.vatAmount = t.integer(QStringLiteral("SLB14"));
+  e.balance = t.integer(QStringLiteral("SLB13"));
+  e.memo = t.memo(QStringLiteral("SLB09"));
+  return e;
+}
+
+qint64 VatAmount(bool vat, qint64 expense, qint64 income) {
+  if (!vat) return 0;
+  return xVatOf(expense > 0 ? expense : income);
+}
+
+QString ClassWord(qint64 expense) { return expense > 0 ? QStringLiteral("지출") : QStringLiteral("수입"); }
+
+QString DayText(const QString& typed) { return xPadLeft(typed.trimmed(), 2, QLatin1Char('0')); }
+
+DbResult SaveEntry(Dataset& t, bool isNew, const Entry& e, bool* written) {
+  if (written) *written = false;
+  if (!t.isOpen()) return DbResult::Fail(QStringLiteral("금전관리 자료가 열려있지 않습니다."));
+  const QString day = DayText(e.day);
+  QString oldDay;
+  EditScope scope;
+  DbResult r;
+  if (isNew) {
+    r = t.appendBlank();
+    if (!r) return r;
+    scope.keepAppended(t);
+  } else {
+    if (t.eof()) return DbResult::Fail(QStringLiteral("수정할 자료가 선택되지 않았습니다."));
+    r = t.lockRecord();
+    if (!r) return r;
+    oldDay = t.text(QStringLiteral("SLB01"));
+    r = scope.keep(t);
+  }
+  auto text = [&](const char* field, const QString& value) {
+    if (r) r = t.setText(QLatin1String(field), value);
+  };
+  auto number = [&](const char* field, qint64 value) {
+    if (r) r = t.setInteger(QLatin1String(field), value);
+  };
+  text("SLB01", day);
+  text("SLB02", e.description);
+  text("SLB03", e.remark);
+  text("SLB04", e.other);
+  text("SLB05", e.vat ? QStringLiteral("VAT") : QString());
+  number("SLB11", e.income);
+  number("SLB12", e.expense);
+  number("SLB14", e.vatAmount);
+  if (r) r = t.setMemo(QStringLiteral("SLB09"), e.memo);
+  if (!r) {
+    t.cancel();
+    t.unlockRecord();
+    return r;  // the scope takes back a new record
+  }
+  r = t.unlockRecord();
+  if (r) r = t.commit();
+  if (!r) return r;
+  scope.commit();
+  if (written) *written = true;
+
+  // The balances from the earlier of the old and the new place on.
+  const quint32 saved = t.recNo();
+  quint32 anchor = 0;
+  {
+    PlaceKeeper keep(t);
+    r = t.setOrder(kDayTag);
+    if (!r) return r;
+    if (!isNew && oldDay < day) {
+      bool found = false;
+      t.seek(oldDay, &found);  // the first entry at or after the old day
+      if (t.eof()) t.go(saved);
+      anchor = RecordBefore(t);
+    } else {
+      t.go(saved);
+      anchor = RecordBefore(t);
+    }
+    keep.moveTo(saved);
+  }
+  return WalkAfter(t, anchor);
+}
+
+DbResult DeleteEntry(Dataset& t) {
+  if (!t.isOpen() || t.eof()) return DbResult::Fail(QStringLiteral("삭제할 자료가 선택되지 않았습니다."));
+  quint32 anchor = 0;
+  quint32 after = 0;
+  const quint32 current = t.recNo();
+  {
+    PlaceKeeper keep(t);
+    DbResult r = t.setOrder(kDayTag);
+    if (!r) return r;
+    t.go(current);
+    anchor = RecordBefore(t);
+    t.go(current);
+    t.next();
+    after = t.eof() ? 0 : t.recNo();
+  }
+  DbResult r = t.lockRecord();
+  if (!r) return r;
+  r = t.deleteRecord();
+  const DbResult u = t.unlockRecord();
+  if (r) r = u;
+  if (r) r = t.commit();
+  if (!r) return r;
+  r = WalkAfter(t, anchor);
+  // The table stands on the entry that followed the deleted one.
+  if (after != 0) {
+    t.go(after);
+  } else {
+    t.last();
+  }
+  return r;
+}
+
+DbResult RecalcBalanceAfter(Dataset& t, quint32 anchor) { return WalkAfter(t, anchor); }
+
+DbResult RecalcMonth(Dataset& t) { return WalkAfter(t, 0); }
+
+}  // namespace CoinBook

@@ -1,0 +1,79 @@
+// The cash book's month tables: one table per month (COIN/DB<YYYYMM>.DBF)
+// with one record per entry, and the running balance kept in SLB13.
+//
+// Balance rule: the balance of an entry is the balance of the entry before
+// it in day order (tag SLB01; entries of one day in stored order) plus its
+// income minus its expense; the first entry of a month starts from 0. No
+// balance is carried over from another month.
+//
+// The balance walks take the table's file lock for their length, so walks
+// of several PCs on one month run one after the other and the last one
+// leaves every balance right. A save or delete writes its record under its
+// record lock first; a lock not granted in time gives a message and writes
+// nothing.
+//
+// User-interface thread only.
+#pragma once
+
+#include <QString>
+
+#include "library/data/Dataset.h"
+
+namespace CoinBook {
+
+struct Month {
+  int year = 2000;
+  int month = 1;
+  bool operator==(const Month&) const = default;
+};
+// Month before and after (across the turn of the year).
+Month PriorMonth(Month m);
+Month NextMonth(Month m);
+// "YYYYMM".
+QString Period(Month m);
+Month ThisMonth();
+
+// Opens (creating on first use) the month table of the data folder `folder`;
+// the table ends on the day order.
+DbResult OpenMonth(const QString& folder, Dataset& table, Month m, bool commit = true);
+
+// One entry as the entry panel holds it.
+struct Entry {
+  QString day;          // "01".."31" (any two characters are stored)
+  QString description;  // SLB02
+  QString remark;       // SLB03
+  QString other;        // SLB04
+  bool vat = false;     // SLB05 == "VAT"
+  qint64 income = 0;    // SLB11
+  qint64 expense = 0;   // SLB12
+  qint64 vatAmount = 0; // SLB14
+  QString memo;         // SLB09
+  qint64 balance = 0;   // SLB13 (read only)
+};
+Entry ReadEntry(const Dataset& table);
+
+// The VAT contained in the entry: the expense decides when above 0,
+// otherwise the income; 0 when the amounts hold no VAT.
+qint64 VatAmount(bool vat, qint64 expense, qint64 income);
+// "지출" for a positive expense, "수입" otherwise.
+QString ClassWord(qint64 expense);
+// The day as stored: trimmed and right-aligned to two characters with "0".
+QString DayText(const QString& typed);
+
+// Writes the entry: a new record (isNew) or the current one; then the
+// balances from the earlier of the entry's old and new places onwards.
+// The table stays on the entry, in the order it had.
+// *written (optional) tells whether the entry itself was stored (a failure
+// of the balance walk leaves it stored).
+DbResult SaveEntry(Dataset& table, bool isNew, const Entry& entry, bool* written = nullptr);
+// Deletes the current entry and rewrites the balances after it.
+DbResult DeleteEntry(Dataset& table);
+
+// Rewrites the balances of the records after `anchor` in day order
+// (anchor 0: the whole month from 0), starting from the anchor's stored
+// balance. Order and position are restored.
+DbResult RecalcBalanceAfter(Dataset& table, quint32 anchor);
+// The whole month from 0 ("잔액계산[F7]"); the order is restored.
+DbResult RecalcMonth(Dataset& table);
+
+}  // namespace CoinBook
