@@ -4,7 +4,6 @@
 
 #include "../library/support/StandInCases.h"
 #include "library/ui/Message.h"
-#include "tools/TFormCoinMain.h"
 #include "tools/TFormPostMain.h"
 #include "tools/TFormSLDoc.h"
 #include "tools/TFormSLFront.h"
@@ -28,7 +27,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StandInCase{"FormYearMain", [] { return new TFormYearMain; }, "일정계획관리 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormYearData", [] { return new TFormYearData; }, "연중행사 기능은 아직 준비되지 않았습니다."},
-        StandInCase{"FormCoinMain", [] { return new TFormCoinMain; }, "금전관리(금전출납부) 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormPostMain", [] { return new TFormPostMain; }, "전국우편번호관리 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormZipMain", [] { return new TFormZipMain; }, "전국도로명주소관리 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLFront", [] { return new TFormSLFront; }, "상담관리 기능은 아직 준비되지 않았습니다."},
