@@ -38,6 +38,7 @@
 #include "shell/dialogs/TFormFontChange.h"
 #include "shell/dialogs/TFormSLScope93.h"
 #include "tools/coin/CoinBook.h"
+#include "tools/coin/CoinGrid.h"
 #include "tools/coin/CoinReports.h"
 #include "tools/coin/TFormCoinBefore.h"
 #include "tools/coin/TFormCoinFound.h"
@@ -88,17 +89,7 @@ TFormCoinMain::~TFormCoinMain() {
 }
 
 void TFormCoinMain::BuildLayout() {
-  model_ = new DatasetGridModel(table_,
-                                {{"SLB01", "일", 30, 'C'},
-                                 {"SLB02", "적 요", 110, 'L'},
-                                 {"SLB03", "비 고", 190, 'L'},
-                                 {"SLB12", "지 출", 95, 'R'},
-                                 {"SLB11", "수 입", 95, 'R'},
-                                 {"SLB13", "잔 액", 100, 'R'},
-                                 {"SLB14", "부가세", 80, 'R'},
-                                 {"SLB04", "기타사항", 190, 'L'},
-                                 {"SLB05", "VAT", 40, 'C'}},
-                                this);
+  model_ = new DatasetGridModel(table_, CoinGridColumns(), this);
   grid_ = new QTableView(this);
   grid_->setObjectName(QStringLiteral("DBGrid1"));
   grid_->setModel(model_);
@@ -258,9 +249,7 @@ void TFormCoinMain::BuildLayout() {
     ++row;
   };
   addRow(dayLabel, day_);
-  auto* classLabel = new QLabel(QStringLiteral("구분"), panel_);
   addRow(descriptionLabel, description_, class_);
-  (void)classLabel;
   addRow(new QLabel(QStringLiteral(" 지    출"), panel_), expense_);
   addRow(new QLabel(QStringLiteral(" 수    입"), panel_), income_);
   fields->addWidget(vat_, row++, 1, 1, 2);

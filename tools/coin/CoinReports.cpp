@@ -70,6 +70,21 @@ void PrintNext(TxDBReport* report, const QString& text) {
   prt.PrintAt(prt.CurrentRow() + 1, 1, text);
 }
 
+// Runs a report of the cash book's month table in description order (tag
+// SLB02) and puts the table's order and record back afterwards. `report`
+// holds the title, name, footer lines and callbacks; `slot` points the
+// report object at the engine while it runs.
+void RunByDescription(Dataset& table, TxDBReport& report, TxDBReport*& slot) {
+  PlaceBack back(table);
+  table.setOrder(QStringLiteral("SLB02"));
+  table.first();
+  DatasetReportCursor cursor(table);
+  report.Table = &cursor;
+  slot = &report;
+  report.Execute();
+  slot = nullptr;
+}
+
 }  // namespace
 
 // ---- TSLPrt91 ----------------------------------------------------------------------------------
@@ -81,6 +96,7 @@ void TSLPrt91::Run(const QString& title) {
   report_ = &report;
   report.Title = title;
   report.ReportName = QStringLiteral("SLPRT#91");
+  report.Landscape = true;  // the entry line is wider than a portrait page
   report.FooterLines = 10;
   report.Table = &cursor;
   report.RangeOption = AllowFromStart;
@@ -274,17 +290,11 @@ void TSLPrt91::PrintSummary() {
 void TSLPrt92::Run(const QString& title) {
   if (!Table || !Table->isOpen()) return;
   if (!xLoadPrintForm(xPrintFormPath(QStringLiteral("slprt#92.txt")), form_, 11)) return;
-  PlaceBack back(*Table);
-  Table->setOrder(QStringLiteral("SLB02"));
-  Table->first();
   title_ = title;
-  DatasetReportCursor cursor(*Table);
   TxDBReport report;
-  report_ = &report;
   report.Title = title;
   report.ReportName = QStringLiteral("SLPRT#92");
   report.FooterLines = 10;
-  report.Table = &cursor;
   report.RangeOption = AllowFromStart;
   report.OnReportStart = [this] {
     page_ = 1;
@@ -297,8 +307,7 @@ void TSLPrt92::Run(const QString& title) {
   report.OnPageHeader = [this] { PrintHeading(); };
   report.OnDetail = [this] { CollectEntry(); };
   report.OnPageFooter = [this] { PrintFoot(); };
-  report.Execute();
-  report_ = nullptr;
+  RunByDescription(*Table, report, report_);
 }
 
 void TSLPrt92::Print(int line, const PrintTriples& triples) {
@@ -363,17 +372,12 @@ void TSLPrt92::PrintFoot() {
 void TSLPrt97::Run(const QString& title) {
   if (!Table || !Table->isOpen()) return;
   if (!xLoadPrintForm(xPrintFormPath(QStringLiteral("SLPRT#97.txt")), form_, 21)) return;
-  PlaceBack back(*Table);
-  Table->setOrder(QStringLiteral("SLB02"));
-  Table->first();
   title_ = title;
-  DatasetReportCursor cursor(*Table);
   TxDBReport report;
-  report_ = &report;
   report.Title = title;
   report.ReportName = QStringLiteral("SLPRT#97");
+  report.Landscape = true;
   report.FooterLines = 9;
-  report.Table = &cursor;
   report.RangeOption = AllowFromStart;
   report.OnReportStart = [this] {
     page_ = 1;
@@ -384,8 +388,7 @@ void TSLPrt97::Run(const QString& title) {
   report.OnPageHeader = [this] { PrintHeading(); };
   report.OnDetail = [this] { PrintEntry(); };
   report.OnPageFooter = [this] { PrintFoot(); };
-  report.Execute();
-  report_ = nullptr;
+  RunByDescription(*Table, report, report_);
 }
 
 void TSLPrt97::Print(int line, const PrintTriples& triples) {

@@ -1,5 +1,7 @@
 #include "tools/coin/TFormCoinBefore.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -17,6 +19,7 @@
 #include "library/ui/WindowStateKeeper.h"
 #include "shell/dialogs/TFormFontChange.h"
 #include "tools/coin/CoinBook.h"
+#include "tools/coin/CoinGrid.h"
 
 namespace {
 const QString kKey = QStringLiteral("CoinBefore");
@@ -25,17 +28,7 @@ const QString kKey = QStringLiteral("CoinBefore");
 TFormCoinBefore::TFormCoinBefore(QWidget* parent) : ModalDialog(parent) {
   setObjectName(QStringLiteral("FormCoinBefore"));
   setWindowTitle(QStringLiteral(" 이전달 자료에서 가져오기"));
-  model_ = new DatasetGridModel(table_,
-                                {{"SLB01", "일", 30, 'C'},
-                                 {"SLB02", "적 요", 110, 'L'},
-                                 {"SLB03", "비 고", 190, 'L'},
-                                 {"SLB12", "지 출", 95, 'R'},
-                                 {"SLB11", "수 입", 95, 'R'},
-                                 {"SLB13", "잔 액", 100, 'R'},
-                                 {"SLB14", "부가세", 80, 'R'},
-                                 {"SLB04", "기타사항", 190, 'L'},
-                                 {"SLB05", "VAT", 40, 'C'}},
-                                this);
+  model_ = new DatasetGridModel(table_, CoinGridColumns(), this);
   model_->SetColumnBackground(0, QColor(Qt::yellow));
   model_->SetColumnBackground(5, QColor(0xDA, 0xEB, 0xFA));
   grid_ = new QTableView(this);
@@ -139,4 +132,16 @@ bool TFormCoinBefore::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return ModalDialog::eventFilter(watched, event);
+}
+
+// Up and Down outside the grid move the grid's record and give it the focus.
+void TFormCoinBefore::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if ((key == Qt::Key_Up || key == Qt::Key_Down) && !grid_->hasFocus() && model_->rowCount() > 0) {
+    const int row = std::clamp(grid_->currentIndex().row() + (key == Qt::Key_Up ? -1 : 1), 0, model_->rowCount() - 1);
+    grid_->setCurrentIndex(model_->index(row, 0));
+    grid_->setFocus();
+    return;
+  }
+  ModalDialog::keyPressEvent(event);
 }

@@ -78,6 +78,7 @@ TFormCoinFound::TFormCoinFound(QWidget* parent) : ModalDialog(parent) {
   outer->addWidget(searchBox);
   outer->addLayout(lower);
   outer->addWidget(close, 0, Qt::AlignRight);
+  outer->setSizeConstraint(QLayout::SetFixedSize);
   WindowStateKeeper::Install(this, QStringLiteral("CoinFound"), 290, 400);
 }
 

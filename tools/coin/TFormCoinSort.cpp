@@ -32,6 +32,7 @@ TFormCoinSort::TFormCoinSort(QWidget* parent) : ModalDialog(parent) {
   auto* outer = new QVBoxLayout(this);
   outer->addWidget(box);
   outer->addWidget(ok, 0, Qt::AlignRight);
+  outer->setSizeConstraint(QLayout::SetFixedSize);
   WindowStateKeeper::Install(this, QStringLiteral("CoinSort"), 300, 450);
 }
 

@@ -29,6 +29,7 @@
 #include "messaging/TFormDMMake.h"
 #include "messaging/TFormSLMailSend.h"
 #include "platform/Clock.h"
+#include "tools/TFormCoinMain.h"
 #include "tools/TFormSLFront.h"
 
 namespace {
@@ -160,7 +161,10 @@ TEST_F(MainMenu, CashBookNeedsTheMoneyRight) {
   {
     MessageCapture capture;
     run("MenuCoinMain");
-    EXPECT_EQ(capture.texts(), QStringList{u("금전관리(금전출납부) 기능은 아직 준비되지 않았습니다.")});
+    EXPECT_TRUE(capture.texts().isEmpty());
+    ASSERT_NE(FormCoinMain, nullptr);
+    EXPECT_TRUE(FormCoinMain->isVisible());
+    FormCoinMain->close();
   }
   takeRight("COS");
   MessageCapture capture;
