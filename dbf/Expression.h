@@ -4,7 +4,9 @@
 // Language (keywords, functions and field names in any letter case):
 //   literals    "text"  'text'  123  12.5  .T.  .F.
 //   fields      NAME (C and D fields are texts; a date is its YYYYMMDD
-//               bytes; N fields are numbers; L fields logical values)
+//               bytes; N fields are numbers; L fields logical values;
+//               M fields are their memo texts, when the expression was
+//               compiled with a memo reader, cut at kMaxMemoText bytes)
 //   operators   + (text concatenation or addition)  - * /  unary + -
 //               = == <> # != < <= > >= $   .AND. .OR. .NOT. !   ( )
 //   functions   SUBSTR(s,start[,count])  LEFT(s,n)  RIGHT(s,n)  UPPER(s)
@@ -27,7 +29,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,15 +44,22 @@ namespace expr {
 class Program;
 }
 
+// Reads the memo text a memo field's 10 record bytes point to.
+using MemoReader = std::function<Status(const uint8_t* field, std::string* out)>;
+
 class Expression {
  public:
   enum class Type { kText, kNumber, kLogical };
 
+  // The longest part of a memo text an expression sees.
+  static constexpr size_t kMaxMemoText = 1u << 18;
+
   // Compiles text. kSyntax names the problem and its position (unknown
-  // field or function, unterminated text, type mismatch, stray token);
-  // *out stays null then.
+  // field or function, unterminated text, type mismatch, stray token, a
+  // memo field without a memo reader); *out stays null then. A memo that
+  // cannot be read evaluates as an empty text.
   static Status Compile(std::string_view text, const RecordLayout& layout,
-                        std::unique_ptr<Expression>* out);
+                        std::unique_ptr<Expression>* out, MemoReader memo = {});
   ~Expression();
 
   Type type() const;

@@ -7,7 +7,11 @@ namespace dbf {
 
 Status Table::SetQuery(std::string_view expression) {
   std::unique_ptr<Expression> e;
-  Status s = Expression::Compile(expression, header_.layout, &e);
+  // Memo fields read their texts from the memo file (the current record's
+  // pending memos are written first, below).
+  MemoReader memo;
+  if (hasMemo_) memo = [this](const uint8_t* field, std::string* out) { return memo_.Read(field, out); };
+  Status s = Expression::Compile(expression, header_.layout, &e, std::move(memo));
   if (!s.ok()) return Status::Syntax(name_ + ": " + s.detail());
   if (e->type() != Expression::Type::kLogical)
     return Status::Syntax(name_ + ": not a condition (its value is not logical): " +

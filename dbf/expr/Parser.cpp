@@ -179,8 +179,8 @@ constexpr int kMaxDepth = 200;
 
 class Parser {
  public:
-  Parser(std::string_view text, const RecordLayout& layout, Program* prog)
-      : lex_(text), layout_(layout), prog_(prog) {}
+  Parser(std::string_view text, const RecordLayout& layout, Program* prog, bool memos)
+      : lex_(text), layout_(layout), prog_(prog), memos_(memos) {}
 
   bool Run(std::string* error) {
     if (!Advance()) return Fail(error);
@@ -463,9 +463,14 @@ class Parser {
       case 'N': n.op = Op::kFieldNumber; n.type = Type::kNumber; break;
       case 'L': n.op = Op::kFieldLogical; n.type = Type::kLogical; break;
       case 'M':
-        error_ = "memo field " + f.name + " cannot be used in an expression (column " +
-                 std::to_string(t.pos) + ")";
-        return -1;
+        if (!memos_) {
+          error_ = "memo field " + f.name + " cannot be used in an expression (column " +
+                   std::to_string(t.pos) + ")";
+          return -1;
+        }
+        n.op = Op::kFieldMemo;
+        n.maxLength = Expression::kMaxMemoText;
+        break;
       default: break;
     }
     return Add(std::move(n));
@@ -540,6 +545,7 @@ class Parser {
   Token tok_;
   std::string error_;
   int depth_ = 0;
+  bool memos_ = false;
 };
 
 }  // namespace
@@ -549,10 +555,14 @@ Expression::Expression(std::unique_ptr<expr::Program> p) : program_(std::move(p)
 Expression::~Expression() = default;
 
 Status Expression::Compile(std::string_view text, const RecordLayout& layout,
-                           std::unique_ptr<Expression>* out) {
+                           std::unique_ptr<Expression>* out, MemoReader memo) {
   out->reset();
   auto prog = std::make_unique<expr::Program>();
-  expr::Parser parser(text, layout, prog.get());
+  if (memo)
+    prog->readMemo = [memo = std::move(memo)](const uint8_t* field, std::string* text) {
+      return memo(field, text).ok();
+    };
+  expr::Parser parser(text, layout, prog.get(), static_cast<bool>(prog->readMemo));
   std::string error;
   if (!parser.Run(&error)) return Status::Syntax(error + " in: " + std::string(text));
   out->reset(new Expression(std::move(prog)));
@@ -571,7 +581,7 @@ std::vector<uint32_t> Expression::FieldOffsets() const {
   std::vector<uint32_t> out;
   for (const expr::Node& n : program_->nodes)
     if (n.op == expr::Op::kFieldText || n.op == expr::Op::kFieldNumber ||
-        n.op == expr::Op::kFieldLogical)
+        n.op == expr::Op::kFieldLogical || n.op == expr::Op::kFieldMemo)
       out.push_back(n.offset + (n.length > 64 ? n.length - 1 : 0));
   return out;
 }

@@ -75,6 +75,12 @@ TextView Program::EvalText(int32_t i, const uint8_t* rec) {
   switch (n.op) {
     case Op::kConstText:
       return {reinterpret_cast<const uint8_t*>(n.text.data()), n.text.size()};
+    case Op::kFieldMemo: {
+      n.memo.clear();
+      if (!readMemo || !readMemo(rec + n.offset, &n.memo)) n.memo.clear();
+      const size_t len = n.memo.size() < n.maxLength ? n.memo.size() : n.maxLength;
+      return {reinterpret_cast<const uint8_t*>(n.memo.data()), len};
+    }
     case Op::kFieldText:
     case Op::kDtos:
       if (n.op == Op::kDtos) return EvalText(n.a, rec);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ enum class Type : uint8_t { kText, kNumber, kLogical };
 
 enum class Op : uint8_t {
   kConstText, kConstNumber, kConstLogical,
-  kFieldText, kFieldNumber, kFieldLogical,
+  kFieldText, kFieldNumber, kFieldLogical, kFieldMemo,
   kDeleted,
   kNot, kAnd, kOr,
   kNeg, kAdd, kSub, kMul, kDiv,
@@ -38,6 +39,7 @@ struct Node {
   std::string text;                // constant text
   size_t maxLength = 0;            // of a text result
   std::vector<uint8_t> buffer;     // for built texts
+  std::string memo;                // a memo field's text of the current record
 };
 
 struct TextView {
@@ -49,6 +51,8 @@ class Program {
  public:
   std::vector<Node> nodes;
   int32_t root = -1;
+  // Reads memo texts (set when the expression uses memo fields).
+  std::function<bool(const uint8_t* field, std::string* out)> readMemo;
 
   TextView EvalText(int32_t i, const uint8_t* rec);
   double EvalNumber(int32_t i, const uint8_t* rec);

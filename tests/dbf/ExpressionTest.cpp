@@ -226,3 +226,46 @@ TEST_F(ExpressionQuery, QuotedValuesMatchLiterallyAndCannotChangeTheCondition) {
     EXPECT_EQ(dbftest::Walk(table_.get()), c.hits);
   }
 }
+
+// The consultation and call logs search their memos: a memo field in a
+// query is its memo text, whatever its length, also one assigned to the
+// current record and not yet written.
+TEST(ExpressionMemo, QueriesSearchMemoTexts) {
+  TempDir dir;
+  const std::string path = dir.File("LOG.DBF");
+  ASSERT_TRUE(dbf::Table::Create(path, {{"NAME", 'C', 10, 0, 0}, {"NOTE", 'M', 10, 0, 0}}, {}).ok());
+  std::unique_ptr<dbf::Table> t;
+  dbf::OpenOptions o;
+  o.exclusive = true;
+  ASSERT_TRUE(dbf::Table::Open(path, o, &t).ok());
+  const std::string rows[][2] = {
+      {"a", Cp949("안경테 수리 문의\r\n다음 주 방문")},
+      {"b", ""},
+      {"c", std::string(10000, '.') + Cp949("수리")},
+      {"d", "abc"},
+  };
+  for (const auto& row : rows) {
+    ASSERT_TRUE(t->AppendBlank().ok());
+    ASSERT_TRUE(t->SetText(0, row[0]).ok());
+    ASSERT_TRUE(t->SetMemo(1, row[1]).ok());
+    ASSERT_TRUE(t->Commit().ok());
+  }
+  ASSERT_TRUE(t->GoTo(4).ok());
+  ASSERT_TRUE(t->SetMemo(1, Cp949("수리 끝")).ok());  // pending
+  const std::vector<QueryCase> cases = {
+      {R"("수리" $ NOTE)", {1, 3, 4}},
+      {R"("방문" $ NOTE .and. NAME = "a")", {1}},
+      {R"("" $ NOTE)", {1, 2, 3, 4}},
+      {R"(len(NOTE) = 0)", {2}},
+      {R"(upper(NOTE) = "ABC" .or. NOTE + "!" = "!")", {2}},
+  };
+  for (const QueryCase& c : cases) {
+    SCOPED_TRACE(c.expression);
+    Status s = t->SetQuery(Cp949(c.expression));
+    ASSERT_TRUE(s.ok()) << s.ToString();
+    EXPECT_EQ(dbftest::Walk(t.get()), c.hits);
+  }
+  // An index key still cannot hold a memo.
+  std::unique_ptr<Expression> e;
+  EXPECT_EQ(Expression::Compile("NOTE", t->layout(), &e).code(), Status::Code::kSyntax);
+}
