@@ -9,6 +9,7 @@
 #include "dbf/Table.h"
 #include "dbf/index/KeyBuilder.h"
 #include "dbf/index/NsxIndexSet.h"
+#include "library/data/TableFit.h"
 #include "library/settings/Folders.h"
 #include "platform/Paths.h"
 
@@ -26,6 +27,13 @@ DbResult OpenRegistered(const char* fileName, const QString& folder, Dataset& ds
   return xOpenIndexedTable(folder, QString::fromLatin1(fileName), ds, commit, rebuild, Layout(fileName));
 }
 
+// An open table that falls short of its layout is closed again.
+DbResult CheckStructure(Dataset& ds, const TableLayout& layout) {
+  const DbResult r = xCheckStructure(ds.table()->layout(), layout, QFileInfo(ds.filePath()).fileName());
+  if (!r) ds.close();
+  return r;
+}
+
 DbResult OpenPlain(const char* usualName, const QString& folder, Dataset& ds, bool commit) {
   ds.close();
   if (ds.tableName().trimmed().isEmpty()) ds.setTableName(QString::fromLatin1(usualName));
@@ -33,7 +41,9 @@ DbResult OpenPlain(const char* usualName, const QString& folder, Dataset& ds, bo
   DatasetOpen how;
   how.fullCommit = xFullCommit(commit);
   how.index = false;
-  return ds.open(how);
+  DbResult r = ds.open(how);
+  if (r) r = CheckStructure(ds, Layout(usualName));
+  return r;
 }
 
 // Another PC that found the index missing too may be building it now; its
@@ -88,7 +98,7 @@ DbResult xDeleteIndexFile(const QString& tablePath) {
   return xDbResult(s, xIndexFileName(tablePath));
 }
 
-DbResult xCreateIndexFile(const QString& tablePath, const std::vector<TagLayout>& tags) {
+DbResult xCreateIndexFile(const QString& tablePath, const std::vector<TagLayout>& tags, const TableLayout* layout) {
   const QString file = QFileInfo(tablePath).fileName();
   dbf::OpenOptions o;
   o.exclusive = true;
@@ -101,6 +111,10 @@ DbResult xCreateIndexFile(const QString& tablePath, const std::vector<TagLayout>
                               .arg(file),
                           QString::fromStdString(s.ToString()), s.code());
   if (!s.ok()) return xTableOpenResult(s, tablePath);
+  if (layout) {
+    const DbResult fits = xCheckStructure(t->layout(), *layout, file);
+    if (!fits) return fits;
+  }
   // A key naming a field the table lacks is named in the message.
   for (const TagLayout& tag : tags) {
     dbf::KeyBuilder kb;
@@ -132,12 +146,13 @@ DbResult xOpenIndexedTable(const QString& folder, const QString& fileName, Datas
     indexExists = false;
   }
   if (!indexExists) {
-    DbResult r = xCreateIndexFile(path, layout.tags);
+    DbResult r = xCreateIndexFile(path, layout.tags, &layout);
     if (!r && !(r.code == dbf::Status::Code::kInUse && WaitForIndexFile(path))) return r;
   }
   DatasetOpen how;
   how.fullCommit = xFullCommit(commit);
   DbResult r = ds.open(how);
+  if (r) r = CheckStructure(ds, layout);
   if (!r) return r;
   if (layout.defaultOrder > 0) {
     r = ds.setOrder(layout.defaultOrder);

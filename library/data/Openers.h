@@ -13,6 +13,9 @@
 //      and xAutoSave() allows it, else normal commit;
 //   5. the default order (tag 3 for SLC.DBF, tag 1 for every other indexed
 //      table) is selected; the record the open left current stays current.
+// A table whose structure lacks a field of its layout, or holds one
+// narrower than the layout (TableFit.h), is refused with a message naming
+// the file and the field, so nothing is ever written into it.
 // An index file that exists is used as it is: a missing single tag is only
 // made again after the file is deleted (the system check does that). A
 // damaged index file is reported (its name in the message) and the dataset
@@ -94,9 +97,11 @@ DbResult xOpenIndexedTable(const QString& folder, const QString& fileName, Datas
                            bool rebuild, const TableLayout& layout);
 
 // Makes the index file of an existing table with `tags` in order, in a short
-// exclusive open (a message when another program has the table open or a
-// key names a field the table lacks; nothing is left behind then).
-DbResult xCreateIndexFile(const QString& tablePath, const std::vector<TagLayout>& tags);
+// exclusive open (a message when another program has the table open, the
+// table falls short of `layout` (when given) or a key names a field the
+// table lacks; nothing is left behind then).
+DbResult xCreateIndexFile(const QString& tablePath, const std::vector<TagLayout>& tags,
+                          const TableLayout* layout = nullptr);
 
 // Deletes the index file of a table (the ".NSX" of the same base name,
 // found whatever its case) unless another program has it open. Ok when

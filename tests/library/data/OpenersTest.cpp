@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 #include "../support/TempDataFolder.h"
 #include "dbf/Table.h"
 #include "dbf/index/NsxIndexSet.h"
@@ -247,6 +249,68 @@ TEST(Openers, FindsTablesAndIndexesWhateverTheirCase) {
   Dataset ds;
   ASSERT_TRUE(OpenSLRELTable(xDataPath(), ds, false, false).ok);
   EXPECT_TRUE(folder.dataExists(QStringLiteral("slrel.nsx")));
+}
+
+// A table made with another structure than its layout: `change` edits the
+// layout's fields before the table is created in place of the kit's.
+void Remake(const TempDataFolder& folder, const QString& file,
+            const std::function<void(std::vector<dbf::FieldDesc>*)>& change) {
+  const TableLayout* layout = FindTableLayout(file);
+  ASSERT_TRUE(layout);
+  TableLayout other = *layout;
+  change(&other.fields);
+  QFile::remove(folder.dataFile(file));
+  QFile::remove(folder.dataFile(other.baseName() + QStringLiteral(".SMT")));
+  ASSERT_TRUE(xCreateTable(folder.dataFile(file), other).ok);
+}
+
+struct ShortfallCase {
+  const char* file;
+  TableOpener open;
+  std::function<void(std::vector<dbf::FieldDesc>*)> change;
+  const char* field;     // named in the message
+  const char* says;      // part of the message
+};
+
+TEST(Openers, ATableThatFallsShortOfItsLayoutIsNeverOpenedForWriting) {
+  auto field = [](std::vector<dbf::FieldDesc>* f, const char* name) -> dbf::FieldDesc& {
+    for (dbf::FieldDesc& d : *f)
+      if (d.name == name) return d;
+    ADD_FAILURE() << name;
+    return f->front();
+  };
+  const ShortfallCase cases[] = {
+      {"SLLST.DBF", OpenSLLSTTable, [&](auto* f) { field(f, "SLLST01").length = 10; }, "SLLST01", "10자리로 11자리보다"},
+      {"SLCIDT.DBF", OpenSLCIDTTable,
+       [](auto* f) { std::erase_if(*f, [](const dbf::FieldDesc& d) { return d.name == "CIDNAME"; }); }, "CIDNAME",
+       "항목이 없어"},
+      {"SLDOC.DBF", OpenSLDOCTable, [&](auto* f) { field(f, "SLDOC02") = CharField("SLDOC02", 2); }, "SLDOC02",
+       "숫자 항목이 아니어서"},
+      {"SLLST.DBF", OpenSLLSTTable, [&](auto* f) { field(f, "SLLST88") = CharField("SLLST88", 10); }, "SLLST88",
+       "메모 항목이 아니어서"},
+      {"SLCOMT.DBF", OpenSLCOMTTable, [&](auto* f) { field(f, "SLCOMT13").length = 8; }, "SLCOMT13", "8자리로"},
+  };
+  for (const ShortfallCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDataFolder folder;
+    Remake(folder, QString::fromLatin1(c.file), c.change);
+    Dataset ds;
+    const DbResult r = c.open(xDataPath(), ds, true, false);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(ds.isOpen());
+    EXPECT_TRUE(r.message.contains(QString::fromLatin1(c.file)) && r.message.contains(QString::fromLatin1(c.field)) &&
+                r.message.contains(QString::fromUtf8(c.says)))
+        << r.message.toStdString();
+    EXPECT_EQ(r.message.count(QLatin1Char('.')), 2) << "one sentence";  // the file name's dot and the full stop
+  }
+  // Wider fields and fields the layout does not know are fine.
+  TempDataFolder folder;
+  Remake(folder, QStringLiteral("SLLST.DBF"), [&](auto* f) {
+    field(f, "SLLST01").length = 20;
+    f->push_back(CharField("OLDNOTE", 30));
+  });
+  Dataset ds;
+  EXPECT_TRUE(OpenSLLSTTable(xDataPath(), ds, true, false).ok);
 }
 
 // ---- Address tables ---------------------------------------------------------------------------------
