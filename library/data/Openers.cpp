@@ -1,9 +1,12 @@
 #include "library/data/Openers.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+
+#include <algorithm>
 
 #include "dbf/FileName.h"
 #include "dbf/Table.h"
@@ -14,6 +17,9 @@
 #include "platform/Paths.h"
 
 namespace {
+
+// The longest wait for another program's short exclusive hold.
+constexpr qint64 kHoldWaitMs = 2000;
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -149,9 +155,16 @@ DbResult xOpenIndexedTable(const QString& folder, const QString& fileName, Datas
     DbResult r = xCreateIndexFile(path, layout.tags, &layout);
     if (!r && !(r.code == dbf::Status::Code::kInUse && WaitForIndexFile(path))) return r;
   }
+  // The program that made the index may still hold the table for a moment
+  // (as does a pack): a short exclusive hold is waited for.
+  QDeadlineTimer deadline(std::min<qint64>(Dataset::Environment().lockTimeout.count(), kHoldWaitMs));
   DatasetOpen how;
   how.fullCommit = xFullCommit(commit);
   DbResult r = ds.open(how);
+  while (!r && r.code == dbf::Status::Code::kInUse && !deadline.hasExpired()) {
+    QThread::msleep(20);
+    r = ds.open(how);
+  }
   if (r) r = CheckStructure(ds, layout);
   if (!r) return r;
   if (layout.defaultOrder > 0) {

@@ -8,9 +8,13 @@
 //      when asked (never one that another program has open);
 //   3. a missing index file is made in a short exclusive open with every tag
 //      of the table in its order; when another program has the table open
-//      this fails with a message and nothing is made;
+//      the opener waits (as long as for a lock) for the index file that
+//      program may be making, and otherwise fails with a message, having
+//      made nothing;
 //   4. the table opens shared, with full commit when the caller asks for it
-//      and xAutoSave() allows it, else normal commit;
+//      and xAutoSave() allows it, else normal commit (while another program
+//      holds it exclusively the opener tries again within the lock
+//      time-out, at most 2 seconds);
 //   5. the default order (tag 3 for SLC.DBF, tag 1 for every other indexed
 //      table) is selected; the record the open left current stays current.
 // A table whose structure lacks a field of its layout, or holds one

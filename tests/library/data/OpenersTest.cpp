@@ -5,7 +5,9 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "../support/TempDataFolder.h"
 #include "dbf/Table.h"
@@ -216,6 +218,30 @@ TEST(Openers, MissingIndexWhileAnotherHasTheTableOpenFailsAndMakesNothing) {
   EXPECT_FALSE(folder.dataExists(QStringLiteral("ANM.NSX")));
   other.close();
   EXPECT_TRUE(OpenCustomerTable(xDataPath(), ds, false, false).ok);
+}
+
+// Two PCs opening a table whose index is missing at the same moment: the
+// one that finds the table held while the other makes the index waits for
+// the index and for the other to let go of the table.
+TEST(Openers, AnotherMakingTheMissingIndexIsWaitedFor) {
+  TempDataFolder folder(3000);
+  std::unique_ptr<dbf::Table> other;
+  dbf::OpenOptions hold;
+  hold.exclusive = true;
+  hold.engine = Dataset::Environment();
+  ASSERT_TRUE(dbf::Table::Open(QFile::encodeName(folder.dataFile(QStringLiteral("ANM.DBF"))).toStdString(), hold, &other)
+                  .ok());
+  std::thread maker([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(dbf::NsxIndexSet::Create(other.get(), xTagDefs(FindTableLayout(QStringLiteral("ANM.DBF"))->tags)).ok());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(other->Close().ok());
+  });
+  Dataset ds;
+  const DbResult r = OpenCustomerTable(xDataPath(), ds, false, false);
+  maker.join();
+  EXPECT_TRUE(r.ok) << r.message.toStdString();
+  EXPECT_EQ(ds.orderName(), QStringLiteral("SLM05"));
 }
 
 TEST(Openers, RebuildLeavesAnIndexInUseAlone) {
