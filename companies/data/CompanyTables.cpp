@@ -1,0 +1,155 @@
+#include "companies/data/CompanyTables.h"
+
+#include "library/text/Cp949.h"
+#include "library/text/TextConvert.h"
+#include "platform/Paths.h"
+
+namespace Companies {
+
+namespace {
+
+const QString kNumberTag = QStringLiteral("SLM05");
+
+QString WithoutBlanks(QString text) {
+  text.remove(QLatin1Char(' '));
+  return text;
+}
+
+// A second open of the company table in number order with deleted
+// companies visible, so look-ups see every number ever given.
+DbResult OpenNumberProbe(Dataset& slc, Dataset& probe) {
+  DbResult r = probe.openSameTable(slc);
+  if (r) r = probe.setOrder(kNumberTag);
+  if (r) probe.setShowDeleted(true);
+  return r;
+}
+
+}  // namespace
+
+DbResult LastNumber(Dataset& slc, QString* last) {
+  last->clear();
+  Dataset probe;
+  DbResult r = OpenNumberProbe(slc, probe);
+  if (r) r = probe.last();
+  if (!r) return r;
+  *last = probe.eof() ? QStringLiteral("0").rightJustified(kNumberWidth, QLatin1Char(' ')) : probe.raw(kNumberTag);
+  return DbResult::Ok();
+}
+
+DbResult NextNumber(Dataset& slc, QString* number) {
+  return xNextKeyNumber(slc, kNumberTag, QStringLiteral("관리번호"), number);
+}
+
+NewNumberLock NumberLock() {
+  return NewNumberLock(
+      QStringLiteral("SLCNO.LCK"), QStringLiteral("관리번호"),
+      QStringLiteral("다른 사용자가 새 업체를 저장하고 있어 저장하지 못했습니다.\r잠시 후 다시 저장하십시오."));
+}
+
+DbResult NumberTaken(Dataset& slc, const QString& number, bool* taken, bool* deleted) {
+  *taken = false;
+  if (deleted) *deleted = false;
+  Dataset probe;
+  DbResult r = OpenNumberProbe(slc, probe);
+  if (!r) return r;
+  bool found = false;
+  r = probe.seekExact(xNumberForm(number), &found);
+  if (!r) return r;
+  // Several records may share a number (an import, an old program); one
+  // live holder makes it an ordinary duplicate.
+  bool live = false;
+  for (; r && found && !probe.eof() && probe.raw(kNumberTag) == xNumberForm(number); r = probe.next()) {
+    *taken = true;
+    if (!probe.deleted()) {
+      live = true;
+      break;
+    }
+  }
+  if (!r) return r;
+  if (deleted) *deleted = *taken && !live;
+  return DbResult::Ok();
+}
+
+QString NumberTakenQuestion() {
+  return QStringLiteral("관리번호는\r중복되어서는 안됩니다.!\r\r새로운 관리번호를 자동으로 부여한 후\r저장하겠습니까 ?");
+}
+
+QString OwnerKey(OwnerForm form, const QString& number) {
+  switch (form) {
+    case OwnerForm::kNumberKind:
+      return xNumberForm(number) + kKind;
+    case OwnerForm::kKindNumber:
+      return kKind + xNumberForm(number);
+    case OwnerForm::kNumber:
+      return xNumberForm(number);
+    case OwnerForm::kFileNumber:
+      break;
+  }
+  return number.trimmed();
+}
+
+QString MemoPath(const QString& dataFolder, const QString& number) {
+  return Paths::Join(dataFolder, QStringLiteral("MEMO/SLC-%1.TXT").arg(OwnerKey(OwnerForm::kFileNumber, number)));
+}
+
+QString PictureKey(const QString& number) { return kKind + OwnerKey(OwnerForm::kFileNumber, number); }
+
+QString PicturePath(const QString& dataFolder, const QString& number) {
+  return Paths::Join(dataFolder, QStringLiteral("IMAGE/M%1.OLE").arg(PictureKey(number)));
+}
+
+QString SearchNamesAndPhones(const QString& date, const QString& name, const QString& representative,
+                             const QString& contact, const QStringList& phones) {
+  QString text = date + name + representative + contact + phones.join(QLatin1Char(','));
+  text.remove(QLatin1Char(' '));
+  text.remove(QLatin1Char('-'));
+  return Cp949::LeftBytes(text, 170);
+}
+
+QString SearchAddresses(const QStringList& lines) { return Cp949::LeftBytes(WithoutBlanks(lines.join(QString())), 100); }
+
+QString SearchOthers(const QStringList& items) { return Cp949::LeftBytes(WithoutBlanks(items.join(QString())), 100); }
+
+QString MailCode(bool businessSite, bool headOffice) {
+  if (businessSite && headOffice) return QStringLiteral("3");
+  if (businessSite) return QStringLiteral("1");
+  if (headOffice) return QStringLiteral("2");
+  return QStringLiteral("0");
+}
+
+QString MailPostCode(const QString& mailCode, const QString& siteZip, const QString& headZip) {
+  return mailCode == QLatin1String("1") ? siteZip : headZip;
+}
+
+AddressForms SaveAddress(const AddressForms& stored, bool roadNameBox, const QString& zip, const QString& line1,
+                         const QString& line2) {
+  AddressForms a = stored;
+  const bool storedRoad = stored.flag == QLatin1String("Y");
+  if (storedRoad != roadNameBox) {
+    a.otherZip = stored.zip;
+    a.otherLine1 = stored.line1;
+    a.otherLine2 = stored.line2;
+  }
+  a.flag = roadNameBox ? QStringLiteral("Y") : QStringLiteral("N");
+  a.zip = zip;
+  a.line1 = line1;
+  a.line2 = line2;
+  return a;
+}
+
+int MatchingPhone(const QString& phone, const QStringList& shown) {
+  auto digitsOf = [](const QString& text) {
+    QString d;
+    for (QChar c : text)
+      if (c.isDigit()) d += c;
+    return d;
+  };
+  if (xIsEmpty(phone)) return -1;
+  const QString digits = digitsOf(phone);
+  if (digits.isEmpty()) return -1;
+  for (int i = 0; i < shown.size(); ++i)
+    if (digitsOf(shown[i]) == digits) return i;
+  return -1;
+}
+
+}  // namespace Companies
