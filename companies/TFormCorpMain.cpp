@@ -1,11 +1,424 @@
 #include "companies/TFormCorpMain.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QToolButton>
+
+#include "companies/TFormCorpMainSet.h"
+#include "companies/data/CompanyTables.h"
+#include "library/settings/Folders.h"
+#include "library/settings/Rights.h"
+#include "library/text/TextConvert.h"
+#include "library/ui/Message.h"
+#include "library/ui/TxEdit.h"
+#include "library/ui/WindowState.h"
+#include "library/ui/WindowStateKeeper.h"
+#include "tools/TFormSLImage.h"
+#include "tools/memo/MemoPad.h"
+#include "tools/memo/TFormSLMemo.h"
+
 TFormCorpMain* FormCorpMain = nullptr;
 
-TFormCorpMain::TFormCorpMain(QWidget* parent)
-    : TStandInForm(QStringLiteral("FormCorpMain"), QStringLiteral(" 업체 자료관리"),
-                   QStringLiteral("업체관리 기능은 아직 준비되지 않았습니다."), parent) {}
+namespace {
 
-bool TFormCorpMain::GoToCompany(QWidget*, const QString&, const QString&, const QString&) { return NotAvailable(); }
+const QString kFormKey = QStringLiteral("SLCorpMain");
+const QString kSortSection = QStringLiteral("CorpMain");
+// The grey of browse state and of the number edit (235, 235, 235).
+const QColor kBrowseColour(235, 235, 235);
+// The colour of a telephone edit that matches the caller's number.
+const QColor kCallColour(216, 228, 248);
+// The telephones GoToCompany compares, in this order.
+const char* const kPhoneFields[] = {"SLM13", "SLM12", "SLM27", "SLM28", "SLM29", "SLM34", "SLM35", "SLM36"};
 
-bool TFormCorpMain::NewCompanyFromCall(const QString&, const QString&) { return NotAvailable(); }
+}  // namespace
+
+TFormCorpMain::TFormCorpMain(QWidget* parent) : QWidget(parent) {
+  BuildLayout();
+  connect(buttons_["SpeedButtonNew"], &QPushButton::clicked, this, &TFormCorpMain::NewCompany);
+  connect(buttons_["SpeedButtonRep"], &QPushButton::clicked, this, &TFormCorpMain::ChangeCompany);
+  connect(buttons_["SpeedButtonDel"], &QPushButton::clicked, this, &TFormCorpMain::DeleteCompany);
+  connect(buttons_["BitBtnSaveOk"], &QPushButton::clicked, this, [this] { Save(); });
+  connect(buttons_["BitBtnSaveCancel"], &QPushButton::clicked, this, &TFormCorpMain::CancelEntry);
+  connect(buttons_["BitBtnExit"], &QPushButton::clicked, this, &QWidget::close);
+  connect(buttons_["SpeedButtonSET"], &QPushButton::clicked, this, &TFormCorpMain::OpenSettings);
+  connect(buttons_["SpeedButtonMEM"], &QPushButton::clicked, this, &TFormCorpMain::OpenMemoPad);
+  connect(buttons_["SpeedButtonIMG"], &QPushButton::clicked, this, &TFormCorpMain::OpenPicture);
+  // Search, sort, browse-all and the card print come with the company
+  // register; the side records with their own windows.
+  const struct {
+    const char* button;
+    const char* what;
+  } later[] = {{"SpeedButtonSeek", "업체검색"},  {"SpeedButtonSort", "업체정렬"},   {"SpeedButtonAll", "업체 전체보기"},
+               {"SpeedButtonPRT", "업체카드 인쇄"}, {"SpeedButtonSAW", "사원정보"},  {"SpeedButtonLST", "거래내역"},
+               {"SpeedButtonCOM", "기타내역"},    {"SpeedButtonMOD", "일련번호"},   {"SpeedButtonREL", "관계인자료"},
+               {"SpeedButtonSMS", "개별문자"},    {"SpeedButtonMAL", "e-메일전송"}, {"SpeedButtonDOC", "문서파일"},
+               {"SpeedButtonTEL", "수신내역"},    {"SpeedButtonSAP", "사업자정보"}};
+  for (const auto& l : later) {
+    const QString what = QString::fromUtf8(l.what);
+    connect(buttons_[QLatin1String(l.button)], &QPushButton::clicked, this, [this, what] { NotYetAvailable(what); });
+  }
+  for (auto* box : {siteRoad_, headRoad_}) box->setEnabled(false);
+  WindowStateKeeper::Install(this, kFormKey, 100, 12);
+  resize(1180, 720);
+  EnterBrowseState();
+  PaintEditsForBrowse();
+}
+
+TFormCorpMain::~TFormCorpMain() {
+  if (FormCorpMain == this) FormCorpMain = nullptr;
+}
+
+// ---- Showing and closing ------------------------------------------------------------------------
+
+void TFormCorpMain::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (event->spontaneous() || model_.isOpen()) return;
+  DataFolder = xDataPath();
+  const DbResult r = model_.Open(DataFolder, xToInt(xReadString(kSortSection, QStringLiteral("SORT"), QStringLiteral("1"))));
+  if (!r) xMessage(r.message);
+  ReadSettings();
+  ShowRecord();
+  EnterBrowseState();
+  PaintEditsForBrowse();
+  OpenedByGoTo = false;
+}
+
+void TFormCorpMain::closeEvent(QCloseEvent* event) {
+  // An entry in progress is dropped without a question; the next show
+  // starts in browse state.
+  if (model_.isOpen()) xWriteString(kSortSection, QStringLiteral("SORT"), QString::number(model_.Close()));
+  EnterBrowseState();
+  PaintEditsForBrowse();
+  if (OpenerForm && OpenerForm->isVisible()) OpenerForm->activateWindow();
+  QWidget::closeEvent(event);
+}
+
+// ---- Settings -------------------------------------------------------------------------------------
+
+void TFormCorpMain::ReadSettings() {
+  settings_ = CorpSettings::Read();
+  GoMemo = settings_.goMemo;
+  AddPic = settings_.addPic;
+  for (const CorpSettings::LabelRow& row : CorpSettings::LabelRows()) {
+    if (auto* label = findChild<QLabel*>(row.label)) label->setText(CorpSettings::LabelCaption(settings_, row.no));
+    // Korean input where the platform's input method honours the hint.
+    if (row.hasHan)
+      if (auto* edit = findChild<TxEdit*>(row.edit))
+        edit->setInputMethodHints(settings_.han.value(row.no, true) ? Qt::ImhNone : Qt::ImhPreferLatin);
+  }
+  for (const CorpSettings::DupeTest& t : CorpSettings::DupeTests()) {
+    for (const QString& name : t.labels) {
+      QLabel* label = findChild<QLabel*>(name);
+      if (!label) continue;
+      QPalette p = label->palette();
+      p.setColor(QPalette::WindowText, settings_.dup.value(t.no, true) ? Qt::red : Qt::black);
+      label->setPalette(p);
+    }
+  }
+  SetPostCodeMask(settings_.noZip);
+}
+
+void TFormCorpMain::SetPostCodeMask(bool free) {
+  for (const char* f : {"SLM21", "SLM31"}) {
+    TxEdit* e = edits_[QLatin1String(f)];
+    e->setTextFormat(free ? QString() : QStringLiteral("###-###"));
+    if (free) e->setMaxLength(7);
+  }
+}
+
+void TFormCorpMain::OpenSettings() {
+  TFormCorpMainSet dialog(this);
+  if (dialog.exec() == ModalResult::Ok) ReadSettings();
+  ShowRecord();
+}
+
+// ---- Display ----------------------------------------------------------------------------------------
+
+void TFormCorpMain::ShowCard(const CompanyCard& c) {
+  for (auto it = edits_.begin(); it != edits_.end(); ++it) it.value()->setText(c.value(it.key()));
+  sms_->setChecked(c.sms);
+  siteMail_->setChecked(c.siteMail);
+  headMail_->setChecked(c.headMail);
+  siteRoad_->setChecked(c.siteRoadName);
+  headRoad_->setChecked(c.headRoadName);
+}
+
+void TFormCorpMain::ShowRecord() {
+  if (!model_.isOpen()) return;
+  PaintEditsForBrowse();
+  const CorpView v = model_.Show();
+  ShowCard(v.card);
+  counter_->setText(v.counter);
+  memo_->setPlainText(v.memo.join(QLatin1Char('\n')));
+  sortTitle_->setText(QStringLiteral("정렬순서"));
+  sortName_->setText(v.orderName);
+  buttons_["SpeedButtonIMG"]->setText(v.pictureCaption);
+  buttons_["SpeedButtonDOC"]->setText(v.documentCaption);
+  if (AddPic && !v.none && isVisible()) OpenPicture();
+}
+
+void TFormCorpMain::Navigate(CorpMainModel::Step step) {
+  model_.Move(step);
+  ShowRecord();
+}
+
+void TFormCorpMain::MarkPhone(const QString& phone) {
+  QStringList shown;
+  for (const char* f : kPhoneFields) shown << edits_[QLatin1String(f)]->text();
+  const int at = Companies::MatchingPhone(phone, shown);
+  if (at >= 0) edits_[QLatin1String(kPhoneFields[at])]->setColor(kCallColour);
+}
+
+// ---- States -----------------------------------------------------------------------------------------
+
+QString TFormCorpMain::StateWord() const { return groupBase_->title(); }
+
+void TFormCorpMain::EnterBrowseState(const QString& word) {
+  for (QToolButton* b : navigator_) b->setEnabled(true);
+  const bool canChange = xCanChange();
+  buttons_["SpeedButtonNew"]->setEnabled(xCanAdd());
+  buttons_["SpeedButtonRep"]->setEnabled(canChange);
+  buttons_["SpeedButtonDel"]->setEnabled(xCanDelete());
+  buttons_["SpeedButtonPRT"]->setEnabled(xCanPrint());
+  buttons_["SpeedButtonSET"]->setEnabled(xIsAdmin());
+  for (const char* name : {"SpeedButtonMEM", "SpeedButtonIMG", "SpeedButtonSAW", "SpeedButtonCOM", "SpeedButtonMOD",
+                           "SpeedButtonREL", "SpeedButtonDOC"})
+    buttons_[QLatin1String(name)]->setEnabled(canChange);
+  for (const char* name : {"SpeedButtonLST", "SpeedButtonSMS", "SpeedButtonMAL", "SpeedButtonTEL", "SpeedButtonSAP",
+                           "SpeedButtonAll", "SpeedButtonSort", "SpeedButtonSeek", "BitBtnExit"})
+    buttons_[QLatin1String(name)]->setEnabled(true);
+  buttons_["SpeedButtonASD"]->setEnabled(false);
+  buttons_["BitBtnSaveOk"]->setEnabled(false);
+  buttons_["BitBtnSaveCancel"]->setEnabled(false);
+  SetBoxesEnabled(false);
+  groupBase_->setTitle(word);
+  memo_->setReadOnly(true);
+  QPalette p = memo_->palette();
+  p.setColor(QPalette::Base, palette().color(QPalette::Window));
+  p.setColor(QPalette::Text, Qt::blue);
+  memo_->setPalette(p);
+  TxEdit* number = edits_["SLM05"];
+  number->setReadOnly(true);
+  number->setFocusPolicy(Qt::NoFocus);
+  number->setColor(kBrowseColour);
+}
+
+void TFormCorpMain::EnterInputState(const QString& word) {
+  for (QToolButton* b : navigator_) b->setEnabled(false);
+  for (QPushButton* b : sideButtons_) b->setEnabled(false);
+  for (const char* name : {"SpeedButtonNew", "SpeedButtonRep", "SpeedButtonDel", "SpeedButtonAll", "SpeedButtonPRT",
+                           "SpeedButtonSort", "SpeedButtonSeek", "BitBtnExit"})
+    buttons_[QLatin1String(name)]->setEnabled(false);
+  buttons_["BitBtnSaveOk"]->setEnabled(true);
+  buttons_["BitBtnSaveCancel"]->setEnabled(true);
+  SetBoxesEnabled(true);
+  groupBase_->setTitle(word);
+  memo_->setReadOnly(false);
+  QPalette p = memo_->palette();
+  p.setColor(QPalette::Base, Qt::blue);
+  p.setColor(QPalette::Text, Qt::white);
+  memo_->setPalette(p);
+  if (word == CorpWords::kNew) {
+    TxEdit* number = edits_["SLM05"];
+    number->setReadOnly(false);
+    number->setFocusPolicy(Qt::StrongFocus);
+    number->setColor(TxEdit::DefaultColor());
+  }
+}
+
+void TFormCorpMain::SetBoxesEnabled(bool on) {
+  // The groups stay readable in browse state: their edits are read-only
+  // there rather than greyed out.
+  for (auto it = edits_.begin(); it != edits_.end(); ++it) {
+    if (it.key() == QLatin1String("SLM05")) continue;
+    it.value()->setReadOnly(!on);
+    it.value()->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+  }
+  siteRoad_->setEnabled(on);
+  headRoad_->setEnabled(on);
+}
+
+void TFormCorpMain::PaintEditsForInput() {
+  for (auto it = edits_.begin(); it != edits_.end(); ++it)
+    if (it.key() != QLatin1String("SLM05")) it.value()->setColor(TxEdit::DefaultColor());
+  for (QCheckBox* box : {siteMail_, headMail_, sms_}) box->setEnabled(true);
+}
+
+void TFormCorpMain::PaintEditsForBrowse() {
+  for (auto it = edits_.begin(); it != edits_.end(); ++it)
+    if (it.key() != QLatin1String("SLM05")) it.value()->setColor(kBrowseColour);
+  for (QCheckBox* box : {siteMail_, headMail_, sms_}) box->setEnabled(false);
+}
+
+// ---- Reading the edits ------------------------------------------------------------------------------
+
+CompanyCard TFormCorpMain::CardFromEdits() const {
+  CompanyCard c;
+  for (auto it = edits_.begin(); it != edits_.end(); ++it) c.set(it.key(), it.value()->text());
+  c.sms = sms_->isChecked();
+  c.siteMail = siteMail_->isChecked();
+  c.headMail = headMail_->isChecked();
+  c.siteRoadName = siteRoad_->isChecked();
+  c.headRoadName = headRoad_->isChecked();
+  return c;
+}
+
+// ---- Actions ----------------------------------------------------------------------------------------
+
+void TFormCorpMain::NewCompany() {
+  if (!model_.isOpen() || model_.state() != CorpState::Browse) return;
+  CompanyCard card;
+  card.siteRoadName = siteRoad_->isChecked();
+  card.headRoadName = headRoad_->isChecked();
+  QString last;
+  const DbResult r = model_.BeginNew(&card, &last);
+  if (!r) {
+    xMessage(r.message);
+    return;
+  }
+  EnterInputState(CorpWords::kNew);
+  ShowCard(card);
+  memo_->clear();
+  PaintEditsForInput();
+  sortTitle_->setText(QStringLiteral("LastNo"));
+  sortName_->setText(last);
+  edits_["SLM05"]->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormCorpMain::ChangeCompany() {
+  if (!model_.isOpen() || model_.state() != CorpState::Browse) return;
+  const DbResult r = model_.BeginChange();
+  if (!r) {
+    xMessage(r.message);
+    ShowRecord();
+    return;
+  }
+  // The company as stored now (what another PC saved meanwhile is what
+  // gets changed); the call serial stays for the save.
+  ShowCard(CompanyCards::Read(model_.companies()));
+  EnterInputState(CorpWords::kChange);
+  PaintEditsForInput();
+  edits_["SLM07"]->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormCorpMain::ShowFieldProblem(const QString& field, const QString& message) {
+  xMessage(message);
+  QWidget* target = field == QLatin1String("MEMO") ? static_cast<QWidget*>(memo_) : edits_.value(field);
+  if (target) target->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFormCorpMain::Save() {
+  if (model_.state() == CorpState::Browse) return false;
+  // The number as typed, right-aligned (what leaving the number edit does).
+  TxEdit* number = edits_["SLM05"];
+  bool ok = false;
+  const QString aligned = xNumberForm(number->text(), &ok);
+  if (ok) number->setText(aligned);
+  const CorpOutcome o = model_.Save(CardFromEdits(), memo_->toPlainText(),
+                                    [] { return xMessageYN(Companies::NumberTakenQuestion()); });
+  if (o.cancelled) return false;
+  if (!o.ok) {
+    ShowFieldProblem(o.field, o.message);
+    return false;
+  }
+  ShowRecord();
+  EnterBrowseState();
+  PaintEditsForBrowse();
+  if (!o.message.isEmpty()) xMessage(o.message);
+  return true;
+}
+
+void TFormCorpMain::CancelEntry() {
+  if (model_.state() == CorpState::Browse) return;
+  if (!xMessageYN(QStringLiteral("확실히 저장을 취소하시겠습니까 ?\r\r\"예\"를 선택하면 저장이 취소됩니다"))) return;
+  model_.Cancel();
+  EnterBrowseState();
+  ShowRecord();
+  PaintEditsForBrowse();
+}
+
+void TFormCorpMain::DeleteCompany() {
+  if (!model_.isOpen() || model_.state() != CorpState::Browse) return;
+  if (model_.companies().eof()) {
+    xMessage(CorpMainModel::NothingToDeleteText());
+    return;
+  }
+  if (!xMessageYN(QStringLiteral("확실히 삭제하겠습니까 ?\r\r삭제를 할 경우 업체자료만 삭제되고 사원정보,거래내역등의\r"
+                                 "관련된 정보는 삭제되지 않는점에 유의하십시오.\r\r")))
+    return;
+  const CorpOutcome o = model_.Delete();
+  if (!o.ok) xMessage(o.message);
+  ShowRecord();
+}
+
+void TFormCorpMain::GoToMemo() {
+  // A blank line for the new note, at the top or at the bottom.
+  const MemoPadText prepared = xPrepareMemoLines(memo_->toPlainText().split(QLatin1Char('\n')), GoMemo);
+  memo_->setPlainText(prepared.lines.join(QLatin1Char('\n')));
+  memo_->setFocus(Qt::ShortcutFocusReason);
+  QTextCursor c(memo_->document()->findBlockByNumber(std::min<int>(prepared.caretLine, memo_->document()->blockCount() - 1)));
+  memo_->setTextCursor(c);
+}
+
+void TFormCorpMain::OpenMemoPad() {
+  if (!model_.isOpen() || model_.companies().eof()) return;
+  TFormSLMemo pad(this);
+  pad.MemoFileName = Companies::MemoPath(DataFolder, edits_["SLM05"]->text());
+  pad.MemoWidth = memo_->width();
+  pad.MemoFontSize = memo_->font().pointSize();
+  pad.CursorAtTop = GoMemo;
+  pad.exec();
+  ShowRecord();
+}
+
+void TFormCorpMain::OpenPicture() {
+  TFormSLImage* picture = FormSLImage;
+  if (!picture) {
+    picture = findChild<TFormSLImage*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!picture) picture = new TFormSLImage(this);
+  }
+  const bool site = siteMail_->isChecked();
+  picture->ImageKey = Companies::PictureKey(edits_["SLM05"]->text());
+  picture->OwnerName = edits_["SLM01"]->text();
+  picture->OwnerAddress1 = edits_[site ? QStringLiteral("SLM22") : QStringLiteral("SLM32")]->text();
+  picture->OwnerAddress2 = edits_[site ? QStringLiteral("SLM23") : QStringLiteral("SLM33")]->text();
+  picture->show();
+  picture->LoadPicture();
+}
+
+void TFormCorpMain::NotYetAvailable(const QString& what) {
+  xMessage(QStringLiteral("%1 기능은 아직 준비되지 않았습니다.").arg(what));
+  ShowRecord();
+}
+
+// ---- Entry points -------------------------------------------------------------------------------------
+
+bool TFormCorpMain::GoToCompany(QWidget* caller, const QString& phone, const QString& companyNo,
+                                const QString& callSerial) {
+  OpenedByGoTo = true;
+  OpenerForm = caller;
+  // A pending entry is saved first; an entry that is not saved stays.
+  if (model_.state() != CorpState::Browse && !Save()) return false;
+  if (!model_.isOpen()) return false;
+  model_.GoToNumber(companyNo);
+  ShowRecord();
+  model_.callSerial = callSerial;
+  if (!xIsEmpty(phone)) MarkPhone(phone);
+  return true;
+}
+
+bool TFormCorpMain::NewCompanyFromCall(const QString& phone, const QString& callSerial) {
+  if (model_.state() != CorpState::Browse && !Save()) return false;
+  NewCompany();
+  if (model_.state() != CorpState::New) return false;
+  CompanyCard card = CardFromEdits();
+  CorpMainModel::PutCallerPhone(&card, phone);
+  for (const char* f : {"SLM12", "SLM27"}) edits_[QLatin1String(f)]->setText(card.value(QLatin1String(f)));
+  model_.callSerial = callSerial;
+  return true;
+}

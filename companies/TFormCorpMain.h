@@ -1,27 +1,137 @@
-// The company window " 업체 자료관리", created at program start and shown
-// modeless; other windows show a company through GoToCompany and start a
-// new company from a received call through NewCompanyFromCall.
+// " 업체 자료관리": the company window. One company of SLC.DBF at a time in
+// single edits, with its memo pad and the buttons that lead to its side
+// records. Created once at start (FormCorpMain), shown modeless and on top,
+// hidden again when closed.
 //
-// Not available in this version: showing it and both entry points say so.
+// States, shown in the caption of the group box GroupBoxBase: "조회" browse,
+// "입력" a new company, "수정" a change. Keys: F2 new, F3 edit, F4 delete,
+// F5 search, F6 sort, F7 browse-all, F9 print, F12 save, Esc cancel (input)
+// or close (browse), Page Up / Page Down the previous / next company
+// (browse, with the add right), Alt+M the memo (input).
+//
+// The work lives in CorpMainModel (companies/logic); this window reads its
+// edits into a CompanyCard, calls the model and shows its answers. Other
+// windows show a company through GoToCompany; the caller-ID companion
+// starts one from a received call through NewCompanyFromCall.
+//
+// User-interface thread only.
 #pragma once
 
+#include <QHash>
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
-#include "library/ui/StandInForm.h"
+#include "companies/logic/CorpMainModel.h"
+#include "companies/logic/CorpSettings.h"
 
-class TFormCorpMain : public TStandInForm {
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class TxEdit;
+
+class TFormCorpMain : public QWidget {
+  Q_OBJECT
  public:
   explicit TFormCorpMain(QWidget* parent = nullptr);
+  ~TFormCorpMain() override;
 
-  // Positions the window on the company with that number (as SLM05 holds
-  // it), remembering the caller (focus goes back to it on close) and the
-  // call serial, and highlights the telephone. Not available in this
-  // version: says so and returns false.
+  // ---- Public fields ----------------------------------------------------------------------------
+  QString DataFolder;            // read when the window is shown
+  bool GoMemo = false;           // CORPMAIN.INI GoMemo
+  bool AddPic = false;           // CORPMAIN.INI AddPic
+  bool OpenedByGoTo = false;     // set by GoToCompany, cleared at every show
+  QPointer<QWidget> OpenerForm;  // gets the focus back when this window closes
+
+  // ---- Entry points for other windows -------------------------------------------------------------
+  // Shows the company with that number (as SLM05 holds it, or typed),
+  // remembering the caller and the call serial, and colours the first
+  // telephone edit with the same digits as `phone`. A pending entry is saved
+  // first; when that save does not happen the window stays on the entry and
+  // the result is false. A number not on file leaves the window on the
+  // company it showed (true: the window did what it could). The caller
+  // shows the window first.
   bool GoToCompany(QWidget* caller, const QString& phone, const QString& companyNo, const QString& callSerial);
-
-  // Starts a new company with the caller's telephone filled in. Not
-  // available in this version: says so and returns false.
+  // Saves a pending entry, starts a new company with the caller's number in
+  // the contact's mobile (numbers beginning "01") or the business telephone,
+  // and keeps the call serial so that the save files the call under the new
+  // company. False when the window could not start the new company.
   bool NewCompanyFromCall(const QString& phone, const QString& callSerial);
+
+  // ---- Display and states ---------------------------------------------------------------------------
+  void ReadSettings();
+  void ShowRecord();
+  void EnterBrowseState(const QString& word = CorpWords::kBrowse);
+  void EnterInputState(const QString& word);
+  void PaintEditsForInput();
+  void PaintEditsForBrowse();
+  QString StateWord() const;
+
+  // ---- Actions (the buttons) ------------------------------------------------------------------------
+  void NewCompany();     // "신규등록[F2]"
+  void ChangeCompany();  // "자료수정[F3]"
+  void DeleteCompany();  // "삭제[F4]"
+  bool Save();           // "저장[F12]"; true when saved
+  void CancelEntry();    // "취소[Esc]"
+  void OpenSettings();   // "환경설정"
+  void OpenMemoPad();    // "메 모 장"
+  void OpenPicture();    // "그림참조"
+
+  CorpMainModel& Model() { return model_; }
+  // The company as the edits hold it now.
+  CompanyCard CardFromEdits() const;
+  // The call serial the next save files (the model's).
+  QString CallSerial() const { return model_.callSerial; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // Layout (TFormCorpMainLayout.cpp).
+  void BuildLayout();
+  QWidget* BuildBaseGroup();
+  QGroupBox* BuildAddressGroup(bool headOffice);
+  QWidget* BuildSideButtons();
+  QWidget* BuildStatusLine();
+  QWidget* BuildMainButtons();
+  TxEdit* Edit(const QString& field, const QString& format, int maxBytes, QWidget* parent);
+  QLabel* Caption(const QString& field, const QString& text, QWidget* parent);
+  void BindKeys();
+
+  void ShowCard(const CompanyCard& card);
+  void SetPostCodeMask(bool free);
+  void SetBoxesEnabled(bool on);
+  void Navigate(CorpMainModel::Step step);
+  void MarkPhone(const QString& phone);
+  void GoToMemo();
+  void NotYetAvailable(const QString& what);
+  void ShowFieldProblem(const QString& field, const QString& message);
+
+  CorpMainModel model_;
+  CorpSettings::Values settings_;
+
+  QHash<QString, TxEdit*> edits_;
+  QHash<QString, QLabel*> labels_;
+  QHash<QString, QPushButton*> buttons_;
+  QList<QPushButton*> sideButtons_;
+  QList<QToolButton*> navigator_;
+  QGroupBox* groupBase_ = nullptr;
+  QGroupBox* groupSite_ = nullptr;
+  QGroupBox* groupHead_ = nullptr;
+  QPlainTextEdit* memo_ = nullptr;
+  QCheckBox* sms_ = nullptr;
+  QCheckBox* siteMail_ = nullptr;
+  QCheckBox* headMail_ = nullptr;
+  QCheckBox* siteRoad_ = nullptr;
+  QCheckBox* headRoad_ = nullptr;
+  QLabel* counter_ = nullptr;
+  QLabel* sortTitle_ = nullptr;
+  QLabel* sortName_ = nullptr;
 };
 
 extern TFormCorpMain* FormCorpMain;

@@ -15,6 +15,7 @@
 #include "apps/orvane/mainwindow/FormMainAN.h"
 #include "apps/orvane/mainwindow/MainMenu.h"
 #include "apps/orvane/mainwindow/WorkWindows.h"
+#include "companies/TFormCorpMain.h"
 #include "companies/TFormCorpRep.h"
 #include "customers/windows/TFormANGuest.h"
 #include "customers/windows/TFormANGuestRep.h"
@@ -35,8 +36,6 @@
 namespace {
 
 QString u(const char* text) { return QString::fromUtf8(text); }
-
-const char kCompanies[] = "업체관리 기능은 아직 준비되지 않았습니다.";
 
 class MainMenu : public ::testing::Test {
  protected:
@@ -178,7 +177,9 @@ TEST_F(MainMenu, ListWindowsReceiveTheRecordHandlerAndTheirFields) {
   ASSERT_TRUE(FormCorpRep->OnShowRecord);
   capture.clear();
   FormCorpRep->OnShowRecord(FormCorpRep, "", "         3", "C", "", "");
-  EXPECT_EQ(capture.texts(), QStringList{u(kCompanies)});
+  EXPECT_TRUE(FormCorpMain->isVisible());
+  EXPECT_TRUE(FormCorpMain->OpenedByGoTo);
+  FormCorpMain->hide();
 
   run("MenuANDMMake");
   EXPECT_EQ(FormDMMake->OpenTable, &OpenCustomerTable);
@@ -265,14 +266,19 @@ TEST_F(RecordRouting, OnlyAnExactCShowsTheCompanyWindow) {
     EXPECT_TRUE(FormANGuest->OpenedByGoTo) << kind;
     EXPECT_EQ(FormANGuest->CallerForm.data(), window) << kind;
     EXPECT_EQ(FormANGuest->CallSerial, "S9") << kind;
-    EXPECT_FALSE(capture.texts().contains(u(kCompanies))) << kind;
+    EXPECT_FALSE(FormCorpMain->isVisible()) << kind;
     FormANGuest->hide();
   }
   MessageCapture capture;
-  EXPECT_TRUE(window->ShowRecord(nullptr, "0212345678", "         3", "C", "", ""));
-  // The company window is not available yet: its notice once, no positioning, no customer window.
-  EXPECT_EQ(capture.texts(), QStringList{u(kCompanies)});
+  EXPECT_TRUE(window->ShowRecord(nullptr, "0212345678", "         3", "C", "", "S8"));
+  // The company window, positioned for the main window with the call serial.
+  EXPECT_TRUE(capture.texts().isEmpty()) << capture.texts().join("|").toStdString();
+  EXPECT_TRUE(FormCorpMain->isVisible());
+  EXPECT_TRUE(FormCorpMain->OpenedByGoTo);
+  EXPECT_EQ(FormCorpMain->OpenerForm.data(), window);
+  EXPECT_EQ(FormCorpMain->CallSerial(), "S8");
   EXPECT_FALSE(FormANGuest->isVisible());
+  FormCorpMain->close();
 }
 
 TEST_F(RecordRouting, CustomerRegisterOpensCustomersThroughTheMainWindow) {

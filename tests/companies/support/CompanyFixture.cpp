@@ -8,7 +8,7 @@ namespace CompanyFixture {
 
 QString Number(int n) { return QString::number(n).rightJustified(10, QLatin1Char(' ')); }
 
-QString GeneratedName(int n) { return QStringLiteral("업체%1 상사").arg(n); }
+QString GeneratedName(int n) { return QStringLiteral("업체%1 상사").arg(n, 4, 10, QLatin1Char('0')); }
 
 QString GeneratedPhone(int n) { return QStringLiteral("02  -%1-%2").arg(100 + n % 900).arg(n % 10000, 4, 10, QLatin1Char('0')); }
 

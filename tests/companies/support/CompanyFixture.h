@@ -12,7 +12,8 @@ namespace CompanyFixture {
 
 // "         7" for 7.
 QString Number(int n);
-// The generated name and business telephone of number n.
+// The generated name ("업체0007 상사": name order is number order) and
+// business telephone of number n.
 QString GeneratedName(int n);
 QString GeneratedPhone(int n);
 
