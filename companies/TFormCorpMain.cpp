@@ -206,6 +206,8 @@ void TFormCorpMain::EnterBrowseState(const QString& word) {
   number->setReadOnly(true);
   number->setFocusPolicy(Qt::NoFocus);
   number->setColor(kBrowseColour);
+  // The focus leaves the edits, which browse state does not type in.
+  if (isVisible()) memo_->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormCorpMain::EnterInputState(const QString& word) {
