@@ -13,6 +13,7 @@
 #include "companies/data/CompanyTables.h"
 #include "library/settings/Folders.h"
 #include "library/settings/Rights.h"
+#include "library/text/KoreanText.h"
 #include "library/text/TextConvert.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
@@ -170,7 +171,7 @@ void TFormCorpMain::Navigate(CorpMainModel::Step step) {
 void TFormCorpMain::MarkPhone(const QString& phone) {
   QStringList shown;
   for (const char* f : kPhoneFields) shown << edits_[QLatin1String(f)]->text();
-  const int at = Companies::MatchingPhone(phone, shown);
+  const int at = xPhoneIndex(phone, shown);
   if (at >= 0) edits_[QLatin1String(kPhoneFields[at])]->setColor(kCallColour);
 }
 

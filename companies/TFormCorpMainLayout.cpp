@@ -14,6 +14,7 @@
 
 #include "companies/TFormCorpMain.h"
 #include "library/ui/ClickLabel.h"
+#include "library/ui/ModalDialog.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
 
@@ -264,26 +265,9 @@ void TFormCorpMain::BindKeys() {
   } keys[] = {{Qt::Key_F2, "SpeedButtonNew"},  {Qt::Key_F3, "SpeedButtonRep"},  {Qt::Key_F4, "SpeedButtonDel"},
               {Qt::Key_F5, "SpeedButtonSeek"}, {Qt::Key_F6, "SpeedButtonSort"}, {Qt::Key_F7, "SpeedButtonAll"},
               {Qt::Key_F9, "SpeedButtonPRT"},  {Qt::Key_F12, "BitBtnSaveOk"}};
-  for (const auto& k : keys) {
-    auto* s = new QShortcut(QKeySequence(k.key), this);
-    s->setContext(Qt::WindowShortcut);
-    QPushButton* b = buttons_.value(QLatin1String(k.button));
-    connect(s, &QShortcut::activated, this, [b] {
-      if (b->isVisible() && b->isEnabled()) b->click();
-    });
-  }
+  for (const auto& k : keys) xBindKey(this, QKeySequence(k.key), buttons_.value(QLatin1String(k.button)));
   // Esc: "취소[Esc]" while it is enabled, else "완료[Esc]".
-  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  esc->setContext(Qt::WindowShortcut);
-  connect(esc, &QShortcut::activated, this, [this] {
-    for (const char* name : {"BitBtnSaveCancel", "BitBtnExit"}) {
-      QPushButton* b = buttons_.value(QLatin1String(name));
-      if (b->isEnabled()) {
-        b->click();
-        return;
-      }
-    }
-  });
+  xBindKey(this, QKeySequence(Qt::Key_Escape), {buttons_["BitBtnSaveCancel"], buttons_["BitBtnExit"]});
   // Page Up / Page Down move while "신규등록[F2]" is enabled (browse state
   // with the add right).
   for (const auto& [key, step] : {std::pair{Qt::Key_PageUp, CorpMainModel::Step::Prior},

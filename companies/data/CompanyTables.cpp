@@ -137,19 +137,4 @@ AddressForms SaveAddress(const AddressForms& stored, bool roadNameBox, const QSt
   return a;
 }
 
-int MatchingPhone(const QString& phone, const QStringList& shown) {
-  auto digitsOf = [](const QString& text) {
-    QString d;
-    for (QChar c : text)
-      if (c.isDigit()) d += c;
-    return d;
-  };
-  if (xIsEmpty(phone)) return -1;
-  const QString digits = digitsOf(phone);
-  if (digits.isEmpty()) return -1;
-  for (int i = 0; i < shown.size(); ++i)
-    if (digitsOf(shown[i]) == digits) return i;
-  return -1;
-}
-
 }  // namespace Companies

@@ -99,8 +99,4 @@ struct AddressForms {
 AddressForms SaveAddress(const AddressForms& stored, bool roadNameBox, const QString& zip, const QString& line1,
                          const QString& line2);
 
-// Index in `shown` of the first text with the same digits as `phone`; -1
-// when there is none or `phone` holds no digit.
-int MatchingPhone(const QString& phone, const QStringList& shown);
-
 }  // namespace Companies

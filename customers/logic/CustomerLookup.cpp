@@ -1,6 +1,7 @@
 #include "customers/logic/CustomerLookup.h"
 
 #include "library/text/Ascii.h"
+#include "library/text/KoreanText.h"
 #include "library/text/TextConvert.h"
 
 namespace CustomerLookup {
@@ -85,19 +86,6 @@ DbResult GoToNumber(Dataset& anm, const QString& number, bool* found) {
   return r;
 }
 
-int MatchingPhone(const QString& phone, const QStringList& shown) {
-  auto digitsOf = [](const QString& text) {
-    QString d;
-    for (QChar c : text)
-      if (c.isDigit()) d += c;
-    return d;
-  };
-  if (xIsEmpty(phone)) return -1;
-  const QString digits = digitsOf(phone);
-  if (digits.isEmpty()) return -1;
-  for (int i = 0; i < shown.size(); ++i)
-    if (digitsOf(shown[i]) == digits) return i;
-  return -1;
-}
+int MatchingPhone(const QString& phone, const QStringList& shown) { return xPhoneIndex(phone, shown); }
 
 }  // namespace CustomerLookup

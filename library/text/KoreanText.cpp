@@ -131,3 +131,18 @@ MobileInText xExtractMobileNumber(const QString& text) {
   found.rest = firstDigit < rest.size() ? Ascii::Trim(rest.mid(firstDigit)) : QString();
   return found;
 }
+
+int xPhoneIndex(const QString& phone, const QStringList& shown) {
+  auto digitsOf = [](const QString& text) {
+    QString d;
+    for (QChar c : text)
+      if (c.isDigit()) d += c;
+    return d;
+  };
+  if (xIsEmpty(phone)) return -1;
+  const QString digits = digitsOf(phone);
+  if (digits.isEmpty()) return -1;
+  for (int i = 0; i < shown.size(); ++i)
+    if (digitsOf(shown[i]) == digits) return i;
+  return -1;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The amount in Korean numeral words as printed on tax documents:
 // 15 -> "십오", 11000 -> "일만천", 1000000000 -> "일십억", 0 -> "영",
@@ -26,6 +27,11 @@ QString xNumberToHangul(qint64 number);
 // (the blanks belong to the layout: with a two- or three-digit area code the
 // first dash stands in the fifth column).
 QString xPhoneFormat(const QString& text);
+
+// Index in `shown` (telephone edits as a window shows them) of the first
+// text with the same digits as `phone`; -1 when there is none or `phone`
+// holds no digit (an empty edit never matches).
+int xPhoneIndex(const QString& phone, const QStringList& shown);
 
 // The Korean business registration number test. "000-00-00000" (the empty
 // input mask) and a number that is empty without its dashes pass; any other

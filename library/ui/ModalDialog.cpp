@@ -11,6 +11,18 @@ void xBindKey(QWidget* window, const QKeySequence& key, QAbstractButton* button)
   });
 }
 
+void xBindKey(QWidget* window, const QKeySequence& key, const QList<QAbstractButton*>& buttons) {
+  auto* shortcut = new QShortcut(key, window);
+  shortcut->setContext(Qt::WindowShortcut);
+  QObject::connect(shortcut, &QShortcut::activated, window, [buttons] {
+    for (QAbstractButton* b : buttons) {
+      if (!b->isVisible() || !b->isEnabled()) continue;
+      b->click();
+      return;
+    }
+  });
+}
+
 ModalDialog::ModalDialog(QWidget* parent) : QDialog(parent) {}
 
 void ModalDialog::reject() { done(ModalResult::Cancel); }

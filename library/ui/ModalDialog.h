@@ -22,6 +22,9 @@ inline constexpr int Cancel = 2;
 }  // namespace ModalResult
 
 void xBindKey(QWidget* window, const QKeySequence& key, QAbstractButton* button);
+// One key for several buttons ("취소[Esc]" and "완료[Esc]"): it clicks the
+// first of them that is visible and enabled.
+void xBindKey(QWidget* window, const QKeySequence& key, const QList<QAbstractButton*>& buttons);
 
 class ModalDialog : public QDialog {
   Q_OBJECT

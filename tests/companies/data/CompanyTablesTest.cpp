@@ -173,13 +173,5 @@ TEST(CompanyAddressForms, TheFourCasesOfTheRoadNameBox) {
   }
 }
 
-TEST(CompanyPhones, TheFirstEditWithTheCallersDigits) {
-  const QStringList shown = {"010-1234-5678", "   -          ", "02  -123-4567", "02  -123-4567"};
-  EXPECT_EQ(Companies::MatchingPhone("021234567", shown), 2);
-  EXPECT_EQ(Companies::MatchingPhone("010 1234 5678", shown), 0);
-  EXPECT_EQ(Companies::MatchingPhone("0311112222", shown), -1);
-  EXPECT_EQ(Companies::MatchingPhone("", shown), -1);
-  EXPECT_EQ(Companies::MatchingPhone("--", shown), -1);  // no digits: no empty edit matches
-}
 
 }  // namespace

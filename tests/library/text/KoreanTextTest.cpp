@@ -77,3 +77,12 @@ TEST(ExtractMobileNumber, TakesTheLastListedPrefix) {
     EXPECT_EQ(found.rest, u(c.rest)) << c.text;
   }
 }
+
+TEST(PhoneIndex, TheFirstEditWithTheCallersDigits) {
+  const QStringList shown = {"010-1234-5678", "   -          ", "02  -123-4567", "02  -123-4567"};
+  EXPECT_EQ(xPhoneIndex("021234567", shown), 2);
+  EXPECT_EQ(xPhoneIndex("010 1234 5678", shown), 0);
+  EXPECT_EQ(xPhoneIndex("0311112222", shown), -1);
+  EXPECT_EQ(xPhoneIndex("", shown), -1);
+  EXPECT_EQ(xPhoneIndex("--", shown), -1);  // no digits: no empty edit matches
+}
