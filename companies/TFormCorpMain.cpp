@@ -63,6 +63,14 @@ TFormCorpMain::TFormCorpMain(QWidget* parent) : QWidget(parent) {
     const QString what = QString::fromUtf8(l.what);
     connect(buttons_[QLatin1String(l.button)], &QPushButton::clicked, this, [this, what] { NotYetAvailable(what); });
   }
+  // A typed number stands right-aligned in ten characters once the edit is
+  // left.
+  connect(edits_["SLM05"], &QLineEdit::editingFinished, this, [this] {
+    if (model_.state() != CorpState::New) return;
+    bool ok = false;
+    const QString aligned = xNumberForm(edits_["SLM05"]->text(), &ok);
+    if (ok && aligned != edits_["SLM05"]->text()) edits_["SLM05"]->setText(aligned);
+  });
   for (auto* box : {siteRoad_, headRoad_}) box->setEnabled(false);
   WindowStateKeeper::Install(this, kFormKey, 100, 12);
   resize(1180, 720);
@@ -317,11 +325,6 @@ void TFormCorpMain::ShowFieldProblem(const QString& field, const QString& messag
 
 bool TFormCorpMain::Save() {
   if (model_.state() == CorpState::Browse) return false;
-  // The number as typed, right-aligned (what leaving the number edit does).
-  TxEdit* number = edits_["SLM05"];
-  bool ok = false;
-  const QString aligned = xNumberForm(number->text(), &ok);
-  if (ok) number->setText(aligned);
   const CorpOutcome o = model_.Save(CardFromEdits(), memo_->toPlainText(),
                                     [] { return xMessageYN(Companies::NumberTakenQuestion()); });
   if (o.cancelled) return false;
