@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "companies/TFormCorpMain.h"
+#include "library/ui/Buttons.h"
 #include "library/ui/ClickLabel.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/TxEdit.h"
@@ -26,10 +27,9 @@ QCheckBox* Box(const QString& name, const QString& text, QWidget* parent) {
   return box;
 }
 
+// A button the window's keys press; the focus stays in the edits.
 QPushButton* Button(const QString& name, const QString& text, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
+  QPushButton* b = xButton(parent, name, text);
   b->setFocusPolicy(Qt::TabFocus);
   return b;
 }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "companies/logic/CorpSettings.h"
+#include "library/ui/Buttons.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
@@ -103,24 +104,14 @@ TFormCorpMainSet::TFormCorpMainSet(QWidget* parent) : ModalDialog(parent) {
   d->addStretch();
   pages_->addTab(dupes, QStringLiteral(" 3.중복검사 "));
 
-  auto* save = new QPushButton(QStringLiteral("저장[F12]"), this);
-  save->setObjectName(QStringLiteral("BitBtnOk"));
-  save->setAutoDefault(false);
-  auto* cancel = new QPushButton(QStringLiteral("취소[Esc]"), this);
-  cancel->setObjectName(QStringLiteral("BitBtnCancel"));
-  cancel->setAutoDefault(false);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(save);
-  buttons->addWidget(cancel);
+  QPushButton* save = xButton(this, QStringLiteral("BitBtnOk"), QStringLiteral("저장[F12]"));
+  QPushButton* cancel = xButton(this, QStringLiteral("BitBtnCancel"), QStringLiteral("취소[Esc]"));
   auto* outer = new QVBoxLayout(this);
   outer->addWidget(pages_);
-  outer->addLayout(buttons);
+  outer->addLayout(xConfirmCancelRow(this, save, cancel));
   connect(save, &QPushButton::clicked, this, [this] {
     if (Save()) done(ModalResult::Ok);
   });
-  connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
-  xBindKey(this, QKeySequence(Qt::Key_F12), save);
   WindowStateKeeper::Install(this, QStringLiteral("SLCorpMainSet"), 270, 330);
 }
 
