@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -110,9 +111,10 @@ BENCHMARK(BM_GoToCompany)->Unit(benchmark::kMicrosecond);
 // run starts from the same shop.
 void BM_SaveNewCompany(benchmark::State& state) {
   QTemporaryDir copy;
-  for (const char* file : {"SLC.DBF", "SLC.NSX", "SLEVENT.DBF", "SLEVENT.NSX", "SLDOC.DBF", "SLDOC.NSX"})
-    if (!QFile::copy(DataFolder() + QLatin1Char('/') + QLatin1String(file), copy.filePath(QLatin1String(file))))
-      std::abort();
+  // The three tables with their index and memo files.
+  const QDir shop(DataFolder());
+  for (const QString& file : shop.entryList({"SLC.*", "SLEVENT.*", "SLDOC.*"}, QDir::Files))
+    if (!QFile::copy(shop.filePath(file), copy.filePath(file))) std::abort();
   CorpMainModel model;
   if (!model.Open(copy.path(), 3)) std::abort();
   for (auto _ : state) {
