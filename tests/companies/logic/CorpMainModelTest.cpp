@@ -7,7 +7,9 @@
 #include "../support/CompanyFixture.h"
 #include "companies/data/CompanyTables.h"
 #include "companies/logic/CorpMainModel.h"
+#include "dbf/Table.h"
 #include "library/data/Openers.h"
+#include "library/data/TableLayouts.h"
 #include "library/files/TextFiles.h"
 #include "library/settings/Folders.h"
 #include "library/text/Cp949.h"
@@ -337,6 +339,41 @@ TEST_F(CorpMainModelTest, AChangeOfACompanyDeletedElsewhereIsRefused) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message, CorpMainModel::DeletedElsewhereText());
   EXPECT_EQ(model_.state(), CorpState::Browse);
+}
+
+// A data folder laid out before the company table had its full layout
+// holds SLC.DBF with a handful of fields: the window never writes into it
+// half-fitted; it names the file instead.
+TEST(CorpOldTable, AnEarlierCompanyTableIsRefusedByName) {
+  TempDataFolder folder;
+  const QString path = folder.dataFile("SLC.DBF");
+  QFile::remove(path);
+  QFile::remove(folder.dataFile("SLC.NSX"));
+  QFile::remove(folder.dataFile("SLC.SMT"));
+  const std::vector<dbf::FieldDesc> earlier = {CharField("SLM05", 10), CharField("SLM01", 30), CharField("SLM04", 10),
+                                               CharField("SLM65", 80), CharField("SLM66", 70), CharField("SLM99", 4)};
+  ASSERT_TRUE(dbf::Table::Create(path.toStdString(), earlier, {}).ok());
+  {
+    Dataset old;
+    old.setFolder(folder.data());
+    old.setTableName("SLC.DBF");
+    DatasetOpen how;
+    how.exclusive = true;
+    how.index = false;
+    ASSERT_TRUE(old.open(how).ok);
+    ASSERT_TRUE(old.appendBlank().ok);
+    ASSERT_TRUE(old.setText("SLM05", Number(1)).ok);
+    ASSERT_TRUE(old.setText("SLM01", "예전 업체").ok);
+    ASSERT_TRUE(old.commit().ok);
+  }
+  CorpMainModel model;
+  const DbResult r = model.Open(folder.data(), 3);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.message.contains("SLC.DBF")) << r.message.toStdString();
+  EXPECT_FALSE(model.isOpen());
+  CompanyCard card;
+  QString last;
+  EXPECT_FALSE(model.BeginNew(&card, &last).ok);
 }
 
 TEST(CorpCallerPhone, MobilesGoToTheContactOthersToTheBusinessTelephone) {
