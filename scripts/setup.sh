@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (only the missing ones),
-# then configures and builds everything into ./build.
+# Installs the Debian packages the build, the tests and the programs need
+# (only the missing ones: a machine that has them all never runs the package
+# manager), then configures and builds everything into ./build. Every name
+# is a Debian 12 package with an install candidate (tests/scripts check it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libzip-dev libminizip-dev zlib1g-dev
   libxlsxwriter-dev libfreexl-dev libexpat1-dev libjpeg-dev libicu-dev
   clang libclang-rt-14-dev
   fonts-nanum-coding fonts-nanum fontconfig
   poppler-utils unzip zip python3 python3-pyftpdlib python3-aiosmtpd python3-openpyxl
-  xvfb xauth trayer
+  xvfb xauth trayer openbox x11-utils
 )
 
 missing=()
@@ -22,6 +24,11 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+# --check: only say which packages are missing (exit 1 when any is).
+if [ "${1:-}" = "--check" ]; then
+  if ((${#missing[@]})); then echo "missing: ${missing[*]}"; exit 1; fi
+  exit 0
+fi
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   SUDO=""

@@ -8,6 +8,7 @@
 #include "apps/orvane/mainwindow/FormMainAN.h"
 #include "apps/orvane/mainwindow/ProgramServices.h"
 #include "apps/orvane/mainwindow/WorkWindows.h"
+#include "library/ui/ApplicationKit.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ int main(int argc, char* argv[]) {
   const QtMessageHandler previous = qInstallMessageHandler(startupMessageHandler);
   QApplication app(argc, argv);
   qInstallMessageHandler(previous);
+  xSetUpApplication();
 
   QCoreApplication::setApplicationName(QStringLiteral("안경점관리"));
   InstallOrvaneServices();

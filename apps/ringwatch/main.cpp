@@ -12,6 +12,7 @@
 #include "callerid/TFormMainRingwatch.h"
 #include "companies/TFormCorpMain.h"
 #include "customers/windows/TFormANGuest.h"
+#include "library/ui/ApplicationKit.h"
 #include "messaging/TFormSLMailSend.h"
 #include "shell/ShellServices.h"
 #include "tools/TFormSLFront.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[]) {
   // The host hides into the notification area: closing it is what ends
   // the program, not the last visible window going away.
   app.setQuitOnLastWindowClosed(false);
+  xSetUpApplication();
 
   RingwatchInstance instance;
   if (!instance.Claim()) return 0;

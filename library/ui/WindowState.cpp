@@ -89,10 +89,21 @@ bool xReadPosition(QWidget* form, const QString& formKey, int defaultTop, int de
   for (QScreen* s : QGuiApplication::screens()) screens.append(s->geometry());
   const QScreen* primary = QGuiApplication::primaryScreen();
   const QRect primaryRect = primary ? primary->geometry() : QRect(0, 0, 1024, 768);
-  form->move(xFitToScreens(QPoint(left, top), screens, primaryRect));
-
+  const QPoint corner = xFitToScreens(QPoint(left, top), screens, primaryRect);
   const bool canResize = sizeable < 0 ? form->minimumSize() != form->maximumSize() : sizeable > 0;
-  if (canResize && height > 0 && width > 0) form->resize(width, height);
+  const QSize size = canResize && height > 0 && width > 0 ? QSize(width, height) : form->size();
+  // Top and left are those of the window's client area (the widget's
+  // geometry), which the window system reports exactly at any time. The
+  // frame's corner is not: the title bar a window manager adds is known only
+  // while the window is on the screen, and a position taken with the frame
+  // at one time and given back without it at another made every opening
+  // creep by the title bar's height.
+  if (form->isWindow())
+    form->setGeometry(QRect(corner, size));
+  else {
+    form->move(corner);
+    form->resize(size);
+  }
   return true;
 }
 

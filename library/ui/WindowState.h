@@ -62,6 +62,9 @@ QPoint xFitToScreens(const QPoint& topLeft, const QList<QRect>& screens, const Q
 // differ), 0 never sets the size, 1 always does. Always true.
 bool xReadPosition(QWidget* form, const QString& formKey, int defaultTop, int defaultLeft, int sizeable = -1);
 
+// Top and left are those of the window's client area (QWidget::geometry()),
+// so that they round-trip exactly whatever frame a window manager draws.
+//
 // Saves top and left as given and the window's current size under the form
 // key. Creates the per-PC settings folder when missing. False, with *error
 // set to one Korean sentence, when the file cannot be written.

@@ -44,7 +44,7 @@ void WindowStateKeeper::restore() {
 }
 
 void WindowStateKeeper::save() {
-  if (!formKey_.isEmpty()) xWritePosition(window_, formKey_, window_->y(), window_->x());
+  if (!formKey_.isEmpty()) xWritePosition(window_, formKey_, window_->geometry().y(), window_->geometry().x());
   for (const auto& g : grids_)
     if (g.first) xWriteGrid(g.second, g.first);
 }

@@ -1,0 +1,112 @@
+#include "library/ui/ApplicationKit.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTimer>
+#include <QTranslator>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+bool staysOnTop(const QWidget* w) {
+  if (w->windowFlags() & Qt::WindowStaysOnTopHint) return true;
+  const QWindow* handle = w->windowHandle();
+  return handle && (handle->flags() & Qt::WindowStaysOnTopHint);
+}
+
+bool isDialogWindow(const QWidget* w) {
+  if (!w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip ||
+      w->windowType() == Qt::SplashScreen || w->windowType() == Qt::Desktop)
+    return false;
+  return qobject_cast<const QDialog*>(w) != nullptr || w->isModal();
+}
+
+bool anotherOnTopShown(const QWidget* dialog) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != dialog && w->isVisible() && !w->isMinimized() && staysOnTop(w)) return true;
+  return false;
+}
+
+class DialogRule : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(watched);
+      if (isDialogWindow(w)) placeAbove(w);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  static void placeAbove(QWidget* dialog) {
+    QWidget* caller = xDialogCaller(dialog);
+    QWindow* handle = dialog->windowHandle();
+    if (handle) {
+      if (!(handle->flags() & Qt::WindowStaysOnTopHint) &&
+          ((caller && staysOnTop(caller)) || anotherOnTopShown(dialog))) {
+        // The widget's own flags say the same, so that nothing sets them back.
+        dialog->overrideWindowFlags(dialog->windowFlags() | Qt::WindowStaysOnTopHint);
+        handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);
+      }
+      // Window managers keep a dialog with the window it is transient for.
+      if (caller && caller->windowHandle() && handle->transientParent() != caller->windowHandle())
+        handle->setTransientParent(caller->windowHandle());
+    }
+    // Once it is on the screen: on top of the stack, with the keys.
+    QPointer<QWidget> guard(dialog);
+    QTimer::singleShot(0, dialog, [guard] {
+      if (!guard || !guard->isVisible()) return;
+      guard->raise();
+      guard->activateWindow();
+    });
+  }
+};
+
+}  // namespace
+
+QWidget* xDialogCaller(QWidget* dialog) {
+  // A work window on top that has the keys called it, whoever owns the dialog
+  // (dialogs are often owned by the main window's strip).
+  QWidget* active = QApplication::activeWindow();
+  if (active == dialog) active = nullptr;
+  if (active && staysOnTop(active)) return active;
+  if (QWidget* parent = dialog->parentWidget()) return parent->window();
+  if (active) return active;
+  // The most recently raised one is not known here; any shown one on top will do.
+  QWidget* found = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != dialog && w->isVisible() && staysOnTop(w) && !isDialogWindow(w)) found = w;
+  return found;
+}
+
+bool xLoadQtKorean() {
+  static QTranslator* translator = nullptr;
+  if (translator) return true;
+  auto* t = new QTranslator(qApp);
+  if (!t->load(QStringLiteral("qt_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete t;
+    return false;
+  }
+  QCoreApplication::installTranslator(t);
+  translator = t;
+  return true;
+}
+
+void xInstallDialogRule() {
+  static QPointer<DialogRule> rule;
+  if (rule || !qApp) return;
+  rule = new DialogRule(qApp);
+  qApp->installEventFilter(rule);
+}
+
+void xSetUpApplication() {
+  xLoadQtKorean();
+  xInstallDialogRule();
+}

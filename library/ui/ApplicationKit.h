@@ -1,0 +1,33 @@
+// What every program of the suite sets up once, right after its
+// QApplication is made (both programs and the widget tests call it):
+//
+//  - Qt's own Korean texts, so the dialogs Qt draws itself (file, colour,
+//    print and font dialogs, the buttons of message boxes) speak Korean;
+//  - the dialog rule: a dialog or modal window opens above the window that
+//    called it and takes the keys, whichever work windows stay on top.
+//    Work windows are kept above the main window's strip (always on top), so
+//    a dialog shown while one of them is up is given the same standing, is
+//    made transient for its caller (window managers keep it above that
+//    window) and is raised and activated once it is on the screen.
+//
+// User-interface thread only.
+#pragma once
+
+class QWidget;
+
+// Loads Qt's Korean translations from the Qt installation. False when they
+// are not installed (the dialogs then stay in English).
+bool xLoadQtKorean();
+
+// Installs the dialog rule on the application (once; later calls do
+// nothing).
+void xInstallDialogRule();
+
+// Both of the above.
+void xSetUpApplication();
+
+// The window a dialog about to open belongs above: the active window when
+// it stays on top (a work window), else the dialog's parent's window, else
+// the active window, else a visible window that stays on top. Null when none
+// is shown.
+QWidget* xDialogCaller(QWidget* dialog);

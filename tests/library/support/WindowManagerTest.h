@@ -1,0 +1,90 @@
+// Helpers for window tests that mean something only where a window manager
+// draws frames and decides stacking and focus (scripts/with-window-manager.sh
+// runs a test program so; CTest does it for the tests named there). Offscreen
+// the same tests run too, with the checks that need the window manager left
+// out.
+//
+// Tests of other folders include it as "../library/support/WindowManagerTest.h".
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QTest>
+#include <QWindow>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace WindowManagerTest {
+
+// True when the program runs on an X display with a window manager.
+inline bool Running() {
+  return QGuiApplication::platformName() == QLatin1String("xcb") &&
+         !qEnvironmentVariableIsEmpty("ORVANE_WINDOW_MANAGER");
+}
+
+// The X stacking order of the managed windows, bottom first, as the window
+// manager announces it (_NET_CLIENT_LIST_STACKING). Empty when not known.
+inline QList<quint64> Stacking() {
+  QProcess p;
+  p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+  if (!p.waitForFinished(5000)) return {};
+  const QString out = QString::fromLatin1(p.readAllStandardOutput());
+  QList<quint64> ids;
+  QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("0x[0-9a-fA-F]+")).globalMatch(out);
+  while (it.hasNext()) ids.append(it.next().captured(0).toULongLong(nullptr, 16));
+  return ids;
+}
+
+// The window with the keys, as the window manager announces it.
+inline quint64 ActiveWindow() {
+  QProcess p;
+  p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+  if (!p.waitForFinished(5000)) return 0;
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("0x[0-9a-fA-F]+")).match(QString::fromLatin1(p.readAllStandardOutput()));
+  return m.hasMatch() ? m.captured(0).toULongLong(nullptr, 16) : 0;
+}
+
+// True when `upper` lies above `lower` in the window manager's stacking.
+inline bool Above(const QWidget* upper, const QWidget* lower) {
+  const QList<quint64> order = Stacking();
+  const qsizetype u = order.indexOf(upper->windowHandle()->winId());
+  const qsizetype l = order.indexOf(lower->windowHandle()->winId());
+  return u >= 0 && l >= 0 && u > l;
+}
+
+// Shows `dialog` (without a modal loop of its own, application-modal) while
+// `work` (an always-on-top work window) is up and active, and checks that it
+// opened above `work` and took the keys. The dialog is hidden again after.
+inline void ExpectOpensAboveAndTakesKeys(QWidget* work, QWidget* dialog) {
+  if (!work->isVisible()) {
+    work->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(work));
+  }
+  work->activateWindow();
+  QApplication::setActiveWindow(work);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(work));
+  if (Running()) QTest::qWait(100);
+  dialog->setWindowModality(Qt::ApplicationModal);
+  dialog->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, 3000))
+      << "the keys stay with " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+  ASSERT_TRUE(dialog->windowHandle());
+  EXPECT_TRUE(dialog->windowHandle()->flags() & Qt::WindowStaysOnTopHint) << "not kept above the work windows";
+  EXPECT_EQ(dialog->windowHandle()->transientParent(), work->windowHandle());
+  if (Running()) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Above(dialog, work); }, 3000)) << "stacked below the work window";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ActiveWindow() == dialog->windowHandle()->winId(); }, 3000))
+        << "the window manager gave the keys elsewhere";
+  }
+  dialog->hide();
+  QTest::qWait(Running() ? 50 : 0);
+}
+
+}  // namespace WindowManagerTest

@@ -1,0 +1,106 @@
+// Every dialog opens above the always-on-top work window that called it and
+// takes the keys: the window kit's dialog rule, for the kit's own dialogs
+// and the ones Qt draws. Qt's dialogs speak Korean.
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "../support/WindowManagerTest.h"
+#include "library/ui/ApplicationKit.h"
+#include "library/ui/FormSLMessage.h"
+#include "library/ui/ModalDialog.h"
+#include "platform/Paths.h"
+
+namespace {
+
+class DialogRule : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    Paths::SetProgramFolderForTesting(dir.path());
+    work.setObjectName(QStringLiteral("WorkWindow"));
+    work.setWindowTitle(QStringLiteral("work"));
+    work.resize(900, 700);
+    work.move(40, 40);
+  }
+  void TearDown() override { Paths::SetProgramFolderForTesting(QString()); }
+  QTemporaryDir dir;
+  QWidget work{nullptr, Qt::Window | Qt::WindowStaysOnTopHint};
+};
+
+struct Case {
+  const char* name;
+  std::function<QWidget*(QWidget* parent)> make;
+};
+
+QFileDialog* WidgetFileDialog(QWidget* parent) {
+  auto* d = new QFileDialog(parent, QStringLiteral("열기"));
+  d->setOption(QFileDialog::DontUseNativeDialog);
+  return d;
+}
+
+const Case kCases[] = {
+    {"ModalDialog", [](QWidget* p) { return new ModalDialog(p); }},
+    {"TFormSLMessage", [](QWidget* p) { return new TFormSLMessage(p); }},
+    {"TFormSLMessageYN", [](QWidget* p) { return new TFormSLMessageYN(p); }},
+    {"QFileDialog", [](QWidget* p) { return WidgetFileDialog(p); }},
+    {"QColorDialog", [](QWidget* p) {
+       auto* d = new QColorDialog(p);
+       d->setOption(QColorDialog::DontUseNativeDialog);
+       return d;
+     }},
+    {"QMessageBox", [](QWidget* p) { return new QMessageBox(QMessageBox::Information, "t", "x", QMessageBox::Ok, p); }},
+    {"modal plain window", [](QWidget* p) {
+       auto* w = new QWidget(p, Qt::Window);
+       w->resize(200, 100);
+       return w;
+     }},
+};
+
+}  // namespace
+
+TEST_F(DialogRule, ADialogOpensAboveTheWorkWindowAndTakesTheKeys) {
+  QWidget strip;  // the main window's strip, not on top
+  strip.resize(1000, 35);
+  strip.show();
+  for (const Case& c : kCases) {
+    // Made without a parent, with the main strip as parent, and from the work window itself.
+    for (QWidget* parent : {static_cast<QWidget*>(nullptr), &strip, &work}) {
+      SCOPED_TRACE(std::string(c.name) + (parent == &strip ? " over the strip" : parent ? " from the work window" : " without parent"));
+      std::unique_ptr<QWidget> dialog(c.make(parent));
+      WindowManagerTest::ExpectOpensAboveAndTakesKeys(&work, dialog.get());
+    }
+  }
+}
+
+TEST_F(DialogRule, WithoutAnyWorkWindowOnTopADialogStaysOrdinary) {
+  QWidget plain;
+  plain.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+  ModalDialog dialog(&plain);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  EXPECT_FALSE(dialog.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 3000));
+}
+
+TEST(QtKorean, TheDialogsQtDrawsSpeakKorean) {
+  ASSERT_TRUE(xLoadQtKorean()) << "qt6-translations-l10n is not installed";
+  QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8("취소"));
+  QFileDialog files(nullptr, QStringLiteral("열기"));
+  files.setOption(QFileDialog::DontUseNativeDialog);
+  QStringList labels;
+  for (QLabel* l : files.findChildren<QLabel*>()) labels << l->text();
+  EXPECT_FALSE(labels.join('|').contains(QLatin1String("Look in"))) << labels.join('|').toStdString();
+  EXPECT_FALSE(labels.join('|').contains(QLatin1String("File name"))) << labels.join('|').toStdString();
+}
