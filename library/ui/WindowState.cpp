@@ -3,7 +3,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QHash>
 #include <QScreen>
+#include <QVariant>
+#include <QWindow>
 #include <QWidget>
 
 #include "library/settings/Folders.h"
@@ -11,6 +14,24 @@
 #include "library/text/TextConvert.h"
 
 namespace {
+
+// The offset of a window's client area from its frame's corner: the frame
+// the window system draws now, else the last one seen on a window of the
+// same kind (before a window is first mapped its frame is not known).
+const char* const kOffsetProperty = "orvaneFrameOffset";
+
+QPoint frameOffset(const QWidget* w) {
+  static QHash<int, QPoint> seen;
+  const int kind = int(w->windowType());
+  if (const QWindow* handle = w->windowHandle()) {
+    const QMargins m = handle->frameMargins();
+    if (!m.isNull()) {
+      seen.insert(kind, QPoint(m.left(), m.top()));
+      return QPoint(m.left(), m.top());
+    }
+  }
+  return seen.value(kind);
+}
 
 const QString kPositionFile = QStringLiteral("SLPOSITION.INI");
 const QString kColorFile = QStringLiteral("SLCOLOR.INI");
@@ -92,19 +113,35 @@ bool xReadPosition(QWidget* form, const QString& formKey, int defaultTop, int de
   const QPoint corner = xFitToScreens(QPoint(left, top), screens, primaryRect);
   const bool canResize = sizeable < 0 ? form->minimumSize() != form->maximumSize() : sizeable > 0;
   const QSize size = canResize && height > 0 && width > 0 ? QSize(width, height) : form->size();
-  // Top and left are those of the window's client area (the widget's
-  // geometry), which the window system reports exactly at any time. The
-  // frame's corner is not: the title bar a window manager adds is known only
-  // while the window is on the screen, and a position taken with the frame
-  // at one time and given back without it at another made every opening
-  // creep by the title bar's height.
-  if (form->isWindow())
-    form->setGeometry(QRect(corner, size));
-  else {
+  // Top and left are those of the window's frame. The window is placed by
+  // its client area, which the window system reports exactly at any time,
+  // moved by the frame's offset; the same offset turns the client area back
+  // into the frame's corner when the position is kept (xKeptCorner), so the
+  // position round-trips exactly even while a window manager's title bar is
+  // not known yet. Taking the frame at one time and placing without it at
+  // another made every opening creep up by the title bar's height.
+  if (form->isWindow() && !form->windowHandle()) {
+    // Not made yet: the window system places the frame where move() says.
+    form->setProperty(kOffsetProperty, QVariant());
+    form->resize(size);
+    form->move(corner);
+  } else if (form->isWindow()) {
+    const QPoint offset = frameOffset(form);
+    form->setProperty(kOffsetProperty, offset);
+    form->setGeometry(QRect(corner + offset, size));
+  } else {
     form->move(corner);
     form->resize(size);
   }
   return true;
+}
+
+QPoint xKeptCorner(const QWidget* window) {
+  if (!window) return {};
+  if (!window->isWindow()) return window->pos();
+  const QVariant kept = window->property(kOffsetProperty);
+  const QPoint offset = kept.isValid() ? kept.toPoint() : frameOffset(window);
+  return window->geometry().topLeft() - offset;
 }
 
 bool xWritePosition(QWidget* form, const QString& formKey, int top, int left, QString* error) {

@@ -62,9 +62,12 @@ QPoint xFitToScreens(const QPoint& topLeft, const QList<QRect>& screens, const Q
 // differ), 0 never sets the size, 1 always does. Always true.
 bool xReadPosition(QWidget* form, const QString& formKey, int defaultTop, int defaultLeft, int sizeable = -1);
 
-// Top and left are those of the window's client area (QWidget::geometry()),
-// so that they round-trip exactly whatever frame a window manager draws.
-//
+// The corner of a window's frame to keep as its position: its client area
+// moved back by the frame offset xReadPosition placed it with, so that a
+// kept position round-trips exactly whatever frame a window manager draws
+// and whenever it becomes known.
+QPoint xKeptCorner(const QWidget* window);
+
 // Saves top and left as given and the window's current size under the form
 // key. Creates the per-PC settings folder when missing. False, with *error
 // set to one Korean sentence, when the file cannot be written.

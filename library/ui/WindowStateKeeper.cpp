@@ -44,7 +44,10 @@ void WindowStateKeeper::restore() {
 }
 
 void WindowStateKeeper::save() {
-  if (!formKey_.isEmpty()) xWritePosition(window_, formKey_, window_->geometry().y(), window_->geometry().x());
+  if (!formKey_.isEmpty()) {
+    const QPoint corner = xKeptCorner(window_);
+    xWritePosition(window_, formKey_, corner.y(), corner.x());
+  }
   for (const auto& g : grids_)
     if (g.first) xWriteGrid(g.second, g.first);
 }

@@ -14,7 +14,7 @@
 #include "../library/support/WindowManagerTest.h"
 #include "apps/orvane/mainwindow/FormLogoVer.h"
 #include "customers/dialogs/TFormANScope10.h"
-#include "customers/dialogs/TFormSLStatGet.h"
+#include "library/ui/TFormSLStatGet.h"
 #include "customers/dialogs/TFormSLStatSex.h"
 #include "customers/dialogs/TFormSLStatYang.h"
 #include "customers/reports/TFormANPrtRSet.h"

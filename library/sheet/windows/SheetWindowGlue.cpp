@@ -13,7 +13,7 @@ void RestorePlace(QWidget* window, const QString& key, int defaultTop, int defau
   xReadPosition(window, key, defaultTop, defaultLeft);
 }
 
-void SavePlace(QWidget* window, const QString& key) { xWritePosition(window, key, window->geometry().y(), window->geometry().x()); }
+void SavePlace(QWidget* window, const QString& key) { xWritePosition(window, key, xKeptCorner(window).y(), xKeptCorner(window).x()); }
 
 void ShowHelp(const QString& key) { xOpenHelp(QStringLiteral("/") + key, QStringLiteral("h")); }
 

@@ -10,6 +10,7 @@
 
 #include "../support/WindowManagerTest.h"
 #include "library/settings/Folders.h"
+#include "library/ui/WindowState.h"
 #include "library/ui/WindowStateKeeper.h"
 #include "platform/Paths.h"
 
@@ -50,7 +51,7 @@ QWidget* Make(Kind kind) {
 
 // Opens and closes the window `times` times and gives the frame's corner
 // and the client size of each opening.
-QList<QRect> OpenAndClose(Kind kind, bool fresh, int times) {
+QList<QRect> OpenAndClose(Kind kind, bool fresh, int times, QPoint* firstCorner = nullptr) {
   QList<QRect> seen;
   QWidget* w = nullptr;
   for (int i = 0; i < times; ++i) {
@@ -66,6 +67,7 @@ QList<QRect> OpenAndClose(Kind kind, bool fresh, int times) {
       QTest::qWait(100);
     }
     seen.append(w->geometry());
+    if (i == 0 && firstCorner) *firstCorner = xKeptCorner(w);
     w->close();
     QTest::qWait(WindowManagerTest::Running() ? 50 : 0);
   }
@@ -90,9 +92,10 @@ TEST_F(WindowPosition, TenOpeningsFindTheWindowWhereItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QDir(xLocalSettingsFolder()).remove(QStringLiteral("SLPOSITION.INI"));
-    const QList<QRect> seen = OpenAndClose(c.kind, c.fresh, 10);
+    QPoint first;
+    const QList<QRect> seen = OpenAndClose(c.kind, c.fresh, 10, &first);
     ASSERT_EQ(seen.size(), 10);
-    EXPECT_EQ(seen.front().topLeft(), QPoint(110, 240)) << "the design position";
+    EXPECT_EQ(first, QPoint(110, 240)) << "the design position";
     for (int i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i], seen.front()) << "opening " << i + 1;
   }
 }
