@@ -144,6 +144,7 @@ QWidget* TFormSLPass21::BuildRows() {
     id->setObjectName(ControlName(QStringLiteral("xEditUserID"), row));
     auto* pass = new TxEdit(panel);
     pass->setObjectName(ControlName(QStringLiteral("xEditUserPass"), row));
+    pass->setEchoMode(QLineEdit::Password);  // nobody reads a password over the administrator's shoulder
     for (TxEdit* e : {id, pass}) {
       e->setMaxLength(14);
       e->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);

@@ -17,6 +17,7 @@
 
 #include "library/files/OutsidePrograms.h"
 #include "library/ui/Buttons.h"
+#include "library/settings/ShopName.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/TxEdit.h"
@@ -152,6 +153,18 @@ QWidget* TFormSLServer::BuildBasicTab() {
   name->addWidget(appName_, 1);
   v->addLayout(name);
   v->addWidget(dateShow_);
+  // The shop's name is one for every PC of the data folder.
+  auto* shopLabel = new QLabel(
+      QStringLiteral("6. 상호(가게 이름): 영수증과 고객카드에 인쇄되고 제목표시줄에 보입니다. 이 데이타폴더를 쓰는 모든 PC에 함께 적용됩니다."), page);
+  shopLabel->setWordWrap(true);
+  shopName_ = new TxEdit(page);
+  shopName_->setObjectName(QStringLiteral("xEditShopName"));
+  shopLabel->setBuddy(shopName_);
+  v->addWidget(shopLabel);
+  auto* shop = new QHBoxLayout;
+  shop->addSpacing(24);
+  shop->addWidget(shopName_, 1);
+  v->addLayout(shop);
   v->addStretch(1);
   return page;
 }
@@ -252,6 +265,8 @@ void TFormSLServer::LoadSettings() {
   const ServerSettings s = ReadServerSettings(QCoreApplication::applicationName());
   serverName_->setText(s.serverName);
   appName_->setText(s.appName);
+  loadedShopName_ = xShopName() == QLatin1String("_") ? QString() : xShopName();
+  shopName_->setText(loadedShopName_);
   appMode_->setChecked(s.appMode);
   homePage_->setChecked(s.homePageMode);
   autoSave_->setChecked(s.autoSaveMode);
@@ -312,6 +327,14 @@ bool TFormSLServer::Save() {
   if (!WriteServerSettings(Settings(), &error)) {
     xMessage(error);
     return false;
+  }
+  // Written only when changed here, into the data folder just saved.
+  if (shopName_->text() != loadedShopName_) {
+    if (!xWriteShopName(shopName_->text(), &error)) {
+      xMessage(QStringLiteral("상호를 저장하지 못했습니다.\r%1").arg(error));
+      return false;
+    }
+    loadedShopName_ = shopName_->text();
   }
   done(1);
   return true;

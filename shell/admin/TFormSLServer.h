@@ -1,6 +1,7 @@
 // The start-up settings dialog " 서버지정" of this PC: data folder, program
 // name, full-screen start, date in the caption, commit level, web-backup
-// switch and screen colour (the keys: shell/admin/ServerSettings.h).
+// switch and screen colour, and the shop name shared by every PC of the data
+// folder (library/settings/ShopName.h) (the keys: shell/admin/ServerSettings.h).
 //
 // Created per use by the main menu (administrator right), shown modally:
 // result 1 after "저장[F12]" saved everything, 2 on "저장취소[Esc]". The
@@ -80,6 +81,8 @@ class TFormSLServer : public QDialog {
   QCheckBox* appMode_ = nullptr;
   TxEdit* appName_ = nullptr;
   QCheckBox* dateShow_ = nullptr;
+  TxEdit* shopName_ = nullptr;
+  QString loadedShopName_;
   TxEdit* serverName_ = nullptr;
   QRadioButton* color1_ = nullptr;
   QRadioButton* color2_ = nullptr;

@@ -177,3 +177,13 @@ TEST_F(TFormSLPass21Gui, AMissingTableIsExplainedAndTheWindowCloses) {
 }
 
 }  // namespace
+
+TEST_F(TFormSLPass21Gui, PasswordsAreShownMasked) {
+  TFormSLPass21 form;
+  for (int row : {1, 2, 30}) {
+    auto* pass = form.findChild<TxEdit*>(TFormSLPass21::ControlName("xEditUserPass", row));
+    ASSERT_TRUE(pass);
+    EXPECT_EQ(pass->echoMode(), QLineEdit::Password) << row;
+    EXPECT_EQ(form.findChild<TxEdit*>(TFormSLPass21::ControlName("xEditUserID", row))->echoMode(), QLineEdit::Normal);
+  }
+}

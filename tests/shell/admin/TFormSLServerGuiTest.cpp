@@ -11,6 +11,7 @@
 #include "../../library/support/TempProgramFolder.h"
 #include "AdminGuiSupport.h"
 #include "library/settings/IniFile.h"
+#include "library/settings/ShopName.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 
@@ -87,6 +88,20 @@ TEST_F(TFormSLServerGui, EditedControlsAreWhatIsSaved) {
   EXPECT_EQ(read("SLUSER.INI", "SERVER", "AutoSaveMode"), "0");
   EXPECT_EQ(read("SLUSER.INI", "SERVER", "AutoBackMode"), "0");
   EXPECT_EQ(read("SLCOLOR.INI", "COLOR", "ColorMode"), "2");
+}
+
+TEST_F(TFormSLServerGui, TheShopNameIsWrittenForEveryPcOfTheDataFolder) {
+  form.show();
+  EXPECT_EQ(edit("xEditShopName")->text(), "") << "an unset shop name shows empty, not \"_\"";
+  edit("xEditShopName")->setText(QStringLiteral("밝은눈 안경원"));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::keyClick(&form, Qt::Key_F12);
+  ASSERT_EQ(form.result(), 1) << messages.texts().join("|").toStdString();
+  EXPECT_EQ(xShopName(), QStringLiteral("밝은눈 안경원"));
+  TFormSLServer again;
+  again.show();
+  EXPECT_EQ(Find<TxEdit>(&again, "xEditShopName")->text(), QStringLiteral("밝은눈 안경원"));
+  again.close();
 }
 
 TEST_F(TFormSLServerGui, ASwatchChangesTheColourButNotTheChoice) {
