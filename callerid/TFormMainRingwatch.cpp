@@ -173,7 +173,7 @@ bool TFormMainRingwatch::ShowRecord(const QString&, const QString& phone, const 
                                     const QString& kind, const QString&, const QString& callSerial) {
   if (kind == QLatin1String("C")) {
     ShowWindow(FormCorpMain);
-    if (FormCorpMain) FormCorpMain->GoToCompany(this, phone, recordNo, callSerial);
+    if (FormCorpMain && FormCorpMain->isVisible()) FormCorpMain->GoToCompany(this, phone, recordNo, callSerial);
   } else {
     ShowWindow(FormANGuest);
     if (FormANGuest && FormANGuest->isVisible()) FormANGuest->GoToCustomer(this, phone, recordNo, callSerial);
@@ -189,7 +189,7 @@ bool TFormMainRingwatch::StartNewCustomer(const QString& phone, const QString&, 
 
 bool TFormMainRingwatch::StartNewCompany(const QString& phone, const QString&, const QString& callSerial) {
   ShowWindow(FormCorpMain);
-  if (FormCorpMain) FormCorpMain->NewCompanyFromCall(phone, callSerial);
+  if (FormCorpMain && FormCorpMain->isVisible()) FormCorpMain->NewCompanyFromCall(phone, callSerial);
   return true;
 }
 
