@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -28,15 +29,20 @@ TxPrtOn::PlacementRecorder& Recorder() {
   return recorder;
 }
 
-// The PDF file of a report run: DOC/VORNIK-<report>-YY-MM-DD.PDF.
+// The PDF file of a report run: DOC/VORNIK-<report>-YY-MM-DD.PDF, or with
+// -2, -3, ... before ".PDF" when the day's file is there already.
 QString PdfFileFor(const QString& reportName) {
   QString name = reportName.section(u'.', 0, 0);
   if (name.isEmpty()) name = QStringLiteral("vornik");
   name.replace(u'/', u'_');
   name.replace(u'\\', u'_');
-  const QString file = QStringLiteral("VORNIK-") + name + Clock::Today().toString(QStringLiteral("-yy-MM-dd")) +
-                       QStringLiteral(".PDF");
-  return Paths::Resolve(Paths::Join(ReportEnv::DocFolder(), file));
+  const QString stem = QStringLiteral("VORNIK-") + name + Clock::Today().toString(QStringLiteral("-yy-MM-dd"));
+  // An earlier print of the day is never written over: the next free number
+  // is added to the name (-2, -3, ...).
+  QString path = Paths::Resolve(Paths::Join(ReportEnv::DocFolder(), stem + QStringLiteral(".PDF")));
+  for (int n = 2; QFileInfo::exists(path) && n < 100000; ++n)
+    path = Paths::Resolve(Paths::Join(ReportEnv::DocFolder(), stem + QStringLiteral("-%1.PDF").arg(n)));
+  return path;
 }
 
 }  // namespace

@@ -127,6 +127,32 @@ TEST(ReportList, SpreadsheetRowFileHoldsCaptionsAndValues) {
   EXPECT_EQ(reader.recordCount(), 6);
 }
 
+TEST(ReportList, APdfPrintedAgainTheSameDayNeverWritesOverTheEarlierOne) {
+  ReportHome home;
+  QStringList files;
+  QList<QByteArray> contents;
+  for (int run = 0; run < 3; ++run) {
+    MemoryReportCursor customers = SampleCustomers();
+    TestListReport report(customers);
+    report.title = QStringLiteral("run %1").arg(run);
+    ReportHome::answer("ButtonPrint");
+    ASSERT_TRUE(report.Execute());
+    ASSERT_EQ(home.opened().size(), run + 1);
+    files << home.opened().last();
+    QFile f(files.last());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    contents << f.readAll();
+  }
+  EXPECT_TRUE(files[0].endsWith("DOC/VORNIK-TESTLIST-24-03-05.PDF")) << files[0].toStdString();
+  EXPECT_TRUE(files[1].endsWith("DOC/VORNIK-TESTLIST-24-03-05-2.PDF")) << files[1].toStdString();
+  EXPECT_TRUE(files[2].endsWith("DOC/VORNIK-TESTLIST-24-03-05-3.PDF")) << files[2].toStdString();
+  for (int i = 0; i < 3; ++i) {  // each file still holds its own print
+    QFile f(files[i]);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), contents[i]) << i;
+  }
+}
+
 TEST(ReportList, PrinterTargetWritesThePdfWithAlignedColumns) {
   ReportHome home;
   MemoryReportCursor customers = SampleCustomers();
