@@ -306,7 +306,13 @@ void TFormCoinMain::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-int TFormCoinMain::Run(QDialog& dialog) { return RunDialog ? RunDialog(dialog) : dialog.exec(); }
+// The cash book takes the keys again when a dialog closes (F-keys and Esc
+// go on working without a click).
+int TFormCoinMain::Run(QDialog& dialog) {
+  const int result = RunDialog ? RunDialog(dialog) : dialog.exec();
+  if (isVisible()) activateWindow();
+  return result;
+}
 
 // ---- The month --------------------------------------------------------------------------
 
@@ -674,6 +680,7 @@ void TFormCoinMain::PrintPeriod() {
   report.RemarkFilter = scope.RemarkFilter;
   report.AllowFromStart = true;
   report.Run(QStringLiteral("기간별 금전관리"));
+  if (isVisible()) activateWindow();
 }
 
 void TFormCoinMain::PrintTotals() {
@@ -683,6 +690,7 @@ void TFormCoinMain::PrintTotals() {
   report.AllowFromStart = true;
   report.Run(Title9x());
   Reload();
+  if (isVisible()) activateWindow();
 }
 
 void TFormCoinMain::PrintDetails() {
@@ -692,6 +700,7 @@ void TFormCoinMain::PrintDetails() {
   report.AllowFromStart = true;
   report.Run(Title9x());
   Reload();
+  if (isVisible()) activateWindow();
 }
 
 // ---- Grid menu ----------------------------------------------------------------------------
