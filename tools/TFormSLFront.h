@@ -1,16 +1,37 @@
-// The consultation log, created at program start and shown modeless. The
-// main menu sets the customer quick search and the record-display callback
-// before showing it; the window tests each for being set before use.
+// The consultation log " 상담관리": the shop's book of enquiries over the
+// shared SLFRONT.DBF, a list with an entry panel below it. Created once at
+// program start, shown modeless; its table is opened on every show and
+// closed on every close. The main menu sets the customer search and the
+// record-display callback before showing it; each is tested before use.
 //
-// Not available in this version: showing it says so.
+// Browse state: the list has the focus, moving copies the record into the
+// panel, and every 3 seconds the clock ticks and records appended by other
+// PCs bring the list to its last record. Entry state ("신규입력",
+// "자료수정"): the timer stops, so nothing moves the record being edited.
+//
+// The rules without a window live in tools/front/SLFrontLogic.h.
+// User-interface thread only.
 #pragma once
 
+#include <QDialog>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 #include "library/ui/ShowRecordCallback.h"
-#include "library/ui/StandInForm.h"
+
+class Dataset;
+class DatasetGridModel;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class QTimer;
+class TxEdit;
 
 // The customer quick search as the consultation log calls it: the hit
 // count of the caller's filter (0: none) and the filter expression; on a
@@ -23,12 +44,113 @@ using CustomerSeekRoutine =
                        QString& phone1, QString& phone2, QString& mobile, QString& zip, QString& address1,
                        QString& address2)>;
 
-class TFormSLFront : public TStandInForm {
+class TFormSLFront : public QDialog {
+  Q_OBJECT
  public:
   explicit TFormSLFront(QWidget* parent = nullptr);
+  ~TFormSLFront() override;
 
   CustomerSeekRoutine OnSeekCustomer;
   ShowRecordCallback OnShowRecord;
+  // Presets of the next new record (set by the caller-ID side).
+  QString PresetPhone;
+  QString PresetInfo;
+  QString PresetCustomerNo;
+
+  enum class View { All, Open, Done, Same };
+
+  // ---- Operations (buttons and keys call these; tests too) ------------------
+  void ShowRecordFields();
+  void ClearForNew();
+  void NewRecord();
+  void EditRecord();
+  void EnterEditState(const QString& caption);
+  void EnterBrowseState();
+  bool SaveRecord();
+  void CancelEntry();
+  // Esc: ends an entry, otherwise closes the window.
+  void reject() override;
+  void DeleteRecord();
+  void SetView(View view);
+  bool SameCustomer();
+  bool SameTelephone();
+  void QuickSearch();
+  void SortDialog();
+  void ScopeDialog();
+  void ApplySelection(const QString& expression);
+  void BulkDeleteDialog();
+  void SettingsDialog();
+  void PrintRegister();
+  void PrintTicket();
+  void ExportSheet();
+  void ImportSheet();
+  void GoToCustomer();
+  void ToggleClock();
+  void ReadLayoutSettings();
+  void MarkSortColumn();
+  void ShowRecordCounter();
+  void TimerFrontTimer();
+  bool ReloadToLast();
+
+  // ---- State, for tests ---------------------------------------------------------
+  Dataset& table() { return *table_; }
+  bool editing() const { return editing_; }
+  QString entryCaption() const;
+  QString selection() const { return selection_; }
+  qint64 hitCount() const { return hitCount_; }
+  View view() const { return view_; }
+  int reportForm() const { return reportForm_.toInt(); }
+  QString rememberedConsultant() const { return consultant_; }
+  bool clockRunning() const { return clockRunning_; }
+  QTableView* grid() const { return grid_; }
+  DatasetGridModel* model() const { return model_; }
+  TxEdit* edit(const QString& field) const;
+  QCheckBox* doneBox() const { return done_; }
+  QPlainTextEdit* memoBox() const { return memo_; }
+  QTimer* timer() const { return timer_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildWindow();
+  void OpenTable();
+  void CloseTable();
+  void SyncFromGrid();
+  void SelectCurrentRow();
+  void PickCustomer();
+  void ApplyRights();
+  void ShowContextMenu(const QPoint& at);
+  bool ReturnToAllAt(quint32 recno, const QString& message);
+
+  std::unique_ptr<Dataset> table_;
+  DatasetGridModel* model_ = nullptr;
+  QTableView* grid_ = nullptr;
+  QGroupBox* panel_ = nullptr;
+  QLabel* counter_ = nullptr;
+  QLabel* customerLabel_ = nullptr;
+  QCheckBox* done_ = nullptr;
+  QPlainTextEdit* memo_ = nullptr;
+  QPushButton* clock_ = nullptr;
+  QTimer* timer_ = nullptr;
+  QMenu* menu_ = nullptr;
+  QList<QPair<QString, TxEdit*>> edits_;
+  QList<QPushButton*> browseButtons_;
+  QPushButton *new_ = nullptr, *change_ = nullptr, *delete_ = nullptr, *print_ = nullptr, *save_ = nullptr;
+  QPushButton *all_ = nullptr, *open_ = nullptr, *finished_ = nullptr, *sameNo_ = nullptr, *samePhone_ = nullptr;
+  bool editing_ = false;
+  bool newEntry_ = false;
+  bool clockRunning_ = true;
+  bool syncing_ = false;
+  View view_ = View::All;
+  QString selection_;
+  qint64 hitCount_ = 0;
+  quint32 knownCount_ = 0;
+  QString consultant_ = QStringLiteral("_");
+  QString clockPrefix_;
+  QString reportForm_ = QStringLiteral("1");
 };
 
 extern TFormSLFront* FormSLFront;

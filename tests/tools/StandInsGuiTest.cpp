@@ -6,7 +6,6 @@
 #include "library/ui/Message.h"
 #include "tools/TFormPostMain.h"
 #include "tools/TFormSLDoc.h"
-#include "tools/TFormSLFront.h"
 #include "tools/TFormSLImage.h"
 #include "tools/TFormSLMemoScan.h"
 #include "tools/TFormSLRelMain.h"
@@ -29,7 +28,6 @@ INSTANTIATE_TEST_SUITE_P(
         StandInCase{"FormYearData", [] { return new TFormYearData; }, "연중행사 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormPostMain", [] { return new TFormPostMain; }, "전국우편번호관리 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormZipMain", [] { return new TFormZipMain; }, "전국도로명주소관리 기능은 아직 준비되지 않았습니다."},
-        StandInCase{"FormSLFront", [] { return new TFormSLFront; }, "상담관리 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLRelMain", [] { return new TFormSLRelMain; }, "관계인자료 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLDoc", [] { return new TFormSLDoc; }, "문서파일 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLTel", [] { return new TFormSLTel; }, "수신내역 기능은 아직 준비되지 않았습니다."},

@@ -1,0 +1,238 @@
+// The consultation log window over a fresh data folder.
+#include "tools/TFormSLFront.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "../../library/support/TempDataFolder.h"
+#include "library/data/Openers.h"
+#include "library/settings/IniFile.h"
+#include "library/ui/DatasetGridModel.h"
+#include "library/ui/Message.h"
+#include "library/ui/TxEdit.h"
+#include "tools/front/SLFrontLogic.h"
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+class FrontWindow : public ::testing::Test {
+ protected:
+  TFormSLFront& Open() {
+    window = std::make_unique<TFormSLFront>();
+    window->show();
+    EXPECT_TRUE(window->table().isOpen());
+    return *window;
+  }
+  // A consultation written by another open of the table (another PC).
+  void AddElsewhere(const QString& date, const QString& customer, const QString& number = {},
+                    const QString& phone = {}, const QString& state = {}) {
+    Dataset other;
+    ASSERT_TRUE(OpenSLFRONTTable(folder.data(), other, true, false));
+    ASSERT_TRUE(other.appendBlank());
+    other.setText("SLFRONT01", date);
+    other.setText("SLFRONT02", "10:00");
+    other.setText("SLFRONT04", customer);
+    other.setText("SLFRONT10", number);
+    other.setText("SLFRONT05", phone);
+    other.setText("SLFRONT77", state);
+    other.unlockRecord();
+    ASSERT_TRUE(other.commit());
+  }
+  QString Current(const char* field) { return window->table().text(QLatin1String(field)); }
+
+  TempDataFolder folder;
+  MessageCapture messages;
+  std::unique_ptr<TFormSLFront> window;
+};
+
+TEST_F(FrontWindow, NewRecordTakesThePresetsAndSavingWritesSearchTextAndMark) {
+  TFormSLFront& w = Open();
+  EXPECT_EQ(w.rememberedConsultant(), QStringLiteral("_"));
+  w.PresetPhone = "02-555-1234";
+  w.PresetInfo = U("  홍길동 ");
+  w.PresetCustomerNo = "        17";
+  w.NewRecord();
+  ASSERT_TRUE(w.editing());
+  EXPECT_EQ(w.entryCaption(), U("신규입력"));
+  EXPECT_FALSE(w.timer()->isActive());
+  EXPECT_EQ(w.edit("SLFRONT03")->text(), QStringLiteral("_"));
+  EXPECT_EQ(w.edit("SLFRONT04")->text(), U("홍길동"));
+  EXPECT_TRUE(w.edit("SLFRONT12")->text().startsWith(QStringLiteral("01"))) << w.edit("SLFRONT12")->text().toStdString();
+  EXPECT_EQ(w.edit("SLFRONT10")->text(), QStringLiteral("        17"));
+  w.edit("SLFRONT03")->setText(U("김상담"));
+  w.edit("SLFRONT06")->setText(U("보청기 건전지"));
+  w.edit("SLFRONT12")->setText("010-1234-5678");
+  w.memoBox()->setPlainText(U("첫 줄\n둘째 줄"));
+  w.doneBox()->setChecked(true);
+  ASSERT_TRUE(w.SaveRecord()) << messages.texts().join("|").toStdString();
+  EXPECT_FALSE(w.editing());
+  EXPECT_TRUE(w.timer()->isActive());
+  EXPECT_EQ(Current("SLFRONT65"), U("홍길동보청기건전지025551234,01012345678"));
+  EXPECT_EQ(Current("SLFRONT99"), QStringLiteral("good"));
+  EXPECT_EQ(Current("SLFRONT77"), U("완료"));
+  EXPECT_EQ(w.table().memo("SLFRONT88"), U("첫 줄\r\n둘째 줄"));
+  EXPECT_EQ(w.rememberedConsultant(), U("김상담"));
+  EXPECT_EQ(w.model()->rowCount(), 1);
+
+  // An edit saves over the same record and writes the mark again.
+  Dataset other;
+  ASSERT_TRUE(OpenSLFRONTTable(folder.data(), other, true, false));
+  other.first();
+  other.lockRecord();
+  other.setText("SLFRONT99", "xxxx");
+  other.unlockRecord();
+  other.commit();
+  w.table().refresh();
+  w.EditRecord();
+  EXPECT_EQ(w.entryCaption(), U("자료수정"));
+  w.edit("SLFRONT06")->setText(U("수리"));
+  ASSERT_TRUE(w.SaveRecord());
+  EXPECT_EQ(w.model()->rowCount(), 1);
+  EXPECT_EQ(Current("SLFRONT99"), QStringLiteral("good"));
+  EXPECT_EQ(Current("SLFRONT06"), U("수리"));
+
+  // The remembered consultant survives the window.
+  w.close();
+  Open();
+  EXPECT_EQ(window->rememberedConsultant(), U("김상담"));
+}
+
+TEST_F(FrontWindow, MobilePresetGoesToTheMobileEdit) {
+  TFormSLFront& w = Open();
+  w.PresetPhone = "010-9999-8888";
+  w.NewRecord();
+  EXPECT_EQ(w.edit("SLFRONT05")->text().trimmed(), QStringLiteral("-"));  // the empty mask
+  EXPECT_EQ(w.edit("SLFRONT12")->text().trimmed(), QStringLiteral("010-9999-8888"));
+}
+
+TEST_F(FrontWindow, CancelAndCloseDiscardTheEntry) {
+  AddElsewhere("2026.01.02", U("갑"));
+  TFormSLFront& w = Open();
+  w.NewRecord();
+  w.reject();  // Esc in entry: back to browse, nothing written
+  EXPECT_FALSE(w.editing());
+  EXPECT_EQ(w.edit("SLFRONT04")->text(), U("갑"));
+  w.NewRecord();
+  w.close();
+  Dataset check;
+  ASSERT_TRUE(OpenSLFRONTTable(folder.data(), check, true, false));
+  EXPECT_EQ(check.recordCount(), 1u);
+}
+
+TEST_F(FrontWindow, WidthIsKeptWithinItsBounds) {
+  const struct {
+    const char* stored;
+    int width;
+  } cases[] = {{"800", 1022}, {"1100", 1100}, {"2000", 1154}};
+  for (const auto& c : cases) {
+    IniFile(xSLFrontIniFile()).writeString("SLFRONT", "WIDTH", QLatin1String(c.stored));
+    TFormSLFront& w = Open();
+    EXPECT_EQ(w.width(), c.width) << c.stored;
+    w.close();
+    EXPECT_EQ(IniFile(xSLFrontIniFile()).readString("SLFRONT", "WIDTH"), QString::number(c.width));
+  }
+}
+
+TEST_F(FrontWindow, RefreshBringsOtherPCsRecordsButNeverMovesAnEntry) {
+  AddElsewhere("2026.01.02", U("갑"));
+  TFormSLFront& w = Open();
+  EXPECT_EQ(w.model()->rowCount(), 1);
+  AddElsewhere("2026.01.03", U("을"));
+  w.TimerFrontTimer();
+  EXPECT_EQ(w.model()->rowCount(), 2);
+  EXPECT_EQ(w.edit("SLFRONT04")->text(), U("을"));
+
+  // With the clock stopped nothing comes in until it runs again.
+  w.ToggleClock();
+  AddElsewhere("2026.01.04", U("병"));
+  w.TimerFrontTimer();
+  EXPECT_EQ(w.model()->rowCount(), 2);
+  w.ToggleClock();
+  w.TimerFrontTimer();
+  EXPECT_EQ(w.edit("SLFRONT04")->text(), U("병"));
+
+  // During an entry the timer is off and the entry stays where it is.
+  w.EditRecord();
+  AddElsewhere("2026.01.05", U("정"));
+  EXPECT_FALSE(w.timer()->isActive());
+  w.TimerFrontTimer();
+  EXPECT_EQ(w.edit("SLFRONT04")->text(), U("병"));
+  EXPECT_EQ(w.model()->rowCount(), 3);
+  w.CancelEntry();
+  w.TimerFrontTimer();
+  EXPECT_EQ(w.edit("SLFRONT04")->text(), U("정"));
+}
+
+TEST_F(FrontWindow, StateFiltersCountTheirRecords) {
+  AddElsewhere("2026.01.02", U("갑"), {}, {}, U("완료"));
+  AddElsewhere("2026.01.03", U("을"));
+  AddElsewhere("2026.01.04", U("병"));
+  TFormSLFront& w = Open();
+  w.SetView(TFormSLFront::View::Open);
+  EXPECT_EQ(w.hitCount(), 2);
+  EXPECT_EQ(w.model()->rowCount(), 2);
+  w.SetView(TFormSLFront::View::Done);
+  EXPECT_EQ(w.hitCount(), 1);
+  EXPECT_EQ(w.edit("SLFRONT04")->text(), U("갑"));
+  w.close();
+  Open();
+  EXPECT_EQ(window->view(), TFormSLFront::View::Done);
+  window->SetView(TFormSLFront::View::All);
+  EXPECT_EQ(window->hitCount(), 0);
+  EXPECT_EQ(window->model()->rowCount(), 3);
+}
+
+TEST_F(FrontWindow, SameCustomerAndSameTelephoneViews) {
+  AddElsewhere("2026.01.02", U("갑"), "         7", "02  -555-1234");
+  AddElsewhere("2026.01.03", U("을"), "         8", "02  -555-1234");
+  AddElsewhere("2026.01.04", U("갑"), "         7");
+  AddElsewhere("2026.01.05", U("병"), "         9", "02-1");
+  TFormSLFront& w = Open();
+  // Last record: the only one of customer 9, and a telephone too short.
+  EXPECT_FALSE(w.SameCustomer());
+  EXPECT_EQ(messages.texts().last(), U("동일한 고객번호의 이전 상담자료를 찾을 수 가 없습니다."));
+  EXPECT_EQ(w.view(), TFormSLFront::View::All);
+  EXPECT_EQ(w.edit("SLFRONT04")->text(), U("병"));
+  EXPECT_FALSE(w.SameTelephone());
+  EXPECT_TRUE(messages.texts().last().startsWith(U("현재 위치의 전화번호가 비정상적이므로")));
+
+  w.table().go(1);
+  w.model()->Reload();
+  w.ShowRecordFields();
+  ASSERT_TRUE(w.SameCustomer());
+  EXPECT_EQ(w.model()->rowCount(), 2);
+  EXPECT_EQ(w.hitCount(), 0);
+  w.table().go(1);
+  w.ShowRecordFields();
+  ASSERT_TRUE(w.SameTelephone()) << messages.texts().last().toStdString() << "[" << w.edit("SLFRONT05")->text().toStdString() << "]";
+  EXPECT_EQ(w.model()->rowCount(), 2);  // the blank mobile mask takes no part
+}
+
+TEST_F(FrontWindow, SelectionOfTheCriteriaLimitsTheList) {
+  AddElsewhere("2026.01.02", U("홍길동"));
+  AddElsewhere("2026.02.03", U("김영희"));
+  TFormSLFront& w = Open();
+  SLFrontCriteria c;
+  c.date = true, c.dateFrom = "2026.02.01", c.dateTo = "2026.02.28";
+  w.ApplySelection(xSLFrontScopeExpression(c));
+  EXPECT_EQ(w.hitCount(), 1);
+  EXPECT_EQ(w.model()->rowCount(), 1);
+  EXPECT_EQ(messages.texts().last(), U("전체 2개중에\r\r1개의 자료가 선택되었습니다.\r"));
+}
+
+TEST_F(FrontWindow, DeletingAsksAndAnEmptyListSaysSo) {
+  TFormSLFront& w = Open();
+  w.DeleteRecord();
+  EXPECT_EQ(messages.texts().last(), U("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
+  AddElsewhere("2026.01.02", U("갑"));
+  w.TimerFrontTimer();
+  messages.answerNext(true);
+  w.DeleteRecord();
+  EXPECT_EQ(w.model()->rowCount(), 0);
+}
+
+}  // namespace
