@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -218,10 +219,6 @@ void TFormSLFront::BuildWindow() {
   connect(grid_, &QWidget::customContextMenuRequested, this, &TFormSLFront::ShowContextMenu);
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { SyncFromGrid(); });
 
-  TxEdit* customer = edit(QStringLiteral("SLFRONT04"));
-  connect(customer, &QLineEdit::returnPressed, this, [this, customer] {
-    if (editing_ && customer->text().trimmed().isEmpty()) PickCustomer();
-  });
   for (const char* f : {"SLFRONT05", "SLFRONT12"}) {
     TxEdit* e = edit(QLatin1String(f));
     connect(e, &QLineEdit::editingFinished, this, [e] {
@@ -236,20 +233,11 @@ void TFormSLFront::BuildWindow() {
       edit(QStringLiteral("SLFRONT08"))->setText(Now());
     }
   });
-  for (const char* f : {"SLFRONT06", "SLFRONT11", "SLFRONT13", "SLFRONT14", "SLFRONT15", "SLFRONT16", "SLFRONT09"}) {
-    TxEdit* e = edit(QLatin1String(f));
-    const QString code = QLatin1String(f);
-    connect(e, &QLineEdit::returnPressed, this, [this, e, code] {
-      if (!editing_ || !e->text().trimmed().isEmpty()) return;
-      TxTable pick;
-      if (!pick.Execute(code, this)) return;
-      e->setText(pick.Value);
-      if (code == QLatin1String("SLFRONT09")) {
-        edit(QStringLiteral("SLFRONT07"))->setText(Today());
-        edit(QStringLiteral("SLFRONT08"))->setText(Now());
-      }
-    });
-  }
+  // Enter in an empty customer, subject, note or handler edit opens its
+  // pick list; otherwise it moves on.
+  for (const char* f : {"SLFRONT04", "SLFRONT06", "SLFRONT11", "SLFRONT13", "SLFRONT14", "SLFRONT15", "SLFRONT16",
+                        "SLFRONT09"})
+    edit(QLatin1String(f))->installEventFilter(this);
 
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("MenuFront"));
@@ -605,7 +593,31 @@ void TFormSLFront::TimerFrontTimer() {
 
 bool TFormSLFront::eventFilter(QObject* watched, QEvent* event) {
   if (watched == customerLabel_ && event->type() == QEvent::MouseButtonRelease && editing_) PickCustomer();
+  if (event->type() == QEvent::KeyPress && editing_) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    auto* e = qobject_cast<TxEdit*>(watched);
+    if (e && (key == Qt::Key_Return || key == Qt::Key_Enter) && e->text().trimmed().isEmpty()) {
+      const QString field = e->objectName().mid(4);
+      if (field == QLatin1String("SLFRONT04")) {
+        if (!OnSeekCustomer) return false;
+        PickCustomer();
+        return true;
+      }
+      PickFromList(e, field);
+      return true;
+    }
+  }
   return QDialog::eventFilter(watched, event);
+}
+
+void TFormSLFront::PickFromList(TxEdit* e, const QString& code) {
+  TxTable pick;
+  if (!pick.Execute(code, this)) return;
+  e->setText(pick.Value);
+  if (code == QLatin1String("SLFRONT09")) {
+    edit(QStringLiteral("SLFRONT07"))->setText(Today());
+    edit(QStringLiteral("SLFRONT08"))->setText(Now());
+  }
 }
 
 void TFormSLFront::PickCustomer() {

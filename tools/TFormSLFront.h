@@ -121,6 +121,7 @@ class TFormSLFront : public QDialog {
   void SyncFromGrid();
   void SelectCurrentRow();
   void PickCustomer();
+  void PickFromList(TxEdit* edit, const QString& code);
   void ApplyRights();
   void ShowContextMenu(const QPoint& at);
   bool ReturnToAllAt(quint32 recno, const QString& message);

@@ -84,7 +84,8 @@ TFormSLFrontSeek::TFormSLFrontSeek(QWidget* parent) : ModalDialog(parent), table
   root->addLayout(xConfirmCancelRow(this, ok, cancel));
   connect(ok, &QPushButton::clicked, this, &TFormSLFrontSeek::Choose);
   connect(go, &QPushButton::clicked, this, &TFormSLFrontSeek::Search);
-  connect(edit_, &QLineEdit::returnPressed, this, &TFormSLFrontSeek::Search);
+  edit_->installEventFilter(this);
+  grid_->installEventFilter(this);
   connect(grid_, &QTableView::doubleClicked, this, &TFormSLFrontSeek::Choose);
   connect(scopes_, &QButtonGroup::idClicked, this, [this] {
     result_->clear();
@@ -120,6 +121,34 @@ void TFormSLFrontSeek::done(int result) {
     xWriteFound(QStringLiteral("SLFrontSeek"), static_cast<int>(Scope()));
   }
   ModalDialog::done(result);
+}
+
+bool TFormSLFrontSeek::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == edit_ && enter) {
+      Search();
+      return true;
+    }
+    if (watched == grid_ && enter) {
+      Choose();
+      return true;
+    }
+    if (key == Qt::Key_F8) {
+      edit_->selectAll();
+      edit_->setFocus();
+      return true;
+    }
+    if (watched == edit_ && (key == Qt::Key_Up || key == Qt::Key_Down) && model_->rowCount() > 0) {
+      // Up and Down outside the list move one record and give it the focus.
+      const int row = qBound(0, grid_->currentIndex().row() + (key == Qt::Key_Up ? -1 : 1), model_->rowCount() - 1);
+      grid_->selectRow(row);
+      grid_->setFocus();
+      return true;
+    }
+  }
+  return ModalDialog::eventFilter(watched, event);
 }
 
 void TFormSLFrontSeek::SetScope(SLFrontSeekScope scope) { scopes_->button(static_cast<int>(scope))->setChecked(true); }
@@ -183,6 +212,7 @@ TFormSLFrontSort::TFormSLFrontSort(QWidget* parent) : ModalDialog(parent) {
   connect(items_, &QButtonGroup::idClicked, this, [this](int id) {
     if (Table) Table->setOrder(id + 1);
   });
+  root->setSizeConstraint(QLayout::SetFixedSize);
   WindowStateKeeper::Install(this, QStringLiteral("SLFrontSort"), 320, 370);
 }
 
@@ -255,6 +285,7 @@ TFormSLFrontScope::TFormSLFrontScope(QWidget* parent) : ModalDialog(parent) {
   root->addLayout(xConfirmCancelRow(this, ok, cancel));
   connect(ok, &QPushButton::clicked, this, [this] { done(ModalResult::Ok); });
   SetCriteria(xReadSLFrontCriteria());
+  root->setSizeConstraint(QLayout::SetFixedSize);
   WindowStateKeeper::Install(this, QStringLiteral("SLFrontScope"), 250, 370);
 }
 
@@ -325,6 +356,7 @@ TFormSLFrontComp::TFormSLFrontComp(QWidget* parent) : ModalDialog(parent) {
   connect(start_, &QLineEdit::editingFinished, this, [this] {
     if (xIsEmpty(end_->text())) end_->setText(start_->text());
   });
+  root->setSizeConstraint(QLayout::SetFixedSize);
   WindowStateKeeper::Install(this, QStringLiteral("SLFrontComp"), 270, 310);
 }
 
@@ -358,6 +390,7 @@ TFormSLFrontSet::TFormSLFrontSet(QWidget* parent) : ModalDialog(parent) {
   const QString form = IniFile(xSLFrontIniFile()).readString(QStringLiteral("SLFRONT"), QStringLiteral("RFORM"),
                                                              QStringLiteral("1"));
   (form == QLatin1String("2") ? two_ : one_)->setChecked(true);
+  root->setSizeConstraint(QLayout::SetFixedSize);
   WindowStateKeeper::Install(this, QStringLiteral("SLFrontSet"), 120, 20);
 }
 

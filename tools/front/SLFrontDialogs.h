@@ -45,6 +45,7 @@ class TFormSLFrontSeek : public ModalDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   std::unique_ptr<Dataset> table_;

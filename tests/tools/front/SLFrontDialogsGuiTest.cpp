@@ -48,7 +48,7 @@ TEST_F(FrontDialogs, QuickSearchFindsOneAtOnceAndCountsMany) {
   seek.Search();
   EXPECT_EQ(seek.ResultLabel()->text(), U("찾을 자료가 공백입니다. 다시 입력하세요"));
   seek.SearchEdit()->setText("010- 9999 -8888");
-  seek.Search();
+  QTest::keyClick(seek.SearchEdit(), Qt::Key_Return);  // Enter searches
   EXPECT_EQ(seek.result(), ModalResult::Ok);
   EXPECT_EQ(seek.ChosenRecNo, 2u);
 

@@ -13,6 +13,10 @@
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
+#include "library/ui/TxTable.h"
+#include "platform/Clock.h"
+
+#include <QTest>
 #include "tools/front/SLFrontLogic.h"
 
 namespace {
@@ -233,6 +237,38 @@ TEST_F(FrontWindow, DeletingAsksAndAnEmptyListSaysSo) {
   messages.answerNext(true);
   w.DeleteRecord();
   EXPECT_EQ(w.model()->rowCount(), 0);
+}
+
+TEST_F(FrontWindow, EnterInAnEmptyEditPicksFromItsListOrTheCustomers) {
+  Clock::SetFixedForTesting(QDateTime(QDate(2026, 3, 7), QTime(14, 5)));
+  TFormSLFront& w = Open();
+  int seeks = 0;
+  w.OnSeekCustomer = [&](int, const QString&, quint32& recNo, QString& number, QString& name, QString& phone1,
+                         QString&, QString& mobile, QString&, QString&, QString&) {
+    ++seeks;
+    recNo = 3, number = "         3", name = U(" 홍길동 "), phone1 = "02  -555-1234", mobile = "010-1234-5678";
+    return true;
+  };
+  w.NewRecord();
+  PickListCapture picks;
+  picks.answerNext(true, U("보청기 상담"));
+  picks.answerNext(true, U("이처리"));
+  QTest::keyClick(w.edit("SLFRONT06"), Qt::Key_Return);
+  QTest::keyClick(w.edit("SLFRONT09"), Qt::Key_Return);
+  EXPECT_EQ(picks.codes(), (QStringList{"SLFRONT06", "SLFRONT09"}));
+  EXPECT_EQ(w.edit("SLFRONT06")->text(), U("보청기 상담"));
+  EXPECT_EQ(w.edit("SLFRONT09")->text(), U("이처리"));
+  EXPECT_EQ(w.edit("SLFRONT07")->text(), QStringLiteral("2026.03.07"));
+  EXPECT_EQ(w.edit("SLFRONT08")->text(), QStringLiteral("14:05"));
+  w.edit("SLFRONT04")->setText(QString());
+  QTest::keyClick(w.edit("SLFRONT04"), Qt::Key_Return);
+  EXPECT_EQ(seeks, 1);
+  EXPECT_EQ(w.edit("SLFRONT04")->text(), U("홍길동"));
+  EXPECT_EQ(w.edit("SLFRONT10")->text(), QStringLiteral("         3"));
+  // A filled edit only moves on.
+  QTest::keyClick(w.edit("SLFRONT04"), Qt::Key_Return);
+  EXPECT_EQ(seeks, 1);
+  Clock::SetFixedForTesting(QDateTime());
 }
 
 }  // namespace
