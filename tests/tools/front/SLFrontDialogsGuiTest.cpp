@@ -77,6 +77,25 @@ TEST_F(FrontDialogs, QuickSearchStaysInsideTheCallersSelection) {
   EXPECT_EQ(seek.ChosenRecNo, 1u);
 }
 
+TEST_F(FrontDialogs, QuickSearchAndCriteriaFindWordsInTheConsultationText) {
+  Add("2026.03.01", "김상담", "갑");
+  table.lockRecord();
+  table.setMemo("SLFRONT88", U("보청기 건전지를 교체함\r\n다음 주 재방문"));
+  table.unlockRecord();
+  table.commit();
+  Add("2026.03.02", "김상담", "을");
+  TFormSLFrontSeek seek;
+  seek.show();
+  seek.SetScope(SLFrontSeekScope::Memo);
+  seek.SearchEdit()->setText(U("재 방문"));
+  seek.Search();
+  EXPECT_EQ(seek.ChosenRecNo, 1u) << messages.texts().join("|").toStdString();
+  SLFrontCriteria c;
+  c.memo = true, c.memoText = U("건전지");
+  ASSERT_TRUE(table.setQuery(xSLFrontScopeExpression(c)));
+  EXPECT_EQ(table.queryCount(), 1);
+}
+
 TEST_F(FrontDialogs, SortKeysSelectAndClose) {
   const struct {
     int key;
