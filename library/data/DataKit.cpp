@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include "dbf/Table.h"
+#include "library/data/TableUpgrade.h"
 #include "library/net/ServiceSettings.h"
 #include "library/settings/IniFile.h"
 #include "library/text/Cp949.h"
@@ -65,7 +66,14 @@ DbResult xMakeDataFolder(const QString& dataFolder, const QString& kitFolder, QS
   for (const TableLayout& t : TableLayouts()) {
     if (!t.inKit || t.home != TableHome::kData) continue;
     const QString path = Paths::Resolve(Paths::Join(data, t.fileName));
-    if (QFileInfo::exists(path)) continue;
+    if (QFileInfo::exists(path)) {
+      // A table of an earlier kit is brought to its whole layout at once.
+      bool fitted = false;
+      DbResult r = xUpgradeTable(path, t, Paths::Join(data, QStringLiteral("BackUp")), &fitted);
+      if (!r) return r;
+      if (fitted) madeHere << t.fileName;
+      continue;
+    }
     DbResult r = xCreateTable(path, t);
     if (!r) return r;
     madeHere << t.fileName;

@@ -15,9 +15,12 @@
 // are UTF-8; ".TXT" and ".INI" files are written in CP949, as the programs
 // read them; other files are copied byte for byte.
 //
-// The kit never replaces anything: an existing table, folder or file (in
-// any letter case) is left as it is, so running it again only adds what is
-// missing. User-interface thread or a command-line tool.
+// The kit never replaces anything: an existing folder or file (in any
+// letter case) is left as it is, so running it again only adds what is
+// missing; an existing table that an earlier kit laid out with fewer or
+// narrower fields is brought to its whole layout by the system check's rule
+// (xUpgradeTable: its old files copied to BackUp first, every record and
+// memo kept). User-interface thread or a command-line tool.
 #pragma once
 
 #include <QString>
@@ -30,7 +33,8 @@
 QString xKitFolder();
 
 // Lays out (or completes) a data folder. `kitFolder` empty: no template
-// files. *made (optional) lists what was created, relative to the folder.
+// files. *made (optional) lists what was created or fitted, relative to
+// the folder.
 DbResult xMakeDataFolder(const QString& dataFolder, const QString& kitFolder, QStringList* made = nullptr);
 
 // Creates one empty table file from a layout at `path` (with its memo file;

@@ -10,6 +10,7 @@
 #include "library/data/EventLog.h"
 #include "library/data/PeriodTables.h"
 #include "library/data/TableLayouts.h"
+#include "library/data/TableUpgrade.h"
 #include "library/files/DirList.h"
 #include "library/text/Ascii.h"
 #include "library/text/TextConvert.h"
@@ -132,7 +133,12 @@ void SystemCheck::Problem(const QString& prefix, const QString& file, const DbRe
   QString text = kCheckProblem + prefix + file;
   if (r.code == Code::kNotFound) text += QStringLiteral(" (not exists)");
   else if (r.code == Code::kInUse) text += QStringLiteral(" (사용중)");
+  else if (!r.message.isEmpty()) text += QStringLiteral(" (%1)").arg(r.message);
   problems_ << text;
+}
+
+DbResult SystemCheck::FitTable(const QString& path, const TableLayout& layout) {
+  return xUpgradeTable(path, layout, Paths::Join(dataFolder_, QStringLiteral("BackUp")));
 }
 
 DbResult SystemCheck::RebuildTable(const QString& path, const QByteArray& password,
@@ -198,8 +204,10 @@ bool SystemCheck::RebuildIndexes(SystemCheckProgress* progress) {
       r = DbResult::Fail(QString(), QString(), Code::kNotFound);
     } else {
       const TableLayout* layout = FindTableLayout(QFileInfo(path).fileName());
-      r = RebuildTable(path, layout ? layout->password : QByteArray(), layout ? &layout->tags : nullptr, true,
-                       progress);
+      if (layout) r = FitTable(path, *layout);
+      if (r)
+        r = RebuildTable(path, layout ? layout->password : QByteArray(), layout ? &layout->tags : nullptr, true,
+                         progress);
       if (r && entry.opener) {
         Dataset work;
         r = entry.opener(dataFolder_, work, false, false);
@@ -240,7 +248,8 @@ void SystemCheck::RebuildPeriodFolder(const QString& folderName, SystemCheckProg
       r = RebuildTable(path, layout.password, nullptr, true);
       if (r) r = DbResult::Fail(QString(), QString(), Code::kInvalidArgument);
     } else {
-      r = RebuildTable(path, layout.password, &layout.tags, true, progress);
+      r = FitTable(path, layout);
+      if (r) r = RebuildTable(path, layout.password, &layout.tags, true, progress);
       if (r) {
         Dataset work;
         r = coin ? OpenCoinMonthTable(dataFolder_, work, false, period, false)

@@ -18,6 +18,9 @@
 //   "인덱스검사 : ASDOC.DBF (not exists)"   the table file is missing
 //   "인덱스검사 : ANM.DBF (사용중)"          another window or program has it open
 //   "인덱스검사 : ANM.DBF"                  any other failure
+//   "인덱스검사 : SLLST.DBF (message)"      a failure that says why (a table
+//                                          that could not be fitted to its
+//                                          layout)
 //   the cash-book and schedule tables with "/COIN/" or "/TIME/" before the name.
 // The delete-all records the file name of each table it could not empty or
 // delete.
@@ -79,10 +82,13 @@ class SystemCheck {
 
   // Index rebuild of every registered table, then of the cash-book month
   // tables "DB<YYYYMM>.DBF" in COIN and the schedule year tables
-  // "SL<YYYY>.DBF" in TIME: index file deleted, table packed, index built
-  // with every tag, table reopened through its opener and closed. Other
-  // .DBF files of COIN and TIME only lose their index file. True when no
-  // problem was recorded.
+  // "SL<YYYY>.DBF" in TIME: a table laid out by an earlier version (one that
+  // falls short of its layout) is first brought to its layout, every record
+  // and memo kept and its old files copied to the data folder's BackUp
+  // folder (xUpgradeTable); then index file deleted, table packed, index
+  // built with every tag, table reopened through its opener and closed.
+  // Other .DBF files of COIN and TIME only lose their index file. True when
+  // no problem was recorded.
   bool RebuildIndexes(SystemCheckProgress* progress = nullptr);
 
   // Opens the table file exclusively (and packs it when asked), then
@@ -121,6 +127,9 @@ class SystemCheck {
   // and builds its tags (none when `tags` is null), then releases it.
   DbResult RebuildTable(const QString& path, const QByteArray& password, const std::vector<TagLayout>* tags,
                         bool pack, SystemCheckProgress* progress = nullptr);
+  // Brings a table laid out by an earlier version to its layout, its old
+  // files copied to the data folder's BackUp folder first (TableUpgrade.h).
+  DbResult FitTable(const QString& path, const TableLayout& layout);
   // Holds the table exclusively while its index file is deleted.
   DbResult DropIndex(const QString& tablePath, const QByteArray& password);
   void RebuildPeriodFolder(const QString& folderName, SystemCheckProgress* progress);

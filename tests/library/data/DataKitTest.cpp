@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "../support/EarlierKit.h"
 #include "../support/TempDataFolder.h"
 #include "../support/TempProgramFolder.h"
 #include "dbf/Table.h"
@@ -71,6 +72,24 @@ TEST(DataKit, RunningAgainOnlyAddsWhatIsMissing) {
   ASSERT_TRUE(OpenCustomerTable(xDataPath(), ds, false, false).ok);
   ASSERT_TRUE(ds.first().ok);
   EXPECT_EQ(ds.text(QStringLiteral("SLM01")), QStringLiteral("단골 손님"));
+}
+
+// A folder of an earlier kit is not left half-fitted: running the kit on it
+// brings every earlier table to its whole layout by the system check's rule.
+TEST(DataKit, RunningOnAFolderOfAnEarlierKitFitsItsTablesKeepingTheirRecords) {
+  TempDataFolder folder;
+  earlier_kit::LayOutEarlierTables(folder.data());
+  QStringList made;
+  const DbResult r = xMakeDataFolder(folder.data(), QString(), &made);
+  ASSERT_TRUE(r.ok) << r.message.toStdString();
+  for (const TableLayout& old : earlier_kit::EarlierLayouts()) {
+    SCOPED_TRACE(old.fileName.toStdString());
+    EXPECT_TRUE(made.contains(old.fileName));
+    EXPECT_EQ(earlier_kit::MissingValues(folder.data(), old), std::vector<std::string>());
+    EXPECT_TRUE(QFileInfo::exists(folder.dataFile(QStringLiteral("BackUp/") + old.fileName)));
+  }
+  Dataset ds;
+  EXPECT_TRUE(OpenSLLSTTable(xDataPath(), ds, true, false).ok);
 }
 
 TEST(DataKit, CopiesTemplateFilesConvertingTextToCp949AndKeepsExistingOnes) {

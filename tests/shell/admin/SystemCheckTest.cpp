@@ -6,12 +6,14 @@
 
 #include <QCryptographicHash>
 
+#include "../../library/support/EarlierKit.h"
 #include "../../library/support/TempDataFolder.h"
 #include "SystemCheckFixture.h"
 #include "dbf/Table.h"
 #include "dbf/index/NsxIndexSet.h"
 #include "library/data/EventLog.h"
 #include "library/data/PeriodTables.h"
+#include "library/data/TableFit.h"
 
 namespace {
 
@@ -373,3 +375,73 @@ TEST(SystemCheckTexts, MessagesListEveryProblem) {
 }
 
 }  // namespace
+
+// A data folder laid out by an earlier kit: the rebuild brings every table
+// to its layout, keeps every record and memo, and leaves the old files in
+// BackUp; a second rebuild finds nothing more to change.
+TEST_F(SystemCheckTest, TablesOfAnEarlierKitAreBroughtToTheirLayoutsKeepingEveryRecordAndMemo) {
+  earlier_kit::LayOutEarlierTables(data.data());
+  // Before: the openers refuse them.
+  Dataset refused;
+  EXPECT_FALSE(OpenSLLSTTable(data.data(), refused, false, false).ok);
+
+  ASSERT_TRUE(check.RebuildIndexes()) << check.Problems().join('\n').toStdString();
+  for (const TableLayout& old : earlier_kit::EarlierLayouts()) {
+    SCOPED_TRACE(old.fileName.toStdString());
+    EXPECT_EQ(earlier_kit::MissingValues(data.data(), old), std::vector<std::string>());
+    // The backup holds the earlier table as it was.
+    EXPECT_EQ(earlier_kit::MissingValues(data.dataFile(QStringLiteral("BackUp")), old), std::vector<std::string>());
+    std::unique_ptr<dbf::Table> t;
+    dbf::OpenOptions o;
+    o.readOnly = true;
+    ASSERT_TRUE(dbf::Table::Open(QFile::encodeName(file(old.fileName)).toStdString(), o, &t).ok());
+    const TableLayout* layout = FindTableLayout(old.fileName);
+    EXPECT_FALSE(xFieldShortfall(t->layout(), *layout).has_value());
+    EXPECT_TRUE(admin_test::IndexProblems(file(old.fileName), *layout).isEmpty());
+  }
+  for (const SystemCheckTable& t : check.Tables()) {
+    Dataset ds;
+    const DbResult r = t.opener(data.data(), ds, true, false);
+    EXPECT_TRUE(r.ok) << t.name.toStdString() << ": " << r.message.toStdString();
+  }
+  // Values wider than the earlier fields now fit whole.
+  Dataset calls;
+  ASSERT_TRUE(OpenSLCIDTTable(data.data(), calls, true, false).ok);
+  ASSERT_TRUE(calls.first().ok);
+  ASSERT_TRUE(calls.lockRecord().ok);
+  const QString serial = QStringLiteral("c261212-101530123-04567");
+  ASSERT_TRUE(calls.setText(QStringLiteral("CIDSNUM"), serial).ok);
+  ASSERT_TRUE(calls.unlockRecord().ok);
+  EXPECT_EQ(calls.text(QStringLiteral("CIDSNUM")), serial);
+  calls.close();
+
+  const QStringList backedUp = QDir(file(QStringLiteral("BackUp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  ASSERT_TRUE(check.RebuildIndexes());
+  EXPECT_EQ(QDir(file(QStringLiteral("BackUp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), backedUp);
+}
+
+// A value the new type cannot hold stops the change of that table: nothing
+// is lost, the table stays as it was and the problem says why.
+TEST_F(SystemCheckTest, ATableThatCannotBeFittedIsLeftAsItWasAndReported) {
+  TableLayout old = *FindTableLayout(QStringLiteral("SLDOC.DBF"));
+  old.fields = {CharField("SLDOC01", 11), CharField("SLDOC02", 5)};  // a text where a number belongs
+  QFile::remove(file(QStringLiteral("SLDOC.DBF")));
+  ASSERT_TRUE(xCreateTable(file(QStringLiteral("SLDOC.DBF")), old).ok);
+  {
+    Dataset ds;
+    ds.setFolder(data.data());
+    ds.setTableName(QStringLiteral("SLDOC.DBF"));
+    DatasetOpen how;
+    how.index = false;
+    ASSERT_TRUE(ds.open(how).ok);
+    ASSERT_TRUE(ds.appendBlank().ok);
+    ASSERT_TRUE(ds.setText(QStringLiteral("SLDOC02"), QStringLiteral("둘")).ok);
+    ASSERT_TRUE(ds.unlockRecord().ok);
+  }
+  const QByteArray before = Digest(file(QStringLiteral("SLDOC.DBF")));
+  EXPECT_FALSE(check.RebuildIndexes());
+  ASSERT_EQ(check.Problems().size(), 1);
+  EXPECT_TRUE(check.Problems()[0].contains(QStringLiteral("SLDOC02"))) << check.Problems()[0].toStdString();
+  EXPECT_EQ(Digest(file(QStringLiteral("SLDOC.DBF"))), before);
+  EXPECT_FALSE(exists(QStringLiteral("SLDOC$FIT.DBF")));
+}
