@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "customers/dialogs/ChoicePicker.h"
+#include "shell/dialogs/ChoicePicker.h"
 
 TFormSLStatSex::TFormSLStatSex(QWidget* parent) : ModalDialog(parent) {
   const ChoicePicker::Parts p = ChoicePicker::Build(this, QStringLiteral("FormSLStatSex"), QStringLiteral(" 남/여 구분"),

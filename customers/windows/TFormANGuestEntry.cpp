@@ -13,7 +13,7 @@
 
 #include "customers/data/CustomerTables.h"
 #include "customers/dialogs/TFormSLStatSex.h"
-#include "customers/dialogs/TFormSLStatYang.h"
+#include "shell/dialogs/TFormSLStatYang.h"
 #include "customers/logic/CustomerLookup.h"
 #include "customers/windows/TFormANGuest.h"
 #include "customers/windows/TFormANGuestDupe.h"

@@ -17,7 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "customers/dialogs/TFormSLStatYang.h"
+#include "shell/dialogs/TFormSLStatYang.h"
 #include "customers/logic/AnniversaryStore.h"
 #include "customers/logic/ScheduleMirror.h"
 #include "library/settings/Folders.h"

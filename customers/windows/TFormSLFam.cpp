@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "customers/dialogs/TFormSLStatYang.h"
+#include "shell/dialogs/TFormSLStatYang.h"
 #include "library/settings/Folders.h"
 #include "library/text/TextConvert.h"
 #include "library/ui/EnterKey.h"

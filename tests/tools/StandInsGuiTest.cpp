@@ -10,8 +10,6 @@
 #include "tools/TFormSLMemoScan.h"
 #include "tools/TFormSLRelMain.h"
 #include "tools/TFormSLTel.h"
-#include "tools/TFormYearData.h"
-#include "tools/TFormYearMain.h"
 #include "tools/TFormZipMain.h"
 #include "tools/TxZipCode.h"
 
@@ -24,8 +22,6 @@ TEST_P(ToolStandIn, ShowingSaysNotAvailableAndStaysHidden) { ExpectStandIn(GetPa
 INSTANTIATE_TEST_SUITE_P(
     Windows, ToolStandIn,
     ::testing::Values(
-        StandInCase{"FormYearMain", [] { return new TFormYearMain; }, "일정계획관리 기능은 아직 준비되지 않았습니다."},
-        StandInCase{"FormYearData", [] { return new TFormYearData; }, "연중행사 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormPostMain", [] { return new TFormPostMain; }, "전국우편번호관리 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormZipMain", [] { return new TFormZipMain; }, "전국도로명주소관리 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLRelMain", [] { return new TFormSLRelMain; }, "관계인자료 기능은 아직 준비되지 않았습니다."},

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "customers/dialogs/TFormSLStatSex.h"
-#include "customers/dialogs/TFormSLStatYang.h"
+#include "shell/dialogs/TFormSLStatYang.h"
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
 #include "platform/Paths.h"

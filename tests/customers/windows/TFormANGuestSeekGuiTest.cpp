@@ -13,7 +13,7 @@
 
 #include "../support/CustomerFixture.h"
 #include "customers/dialogs/TFormSLStatSex.h"
-#include "customers/dialogs/TFormSLStatYang.h"
+#include "shell/dialogs/TFormSLStatYang.h"
 #include "customers/logic/GuestTables.h"
 #include "customers/windows/RunCustomerSeek.h"
 #include "customers/windows/TFormANGuestAll.h"

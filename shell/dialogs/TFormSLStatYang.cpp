@@ -1,9 +1,9 @@
-#include "customers/dialogs/TFormSLStatYang.h"
+#include "shell/dialogs/TFormSLStatYang.h"
 
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "customers/dialogs/ChoicePicker.h"
+#include "shell/dialogs/ChoicePicker.h"
 
 TFormSLStatYang::TFormSLStatYang(QWidget* parent) : ModalDialog(parent) {
   const ChoicePicker::Parts p = ChoicePicker::Build(this, QStringLiteral("FormSLStatYang"),

@@ -1,4 +1,4 @@
-#include "customers/dialogs/TFormSLStatYang.h"
+#include "shell/dialogs/TFormSLStatYang.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../library/support/TempProgramFolder.h"
+#include "../../library/support/TempProgramFolder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "customers/dialogs/ChoicePicker.h"
+#include "shell/dialogs/ChoicePicker.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
