@@ -205,8 +205,7 @@ TxEdit* TFormYearData::Edit(const QString& field) const {
 
 void TFormYearData::Reload(quint32 standOn) {
   model_->Reload();
-  int row = standOn ? model_->RowOf(standOn) : -1;
-  if (row < 0 && model_->rowCount() > 0) row = 0;
+  const int row = xRowToStandOn(*model_, standOn);
   if (row >= 0) {
     SelectRow(row);
   } else {
@@ -216,12 +215,7 @@ void TFormYearData::Reload(quint32 standOn) {
 }
 
 void TFormYearData::SelectRow(int row) {
-  if (row < 0 || row >= model_->rowCount()) return;
-  if (grid_->currentIndex().row() == row)
-    FollowGrid();
-  else
-    grid_->selectRow(row);
-  grid_->scrollTo(model_->index(row, 0));
+  if (xSelectGridRow(grid_, row)) FollowGrid();
 }
 
 void TFormYearData::FollowGrid() {

@@ -282,8 +282,7 @@ void TFormYearMain::OpenScheduleYear(const QString& date) {
 
 void TFormYearMain::Reload(quint32 standOn) {
   model_->Reload();
-  int row = standOn ? model_->RowOf(standOn) : -1;
-  if (row < 0 && model_->rowCount() > 0) row = 0;
+  const int row = xRowToStandOn(*model_, standOn);
   if (row >= 0) {
     SelectRow(row);
   } else {
@@ -295,13 +294,7 @@ void TFormYearMain::Reload(quint32 standOn) {
 int TFormYearMain::RowCount() const { return model_->rowCount(); }
 
 void TFormYearMain::SelectRow(int row) {
-  if (row < 0 || row >= model_->rowCount()) return;
-  if (grid_->currentIndex().row() == row) {
-    FollowGrid();
-  } else {
-    grid_->selectRow(row);
-  }
-  grid_->scrollTo(model_->index(row, 0));
+  if (xSelectGridRow(grid_, row)) FollowGrid();
 }
 
 void TFormYearMain::FollowGrid() {

@@ -131,3 +131,18 @@ void DatasetGridModel::SetColumnBackground(int column, const QColor& colour) {
     backgrounds_.remove(column);
   if (rowCount() > 0) emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::BackgroundRole});
 }
+
+int xRowToStandOn(const DatasetGridModel& model, quint32 recno) {
+  const int row = recno ? model.RowOf(recno) : -1;
+  if (row >= 0) return row;
+  return model.rowCount() > 0 ? 0 : -1;
+}
+
+bool xSelectGridRow(QTableView* grid, int row) {
+  if (!grid->model() || row < 0 || row >= grid->model()->rowCount()) return false;
+  const bool current = grid->currentIndex().row() == row;
+  if (!current) grid->selectRow(row);
+  grid->scrollTo(grid->model()->index(row, 0));
+  return current;
+}
+

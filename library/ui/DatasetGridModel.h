@@ -63,3 +63,13 @@ class DatasetGridModel : public QAbstractTableModel {
   mutable QHash<quint32, QStringList> cache_;
   QHash<int, QColor> backgrounds_;
 };
+
+// The row a window's grid should stand on after its rows were listed
+// afresh: the row of `recno`, else the first row; -1 when the grid is empty.
+int xRowToStandOn(const DatasetGridModel& model, quint32 recno);
+
+// Makes `row` of `grid` current and visible. Returns true when the row was
+// current already (no change is signalled then, so the caller shows the
+// record itself); rows outside the grid are ignored (false).
+bool xSelectGridRow(class QTableView* grid, int row);
+
