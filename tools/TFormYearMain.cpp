@@ -27,6 +27,7 @@
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
 #include "platform/Clock.h"
+#include "shell/dialogs/PickGrid.h"
 #include "shell/dialogs/TFormDateAdd.h"
 #include "shell/dialogs/TFormFontChange.h"
 #include "tools/TFormYearMonth.h"
@@ -76,14 +77,7 @@ TFormYearMain::~TFormYearMain() {
 }
 
 void TFormYearMain::BuildLayout() {
-  grid_ = new QTableView(this);
-  grid_->setObjectName(QStringLiteral("DBGrid1"));
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid_->verticalHeader()->hide();
-  grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
-  grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+  grid_ = NewPickGrid(this);
   model_ = new YearGridModel(year_,
                              {{"DATE", "양력일자", 90, 'C'},
                               {"LUNAR", "음력일자", 90, 'C'},
