@@ -8,7 +8,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -156,12 +155,7 @@ TFormYearData::TFormYearData(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
   xBindKey(this, QKeySequence(Qt::Key_F5), find_);
   xBindKey(this, QKeySequence(Qt::Key_F9), print_);
   xBindKey(this, QKeySequence(Qt::Key_F12), save_);
-  // Esc reaches whichever of "작업완료" and "취소" is enabled.
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(escape, &QShortcut::activated, this, [this] {
-    for (QPushButton* b : {cancel_, exit_})
-      if (b->isVisible() && b->isEnabled()) return b->click();
-  });
+  xBindKey(this, QKeySequence(Qt::Key_Escape), QList<QAbstractButton*>{cancel_, exit_});
 
   auto* tools = new QHBoxLayout;
   for (QPushButton* b : {add_, change_, delete_, find_, print_}) tools->addWidget(b);

@@ -108,7 +108,10 @@ TEST_F(YearDataWindow, TheKindComesFromThePickerAndFindMovesTheTable) {
   window.Edit("SLMS03")->setFocus();
   QTest::keyClick(window.Edit("SLMS03"), Qt::Key_Return);
   EXPECT_EQ(window.Edit("SLMS03")->text(), "음");
-  button("BitBtnSaveCancel")->click();
+  // Esc cancels the entry while the panel is open, and the window stays.
+  QTest::keyClick(window.Edit("SLMS03"), Qt::Key_Escape);
+  EXPECT_EQ(window.StateWord(), "자료조회");
+  EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(window.RowCount(), 2);
 
   window.RunFind = [this](TFormYearFound& find) {
