@@ -16,7 +16,7 @@
 #include "customers/dialogs/TFormANScope10.h"
 #include "library/ui/TFormSLStatGet.h"
 #include "customers/dialogs/TFormSLStatSex.h"
-#include "customers/dialogs/TFormSLStatYang.h"
+#include "shell/dialogs/TFormSLStatYang.h"
 #include "customers/reports/TFormANPrtRSet.h"
 #include "customers/windows/TFormANGuestAll.h"
 #include "customers/windows/TFormANGuestDupe.h"
