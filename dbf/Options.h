@@ -49,6 +49,11 @@ struct OpenOptions {
   // refuses to open with kEncrypted.
   std::string password;
   EngineOptions engine;
+  // Exclusive, writable opens only: mend what can be mended from the files
+  // themselves before the table is used. A memo header whose next free
+  // block lies outside the memo file is set from the file's size (without
+  // it such a table refuses to open).
+  bool repair = false;
 };
 
 struct CreateOptions {

@@ -26,6 +26,15 @@ class Status {
     kSyntax,          // an expression does not parse or names a missing field
   };
 
+  // What the user can do about a failure, where the engine knows more than
+  // its code says.
+  enum class Cause {
+    kUnspecified = 0,
+    kTableCutShort,    // the table file ends before the records its header counts
+    kMemoHeader,       // the memo file's header is out of range; a repairing open mends it
+    kReadOnlyFile,     // the file (or its folder) may not be written
+  };
+
   Status() = default;
   static Status Ok() { return Status(); }
   static Status NotFound(std::string d) { return Status(Code::kNotFound, std::move(d)); }
@@ -44,12 +53,20 @@ class Status {
   // Developer-facing detail: the file, record, offset or expression concerned.
   // Never shown alone to a shop user; the library turns it into a sentence.
   const std::string& detail() const { return detail_; }
+  Cause cause() const { return cause_; }
+  // The same status with a cause.
+  Status With(Cause c) const {
+    Status s = *this;
+    s.cause_ = c;
+    return s;
+  }
   // "Corruption: CUST.DBF: header length 290 exceeds file size 100"
   std::string ToString() const;
 
  private:
   Status(Code c, std::string d) : code_(c), detail_(std::move(d)) {}
   Code code_ = Code::kOk;
+  Cause cause_ = Cause::kUnspecified;
   std::string detail_;
 };
 

@@ -116,7 +116,8 @@ Status Table::OpenFiles(const std::string& path) {
     memoPath_ = FindPathNoCase(wanted);
     if (memoPath_.empty())
       return Status::NotFound(name_ + ": memo file " + BaseName(wanted) + " is missing");
-    s = memo_.Open(memoPath_, !opts_.readOnly, opts_.exclusive, opts_.engine.lockTimeout);
+    s = memo_.Open(memoPath_, !opts_.readOnly, opts_.exclusive, opts_.engine.lockTimeout,
+                   opts_.repair && opts_.exclusive && !opts_.readOnly);
     if (!s.ok()) return s;
     hasMemo_ = true;
   }
@@ -126,15 +127,35 @@ Status Table::OpenFiles(const std::string& path) {
 }
 
 Status Table::CheckCount(uint64_t fileSize) {
+  // One rule for every open: the whole records in the file count. Records
+  // past the header's count (left by a writer stopped between the record
+  // and the header, or appended by another program) are the table's; an
+  // exclusive writable open corrects the header at once.
   const uint64_t data = fileSize - header_.headerLength;
   const uint64_t inFile = data / recordLength();
+  headerCount_ = header_.recordCount;
   if (header_.recordCount > inFile)
     return Status::Corruption(name_ + ": header counts " + std::to_string(header_.recordCount) +
                               " records but the file holds " + std::to_string(inFile) +
-                              " (file cut short)");
+                              " (file cut short)")
+        .With(Status::Cause::kTableCutShort);
   if (inFile > 0xFFFFFFFEull)
     return Status::Corruption(name_ + ": file holds more records than a table can count");
-  count_ = opts_.exclusive ? header_.recordCount : static_cast<uint32_t>(inFile);
+  count_ = static_cast<uint32_t>(inFile);
+  // Bytes after the last whole record other than the end-of-file mark: a
+  // record cut off part-way (the next append writes over them).
+  tailBytes_ = data % recordLength();
+  if (tailBytes_ == 1) {
+    uint8_t last = 0;
+    Status s = file_.ReadAt(fileSize - 1, &last, 1);
+    if (!s.ok()) return s;
+    if (last == table::kEndOfFile) tailBytes_ = 0;
+  }
+  if (count_ > header_.recordCount && opts_.exclusive && !opts_.readOnly) {
+    Status s = WriteHeaderCount(count_);
+    if (s.ok()) s = Sync();
+    if (!s.ok()) return s;
+  }
   return Status::Ok();
 }
 

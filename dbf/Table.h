@@ -123,8 +123,15 @@ class Table {
   uint32_t RecNo() const { return recno_; }
   bool Eof() const { return eof_; }
   bool Bof() const { return bof_; }
-  // Records in the file, deleted ones included. Shared: from the file size.
+  // Records in the file, deleted ones included: the whole records the file
+  // holds (shared: counted again from the file size when asked).
   uint32_t RecCount();
+  // The record count the header held when the table was opened (an
+  // exclusive writable open corrects a lower one at once).
+  uint32_t HeaderRecordCount() const { return headerCount_; }
+  // Bytes after the last whole record at open, other than the end-of-file
+  // mark: a record cut off part-way.
+  uint32_t TornTailBytes() const { return tailBytes_; }
 
   void SetShowDeleted(bool show) { showDeleted_ = show; }
   bool showDeleted() const { return showDeleted_; }
@@ -293,6 +300,8 @@ class Table {
   std::optional<table::TableCipher> cipher_;
 
   uint32_t count_ = 0;  // record count last seen
+  uint32_t headerCount_ = 0;
+  uint32_t tailBytes_ = 0;
   uint32_t recno_ = 0;
   bool eof_ = true;
   bool bof_ = true;

@@ -21,7 +21,10 @@ class Problems {
   // gave the file in.
   void AddFor(const std::string& path, std::string what) {
     const std::string name = FileName(path);
-    for (size_t p; (p = what.find(path)) != std::string::npos;) what.replace(p, path.size(), name);
+    // Given as a bare file name, the path is its own name: go on after each
+    // replacement, never over it again.
+    for (size_t p = 0; (p = what.find(path, p)) != std::string::npos; p += name.size())
+      what.replace(p, path.size(), name);
     if (what.compare(0, name.size() + 1, name + ":") == 0) {
       Add(ToUtf8(what));
     } else {
@@ -34,6 +37,22 @@ class Problems {
   std::set<std::string> seen_;
   std::vector<std::string> lines_;
 };
+
+// The file's length against the header: records the header does not count
+// yet, a record cut off part-way at the end.
+void CheckLength(dbf::Table* t, Problems* problems) {
+  const uint32_t n = t->RecCount();
+  const uint32_t counted = t->HeaderRecordCount();
+  if (counted < n)
+    problems->AddFor(t->path(), "the header counts " + std::to_string(counted) + " records but the file holds " +
+                                    std::to_string(n) + ": record" + (n - counted == 1 ? " " : "s ") +
+                                    std::to_string(counted + 1) +
+                                    (n - counted == 1 ? "" : "-" + std::to_string(n)) +
+                                    " past the count (a writing open counts them)");
+  if (t->TornTailBytes() > 0)
+    problems->AddFor(t->path(), "the file ends with " + std::to_string(t->TornTailBytes()) +
+                                    " bytes of a record cut off after record " + std::to_string(n));
+}
 
 // Every record readable, every memo pointer inside the memo file.
 void CheckRecords(dbf::Table* t, Problems* problems, uint32_t* memos) {
@@ -86,14 +105,27 @@ void CheckIndex(dbf::Table* t, Problems* problems) {
   }
 }
 
+Outcome Found(const CommandLine& cl, const Problems& problems) {
+  return Outcome::Failure(cl.args[0] + ": " + std::to_string(problems.lines().size()) + " problem" +
+                          (problems.lines().size() == 1 ? "" : "s") + " found");
+}
+
 }  // namespace
 
 Outcome RunCheck(const CommandLine& cl, std::ostream& out) {
   std::unique_ptr<dbf::Table> t;
-  Outcome r = OpenTable(cl, Access::kExclusiveRead, &t);
-  if (!r.ok()) return r;
+  dbf::Status why;
+  Outcome r = OpenTable(cl, Access::kExclusiveRead, &t, &why);
   Problems problems;
+  if (!r.ok()) {
+    // Damage that keeps the table from opening is a finding like any other.
+    if (why.code() != dbf::Status::Code::kCorruption && why.code() != dbf::Status::Code::kNotSupported) return r;
+    problems.AddFor(cl.args[0], why.ToString());
+    for (const std::string& line : problems.lines()) out << line << "\n";
+    return Found(cl, problems);
+  }
   uint32_t memos = 0;
+  CheckLength(t.get(), &problems);
   CheckRecords(t.get(), &problems, &memos);
 
   bool exists = false;
@@ -109,9 +141,7 @@ Outcome RunCheck(const CommandLine& cl, std::ostream& out) {
     }
   }
   for (const std::string& line : problems.lines()) out << line << "\n";
-  if (!problems.lines().empty())
-    return Outcome::Failure(cl.args[0] + ": " + std::to_string(problems.lines().size()) + " problem" +
-                            (problems.lines().size() == 1 ? "" : "s") + " found");
+  if (!problems.lines().empty()) return Found(cl, problems);
   const uint32_t records = t->RecCount();
   out << FileName(t->path()) << ": ok: " << records << (records == 1 ? " record, " : " records, ") << memos
       << (memos == 1 ? " memo, " : " memos, ")

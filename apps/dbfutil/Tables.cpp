@@ -23,7 +23,7 @@ Outcome ArgToCp949(const std::string& utf8, const std::string& what, std::string
   return Outcome::Ok();
 }
 
-Outcome OpenTable(const CommandLine& cl, Access access, std::unique_ptr<dbf::Table>* out) {
+Outcome OpenTable(const CommandLine& cl, Access access, std::unique_ptr<dbf::Table>* out, dbf::Status* why) {
   const std::string& path = cl.args.at(0);
   dbf::OpenOptions o;
   o.exclusive = access == Access::kExclusive || access == Access::kExclusiveRead;
@@ -38,6 +38,7 @@ Outcome OpenTable(const CommandLine& cl, Access access, std::unique_ptr<dbf::Tab
     if (o.password.empty()) return Outcome::Usage(path + ": the password is empty");
   }
   dbf::Status s = dbf::Table::Open(path, o, out);
+  if (why) *why = s;
   if (s.ok()) return Outcome::Ok();
   switch (s.code()) {
     case dbf::Status::Code::kNotFound:

@@ -28,8 +28,10 @@ std::string Describe(const dbf::Status& s);
 Outcome FromStatus(const std::string& file, const std::string& doing, const dbf::Status& s,
                    bool inputFault = false);
 
-// Opens cl.args[0] with the --password option. On failure *out stays null.
-Outcome OpenTable(const CommandLine& cl, Access access, std::unique_ptr<dbf::Table>* out);
+// Opens cl.args[0] with the --password option. On failure *out stays null
+// and *why (when given) holds the engine's status.
+Outcome OpenTable(const CommandLine& cl, Access access, std::unique_ptr<dbf::Table>* out,
+                  dbf::Status* why = nullptr);
 
 // Attaches the table's structural index. *attached false (and ok) when the
 // table has no index file and `required` is false.

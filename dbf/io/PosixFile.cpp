@@ -47,7 +47,9 @@ Status PosixFile::Open(const std::string& path, bool writable) {
   if (fd < 0) {
     int err = errno;
     if (err == ENOENT) return Status::NotFound(BaseName(path) + ": file does not exist");
-    return Status::IOError(Errno("cannot open", path, err));
+    Status s = Status::IOError(Errno("cannot open", path, err));
+    if (writable && (err == EACCES || err == EROFS || err == EPERM)) s = s.With(Status::Cause::kReadOnlyFile);
+    return s;
   }
   fd_ = fd;
   path_ = path;

@@ -64,11 +64,12 @@ Status MemoFile::Create(const std::string& path, uint32_t blockSize) {
 }
 
 Status MemoFile::Open(const std::string& path, bool writable, bool exclusive,
-                      std::chrono::milliseconds lockTimeout) {
+                      std::chrono::milliseconds lockTimeout, bool repair) {
   lockTimeout_ = lockTimeout;
   Status s = file_.Open(path, writable);
   if (!s.ok()) return s;
   s = file_.ShareLock(exclusive);
+  if (s.ok() && repair && writable && exclusive) s = RepairHeader();
   if (s.ok()) {
     MemoLock lock(&file_, false, lockTimeout_);
     s = lock.status();
@@ -78,12 +79,37 @@ Status MemoFile::Open(const std::string& path, bool writable, bool exclusive,
   return s;
 }
 
+Status MemoFile::RepairHeader() {
+  uint8_t buf[kSmtHeaderSize];
+  size_t got = 0;
+  Status s = file_.ReadSomeAt(0, buf, sizeof buf, &got);
+  uint64_t size = 0;
+  if (s.ok()) s = file_.Size(&size);
+  if (!s.ok()) return s;
+  SmtHeader h;
+  bool changed = false;
+  s = SmtHeader::Repaired(buf, got, size, file_.name(), &h, &changed);
+  if (!s.ok() || !changed) return s;
+  // Written in place, never truncated: the blocks past the old end stay.
+  std::vector<uint8_t> bytes = h.Serialize();
+  s = file_.WriteAt(0, bytes.data(), bytes.size());
+  if (s.ok()) s = file_.SyncData();
+  return s;
+}
+
 Status MemoFile::ReadHeaderLocked(SmtHeader* h) const {
   uint8_t buf[kSmtHeaderSize];
   size_t got = 0;
   Status s = file_.ReadSomeAt(0, buf, sizeof buf, &got);
   if (!s.ok()) return s;
-  return SmtHeader::Parse(buf, got, file_.name(), h);
+  s = SmtHeader::Parse(buf, got, file_.name(), h);
+  if (!s.ok()) return s;
+  // A next free block past the end of the file would hand out blocks that
+  // do not exist and, freed again, cut the file down to them.
+  uint64_t size = 0;
+  s = file_.Size(&size);
+  if (!s.ok()) return s;
+  return h->CheckFileSize(size, file_.name());
 }
 
 Status MemoFile::CheckRun(const MemoPointer& p, const SmtHeader& h) const {
@@ -118,7 +144,7 @@ Status MemoFile::Read(const uint8_t* field, std::string* out) const {
 Status MemoFile::WriteHeader(const SmtHeader& h, uint32_t oldNextFree, bool sync) {
   std::vector<uint8_t> bytes = h.Serialize();
   Status s = file_.WriteAt(0, bytes.data(), bytes.size());
-  if (s.ok() && h.nextFree < oldNextFree) {
+  if (s.ok() && h.nextFree < oldNextFree && h.nextFree >= h.FirstDataBlock()) {
     uint64_t size = 0;
     s = file_.Size(&size);
     uint64_t end = static_cast<uint64_t>(h.nextFree) * h.blockSize;
@@ -149,7 +175,10 @@ Status MemoFile::Write(uint8_t* field, std::string_view text, bool sync) {
     MemoPointer::EncodeText(0, 0, newField);
   } else {
     uint32_t blocks = h.BlocksFor(text.size());
-    uint32_t first = h.Allocate(blocks);
+    uint32_t first = 0;
+    if (!h.Allocate(blocks, &first))
+      return Status::ValueTooWide(file_.name() + ": the memo file has no block numbers left for " +
+                                  std::to_string(text.size()) + " bytes");
     s = file_.WriteAt(static_cast<uint64_t>(first) * h.blockSize, text.data(), text.size());
     if (!s.ok()) return s;
     MemoPointer::EncodeText(static_cast<uint32_t>(text.size()), first, newField);

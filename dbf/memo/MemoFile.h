@@ -38,9 +38,11 @@ class MemoFile {
   static Status Create(const std::string& path, uint32_t blockSize);
 
   // Opens the file, takes its share-mode lock and reads the header under
-  // the shared memo lock.
+  // the shared memo lock. A header whose next free block lies outside the
+  // file is Corruption (cause kMemoHeader), unless repair is set (writable,
+  // exclusive opens): then it is rebuilt from the file size and written.
   Status Open(const std::string& path, bool writable, bool exclusive,
-              std::chrono::milliseconds lockTimeout);
+              std::chrono::milliseconds lockTimeout, bool repair = false);
   void Close() { file_.Close(); }
   bool is_open() const { return file_.is_open(); }
   const std::string& path() const { return file_.path(); }
@@ -66,6 +68,8 @@ class MemoFile {
 
  private:
   Status ReadHeaderLocked(SmtHeader* h) const;
+  // Rebuilds a header whose next free block lies outside the file.
+  Status RepairHeader();
   Status WriteHeader(const SmtHeader& h, uint32_t oldNextFree, bool sync);
   // Checks that a pointer's blocks lie inside the used area.
   Status CheckRun(const MemoPointer& p, const SmtHeader& h) const;

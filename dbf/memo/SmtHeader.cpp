@@ -109,21 +109,61 @@ void SmtHeader::Free(uint32_t start, uint32_t blocks) {
   SortRuns(&freeList);
 }
 
-uint32_t SmtHeader::Allocate(uint32_t blocks) {
+bool SmtHeader::Allocate(uint32_t blocks, uint32_t* first) {
   for (size_t i = 0; i < freeList.size(); ++i) {
     FreeRun& r = freeList[i];
     if (r.blocks >= blocks) {
-      uint32_t first = r.start;
+      *first = r.start;
       r.start += blocks;
       r.blocks -= blocks;
       if (r.blocks == 0) freeList.erase(freeList.begin() + static_cast<long>(i));
       SortRuns(&freeList);
-      return first;
+      return true;
     }
   }
-  uint32_t first = nextFree;
+  if (static_cast<uint64_t>(nextFree) + blocks > 0xFFFFFFFFull) return false;
+  *first = nextFree;
   nextFree += blocks;
-  return first;
+  return true;
+}
+
+Status SmtHeader::CheckFileSize(uint64_t fileSize, const std::string& name) const {
+  const uint64_t blocksInFile = (fileSize + blockSize - 1) / blockSize;
+  if (nextFree > FirstDataBlock() && nextFree > blocksInFile)
+    return Status::Corruption(name + ": next free block " + std::to_string(nextFree) +
+                              " lies beyond the end of the memo file (" + std::to_string(fileSize) + " bytes)")
+        .With(Status::Cause::kMemoHeader);
+  return Status::Ok();
+}
+
+Status SmtHeader::Repaired(const uint8_t* data, size_t size, uint64_t fileSize, const std::string& name,
+                           SmtHeader* out, bool* changed) {
+  *changed = false;
+  Status s = Parse(data, size, name, out);
+  if (s.ok() && out->CheckFileSize(fileSize, name).ok()) return s;
+  if (size < kSmtHeaderSize || std::memcmp(data + 8, kSignature, sizeof kSignature) != 0) return s;
+  SmtHeader h;
+  h.blockSize = Le32(data + 4);
+  if (h.blockSize == 0 || h.blockSize > 65536) return s;
+  const uint32_t first = h.FirstDataBlock();
+  const uint64_t blocksInFile = (fileSize + h.blockSize - 1) / h.blockSize;
+  h.nextFree = Le32(data);
+  if (h.nextFree < first || h.nextFree > blocksInFile)
+    h.nextFree = static_cast<uint32_t>(std::clamp<uint64_t>(blocksInFile, first, 0xFFFFFFFFull));
+  const unsigned count = std::min<unsigned>(static_cast<unsigned>(data[18] | (data[19] << 8)), kMaxFreeRuns);
+  for (unsigned i = 0; i < count; ++i) {
+    const uint8_t* e = data + 20 + 6 * i;
+    FreeRun r{static_cast<uint32_t>(e[0] | (e[1] << 8)), Le32(e + 2)};
+    if (r.blocks == 0 || r.start < first || static_cast<uint64_t>(r.start) + r.blocks > h.nextFree) continue;
+    bool overlaps = false;
+    for (const FreeRun& o : h.freeList)
+      if (r.start < o.start + o.blocks && o.start < r.start + r.blocks) overlaps = true;
+    if (!overlaps) h.freeList.push_back(r);
+  }
+  SortRuns(&h.freeList);
+  *out = std::move(h);
+  *changed = true;
+  return Status::Ok();
 }
 
 SmtHeader SmtHeader::Fresh(uint32_t blockSize) {
@@ -148,10 +188,12 @@ Status SmtHeader::Parse(const uint8_t* data, size_t size, const std::string& nam
   const uint32_t first = h.FirstDataBlock();
   if (h.nextFree < first)
     return Status::Corruption(where + "next free block " + std::to_string(h.nextFree) +
-                              " lies inside the header");
+                              " lies inside the header")
+        .With(Status::Cause::kMemoHeader);
   if (static_cast<uint64_t>(h.nextFree) * h.blockSize > (uint64_t{1} << 40))
     return Status::Corruption(where + "next free block " + std::to_string(h.nextFree) +
-                              " is out of range");
+                              " is out of range")
+        .With(Status::Cause::kMemoHeader);
   const unsigned count = static_cast<unsigned>(data[18] | (data[19] << 8));
   if (count > kMaxFreeRuns)
     return Status::Corruption(where + "free list holds " + std::to_string(count) + " entries");
@@ -160,7 +202,8 @@ Status SmtHeader::Parse(const uint8_t* data, size_t size, const std::string& nam
     FreeRun r{static_cast<uint32_t>(e[0] | (e[1] << 8)), Le32(e + 2)};
     if (r.blocks == 0 || r.start < first || static_cast<uint64_t>(r.start) + r.blocks > h.nextFree)
       return Status::Corruption(where + "free list entry " + std::to_string(i + 1) +
-                                " lies outside the used blocks");
+                                " lies outside the used blocks")
+          .With(Status::Cause::kMemoHeader);
     h.freeList.push_back(r);
   }
   // Overlapping runs would hand the same blocks out twice.
@@ -169,7 +212,7 @@ Status SmtHeader::Parse(const uint8_t* data, size_t size, const std::string& nam
             [](const FreeRun& a, const FreeRun& b) { return a.start < b.start; });
   for (size_t i = 1; i < byStart.size(); ++i)
     if (byStart[i - 1].start + byStart[i - 1].blocks > byStart[i].start)
-      return Status::Corruption(where + "free list entries overlap");
+      return Status::Corruption(where + "free list entries overlap").With(Status::Cause::kMemoHeader);
   *out = std::move(h);
   return Status::Ok();
 }

@@ -37,8 +37,10 @@ struct SmtHeader {
 
   // Returns the run [start, start+blocks) to the allocator.
   void Free(uint32_t start, uint32_t blocks);
-  // Takes blocks for a new memo and returns the first one.
-  uint32_t Allocate(uint32_t blocks);
+  // Takes blocks for a new memo: *first is the first one. False (nothing
+  // changed) when the used area would grow past the last block number a
+  // header can hold: block numbers never wrap.
+  bool Allocate(uint32_t blocks, uint32_t* first);
 
   // A fresh header (empty file) for a block size.
   static SmtHeader Fresh(uint32_t blockSize);
@@ -46,6 +48,16 @@ struct SmtHeader {
   // the used area. fileSize is only used in error details.
   static Status Parse(const uint8_t* data, size_t size, const std::string& name,
                       SmtHeader* out);
+  // Checks the next free block against the memo file's size: the used area
+  // ends inside the file (its last block may be cut short), never beyond it.
+  Status CheckFileSize(uint64_t fileSize, const std::string& name) const;
+  // A header rebuilt from damaged bytes whose signature and block size are
+  // sound: the next free block from the file size when it lies outside the
+  // file or inside the header, free runs kept only where they lie inside
+  // the used area without overlapping. *changed tells whether anything was
+  // mended. Fails when the signature or block size is damaged.
+  static Status Repaired(const uint8_t* data, size_t size, uint64_t fileSize, const std::string& name,
+                         SmtHeader* out, bool* changed);
   // The 512 header bytes.
   std::vector<uint8_t> Serialize() const;
 };

@@ -97,15 +97,47 @@ INSTANTIATE_TEST_SUITE_P(
                [](auto& b) { Put32(b, At(1, kNote) + 6, 100000); },
                {"CUST.DBF: record 1 field NOTE: memo cannot be read"}},
         Damage{"memo file cut short", "CUST.SMT", [](auto& b) { b.resize(b.size() - 200); },
+               {"CUST.DBF: Corruption: CUST.SMT: next free block 357 lies beyond the end"}},
+        Damage{"memo file cut short inside its last block", "CUST.SMT", [](auto& b) { b.resize(b.size() - 3); },
                {"CUST.DBF: record"}},
         Damage{"invalid deleted flag", "CUST.DBF", [](auto& b) { b[At(5, 0)] = 'X'; },
-               {"CUST.DBF: record 5: Corruption"}}),
+               {"CUST.DBF: record 5: Corruption"}},
+        Damage{"records past the header count", "CUST.DBF", [](auto& b) { Put32(b, 4, 297); },
+               {"CUST.DBF: the header counts 297 records but the file holds 300: records 298-300"}},
+        Damage{"garbage after the last record", "CUST.DBF", [](auto& b) { b.insert(b.end(), 100, 'Z'); },
+               {"CUST.DBF: the header counts 300 records but the file holds 301",
+                "CUST.DBF: record 301: Corruption", "CUST.DBF: the file ends with 25 bytes of a record cut off"}},
+        Damage{"a record cut off at the end", "CUST.DBF",
+               [](auto& b) {
+                 b.back() = ' ';
+                 b.insert(b.end(), 29, 'A');
+               },
+               {"CUST.DBF: the file ends with 30 bytes of a record cut off after record 300"}},
+        Damage{"memo next free block past the end of the memo file", "CUST.SMT",
+               [](auto& b) { Put32(b, 0, 0xFFFFFFF0u); },
+               {"CUST.DBF: Corruption: CUST.SMT: next free block 4294967280 lies beyond the end"}},
+        Damage{"memo next free block far past the end of the memo file", "CUST.SMT",
+               [](auto& b) { Put32(b, 0, 400); },
+               {"CUST.DBF: Corruption: CUST.SMT: next free block 400 lies beyond the end"}}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& c : n)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return n;
     });
+
+TEST(DbfutilCheck, ABareFileNameInTheCurrentFolderIsCheckedAndNamed) {
+  TempDir dir;
+  dir.CopyTable("CUST");
+  auto bytes = dbftest::ReadBytes(dir.File("CUST.DBF"));
+  bytes[At(5, 0)] = 'X';
+  dbftest::WriteBytes(dir.File("CUST.DBF"), bytes);
+  const ToolRun r = Dbfutil({"check", "CUST.DBF"}, dir.path());
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.out.find("CUST.DBF: record 5: Corruption: CUST.DBF: record 5 has an invalid deleted flag"),
+            std::string::npos)
+      << r.out;
+}
 
 TEST(DbfutilCheck, ATableWithoutIndexIsCheckedAlone) {
   TempDir dir;

@@ -34,8 +34,9 @@ inline std::string Slurp(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// dbfutil ARGS..., with standard output and error captured.
-inline ToolRun Dbfutil(const std::vector<std::string>& args) {
+// dbfutil ARGS..., with standard output and error captured; run in folder
+// cwd when given. A run that takes longer than a minute is stopped.
+inline ToolRun Dbfutil(const std::vector<std::string>& args, const std::string& cwd = "") {
   dbftest::TempDir io;
   const std::string outPath = io.File("out"), errPath = io.File("err");
   std::vector<char*> argv;
@@ -51,6 +52,8 @@ inline ToolRun Dbfutil(const std::vector<std::string>& args) {
     const int e = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(o, 1);
     ::dup2(e, 2);
+    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
+    ::alarm(60);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }

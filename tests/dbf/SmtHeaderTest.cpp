@@ -42,12 +42,29 @@ TEST(SmtHeader, FreedRunsJoinTheirNeighboursAndTheListStaysSortedByLength) {
 
 TEST(SmtHeader, AllocationTakesTheSmallestRunThatFitsElseTheEnd) {
   SmtHeader h = With(200, {{1, 60}, {6, 40}, {10, 10}});
-  EXPECT_EQ(h.Allocate(4), 40u);  // best fit, remainder [44,46)
+  uint32_t first = 0;
+  ASSERT_TRUE(h.Allocate(4, &first));
+  EXPECT_EQ(first, 40u);  // best fit, remainder [44,46)
   EXPECT_EQ(h.freeList, (std::vector<FreeRun>{{1, 60}, {2, 44}, {10, 10}}));
-  EXPECT_EQ(h.Allocate(1), 60u);  // exact fit removes the run
+  ASSERT_TRUE(h.Allocate(1, &first));
+  EXPECT_EQ(first, 60u);  // exact fit removes the run
   EXPECT_EQ(h.freeList, (std::vector<FreeRun>{{2, 44}, {10, 10}}));
-  EXPECT_EQ(h.Allocate(11), 200u);  // nothing fits: the end
+  ASSERT_TRUE(h.Allocate(11, &first));
+  EXPECT_EQ(first, 200u);  // nothing fits: the end
   EXPECT_EQ(h.nextFree, 211u);
+}
+
+TEST(SmtHeader, TheEndOfTheUsedAreaNeverWrapsPastTheLastBlockNumber) {
+  SmtHeader h = With(0xFFFFFFF0u, {{2, 40}});
+  uint32_t first = 7;
+  EXPECT_FALSE(h.Allocate(0x20, &first));
+  EXPECT_EQ(h.nextFree, 0xFFFFFFF0u);
+  EXPECT_EQ(first, 7u);
+  ASSERT_TRUE(h.Allocate(2, &first));  // the run still serves
+  EXPECT_EQ(first, 40u);
+  ASSERT_TRUE(h.Allocate(0xF, &first));
+  EXPECT_EQ(h.nextFree, 0xFFFFFFFFu);
+  EXPECT_FALSE(h.Allocate(1, &first));
 }
 
 TEST(SmtHeader, AFullListKeepsTheBiggestRuns) {

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint32_t first = h.FirstDataBlock();
         if (h.nextFree > first + blocks) h.Free(first + data[i + 1] % (h.nextFree - first - blocks + 1), 0);
       } else {
-        h.Allocate(blocks);
+        uint32_t first = 0;
+        h.Allocate(blocks, &first);
       }
     }
     std::vector<uint8_t> out = h.Serialize();

@@ -29,9 +29,12 @@ skip() { echo "$1: fuzzing skipped"; exit 77; }
       (cd "$src" && "$clang" "${flags[@]}" -c "$s" -o "$o") || exit 1
     fi
   done
-  # fuzz_nsx compiles the index module's sources in itself.
+  # fuzz_nsx and fuzz_check compile the index module's sources (and the
+  # check command's) in themselves.
   index=""
-  if [ "$name" = fuzz_nsx ] && [ -x "$bin" ]; then index=$(find "$src/dbf/index" -newer "$bin" | head -1 || true); fi
+  if { [ "$name" = fuzz_nsx ] || [ "$name" = fuzz_check ]; } && [ -x "$bin" ]; then
+    index=$(find "$src/dbf/index" "$src/apps/dbfutil" -newer "$bin" | head -1 || true)
+  fi
   if [ ! -x "$bin" ] || [ -n "$index" ] || [ "$src/tests/dbf/fuzz/$name.cpp" -nt "$bin" ] || [ -n "$(find "$work/obj" -newer "$bin" -name '*.o' | head -1)" ]; then
     echo "building $name with $clang"
     if ! (cd "$src" && "$clang" "${flags[@]}" -fsanitize=fuzzer "tests/dbf/fuzz/$name.cpp" "${objs[@]}" \
@@ -62,6 +65,20 @@ case $name in
   fuzz_nsx)
     for f in "$src"/tests/dbf/data/*.NSX; do
       cp -n "$f" "$corpus/" 2>/dev/null || true
+    done ;;
+  fuzz_smt_alloc)
+    i=0
+    for f in "$src"/tests/dbf/data/*.SMT; do
+      { printf '\x01\x00\x00\x00\x00\x00\x01\x05\x00\x02\x03\x00\x00\x01\x00'; head -c 512 "$f"; } > "$corpus/seed$i"
+      i=$((i+1))
+    done ;;
+  fuzz_check)
+    # [table length][memo length], then the table, its memo and its index.
+    for base in NOEOF EMPTY LONGKEY; do
+      d="$src/tests/dbf/data/$base"
+      dl=$(stat -c %s "$d.DBF"); sl=$( [ -f "$d.SMT" ] && stat -c %s "$d.SMT" || echo 0)
+      { python3 -c "import struct,sys; sys.stdout.buffer.write(struct.pack('<II', $dl, $sl))"
+        cat "$d.DBF"; [ -f "$d.SMT" ] && cat "$d.SMT"; [ -f "$d.NSX" ] && cat "$d.NSX"; } > "$corpus/$base"
     done ;;
   fuzz_memo)
     for f in "$src"/tests/dbf/data/*.SMT; do

@@ -1,0 +1,220 @@
+// Tables whose files were damaged: by a writer stopped between the record
+// and the header, by bytes left after the last record, by a memo header out
+// of range. Each case is made here from a copy of the CUST fixture.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "TestSupport.h"
+#include "dbf/Table.h"
+#include "dbf/index/NsxCheck.h"
+#include "dbf/index/NsxIndexSet.h"
+
+namespace {
+
+using dbf::NsxIndexSet;
+using dbf::Status;
+using dbf::Table;
+using dbftest::TempDir;
+
+// CUST: 290-byte header, 76-byte records, 300 records; NOTE (memo) at 66.
+constexpr size_t kHeader = 290, kRecord = 76, kNote = 66;
+constexpr uint32_t kRecords = 300;
+
+uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | b[at + i];
+  return v;
+}
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void Damage(const std::string& path, const std::function<void(std::vector<uint8_t>&)>& apply) {
+  auto bytes = dbftest::ReadBytes(path);
+  apply(bytes);
+  dbftest::WriteBytes(path, bytes);
+}
+
+dbf::OpenOptions Options(bool exclusive, bool readOnly) {
+  dbf::OpenOptions o;
+  o.exclusive = exclusive;
+  o.readOnly = readOnly;
+  o.engine.lockTimeout = std::chrono::milliseconds(2000);
+  return o;
+}
+
+std::unique_ptr<Table> Open(const std::string& path, const dbf::OpenOptions& o) {
+  std::unique_ptr<Table> t;
+  const Status s = Table::Open(path, o, &t);
+  EXPECT_TRUE(s.ok()) << s.ToString();
+  return t;
+}
+
+uint32_t LiveRecords(Table& t) {
+  uint32_t live = 0;
+  EXPECT_TRUE(t.ScanRecords([&](uint32_t, const uint8_t* rec) {
+                 live += rec[0] == ' ';
+                 return true;
+               }).ok());
+  return live;
+}
+
+// Every tag holds exactly the keys of the table's records.
+void ExpectEveryTagComplete(Table& t) {
+  NsxIndexSet* set = NsxIndexSet::Of(t);
+  ASSERT_NE(set, nullptr);
+  dbf::NsxIndex& index = set->index();
+  const dbf::RecordWalk walk = [&t](const dbf::RecordVisitor& v) { return t.ScanRecords(v); };
+  for (int tag = 0; tag < index.TagCount(); ++tag) {
+    dbf::KeyList keys(index.Tag(tag).keyLength);
+    ASSERT_TRUE(index.CollectKeys(tag, walk, &keys).ok());
+    dbf::CheckReport rep;
+    ASSERT_TRUE(dbf::CheckTag(index, tag, &keys, &rep).ok());
+    EXPECT_TRUE(rep.problems.empty()) << index.Tag(tag).name << ": " << rep.problems.front();
+  }
+}
+
+struct OpenCase {
+  const char* name;
+  bool exclusive;
+  bool readOnly;
+  bool headerCorrected;
+};
+
+class RecordsPastTheHeaderCount : public ::testing::TestWithParam<OpenCase> {};
+
+// A writer stopped after its record but before the header update leaves the
+// header counting fewer records than the file holds: every open counts the
+// records in the file; a writing exclusive open corrects the header.
+TEST_P(RecordsPastTheHeaderCount, CountInEveryOpen) {
+  const OpenCase& c = GetParam();
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  Damage(path, [](auto& b) { Put32(b, 4, kRecords - 7); });
+  {
+    auto t = Open(path, Options(c.exclusive, c.readOnly));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->RecCount(), kRecords);
+    EXPECT_EQ(t->HeaderRecordCount(), kRecords - 7);
+    t->SetShowDeleted(true);
+    ASSERT_TRUE(t->GoTo(kRecords).ok());
+    EXPECT_FALSE(t->Eof());
+    ASSERT_TRUE(t->GoBottom().ok());
+    EXPECT_EQ(t->RecNo(), kRecords);
+  }
+  EXPECT_EQ(Get32(dbftest::ReadBytes(path), 4), c.headerCorrected ? kRecords : kRecords - 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Opens, RecordsPastTheHeaderCount,
+                         ::testing::Values(OpenCase{"ExclusiveWritable", true, false, true},
+                                           OpenCase{"ExclusiveReadOnly", true, true, false},
+                                           OpenCase{"Shared", false, false, false},
+                                           OpenCase{"SharedReadOnly", false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The system check's pack and tag rebuild keep the uncounted records.
+TEST(RecordsPastTheHeaderCount, PackAndReindexKeepThem) {
+  TempDir sound, damaged;
+  const std::string soundPath = sound.CopyTable("CUST");
+  const std::string path = damaged.CopyTable("CUST");
+  Damage(path, [](auto& b) { Put32(b, 4, 120); });
+  uint32_t expected = 0;
+  {
+    auto t = Open(soundPath, Options(true, false));
+    expected = LiveRecords(*t);
+    ASSERT_TRUE(t->Pack().ok());
+  }
+  auto t = Open(path, Options(true, false));
+  ASSERT_TRUE(NsxIndexSet::Attach(t.get()).ok());
+  ASSERT_TRUE(t->Pack().ok());
+  EXPECT_EQ(t->RecCount(), expected);
+  ExpectEveryTagComplete(*t);
+  ASSERT_TRUE(t->Close().ok());
+  EXPECT_EQ(dbftest::ReadBytes(path), dbftest::ReadBytes(soundPath));
+}
+
+struct DamageCase {
+  const char* name;
+  const char* file;
+  std::function<void(std::vector<uint8_t>&)> apply;
+  Status::Code code;
+  Status::Cause cause;
+};
+
+class DamagedFiles : public ::testing::TestWithParam<DamageCase> {};
+
+// Damage the engine cannot mend is refused at open, named, and the files
+// stay as they were.
+TEST_P(DamagedFiles, AreRefusedAtOpenAndLeftAsTheyWere) {
+  const DamageCase& c = GetParam();
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  Damage(dir.File(c.file), c.apply);
+  const auto dbf = dbftest::ReadBytes(path);
+  const auto smt = dbftest::ReadBytes(dir.File("CUST.SMT"));
+  for (bool exclusive : {false, true}) {
+    std::unique_ptr<Table> t;
+    const Status s = Table::Open(path, Options(exclusive, false), &t);
+    EXPECT_EQ(s.code(), c.code) << s.ToString();
+    EXPECT_EQ(s.cause(), c.cause) << s.ToString();
+    EXPECT_NE(s.detail().find(c.file), std::string::npos) << s.ToString();
+  }
+  EXPECT_EQ(dbftest::ReadBytes(path), dbf);
+  EXPECT_EQ(dbftest::ReadBytes(dir.File("CUST.SMT")), smt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cust, DamagedFiles,
+    ::testing::Values(
+        DamageCase{"TableCutShort", "CUST.DBF", [](auto& b) { b.resize(kHeader + 200 * kRecord + 30); },
+                   Status::Code::kCorruption, Status::Cause::kTableCutShort},
+        DamageCase{"MemoNextFreeNearTheLastBlockNumber", "CUST.SMT", [](auto& b) { Put32(b, 0, 0xFFFFFFF0u); },
+                   Status::Code::kCorruption, Status::Cause::kMemoHeader},
+        DamageCase{"MemoNextFreePastTheFile", "CUST.SMT", [](auto& b) { Put32(b, 0, 358); },
+                   Status::Code::kCorruption, Status::Cause::kMemoHeader},
+        DamageCase{"MemoFileCutShort", "CUST.SMT", [](auto& b) { b.resize(b.size() - 1000); },
+                   Status::Code::kCorruption, Status::Cause::kMemoHeader}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A repairing exclusive open sets the memo's next free block from the file
+// size: the file never shrinks, every memo still reads, new memos go after
+// the old ones.
+TEST(MemoHeaderOutOfRange, IsRepairedFromTheFileSizeAndNeverShrinksTheFile) {
+  for (uint32_t bad : {0xFFFFFFF0u, 0x7FFFFFFFu, 400u, 3u}) {
+    SCOPED_TRACE(bad);
+    TempDir sound, dir;
+    const std::string soundPath = sound.CopyTable("CUST");
+    const std::string path = dir.CopyTable("CUST");
+    Damage(dir.File("CUST.SMT"), [bad](auto& b) { Put32(b, 0, bad); });
+    const uint64_t size = std::filesystem::file_size(dir.File("CUST.SMT"));
+    dbf::OpenOptions o = Options(true, false);
+    o.repair = true;
+    auto t = Open(path, o);
+    ASSERT_TRUE(t);
+    auto ref = Open(soundPath, Options(true, true));
+    const int note = t->FieldIndex("NOTE");
+    t->SetShowDeleted(true);
+    ref->SetShowDeleted(true);
+    for (uint32_t r = 1; r <= kRecords; ++r) {
+      ASSERT_TRUE(t->GoTo(r).ok());
+      ASSERT_TRUE(ref->GoTo(r).ok());
+      std::string a, b;
+      ASSERT_TRUE(t->Memo(note, &a).ok()) << r;
+      ASSERT_TRUE(ref->Memo(note, &b).ok());
+      ASSERT_EQ(a, b) << r;
+    }
+    ASSERT_TRUE(t->AppendBlank().ok());
+    ASSERT_TRUE(t->SetMemo(note, std::string(1000, 'm')).ok());  // 16 blocks: no free run fits
+    ASSERT_TRUE(t->Commit().ok());
+    ASSERT_TRUE(t->Close().ok());
+    EXPECT_GT(std::filesystem::file_size(dir.File("CUST.SMT")), size);
+    const auto smt = dbftest::ReadBytes(dir.File("CUST.SMT"));
+    EXPECT_EQ(Get32(smt, 0), 357u + 16u);
+  }
+}
+
+}  // namespace
