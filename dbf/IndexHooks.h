@@ -79,6 +79,33 @@ class IndexSet {
   // A deleted mark or a recall changes no key and calls nothing.
   virtual Status RecordAppended(uint32_t recno, const uint8_t* record) = 0;
   virtual Status RecordChanged(uint32_t recno, const uint8_t* before, const uint8_t* after) = 0;
+  // The same in two steps, for writes that must leave every tag as it was
+  // when they fail: PrepareChange works out the keys of record recno
+  // (before is null for a new record) and holds them unwritten, with the
+  // index held for this writer; FinishChange(true, ...) writes them,
+  // FinishChange(false, ...) drops them. Both steps get the same records.
+  // The defaults do the whole change on FinishChange(true).
+  virtual Status PrepareChange(uint32_t recno, const uint8_t* before, const uint8_t* after) {
+    (void)recno, (void)before, (void)after;
+    return Status::Ok();
+  }
+  virtual Status FinishChange(bool commit, uint32_t recno, const uint8_t* before, const uint8_t* after) {
+    if (!commit) return Status::Ok();
+    return before ? RecordChanged(recno, before, after) : RecordAppended(recno, after);
+  }
+  // Recovery after a writer stopped between a record and its keys.
+  // *all: every maintained tag holds the key record recno's bytes give it
+  // (a tag whose condition leaves the record out needs none).
+  virtual Status HasAllKeys(uint32_t recno, const uint8_t* record, bool* all) {
+    (void)recno, (void)record;
+    *all = true;
+    return Status::Ok();
+  }
+  // Adds the keys of record recno that its tags lack, in one update.
+  virtual Status AddMissingKeys(uint32_t recno, const uint8_t* record) {
+    (void)recno, (void)record;
+    return Status::Ok();
+  }
   // After pack or zap (table opened exclusively): every tag is rebuilt from
   // the records walk gives (none after zap).
   virtual Status TableRewritten(const RecordWalk& walk) = 0;

@@ -226,6 +226,14 @@ class Table {
   // order stays selected.
   void AttachIndex(std::unique_ptr<IndexSet> index);
   IndexSet* index() const { return index_.get(); }
+  // Mends what a writer stopped part-way (killed, power lost) left at the
+  // end of the table: a record without its keys gets them, and a blank
+  // record without keys (appended, never filled) is marked deleted too.
+  // Records another writer still holds locked are theirs and left alone;
+  // the last kRecoveryWindow records are looked at. Run by the index
+  // module when it attaches; nothing is done on a read-only open.
+  static constexpr uint32_t kRecoveryWindow = 64;
+  Status CompleteInterruptedAppends();
   // 0 = record order; 1..TagCount = a tag. Keeps the current record.
   Status SetOrder(int tag);
   int order() const { return orderTag_; }

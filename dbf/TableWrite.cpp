@@ -1,4 +1,5 @@
 // Field assignments, record writes, appends and locks.
+#include <algorithm>
 #include <cstring>
 
 #include "dbf/Cp949.h"
@@ -187,47 +188,73 @@ Status Table::FlushPending() {
     DiscardChanges();
     return Status::Ok();
   }
-  // Memo texts first, so that the record never points at blocks that do
-  // not hold its text yet. A failing memo leaves its field as it was (its
-  // error is returned); the other fields still go to the record.
-  Status memoStatus;
+  // A write that fails leaves the record, its memos and every tag as they
+  // were, and keeps the changes pending; one that reports success wrote
+  // them all. So the steps that can be refused come first and change
+  // nothing: the keys are worked out with the index held (nothing written
+  // yet), then the memo texts go into their blocks (so the record never
+  // points at blocks that do not hold its text), then the record, and only
+  // then the keys.
   const bool full = opts_.commit == CommitLevel::kFull;
-  for (auto it = pendingMemos_.begin(); it != pendingMemos_.end();) {
-    const FieldDesc& f = field(it->first);
-    Status s = memo_.Write(buf_.data() + f.offset, it->second, full);
-    if (!s.ok()) {
-      if (memoStatus.ok()) memoStatus = s;
-      std::memcpy(buf_.data() + f.offset, disk_.data() + f.offset, f.length);
-    }
-    it = pendingMemos_.erase(it);
-  }
-  if (buf_ != disk_) {
-    Status s = WriteRecord(recno_, buf_.data());
-    if (s.ok()) s = Sync();
-    if (!s.ok()) {
-      // The file keeps the record as it was: so does the index.
-      if (keysPending_) AddAppendedKeys();
-      return Fail(s);
-    }
-    changed_ = true;
-    std::vector<uint8_t> before;
-    before.swap(disk_);
-    disk_ = buf_;
-    if (keysPending_) {
-      dirty_ = false;
-      s = AddAppendedKeys();
-      if (!s.ok()) return s;
-    } else if (index_ && std::memcmp(before.data() + 1, buf_.data() + 1, buf_.size() - 1) != 0) {
-      s = index_->RecordChanged(recno_, before.data(), buf_.data());
-      if (!s.ok()) return s;
-    }
-  } else if (keysPending_) {
-    dirty_ = false;
-    Status s = AddAppendedKeys();
+  std::vector<uint8_t> after = buf_;
+  const bool appended = keysPending_;
+  const uint8_t* before = appended ? nullptr : disk_.data();
+  // Memo fields hold no keys: what the keys need is known before the memo
+  // texts are placed.
+  const bool keysChange = index_ && (appended || std::memcmp(disk_.data() + 1, after.data() + 1, after.size() - 1) != 0);
+  if (keysChange) {
+    Status s = index_->PrepareChange(recno_, before, after.data());
     if (!s.ok()) return s;
   }
+  std::vector<std::pair<int, std::string>> oldMemos;  // texts replaced so far
+  auto undo = [&](bool dropKeys) {
+    if (dropKeys && keysChange) (void)index_->FinishChange(false, recno_, before, after.data());
+    // The old texts go back (in blocks of their own) and the record points
+    // at them: it reads as before.
+    for (auto& [field, text] : oldMemos) {
+      const FieldDesc& f = this->field(field);
+      uint8_t* p = after.data() + f.offset;
+      if (memo_.Write(p, text, full).ok()) {
+        std::memcpy(disk_.data() + f.offset, p, f.length);
+        std::memcpy(buf_.data() + f.offset, p, f.length);
+      }
+    }
+    if (!oldMemos.empty() || after != disk_) (void)WriteRecord(recno_, disk_.data());
+  };
+  for (const auto& [field, text] : pendingMemos_) {
+    const FieldDesc& f = this->field(field);
+    std::string old;
+    Status s = memo_.Read(disk_.data() + f.offset, &old);
+    if (s.ok()) s = memo_.Write(after.data() + f.offset, text, full);
+    if (!s.ok()) {
+      undo(true);
+      return s;
+    }
+    oldMemos.emplace_back(field, std::move(old));
+  }
+  Status s = after == disk_ ? Status::Ok() : WriteRecord(recno_, after.data());
+  if (s.ok()) s = Sync();
+  if (!s.ok()) {
+    undo(true);
+    return Fail(s);
+  }
+  if (keysChange) {
+    s = index_->FinishChange(true, recno_, before, after.data());
+    if (!s.ok()) {
+      // The keys did not land: the record goes back to what they say.
+      undo(false);
+      (void)Sync();
+      return s;
+    }
+  }
+  changed_ = true;
+  keysPending_ = false;
+  if (appended) orderSynced_ = false;
+  buf_ = after;
+  disk_ = after;
+  pendingMemos_.clear();
   dirty_ = false;
-  return memoStatus;
+  return Status::Ok();
 }
 
 Status Table::Commit() {
@@ -310,6 +337,48 @@ Status Table::AppendBlank() {
   // The keys go into the index when the record is first written or left
   // (the record lock is still held then): one index update per new record.
   keysPending_ = index_ != nullptr;
+  return Status::Ok();
+}
+
+// ---- Recovery ------------------------------------------------------------------------
+
+Status Table::CompleteInterruptedAppends() {
+  if (!index_ || opts_.readOnly || !failed_.ok()) return Status::Ok();
+  const uint32_t n = RecCount();
+  const uint32_t first = n > kRecoveryWindow ? n - kRecoveryWindow + 1 : 1;
+  std::vector<uint8_t> rec(recordLength());
+  for (uint32_t r = n; r >= first && r > 0; --r) {
+    // Unreadable records are left to the check.
+    if (!ReadRecord(r, rec.data(), false).ok()) continue;
+    bool all = true;
+    Status s = index_->HasAllKeys(r, rec.data(), &all);
+    if (!s.ok()) return s;
+    if (all) continue;
+    // A writer still at work holds its record's lock; a stopped one does not.
+    if (!opts_.exclusive) {
+      s = file_.LockRange(lock::RecordLockOffset(r), 1, true, std::chrono::milliseconds(0));
+      if (s.code() == Status::Code::kLocked) continue;
+      if (!s.ok()) return s;
+    }
+    s = ReadRecord(r, rec.data(), false);
+    if (s.ok()) s = index_->HasAllKeys(r, rec.data(), &all);
+    if (s.ok() && !all) {
+      // A blank live record was appended and never filled: nobody's data.
+      const bool blank = rec[0] == table::kFlagLive &&
+                         std::all_of(rec.begin() + 1, rec.end(), [](uint8_t b) { return b == ' '; });
+      if (blank) {
+        rec[0] = table::kFlagDeleted;
+        s = WriteRecord(r, rec.data());
+        if (s.ok()) s = Sync();
+        if (s.ok()) changed_ = true;
+      }
+      if (s.ok()) s = index_->AddMissingKeys(r, rec.data());
+    }
+    if (!opts_.exclusive) file_.UnlockRange(lock::RecordLockOffset(r), 1);
+    if (!s.ok()) return s;
+  }
+  // The current record may be one of them.
+  if (!eof_ && !dirty_) return LoadRecord(recno_);
   return Status::Ok();
 }
 

@@ -191,6 +191,12 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
                               s.detail());
   }
   table->AttachIndex(std::move(set));
+  // Records a stopped writer left without their keys get them now.
+  s = table->CompleteInterruptedAppends();
+  if (!s.ok()) {
+    table->AttachIndex(nullptr);
+    return s;
+  }
   return Status::Ok();
 }
 
@@ -259,9 +265,31 @@ Status NsxIndexSet::RecordAppended(uint32_t recno, const uint8_t* record) {
   return index_->AppendRecord(recno, record);
 }
 
+Status NsxIndexSet::PrepareChange(uint32_t recno, const uint8_t* before, const uint8_t* after) {
+  Status s = index_->BeginUpdate();
+  if (!s.ok()) return s;
+  s = before ? index_->UpdateRecord(recno, before, after) : index_->AppendRecord(recno, after);
+  if (!s.ok()) index_->EndUpdate(false);
+  return s;
+}
+
+Status NsxIndexSet::FinishChange(bool commit, uint32_t recno, const uint8_t* before, const uint8_t* after) {
+  Status s = index_->EndUpdate(commit);
+  if (!s.ok() || !commit || !before) return s;
+  // The keys stand: a cursor that cannot follow its record only loses its
+  // place (the table puts it back on the record when it next steps).
+  (void)FollowRecord(recno, before, after);
+  return Status::Ok();
+}
+
 Status NsxIndexSet::RecordChanged(uint32_t recno, const uint8_t* before, const uint8_t* after) {
   Status s = index_->UpdateRecord(recno, before, after);
   if (!s.ok()) return s;
+  return FollowRecord(recno, before, after);
+}
+
+Status NsxIndexSet::FollowRecord(uint32_t recno, const uint8_t* before, const uint8_t* after) {
+  Status s;
   // A cursor standing on the changed record moves with it to its new key,
   // so that skipping goes on from the record's new place in the order.
   for (Cursor* c : cursors_) {
@@ -279,6 +307,49 @@ Status NsxIndexSet::RecordChanged(uint32_t recno, const uint8_t* before, const u
     if (!s.ok()) return s;
   }
   return Status::Ok();
+}
+
+// Tags whose keys a record needs: maintained, not unique (a unique tag
+// keeps one record per key value; recovery leaves those to the system
+// check), and the record inside the tag's condition.
+Status NsxIndexSet::KeysToHold(uint32_t recno, const uint8_t* record,
+                               std::vector<std::pair<int, std::string>>* out) {
+  out->clear();
+  for (int t = 0; t < TagCount(); ++t) {
+    const TagInfo info = index_->Tag(t);
+    if ((info.updateFlags & 0x08) != 0 || info.unique) continue;
+    std::string key;
+    bool inTag = false;
+    Status s = KeyOf(t + 1, record, &key, &inTag);
+    if (!s.ok()) return s;
+    if (!inTag) continue;
+    std::unique_ptr<NsxCursor> c = index_->NewCursor(t);
+    bool found = false;
+    s = c->GoTo(key, recno, &found);
+    if (!s.ok()) return s;
+    if (!found) out->emplace_back(t, std::move(key));
+  }
+  return Status::Ok();
+}
+
+Status NsxIndexSet::HasAllKeys(uint32_t recno, const uint8_t* record, bool* all) {
+  std::vector<std::pair<int, std::string>> missing;
+  Status s = KeysToHold(recno, record, &missing);
+  *all = s.ok() && missing.empty();
+  return s;
+}
+
+Status NsxIndexSet::AddMissingKeys(uint32_t recno, const uint8_t* record) {
+  Status s = index_->BeginUpdate();
+  if (!s.ok()) return s;
+  // Looked at again inside the update: another process may have mended
+  // the record meanwhile.
+  std::vector<std::pair<int, std::string>> missing;
+  s = KeysToHold(recno, record, &missing);
+  for (size_t i = 0; s.ok() && i < missing.size(); ++i)
+    s = index_->Insert(missing[i].first, reinterpret_cast<const uint8_t*>(missing[i].second.data()), recno);
+  Status end = index_->EndUpdate(s.ok());
+  return s.ok() ? end : s;
 }
 
 Status NsxIndexSet::TableRewritten(const RecordWalk& walk) {

@@ -88,6 +88,10 @@ class NsxIndexSet final : public IndexSet {
   Status OpenCursor(int tag, std::unique_ptr<OrderCursor>* out) override;
   Status RecordAppended(uint32_t recno, const uint8_t* record) override;
   Status RecordChanged(uint32_t recno, const uint8_t* before, const uint8_t* after) override;
+  Status PrepareChange(uint32_t recno, const uint8_t* before, const uint8_t* after) override;
+  Status FinishChange(bool commit, uint32_t recno, const uint8_t* before, const uint8_t* after) override;
+  Status HasAllKeys(uint32_t recno, const uint8_t* record, bool* all) override;
+  Status AddMissingKeys(uint32_t recno, const uint8_t* record) override;
   Status TableRewritten(const RecordWalk& walk) override;
 
   // ---- Tags (numbers start at 1, as orders) ------------------------------
@@ -108,6 +112,11 @@ class NsxIndexSet final : public IndexSet {
  private:
   class Cursor;
   NsxIndexSet(Table* table, std::unique_ptr<NsxIndex> index);
+  // Moves cursors standing on a changed record to its new key.
+  Status FollowRecord(uint32_t recno, const uint8_t* before, const uint8_t* after);
+  // The keys (tag number from 0, key bytes) record recno should have in
+  // its tags and lacks.
+  Status KeysToHold(uint32_t recno, const uint8_t* record, std::vector<std::pair<int, std::string>>* out);
   Status Bind();
 
   Table* table_;

@@ -1,0 +1,115 @@
+// Writers killed at random points while they append to a table with an
+// index and a memo file: after each kill the next open finds every record in
+// every tag, no record cut off, no blank record left live, and dbfutil check
+// agrees. Bounded in kills and in time.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "DbfutilRunner.h"
+#include "TestSupport.h"
+#include "dbf/Table.h"
+#include "dbf/index/NsxCheck.h"
+#include "dbf/index/NsxIndexSet.h"
+
+namespace {
+
+using dbf::NsxIndexSet;
+using dbf::Status;
+using dbf::Table;
+using dbftest::TempDir;
+
+dbf::OpenOptions Shared() {
+  dbf::OpenOptions o;
+  o.engine.lockTimeout = std::chrono::milliseconds(5000);
+  return o;
+}
+
+// Appends customers with memos until killed; never returns.
+[[noreturn]] void AppendForever(const std::string& path, unsigned seed) {
+  std::unique_ptr<Table> t;
+  if (!Table::Open(path, Shared(), &t).ok() || !NsxIndexSet::Attach(t.get()).ok()) ::_exit(3);
+  std::mt19937 rng(seed);
+  const int name = t->FieldIndex("NAME"), city = t->FieldIndex("CITY"), note = t->FieldIndex("NOTE");
+  for (unsigned i = 0;; ++i) {
+    if (!t->AppendBlank().ok()) ::_exit(4);
+    const std::string id = std::to_string(seed) + "-" + std::to_string(i);
+    if (!t->SetText(name, "N" + id).ok() || !t->SetText(city, "C" + std::to_string(rng() % 50)).ok() ||
+        !t->SetMemo(note, std::string(1 + rng() % 300, static_cast<char>('a' + i % 26))).ok())
+      ::_exit(5);
+    if (!t->Commit().ok()) ::_exit(6);
+  }
+}
+
+// What a kill may never leave behind, seen through the next open.
+void ExpectSound(const std::string& path, int kill) {
+  SCOPED_TRACE("after kill " + std::to_string(kill));
+  std::unique_ptr<Table> t;
+  Status s = Table::Open(path, Shared(), &t);
+  ASSERT_TRUE(s.ok()) << s.ToString();
+  s = NsxIndexSet::Attach(t.get());
+  ASSERT_TRUE(s.ok()) << s.ToString();
+  EXPECT_EQ(t->TornTailBytes(), 0u);
+  // No blank live record: a customer without a name is a crash remnant.
+  const int note = t->FieldIndex("NOTE");
+  uint32_t blankLive = 0;
+  ASSERT_TRUE(t->ScanRecords([&](uint32_t, const uint8_t* rec) {
+                 blankLive += rec[0] == ' ' &&
+                              std::all_of(rec + 1, rec + t->layout().recordLength, [](uint8_t b) { return b == ' '; });
+                 return true;
+               }).ok());
+  EXPECT_EQ(blankLive, 0u);
+  // Every record in every tag, exactly.
+  dbf::NsxIndex& index = NsxIndexSet::Of(*t)->index();
+  const dbf::RecordWalk walk = [&t](const dbf::RecordVisitor& v) { return t->ScanRecords(v); };
+  for (int tag = 0; tag < index.TagCount(); ++tag) {
+    dbf::KeyList keys(index.Tag(tag).keyLength);
+    ASSERT_TRUE(index.CollectKeys(tag, walk, &keys).ok());
+    dbf::CheckReport rep;
+    ASSERT_TRUE(dbf::CheckTag(index, tag, &keys, &rep).ok());
+    EXPECT_TRUE(rep.problems.empty()) << index.Tag(tag).name << ": " << rep.problems.front();
+  }
+  // Every memo readable.
+  t->SetShowDeleted(true);
+  std::string text;
+  for (uint32_t r = 1; r <= t->RecCount(); ++r) {
+    ASSERT_TRUE(t->GoTo(r).ok());
+    ASSERT_TRUE(t->Memo(note, &text).ok()) << r;
+  }
+}
+
+TEST(CrashMidAppend, EveryRecordIsInEveryTagAfterTheNextOpen) {
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  std::mt19937 rng(std::random_device{}());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+  int kills = 0;
+  for (; kills < 40 && std::chrono::steady_clock::now() < deadline; ++kills) {
+    const pid_t writer = ::fork();
+    if (writer == 0) AppendForever(path, static_cast<unsigned>(kills));
+    ASSERT_GT(writer, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 20000));
+    ::kill(writer, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own: " << WEXITSTATUS(status);
+    ExpectSound(path, kills);
+    if (HasFatalFailure() || HasFailure()) break;
+    if (kills % 4 == 0) {
+      const dbfutiltest::ToolRun r = dbfutiltest::Dbfutil({"check", path});
+      EXPECT_EQ(r.code, 0) << r.out << r.err;
+      if (r.code != 0) break;
+    }
+  }
+  EXPECT_GE(kills, 5);
+  const dbfutiltest::ToolRun r = dbfutiltest::Dbfutil({"check", path});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+}
+
+}  // namespace
