@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <optional>
@@ -196,12 +197,25 @@ int IniFile::readInt(const QString& section, const QString& key, int def) const 
 }
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value, QString* error) {
+  // A line break would end the entry early and start lines of its own (new
+  // keys, new sections): a name holding one is refused, a value has each
+  // line break turned into one blank.
+  static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
+  if (section.contains(breaks) || key.contains(breaks) || section.contains(QChar(0)) || key.contains(QChar(0))) {
+    if (error) *error = QStringLiteral("설정 이름에 줄바꿈 문자가 있어 저장할 수 없습니다: [%1] %2")
+                            .arg(QString(section).replace(breaks, QStringLiteral(" ")),
+                                 QString(key).replace(breaks, QStringLiteral(" ")));
+    return false;
+  }
+  QString oneLine = value;
+  oneLine.replace(breaks, QStringLiteral(" "));
+  oneLine.remove(QChar(0));
   const QString file = path();
   Lines l = load(file).value_or(Lines{});
   bool okS = true, okK = true, okV = true;
   const QByteArray s = encodeFor(l, section, &okS);
   const QByteArray k = encodeFor(l, key, &okK);
-  const QByteArray v = encodeFor(l, value, &okV);
+  const QByteArray v = encodeFor(l, oneLine, &okV);
   if (!okS || !okK || !okV) {
     if (error) *error = QStringLiteral("설정 값에 저장할 수 없는 문자가 있습니다: %1").arg(value);
     return false;

@@ -105,3 +105,41 @@ TEST(IniFile, ReadsIntegersAsWindowsDoes) {
   EXPECT_EQ(ini.readInt("SET", "e", 5), 0);
   EXPECT_EQ(ini.readInt("SET", "missing", 5), 5);
 }
+
+// A line break in a name or value would write lines of its own: new keys,
+// new sections. Names holding one are refused; a value is kept on its line.
+TEST(IniFile, LineBreaksNeverStartLinesOfTheirOwn) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("SLSTRING.INI");
+  writeAll(path, "[SHOP]\r\nNAME=old\r\n");
+  IniFile ini(path);
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+    bool stored;
+    const char* readBack;
+  };
+  const Case cases[] = {
+      {"SHOP", "NAME", "a\r\n[SERVER]\r\nServerName=\\\\evil", true, "a [SERVER] ServerName=\\\\evil"},
+      {"SHOP", "TEL", "1\n2\r3", true, "1 2 3"},
+      {"SHOP", "K\r\nX", "v", false, ""},
+      {"SHOP\r\n[SERVER", "K", "v", false, ""},
+      {"SH\nOP", "K", "v", false, ""},
+  };
+  for (const Case& c : cases) {
+    QString error;
+    EXPECT_EQ(ini.writeString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString::fromUtf8(c.value), &error),
+              c.stored)
+        << c.key;
+    if (c.stored) {
+      EXPECT_EQ(ini.readString(QString::fromUtf8(c.section), QString::fromUtf8(c.key)), QString::fromUtf8(c.readBack));
+    } else {
+      EXPECT_FALSE(error.isEmpty());
+    }
+  }
+  // Only SHOP's own entries: no section or key came from the texts.
+  EXPECT_EQ(ini.sections(), QStringList{"SHOP"});
+  EXPECT_EQ(ini.keys("SHOP"), (QStringList{"NAME", "TEL"}));
+  EXPECT_EQ(readAll(path), QByteArray("[SHOP]\r\nNAME=a [SERVER] ServerName=\\\\evil\r\nTEL=1 2 3\r\n"));
+}
