@@ -221,6 +221,7 @@ ArchiveResult ArchiveReader::extract(const ArchiveEntry& entry, const QString& t
     return ArchiveResult::Fail(QStringLiteral("파일을 만들 수 없습니다: ") + targetPath);
   }
   char buffer[64 * 1024];
+  qint64 written = 0;
   for (;;) {
     const zip_int64_t got = zip_fread(zf, buffer, sizeof buffer);
     if (got < 0) {
@@ -229,6 +230,14 @@ ArchiveResult ArchiveReader::extract(const ArchiveEntry& entry, const QString& t
       return ArchiveResult::Fail(text);
     }
     if (got == 0) break;
+    // An entry that unpacks to more than its directory says is damaged (or
+    // made to fill the disk): refused before the excess is written.
+    written += got;
+    if (written > entry.size) {
+      zip_fclose(zf);
+      return ArchiveResult::Fail(QStringLiteral("압축을 푼 크기가 백업파일에 적힌 크기(%1바이트)보다 큽니다.")
+                                     .arg(entry.size));
+    }
     if (out.write(buffer, got) != got) {
       zip_fclose(zf);
       return ArchiveResult::Fail(QStringLiteral("파일을 쓸 수 없습니다 (디스크 공간이 부족할 수 있습니다): ") +

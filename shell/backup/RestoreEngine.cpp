@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -99,6 +100,40 @@ QString UnsafeEntryReason(const QString& entryName) {
   for (const QString& part : name.split(QLatin1Char('/')))
     if (part == QLatin1String("..")) return QStringLiteral("상위 폴더(..)를 가리키는 경로");
   if (name.contains(QChar(0))) return QStringLiteral("잘못된 문자가 든 이름");
+  if (CleanEntryName(name).isEmpty()) return QStringLiteral("자료폴더 자체를 가리키는 이름");
+  for (const QString& part : name.split(QLatin1Char('/')))
+    if (QFile::encodeName(part).size() > 255) return QStringLiteral("너무 긴 이름");
+  if (QFile::encodeName(name).size() > 3000) return QStringLiteral("너무 긴 경로");
+  return QString();
+}
+
+QString PlacementProblem(const QString& dataFolder, const QList<ArchiveEntry>& entries, QString* entryName) {
+  // What the archive itself makes of each path: a file or a folder.
+  QHash<QString, bool> isFolder;  // by upper-case path
+  const auto claim = [&](const QString& path, bool folder, const QString& entry) -> QString {
+    const QString key = path.toUpper();
+    const auto it = isFolder.constFind(key);
+    if (it != isFolder.constEnd() && *it != folder) {
+      *entryName = entry;
+      return QStringLiteral("같은 이름의 파일과 폴더가 함께 들어 있음");
+    }
+    isFolder.insert(key, folder);
+    const QFileInfo onDisk(Paths::Resolve(Paths::Join(dataFolder, path)));
+    if (onDisk.exists() && onDisk.isDir() != folder) {
+      *entryName = entry;
+      return folder ? QStringLiteral("자료폴더에 같은 이름의 파일이 있어 폴더를 만들 수 없음")
+                    : QStringLiteral("자료폴더에 같은 이름의 폴더가 있어 파일을 쓸 수 없음");
+    }
+    return QString();
+  };
+  for (const ArchiveEntry& e : entries) {
+    const QStringList parts = CleanEntryName(e.name).split(QLatin1Char('/'));
+    for (int i = 1; i <= parts.size(); ++i) {
+      const bool folder = i < parts.size() || e.isFolder;
+      const QString why = claim(parts.mid(0, i).join(QLatin1Char('/')), folder, e.name);
+      if (!why.isEmpty()) return why;
+    }
+  }
   return QString();
 }
 
@@ -145,7 +180,7 @@ RestoreResult ArchiveRestorer::restoreInto(const QString& dataFolder, const Perc
   for (const ArchiveEntry& e : reader_.entries()) {
     const QString why = UnsafeEntryReason(e.name);
     if (!why.isEmpty()) {
-      result.message = QStringLiteral("백업파일에 자료폴더 밖을 가리키는 항목이 있어 복구하지 않았습니다.\r\r항목: ") +
+      result.message = QStringLiteral("백업파일에 자료폴더에 풀 수 없는 항목이 있어 복구하지 않았습니다.\r\r항목: ") +
                        e.name + QStringLiteral(" (") + why + QLatin1Char(')');
       return result;
     }
@@ -156,6 +191,15 @@ RestoreResult ArchiveRestorer::restoreInto(const QString& dataFolder, const Perc
   if (!locks.acquire(target, &busy)) {
     result.message = BusyMessage(busy);
     return result;
+  }
+  {
+    QString entry;
+    const QString why = PlacementProblem(target, reader_.entries(), &entry);
+    if (!why.isEmpty()) {
+      result.message = QStringLiteral("백업파일의 항목을 자료폴더에 놓을 수 없어 복구하지 않았습니다.\r\r항목: ") + entry +
+                       QStringLiteral(" (") + why + QLatin1Char(')');
+      return result;
+    }
   }
 
   // Unpack everything into a staging folder on the same disk.
@@ -193,24 +237,75 @@ RestoreResult ArchiveRestorer::restoreInto(const QString& dataFolder, const Perc
     if (progress) progress(total > 0 ? static_cast<int>(done * 100 / total) : 100);
   }
 
-  // Move the unpacked files over the data folder's files.
-  for (const QString& folder : folders) QDir().mkpath(Paths::Resolve(Paths::Join(target, folder)));
-  for (const Staged& s : staged) {
-    const QString destination = Paths::Resolve(Paths::Join(target, s.name));
-    const QString parent = QFileInfo(destination).absolutePath();
-    const bool placed = QDir().mkpath(parent) && !QFileInfo(destination).isDir() && PlaceFile(s.from, destination);
-    if (!placed) {
-      result.kind = RestoreResult::Kind::kFailed;
-      result.message = path_ + QStringLiteral(" 복구 중 [") + s.name +
-                       QStringLiteral("] 파일을 자료폴더에 쓰지 못했습니다.\r") +
-                       QString::number(result.filesWritten) +
-                       QStringLiteral("개의 파일은 이미 복구되었습니다. 백업파일로 다시 복구하십시오.");
-      result.status = path_ + QStringLiteral("  파일복구 갯수:  ") + QString::number(result.filesWritten) +
-                      QStringLiteral("개");
-      return result;
+  // Move the unpacked files over the data folder's files. A file replaced
+  // goes into the staging folder first, so that a failure part-way puts
+  // every file back as it was.
+  struct Placed {
+    QString destination;
+    QString previous;  // where the replaced file waits; empty when there was none
+  };
+  QList<Placed> placed;
+  QStringList madeFolders;
+  const QString kept = staging.filePath(QStringLiteral("replaced"));
+  QDir().mkpath(kept);
+  const auto makePath = [&](const QString& folder) {
+    QStringList missing;
+    for (QString f = folder; !QFileInfo::exists(f) && f.size() > target.size(); f = QFileInfo(f).absolutePath())
+      missing.prepend(f);
+    for (const QString& f : missing) {
+      if (!QDir().mkdir(f)) return false;
+      madeFolders.prepend(f);
     }
-    ++result.filesWritten;
+    return true;
+  };
+  QString failedName;
+  for (const QString& folder : folders)
+    if (!makePath(Paths::Resolve(Paths::Join(target, folder)))) failedName = folder;
+  for (const Staged& s : staged) {
+    if (!failedName.isEmpty()) break;
+    const QString destination = Paths::Resolve(Paths::Join(target, s.name));
+    Placed p{destination, QString()};
+    bool ok = makePath(QFileInfo(destination).absolutePath()) && !QFileInfo(destination).isDir();
+    if (ok && QFileInfo::exists(destination)) {
+      p.previous = Paths::Join(kept, QString::number(placed.size()));
+      ok = std::rename(QFile::encodeName(destination).constData(), QFile::encodeName(p.previous).constData()) == 0;
+      if (!ok) p.previous.clear();
+    }
+    if (ok && !PlaceFile(s.from, destination)) {
+      ok = false;
+      if (!p.previous.isEmpty())
+        std::rename(QFile::encodeName(p.previous).constData(), QFile::encodeName(destination).constData());
+    }
+    if (!ok) {
+      failedName = s.name;
+      break;
+    }
+    placed.append(p);
   }
+  if (!failedName.isEmpty()) {
+    // Back as it was: new files out, replaced files in, new folders gone.
+    bool undone = true;
+    for (auto it = placed.crbegin(); it != placed.crend(); ++it) {
+      if (it->previous.isEmpty()) {
+        undone &= QFile::remove(it->destination);
+      } else {
+        undone &= std::rename(QFile::encodeName(it->previous).constData(),
+                              QFile::encodeName(it->destination).constData()) == 0;
+      }
+    }
+    for (const QString& f : madeFolders) QDir().rmdir(f);
+    result.kind = RestoreResult::Kind::kFailed;
+    result.filesWritten = undone ? 0 : static_cast<int>(placed.size());
+    result.message = path_ + QStringLiteral(" 복구 중 [") + failedName +
+                     QStringLiteral("] 파일을 자료폴더에 쓰지 못했습니다.\r") +
+                     (undone ? QStringLiteral("자료폴더의 파일은 바뀌지 않았습니다.")
+                             : QString::number(result.filesWritten) +
+                                   QStringLiteral("개의 파일은 되돌리지 못했습니다. 백업파일로 다시 복구하십시오."));
+    result.status = path_ + QStringLiteral("  파일복구 갯수:  ") + QString::number(result.filesWritten) +
+                    QStringLiteral("개");
+    return result;
+  }
+  result.filesWritten = static_cast<int>(placed.size());
   if (progress) progress(100);
   result.kind = RestoreResult::Kind::kRestored;
   result.status = path_ + QStringLiteral("  파일복구 갯수:  ") + QString::number(result.filesWritten) + QStringLiteral("개");

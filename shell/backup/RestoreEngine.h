@@ -47,8 +47,15 @@ class TableLocks {
 };
 
 // Why an entry name may not be unpacked (one Korean phrase), or empty when
-// it names a place inside the data folder.
+// it names a place inside the data folder: not the data folder itself
+// ("."), no name part over 255 bytes.
 QString UnsafeEntryReason(const QString& entryName);
+
+// Why the entries cannot all be placed in the data folder (one Korean
+// phrase; *entryName the entry concerned), or empty: a name the archive
+// uses both for a file and a folder, a file where the data folder has a
+// folder, a folder where it has a file.
+QString PlacementProblem(const QString& dataFolder, const QList<ArchiveEntry>& entries, QString* entryName);
 
 // True when the data folder text names a network share (this PC is a
 // client of the installation).

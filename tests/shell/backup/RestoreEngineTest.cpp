@@ -207,18 +207,76 @@ TEST_F(RestoreEngineTest, AWrongPasswordOrDamageLeavesTheDataFolderAsItWas) {
   }
 }
 
-TEST_F(RestoreEngineTest, AFileThatCannotBePlacedIsReportedWithWhatWasRestored) {
+TEST_F(RestoreEngineTest, AFileThatCannotBePlacedStopsTheRestoreBeforeAnythingIsReplaced) {
   const QString target = Empty("BLOCKED");
   QDir().mkpath(target + QStringLiteral("/TIME/SL2024.DBF"));  // a folder where the table belongs
+  WriteFile(target + QStringLiteral("/ANM.DBF"), "current table");
+  const auto before = backup_test::ReadTree(target);
   ArchiveRestorer restorer;
   ASSERT_TRUE(restorer.open(archive_).ok);
   const RestoreResult r = restorer.restoreInto(target);
-  EXPECT_EQ(r.kind, RestoreResult::Kind::kFailed);
-  EXPECT_GT(r.filesWritten, 0);
-  EXPECT_TRUE(r.needsIndexRebuild());  // tables before it were replaced
+  EXPECT_EQ(r.kind, RestoreResult::Kind::kRefused);
+  EXPECT_EQ(r.filesWritten, 0);
+  EXPECT_FALSE(r.needsIndexRebuild());
   EXPECT_TRUE(r.message.contains(QStringLiteral("TIME/SL2024.DBF"))) << r.message.toStdString();
-  EXPECT_TRUE(r.message.contains(QString::number(r.filesWritten) + QStringLiteral("개의 파일은 이미 복구되었습니다")));
-  EXPECT_EQ(ReadFile(target + QStringLiteral("/ANM.DBF")), saved_.value(QStringLiteral("ANM.DBF")));
+  EXPECT_EQ(backup_test::ReadTree(target), before);
+  EXPECT_EQ(ReadFile(target + QStringLiteral("/ANM.DBF")), QByteArray("current table"));
+}
+
+// Archives from elsewhere whose entries cannot all be unpacked in place:
+// refused before any table of the data folder is touched.
+TEST_F(RestoreEngineTest, ArchivesThatCannotBeUnpackedWholeLeaveTheDataFolderAsItWas) {
+  struct Case {
+    const char* what;
+    QStringList names;
+    const char* onDisk;  // a file made in the data folder first, or null
+    QString named;       // the entry the message names
+  };
+  const QString longName = QString(300, QLatin1Char('A')) + QStringLiteral(".DBF");
+  const QList<Case> cases = {
+      {"the data folder itself", {QStringLiteral("ANM.DBF"), QStringLiteral(".")}, nullptr, QStringLiteral(".")},
+      {"a name too long for the disk", {QStringLiteral("ANM.DBF"), longName}, nullptr, longName},
+      {"a folder over a file of the data folder", {QStringLiteral("ANM.DBF"), QStringLiteral("SLC.DBF/X.TXT")},
+       "SLC.DBF", QStringLiteral("SLC.DBF/X.TXT")},
+      {"a file and a folder of one name", {QStringLiteral("ANM.DBF"), QStringLiteral("MEMO"), QStringLiteral("MEMO/A.TXT")},
+       nullptr, QStringLiteral("MEMO/A.TXT")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString zip = ForeignArchive(c.names);
+    if (zip.isEmpty()) GTEST_SKIP() << "python3 is not installed";
+    const QString target = Empty("TARGET/DATA");
+    WriteFile(target + QStringLiteral("/ANM.DBF"), "current table");
+    if (c.onDisk) WriteFile(target + QLatin1Char('/') + QLatin1String(c.onDisk), "current file");
+    const auto before = backup_test::ReadTree(target);
+    ArchiveRestorer restorer;
+    ASSERT_TRUE(restorer.open(zip).ok);
+    const RestoreResult r = restorer.restoreInto(target);
+    EXPECT_EQ(r.kind, RestoreResult::Kind::kRefused);
+    EXPECT_EQ(r.filesWritten, 0);
+    EXPECT_TRUE(r.message.contains(c.named)) << r.message.toStdString();
+    EXPECT_EQ(backup_test::ReadTree(target), before);
+    QDir(box_.programFolder() + QStringLiteral("TARGET")).removeRecursively();
+  }
+}
+
+TEST_F(RestoreEngineTest, AnEntryUnpackingFarPastItsDeclaredSizeIsRefused) {
+  const QString python = backup_test::Python();
+  if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed";
+  const QString zip = box_.programFolder() + QStringLiteral("oversized.zip");
+  ASSERT_EQ(backup_test::Run(python, {backup_test::DataFile(QStringLiteral("make_oversized_zip.py")), zip,
+                                      QStringLiteral("ANM.DBF"), QStringLiteral("5000000"), QStringLiteral("100")}),
+            0);
+  const QString target = Empty("TARGET/DATA");
+  WriteFile(target + QStringLiteral("/ANM.DBF"), "current table");
+  const auto before = backup_test::ReadTree(target);
+  ArchiveRestorer restorer;
+  ASSERT_TRUE(restorer.open(zip).ok);
+  const RestoreResult r = restorer.restoreInto(target);
+  EXPECT_NE(r.kind, RestoreResult::Kind::kRestored);
+  EXPECT_EQ(r.filesWritten, 0);
+  EXPECT_EQ(backup_test::ReadTree(target), before);
+  EXPECT_TRUE(QDir(target).entryList({QStringLiteral(".restore-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
 TEST(RestoreListing, LinesHaveFixedColumns) {
