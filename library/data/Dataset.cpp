@@ -90,6 +90,7 @@ DbResult Dataset::open(const DatasetOpen& how) {
   dbf::OpenOptions o;
   o.exclusive = how.exclusive;
   o.readOnly = how.readOnly;
+  o.repair = how.repair;
   o.commit = how.fullCommit ? dbf::CommitLevel::kFull : dbf::CommitLevel::kNormal;
   o.password = password_.toStdString();
   o.engine = Env();

@@ -54,6 +54,9 @@ struct DatasetOpen {
   bool fullCommit = false;  // every write reaches the disk before returning
   bool index = true;        // attach the structural index "<base>.NSX"
   bool readOnly = false;
+  // Exclusive opens of the system check: mend what the files themselves
+  // tell (a memo header out of range is set from the memo file's size).
+  bool repair = false;
 };
 
 class Dataset {

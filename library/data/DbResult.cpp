@@ -30,11 +30,30 @@ DbResult xDbResult(const dbf::Status& status, const QString& fileName) {
               .arg(f);
       break;
     case Code::kCorruption:
-      m = index ? QStringLiteral("%1 색인 파일이 손상되었습니다. 시스템점검을 실행하여 색인을 다시 만드십시오.").arg(f)
-                : QStringLiteral("%1 파일이 손상되었습니다. 시스템점검을 실행하십시오.").arg(f);
+      // Only an index is built again by the system check; a damaged table
+      // is named with what is wrong and where its remedy lies.
+      if (index) {
+        m = QStringLiteral("%1 색인 파일이 손상되었습니다. 시스템점검을 실행하여 색인을 다시 만드십시오.").arg(f);
+      } else if (status.cause() == dbf::Status::Cause::kTableCutShort) {
+        m = QStringLiteral("%1 파일의 끝부분이 잘려 있어 파일 머리에 적힌 수만큼의 자료가 없습니다. "
+                           "시스템점검으로는 고칠 수 없으니 백업한 자료로 복구하십시오.")
+                .arg(f);
+      } else if (status.cause() == dbf::Status::Cause::kMemoHeader) {
+        m = QStringLiteral("%1 파일의 메모 파일(.SMT) 머리에 적힌 빈 자리 위치가 파일 밖을 가리킵니다. "
+                           "시스템점검을 실행하면 메모 파일의 크기에 맞추어 고쳐집니다.")
+                .arg(f);
+      } else {
+        m = QStringLiteral("%1 파일의 내용이 손상되어 읽을 수 없습니다. 시스템점검으로는 고칠 수 없으니 "
+                           "백업한 자료로 복구하거나 고객지원팀에 문의하십시오.")
+                .arg(f);
+      }
       break;
     case Code::kIOError:
-      m = QStringLiteral("%1 파일을 읽거나 쓰지 못했습니다. 디스크와 네트워크 연결을 확인하십시오.").arg(f);
+      m = status.cause() == dbf::Status::Cause::kReadOnlyFile
+              ? QStringLiteral("%1 파일이 읽기 전용이거나 쓰기 권한이 없어 열 수 없습니다. "
+                               "파일 속성과 자료 폴더의 권한을 확인하십시오.")
+                    .arg(f)
+              : QStringLiteral("%1 파일을 읽거나 쓰지 못했습니다. 디스크와 네트워크 연결을 확인하십시오.").arg(f);
       break;
     case Code::kEncrypted:
       m = QStringLiteral("%1 파일의 암호가 맞지 않아 열 수 없습니다.").arg(f);

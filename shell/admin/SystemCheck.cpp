@@ -24,6 +24,7 @@ using Code = dbf::Status::Code;
 const QString kCheckLabel = QStringLiteral("인덱스검사: ");
 const QString kCheckProblem = QStringLiteral("인덱스검사 : ");
 const QString kMemoMark = QStringLiteral("/SMT");
+const QString kInUseMark = QStringLiteral(" (사용중)");
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -65,6 +66,7 @@ DbResult OpenExclusive(Dataset& ds, const QString& tablePath, const QByteArray& 
   DatasetOpen how;
   how.exclusive = true;
   how.index = false;
+  how.repair = true;
   return ds.open(how);
 }
 
@@ -132,7 +134,8 @@ bool SystemCheck::RegisterTable(const QString& name, TableOpener opener) {
 void SystemCheck::Problem(const QString& prefix, const QString& file, const DbResult& r) {
   QString text = kCheckProblem + prefix + file;
   if (r.code == Code::kNotFound) text += QStringLiteral(" (not exists)");
-  else if (r.code == Code::kInUse) text += QStringLiteral(" (사용중)");
+  else if (r.code == Code::kInUse) text += kInUseMark;
+  // Any other failure says what is wrong with the file.
   else if (!r.message.isEmpty()) text += QStringLiteral(" (%1)").arg(r.message);
   problems_ << text;
 }
@@ -353,19 +356,33 @@ QString SystemCheck::CheckDoneText(const QString& dataFolder) {
 }
 
 QString SystemCheck::CheckFailedText(const QString& dataFolder, const QStringList& problems) {
-  QString text = QStringLiteral(
-                     "시스템점검을 중지하였습니다.\r\r원인은 시스템점검 외의 모든 창이 닫혀 있지 않거나 네트웍상에 다른 "
-                     "사용자가\r프로그램을 사용중이기 때문입니다.\r\r다음과 같은 방법으로 문제를 해결하십시오.\r\r"
-                     "  1. 프로그램을 완전히 종료하고 나서 다시 실행하십시오.\r"
-                     "      다른 메뉴에는 들어가지 말고 시스템점검을 다시 시도하십시오.\r"
-                     "  2. 그래도 이 메시지가 보이면 컴퓨터를 껐다 키고\r"
-                     "      시스템점검을 다시 시도하십시오.\r"
-                     "  3. 그래도 이 메시지가 보이면\r"
-                     "      현재 프로그램이 설치된 ") +
-                 dataFolder + QStringLiteral(" 폴더를 압축하여") + QStringLiteral("\r") + QStringLiteral("      ") +
-                 RepairLine() + QStringLiteral("\r\r\r") +
-                 QStringLiteral("다음과 같은 파일들에서 문제가 발견되었습니다.\r"
-                                "---------------------------------------------------------------\r");
+  // Other windows and users are named as the cause only when a table was
+  // in use; otherwise each file below says what is wrong with it.
+  bool inUse = false;
+  for (const QString& p : problems) inUse |= p.endsWith(kInUseMark);
+  QString text = QStringLiteral("시스템점검을 중지하였습니다.\r\r");
+  if (inUse) {
+    text += QStringLiteral(
+                "원인은 시스템점검 외의 모든 창이 닫혀 있지 않거나 네트웍상에 다른 사용자가\r프로그램을 사용중이기 "
+                "때문입니다.\r\r다음과 같은 방법으로 문제를 해결하십시오.\r\r"
+                "  1. 프로그램을 완전히 종료하고 나서 다시 실행하십시오.\r"
+                "      다른 메뉴에는 들어가지 말고 시스템점검을 다시 시도하십시오.\r"
+                "  2. 그래도 이 메시지가 보이면 컴퓨터를 껐다 키고\r"
+                "      시스템점검을 다시 시도하십시오.\r"
+                "  3. 그래도 이 메시지가 보이면\r"
+                "      현재 프로그램이 설치된 ") +
+            dataFolder + QStringLiteral(" 폴더를 압축하여") + QStringLiteral("\r") + QStringLiteral("      ") +
+            RepairLine() + QStringLiteral("\r\r\r");
+  } else {
+    text += QStringLiteral("아래 파일들에는 시스템점검으로 고칠 수 없는 문제가 있습니다.\r"
+                           "각 파일에 적힌 대로 조치하십시오.\r\r"
+                           "  그래도 해결되지 않으면\r"
+                           "      현재 프로그램이 설치된 ") +
+            dataFolder + QStringLiteral(" 폴더를 압축하여") + QStringLiteral("\r") + QStringLiteral("      ") +
+            RepairLine() + QStringLiteral("\r\r\r");
+  }
+  text += QStringLiteral("다음과 같은 파일들에서 문제가 발견되었습니다.\r"
+                         "---------------------------------------------------------------\r");
   for (const QString& p : problems) text += p + QStringLiteral("\r");
   return text;
 }

@@ -279,3 +279,28 @@ TEST(DatasetOpen, MissingMemoFileIsNamed) {
 }
 
 }  // namespace
+
+// Failures the shop's user can act on are named with what is wrong; only an
+// index is sent to the system check.
+TEST(DbResultText, DamageIsNamedWithItsRemedy) {
+  using Cause = dbf::Status::Cause;
+  struct Case {
+    dbf::Status status;
+    const char* file;
+    const char* contains;
+    bool systemCheck;
+  };
+  const Case cases[] = {
+      {dbf::Status::Corruption("x").With(Cause::kTableCutShort), "ANM.DBF", "ANM.DBF 파일의 끝부분이 잘려", false},
+      {dbf::Status::Corruption("x").With(Cause::kMemoHeader), "ANM.DBF", "메모 파일(.SMT)", true},
+      {dbf::Status::Corruption("x"), "ANM.DBF", "ANM.DBF 파일의 내용이 손상", false},
+      {dbf::Status::Corruption("x"), "ANM.NSX", "ANM.NSX 색인 파일이 손상", true},
+      {dbf::Status::IOError("x").With(Cause::kReadOnlyFile), "ANM.DBF", "읽기 전용", false},
+  };
+  for (const Case& c : cases) {
+    const DbResult r = xDbResult(c.status, QString::fromUtf8(c.file));
+    EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.contains))) << r.message.toStdString();
+    EXPECT_FALSE(r.message.contains(QStringLiteral("다른 사용자"))) << r.message.toStdString();
+    EXPECT_EQ(r.message.contains(QStringLiteral("시스템점검을 실행")), c.systemCheck) << r.message.toStdString();
+  }
+}

@@ -360,6 +360,72 @@ TEST_F(SystemCheckTest, DeleteIndexFilesLeavesTheIndexOfATableInUse) {
   EXPECT_FALSE(exists("ANM.NSX"));
 }
 
+// Appends n records through the engine, each with its number in its first
+// field.
+void AppendRecords(const QString& tablePath, int n) {
+  dbf::OpenOptions o;
+  std::unique_ptr<dbf::Table> t;
+  ASSERT_TRUE(dbf::Table::Open(QFile::encodeName(tablePath).toStdString(), o, &t).ok());
+  ASSERT_TRUE(dbf::NsxIndexSet::Attach(t.get()).ok());
+  for (int i = 1; i <= n; ++i) {
+    ASSERT_TRUE(t->AppendBlank().ok());
+    ASSERT_TRUE(t->SetText(0, std::to_string(i)).ok());
+    ASSERT_TRUE(t->Commit().ok());
+  }
+  ASSERT_TRUE(t->Close().ok());
+}
+
+void PutHeader32(const QString& path, qint64 at, quint32 v) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  f.seek(at);
+  const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  f.write(b, 4);
+}
+
+// The check never drops a record it did not mean to drop: records a
+// stopped writer left past the header's count stay, with their keys; a memo
+// header out of range is set from the memo file's size.
+TEST_F(SystemCheckTest, DamageTheFilesThemselvesTellIsMendedAndNoRecordIsLost) {
+  openAll();
+  AppendRecords(file("ANM.DBF"), 6);
+  PutHeader32(file("ANM.DBF"), 4, 2);
+  ASSERT_TRUE(exists("ANM.SMT"));
+  PutHeader32(file("ANM.SMT"), 0, 0xFFFFFFF0u);
+  ASSERT_TRUE(check.RebuildIndexes()) << check.Problems().join('\n').toStdString();
+  EXPECT_EQ(records("ANM.DBF"), 6);
+  EXPECT_EQ(IndexProblems(file("ANM.DBF"), *FindTableLayout("ANM.DBF")), QStringList());
+  Dataset anm;
+  EXPECT_TRUE(OpenCustomerTable(data.data(), anm, false, false).ok);
+  QFile smt(file("ANM.SMT"));
+  ASSERT_TRUE(smt.open(QIODevice::ReadOnly));
+  const QByteArray head = smt.read(8);
+  const quint32 nextFree = quint32(uchar(head[0])) | quint32(uchar(head[1])) << 8 | quint32(uchar(head[2])) << 16 |
+                           quint32(uchar(head[3])) << 24;
+  const quint32 blockSize = quint32(uchar(head[4])) | quint32(uchar(head[5])) << 8;
+  ASSERT_GT(blockSize, 0u);
+  EXPECT_EQ(nextFree, (smt.size() + blockSize - 1) / blockSize);
+}
+
+// A table cut short cannot be mended here: the problem names the file and
+// what is wrong, and the message does not send the user after other users.
+TEST_F(SystemCheckTest, ATableCutShortIsNamedWithWhatIsWrong) {
+  openAll();
+  AppendRecords(file("ANS.DBF"), 4);
+  const qint64 size = QFileInfo(file("ANS.DBF")).size();
+  ASSERT_TRUE(QFile::resize(file("ANS.DBF"), size - 40));
+  EXPECT_FALSE(check.RebuildIndexes());
+  ASSERT_EQ(check.Problems().size(), 1);
+  const QString problem = check.Problems().first();
+  EXPECT_TRUE(problem.startsWith(QStringLiteral("인덱스검사 : ANS.DBF (ANS.DBF 파일의 끝부분이 잘려"))) << problem.toStdString();
+  EXPECT_EQ(QFileInfo(file("ANS.DBF")).size(), size - 40) << "left as it was";
+  const QString text = SystemCheck::CheckFailedText(data.data(), check.Problems());
+  EXPECT_FALSE(text.contains(QStringLiteral("다른 사용자"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(problem));
+  EXPECT_TRUE(SystemCheck::CheckFailedText(data.data(), {QStringLiteral("인덱스검사 : ANM.DBF (사용중)")})
+                  .contains(QStringLiteral("네트웍상에 다른 사용자가")));
+}
+
 TEST(SystemCheckTexts, MessagesListEveryProblem) {
   QStringList problems;
   for (int i = 0; i < 150; ++i) problems << QStringLiteral("인덱스검사 : T%1.DBF").arg(i);
