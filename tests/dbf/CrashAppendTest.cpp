@@ -14,6 +14,7 @@
 
 #include "DbfutilRunner.h"
 #include "TestSupport.h"
+#include "index_test_util.h"
 #include "dbf/Table.h"
 #include "dbf/index/NsxCheck.h"
 #include "dbf/index/NsxIndexSet.h"
@@ -66,15 +67,7 @@ void ExpectSound(const std::string& path, int kill) {
                }).ok());
   EXPECT_EQ(blankLive, 0u);
   // Every record in every tag, exactly.
-  dbf::NsxIndex& index = NsxIndexSet::Of(*t)->index();
-  const dbf::RecordWalk walk = [&t](const dbf::RecordVisitor& v) { return t->ScanRecords(v); };
-  for (int tag = 0; tag < index.TagCount(); ++tag) {
-    dbf::KeyList keys(index.Tag(tag).keyLength);
-    ASSERT_TRUE(index.CollectKeys(tag, walk, &keys).ok());
-    dbf::CheckReport rep;
-    ASSERT_TRUE(dbf::CheckTag(index, tag, &keys, &rep).ok());
-    EXPECT_TRUE(rep.problems.empty()) << index.Tag(tag).name << ": " << rep.problems.front();
-  }
+  nsxtest::ExpectEveryTagHoldsItsRecords(*t);
   // Every memo readable.
   t->SetShowDeleted(true);
   std::string text;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "TestSupport.h"
+#include "index_test_util.h"
 #include "dbf/Table.h"
 #include "dbf/index/NsxCheck.h"
 #include "dbf/index/NsxIndexSet.h"
@@ -61,21 +62,6 @@ uint32_t LiveRecords(Table& t) {
                  return true;
                }).ok());
   return live;
-}
-
-// Every tag holds exactly the keys of the table's records.
-void ExpectEveryTagComplete(Table& t) {
-  NsxIndexSet* set = NsxIndexSet::Of(t);
-  ASSERT_NE(set, nullptr);
-  dbf::NsxIndex& index = set->index();
-  const dbf::RecordWalk walk = [&t](const dbf::RecordVisitor& v) { return t.ScanRecords(v); };
-  for (int tag = 0; tag < index.TagCount(); ++tag) {
-    dbf::KeyList keys(index.Tag(tag).keyLength);
-    ASSERT_TRUE(index.CollectKeys(tag, walk, &keys).ok());
-    dbf::CheckReport rep;
-    ASSERT_TRUE(dbf::CheckTag(index, tag, &keys, &rep).ok());
-    EXPECT_TRUE(rep.problems.empty()) << index.Tag(tag).name << ": " << rep.problems.front();
-  }
 }
 
 struct OpenCase {
@@ -132,7 +118,7 @@ TEST(RecordsPastTheHeaderCount, PackAndReindexKeepThem) {
   ASSERT_TRUE(NsxIndexSet::Attach(t.get()).ok());
   ASSERT_TRUE(t->Pack().ok());
   EXPECT_EQ(t->RecCount(), expected);
-  ExpectEveryTagComplete(*t);
+  nsxtest::ExpectEveryTagHoldsItsRecords(*t);
   ASSERT_TRUE(t->Close().ok());
   EXPECT_EQ(dbftest::ReadBytes(path), dbftest::ReadBytes(soundPath));
 }

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "TestSupport.h"
+#include "index_test_util.h"
 #include "dbf/Table.h"
 #include "dbf/index/NsxCheck.h"
 #include "dbf/index/NsxIndexSet.h"
@@ -125,14 +126,7 @@ TEST_P(FailedWrite, LeavesRecordMemoAndTagsAsTheyWere) {
   std::string m;
   ASSERT_TRUE(again->Memo(note, &m).ok());
   EXPECT_EQ(m, std::string(2000, 'n'));
-  dbf::NsxIndex& index = NsxIndexSet::Of(*again)->index();
-  for (int tag = 0; tag < index.TagCount(); ++tag) {
-    dbf::KeyList keys(index.Tag(tag).keyLength);
-    ASSERT_TRUE(index.CollectKeys(tag, [&](const dbf::RecordVisitor& v) { return again->ScanRecords(v); }, &keys).ok());
-    dbf::CheckReport rep;
-    ASSERT_TRUE(dbf::CheckTag(index, tag, &keys, &rep).ok());
-    EXPECT_TRUE(rep.problems.empty()) << rep.problems.front();
-  }
+  nsxtest::ExpectEveryTagHoldsItsRecords(*again);
 }
 
 INSTANTIATE_TEST_SUITE_P(

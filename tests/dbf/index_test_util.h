@@ -15,7 +15,10 @@
 #include "dbf/Field.h"
 #include "dbf/index/KeyEncoding.h"
 #include "dbf/index/NsxCursor.h"
+#include "dbf/index/NsxCheck.h"
 #include "dbf/index/NsxIndex.h"
+#include "dbf/index/NsxIndexSet.h"
+#include "dbf/Table.h"
 
 namespace nsxtest {
 
@@ -168,6 +171,22 @@ inline std::string FirstDifferences(const std::vector<uint8_t>& a, const std::ve
     }
   }
   return out;
+}
+
+// Every tag of a table's attached index holds exactly the keys of the
+// table's records (none missing, none stale).
+inline void ExpectEveryTagHoldsItsRecords(dbf::Table& t) {
+  dbf::NsxIndexSet* set = dbf::NsxIndexSet::Of(t);
+  ASSERT_NE(set, nullptr);
+  dbf::NsxIndex& index = set->index();
+  const dbf::RecordWalk walk = [&t](const dbf::RecordVisitor& v) { return t.ScanRecords(v); };
+  for (int tag = 0; tag < index.TagCount(); ++tag) {
+    dbf::KeyList keys(index.Tag(tag).keyLength);
+    ASSERT_TRUE(index.CollectKeys(tag, walk, &keys).ok());
+    dbf::CheckReport rep;
+    ASSERT_TRUE(dbf::CheckTag(index, tag, &keys, &rep).ok());
+    EXPECT_TRUE(rep.problems.empty()) << index.Tag(tag).name << ": " << rep.problems.front();
+  }
 }
 
 }  // namespace nsxtest
