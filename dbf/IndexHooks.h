@@ -94,8 +94,9 @@ class IndexSet {
     return before ? RecordChanged(recno, before, after) : RecordAppended(recno, after);
   }
   // Recovery after a writer stopped between a record and its keys.
-  // *all: every maintained tag holds the key record recno's bytes give it
-  // (a tag whose condition leaves the record out needs none).
+  // *all: the maintained tags hold the key record recno's bytes give it
+  // (a tag whose condition leaves the record out needs none). Keys are
+  // written to every tag in one update, so one tag may answer for all.
   virtual Status HasAllKeys(uint32_t recno, const uint8_t* record, bool* all) {
     (void)recno, (void)record;
     *all = true;

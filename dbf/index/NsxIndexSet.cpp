@@ -311,10 +311,14 @@ Status NsxIndexSet::FollowRecord(uint32_t recno, const uint8_t* before, const ui
 
 // Tags whose keys a record needs: maintained, not unique (a unique tag
 // keeps one record per key value; recovery leaves those to the system
-// check), and the record inside the tag's condition.
-Status NsxIndexSet::KeysToHold(uint32_t recno, const uint8_t* record,
+// check), and the record inside the tag's condition. With firstOnly the
+// look ends at the first such tag: the keys of a record are written to
+// every tag in one update, so a record that has its key in one has them
+// in all.
+Status NsxIndexSet::KeysToHold(uint32_t recno, const uint8_t* record, bool firstOnly,
                                std::vector<std::pair<int, std::string>>* out) {
   out->clear();
+  if (probes_.size() != static_cast<size_t>(TagCount())) probes_.resize(TagCount());
   for (int t = 0; t < TagCount(); ++t) {
     const TagInfo info = index_->Tag(t);
     if ((info.updateFlags & 0x08) != 0 || info.unique) continue;
@@ -323,18 +327,19 @@ Status NsxIndexSet::KeysToHold(uint32_t recno, const uint8_t* record,
     Status s = KeyOf(t + 1, record, &key, &inTag);
     if (!s.ok()) return s;
     if (!inTag) continue;
-    std::unique_ptr<NsxCursor> c = index_->NewCursor(t);
+    if (!probes_[t]) probes_[t] = index_->NewCursor(t);
     bool found = false;
-    s = c->GoTo(key, recno, &found);
+    s = probes_[t]->GoTo(key, recno, &found);
     if (!s.ok()) return s;
     if (!found) out->emplace_back(t, std::move(key));
+    if (firstOnly) break;
   }
   return Status::Ok();
 }
 
 Status NsxIndexSet::HasAllKeys(uint32_t recno, const uint8_t* record, bool* all) {
   std::vector<std::pair<int, std::string>> missing;
-  Status s = KeysToHold(recno, record, &missing);
+  Status s = KeysToHold(recno, record, true, &missing);
   *all = s.ok() && missing.empty();
   return s;
 }
@@ -345,7 +350,7 @@ Status NsxIndexSet::AddMissingKeys(uint32_t recno, const uint8_t* record) {
   // Looked at again inside the update: another process may have mended
   // the record meanwhile.
   std::vector<std::pair<int, std::string>> missing;
-  s = KeysToHold(recno, record, &missing);
+  s = KeysToHold(recno, record, false, &missing);
   for (size_t i = 0; s.ok() && i < missing.size(); ++i)
     s = index_->Insert(missing[i].first, reinterpret_cast<const uint8_t*>(missing[i].second.data()), recno);
   Status end = index_->EndUpdate(s.ok());
@@ -353,6 +358,7 @@ Status NsxIndexSet::AddMissingKeys(uint32_t recno, const uint8_t* record) {
 }
 
 Status NsxIndexSet::TableRewritten(const RecordWalk& walk) {
+  probes_.clear();
   std::vector<TagDef> defs;
   for (int t = 0; t < index_->TagCount(); ++t) {
     TagInfo info = index_->Tag(t);

@@ -115,12 +115,16 @@ class NsxIndexSet final : public IndexSet {
   // Moves cursors standing on a changed record to its new key.
   Status FollowRecord(uint32_t recno, const uint8_t* before, const uint8_t* after);
   // The keys (tag number from 0, key bytes) record recno should have in
-  // its tags and lacks.
-  Status KeysToHold(uint32_t recno, const uint8_t* record, std::vector<std::pair<int, std::string>>* out);
+  // its tags and lacks; with firstOnly only the first tag that should hold
+  // one is looked at.
+  Status KeysToHold(uint32_t recno, const uint8_t* record, bool firstOnly,
+                    std::vector<std::pair<int, std::string>>* out);
   Status Bind();
 
   Table* table_;
   std::unique_ptr<NsxIndex> index_;
+  // Cursors of the recovery's look-ups, by tag (made when first needed).
+  std::vector<std::unique_ptr<NsxCursor>> probes_;
   std::vector<Cursor*> cursors_;  // open cursors, oldest first
 };
 
