@@ -290,13 +290,21 @@ Status NsxFile::WriteOut() {
             [](const CachedPage* a, const CachedPage* b) { return a->offset < b->offset; });
   std::vector<uint8_t> run;
   uint64_t runStart = 0;
+  // Pages of one update are written one run after the other: a writer
+  // stopped between them leaves a tree no one may use, so the root header
+  // says so until the last page is out.
+  const bool marked = !pages.empty();
+  bool ok = true;
+  if (marked) {
+    const uint8_t busy = kFlagsWriteInProgress;
+    ok = PwriteAll(fd_, &busy, 1, 1);
+  }
   auto flush = [&]() {
     if (run.empty()) return true;
     bool ok = PwriteAll(fd_, run.data(), run.size(), runStart);
     run.clear();
     return ok;
   };
-  bool ok = true;
   for (CachedPage* p : pages) {
     if (!run.empty() && (p->offset != runStart + run.size() || run.size() >= (1u << 20))) ok = ok && flush();
     if (run.empty()) runStart = p->offset;
@@ -310,6 +318,8 @@ Status NsxFile::WriteOut() {
     ++root_.version;
     EncodeRootHeader(root_, tagTableChanged_, rootImage_);
     ok = PwriteAll(fd_, rootImage_, tagTableChanged_ ? kPageSize : 14, 0);
+  } else if (ok && marked) {
+    ok = PwriteAll(fd_, rootImage_ + 1, 1, 1);
   }
   if (ok && options_.syncWrites && ::fdatasync(fd_) != 0) ok = false;
   allocatedOrFreed_ = tagTableChanged_ = false;

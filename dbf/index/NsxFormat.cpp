@@ -41,6 +41,8 @@ std::string PageWhat(const std::string& file, uint64_t offset) {
 Status DecodeRootHeader(const uint8_t* page, const std::string& what, RootHeader* out) {
   if (page[0] != kSignatureOffsets && page[0] != kSignaturePages)
     return Bad(what, "not an NSX index (signature " + Hex(page[0]) + ")");
+  if (page[1] == kFlagsWriteInProgress)
+    return Bad(what, "an update was being written when its writer stopped; the index must be built again");
   if (page[1] != 0) return Bad(what, "unknown index flags " + Hex(page[1]));
   RootHeader h;
   h.signature = page[0];

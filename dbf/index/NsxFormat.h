@@ -32,6 +32,10 @@ inline constexpr uint64_t kLockOffset = 1000000000ULL;
 inline constexpr uint32_t kEndOfList = 0xFFFFFFFFu;
 // Depth beyond which a tree is taken to loop on itself.
 inline constexpr int kMaxDepth = 48;
+// Root header byte 1 while an update's pages are being written: readers
+// refuse flags other than 0, so an index whose writer stopped part-way is
+// never used until it is built again.
+inline constexpr uint8_t kFlagsWriteInProgress = 0x01;
 
 inline constexpr uint8_t kSignatureOffsets = 'i';  // addresses are byte offsets
 inline constexpr uint8_t kSignaturePages = 'I';    // addresses are page numbers

@@ -339,7 +339,7 @@ Status NsxIndexSet::KeysToHold(uint32_t recno, const uint8_t* record, bool first
 
 Status NsxIndexSet::HasAllKeys(uint32_t recno, const uint8_t* record, bool* all) {
   std::vector<std::pair<int, std::string>> missing;
-  Status s = KeysToHold(recno, record, true, &missing);
+  Status s = KeysToHold(recno, record, false, &missing);
   *all = s.ok() && missing.empty();
   return s;
 }

@@ -48,14 +48,42 @@ dbf::OpenOptions Shared() {
   }
 }
 
-// What a kill may never leave behind, seen through the next open.
-void ExpectSound(const std::string& path, int kill) {
+// Builds the index again with the fixture's tags, as the system check does.
+void RebuildIndex(const std::string& path) {
+  std::unique_ptr<dbf::NsxIndex> fixture;
+  ASSERT_TRUE(dbf::NsxIndex::Open(dbftest::FixturePath("CUST.NSX"), nsxtest::Options(false, true), &fixture).ok());
+  std::vector<dbf::TagDef> defs;
+  for (int tag = 0; tag < fixture->TagCount(); ++tag) defs.push_back(nsxtest::DefOf(fixture->Tag(tag)));
+  dbf::OpenOptions o = Shared();
+  o.exclusive = true;
+  std::unique_ptr<Table> t;
+  ASSERT_TRUE(Table::Open(path, o, &t).ok());
+  ASSERT_TRUE(NsxIndexSet::Create(t.get(), defs).ok());
+}
+
+// What a kill may leave behind, seen through the next open: every record in
+// every tag, or an index that says it was left half written (then refused
+// with a message that sends the user to the system check, which builds it
+// again). Never a record cut off, never a blank record left live.
+// *rebuilt counts the second case.
+void ExpectSound(const std::string& path, int kill, int* rebuilt) {
   SCOPED_TRACE("after kill " + std::to_string(kill));
   std::unique_ptr<Table> t;
   Status s = Table::Open(path, Shared(), &t);
   ASSERT_TRUE(s.ok()) << s.ToString();
   s = NsxIndexSet::Attach(t.get());
-  ASSERT_TRUE(s.ok()) << s.ToString();
+  if (!s.ok()) {
+    ASSERT_EQ(s.code(), Status::Code::kCorruption) << s.ToString();
+    ASSERT_NE(s.detail().find("CUST.NSX"), std::string::npos) << s.ToString();
+    const dbfutiltest::ToolRun r = dbfutiltest::Dbfutil({"check", path});
+    EXPECT_EQ(r.code, 1) << "check must see it too";
+    t.reset();
+    ++*rebuilt;
+    RebuildIndex(path);
+    ASSERT_TRUE(Table::Open(path, Shared(), &t).ok());
+    s = NsxIndexSet::Attach(t.get());
+    ASSERT_TRUE(s.ok()) << s.ToString();
+  }
   EXPECT_EQ(t->TornTailBytes(), 0u);
   // No blank live record: a customer without a name is a crash remnant.
   const int note = t->FieldIndex("NOTE");
@@ -82,7 +110,7 @@ TEST(CrashMidAppend, EveryRecordIsInEveryTagAfterTheNextOpen) {
   const std::string path = dir.CopyTable("CUST");
   std::mt19937 rng(std::random_device{}());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
-  int kills = 0;
+  int kills = 0, rebuilt = 0;
   for (; kills < 40 && std::chrono::steady_clock::now() < deadline; ++kills) {
     const pid_t writer = ::fork();
     if (writer == 0) AppendForever(path, static_cast<unsigned>(kills));
@@ -92,7 +120,7 @@ TEST(CrashMidAppend, EveryRecordIsInEveryTagAfterTheNextOpen) {
     int status = 0;
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own: " << WEXITSTATUS(status);
-    ExpectSound(path, kills);
+    ExpectSound(path, kills, &rebuilt);
     if (HasFatalFailure() || HasFailure()) break;
     if (kills % 4 == 0) {
       const dbfutiltest::ToolRun r = dbfutiltest::Dbfutil({"check", path});
@@ -101,6 +129,7 @@ TEST(CrashMidAppend, EveryRecordIsInEveryTagAfterTheNextOpen) {
     }
   }
   EXPECT_GE(kills, 5);
+  EXPECT_LT(rebuilt, kills) << "most kills fall outside an index update";
   const dbfutiltest::ToolRun r = dbfutiltest::Dbfutil({"check", path});
   EXPECT_EQ(r.code, 0) << r.out << r.err;
 }

@@ -17,6 +17,7 @@
 #include "dbf/index/KeyBuilder.cpp"
 #include "dbf/index/KeyEncoding.cpp"
 #include "dbf/index/KeyList.cpp"
+#include "dbf/index/KeyRuns.cpp"
 #include "dbf/index/NsxBuild.cpp"
 #include "dbf/index/NsxCheck.cpp"
 #include "dbf/index/NsxCursor.cpp"
