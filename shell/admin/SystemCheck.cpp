@@ -141,6 +141,14 @@ void SystemCheck::Problem(const QString& prefix, const QString& file, const DbRe
 }
 
 DbResult SystemCheck::FitTable(const QString& path, const TableLayout& layout) {
+  // A repairing open first, so damage the check mends (a memo header out of
+  // range, records past the header's count) does not stop the fitting.
+  {
+    Dataset ds;
+    const DbResult r = OpenExclusive(ds, path, layout.password);
+    if (!r) return r;
+    ds.close();
+  }
   return xUpgradeTable(path, layout, Paths::Join(dataFolder_, QStringLiteral("BackUp")));
 }
 
