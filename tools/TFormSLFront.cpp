@@ -39,6 +39,7 @@
 #include "library/ui/TxTable.h"
 #include "library/ui/WindowStateKeeper.h"
 #include "platform/Clock.h"
+#include "shell/dialogs/TFormFontChange.h"
 #include "tools/front/SLFrontDialogs.h"
 #include "tools/front/SLFrontLogic.h"
 #include "tools/front/SLFrontPrints.h"
@@ -818,6 +819,8 @@ void TFormSLFront::ShowContextMenu(const QPoint& at) {
   add("&6. SRP350 - 현재위치의 상담내역을 영수증프린터(SRP-350)로 출력합니다", xCanPrint(), &TFormSLFront::PrintTicket);
   add("&7. 엑셀저장하기 - 외부 엑셀파일로 저장합니다", xCanPrint(), &TFormSLFront::ExportSheet);
   add("&8. 엑셀가져오기 - 외부 엑셀파일을 불러옵니다", xCanChange(), &TFormSLFront::ImportSheet);
+  add("&a. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다", true,
+      [this] { TFormFontChange::ChangeGridFont(this, grid_); });
   add("&b. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다", true,
       [] { xResetGrid(QStringLiteral("SLFrontx2")); });
   menu_->popup(grid_->viewport()->mapToGlobal(at));

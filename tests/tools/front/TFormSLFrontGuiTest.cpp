@@ -2,6 +2,8 @@
 #include "tools/TFormSLFront.h"
 
 #include <QCheckBox>
+#include <QMenu>
+#include <QTableView>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -272,3 +274,18 @@ TEST_F(FrontWindow, EnterInAnEmptyEditPicksFromItsListOrTheCustomers) {
 }
 
 }  // namespace
+
+TEST_F(FrontWindow, TheListMenuOffersItsEntriesInOrderWithTheFontLast) {
+  TFormSLFront& w = Open();
+  auto* grid = w.findChild<QTableView*>();
+  ASSERT_NE(grid, nullptr);
+  emit grid->customContextMenuRequested(QPoint(1, 1));
+  auto* menu = w.findChild<QMenu*>(QStringLiteral("MenuFront"));
+  ASSERT_NE(menu, nullptr);
+  QStringList leads;
+  for (QAction* a : menu->actions()) leads << a->text().left(3);
+  EXPECT_EQ(leads, (QStringList{"&1.", "&3.", "&4.", "&5.", "&6.", "&7.", "&8.", "&a.", "&b."}));
+  EXPECT_TRUE(menu->actions().at(7)->text().contains(U("폰트지정")));
+  EXPECT_TRUE(menu->actions().at(7)->isEnabled());
+  menu->close();
+}
