@@ -170,27 +170,18 @@ QGroupBox* TFormCorpMain::BuildAddressGroup(bool head) {
 }
 
 QWidget* TFormCorpMain::BuildSideButtons() {
-  auto* side = new QWidget(this);
-  side->setObjectName(QStringLiteral("PanelSide"));
-  auto* v = new QVBoxLayout(side);
-  v->setContentsMargins(0, 8, 0, 0);
-  v->setSpacing(4);
-  const struct {
-    const char* name;
-    const char* caption;
-  } sideButtons[] = {{"SpeedButtonMEM", "메 모 장"},   {"SpeedButtonIMG", "그림참조"},   {"SpeedButtonSAW", "사원정보"},
-                     {"SpeedButtonLST", "거래내역"},   {"SpeedButtonCOM", "기타내역"},   {"SpeedButtonMOD", "일련번호"},
-                     {"SpeedButtonREL", "관계인자료"}, {"SpeedButtonSMS", "개별문자"},   {"SpeedButtonMAL", "e-메일전송"},
-                     {"SpeedButtonDOC", "문서파일"},   {"SpeedButtonTEL", "수신내역"},   {"SpeedButtonSAP", "사업자정보"},
-                     {"SpeedButtonASD", "A/S현황"},    {"SpeedButtonSET", "환경설정"}};
-  for (const auto& b : sideButtons) {
-    QPushButton* button = Button(QLatin1String(b.name), QString::fromUtf8(b.caption), side);
-    button->setMinimumWidth(110);
-    buttons_.insert(button->objectName(), button);
-    sideButtons_.append(button);
-    v->addWidget(button);
-  }
-  v->addStretch();
+  const qsizetype first = sideButtons_.size();
+  QWidget* side = xSideButtonColumn(
+      this,
+      {
+        {"SpeedButtonMEM", "메 모 장"}, {"SpeedButtonIMG", "그림참조"}, {"SpeedButtonSAW", "사원정보"}, {"SpeedButtonLST", "거래내역"},
+        {"SpeedButtonCOM", "기타내역"}, {"SpeedButtonMOD", "일련번호"}, {"SpeedButtonREL", "관계인자료"}, {"SpeedButtonSMS", "개별문자"},
+        {"SpeedButtonMAL", "e-메일전송"}, {"SpeedButtonDOC", "문서파일"}, {"SpeedButtonTEL", "수신내역"},
+        {"SpeedButtonSAP", "사업자정보"}, {"SpeedButtonASD", "A/S현황"}, {"SpeedButtonSET", "환경설정"}
+      },
+      &sideButtons_);
+  for (qsizetype i = first; i < sideButtons_.size(); ++i)
+    buttons_.insert(sideButtons_[i]->objectName(), sideButtons_[i]);
   return side;
 }
 

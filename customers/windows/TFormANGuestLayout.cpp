@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "customers/windows/TFormANGuest.h"
+#include "library/ui/Buttons.h"
 #include "library/ui/ClickLabel.h"
 #include "library/ui/GridLayout.h"
 #include "library/ui/TxEdit.h"
@@ -300,26 +301,18 @@ QWidget* TFormANGuest::BuildVisitPage() {
 }
 
 QWidget* TFormANGuest::BuildSideButtons() {
-  auto* side = new QWidget(this);
-  side->setObjectName(QStringLiteral("PanelSide"));
-  auto* v = new QVBoxLayout(side);
-  v->setContentsMargins(0, 8, 0, 0);
-  v->setSpacing(4);
-  const struct {
-    const char* name;
-    const char* caption;
-  } side_buttons[] = {{"SpeedButtonSMS", "개별문자"},   {"SpeedButtonMemo", "메모장"},     {"SpeedButtonFam", "가족사항"},
-                      {"SpeedButtonPic", "그림참조"},   {"SpeedButtonDays", "기념관리"},   {"SpeedButtonSet", "환경설정"},
-                      {"SpeedButtonRel", "관계인자료"}, {"SpeedButtonDoc", "문서파일"},    {"SpeedButtonTel", "수신내역"},
-                      {"SpeedButtonMail", "e-메일전송"}, {"SpeedButtonPrint", "출력[F9]"}};
-  for (const auto& b : side_buttons) {
-    QPushButton* button = Button(QLatin1String(b.name), QString::fromUtf8(b.caption), side);
-    button->setMinimumWidth(110);
-    buttons_.insert(button->objectName(), button);
-    sideButtons_.append(button);
-    v->addWidget(button);
-  }
-  v->addStretch();
+  const qsizetype first = sideButtons_.size();
+  QWidget* side = xSideButtonColumn(
+      this,
+      {
+        {"SpeedButtonSMS", "개별문자"}, {"SpeedButtonMemo", "메모장"}, {"SpeedButtonFam", "가족사항"}, {"SpeedButtonPic", "그림참조"},
+        {"SpeedButtonDays", "기념관리"}, {"SpeedButtonSet", "환경설정"}, {"SpeedButtonRel", "관계인자료"},
+        {"SpeedButtonDoc", "문서파일"}, {"SpeedButtonTel", "수신내역"}, {"SpeedButtonMail", "e-메일전송"},
+        {"SpeedButtonPrint", "출력[F9]"}
+      },
+      &sideButtons_);
+  for (qsizetype i = first; i < sideButtons_.size(); ++i)
+    buttons_.insert(sideButtons_[i]->objectName(), sideButtons_[i]);
   return side;
 }
 

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "library/ui/ModalDialog.h"
 
@@ -22,4 +23,21 @@ QHBoxLayout* xConfirmCancelRow(QDialog* dialog, QPushButton* ok, QPushButton* ca
   QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->done(ModalResult::Cancel); });
   xBindKey(dialog, QKeySequence(Qt::Key_F12), ok);
   return row;
+}
+
+QWidget* xSideButtonColumn(QWidget* parent, std::initializer_list<SideButton> buttons, QList<QPushButton*>* made) {
+  auto* side = new QWidget(parent);
+  side->setObjectName(QStringLiteral("PanelSide"));
+  auto* v = new QVBoxLayout(side);
+  v->setContentsMargins(0, 8, 0, 0);
+  v->setSpacing(4);
+  for (const SideButton& b : buttons) {
+    QPushButton* button = xButton(side, QLatin1String(b.name), QString::fromUtf8(b.caption));
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setMinimumWidth(110);
+    made->append(button);
+    v->addWidget(button);
+  }
+  v->addStretch();
+  return side;
 }

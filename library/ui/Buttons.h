@@ -1,7 +1,10 @@
 // The push buttons of the system's windows. User-interface thread only.
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <initializer_list>
 
 class QDialog;
 class QHBoxLayout;
@@ -17,3 +20,14 @@ QPushButton* xButton(QWidget* parent, const QString& name, const QString& captio
 // `cancel` ends `dialog` with ModalResult::Cancel and F12 presses `ok`. The
 // caller connects `ok` to its own confirmation.
 QHBoxLayout* xConfirmCancelRow(QDialog* dialog, QPushButton* ok, QPushButton* cancel);
+
+// One button of a record window's side column: object name and caption.
+struct SideButton {
+  const char* name;
+  const char* caption;
+};
+
+// The side column of a record window ("PanelSide"): the buttons top down,
+// each at least 110 wide, taking the focus by Tab only (the window's keys
+// press them), over a stretch. The buttons are appended to `made`.
+QWidget* xSideButtonColumn(QWidget* parent, std::initializer_list<SideButton> buttons, QList<QPushButton*>* made);
