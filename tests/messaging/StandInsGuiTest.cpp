@@ -1,5 +1,6 @@
 // The messaging windows this version does not offer yet say so when shown
 // and report that nothing was done.
+#include <QDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -44,7 +45,11 @@ TEST(MailWindow, ShowingShowsTheWindowItself) {
   EXPECT_FALSE(window.isVisible());
 }
 
-TEST(TxSMSStandIn, SendAndProviderFormSayNotAvailable) {
+// With no send window for this PC's service the request says so and shows
+// nothing; bringing the (missing) window forward is silent.
+TEST(TxSMSWithoutWindow, SendSaysTheWindowIsMissing) {
+  TempProgramFolder folder;
+  QDir().mkpath(folder.file(QStringLiteral("LOG")));
   MessageCapture capture;
   TxSMS sms;
   sms.Mode = QStringLiteral("P");
@@ -52,7 +57,7 @@ TEST(TxSMSStandIn, SendAndProviderFormSayNotAvailable) {
   sms.Phone = QStringLiteral("010-1234-5678");
   EXPECT_FALSE(sms.Send());
   sms.ShowProviderForm();
-  EXPECT_EQ(capture.texts(), QStringList(2, QString::fromUtf8("문자 전송 기능이 아직 준비되지 않았습니다.")));
+  EXPECT_EQ(capture.texts(), QStringList({TxSMS::NotAvailableText()}));
 }
 
 }  // namespace

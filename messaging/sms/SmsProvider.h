@@ -1,0 +1,170 @@
+// The one seam between the text-message send windows and a message service.
+//
+// Each send window asks xNewSmsProvider for its service's provider when it
+// is shown and goes through it for the login, the balance, every single and
+// group send and the service's web pages. A provider answers with an
+// SmsReply: whether the request succeeded, the service's status code and the
+// sentence the window shows (already in the window's words).
+//
+// A service whose client this version does not have is served by a stand-in
+// that refuses every request with a clear sentence: nothing is ever dropped
+// silently or reported as sent.
+//
+// Tests put an SmsProviderCapture in place (as LauncherCapture for outside
+// programs): while it exists every window gets a scripted provider that
+// records each request and answers as the test told it.
+//
+// User-interface thread only.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+enum class SmsService { SureM, Namoo, MSoft, Munjane };
+
+// The service's name as the shop knows it ("슈어엠", "나무넷", "엠소프트", "문자네").
+QString xSmsServiceName(SmsService service);
+
+struct SmsReply {
+  bool ok = false;
+  int status = 0;   // the service's own code (1 success where it has codes)
+  QString message;  // the sentence the window shows ("" nothing to show)
+};
+
+// The account of SLUSER.INI [SMS] the window logs in with.
+struct SmsAccount {
+  QString id;
+  QString password;
+  QString account;  // SureM: "1" or "2"
+};
+
+// What a login or a balance request tells.
+struct SmsBalance {
+  qint64 balance = 0;    // won
+  qint64 unitPrice = 0;  // won per message
+};
+
+// One message to one recipient.
+struct SmsMessage {
+  QString sender;     // digits
+  QString recipient;  // as the window checked it (digits, or the trimmed edit)
+  QString name;
+  QString text;
+  QString title;      // MMS
+  QString picture;    // MMS picture file, "" none
+  bool mms = false;
+  QString date;       // reservation: "" immediate, else "yyyyMMdd"
+  QString time;       // "" immediate, else "HHmm00"
+  int side = 1;       // 1 the left panel, 2 the right-hand panel
+  int sequence = 0;   // running number among the recipients of a group (0 single)
+};
+
+// The outcome of a group send.
+struct SmsGroupOutcome {
+  int attempted = 0;
+  int failures = 0;
+  bool cancelled = false;
+  SmsReply last;  // the reply of the last request (a refusal of the whole group)
+};
+
+// The web pages a window opens with the desktop's opener.
+enum class SmsPage { Join, TopUp, Results, Manage, Help };
+
+class SmsProvider {
+ public:
+  virtual ~SmsProvider() = default;
+
+  virtual SmsService Service() const = 0;
+  // False for a service whose client this version does not have.
+  virtual bool Available() const = 0;
+
+  virtual SmsReply Login(const SmsAccount& account, SmsBalance* balance) = 0;
+  virtual SmsReply ReadBalance(SmsBalance* balance) = 0;
+  virtual SmsReply SendOne(const SmsMessage& message) = 0;
+  // Sends each message in order; `step` is called with the 1-based number of
+  // the message about to go and returns false to stop (the rest stay unsent).
+  // The default sends one request per message through SendOne; a service
+  // that sends groups in batches overrides it.
+  virtual SmsGroupOutcome SendGroup(const std::vector<SmsMessage>& messages,
+                                    const std::function<bool(int number)>& step);
+  virtual SmsReply OpenPage(SmsPage page, const SmsAccount& account) = 0;
+};
+
+// The sentence a stand-in answers with.
+QString xSmsNotAvailableText(SmsService service);
+
+// A service without a client in this version: every request is refused
+// with xSmsNotAvailableText, nothing is sent and no page opened.
+class SmsStandInProvider : public SmsProvider {
+ public:
+  explicit SmsStandInProvider(SmsService service) : service_(service) {}
+  SmsService Service() const override { return service_; }
+  bool Available() const override { return false; }
+  SmsReply Login(const SmsAccount& account, SmsBalance* balance) override;
+  SmsReply ReadBalance(SmsBalance* balance) override;
+  SmsReply SendOne(const SmsMessage& message) override;
+  SmsGroupOutcome SendGroup(const std::vector<SmsMessage>& messages,
+                            const std::function<bool(int number)>& step) override;
+  SmsReply OpenPage(SmsPage page, const SmsAccount& account) override;
+
+ private:
+  SmsReply Refusal() const;
+  SmsService service_;
+};
+
+// The provider of `service`: the one a test installed, else the service's
+// own client, else its stand-in. The window owns the result.
+std::unique_ptr<SmsProvider> xNewSmsProvider(SmsService service);
+
+// Later services register their client here once at start (before any
+// window asks); a service without one gets its stand-in.
+using SmsProviderMaker = std::function<std::unique_ptr<SmsProvider>()>;
+void xRegisterSmsProvider(SmsService service, SmsProviderMaker maker);
+
+// Test hook. While it exists, xNewSmsProvider gives every window a scripted
+// provider that records each call in calls() and answers with the replies
+// set here. Captures nest; the newest one answers.
+class SmsProviderCapture {
+ public:
+  struct Call {
+    SmsService service;
+    QString what;  // "Login", "ReadBalance", "SendOne", "SendGroup", "OpenPage"
+    SmsAccount account;
+    SmsMessage message;             // SendOne
+    std::vector<SmsMessage> group;  // SendGroup: the messages handed over
+    SmsPage page = SmsPage::Join;
+  };
+
+  SmsProviderCapture();
+  ~SmsProviderCapture();
+  SmsProviderCapture(const SmsProviderCapture&) = delete;
+  SmsProviderCapture& operator=(const SmsProviderCapture&) = delete;
+
+  // Replies (default: success with an empty message).
+  SmsReply loginReply{true, 1, {}};
+  SmsBalance balance{100000, 20};
+  SmsReply balanceReply{true, 1, {}};
+  SmsReply sendReply{true, 1, {}};
+  // Recipients (as handed over) whose single sends fail within a group.
+  QStringList failingRecipients;
+
+  const QList<Call>& calls() const { return calls_; }
+  // The "what" of every call, in order.
+  QStringList whats() const;
+  // Every SendOne message and every message of every group, in order.
+  std::vector<SmsMessage> sent() const;
+  void clear() { calls_.clear(); }
+
+  static SmsProviderCapture* active();
+  std::unique_ptr<SmsProvider> NewProvider(SmsService service);
+  void Record(Call call) { calls_.append(std::move(call)); }
+
+ private:
+  QList<Call> calls_;
+  SmsProviderCapture* previous_;
+};
