@@ -10,6 +10,9 @@
 #include <QToolButton>
 
 #include "companies/TFormCorpMainSet.h"
+#include "companies/dialogs/TFormCorpAll.h"
+#include "companies/dialogs/TFormCorpSeek.h"
+#include "companies/dialogs/TFormCorpSort.h"
 #include "companies/data/CompanyTables.h"
 #include "library/settings/Folders.h"
 #include "library/settings/Rights.h"
@@ -49,13 +52,15 @@ TFormCorpMain::TFormCorpMain(QWidget* parent) : QWidget(parent) {
   connect(buttons_["SpeedButtonSET"], &QPushButton::clicked, this, &TFormCorpMain::OpenSettings);
   connect(buttons_["SpeedButtonMEM"], &QPushButton::clicked, this, &TFormCorpMain::OpenMemoPad);
   connect(buttons_["SpeedButtonIMG"], &QPushButton::clicked, this, &TFormCorpMain::OpenPicture);
-  // Search, sort, browse-all and the card print come with the company
-  // register; the side records with their own windows.
+  connect(buttons_["SpeedButtonSeek"], &QPushButton::clicked, this, &TFormCorpMain::SeekCompany);
+  connect(buttons_["SpeedButtonSort"], &QPushButton::clicked, this, &TFormCorpMain::SortCompanies);
+  connect(buttons_["SpeedButtonAll"], &QPushButton::clicked, this, &TFormCorpMain::ShowAllCompanies);
+  // The card print comes with the company register; the side records with
+  // their own windows.
   const struct {
     const char* button;
     const char* what;
-  } later[] = {{"SpeedButtonSeek", "업체검색"},  {"SpeedButtonSort", "업체정렬"},   {"SpeedButtonAll", "업체 전체보기"},
-               {"SpeedButtonPRT", "업체카드 인쇄"}, {"SpeedButtonSAW", "사원정보"},  {"SpeedButtonLST", "거래내역"},
+  } later[] = {{"SpeedButtonPRT", "업체카드 인쇄"}, {"SpeedButtonSAW", "사원정보"},  {"SpeedButtonLST", "거래내역"},
                {"SpeedButtonCOM", "기타내역"},    {"SpeedButtonMOD", "일련번호"},   {"SpeedButtonREL", "관계인자료"},
                {"SpeedButtonSMS", "개별문자"},    {"SpeedButtonMAL", "e-메일전송"}, {"SpeedButtonDOC", "문서파일"},
                {"SpeedButtonTEL", "수신내역"},    {"SpeedButtonSAP", "사업자정보"}};
@@ -395,6 +400,30 @@ void TFormCorpMain::OpenPicture() {
   picture->OwnerAddress2 = edits_[site ? QStringLiteral("SLM23") : QStringLiteral("SLM33")]->text();
   picture->show();
   picture->LoadPicture();
+}
+
+void TFormCorpMain::SeekCompany() {
+  if (!model_.isOpen()) return;
+  TFormCorpSeek seek(this);
+  seek.FilterCount = 0;
+  if (seek.exec() == ModalResult::Ok) model_.companies().go(seek.RecordNo);
+  ShowRecord();
+}
+
+void TFormCorpMain::SortCompanies() {
+  if (!model_.isOpen()) return;
+  TFormCorpSort sort(this);
+  sort.Table = &model_.companies();
+  sort.exec();
+  ShowRecord();
+}
+
+void TFormCorpMain::ShowAllCompanies() {
+  if (!model_.isOpen()) return;
+  TFormCorpAll all(this);
+  all.Table = &model_.companies();
+  all.exec();
+  ShowRecord();
 }
 
 void TFormCorpMain::NotYetAvailable(const QString& what) {

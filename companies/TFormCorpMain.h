@@ -80,6 +80,9 @@ class TFormCorpMain : public QWidget {
   void OpenSettings();   // "환경설정"
   void OpenMemoPad();    // "메 모 장"
   void OpenPicture();    // "그림참조"
+  void SeekCompany();       // "자료검색[F5]": TFormCorpSeek, then its company
+  void SortCompanies();     // "정렬[F6]": TFormCorpSort on the window's table
+  void ShowAllCompanies();  // "전체[F7]": TFormCorpAll; its company stays current
 
   CorpMainModel& Model() { return model_; }
   // The company as the edits hold it now.

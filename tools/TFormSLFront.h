@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "library/data/CompanyPick.h"
 #include "library/ui/ShowRecordCallback.h"
 
 class Dataset;
@@ -43,6 +44,12 @@ using CustomerSeekRoutine =
     std::function<bool(int hitCount, const QString& filter, quint32& recNo, QString& number, QString& name,
                        QString& phone1, QString& phone2, QString& mobile, QString& zip, QString& address1,
                        QString& address2)>;
+
+// The company quick search as windows outside the company subsystem call it
+// (the serial-number register): the hit count of the caller's selection (0:
+// none) and its expression; on a choice it fills *pick and returns true;
+// cancelled, *pick is emptied and the result is false.
+using CompanySeekRoutine = std::function<bool(int filterCount, const QString& filter, CompanyPick& pick)>;
 
 class TFormSLFront : public QDialog {
   Q_OBJECT

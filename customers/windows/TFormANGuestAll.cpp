@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "customers/logic/CustomerSave.h"
@@ -18,6 +17,7 @@
 #include "library/settings/Rights.h"
 #include "library/ui/Buttons.h"
 #include "library/ui/DatasetGridModel.h"
+#include "library/ui/GridNavigator.h"
 #include "library/ui/Message.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
@@ -46,24 +46,7 @@ TFormANGuestAll::TFormANGuestAll(QWidget* parent) : ModalDialog(parent) {
   auto* row = new QHBoxLayout;
   row->addWidget(position_);
   row->addStretch();
-  const struct {
-    const char* name;
-    const char* text;
-    const char* hint;
-  } nav[] = {{"DBNavigator1First", "|◀", "맨처음"},
-             {"DBNavigator1Prior", "◀", "이전"},
-             {"DBNavigator1Next", "▶", "다음"},
-             {"DBNavigator1Last", "▶|", "마지막"},
-             {"DBNavigator1Refresh", "↻", "새로고침"}};
-  for (int i = 0; i < 5; ++i) {
-    auto* b = new QToolButton(this);
-    b->setObjectName(QLatin1String(nav[i].name));
-    b->setText(QString::fromUtf8(nav[i].text));
-    b->setToolTip(QString::fromUtf8(nav[i].hint));
-    b->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(b);
-    connect(b, &QToolButton::clicked, this, [this, i] { Navigate(i); });
-  }
+  xAddGridNavigator(this, row, [this](int step) { Navigate(step); });
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {delete_, seek, sort, print_, close}) buttons->addWidget(b);
   auto* outer = new QVBoxLayout(this);
@@ -135,27 +118,13 @@ void TFormANGuestAll::ShowPosition() {
   position_->setText(QStringLiteral("%1 / %2").arg(at).arg(CustomerTable->recordCount()));
 }
 
-void TFormANGuestAll::Navigate(int how) {
+void TFormANGuestAll::Navigate(int step) {
   if (!model_ || model_->rowCount() == 0) return;
-  int row = grid_->currentIndex().row();
-  switch (how) {
-    case 0:
-      row = 0;
-      break;
-    case 1:
-      row = std::max(0, row - 1);
-      break;
-    case 2:
-      row = std::min(model_->rowCount() - 1, row + 1);
-      break;
-    case 3:
-      row = model_->rowCount() - 1;
-      break;
-    default:
-      Reload();
-      return;
+  if (step == GridStep::kRefresh) {
+    Reload();
+    return;
   }
-  grid_->selectRow(row);
+  grid_->selectRow(xSteppedRow(grid_->currentIndex().row(), model_->rowCount(), step));
 }
 
 void TFormANGuestAll::ColourSortColumn() {

@@ -46,7 +46,7 @@ class TFormANGuestAll : public ModalDialog {
   void Reload();
   void ShowPosition();
   void FollowGrid();
-  void Navigate(int how);
+  void Navigate(int step);
 
   DatasetGridModel* model_ = nullptr;
   QTableView* grid_;

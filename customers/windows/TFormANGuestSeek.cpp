@@ -15,6 +15,7 @@
 #include "library/data/Openers.h"
 #include "library/settings/Folders.h"
 #include "library/ui/DatasetGridModel.h"
+#include "library/ui/GridNavigator.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
@@ -220,14 +221,10 @@ bool TFormANGuestSeek::eventFilter(QObject* watched, QEvent* event) {
       Choose();
       return true;
     }
-    if (watched == edit_ && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && model_->rowCount() > 0) {
-      // Up and Down outside the grid move one record and give it the focus.
-      const int row = std::clamp(grid_->currentIndex().row() + (key->key() == Qt::Key_Up ? -1 : 1), 0,
-                                 model_->rowCount() - 1);
-      grid_->selectRow(row);
-      grid_->setFocus(Qt::OtherFocusReason);
+    // Up and Down outside the grid move one record and give it the focus.
+    if (watched == edit_ && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
+        xStepGridFromOutside(grid_, key->key() == Qt::Key_Up))
       return true;
-    }
   }
   return ModalDialog::eventFilter(watched, event);
 }

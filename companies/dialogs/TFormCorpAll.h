@@ -1,0 +1,60 @@
+// " 전체자료보기": every company of the caller's SLC.DBF dataset in a grid,
+// in the table's current order, with search, sort and the card print. The
+// company window sets Table and shows it modally; the order and record
+// chosen here stay in force there. "작업완료[Esc]" (or a double click)
+// closes with modal result 1; "자료검색[F5]" searches (TFormCorpSeek) and
+// stands on the company chosen; "정렬순서[F6]" picks the order
+// (TFormCorpSort); "업체카드[F9]" prints the cards through PrintCards, with
+// the print right only. Grid layout under "CorpAll", position under
+// "SLCorpAll". User-interface thread only.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "library/ui/ModalDialog.h"
+
+class Dataset;
+class DatasetGridModel;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+class TFormCorpAll : public ModalDialog {
+  Q_OBJECT
+ public:
+  explicit TFormCorpAll(QWidget* parent = nullptr);
+
+  Dataset* Table = nullptr;  // the caller's, not owned
+
+  // The card print over the table (from the list, every company of it).
+  // Unset: the button says the print is not available yet.
+  std::function<void(Dataset& table)> PrintCards;
+
+  void SeekCompany();   // F5
+  void SortCompanies(); // F6
+  void PrintCard();     // F9
+
+  // Esc is "작업완료[Esc]": modal result 1.
+  void reject() override;
+
+  int RowCount() const;
+  // "12 / 340": the record's place in the current order and the count.
+  QString Counter() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Reload();
+  void StandOn(quint32 recNo);
+  void FollowGrid();
+  void ShowCounter();
+  void Navigate(int step);
+
+  DatasetGridModel* model_ = nullptr;
+  QTableView* grid_;
+  QLabel* counter_;
+  QPushButton* print_;
+};
