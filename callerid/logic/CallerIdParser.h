@@ -1,0 +1,98 @@
+// What a serial caller-ID device says, byte by byte: one parser per port,
+// fed the chunks as they arrive (a frame or packet may span any number of
+// chunks). The parser tells its sink about calls, about the device's
+// answer to the test and about the acknowledgement the device waits for.
+//
+// Device models (SLCALLER.INI [SET] CIDIS):
+//   "4"  부르미, 2 or 4 lines: every byte carries its line in its high bits
+//        (line 1 below 0x50, line 2 from 0x50, line 3 from 0x90, line 4
+//        from 0xD0); value 0x10 opens a number, 0x1F ends it; a chunk whose
+//        second byte is "V" is the answer to "?".
+//   "5"  Call Keeper, 1 line: packets 0x80 0x81 <length 1..67> <payload>;
+//        the payload is scrambled with a 5-byte key (SLPORT.INI [PORTS]
+//        CKKEY, ten hex digits); inside it 0x02 <length> <digits>. A
+//        packet ending in 0x20 after the test is the device's answer.
+//   "7"  Callstar with call buffer, 4 lines: frames "S" ... "E"; "M" a
+//        stored call with its own month, day and time (a stamp later in the
+//        year than today is from last year), "I" a live call, "B" the
+//        answer to "SME". Every "E" is acknowledged with "SIE".
+//   "8"  Callstar USB, 1 or 2 lines: frames STX ... ETX, "<line>I<number>"
+//        or "?P" for the answer to the check.
+//   "9"  LG key telephone system: records BEL ... LF holding the line and
+//        the number in fixed columns.
+// Any other model ignores what it receives.
+//
+// Calls on lines outside 1 to 4 are dropped (models "4", "7", "8"); the key
+// telephone's line goes on whatever its value. One thread.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class CallerIdSink {
+ public:
+  virtual ~CallerIdSink() = default;
+  // A call: dateTime "YYYY.MM.DD HH:MM"; bufferFlag "B" for a stored call.
+  virtual void DeviceCall(int port, int line, const QString& dateTime, const QString& number,
+                          const QString& bufferFlag) = 0;
+  // The device's answer to the test: lines for the device page.
+  virtual void DeviceAnswer(int port, const QStringList& lines) = 0;
+  // Model "7": "SIE" goes to every open port (before the frame is read).
+  virtual void Acknowledge() = 0;
+};
+
+class CallerIdParser {
+ public:
+  // `port` 1..5. `checkFlag` is shared by the ports (the Call Keeper test).
+  CallerIdParser(QString model, int port, CallerIdSink* sink, bool* checkFlag);
+
+  void setModel(const QString& model);
+  const QString& model() const { return model_; }
+  // MOSON: a live Callstar call takes the PC's clock instead of the box's.
+  void setClockOfPc(bool on) { clockOfPc_ = on; }
+  // The Call Keeper's 5-byte key.
+  void setCallKeeperKey(const QByteArray& key) { key_ = key; }
+
+  // Every frame closed, every packet back to idle.
+  void Reset();
+  void Feed(const QByteArray& chunk);
+
+  // The Call Keeper's number in a payload (scrambled as received);
+  // "0000000000" when there is none.
+  static QString CallKeeperNumber(const QByteArray& payload, const QByteArray& key);
+  // CKKEY of SLPORT.INI [PORTS]: ten hex digits; all zero when missing or
+  // not ten hex digits.
+  static QByteArray ReadCallKeeperKey();
+  // The device's name in messages (" 콜스타 버퍼기능 단말기가"); "" for none.
+  static QString ModelText(const QString& model);
+
+ private:
+  void FeedLineBands(const QByteArray& chunk);
+  void FeedCallKeeper(const QByteArray& chunk);
+  void FeedCallstarBuffered(const QByteArray& chunk);
+  void FeedCallstarUsb(const QByteArray& chunk);
+  void FeedKeyPhone(const QByteArray& chunk);
+  void Answer(const QString& device);
+  QString Now() const;
+
+  struct Slot {
+    bool open = false;
+    QByteArray text;
+  };
+
+  QString model_;
+  int port_;
+  CallerIdSink* sink_;
+  bool* checkFlag_;
+  bool clockOfPc_ = false;
+  QByteArray key_ = QByteArray(5, '\0');
+  std::array<Slot, 4> slots_;
+  // Call Keeper packet: 1 idle, 2 after 0x80, 3 after 0x81, 4 payload.
+  int packetState_ = 1;
+  int packetLength_ = 0;
+  QByteArray payload_;
+};
