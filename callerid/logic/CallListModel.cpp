@@ -3,6 +3,8 @@
 #include <QBrush>
 #include <QColor>
 
+#include <algorithm>
+
 #include "library/data/Dataset.h"
 
 CallListModel::CallListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -58,9 +60,36 @@ CallRow CallListModel::FromRecord(const Dataset& log) {
   return r;
 }
 
+namespace {
+
+QString RowNumber(int i) { return QString::number(i + 1).rightJustified(4, QLatin1Char(' ')); }
+
+}  // namespace
+
+void CallListModel::appendAll(std::vector<CallRow> rows) {
+  beginResetModel();
+  rows_.clear();
+  const size_t from = rows.size() > size_t(kMaxRows) ? rows.size() - kMaxRows : 0;
+  rows_.reserve(static_cast<qsizetype>(rows.size() - from));
+  for (size_t k = from; k < rows.size(); ++k) {
+    rows[k].cells[CallColumn::kRow] = RowNumber(static_cast<int>(rows_.size()));
+    rows_.append(std::move(rows[k]));
+  }
+  selected_ = -1;
+  endResetModel();
+}
+
 int CallListModel::append(CallRow row) {
+  if (count() >= kMaxRows) {
+    beginRemoveRows(QModelIndex(), 0, 0);
+    rows_.removeFirst();
+    endRemoveRows();
+    for (int k = 0; k < count(); ++k) rows_[k].cells[CallColumn::kRow] = RowNumber(k);
+    if (count() > 0) emit dataChanged(index(0, CallColumn::kRow), index(count() - 1, CallColumn::kRow));
+    if (selected_ >= 0) selected_ = std::max(selected_ - 1, 0);
+  }
   const int i = count();
-  row.cells[CallColumn::kRow] = QString::number(i + 1).rightJustified(4, QLatin1Char(' '));
+  row.cells[CallColumn::kRow] = RowNumber(i);
   beginInsertRows(QModelIndex(), i, i);
   rows_.append(std::move(row));
   endInsertRows();

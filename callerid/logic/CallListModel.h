@@ -10,13 +10,16 @@
 //   9 C  CIDMODE   10 B  CIDBUFF   11 S  CIDSTAT   12 메모 CIDMEMO
 //  13 위치        record number in the log
 //
-// The model also keeps the selected row (-1: none), which the refresh
+// The list holds the latest kMaxRows calls: a row appended past that drops
+// the oldest (the rows are numbered anew). The model also keeps the selected row (-1: none), which the refresh
 // re-reads and the log tools start from. User-interface thread only.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QVector>
+
+#include <vector>
 
 class Dataset;
 
@@ -45,6 +48,8 @@ class CallListModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+  static constexpr int kMaxRows = 9000;
+
   static QStringList Captions();
 
   // The row of the log's current record (number column left for append()).
@@ -52,8 +57,11 @@ class CallListModel : public QAbstractTableModel {
 
   const CallRow& row(int i) const { return rows_.at(i); }
   int count() const { return static_cast<int>(rows_.size()); }
-  // Appends a row (its number column filled here) and returns its index.
+  // Appends a row (its number column filled here) and returns its index;
+  // past kMaxRows the oldest row goes first.
   int append(CallRow row);
+  // Replaces every row by `rows` (the last kMaxRows of them).
+  void appendAll(std::vector<CallRow> rows);
   void replace(int i, const CallRow& row);
   void clear();
 

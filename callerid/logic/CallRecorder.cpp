@@ -17,7 +17,6 @@ namespace {
 const QString kDateTag = QStringLiteral("CIDDATE");
 const QString kSerialTag = QStringLiteral("CIDSNUM");
 const QString kCrLf = QStringLiteral("\r\n");
-constexpr int kMaxRows = 9000;
 constexpr int kBufferedSearchRows = 100;
 constexpr int kMaxHolds = 20;  // refreshes a blank record is waited for
 
@@ -119,8 +118,7 @@ DbResult CallRecorder::MarkBuffered(quint32 recNo, const QString& bufferFlag) {
   return r;
 }
 
-void CallRecorder::Show(const CallRow& row, const QString& style) {
-  if (!OnShowCall) return;
+CallDisplay CallRecorder::DisplayOf(const CallRow& row, const QString& style) {
   using namespace CallColumn;
   CallDisplay d;
   d.style = style;
@@ -136,7 +134,11 @@ void CallRecorder::Show(const CallRow& row, const QString& style) {
   d.name = row.cell(kName);
   d.shownNumber = row.cell(kShown);
   d.address = row.cell(kAddress);
-  OnShowCall(d);
+  return d;
+}
+
+void CallRecorder::Show(const CallRow& row, const QString& style) {
+  if (OnShowCall) OnShowCall(DisplayOf(row, style));
 }
 
 DbResult CallRecorder::RecordCall(int port, int lineIndex, const QString& lineLabel, const QString& dateTime,
@@ -277,14 +279,16 @@ bool CallRecorder::Unwritten() const {
 DbResult CallRecorder::LoadGrid() {
   if (!log_ || !log_->isOpen()) return DbResult::Ok();
   model_->clear();
+  // The latest calls: walked back from the newest, listed oldest first.
   DbResult r = log_->setOrder(kDateTag);
-  if (r) r = log_->first();
+  if (r) r = log_->last();
   std::vector<CallRow> rows;
-  while (r && !log_->eof() && static_cast<int>(rows.size()) < kMaxRows) {
+  while (r && !log_->bof() && !log_->eof() && static_cast<int>(rows.size()) < CallListModel::kMaxRows) {
     rows.push_back(CallListModel::FromRecord(*log_));
-    r = log_->next();
+    r = log_->prior();
   }
-  for (CallRow& row : rows) model_->append(std::move(row));
+  std::reverse(rows.begin(), rows.end());
+  model_->appendAll(std::move(rows));
   known_ = log_->recordCount();
   listedAbove_.clear();
   holds_ = 0;

@@ -88,7 +88,8 @@ class CallRecorder {
                      const QString& message, const QString& serial);
   // The 3-second refresh.
   DbResult TimerNetworkTimer();
-  // The grid from the log: the earliest 9,000 records in date order.
+  // The grid from the log: the latest 9,000 records (CallListModel::kMaxRows)
+  // in date order, oldest first.
   DbResult LoadGrid();
 
   // The tools of the call window; each asks first (xMessageYN) and tells
@@ -97,6 +98,9 @@ class CallRecorder {
   bool AdvSmoothButton1DupClick();  // copy the selected call
   bool PopUpClsClick();           // delete the selected call
   int PopUpCheckClick();          // renumber repeated serials
+
+  // What the pane shows of a row.
+  static CallDisplay DisplayOf(const CallRow& row, const QString& style);
 
   // "\r\n" for every line feed not preceded by a carriage return.
   static QString CrLfText(const QString& text);

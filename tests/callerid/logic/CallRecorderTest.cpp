@@ -364,3 +364,39 @@ TEST_F(CallRecorderTest, CopyAndDelete) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CallRecorderTest, TheListKeepsTheLatestCalls) {
+  // 9,003 calls, written in reverse date order so that record order and
+  // date order differ.
+  const int total = CallListModel::kMaxRows + 3;
+  for (int i = total; i >= 1; --i) {
+    ASSERT_TRUE(log_.appendBlank().ok);
+    const QDateTime at = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(60LL * i);
+    ASSERT_TRUE(log_.setText("CIDDATE", at.toString("yyyy.MM.dd")).ok);
+    ASSERT_TRUE(log_.setText("CIDTIME", at.toString("HH:mm")).ok);
+    ASSERT_TRUE(log_.setText("CIDDATA", QString::number(i)).ok);
+    ASSERT_TRUE(log_.setText("CIDSNUM", "c" + QString::number(i)).ok);
+    ASSERT_TRUE(log_.unlockRecord().ok);
+  }
+  ASSERT_TRUE(log_.commit().ok);
+  ASSERT_TRUE(recorder_.LoadGrid().ok);
+  ASSERT_EQ(model_.count(), CallListModel::kMaxRows);
+  EXPECT_EQ(model_.row(0).cell(CallColumn::kNumber), "4");  // the three oldest are left out
+  EXPECT_EQ(model_.row(0).cell(CallColumn::kRow), "   1");
+  EXPECT_EQ(model_.row(model_.count() - 1).cell(CallColumn::kNumber), QString::number(total));
+  EXPECT_EQ(model_.selectedRow(), model_.count() - 1);  // the newest call
+
+  // A new call past the limit drops the oldest row; the rows are numbered anew.
+  ASSERT_TRUE(recorder_.RecordCall(1, 1, QString(), QStringLiteral("2024.12.31 23:59"), QStringLiteral("0212345678"),
+                                   QString(), QString()).ok);
+  ASSERT_EQ(model_.count(), CallListModel::kMaxRows);
+  EXPECT_EQ(model_.row(0).cell(CallColumn::kNumber), "5");
+  EXPECT_EQ(model_.row(0).cell(CallColumn::kRow), "   1");
+  EXPECT_EQ(model_.row(model_.count() - 1).cell(CallColumn::kNumber), "0212345678");
+  EXPECT_EQ(model_.row(model_.count() - 1).cell(CallColumn::kRow), QString::number(CallListModel::kMaxRows));
+  EXPECT_EQ(model_.selectedRow(), model_.count() - 1);
+}
+
+}  // namespace
