@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "callerid/TFormSLCallerMain.h"
 #include "companies/TFormCorpMain.h"
 #include "customers/data/CustomerTables.h"
 #include "customers/windows/TFormANGuest.h"
@@ -111,13 +112,35 @@ TFormMainRingwatch::TFormMainRingwatch(QWidget* parent)
   recorder_.OnRecordExists = [this](const QString& n, const QString& k) { return RecordExists(n, k); };
   recorder_.OnShowRecord = [this](const QString& s, const QString& p, const QString& r, const QString& k,
                                   const QString& t, const QString& c) { return ShowRecord(s, p, r, k, t, c); };
-  recorder_.OnShowCall = [this](const CallDisplay& call) { ShowCall(call); };
+  callWindow_ = new TFormSLCallerMain(&recorder_, &devices_, timerNetwork_);
+  callWindow_->CallerButton = callerButton_;
+  callWindow_->OnShowRecord = recorder_.OnShowRecord;
+  callWindow_->OnNewCustomer = [this](const QString& p, const QString& t, const QString& s) {
+    return StartNewCustomer(p, t, s);
+  };
+  callWindow_->OnNewCompany = [this](const QString& p, const QString& t, const QString& s) {
+    return StartNewCompany(p, t, s);
+  };
+  callWindow_->OnNewConsultation = [this](const QString& n, const QString& i, const QString& p) {
+    return StartConsultation(n, i, p);
+  };
+  callWindow_->OnLoadMemo = [this](QPlainTextEdit* m, const QString& n, const QString& k) { LoadCallerMemo(m, n, k); };
+  callWindow_->OnSaveMemo = [this](QPlainTextEdit* m, const QString& n, const QString& k) {
+    return SaveCallerMemo(m, n, k);
+  };
+  recorder_.OnShowCall = [this](const CallDisplay& call) { callWindow_->ShowCall(call); };
+  devices_.OnCall = [this](int port, int line, const QString& dateTime, const QString& number,
+                           const QString& bufferFlag) {
+    const DbResult r = recorder_.RecordCall(port, line, QString(), dateTime, number, bufferFlag, QString());
+    if (!r) qCWarning(lcRingwatch) << "call not recorded:" << r.message;
+  };
 
   if (!FormMainRingwatch) FormMainRingwatch = this;
 }
 
 TFormMainRingwatch::~TFormMainRingwatch() {
   CloseTables();
+  delete callWindow_;
   if (FormMainRingwatch == this) FormMainRingwatch = nullptr;
 }
 
@@ -148,15 +171,17 @@ bool TFormMainRingwatch::StartCallerId() {
   const DbResult customers = OpenCustomerTable(DataFolder, customers_, true, false);
   if (customers) customers_.setOrder(0);
   else xMessage(customers.message);  // calls are still logged, without their customer
-  recorder_.LoadGrid();
-  callLog_.last();
   running_ = true;
+  callWindow_->LoadSettings();
+  callWindow_->StartCallSources(true);
+  callLog_.last();
   timerNetwork_->start();
   return true;
 }
 
 void TFormMainRingwatch::CloseTables() {
   if (timerNetwork_) timerNetwork_->stop();
+  devices_.Stop();
   customers_.close();
   companies_.close();
   callLog_.close();
@@ -222,13 +247,9 @@ bool TFormMainRingwatch::SaveCallerMemo(QPlainTextEdit* memo, const QString& num
 
 // ---- Window --------------------------------------------------------------------------------
 
-void TFormMainRingwatch::ShowCall(const CallDisplay& call) {
-  if (call.style != QLatin1String("C") || call.stat == QLatin1String("S") || call.bufferFlag == QLatin1String("B"))
-    return;
-  if (set_.on(QStringLiteral("TOPON"))) {
-    last_ = {call.shownNumber, call.customerNo, call.kind, call.lineLabel, call.serial};
-    callerButton_->setText(call.shownNumber + QLatin1Char('\n') + call.name);
-  }
+TFormMainRingwatch::LastCaller TFormMainRingwatch::lastCaller() const {
+  return {callWindow_->LastCallerPhone, callWindow_->LastCallerNo, callWindow_->LastCallerKind,
+          callWindow_->LastCallerLine, callWindow_->LastCallerSerial};
 }
 
 void TFormMainRingwatch::CallerButtonClick() {
@@ -236,16 +257,20 @@ void TFormMainRingwatch::CallerButtonClick() {
     ShowCallWindow();
     return;
   }
-  if (!last_.number.trimmed().isEmpty())
-    ShowRecord(QString(), last_.phone, last_.number.trimmed().rightJustified(10, QLatin1Char(' ')), last_.kind,
-               last_.line, last_.serial);
+  const LastCaller last = lastCaller();
+  if (!last.number.trimmed().isEmpty())
+    ShowRecord(QString(), last.phone, last.number.trimmed().rightJustified(10, QLatin1Char(' ')), last.kind,
+               last.line, last.serial);
   else
-    StartNewCustomer(last_.phone, last_.line, last_.serial);
+    StartNewCustomer(last.phone, last.line, last.serial);
 }
 
 void TFormMainRingwatch::ShowCallWindow() {
   qCInfo(lcRingwatch) << "call window shown";
-  BringForward();
+  callWindow_->setWindowState(callWindow_->windowState() & ~Qt::WindowMinimized);
+  callWindow_->show();
+  callWindow_->raise();
+  callWindow_->activateWindow();
 }
 
 void TFormMainRingwatch::BringForward() {
@@ -302,6 +327,8 @@ void TFormMainRingwatch::closeEvent(QCloseEvent* event) {
   CloseTables();
   // With CIDNO "N" the ports and services stop here; they belong to the
   // call window and stop with it.
+  callWindow_->StopCallSources();
+  callWindow_->hide();
   tray_->hide();
   event->accept();
   emit Closed();

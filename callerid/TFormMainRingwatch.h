@@ -22,8 +22,9 @@
 // says so. Closing (system menu or "종료") closes the tables and ends the
 // program. A log-off or shutdown is never held up.
 //
-// The call window (ShowCallWindow) is this window until its own window
-// exists. User-interface thread only.
+// The call window (TFormSLCallerMain) is made with the host, receives the
+// hooks and the caller button, and lives as long as the host.
+// User-interface thread only.
 #pragma once
 
 #include <QPointer>
@@ -33,6 +34,7 @@
 #include <memory>
 
 #include "callerid/logic/CallRecorder.h"
+#include "callerid/logic/CallerDevices.h"
 #include "library/data/Dataset.h"
 
 class QAction;
@@ -41,6 +43,7 @@ class QPlainTextEdit;
 class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
+class TFormSLCallerMain;
 
 class TFormMainRingwatch : public QWidget {
   Q_OBJECT
@@ -82,6 +85,7 @@ class TFormMainRingwatch : public QWidget {
   void CallerButtonClick();
 
   CallRecorder* Recorder() { return &recorder_; }
+  CallerDevices* Devices() { return &devices_; }
   CallListModel* CallList() { return &calls_; }
   Dataset& CallLog() { return callLog_; }
   QSystemTrayIcon* TrayIcon() const { return tray_; }
@@ -95,7 +99,8 @@ class TFormMainRingwatch : public QWidget {
   struct LastCaller {
     QString phone, number, kind, line, serial;
   };
-  const LastCaller& lastCaller() const { return last_; }
+  LastCaller lastCaller() const;
+  TFormSLCallerMain* CallWindow() const { return callWindow_; }
 
  signals:
   // The window was closed: the program ends.
@@ -107,7 +112,6 @@ class TFormMainRingwatch : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  void ShowCall(const CallDisplay& call);
   void CloseTables();
   // Flush with the right screen edge, 30 pixels from the top.
   void PlaceTopRight();
@@ -120,8 +124,9 @@ class TFormMainRingwatch : public QWidget {
   CallerLookup lookup_{&customers_, &companies_};
   CallListModel calls_;
   CallRecorder recorder_{&callLog_, &calls_};
+  CallerDevices devices_;
   CallerSet set_;
-  LastCaller last_;
+  TFormSLCallerMain* callWindow_ = nullptr;
   bool started_ = false;
   bool running_ = false;
   bool placed_ = false;
