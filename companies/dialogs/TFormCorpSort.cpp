@@ -42,6 +42,7 @@ TFormCorpSort::TFormCorpSort(QWidget* parent) : ModalDialog(parent) {
   buttons->addStretch();
   buttons->addWidget(ok);
   auto* outer = new QVBoxLayout(this);
+  outer->setSizeConstraint(QLayout::SetFixedSize);  // as small as its items
   outer->addWidget(group);
   outer->addLayout(buttons);
   connect(ok, &QPushButton::clicked, this, [this] { done(ModalResult::Ok); });
