@@ -259,6 +259,17 @@ TEST_F(CorpSeekTest, FirstUseAndASearchWithoutHitsRestoreTheSelectionOnItsLastRe
   EXPECT_EQ(slc_.raw("SLM05"), Number(5));  // the selection's last in number order
   EXPECT_EQ(seek.query(), "SLM04 = \"기타\"");
 
+  // A kept query the engine refuses (a hand-edited file): the message, and
+  // the selection instead.
+  CorpSeekState broken = first;
+  broken.query = QStringLiteral("SLM65 $");
+  broken.count = 4;
+  const DbResult refused = seek.Restore(broken, false);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_FALSE(refused.message.isEmpty());
+  EXPECT_EQ(seek.query(), "SLM04 = \"기타\"");
+  EXPECT_EQ(seek.count(), 2);
+
   // A stored item no search has: none selected.
   IniFile(xLocalSettingsFile("SLFOUND.INI")).writeString("SET", "CorpSeek", "9");
   EXPECT_EQ(CorpSeekState::Read(3).item, -1);
