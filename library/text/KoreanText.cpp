@@ -107,6 +107,28 @@ qint64 xVatOf(qint64 gross) {
   return q;
 }
 
+qint64 xLineVat(qint64 amount, bool vatIncluded, bool vatUsed, int ratePercent) {
+  if (!vatUsed) return 0;
+  if (vatIncluded) return xVatOf(amount);
+  // amount = 100·a + b with 0 <= b < 100, so amount × rate ÷ 100 =
+  // a·rate + b·rate ÷ 100 and the small part carries the remainder.
+  qint64 a = amount / 100;
+  qint64 b = amount % 100;
+  if (b < 0) {
+    --a;
+    b += 100;
+  }
+  const qint64 small = b * ratePercent;
+  qint64 q = a * ratePercent + small / 100;
+  qint64 rem = small % 100;
+  if (rem < 0) {
+    --q;
+    rem += 100;
+  }
+  if (rem > 50 || (rem == 50 && (q & 1) != 0)) ++q;
+  return q;
+}
+
 MobileInText xExtractMobileNumber(const QString& text) {
   static const char* const prefixes[] = {"010-", "011-", "016-", "017-", "018-", "019-"};
   qsizetype start = -1;

@@ -43,6 +43,16 @@ bool xBizNoCheck(const QString& number);
 // taken down to the next integer (100 -> 9, 110 -> 10, -100 -> -10).
 qint64 xVatOf(qint64 gross);
 
+// The VAT of one item line of a tax invoice or transaction statement, the
+// one rule of the paper and the electronic documents:
+//   VAT not used (vatUsed false)  0;
+//   amount includes VAT           xVatOf(amount), whatever the rate;
+//   otherwise                     amount × ratePercent ÷ 100 to the nearest
+//                                 whole number, halves to the even one
+//                                 (1,005 at 10 gives 100; 1,015 gives 102).
+// Exact for every amount whose VAT fits 64 bits.
+qint64 xLineVat(qint64 amount, bool vatIncluded, bool vatUsed, int ratePercent);
+
 struct MobileInText {
   QString rest;    // the text without the number, from its first digit, trimmed
   QString number;  // "010-..." as found (up to 15 characters), or empty

@@ -61,6 +61,21 @@ TEST(VatOf, IncludedVat) {
   for (const Case& c : cases) EXPECT_EQ(xVatOf(c.gross), c.vat) << c.gross;
 }
 
+TEST(LineVat, OffIncludedOrAtTheRateHalvesToEven) {
+  struct Case { qint64 amount; bool included; bool used; int rate; qint64 vat; };
+  const Case cases[] = {
+      {1005, false, true, 10, 100},  {1015, false, true, 10, 102},  {1025, false, true, 10, 102},
+      {1006, false, true, 10, 101},  {-1005, false, true, 10, -100}, {-1015, false, true, 10, -102},
+      {-1006, false, true, 10, -101}, {10000, false, true, 5, 500},  {12345, false, true, 0, 0},
+      {3000, true, true, 10, 272},   {11000, true, true, 10, 1000},  {3000, true, true, 5, 272},
+      {-3000, true, true, 10, -273}, {3000, true, false, 10, 0},     {1005, false, false, 10, 0},
+      {2140000000, false, true, 10, 214000000}, {2140000000LL * 20, false, true, 99, 42372000000LL},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(xLineVat(c.amount, c.included, c.used, c.rate), c.vat)
+        << c.amount << (c.included ? " incl " : " ") << c.used << " " << c.rate;
+}
+
 TEST(ExtractMobileNumber, TakesTheLastListedPrefix) {
   struct Case { const char* text; const char* rest; const char* number; };
   const Case cases[] = {
