@@ -16,6 +16,7 @@ DbResult EditScope::keep(Dataset& ds) {
   Kept k;
   k.ds = &ds;
   k.recno = t->RecNo();
+  k.deleted = ds.deleted();
   for (int i = 0; i < t->FieldCount(); ++i) {
     if (t->field(i).type == 'M') {
       std::string memo;
@@ -60,6 +61,7 @@ DbResult EditScope::Undo(const Kept& k) {
       dbf::Status s = t->field(i).type == 'M' ? t->SetMemo(i, v) : t->SetText(i, v);
       r = xDbResult(s, ds.displayName());
     }
+    if (r && ds.deleted() != k.deleted) r = k.deleted ? ds.deleteRecord() : ds.recall();
   }
   DbResult u = ds.unlockRecord();
   if (r) r = u;

@@ -13,8 +13,9 @@
 //   scope.commit();
 //
 // What the undo does: every kept record gets back the field values (memo
-// texts included) it had when keep() was called, written under a record
-// lock; every appended record is marked deleted. The datasets' positions
+// texts included) and the deleted mark it had when keep() was called,
+// written under a record lock (so a record deleted by the action comes
+// back); every appended record is marked deleted. The datasets' positions
 // are restored afterwards.
 //
 // What it cannot promise (the tables have no journal):
@@ -63,6 +64,7 @@ class EditScope {
     Dataset* ds = nullptr;
     quint32 recno = 0;
     bool appended = false;
+    bool deleted = false;             // the deleted mark when kept
     std::vector<std::string> fields;  // stored bytes; memo fields: their text
   };
   DbResult Undo(const Kept& k);

@@ -88,4 +88,24 @@ TEST_F(EditScopeTest, RecordLockedElsewhereIsReportedNotOverwritten) {
   EXPECT_EQ(other.text(QStringLiteral("SLM01")), QStringLiteral("바뀐 이름"));
 }
 
+// A record the action deleted comes back with the undo.
+TEST_F(EditScopeTest, UndoBringsBackARecordTheActionDeleted) {
+  {
+    EditScope scope;
+    ASSERT_TRUE(anm_.first().ok);
+    ASSERT_TRUE(anm_.lockRecord().ok);
+    ASSERT_TRUE(scope.keep(anm_).ok);
+    ASSERT_TRUE(anm_.deleteRecord().ok);
+    ASSERT_TRUE(anm_.unlockRecord().ok);
+    ASSERT_TRUE(anm_.commit().ok);
+    ASSERT_TRUE(anm_.isEmpty());
+  }
+  Dataset check;
+  ASSERT_TRUE(OpenCustomerTable(xDataPath(), check, false, false).ok);
+  ASSERT_TRUE(check.first().ok);
+  ASSERT_FALSE(check.eof());
+  EXPECT_FALSE(check.deleted());
+  EXPECT_EQ(check.text(QStringLiteral("SLM01")), QStringLiteral("원래 이름"));
+}
+
 }  // namespace
