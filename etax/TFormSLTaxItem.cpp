@@ -14,6 +14,7 @@
 #include "library/dates/Dates.h"
 #include "library/text/KoreanText.h"
 #include "library/text/TextConvert.h"
+#include "library/ui/Buttons.h"
 #include "library/ui/ClickLabel.h"
 #include "library/ui/EnterKey.h"
 #include "library/ui/Message.h"
@@ -103,14 +104,11 @@ TFormSLTaxItem::TFormSLTaxItem(QWidget* parent) : ModalDialog(parent) {
     textLabels << label(QString::fromUtf8(f.caption));
   }
 
-  copyButton_ = new QPushButton(QStringLiteral("세금계산서 발행내역"), this);
-  copyButton_->setObjectName(QStringLiteral("BitBtnCopyTax"));
-  copyButton_->setToolTip(QStringLiteral("이전에 발행한 세금계산서 자료에서 사업자정보를 가져옵니다."));
-  copyButton_->setAutoDefault(false);
+  copyButton_ = xButton(this, QStringLiteral("BitBtnCopyTax"), QStringLiteral("세금계산서 발행내역"),
+                        QStringLiteral("이전에 발행한 세금계산서 자료에서 사업자정보를 가져옵니다."));
   copyButton_->setFocusPolicy(Qt::ClickFocus);
-  auto* customerButton = new QPushButton(QStringLiteral("사업자 정보"), this);
-  customerButton->setObjectName(QStringLiteral("BitBtnCopyCustomer"));
-  customerButton->setToolTip(QStringLiteral("고객관리에 기록한 사업자정보를 가져옵니다."));
+  QPushButton* customerButton = xButton(this, QStringLiteral("BitBtnCopyCustomer"), QStringLiteral("사업자 정보"),
+                                        QStringLiteral("고객관리에 기록한 사업자정보를 가져옵니다."));
   customerButton->setEnabled(false);
 
   head->addWidget(label(QStringLiteral(" 문서번호")), 0, 0);
@@ -214,20 +212,12 @@ TFormSLTaxItem::TFormSLTaxItem(QWidget* parent) : ModalDialog(parent) {
   foot->addWidget(state_, 0, 9);
   foot->setColumnStretch(10, 1);
 
-  save_ = new QPushButton(QStringLiteral("자료저장[F12]"), this);
-  save_->setObjectName(QStringLiteral("BitBtnSave"));
-  save_->setAutoDefault(false);
-  cancel_ = new QPushButton(QStringLiteral("저장취소[Esc]"), this);
-  cancel_->setObjectName(QStringLiteral("BitBtnCancel"));
-  cancel_->setAutoDefault(false);
-  auto* buttons = new QHBoxLayout;
+  save_ = xButton(this, QStringLiteral("BitBtnSave"), QStringLiteral("자료저장[F12]"));
+  cancel_ = xButton(this, QStringLiteral("BitBtnCancel"), QStringLiteral("저장취소[Esc]"));
   auto* note = label(QStringLiteral("품목을 공백으로 저장하면 목록에서 자동으로 삭제됩니다."));
   note->setObjectName(QStringLiteral("LabelNote"));
-  buttons->addWidget(note);
-  buttons->addStretch();
-  buttons->addWidget(save_);
-  buttons->addWidget(cancel_);
-
+  QHBoxLayout* buttons = xConfirmCancelRow(this, save_, cancel_);
+  buttons->insertWidget(0, note);
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(head);
   outer->addLayout(grid);
@@ -250,11 +240,8 @@ TFormSLTaxItem::TFormSLTaxItem(QWidget* parent) : ModalDialog(parent) {
   connect(dateLabel, &ClickLabel::clicked, this, [this] { PickIssueDate(); });
   connect(copyButton_, &QPushButton::clicked, this, [this] { CopyEarlierBuyer(); });
   connect(save_, &QPushButton::clicked, this, [this] { SaveClick(); });
-  connect(cancel_, &QPushButton::clicked, this, [this] {
-    save_->setEnabled(false);
-    done(ModalResult::Cancel);
-  });
-  xBindKey(this, QKeySequence(Qt::Key_F12), save_);
+  // A cancelled window never saves.
+  connect(cancel_, &QPushButton::clicked, this, [this] { save_->setEnabled(false); });
   xBindKey(this, QKeySequence(Qt::Key_Escape), cancel_);
   WindowStateKeeper::Install(this, QStringLiteral("SLTaxITem"), 120, 30);
 }

@@ -14,6 +14,7 @@
 #include "etax/logic/TaxSettings.h"
 #include "library/text/KoreanText.h"
 #include "library/text/TextConvert.h"
+#include "library/ui/Buttons.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
@@ -210,25 +211,14 @@ TFormSLTaxSet::TFormSLTaxSet(QWidget* parent) : ModalDialog(parent) {
   connect(frNo, &QLineEdit::editingFinished, this, [this, frNo] { CheckBizNo(frNo, frNoError_); });
   connect(frNoJong, &QLineEdit::editingFinished, this, [this, frNoJong] { CheckBizNo(frNoJong, frNoJongError_); });
 
-  auto* save = new QPushButton(QStringLiteral("저장[F12]"), this);
-  save->setObjectName(QStringLiteral("BitBtnSave"));
-  save->setAutoDefault(false);
-  auto* cancel = new QPushButton(QStringLiteral("취소[Esc]"), this);
-  cancel->setObjectName(QStringLiteral("BitBtnCancel"));
-  cancel->setAutoDefault(false);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(save);
-  buttons->addWidget(cancel);
+  QPushButton* save = xButton(this, QStringLiteral("BitBtnSave"), QStringLiteral("저장[F12]"));
+  QPushButton* cancel = xButton(this, QStringLiteral("BitBtnCancel"), QStringLiteral("취소[Esc]"));
   auto* outer = new QVBoxLayout(this);
   outer->addWidget(pages_);
-  outer->addLayout(buttons);
-
+  outer->addLayout(xConfirmCancelRow(this, save, cancel));
   connect(save, &QPushButton::clicked, this, [this] {
     if (Save()) done(ModalResult::Ok);
   });
-  connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
-  xBindKey(this, QKeySequence(Qt::Key_F12), save);
   WindowStateKeeper::Install(this, QStringLiteral("SGSet"), 120, 200);
 }
 
