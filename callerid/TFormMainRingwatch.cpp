@@ -132,7 +132,12 @@ TFormMainRingwatch::TFormMainRingwatch(QWidget* parent)
   devices_.OnCall = [this](int port, int line, const QString& dateTime, const QString& number,
                            const QString& bufferFlag) {
     const DbResult r = recorder_.RecordCall(port, line, QString(), dateTime, number, bufferFlag, QString());
-    if (!r) qCWarning(lcRingwatch) << "call not recorded:" << r.message;
+    if (r) return;
+    // The call is not lost silently: the device page says what it was.
+    qCWarning(lcRingwatch) << "call not recorded:" << r.message;
+    callWindow_->AddDeviceLines({QString(), QStringLiteral(" 수신내역에 기록하지 못한 전화: ") + dateTime + QLatin1Char(' ') +
+                                                number.trimmed() + QStringLiteral(" (통신포트 COM%1)").arg(port),
+                                 QLatin1Char(' ') + r.message});
   };
 
   if (!FormMainRingwatch) FormMainRingwatch = this;

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,6 +24,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "callerid/CallHistoryForms.h"
 #include "callerid/TFormSLCallerBig.h"
@@ -195,6 +198,18 @@ TFormSLCallerMain::TFormSLCallerMain(CallRecorder* recorder, CallerDevices* devi
             model_->setSelectedRow(current.row());
             RowChanged(current.row());
           });
+
+  // A call the list takes widens the columns its texts do not fit in.
+  connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+    if (last - first > 10) return;  // a whole load sizes the columns itself
+    const QFontMetrics metrics(grid_->font());
+    for (int row = first; row <= last; ++row)
+      for (int c = 0; c < CallColumn::kCount; ++c) {
+        const QString text = model_->row(row).cell(c).section(QLatin1Char('\n'), 0, 0).trimmed();
+        const int width = std::min(metrics.horizontalAdvance(text) + 16, 320);
+        if (width > grid_->columnWidth(c)) grid_->setColumnWidth(c, width);
+      }
+  });
 
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("PopupMenuGrid"));

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -113,8 +114,16 @@ struct Host {
 
   Host() {
     const QString data = DataFolder();
-    if (!xCallerTablesCurrent(data, log, slc)) std::abort();
-    if (!OpenCustomerTable(data, anm, true, false).ok) std::abort();
+    if (!xCallerTablesCurrent(data, log, slc)) {
+      std::fprintf(stderr, "the call log or the company table of %s does not open as this version expects\n",
+                   data.toLocal8Bit().constData());
+      std::abort();
+    }
+    const DbResult customers = OpenCustomerTable(data, anm, true, false);
+    if (!customers.ok) {
+      std::fprintf(stderr, "%s\n", customers.message.toLocal8Bit().constData());
+      std::abort();
+    }
     anm.setOrder(0);
     recorder.OnLookupCaller = [this](const QString& n, const QString& o, TCallerData& c) { lookup.LookupCaller(n, o, c); };
     // The pane text the call window builds from the call.

@@ -380,3 +380,23 @@ TEST(TFormSLCallerMain, ACallOnTheSerialLinePopsUpTheCaller) {
 }
 
 }  // namespace
+
+namespace {
+
+// A call that cannot be written to the log is named on the device page.
+TEST(TFormSLCallerMain, ACallTheLogRefusesIsNamedOnTheDevicePage) {
+  TempDataFolder data;
+  data.program().write("LOG/SLCALLER.INI", "[SET]\nCIDIS=8\nSCRON=N\n");
+  MessageCapture capture;
+  TFormMainRingwatch host;
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  host.CallLog().close();
+  host.Devices()->Received(1, "\x02" "1I0212345678\x03");
+  const QString page = host.CallWindow()->PreviousPane()->toPlainText();
+  EXPECT_TRUE(page.contains(QStringLiteral("수신내역에 기록하지 못한 전화: 2"))) << page.toStdString();
+  EXPECT_TRUE(page.contains("0212345678 (")) << page.toStdString();
+  EXPECT_EQ(host.CallList()->count(), 0);
+}
+
+}  // namespace
