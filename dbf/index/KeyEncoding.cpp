@@ -58,12 +58,47 @@ int64_t JulianDayOfField(const uint8_t* f) {
   return JulianDay(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
 }
 
+namespace {
+
+// Powers of ten a double holds exactly.
+constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+}  // namespace
+
 double ParseNumericField(const uint8_t* text, size_t length) {
   const char* p = reinterpret_cast<const char*>(text);
   const char* e = p + length;
   while (p < e && (*p == ' ' || *p == 0)) ++p;
   while (e > p && (e[-1] == ' ' || e[-1] == 0)) --e;
   if (p < e && *p == '+') ++p;
+  // Field texts are short plain decimals: with at most 15 digits the digits
+  // as a whole number and the power of ten are both exact, so one division
+  // gives the correctly rounded value, the same as the full parse below.
+  {
+    const char* q = p;
+    const bool negative = q < e && *q == '-';
+    if (negative) ++q;
+    uint64_t digits = 0;
+    int count = 0, fraction = -1;
+    for (; q < e; ++q) {
+      if (*q >= '0' && *q <= '9') {
+        digits = digits * 10 + static_cast<uint64_t>(*q - '0');
+        ++count;
+        if (fraction >= 0) ++fraction;
+      } else if (*q == '.' && fraction < 0) {
+        fraction = 0;
+      } else {
+        break;
+      }
+    }
+    if (q == e && count > 0 && count <= 15) {
+      double v = static_cast<double>(digits);
+      if (fraction > 0) v /= kExactTens[fraction];
+      if (v == 0) return 0.0;
+      return negative ? -v : v;
+    }
+  }
   double v = 0;
   auto r = std::from_chars(p, e, v, std::chars_format::fixed);
   if (r.ec != std::errc()) return 0;

@@ -24,9 +24,7 @@ class KeyList {
   }
   // REQUIRES: `key` holds keyLength() bytes.
   void Add(uint32_t recno, const uint8_t* key) {
-    const size_t at = keys_.size();
-    keys_.resize(at + L_);
-    std::memcpy(keys_.data() + at, key, L_);
+    keys_.insert(keys_.end(), key, key + L_);
     recnos_.push_back(recno);
   }
   const uint8_t* Key(size_t i) const { return keys_.data() + i * L_; }
@@ -46,15 +44,12 @@ class KeyList {
   // record of every key value.
   void Sort(bool unique);
 
-  // The key order without moving the keys: items[i].index is the i-th key
-  // in (key, record number) order. `items` is reused (its room kept).
-  struct Order {
-    uint64_t head;  // key bytes 1-8, big-endian (zeros past the key)
-    uint64_t next;  // key bytes 9-16
-    uint32_t recno;
-    uint32_t index;
-  };
-  void SortedOrder(std::vector<Order>* items) const;
+  // The key order without moving the keys: (*order)[i] is the index of the
+  // i-th key in (key, record number) order. `order` and `scratch` are
+  // reused (their room kept); the scratch holds at most ScratchBytesPerKey()
+  // bytes per key while the sort runs.
+  void SortedOrder(std::vector<uint32_t>* order, std::vector<std::byte>* scratch) const;
+  static constexpr size_t ScratchBytesPerKey() { return 24; }
 
  private:
   uint16_t L_;

@@ -84,20 +84,20 @@ size_t TrailingBlanks(const uint8_t* k, size_t L) {
 // The keys still in memory, in sorted order.
 class KeyRuns::MemorySource final : public KeySource {
  public:
-  MemorySource(const KeyList& list, std::vector<KeyList::Order>& order, bool unique)
+  MemorySource(const KeyList& list, std::vector<uint32_t>& order, std::vector<std::byte>& scratch, bool unique)
       : list_(list), order_(order), unique_(unique) {
-    list_.SortedOrder(&order_);
+    list_.SortedOrder(&order_, &scratch);
   }
   uint16_t keyLength() const override { return list_.keyLength(); }
   bool Next(const uint8_t** key, uint32_t* recno) override {
     const size_t L = list_.keyLength();
     while (i_ < order_.size()) {
-      const KeyList::Order& o = order_[i_++];
-      const uint8_t* k = list_.Key(o.index);
+      const uint32_t o = order_[i_++];
+      const uint8_t* k = list_.Key(o);
       if (unique_ && last_ && std::memcmp(last_, k, L) == 0) continue;
       last_ = k;
       *key = k;
-      *recno = o.recno;
+      *recno = list_.Recno(o);
       return true;
     }
     return false;
@@ -105,7 +105,7 @@ class KeyRuns::MemorySource final : public KeySource {
 
  private:
   const KeyList& list_;
-  std::vector<KeyList::Order>& order_;
+  std::vector<uint32_t>& order_;
   const bool unique_;
   size_t i_ = 0;
   const uint8_t* last_ = nullptr;
@@ -248,7 +248,7 @@ KeyRuns::KeyRuns(std::vector<uint16_t> keyLengths, uint32_t expected, size_t bud
     : lengths_(std::move(keyLengths)), budget_(budget), folder_(std::move(folder)) {
   // Every record may give a key to every tag: its bytes and record number
   // in each list, and one sort item while a list is sorted.
-  size_t perRecord = sizeof(KeyList::Order);
+  size_t perRecord = sizeof(uint32_t) + KeyList::ScratchBytesPerKey();
   for (uint16_t L : lengths_) perRecord += L + 4u;
   capacity_ = std::max(kMinCapacity, budget_ / perRecord);
   const size_t room = std::min<size_t>(capacity_, std::max<size_t>(expected, 1));
@@ -305,20 +305,20 @@ Status KeyRuns::SpillAll() {
   for (size_t t = 0; t < lists_.size(); ++t) {
     KeyList& list = lists_[t];
     const size_t L = list.keyLength();
-    list.SortedOrder(&order_);
+    list.SortedOrder(&order_, &scratch_);
     const uint64_t start = fileEnd_ + writeBuffer_.size();
     const uint8_t* prev = nullptr;
     const size_t n = order_.size();
     for (size_t i = 0; i < n; ++i) {
-      const KeyList::Order& o = order_[i];
+      const uint32_t o = order_[i];
       // The keys are read in key order, far apart in memory.
       constexpr size_t kAhead = 16;
-      if (i + kAhead < n) __builtin_prefetch(list.Key(order_[i + kAhead].index));
+      if (i + kAhead < n) __builtin_prefetch(list.Key(order_[i + kAhead]));
       if (writeBuffer_.size() + L + 6 > kWriteBuffer) {
         Status st = FlushWrites();
         if (!st.ok()) return st;
       }
-      const uint8_t* k = list.Key(o.index);
+      const uint8_t* k = list.Key(o);
       const size_t shared = prev ? SharedPrefix(prev, k, L) : 0;
       const size_t end = std::max(shared, L - TrailingBlanks(k, L));
       const size_t at = writeBuffer_.size();
@@ -327,7 +327,8 @@ Status KeyRuns::SpillAll() {
       w[0] = static_cast<uint8_t>(shared);
       w[1] = static_cast<uint8_t>(end - shared);
       std::memcpy(w + 2, k + shared, end - shared);
-      std::memcpy(w + 2 + (end - shared), &o.recno, 4);
+      const uint32_t recno = list.Recno(o);
+      std::memcpy(w + 2 + (end - shared), &recno, 4);
       prev = k;
     }
     runs_[t].push_back(Run{start, fileEnd_ + writeBuffer_.size() - start, order_.size()});
@@ -345,12 +346,13 @@ Status KeyRuns::Sorted(size_t tag, bool unique, std::unique_ptr<KeySource>* out)
       Status st = SpillAll();
       if (!st.ok()) return st;
       for (KeyList& l : lists_) l.Release();
-      std::vector<KeyList::Order>().swap(order_);
+      std::vector<uint32_t>().swap(order_);
+      std::vector<std::byte>().swap(scratch_);
       std::vector<uint8_t>().swap(writeBuffer_);
     }
   }
   if (fd_ < 0)
-    *out = std::make_unique<MemorySource>(lists_[tag], order_, unique);
+    *out = std::make_unique<MemorySource>(lists_[tag], order_, scratch_, unique);
   else
     *out = std::make_unique<MergeSource>(fd_, lengths_[tag], runs_[tag], budget_, unique);
   return Status::Ok();

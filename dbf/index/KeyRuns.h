@@ -80,7 +80,8 @@ class KeyRuns {
   size_t capacity_ = 0;  // keys per tag kept in memory
   std::vector<KeyList> lists_;
   std::vector<std::vector<Run>> runs_;
-  std::vector<KeyList::Order> order_;
+  std::vector<uint32_t> order_;
+  std::vector<std::byte> scratch_;
   size_t runCount_ = 0;
   bool finished_ = false;
 

@@ -283,8 +283,8 @@ Status NsxFile::WriteOut() {
   std::vector<CachedPage*> pages;
   pages.reserve(dirty_.size());
   for (uint64_t off : dirty_) {
-    auto it = cache_.find(off);
-    if (it != cache_.end() && it->second->dirty) pages.push_back(it->second.get());
+    CachedPage* p = cache_.find(off);
+    if (p && p->dirty) pages.push_back(p);
   }
   std::sort(pages.begin(), pages.end(),
             [](const CachedPage* a, const CachedPage* b) { return a->offset < b->offset; });
@@ -335,9 +335,8 @@ Status NsxFile::WriteOut() {
 Status NsxFile::Read(uint64_t offset, CachedPage** out) {
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > root_.fileSize)
     return Status::Corruption(What(offset) + ": address outside the file");
-  auto it = cache_.find(offset);
-  if (it != cache_.end()) {
-    *out = it->second.get();
+  if (CachedPage* cached = cache_.find(offset)) {
+    *out = cached;
     return Status::Ok();
   }
   if (!behind_.empty() && offset >= behindStart_ && offset < behindStart_ + behind_.size()) {
@@ -349,8 +348,7 @@ Status NsxFile::Read(uint64_t offset, CachedPage** out) {
   size_t got = 0;
   if (!PreadAll(fd_, p->bytes, kPageSize, offset, &got)) return Status::IOError(Errno(path_, "read"));
   if (got != kPageSize) return Status::Corruption(What(offset) + ": beyond the end of the file");
-  *out = p.get();
-  cache_[offset] = std::move(p);
+  *out = cache_.put(offset, std::move(p));
   return Status::Ok();
 }
 
@@ -391,9 +389,9 @@ Status NsxFile::Allocate(bool reuse, CachedPage** out) {
     root_.fileSize += kPageSize;
     auto p = std::make_unique<CachedPage>();
     p->offset = offset;
-    cache_[offset] = std::move(p);
+    cache_.put(offset, std::move(p));
   }
-  CachedPage* p = cache_[offset].get();
+  CachedPage* p = cache_.find(offset);
   std::memset(p->bytes, 0, kPageSize);
   MarkDirty(p);
   allocatedOrFreed_ = true;
@@ -415,8 +413,8 @@ Status NsxFile::Free(uint64_t offset) {
 Status NsxFile::WriteBehind(uint64_t offset) {
   if (writeDepth_ == 0) return Status::InvalidArgument(path_ + ": change outside an update");
   if (offset < committedSize_) return Status::Ok();
-  auto it = cache_.find(offset);
-  if (it == cache_.end() || !it->second->dirty) return Status::Ok();
+  CachedPage* page = cache_.find(offset);
+  if (!page || !page->dirty) return Status::Ok();
   constexpr size_t kBehindBytes = 1u << 20;
   if (!behind_.empty() && (offset != behindStart_ + behind_.size() || behind_.size() >= kBehindBytes)) {
     Status st = FlushBehind();
@@ -426,8 +424,8 @@ Status NsxFile::WriteBehind(uint64_t offset) {
     behind_.reserve(kBehindBytes);
     behindStart_ = offset;
   }
-  behind_.insert(behind_.end(), it->second->bytes, it->second->bytes + kPageSize);
-  cache_.erase(it);
+  behind_.insert(behind_.end(), page->bytes, page->bytes + kPageSize);
+  cache_.erase(offset);
   return Status::Ok();
 }
 

@@ -23,6 +23,7 @@
 
 #include "dbf/Status.h"
 #include "dbf/index/NsxFormat.h"
+#include "dbf/index/PageTable.h"
 
 namespace dbf::nsx {
 
@@ -137,7 +138,7 @@ class NsxFile {
   std::vector<TagHeader> tags_;
   uint64_t generation_ = 1;
 
-  std::unordered_map<uint64_t, std::unique_ptr<CachedPage>> cache_;
+  PageTable<CachedPage> cache_;
   std::vector<uint64_t> dirty_;       // offsets of changed cached pages
   uint64_t committedSize_ = 0;        // file length when the update began
   std::vector<uint8_t> behind_;       // final new pages not yet written

@@ -1,0 +1,133 @@
+// Sorting the keys of a build, parsing numeric fields for keys, and the
+// page table of an index file, each checked against a plain reference.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dbf/index/KeyEncoding.h"
+#include "dbf/index/KeyList.h"
+#include "dbf/index/PageTable.h"
+
+namespace {
+
+// Keys short and long, from few distinct values (long equal runs) to many,
+// sharing long prefixes, added in record order or in any order.
+TEST(KeySort, AgreesWithAPlainSortOfKeyThenRecord) {
+  std::mt19937 rng(5);
+  for (uint16_t L : {1, 3, 8, 12, 13, 16, 17, 30, 80}) {
+    for (int distinct : {3, 1000}) {
+      for (bool rising : {true, false}) {
+        SCOPED_TRACE("length " + std::to_string(L) + ", " + std::to_string(distinct) + " values, " +
+                     (rising ? "record order" : "any order"));
+        dbf::KeyList keys(L);
+        std::vector<std::pair<std::string, uint32_t>> want;
+        for (uint32_t i = 0; i < 5000; ++i) {
+          std::string k(L, ' ');
+          const std::string v = std::to_string(rng() % distinct);
+          // The distinguishing digits sit at the end of long keys.
+          k.replace(L > v.size() ? L - v.size() : 0, std::min<size_t>(v.size(), L), v, 0, std::min<size_t>(v.size(), L));
+          if (rng() % 4 == 0) k[0] = static_cast<char>(0x80 + rng() % 0x7f);  // a CP949 lead byte sorts high
+          const uint32_t recno = rising ? i + 1 : 1 + rng() % 100000;
+          keys.Add(recno, reinterpret_cast<const uint8_t*>(k.data()));
+          want.emplace_back(k, recno);
+        }
+        std::stable_sort(want.begin(), want.end(), [](const auto& a, const auto& b) {
+          const int c = std::memcmp(a.first.data(), b.first.data(), a.first.size());
+          return c != 0 ? c < 0 : a.second < b.second;
+        });
+        std::vector<uint32_t> order;
+        std::vector<std::byte> scratch;
+        keys.SortedOrder(&order, &scratch);
+        ASSERT_EQ(order.size(), want.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+          ASSERT_EQ(std::string(reinterpret_cast<const char*>(keys.Key(order[i])), L), want[i].first) << i;
+          ASSERT_EQ(keys.Recno(order[i]), want[i].second) << i;
+        }
+      }
+    }
+  }
+}
+
+TEST(KeySort, KeysAlreadyInOrderKeepTheirPlaces) {
+  dbf::KeyList keys(4);
+  for (uint32_t i = 0; i < 100; ++i) {
+    char k[5];
+    std::snprintf(k, sizeof k, "%04u", i / 2);  // pairs of equal keys
+    keys.Add(i + 1, reinterpret_cast<const uint8_t*>(k));
+  }
+  std::vector<uint32_t> order;
+  std::vector<std::byte> scratch;
+  keys.SortedOrder(&order, &scratch);
+  for (uint32_t i = 0; i < 100; ++i) EXPECT_EQ(order[i], i);
+}
+
+// The quick path for plain decimals gives exactly what the full parse gives.
+TEST(NumericKeyField, ParsesAsTheFullParse) {
+  const char* cases[] = {"         0", "        12", "     -3.25", "  0.1     ", "123456789012345",
+                         "1234567890123456", "99999999999999999999", "  +7", "-", ".", ".5", "5.", "-0.00",
+                         "1.2.3", "12ab", "abc", "", "   ", "0.000000000000001", "3.14159265358979",
+                         "-922337203685.4775", "1e5", "\0\0 42"};
+  for (const char* c : cases) {
+    const std::string text(c);
+    SCOPED_TRACE("[" + text + "]");
+    // The reference: blanks trimmed, one plus sign dropped, the longest
+    // fixed-notation number read, anything unreadable 0.
+    size_t b = text.find_first_not_of(std::string(" \0", 2));
+    size_t e = text.find_last_not_of(std::string(" \0", 2));
+    std::string t = b == std::string::npos ? "" : text.substr(b, e - b + 1);
+    if (!t.empty() && t[0] == '+') t.erase(0, 1);
+    double want = 0;
+    if (std::from_chars(t.data(), t.data() + t.size(), want, std::chars_format::fixed).ec != std::errc()) want = 0;
+    const double got =
+        dbf::nsx::ParseNumericField(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    EXPECT_EQ(got, want);
+    EXPECT_FALSE(std::signbit(got) && got == 0) << "negative zero";
+  }
+}
+
+struct Page {
+  explicit Page(int v) : value(v) {}
+  int value;
+};
+
+// Random puts, replacements and erasures through several growths agree
+// with a map; erasing from the middle of a probe run loses no other page.
+TEST(PageTable, AgreesWithAMapThroughGrowthAndErasure) {
+  dbf::nsx::PageTable<Page> table;
+  std::map<uint64_t, int> want;
+  std::mt19937 rng(11);
+  for (int step = 0; step < 200000; ++step) {
+    const uint64_t offset = 1024 * (1 + rng() % 3000);
+    switch (rng() % 3) {
+      case 0:
+      case 1:
+        table.put(offset, std::make_unique<Page>(step));
+        want[offset] = step;
+        break;
+      default:
+        table.erase(offset);
+        want.erase(offset);
+        break;
+    }
+    if (step % 997 == 0) {
+      ASSERT_EQ(table.size(), want.size());
+      for (uint64_t o = 1024; o <= 1024 * 3000; o += 1024) {
+        const Page* p = table.find(o);
+        const auto it = want.find(o);
+        ASSERT_EQ(p != nullptr, it != want.end()) << o;
+        if (p) ASSERT_EQ(p->value, it->second);
+      }
+    }
+  }
+  table.clear();
+  EXPECT_EQ(table.size(), 0u);
+  EXPECT_EQ(table.find(1024), nullptr);
+}
+
+}  // namespace
