@@ -157,16 +157,29 @@ DbResult SystemCheck::RebuildTable(const QString& path, const QByteArray& passwo
   Dataset ds;
   DbResult r = OpenExclusive(ds, path, password);
   if (!r) return r;
-  r = RemoveIndex(path);
+  const bool build = tags && !tags->empty();
+  // A table that gets tags again keeps its old index file until the new one
+  // is whole (the build writes beside it and puts it in its place), so a
+  // stopped check leaves that table as it found it.
+  if (!build) r = RemoveIndex(path);
+  const quint64 before = ds.recordCount();
   if (r) r = pack ? ds.pack() : ds.zap();
-  if (r && tags && !tags->empty()) {
-    dbf::IndexAttachOptions build;
+  if (r && build) {
+    dbf::IndexAttachOptions options;
+    bool stopped = false;
     if (progress)
-      build.progress = [progress](uint32_t done, uint32_t total) {
+      options.progress = [progress, &stopped](uint32_t done, uint32_t total) {
         progress->records(done, total);
-        return true;
+        stopped = progress->stopRequested();
+        return !stopped;
       };
-    r = xDbResult(dbf::NsxIndexSet::Create(ds.table(), xTagDefs(*tags), build), xIndexFileName(path));
+    const dbf::Status s = dbf::NsxIndexSet::Create(ds.table(), xTagDefs(*tags), options);
+    // Records the pack dropped moved the others: an old index left in
+    // place would point at the wrong ones, so it goes and the table's
+    // opener makes it again.
+    if (!s.ok() && ds.recordCount() != before) RemoveIndex(path);
+    if (stopped) stopped_ = true;
+    r = !s.ok() && stopped ? DbResult::Ok() : xDbResult(s, xIndexFileName(path));
   }
   const DbResult closed = ds.close();
   return r ? closed : r;
@@ -195,6 +208,7 @@ bool SystemCheck::CheckTable(const QString& tablePath, bool pack) {
 
 bool SystemCheck::RebuildIndexes(SystemCheckProgress* progress) {
   problems_.clear();
+  stopped_ = false;
   const QString coin = Paths::Join(dataFolder_, QStringLiteral("COIN"));
   const QString time = Paths::Join(dataFolder_, QStringLiteral("TIME"));
   const QStringList coinFiles = Names(Paths::Join(coin, QStringLiteral("*.DBF")));
@@ -204,7 +218,11 @@ bool SystemCheck::RebuildIndexes(SystemCheckProgress* progress) {
   const int registered = xCountNames(registry);
   if (progress) progress->begin(registered + coinFiles.size() + timeFiles.size(), 1);
 
-  for (int i = 0; i < registered; ++i) {
+  for (int i = 0; i < registered && !stopped_; ++i) {
+    if (progress && progress->stopRequested()) {
+      stopped_ = true;
+      break;
+    }
     const SystemCheckTable& entry = tables_[static_cast<size_t>(i)];
     if (progress) progress->label(kCheckLabel + entry.name);
     const QString file = FileOf(entry.name);
@@ -219,7 +237,7 @@ bool SystemCheck::RebuildIndexes(SystemCheckProgress* progress) {
       if (r)
         r = RebuildTable(path, layout ? layout->password : QByteArray(), layout ? &layout->tags : nullptr, true,
                          progress);
-      if (r && entry.opener) {
+      if (r && entry.opener && !stopped_) {
         Dataset work;
         r = entry.opener(dataFolder_, work, false, false);
         work.close();
@@ -231,7 +249,7 @@ bool SystemCheck::RebuildIndexes(SystemCheckProgress* progress) {
   RebuildPeriodFolder(QStringLiteral("COIN"), progress);
   RebuildPeriodFolder(QStringLiteral("TIME"), progress);
   if (progress) progress->end();
-  return problems_.isEmpty();
+  return problems_.isEmpty() && !stopped_;
 }
 
 void SystemCheck::RebuildPeriodFolder(const QString& folderName, SystemCheckProgress* progress) {
@@ -239,6 +257,10 @@ void SystemCheck::RebuildPeriodFolder(const QString& folderName, SystemCheckProg
   const QString folder = Paths::Resolve(Paths::Join(dataFolder_, folderName));
   const QString prefix = QLatin1Char('/') + folderName + QLatin1Char('/');
   for (const QString& name : Names(Paths::Join(folder, QStringLiteral("*.DBF")))) {
+    if (stopped_ || (progress && progress->stopRequested())) {
+      stopped_ = true;
+      return;
+    }
     if (progress) progress->label(kCheckLabel + prefix + name);
     const QString path = Paths::Resolve(Paths::Join(folder, name));
     const QString period = coin ? xCoinPeriodOf(name) : QString();
@@ -261,7 +283,7 @@ void SystemCheck::RebuildPeriodFolder(const QString& folderName, SystemCheckProg
     } else {
       r = FitTable(path, layout);
       if (r) r = RebuildTable(path, layout.password, &layout.tags, true, progress);
-      if (r) {
+      if (r && !stopped_) {
         Dataset work;
         r = coin ? OpenCoinMonthTable(dataFolder_, work, false, period, false)
                  : OpenTimeYearTable(dataFolder_, work, false, year, false);
@@ -361,6 +383,12 @@ QString SystemCheck::CheckDoneText(const QString& dataFolder) {
              "시스템점검을 완료하였습니다.\r\r만약, 문제가 계속 발생한다면 더 이상 다른 작업을 하지 마시고\r"
              "현재 프로그램이 설치된 ") +
          dataFolder + QStringLiteral(" 폴더를 압축하여") + QStringLiteral("\r") + RepairLine();
+}
+
+QString SystemCheck::CheckStoppedText() {
+  return QStringLiteral(
+      "일반검사를 중단하였습니다.\r\r검사를 마치지 못한 자료는 그대로 두었습니다.\r"
+      "검사가 완료될 때까지 자료를 입력하거나 수정하지 마시고 일반검사를 다시 하십시오.");
 }
 
 QString SystemCheck::CheckFailedText(const QString& dataFolder, const QStringList& problems) {

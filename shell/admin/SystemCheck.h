@@ -55,6 +55,8 @@ class SystemCheckProgress {
   }
   // The bar disappears.
   virtual void end() = 0;
+  // True once the user has asked the run to stop.
+  virtual bool stopRequested() { return false; }
 };
 
 struct SystemCheckTable {
@@ -79,6 +81,8 @@ class SystemCheck {
 
   // The problem texts of the last run (cleared at the start of each run).
   const QStringList& Problems() const { return problems_; }
+  // The last rebuild was stopped by the user before its end.
+  bool Stopped() const { return stopped_; }
 
   // Index rebuild of every registered table, then of the cash-book month
   // tables "DB<YYYYMM>.DBF" in COIN and the schedule year tables
@@ -117,6 +121,7 @@ class SystemCheck {
   static QString ServerOnlyText(const QString& dataFolder);
   static QString CheckDoneText(const QString& dataFolder);
   static QString CheckFailedText(const QString& dataFolder, const QStringList& problems);
+  static QString CheckStoppedText();
   static QString DeleteDoneText();
   static QString DeleteFailedText(const QStringList& problems);
   // "MM:SS" of the time from `start` to `now` (minutes past 59 keep counting).
@@ -138,6 +143,7 @@ class SystemCheck {
   QString dataFolder_;
   std::vector<SystemCheckTable> tables_;
   QStringList problems_;
+  bool stopped_ = false;
 };
 
 // The period table a file of COIN or TIME is: "DB<YYYYMM>.DBF" gives its

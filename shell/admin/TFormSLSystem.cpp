@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTabBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -43,12 +44,14 @@ QProgressBar* MakeBar(QWidget* parent, const char* name) {
 }
 
 // A run's progress shown on a bar and a text; every change lets the window
-// repaint (user input waits until the run ends). Each item is a hundred
-// steps of the bar, so that a large table moves it while its records are
-// read.
+// repaint. User input waits until the run ends, unless the run can be
+// stopped: then a click on the stop button (the window's only enabled
+// control) gets through and sets `stop`. Each item is a hundred steps of
+// the bar, so that a large table moves it while its records are read.
 class BarProgress : public SystemCheckProgress {
  public:
-  BarProgress(QProgressBar* bar, std::function<void(const QString&)> show) : bar_(bar), show_(std::move(show)) {}
+  BarProgress(QProgressBar* bar, std::function<void(const QString&)> show, const bool* stop = nullptr)
+      : bar_(bar), show_(std::move(show)), stop_(stop) {}
   void begin(int maximum, int position) override {
     bar_->setRange(0, qMax(1, maximum) * kSteps);
     item_ = position;
@@ -71,13 +74,17 @@ class BarProgress : public SystemCheckProgress {
     Repaint();
   }
   void end() override { bar_->setVisible(false); }
+  bool stopRequested() override { return stop_ && *stop_; }
 
  private:
   static constexpr int kSteps = 100;
-  static void Repaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+  void Repaint() {
+    QCoreApplication::processEvents(stop_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+  }
   QProgressBar* bar_;
   int item_ = 0;
   std::function<void(const QString&)> show_;
+  const bool* stop_;
 };
 
 // The wait cursor for the length of a run.
@@ -157,8 +164,15 @@ QWidget* TFormSLSystem::BuildCheckTab() {
   v->addWidget(checkBar_);
   checkButton_ = MakeButton(page, "ButtonCheck", QStringLiteral("일반검사진행"));
   connect(checkButton_, &QPushButton::clicked, this, &TFormSLSystem::RunGeneralCheck);
+  stopButton_ = MakeButton(page, "ButtonStop", QStringLiteral("중단"));
+  stopButton_->setVisible(false);
+  connect(stopButton_, &QPushButton::clicked, this, [this] {
+    stop_ = true;
+    stopButton_->setEnabled(false);
+  });
   auto* row = new QHBoxLayout;
   row->addStretch(1);
+  row->addWidget(stopButton_);
   row->addWidget(checkButton_);
   v->addLayout(row);
   return page;
@@ -228,7 +242,7 @@ void TFormSLSystem::Tick() { timeLabel_->setText(SystemCheck::ElapsedText(StartT
 
 bool TFormSLSystem::RebuildIndexes() {
   check_.setDataFolder(DataFolder);
-  BarProgress progress(checkBar_, [this](const QString& text) { tableLabel_->setText(text); });
+  BarProgress progress(checkBar_, [this](const QString& text) { tableLabel_->setText(text); }, &stop_);
   return check_.RebuildIndexes(&progress);
 }
 
@@ -244,6 +258,7 @@ bool TFormSLSystem::DeleteIndexFiles() {
 }
 
 void TFormSLSystem::RunGeneralCheck() {
+  if (running_) return;
   if (xIsNetworkFolder(DataFolder)) {
     xMessage(SystemCheck::ServerOnlyText(DataFolder));
     return;
@@ -254,16 +269,24 @@ void TFormSLSystem::RunGeneralCheck() {
     running_ = true;
     StartTime = Clock::Now();
     for (QPushButton* b : {checkButton_, historyButton_, closeButton_}) b->setEnabled(false);
+    stop_ = false;
+    stopButton_->setEnabled(true);
+    stopButton_->setVisible(true);
+    tabs_->tabBar()->setEnabled(false);
     timeLabel_->setText(SystemCheck::ElapsedText(StartTime, StartTime));
     timeLabel_->setVisible(true);
     tableLabel_->setVisible(true);
     timer_->start();
     ok = RebuildIndexes();
     timer_->stop();
+    stopButton_->setVisible(false);
+    tabs_->tabBar()->setEnabled(true);
     running_ = false;
   }
   activateWindow();
-  if (ok)
+  if (check_.Stopped())
+    xMessage(SystemCheck::CheckStoppedText());
+  else if (ok)
     xMessage(SystemCheck::CheckDoneText(DataFolder));
   else
     xMessage(SystemCheck::CheckFailedText(DataFolder, Problems()));
@@ -275,7 +298,7 @@ void TFormSLSystem::ShowEventHistory() {
 }
 
 void TFormSLSystem::RunDeleteAll() {
-  if (!deleteButton_->isEnabled()) return;
+  if (running_ || !deleteButton_->isEnabled()) return;
   TServerInformation info;
   GetServerInformation(info);
   if (!info.IsServer) {

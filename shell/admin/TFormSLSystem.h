@@ -93,6 +93,8 @@ class TFormSLSystem : public QDialog {
   SystemCheck check_;
   QTabWidget* tabs_ = nullptr;
   QPushButton* checkButton_ = nullptr;
+  QPushButton* stopButton_ = nullptr;  // shown while the general check runs
+  bool stop_ = false;
   QPushButton* historyButton_ = nullptr;
   QPushButton* deleteButton_ = nullptr;
   QPushButton* closeButton_ = nullptr;

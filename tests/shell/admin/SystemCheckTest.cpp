@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QMap>
 
 #include "../../library/support/EarlierKit.h"
 #include "../../library/support/TempDataFolder.h"
@@ -260,6 +262,61 @@ TEST_F(SystemCheckTest, ALargeTableReportsItsRecordsWhileTheyAreRead) {
   const int total = records("SLEVENT.DBF");
   EXPECT_EQ(events, QStringList({QStringLiteral("16384/%1").arg(total), QStringLiteral("32768/%1").arg(total),
                                  QStringLiteral("%1/%1").arg(total)}));
+}
+
+// The user stops the check while a large table's index is being built.
+// That table keeps its old index, unless the pack dropped records (then the
+// old index would point at the wrong ones and goes, for its opener to make
+// again); the tables not reached keep theirs; no build file stays.
+TEST_F(SystemCheckTest, AStoppedCheckLeavesTheTablesItDidNotFinishAsTheyWere) {
+  for (const bool withDeleted : {false, true}) {
+    SCOPED_TRACE(withDeleted ? "the pack dropped a record" : "nothing to pack");
+    openAll();
+    {
+      Dataset events;
+      ASSERT_TRUE(OpenSLEVENTTable(data.data(), events, false, false).ok);
+      while (events.recordCount() < 40000) ASSERT_TRUE(events.appendBlank().ok && events.unlockRecord().ok);
+      ASSERT_TRUE(events.commit().ok);
+      if (withDeleted) ASSERT_TRUE(events.go(7).ok && events.deleteRecord().ok);
+    }
+    const QStringList later = {QStringLiteral("SLTAX.NSX"), QStringLiteral("COIN/DB200610.NSX"),
+                               QStringLiteral("TIME/SL2003.NSX")};
+    QMap<QString, QByteArray> before;
+    for (const QString& f : later + QStringList{QStringLiteral("SLEVENT.NSX")}) before[f] = Digest(file(f));
+
+    struct Stopping : admin_test::RecordingProgress {
+      void records(uint32_t done, uint32_t total) override {
+        RecordingProgress::records(done, total);
+        if (labels.last() == QStringLiteral("인덱스검사: SLEVENT.DBF") && done == 16384) stop = true;
+      }
+      bool stopRequested() override { return stop; }
+      bool stop = false;
+    } progress;
+    EXPECT_FALSE(check.RebuildIndexes(&progress)) << progress.read.join(" ").toStdString() << progress.readAt.join(" ").toStdString();
+    EXPECT_TRUE(check.Stopped());
+    EXPECT_EQ(progress.labels.last(), QStringLiteral("인덱스검사: SLEVENT.DBF")) << "nothing after the stop";
+    EXPECT_TRUE(progress.ended);
+    for (const QString& f : later) EXPECT_EQ(Digest(file(f)), before[f]) << f.toStdString();
+    if (withDeleted) {
+      EXPECT_FALSE(exists(QStringLiteral("SLEVENT.NSX")));
+      EXPECT_EQ(records(QStringLiteral("SLEVENT.DBF")), 39999);
+    } else {
+      EXPECT_EQ(Digest(file(QStringLiteral("SLEVENT.NSX"))), before[QStringLiteral("SLEVENT.NSX")]);
+    }
+    const QStringList left = QDir(data.data()).entryList({QStringLiteral("~nsx*")}, QDir::Files);
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+    // The table's opener gives it a sound index again.
+    Dataset events;
+    ASSERT_TRUE(OpenSLEVENTTable(data.data(), events, false, false).ok);
+    ASSERT_TRUE(events.setOrder(QStringLiteral("SLEVENT05")).ok);
+    uint32_t n = 0;
+    for (events.first(); !events.eof(); events.next()) ++n;
+    EXPECT_EQ(n, events.recordCount());
+    // A run that is not stopped finishes as before.
+    events.close();
+    EXPECT_TRUE(check.RebuildIndexes()) << check.Problems().join('\n').toStdString();
+    EXPECT_FALSE(check.Stopped());
+  }
 }
 
 TEST_F(SystemCheckTest, DeleteAllEmptiesTheTablesAndItsOwnEntryStays) {

@@ -83,6 +83,33 @@ TEST_F(TFormSLSystemGui, GeneralCheckRebuildsAndCloses) {
   EXPECT_FALSE(Find<QWidget>(form.get(), "ProgressBarCheck")->isVisible());
 }
 
+// The stop button is there only while the check runs; a click stops it
+// after the table under way and says what that means.
+TEST_F(TFormSLSystemGui, TheGeneralCheckCanBeStopped) {
+  form->show();
+  EXPECT_FALSE(button("ButtonStop")->isVisible());
+  QStringList seen;
+  QTimer watch;
+  watch.setInterval(1);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    const QString table = Find<QLabel>(form.get(), "LabelTable")->text();
+    if (!form->Running() || table.isEmpty() || !seen.isEmpty()) return;
+    seen << table;
+    EXPECT_TRUE(button("ButtonStop")->isVisible());
+    Click(form.get(), "ButtonStop");
+    EXPECT_FALSE(button("ButtonStop")->isEnabled());
+  });
+  watch.start();
+  Click(form.get(), "ButtonCheck");
+  watch.stop();
+  ASSERT_EQ(seen.size(), 1);
+  ASSERT_EQ(messages.count(), 1);
+  EXPECT_TRUE(messages.texts().first().startsWith(QStringLiteral("일반검사를 중단하였습니다.")))
+      << messages.texts().first().toStdString();
+  EXPECT_FALSE(exists("SLTAXB.NSX")) << "no table after the stop was opened";
+  EXPECT_FALSE(button("ButtonStop")->isVisible());
+}
+
 TEST_F(TFormSLSystemGui, GeneralCheckListsItsProblems) {
   QFile::remove(data.dataFile(QStringLiteral("ASDOC.DBF")));
   QFile::remove(data.dataFile(QStringLiteral("SLTAX.DBF")));
