@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "companies/TFormCorpMainSet.h"
+#include "companies/TFormSLLstMain.h"
 #include "companies/dialogs/TFormCorpAll.h"
 #include "companies/dialogs/TFormCorpSeek.h"
 #include "companies/dialogs/TFormCorpSort.h"
@@ -55,12 +56,13 @@ TFormCorpMain::TFormCorpMain(QWidget* parent) : QWidget(parent) {
   connect(buttons_["SpeedButtonSeek"], &QPushButton::clicked, this, &TFormCorpMain::SeekCompany);
   connect(buttons_["SpeedButtonSort"], &QPushButton::clicked, this, &TFormCorpMain::SortCompanies);
   connect(buttons_["SpeedButtonAll"], &QPushButton::clicked, this, &TFormCorpMain::ShowAllCompanies);
+  connect(buttons_["SpeedButtonLST"], &QPushButton::clicked, this, &TFormCorpMain::OpenLedger);
   // The card print comes with the company register; the side records with
   // their own windows.
   const struct {
     const char* button;
     const char* what;
-  } later[] = {{"SpeedButtonPRT", "업체카드 인쇄"}, {"SpeedButtonSAW", "사원정보"},  {"SpeedButtonLST", "거래내역"},
+  } later[] = {{"SpeedButtonPRT", "업체카드 인쇄"}, {"SpeedButtonSAW", "사원정보"},
                {"SpeedButtonCOM", "기타내역"},    {"SpeedButtonMOD", "일련번호"},   {"SpeedButtonREL", "관계인자료"},
                {"SpeedButtonSMS", "개별문자"},    {"SpeedButtonMAL", "e-메일전송"}, {"SpeedButtonDOC", "문서파일"},
                {"SpeedButtonTEL", "수신내역"},    {"SpeedButtonSAP", "사업자정보"}};
@@ -423,6 +425,17 @@ void TFormCorpMain::ShowAllCompanies() {
   TFormCorpAll all(this);
   all.Table = &model_.companies();
   all.exec();
+  ShowRecord();
+}
+
+void TFormCorpMain::OpenLedger() {
+  const QString number = edits_["SLM05"]->text();
+  if (model_.state() != CorpState::Browse || xIsEmpty(number)) return;
+  TFormSLLstMain ledger(this);
+  ledger.OwnerNo = number;
+  ledger.OwnerName = edits_["SLM01"]->text();
+  ledger.OwnerKind = Companies::kKind;
+  ledger.exec();
   ShowRecord();
 }
 

@@ -83,6 +83,7 @@ class TFormCorpMain : public QWidget {
   void SeekCompany();       // "자료검색[F5]": TFormCorpSeek, then its company
   void SortCompanies();     // "정렬[F6]": TFormCorpSort on the window's table
   void ShowAllCompanies();  // "전체[F7]": TFormCorpAll; its company stays current
+  void OpenLedger();        // "거래내역": the company's ledger, modal
 
   CorpMainModel& Model() { return model_; }
   // The company as the edits hold it now.

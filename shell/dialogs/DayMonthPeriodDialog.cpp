@@ -29,6 +29,10 @@ DayMonthPeriodDialog::DayMonthPeriodDialog(const Look& look, QWidget* parent)
   period_ = new QRadioButton(QStringLiteral("기간별"), this);
   period_->setObjectName(look.periodRadio);
   day_->setChecked(true);
+  if (!look.allRadio.isEmpty()) {
+    all_ = new QRadioButton(QStringLiteral("전  체"), this);
+    all_->setObjectName(look.allRadio);
+  }
 
   dayEdit_ = DialogParts::MaskEdit(this, QStringLiteral("xEditDay"), look.dayMask);
   monthEdit_ = DialogParts::MaskEdit(this, QStringLiteral("xEditMonth"), look.monthMask);
@@ -56,9 +60,11 @@ DayMonthPeriodDialog::DayMonthPeriodDialog(const Look& look, QWidget* parent)
   periodRow->addWidget(toEdit_);
   periodRow->addStretch();
   grid->addLayout(periodRow, 2, 1);
+  if (all_) grid->addWidget(all_, 3, 0);
   grid->setColumnMinimumWidth(1, 260);
   auto* buttons = xConfirmCancelRow(this, ok_, cancel);
   auto* outer = new QVBoxLayout(this);
+  outer_ = outer;
   if (box)
     outer->addWidget(box);
   else
@@ -66,12 +72,14 @@ DayMonthPeriodDialog::DayMonthPeriodDialog(const Look& look, QWidget* parent)
   outer->addLayout(buttons);
   outer->setSizeConstraint(QLayout::SetFixedSize);
 
-  for (QRadioButton* r : {day_, month_, period_})
-    connect(r, &QRadioButton::clicked, this, &DayMonthPeriodDialog::applyChoice);
+  for (QRadioButton* r : {day_, month_, period_, all_})
+    if (r) connect(r, &QRadioButton::clicked, this, &DayMonthPeriodDialog::applyChoice);
   for (TxEdit* e : {dayEdit_, monthEdit_, fromEdit_, toEdit_}) e->installEventFilter(this);
   connect(ok_, &QPushButton::clicked, this, &DayMonthPeriodDialog::confirm);
   WindowStateKeeper::Install(this, look.formKey, look.top, look.left);
 }
+
+void DayMonthPeriodDialog::AddBelowChoices(QWidget* widget) { outer_->insertWidget(outer_->count() - 1, widget); }
 
 void DayMonthPeriodDialog::showEvent(QShowEvent* event) {
   const QDate today = Clock::Today();
@@ -106,6 +114,10 @@ void DayMonthPeriodDialog::applyChoice() {
   fromEdit_->setVisible(period_->isChecked());
   toEdit_->setVisible(period_->isChecked());
   if (tilde_) tilde_->setVisible(period_->isChecked());
+  if (all_ && all_->isChecked()) {
+    ok_->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   TxEdit* first = day_->isChecked() ? dayEdit_ : month_->isChecked() ? monthEdit_ : fromEdit_;
   first->setFocus(Qt::OtherFocusReason);
 }
@@ -117,10 +129,14 @@ void DayMonthPeriodDialog::confirm() {
   } else if (month_->isChecked()) {
     StoreKind(2);
     FromDate = monthEdit_->text();
-  } else {
+  } else if (period_->isChecked()) {
     StoreKind(3);
     FromDate = fromEdit_->text();
     ToDate = toEdit_->text();
+  } else {
+    StoreKind(4);
+    FromDate.clear();
+    ToDate.clear();
   }
   done(ModalResult::Ok);
 }

@@ -3,7 +3,8 @@
 // show to today, this month, and the first of this month to today.
 // "설정[F12]" stores the choice and FromDate (the day "YYYY.MM.DD", the month
 // "YYYY.MM" or the period's first day) and, for a period, ToDate, all as
-// typed, and closes with modal result 1; "취소[Esc]" closes with 2. Enter in
+// typed, and closes with modal result 1 (a dialog may offer a fourth choice,
+// all dates, without fields); "취소[Esc]" closes with 2. Enter in
 // the day or month field moves on to the confirm button. User-interface
 // thread only.
 #pragma once
@@ -39,6 +40,8 @@ class DayMonthPeriodDialog : public ModalDialog {
     bool tilde = false;          // a "~" between the period's fields
     bool enterInPeriod = false;  // Enter in the period's first field goes to
                                  // its second, from there to the confirm button
+    QString allRadio;            // a fourth choice "전  체" (all dates, kind 4)
+                                 // when named
   };
 
   DayMonthPeriodDialog(const Look& look, QWidget* parent);
@@ -48,6 +51,9 @@ class DayMonthPeriodDialog : public ModalDialog {
 
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Puts a widget of the dialog between the choices and the buttons.
+  void AddBelowChoices(QWidget* widget);
+  QPushButton* ConfirmButton() const { return ok_; }
 
  private:
   void applyChoice();
@@ -56,6 +62,8 @@ class DayMonthPeriodDialog : public ModalDialog {
   QRadioButton* day_ = nullptr;
   QRadioButton* month_ = nullptr;
   QRadioButton* period_ = nullptr;
+  QRadioButton* all_ = nullptr;
+  class QVBoxLayout* outer_ = nullptr;
   TxEdit* dayEdit_ = nullptr;
   TxEdit* monthEdit_ = nullptr;
   TxEdit* fromEdit_ = nullptr;
