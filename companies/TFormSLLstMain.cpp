@@ -11,7 +11,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -37,6 +36,7 @@
 #include "library/ui/GridLayout.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
+#include "library/ui/RecordGrid.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
 #include "library/ui/UiFonts.h"
@@ -155,32 +155,16 @@ QWidget* TFormSLLstMain::BuildDataTab() {
   count_->setObjectName(QStringLiteral("LabelRec"));
 
   model_ = new DatasetGridModel(book_.table(), GridColumns(), this);
-  grid_ = new QTableView(page);
-  grid_->setObjectName(QStringLiteral("DBGrid1"));
-  grid_->setModel(model_);
+  grid_ = xRecordGrid(page, model_);
   model_->ApplyWidths(grid_);
   model_->SetColumnBackground(0, QColor(Qt::yellow));
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->verticalHeader()->setDefaultSectionSize(22);
-  grid_->verticalHeader()->hide();
-  grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+  grid_->setMinimumHeight(240);
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { OnRowChanged(); });
   connect(grid_, &QTableView::customContextMenuRequested, this, &TFormSLLstMain::ShowGridMenu);
 
   auto* navigation = new QHBoxLayout;
-  const char* const names[] = {"DBNavigatorFirst", "DBNavigatorPrior", "DBNavigatorNext", "DBNavigatorLast",
-                               "DBNavigatorRefresh"};
-  const char* const arrows[] = {"|◀", "◀", "▶", "▶|", "↻"};
-  for (int i = 0; i < 5; ++i) {
-    auto* b = new QToolButton(page);
-    b->setObjectName(QLatin1String(names[i]));
-    b->setText(QString::fromUtf8(arrows[i]));
-    connect(b, &QToolButton::clicked, this, [this, i] { Navigate(i); });
-    navigation->addWidget(b);
-    navigator_ << b;
-  }
+  navigator_ = xAddNavigator(page, navigation, true, [this](int how) { Navigate(how); });
   navigation->addWidget(count_);
   navigation->addStretch();
 
@@ -654,17 +638,7 @@ bool TFormSLLstMain::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TFormSLLstMain::ShowGridMenu(const QPoint& at) {
-  QMenu menu(this);
-  QAction* font = menu.addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
-  QAction* reset = menu.addAction(
-      QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
-  font->setObjectName(QStringLiteral("PopUpFont"));
-  reset->setObjectName(QStringLiteral("PopUpReset"));
-  QAction* chosen = menu.exec(grid_->viewport()->mapToGlobal(at));
-  if (chosen == font) TFormFontChange::ChangeGridFont(this, grid_);
-  if (chosen == reset) xResetGrid(kGridKey);
-}
+void TFormSLLstMain::ShowGridMenu(const QPoint& at) { TFormFontChange::ShowGridMenu(this, grid_, kGridKey, at); }
 
 // ---- Prints ------------------------------------------------------------------------------------
 

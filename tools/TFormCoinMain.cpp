@@ -28,6 +28,7 @@
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
+#include "library/ui/RecordGrid.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
 #include "library/ui/UiFonts.h"
@@ -90,16 +91,9 @@ TFormCoinMain::~TFormCoinMain() {
 
 void TFormCoinMain::BuildLayout() {
   model_ = new DatasetGridModel(table_, CoinGridColumns(), this);
-  grid_ = new QTableView(this);
-  grid_->setObjectName(QStringLiteral("DBGrid1"));
-  grid_->setModel(model_);
+  grid_ = xRecordGrid(this, model_);
   model_->ApplyWidths(grid_);
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->verticalHeader()->setDefaultSectionSize(22);
-  grid_->verticalHeader()->hide();
-  grid_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { OnRowChanged(); });
   connect(grid_, &QTableView::customContextMenuRequested, this, &TFormCoinMain::ShowGridMenu);
 
@@ -181,17 +175,7 @@ void TFormCoinMain::BuildLayout() {
 
   // Navigator and record position.
   auto* navigation = new QHBoxLayout;
-  const char* const names[] = {"DBNavigatorFirst", "DBNavigatorPrior", "DBNavigatorNext", "DBNavigatorLast",
-                               "DBNavigatorRefresh"};
-  const char* const arrows[] = {"|◀", "◀", "▶", "▶|", "↻"};
-  for (int i = 0; i < 5; ++i) {
-    auto* b = new QToolButton(this);
-    b->setObjectName(QLatin1String(names[i]));
-    b->setText(QString::fromUtf8(arrows[i]));
-    connect(b, &QToolButton::clicked, this, [this, i] { Navigate(i); });
-    navigation->addWidget(b);
-    navigator_ << b;
-  }
+  navigator_ = xAddNavigator(this, navigation, true, [this](int how) { Navigate(how); });
   position_ = new QLabel(this);
   position_->setObjectName(QStringLiteral("StaticTextRec"));
   navigation->addWidget(position_);

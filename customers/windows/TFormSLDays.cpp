@@ -27,6 +27,7 @@
 #include "library/ui/EnterKey.h"
 #include "library/ui/GridLayout.h"
 #include "library/ui/Message.h"
+#include "library/ui/RecordGrid.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
 #include "library/ui/UiFonts.h"
@@ -88,30 +89,14 @@ void TFormSLDays::BuildLayout() {
     model_->setHeaderData(c, Qt::Horizontal, QLatin1String(kColumns[c].field), GridRoles::FieldName);
     model_->setHeaderData(c, Qt::Horizontal, QString(QLatin1Char(kColumns[c].align)), GridRoles::Alignment);
   }
-  grid_ = new QTableView(this);
-  grid_->setObjectName(QStringLiteral("DBGrid1"));
-  grid_->setModel(model_);
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid_->verticalHeader()->hide();
-  grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+  grid_ = xRecordGrid(this, model_);
   for (int c = 0; c < int(std::size(kColumns)); ++c) grid_->setColumnWidth(c, kColumns[c].width);
   grid_->setMinimumSize(640, 200);
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { OnRowChanged(); });
   connect(grid_, &QTableView::customContextMenuRequested, this, &TFormSLDays::ShowGridMenu);
 
   auto* navigation = new QHBoxLayout;
-  const char* const names[] = {"DBNavigatorFirst", "DBNavigatorPrior", "DBNavigatorNext", "DBNavigatorLast"};
-  const char* const arrows[] = {"|◀", "◀", "▶", "▶|"};
-  for (int i = 0; i < 4; ++i) {
-    auto* b = new QToolButton(this);
-    b->setObjectName(QLatin1String(names[i]));
-    b->setText(QString::fromUtf8(arrows[i]));
-    connect(b, &QToolButton::clicked, this, [this, i] { Navigate(i); });
-    navigation->addWidget(b);
-    navigator_ << b;
-  }
+  navigator_ = xAddNavigator(this, navigation, false, [this](int how) { Navigate(how); });
   navigation->addStretch();
   onceDefault_ = new QCheckBox(QStringLiteral("일회행사를 초기값으로 지정"), this);
   onceDefault_->setObjectName(QStringLiteral("CheckBoxOnce"));
@@ -307,15 +292,7 @@ void TFormSLDays::Navigate(int how) {
   grid_->setCurrentIndex(model_->index(row, 0));
 }
 
-void TFormSLDays::ShowGridMenu(const QPoint& at) {
-  QMenu menu(this);
-  QAction* font = menu.addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
-  QAction* reset =
-      menu.addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
-  QAction* chosen = menu.exec(grid_->viewport()->mapToGlobal(at));
-  if (chosen == font) TFormFontChange::ChangeGridFont(this, grid_);
-  if (chosen == reset) xResetGrid(kFormKey);
-}
+void TFormSLDays::ShowGridMenu(const QPoint& at) { TFormFontChange::ShowGridMenu(this, grid_, kFormKey, at); }
 
 void TFormSLDays::Recount() { RecordCount = recNos_.size(); }
 

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -14,6 +15,7 @@
 
 #include "library/text/TextConvert.h"
 #include "library/ui/Buttons.h"
+#include "library/ui/GridLayout.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowState.h"
 
@@ -107,4 +109,16 @@ bool TFormFontChange::ChangeGridFont(QWidget* owner, QTableView* grid) {
   grid->setFont(f);
   grid->horizontalHeader()->setFont(f);
   return true;
+}
+
+void TFormFontChange::ShowGridMenu(QWidget* owner, QTableView* grid, const QString& gridKey, const QPoint& at) {
+  QMenu menu(owner);
+  QAction* font = menu.addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
+  QAction* reset =
+      menu.addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
+  font->setObjectName(QStringLiteral("PopUpFont"));
+  reset->setObjectName(QStringLiteral("PopUpReset"));
+  QAction* chosen = menu.exec(grid->viewport()->mapToGlobal(at));
+  if (chosen == font) ChangeGridFont(owner, grid);
+  if (chosen == reset) xResetGrid(gridKey);
 }

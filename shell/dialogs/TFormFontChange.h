@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QLabel;
+class QPoint;
 class QPushButton;
 class QSpinBox;
 class QTableView;
@@ -33,6 +34,10 @@ class TFormFontChange : public ModalDialog {
   // Offers the grid's font; on confirmation sets it on the grid and its
   // header. True when changed. The window saves it with its layout.
   static bool ChangeGridFont(QWidget* owner, QTableView* grid);
+  // The grid's menu at `at` (viewport coordinates): "&1. 폰트지정" runs
+  // ChangeGridFont, "&2. 셀순서 초기화" forgets the saved layout of
+  // `gridKey` (xResetGrid), so the next start shows the designed one.
+  static void ShowGridMenu(QWidget* owner, QTableView* grid, const QString& gridKey, const QPoint& at);
 
  protected:
   void showEvent(QShowEvent* event) override;

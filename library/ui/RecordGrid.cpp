@@ -1,0 +1,34 @@
+#include "library/ui/RecordGrid.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QTableView>
+#include <QToolButton>
+
+QTableView* xRecordGrid(QWidget* parent, QAbstractItemModel* model) {
+  auto* grid = new QTableView(parent);
+  grid->setObjectName(QStringLiteral("DBGrid1"));
+  grid->setModel(model);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->verticalHeader()->hide();
+  grid->setContextMenuPolicy(Qt::CustomContextMenu);
+  return grid;
+}
+
+QList<QToolButton*> xAddNavigator(QWidget* parent, QHBoxLayout* row, bool refresh, const std::function<void(int)>& step) {
+  const char* const names[] = {"DBNavigatorFirst", "DBNavigatorPrior", "DBNavigatorNext", "DBNavigatorLast",
+                               "DBNavigatorRefresh"};
+  const char* const arrows[] = {"|◀", "◀", "▶", "▶|", "↻"};
+  QList<QToolButton*> buttons;
+  for (int i = 0; i < (refresh ? 5 : 4); ++i) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(names[i]));
+    b->setText(QString::fromUtf8(arrows[i]));
+    QObject::connect(b, &QToolButton::clicked, parent, [step, i] { step(i); });
+    row->addWidget(b);
+    buttons << b;
+  }
+  return buttons;
+}
