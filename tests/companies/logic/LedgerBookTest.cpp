@@ -6,6 +6,8 @@
 #include "../support/CompanyFixture.h"
 #include "../../support/PcGroup.h"
 #include "companies/logic/LedgerBook.h"
+#include "../../library/support/EarlierKit.h"
+#include "library/data/DataKit.h"
 #include "library/data/Openers.h"
 
 namespace {
@@ -192,6 +194,30 @@ TEST_F(LedgerBookTest, ALockNotGrantedStopsTheRecomputeAndTheNextRecomputeFinish
   ASSERT_TRUE(book_.RecomputeAll().ok);
   EXPECT_EQ(Rows(), (QStringList{"2024.03.01 안경테 100", "2024.03.02 안경테 200", "2024.03.03 안경테 300",
                                  "2024.03.04 안경테 400", "2024.03.05 안경테 500"}));
+}
+
+TEST(LedgerFittedTable, AProvisionalLedgerTableBroughtToItsLayoutTakesEntriesAndWideBalances) {
+  TempDataFolder folder;
+  CompanyFixture::AddCompanies(folder.data(), {1});
+  // The ledger table of the first releases: an owner key of 10 and no
+  // amount fields at all.
+  const TableLayout provisional =
+      earlier_kit::Earlier("SLLST.DBF", {CharField("SLLST01", 10), CharField("SLLST02", 10), CharField("SLLST03", 52),
+                                         CharField("SLLST08", 5), CharField("SLLST09", 10)});
+  QFile::remove(folder.dataFile("SLLST.DBF"));
+  QFile::remove(folder.dataFile("SLLST.NSX"));
+  QFile::remove(folder.dataFile("SLLST.SMT"));
+  ASSERT_TRUE(xCreateTable(folder.dataFile("SLLST.DBF"), provisional).ok);
+  Book refused;
+  EXPECT_FALSE(refused.Open(folder.data(), CompanyFixture::Number(1), "C").ok) << "a narrow table is not written into";
+  ASSERT_TRUE(xMakeDataFolder(folder.data(), QString()).ok);
+  Book book;
+  ASSERT_TRUE(book.Open(folder.data(), CompanyFixture::Number(1), "C").ok);
+  for (const char* amount : {"2,147,483,647", "2,147,483,647"}) {
+    ASSERT_TRUE(book.Save(Form("2024.05.01", amount, "0", amount), true).ok);
+  }
+  EXPECT_EQ(book.balance(), 4'294'967'294LL);
+  EXPECT_EQ(book.table().text("SLLST01"), "         1C");
 }
 
 TEST(LedgerTwoPcs, EntriesAddedTogetherEndWithTheRightBalances) {
