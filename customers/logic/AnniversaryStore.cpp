@@ -1,6 +1,7 @@
 #include "customers/logic/AnniversaryStore.h"
 
 #include <QList>
+#include <QMap>
 
 #include "customers/logic/ScheduleMirror.h"
 #include "library/dates/AnniversaryDates.h"
@@ -35,6 +36,15 @@ QList<Change> NewLines(const AnniversaryInput& in, const QString& owner, int yea
   if (in.yearly && in.date.left(4).toInt() != year)
     lines.append({Op::Add, AnniversaryDates::InYear(in.date, year), in.flag, owner, in.reference, in.content});
   return lines;
+}
+
+QString FieldCaption(const QString& field) {
+  static const QMap<QString, QString> names = {{QStringLiteral("SLMS02"), QStringLiteral("기념일자")},
+                                               {QStringLiteral("SLMS03"), QStringLiteral("양/음")},
+                                               {QStringLiteral("SLMS04"), QStringLiteral("기념일 내용")},
+                                               {QStringLiteral("SLMS05"), QStringLiteral("매년/한번")},
+                                               {QStringLiteral("SLMS08"), QStringLiteral("참조")}};
+  return names.value(field, field);
 }
 
 DbResult WriteRecord(Dataset& slms, const AnniversaryOwner& owner, const AnniversaryInput& in, int year) {
@@ -102,7 +112,7 @@ QString Check(const AnniversaryInput& input) {
 }
 
 DbResult Save(Dataset& slms, const QString& dataFolder, const AnniversaryOwner& owner, const AnniversaryInput& typed,
-              bool isNew, int year, QString* warning) {
+              bool isNew, int year, QString* warning, RecordMerge* read, const MergeAsk& ask) {
   const QString problem = Check(typed);
   if (!problem.isEmpty()) return DbResult::Fail(problem);
   AnniversaryInput in = typed;
@@ -114,17 +124,45 @@ DbResult Save(Dataset& slms, const QString& dataFolder, const AnniversaryOwner& 
   DbResult r;
   if (isNew) {
     r = slms.appendBlank();
+    if (r) r = WriteRecord(slms, owner, in, year);
   } else {
     if (slms.eof()) return DbResult::Fail(QStringLiteral("수정할 기념일이 선택되지 않았습니다."));
-    r = slms.lockRecord();  // re-reads the record
-    if (r && slms.deleted()) {
-      slms.unlockRecord();
-      return DbResult::Fail(QStringLiteral("이 기념일은 다른 곳에서 삭제되었습니다. 저장하지 않았습니다."));
+    RecordMerge whole;
+    RecordMerge& merge = read ? *read : whole;
+    // Only the typed fields are merged; the rest follows from them and
+    // from the owner.
+    QStringList derived;
+    for (int i = 0; i < slms.fieldCount(); ++i) {
+      const QString f = slms.fieldName(i);
+      if (!QStringList{"SLMS02", "SLMS03", "SLMS04", "SLMS05", "SLMS08"}.contains(f, Qt::CaseInsensitive)) derived << f;
     }
-    if (r) lines = OldLines(Read(slms), year);
+    merge.setDerived(derived, [&] {
+      const StoredAnniversary m = Read(slms);
+      in = {m.date, m.flag.trimmed(), m.content.trimmed(), m.reference.trimmed(), m.yearly};
+      return WriteRecord(slms, owner, in, year);
+    });
+    r = xSaveMerged(
+        merge,
+        [&](QStringList* conflicts) -> DbResult {
+          DbResult r = slms.lockRecord();  // re-reads the record
+          if (r && slms.deleted()) {
+            slms.unlockRecord();
+            return DbResult::Fail(QStringLiteral("이 기념일은 다른 곳에서 삭제되었습니다. 저장하지 않았습니다."));
+          }
+          if (!r) return r;
+          lines = OldLines(Read(slms), year);
+          const RecordMerge::Values theirs = RecordMerge::Read(slms);
+          r = WriteRecord(slms, owner, in, year);
+          if (r) r = merge.apply(slms, theirs, conflicts);
+          if (!r || !conflicts->isEmpty()) {
+            slms.cancel();
+            slms.unlockRecord();
+          }
+          return r;
+        },
+        ask, [](const QString& field) { return FieldCaption(field); });
+    if (!r) return LockMessage(r);
   }
-  if (!r) return LockMessage(r);
-  r = WriteRecord(slms, owner, in, year);
   if (r) r = slms.unlockRecord();
   if (r) r = slms.commit();
   if (!r) {

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include "library/data/Dataset.h"
+#include "library/data/RecordMerge.h"
 #include "library/data/SharedRecords.h"
 
 // What the user typed for one memorial day.
@@ -57,9 +58,13 @@ QString Check(const AnniversaryInput& input);
 // New: appends a record; otherwise rewrites the record on which `slms`
 // stands (refused when it was deleted meanwhile). `year` is this year. On
 // success `slms` stands on the saved record; *warning (optional) receives a
-// sentence when the schedule could not be updated.
+// sentence when the schedule could not be updated. A change with `read`
+// (the record as it stood when the change began) writes only the fields
+// changed here over what another PC saved meanwhile; fields both changed
+// are decided through `ask` (none: the values typed here).
 DbResult Save(Dataset& slms, const QString& dataFolder, const AnniversaryOwner& owner, const AnniversaryInput& input,
-              bool isNew, int year, QString* warning = nullptr);
+              bool isNew, int year, QString* warning = nullptr, RecordMerge* read = nullptr,
+              const MergeAsk& ask = {});
 
 // Removes the schedule lines of the record on which `slms` stands and marks
 // it deleted.

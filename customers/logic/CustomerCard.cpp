@@ -26,7 +26,8 @@ const Caption kCaptions[] = {
     {"ANS02", "접수일자"},   {"ANS03", "찾는날짜"},   {"ANS04", "찾은날짜"},   {"ANS11", "제품명"},
     {"ANS12", "합계"},       {"ANS13", "할인"},       {"ANS14", "선금"},       {"ANS15", "잔금"},
     {"ANS16", "결제방법"},   {"ANS21", "적립포인트"}, {"ANS22", "공제포인트"}, {"ANS23", "담당안경사"},
-    {"ANS24", "기타사항"},   {"MEMO", "메모"},
+    {"ANS24", "기타사항"},   {"MEMO", "메모"},       {"SLM39", "우편물 수신"}, {"SLM49", "문자 수신"},
+    {"SLM80", "도로명주소"}, {"ANS17", "완납/미납"},
 };
 
 QString CharOf(const QString& text, qsizetype at) { return text.mid(at, text.at(at).isHighSurrogate() ? 2 : 1); }

@@ -6,6 +6,7 @@
 #include "customers/logic/VisitTotals.h"
 #include "library/data/EditScope.h"
 #include "library/data/EventLog.h"
+#include "library/data/RecordMerge.h"
 #include "library/dates/Dates.h"
 #include "library/text/TextConvert.h"
 #include "library/text/TextFill.h"
@@ -179,7 +180,7 @@ QString NumberTakenQuestion() {
 }
 
 Outcome Save(GuestTables& t, EntryState state, CustomerCard card, const VisitValues& visit, quint32 visitRecNo,
-             const QString& memo, const std::function<bool()>& askNextNumber) {
+             const QString& memo, const std::function<bool()>& askNextNumber, ChangeRead* read, const MergeAsk& ask) {
   if (state == EntryState::Browse) return Failed(QStringLiteral("입력 또는 수정 중인 자료가 없습니다."));
   Dataset& anm = t.customers;
   if (state == EntryState::Change) {
@@ -225,26 +226,44 @@ Outcome Save(GuestTables& t, EntryState state, CustomerCard card, const VisitVal
   scope.keepAppended(t.events);
 
   // The customer record, read afresh under its lock.
-  CustomerCard stored;
+  const int year = Clock::Today().year();
   if (state == EntryState::New) {
     r = anm.appendBlank();
     if (!r) return Failed(r);
     scope.keepAppended(anm);
+    r = WriteCustomer(anm, card, CustomerCard(), year);
   } else {
-    r = anm.lockRecord();
-    if (!r) return Failed(LockMessage(r, QStringLiteral("고객")));
-    if (anm.deleted()) {
-      anm.unlockRecord();
-      return Failed(DeletedElsewhereText() + QStringLiteral(" 저장하지 않았습니다."));
-    }
-    r = scope.keep(anm);
-    if (!r) {
-      anm.unlockRecord();
-      return Failed(r);
-    }
-    stored = CustomerCards::ReadCustomer(anm);
+    RecordMerge whole;
+    RecordMerge& merge = read ? read->customer : whole;
+    // Search texts, age and this year's birthday follow the merged record.
+    merge.setDerived({QStringLiteral("SLM65"), QStringLiteral("SLM66"), QStringLiteral("ANM09"), QStringLiteral("ANM10"),
+                      QStringLiteral("SLM81"), QStringLiteral("SLM82"), QStringLiteral("SLM83"), QStringLiteral("SLM98")},
+                     [&anm, year] {
+                       const CustomerCard merged = CustomerCards::ReadCustomer(anm);
+                       return WriteCustomer(anm, merged, merged, year);
+                     });
+    r = xSaveMerged(
+        merge,
+        [&](QStringList* conflicts) -> DbResult {
+          DbResult r = anm.lockRecord();
+          if (!r) return LockMessage(r, QStringLiteral("고객"));
+          if (anm.deleted()) {
+            anm.unlockRecord();
+            return DbResult::Fail(DeletedElsewhereText() + QStringLiteral(" 저장하지 않았습니다."));
+          }
+          r = scope.keep(anm);
+          if (!r) {
+            anm.unlockRecord();
+            return r;
+          }
+          const RecordMerge::Values theirs = RecordMerge::Read(anm);
+          r = WriteCustomer(anm, card, CustomerCards::ReadCustomer(anm), year);
+          if (r) r = merge.apply(anm, theirs, conflicts);
+          if (r && !conflicts->isEmpty()) anm.unlockRecord();
+          return r;
+        },
+        ask, CustomerCards::FieldCaption);
   }
-  r = WriteCustomer(anm, card, stored, Clock::Today().year());
   if (r) r = anm.unlockRecord();
   if (r) r = anm.commit();
   if (!r) {
@@ -267,7 +286,7 @@ Outcome Save(GuestTables& t, EntryState state, CustomerCard card, const VisitVal
     r = ans.go(visitRecNo);
     if (r && (ans.deleted() || ans.raw(QStringLiteral("ANS01")) != card.number))
       r = DbResult::Fail(QStringLiteral("이 거래내역은 다른 곳에서 취소되었습니다. 저장하지 않았습니다."));
-    if (r) r = VisitStore::ChangeVisit(ans, t.dataFolder, card.number, visit);
+    if (r) r = VisitStore::ChangeVisit(ans, t.dataFolder, card.number, visit, read ? &read->visit : nullptr, ask);
   } else {
     r = VisitStore::AddVisit(ans, t.dataFolder, card.number, visit);
   }
@@ -289,6 +308,18 @@ Outcome Save(GuestTables& t, EntryState state, CustomerCard card, const VisitVal
 }
 
 QString DeletedElsewhereText() { return QStringLiteral("이 고객은 다른 곳에서 삭제되었습니다."); }
+
+void Remember(GuestTables& t, quint32 visitRecNo, ChangeRead* read) {
+  read->customer.read(t.customers);
+  read->visit.clear();
+  if (visitRecNo == 0) return;
+  // The visit shown under the card, as stored now; the visit table stays
+  // where it stood.
+  Dataset ans;
+  DbResult r = ans.openSameTable(t.visits);
+  if (r) r = ans.go(visitRecNo);
+  if (r && !ans.deleted()) read->visit.read(ans);
+}
 
 DbResult ReadForChange(Dataset& anm) {
   if (anm.eof()) return DbResult::Fail(QStringLiteral("수정할 고객이 없습니다."));

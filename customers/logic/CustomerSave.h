@@ -21,6 +21,7 @@
 #include "customers/logic/CustomerCard.h"
 #include "customers/logic/GuestTables.h"
 #include "customers/logic/VisitValues.h"
+#include "library/data/RecordMerge.h"
 
 // The customer window's states, kept in the caption of its basic-data
 // group box.
@@ -55,14 +56,25 @@ struct Outcome {
   QString number;          // the number saved under
 };
 
+// What F3 read: the customer and the visit shown under it. A change saves
+// only the fields the user changed over what other PCs saved meanwhile
+// (RecordMerge); fields both changed are decided through the save's `ask`.
+struct ChangeRead {
+  RecordMerge customer;
+  RecordMerge visit;
+};
+
 // Saves the card. `state` New appends a customer under card.number (asking
 // `askNextNumber` while a live customer holds it: yes takes the next free
 // number, no cancels); Change writes the record on which tables.customers
 // stands. The visit part is written to the visit `visitRecNo` (state
 // Change), or appended as a new visit when it is 0 or the state is New.
-// On success tables.customers stands on the saved customer.
+// On success tables.customers stands on the saved customer. A change with
+// `read` (ReadForChange) merges as ChangeRead says; without it the card is
+// written whole.
 Outcome Save(GuestTables& tables, EntryState state, CustomerCard card, const VisitValues& visit, quint32 visitRecNo,
-             const QString& memo, const std::function<bool()>& askNextNumber);
+             const QString& memo, const std::function<bool()>& askNextNumber, ChangeRead* read = nullptr,
+             const MergeAsk& ask = {});
 
 // The sentence for a customer that another PC deleted meanwhile.
 QString DeletedElsewhereText();
@@ -72,6 +84,9 @@ QString DeletedElsewhereText();
 // DeletedElsewhereText() and the table lands on the next customer, or the
 // last one (as after a deletion here).
 DbResult ReadForChange(Dataset& customers);
+// After ReadForChange: remembers in *read the customer on which
+// tables.customers stands and the visit `visitRecNo` (0: none) as stored.
+void Remember(GuestTables& tables, quint32 visitRecNo, ChangeRead* read);
 
 // Deletes the customer on which tables.customers stands, with everything
 // that hangs on it (CustomerDeletion: the event-log entry, the visits, the

@@ -1,12 +1,14 @@
 #include "customers/logic/FamilyStore.h"
 
 #include <QList>
+#include <QMap>
 
 #include "customers/logic/RowMarks.h"
 #include "customers/logic/ScheduleMirror.h"
 #include "library/data/Dataset.h"
 #include "library/data/EditScope.h"
 #include "library/data/Openers.h"
+#include "library/data/RecordMerge.h"
 #include "library/dates/AnniversaryDates.h"
 #include "library/text/TextConvert.h"
 #include "library/text/TextFill.h"
@@ -63,16 +65,70 @@ QString ScheduleWarning(const DbResult& r) {
   return QStringLiteral("자료는 저장되었으나 일정표의 생일 표시를 모두 고치지 못했습니다.\r%1").arg(r.message);
 }
 
+// A row as the fields of its family record, for merging with what another
+// PC saved meanwhile.
+RecordMerge::Values ValuesOf(const FamilyRow& row) {
+  return {{QStringLiteral("SLFAM07"), row.name},
+          {QStringLiteral("SLFAM03"), row.relation},
+          {QStringLiteral("SLFAM04"), row.birth},
+          {QStringLiteral("SLFAM05"), row.calendar},
+          {QStringLiteral("SLFAM06"), row.remark}};
+}
+
+FamilyRow RowOf(const RecordMerge::Values& v) {
+  return {v.value(QStringLiteral("SLFAM07")), v.value(QStringLiteral("SLFAM03")), v.value(QStringLiteral("SLFAM04")),
+          v.value(QStringLiteral("SLFAM05")), v.value(QStringLiteral("SLFAM06"))};
+}
+
+// The family record on which `fam` stands, as Load gives it.
+FamilyRow ReadRow(const Dataset& fam) {
+  FamilyRow row;
+  row.name = fam.text(QStringLiteral("SLFAM07")).trimmed();
+  row.relation = fam.text(QStringLiteral("SLFAM03")).trimmed();
+  const QString birth = fam.text(QStringLiteral("SLFAM04"));
+  row.birth = xIsEmpty(birth) ? QString() : birth.trimmed();
+  row.calendar = fam.text(QStringLiteral("SLFAM05")).trimmed();
+  row.remark = fam.text(QStringLiteral("SLFAM06")).trimmed();
+  return row;
+}
+
+QString FieldCaption(int row, const QString& field) {
+  static const QMap<QString, QString> names = {{QStringLiteral("SLFAM07"), QStringLiteral("성명")},
+                                               {QStringLiteral("SLFAM03"), QStringLiteral("관계")},
+                                               {QStringLiteral("SLFAM04"), QStringLiteral("생년월일")},
+                                               {QStringLiteral("SLFAM05"), QStringLiteral("양/음")},
+                                               {QStringLiteral("SLFAM06"), QStringLiteral("비고")}};
+  return QStringLiteral("%1번째 줄 %2").arg(row).arg(names.value(field, field));
+}
+
 // One save: the records written so far and how to put them back.
 class SaveRun {
  public:
   SaveRun(Dataset& slms, Dataset& fam) : slms_(slms), fam_(fam) {}
 
-  DbResult Row(const QString& ownerKey, const QString& ownerName, const QString& code, const FamilyRow& row,
-               int year, QList<ScheduleMirror::Change>* removals, QList<ScheduleMirror::Change>* additions) {
-    bool found = false;
-    DbResult r = slms_.seekExact(BirthdayKey(ownerKey, code), &found);
+  // Writes row `code` as `merge` makes it of what the user typed (`mine`)
+  // and what is stored now, read under the family record's lock. Conflicts
+  // left to decide: *conflicts names them and nothing of the row is written.
+  DbResult Row(const QString& ownerKey, const QString& ownerName, const QString& code, const FamilyRow& mine,
+               const RecordMerge& merge, QStringList* conflicts, int year, QList<ScheduleMirror::Change>* removals,
+               QList<ScheduleMirror::Change>* additions) {
+    bool famFound = false;
+    DbResult r = fam_.seekExact(ownerKey + code, &famFound);
     if (!r) return r;
+    if (famFound) {
+      r = LockKept(fam_, scope_);
+      if (!r) return r;
+    }
+    const RecordMerge::Result merged = merge.merge(ValuesOf(mine), ValuesOf(famFound ? ReadRow(fam_) : FamilyRow()));
+    if (!merged.conflicts.isEmpty()) {
+      *conflicts = merged.conflicts;
+      if (famFound) fam_.unlockRecord();
+      return r;
+    }
+    const FamilyRow row = RowOf(merged.merged);
+    bool found = false;
+    r = slms_.seekExact(BirthdayKey(ownerKey, code), &found);
+    if (!r) return famFound ? Finish(fam_, r) : r;
     const bool removing = row.birth == kRemoveDate;
     // This year's schedule line follows the birthday.
     if (!xIsEmpty(row.birth)) {
@@ -104,15 +160,15 @@ class SaveRun {
                                            {"SLMS07", code},
                                            {"SLMS08", row.relation}}));
     }
-    if (!r) return r;
-    // The family record.
-    r = fam_.seekExact(ownerKey + code, &found);
-    if (!r) return r;
-    if (removing) return found ? RowMarks::MarkDeleted(fam_, &deleted_.family) : DbResult::Ok();
-    if (!found && row.name.trimmed().isEmpty() && row.relation.trimmed().isEmpty()) return DbResult::Ok();
-    if (found) {
-      r = LockKept(fam_, scope_);
-    } else {
+    if (!r) return famFound ? Finish(fam_, r) : r;
+    // The family record (locked above when it exists).
+    if (removing) {
+      if (!famFound) return DbResult::Ok();
+      fam_.unlockRecord();
+      return RowMarks::MarkDeleted(fam_, &deleted_.family);
+    }
+    if (!famFound && row.name.trimmed().isEmpty() && row.relation.trimmed().isEmpty()) return DbResult::Ok();
+    if (!famFound) {
       r = fam_.appendBlank();
       if (r) scope_.keepAppended(fam_);
       if (r) r = SetTexts(fam_, {{"SLFAM01", ownerKey}, {"SLFAM02", code}});
@@ -160,16 +216,7 @@ DbResult Load(const QString& dataFolder, const QString& ownerKey, FamilyRows* ro
   for (int i = 0; r && i < kFamilyRowCount; ++i) {
     bool found = false;
     r = fam.seekExact(ownerKey + RowCode(i + 1), &found);
-    FamilyRow row;
-    if (r && found) {
-      row.name = fam.text(QStringLiteral("SLFAM07")).trimmed();
-      row.relation = fam.text(QStringLiteral("SLFAM03")).trimmed();
-      const QString birth = fam.text(QStringLiteral("SLFAM04"));
-      row.birth = xIsEmpty(birth) ? QString() : birth.trimmed();
-      row.calendar = fam.text(QStringLiteral("SLFAM05")).trimmed();
-      row.remark = fam.text(QStringLiteral("SLFAM06")).trimmed();
-    }
-    (*rows)[i] = row;
+    (*rows)[i] = r && found ? ReadRow(fam) : FamilyRow();
   }
   return r;
 }
@@ -189,30 +236,45 @@ QString Check(const FamilyRows& rows, const FamilyRows& loaded) {
 }
 
 DbResult Save(const QString& dataFolder, const QString& ownerKey, const QString& ownerName, const FamilyRows& rows,
-              const FamilyRows& loaded, int year, QString* warning) {
+              const FamilyRows& loaded, int year, QString* warning, const MergeAsk& ask) {
   const QString problem = Check(rows, loaded);
   if (!problem.isEmpty()) return DbResult::Fail(problem);
-  Dataset slms, fam;
-  DbResult r = OpenTables(dataFolder, slms, fam);
-  if (!r) return r;
-
-  QList<ScheduleMirror::Change> removals, additions;
-  SaveRun run(slms, fam);
-  for (int i = 0; i < kFamilyRowCount; ++i) {
-    if (rows[i] == loaded[i]) continue;
-    r = run.Row(ownerKey, ownerName, RowCode(i + 1), rows[i], year, &removals, &additions);
-    if (!r) {
-      r = LockMessage(r);
-      if (!run.Undo())
-        r.message += QStringLiteral("\r저장하던 내용을 모두 되돌리지 못했습니다. 가족사항을 다시 확인하십시오.");
-      return r;
+  // Each row is saved over what another PC saved meanwhile: only the fields
+  // changed here are written, fields both changed are decided by the user.
+  std::array<RecordMerge, kFamilyRowCount> merges;
+  for (int i = 0; i < kFamilyRowCount; ++i) merges[i].setBase(ValuesOf(loaded[i]));
+  for (;;) {
+    Dataset slms, fam;
+    DbResult r = OpenTables(dataFolder, slms, fam);
+    if (!r) return r;
+    QList<ScheduleMirror::Change> removals, additions;
+    SaveRun run(slms, fam);
+    QStringList conflicts;
+    int conflictRow = 0;
+    for (int i = 0; i < kFamilyRowCount && conflicts.isEmpty(); ++i) {
+      if (rows[i] == loaded[i]) continue;
+      r = run.Row(ownerKey, ownerName, RowCode(i + 1), rows[i], merges[i], &conflicts, year, &removals, &additions);
+      conflictRow = i;
+      if (!r) {
+        r = LockMessage(r);
+        if (!run.Undo())
+          r.message += QStringLiteral("\r저장하던 내용을 모두 되돌리지 못했습니다. 가족사항을 다시 확인하십시오.");
+        return r;
+      }
     }
+    if (!conflicts.isEmpty()) {
+      // Nothing stays written while the user decides; the save starts again.
+      run.Undo();
+      QStringList captions;
+      for (const QString& f : conflicts) captions << FieldCaption(conflictRow + 1, f);
+      merges[conflictRow].decide(conflicts, ask ? ask(captions) : MergeSide::Mine);
+      continue;
+    }
+    run.Keep();
+    const DbResult lines = ScheduleMirror::Apply(dataFolder, removals + additions);
+    if (!lines && warning) *warning = ScheduleWarning(lines);
+    return DbResult::Ok();
   }
-  run.Keep();
-
-  const DbResult lines = ScheduleMirror::Apply(dataFolder, removals + additions);
-  if (!lines && warning) *warning = ScheduleWarning(lines);
-  return DbResult::Ok();
 }
 
 DbResult DeleteFamily(const QString& dataFolder, const QString& ownerKey, int year, DeletedRows* deleted,

@@ -33,6 +33,7 @@
 
 #include "customers/logic/DeletionNote.h"
 #include "library/data/DbResult.h"
+#include "library/data/RecordMerge.h"
 
 // One row of the family window: the five texts in window order.
 struct FamilyRow {
@@ -69,8 +70,11 @@ QString Check(const FamilyRows& rows, const FamilyRows& loaded);
 // Saves the rows that differ from `loaded`. `ownerName` goes into SLMS06 and
 // the schedule lines; `year` is this year. *warning (optional) receives a
 // sentence when the records were saved but the schedule was not updated.
+// A row another PC saved since `loaded` was read keeps that PC's values in
+// the fields not changed here; fields both changed are decided through
+// `ask` (none: the values typed here).
 DbResult Save(const QString& dataFolder, const QString& ownerKey, const QString& ownerName, const FamilyRows& rows,
-              const FamilyRows& loaded, int year, QString* warning = nullptr);
+              const FamilyRows& loaded, int year, QString* warning = nullptr, const MergeAsk& ask = {});
 
 // Removes everything of an owner: every row of SLMS.DBF whose key begins
 // with the owner key (the anniversaries of the anniversary window and the

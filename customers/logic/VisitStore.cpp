@@ -1,6 +1,7 @@
 #include "customers/logic/VisitStore.h"
 
 #include "customers/data/CustomerTables.h"
+#include "customers/logic/CustomerCard.h"
 #include "customers/logic/ReceiptNumber.h"
 #include "library/data/EditScope.h"
 #include "library/data/Openers.h"
@@ -124,35 +125,59 @@ DbResult AddVisit(Dataset& ans, const QString& dataFolder, const QString& custom
   return DbResult::Ok();
 }
 
-DbResult ChangeVisit(Dataset& ans, const QString& dataFolder, const QString& customerNo, const VisitValues& visit) {
+DbResult ChangeVisit(Dataset& ans, const QString& dataFolder, const QString& customerNo, const VisitValues& visit,
+                     RecordMerge* read, const MergeAsk& ask) {
   DbResult r = VisitRules::Check(visit);
   if (!r) return r;
-  LockedCustomer customer;
-  r = customer.lock(dataFolder, Key(customerNo));
-  if (!r) return r;
-  r = LockVisit(ans, QStringLiteral("수정할"));
-  if (!r) return r;
+  RecordMerge whole;
+  RecordMerge& merge = read ? *read : whole;
+  // The balance follows the merged total, discount and advance.
+  merge.setDerived({QStringLiteral("ANS15")}, [&ans] {
+    const VisitValues v = VisitRules::ReadVisit(ans);
+    return ans.setInteger(QStringLiteral("ANS15"), VisitRules::Balance(v.total, v.discount, v.advance));
+  });
+  const quint32 recno = ans.recNo();
+  return xSaveMerged(
+      merge,
+      [&](QStringList* conflicts) -> DbResult {
+        if (!ans.eof() && ans.recNo() != recno) ans.go(recno);
+        LockedCustomer customer;
+        DbResult r = customer.lock(dataFolder, Key(customerNo));
+        if (!r) return r;
+        r = LockVisit(ans, QStringLiteral("수정할"));
+        if (!r) return r;
 
-  EditScope scope;
-  r = scope.keep(ans);
-  if (!r) {
-    ans.unlockRecord();
-    return r;
-  }
-  const VisitContribution before = VisitTotals::ReadVisit(ans);
-  const VisitContribution after = VisitRules::ContributionOf(visit);
-  r = customer.change(scope, [&](const CustomerTotals& t) { return VisitTotals::Changed(t, before, after); });
-  if (r) r = VisitRules::Write(ans, visit);
-  if (r) r = ans.unlockRecord();
-  if (r) r = ans.commit();
-  if (r) r = customer.write();
-  if (!r) {
-    r = Undo(scope, r);
-    ans.unlockRecord();
-    return r;
-  }
-  scope.commit();
-  return DbResult::Ok();
+        EditScope scope;
+        r = scope.keep(ans);
+        if (!r) {
+          ans.unlockRecord();
+          return r;
+        }
+        const VisitContribution before = VisitTotals::ReadVisit(ans);
+        const RecordMerge::Values theirs = RecordMerge::Read(ans);
+        // The fields this user changed go onto what is stored now; the
+        // totals follow the visit as it will be stored.
+        r = VisitRules::Write(ans, visit);
+        if (r) r = merge.apply(ans, theirs, conflicts);
+        if (r && !conflicts->isEmpty()) {
+          scope.commit();  // nothing was written
+          ans.unlockRecord();
+          return r;
+        }
+        const VisitContribution after = VisitTotals::ReadVisit(ans);
+        if (r) r = customer.change(scope, [&](const CustomerTotals& t) { return VisitTotals::Changed(t, before, after); });
+        if (r) r = ans.unlockRecord();
+        if (r) r = ans.commit();
+        if (r) r = customer.write();
+        if (!r) {
+          r = Undo(scope, r);
+          ans.unlockRecord();
+          return r;
+        }
+        scope.commit();
+        return DbResult::Ok();
+      },
+      ask, CustomerCards::FieldCaption);
 }
 
 DbResult CancelVisit(Dataset& ans, const QString& dataFolder, const QString& customerNo) {

@@ -36,6 +36,7 @@
 #include "customers/logic/VisitTotals.h"
 #include "customers/logic/VisitValues.h"
 #include "library/data/Dataset.h"
+#include "library/data/RecordMerge.h"
 
 namespace VisitStore {
 
@@ -46,8 +47,12 @@ DbResult AddVisit(Dataset& ans, const QString& dataFolder, const QString& custom
 
 // Changes the visit on which `ans` stands to `visit`: its stored share is
 // taken back from the totals of `customerNo` and the new one added. ANS01
-// and ANS60 stay.
-DbResult ChangeVisit(Dataset& ans, const QString& dataFolder, const QString& customerNo, const VisitValues& visit);
+// and ANS60 stay. With `read` (the visit as the window read it before the
+// change) only the fields the user changed are written over what another
+// PC may have saved meanwhile; fields both changed are decided through
+// `ask` (none: this PC's values).
+DbResult ChangeVisit(Dataset& ans, const QString& dataFolder, const QString& customerNo, const VisitValues& visit,
+                     RecordMerge* read = nullptr, const MergeAsk& ask = {});
 
 // Cancels the visit on which `ans` stands: its share is taken back from the
 // totals of `customerNo` and the record is marked deleted. The last-visit

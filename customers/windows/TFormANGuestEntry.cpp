@@ -22,6 +22,7 @@
 #include "library/files/TextFiles.h"
 #include "library/text/KoreanText.h"
 #include "library/text/TextConvert.h"
+#include "library/ui/MergeAsk.h"
 #include "library/text/TextFill.h"
 #include "library/ui/ClickLabel.h"
 #include "library/ui/Message.h"
@@ -222,6 +223,7 @@ void TFormANGuest::ChangeCustomer() {
   // The card is changed from the customer as stored now, so that a change
   // another PC saved since the customer was shown is not written back over.
   ShowCustomer();
+  CustomerSave::Remember(tables_, VisitRecNo, &changeRead_);
   ClearPhoneMarks();
   EnterInputState(CustomerSave::kChangeWord);
   ColourForInput();
@@ -452,7 +454,8 @@ bool TFormANGuest::Save() {
         const bool yes = xMessageYN(CustomerSave::NumberTakenQuestion());
         QApplication::restoreOverrideCursor();
         return yes;
-      });
+      },
+      &changeRead_, xAskMergeSide);
   QApplication::restoreOverrideCursor();
   if (o.cancelled) return false;
   if (!o.ok) {

@@ -21,6 +21,7 @@
 #include "library/text/TextConvert.h"
 #include "library/ui/ClickLabel.h"
 #include "library/ui/EnterKey.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
@@ -262,7 +263,12 @@ QString TFormANSalesGet::NewReceiptNo() {
 void TFormANSalesGet::showEvent(QShowEvent* event) {
   dataFolder_ = xDataPath();
   ReadCaptions();
+  read_.clear();
   if (Mode == QLatin1String("R") && VisitTable && VisitTable->isOpen() && !VisitTable->eof()) {
+    // The visit as stored now: the save writes only what is changed here
+    // over what another PC saves meanwhile.
+    VisitTable->refresh();
+    read_.read(*VisitTable);
     ShowValues(VisitRules::ReadVisit(*VisitTable));
     sales_->setTitle(QStringLiteral(" 거래내역 ( 수정 ) "));
   } else {
@@ -384,7 +390,7 @@ void TFormANSalesGet::BitBtnSaveOkClick() {
   DbResult r = VisitRules::Check(values, &field);
   if (r) {
     const QString folder = dataFolder_.isEmpty() ? xDataPath() : dataFolder_;
-    r = Mode == QLatin1String("R") ? VisitStore::ChangeVisit(*VisitTable, folder, CustomerNo, values)
+    r = Mode == QLatin1String("R") ? VisitStore::ChangeVisit(*VisitTable, folder, CustomerNo, values, &read_, xAskMergeSide)
                                    : VisitStore::AddVisit(*VisitTable, folder, CustomerNo, values);
   }
   if (!r) {

@@ -24,6 +24,7 @@
 #include <QString>
 
 #include "customers/logic/VisitValues.h"
+#include "library/data/RecordMerge.h"
 #include "library/ui/ModalDialog.h"
 
 class ClickLabel;
@@ -75,6 +76,7 @@ class TFormANSalesGet : public ModalDialog {
   TxEdit* editFor(const QString& field) const;
 
   QString dataFolder_;
+  RecordMerge read_;  // the visit as shown for a change
   QGroupBox* sales_ = nullptr;
   QHash<QString, TxEdit*> edits_;          // by field name
   QHash<QString, ClickLabel*> labels_;     // by caption code / field name

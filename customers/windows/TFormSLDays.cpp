@@ -26,6 +26,7 @@
 #include "library/ui/ClickLabel.h"
 #include "library/ui/EnterKey.h"
 #include "library/ui/GridLayout.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/RecordGrid.h"
 #include "library/ui/TxEdit.h"
@@ -361,6 +362,10 @@ void TFormSLDays::EditRecord() {
     return;
   }
   panel_->setTitle(kEdit);
+  // The day as stored now: the save writes only what is changed here over
+  // what another PC saves meanwhile.
+  slms_.refresh();
+  read_.read(slms_);
   ShowCurrent();
   SetEditState();
 }
@@ -395,7 +400,8 @@ bool TFormSLDays::SaveRecord() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QString warning;
   const DbResult r =
-      AnniversaryStore::Save(slms_, DataFolder, owner, input, state == kNew, Clock::Today().year(), &warning);
+      AnniversaryStore::Save(slms_, DataFolder, owner, input, state == kNew, Clock::Today().year(), &warning,
+                             state == kNew ? nullptr : &read_, xAskMergeSide);
   QApplication::restoreOverrideCursor();
   if (!r) {
     xMessage(r.message);

@@ -24,6 +24,7 @@
 #include <functional>
 
 #include "library/data/Dataset.h"
+#include "library/data/RecordMerge.h"
 #include "library/data/Openers.h"
 #include "library/data/SharedRecords.h"
 #include "library/ui/ModalDialog.h"
@@ -98,6 +99,7 @@ class TFormSLDays : public ModalDialog {
 
   Dataset master_;
   Dataset slms_;
+  RecordMerge read_;  // the day as it stood when its change began
   bool open_ = false;
   bool filling_ = false;
   QList<quint32> recNos_;

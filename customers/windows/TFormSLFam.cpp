@@ -12,6 +12,7 @@
 #include "library/settings/Folders.h"
 #include "library/text/TextConvert.h"
 #include "library/ui/EnterKey.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
@@ -192,7 +193,7 @@ bool TFormSLFam::Save() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QString warning;
   const DbResult r =
-      FamilyStore::Save(DataFolder, OwnerKey, OwnerName, Rows, LoadedRows, Clock::Today().year(), &warning);
+      FamilyStore::Save(DataFolder, OwnerKey, OwnerName, Rows, LoadedRows, Clock::Today().year(), &warning, xAskMergeSide);
   QApplication::restoreOverrideCursor();
   if (!r) {
     xMessage(r.message);

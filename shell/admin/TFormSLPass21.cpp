@@ -16,6 +16,7 @@
 #include "library/data/Openers.h"
 #include "library/settings/Folders.h"
 #include "library/settings/Rights.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/TxEdit.h"
@@ -203,6 +204,7 @@ DbResult TFormSLPass21::LoadData() {
     return r;
   }
   ShowRows(rows);
+  loaded_ = rows;
   return DbResult::Ok();
 }
 
@@ -252,7 +254,7 @@ bool TFormSLPass21::Save() {
     xMessage(QStringLiteral("사용자 자료(SLPASS21.DBF)가 열려 있지 않아 저장할 수 없습니다."));
     return false;
   }
-  const DbResult r = SaveUsers(*table_, CollectRows());
+  const DbResult r = SaveUsers(*table_, CollectRows(), &loaded_, xAskMergeSide);
   if (!r) {
     xMessage(r.message);
     return false;

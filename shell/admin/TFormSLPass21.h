@@ -67,6 +67,7 @@ class TFormSLPass21 : public QDialog {
   void SetFlag(QLabel* label, const QString& value);
 
   std::unique_ptr<Dataset> table_;
+  UserRows loaded_;  // the rows as read, for saving over other PCs' changes
   QCheckBox* passNoUse_ = nullptr;
   QCheckBox* seekLog_ = nullptr;
   QPushButton* ok_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 
 #include <vector>
 
@@ -45,6 +46,43 @@ tUserRec Stored(const tUserRec& row, int index) {
   return r;
 }
 
+// The row of the record on which `table` stands, as the window shows it.
+tUserRec ReadRow(const Dataset& table, int index) {
+  tUserRec row = EmptyRow();
+  if (!table.deleted()) {
+    row.UserName = Ascii::Trim(table.text(QStringLiteral("UserName")));
+    row.UserID = Ascii::Trim(table.text(QStringLiteral("UserID")));
+    row.UserPass = Ascii::Trim(table.text(QStringLiteral("UserPass")));
+    const auto& names = UserFlagFieldNames();
+    const auto flags = row.flags();
+    for (int f = 0; f < 8; ++f) {
+      QString value = Ascii::Trim(table.text(names[f]));
+      if (f < 7 && xIsEmpty(value)) value = f == 6 ? Users::kRefused : Users::kAllowed;
+      *flags[f] = value;
+    }
+  }
+  if (index == 0) MakeAdministrator(&row);
+  return row;
+}
+
+RecordMerge::Values MergeValues(const tUserRec& row, int index) {
+  RecordMerge::Values v;
+  const auto values = Values(Stored(row, index));
+  for (int f = 0; f < 11; ++f) v.insert(UserFieldNames()[f], values[f]);
+  return v;
+}
+
+QString FieldCaption(int row, const QString& field) {
+  static const QMap<QString, QString> names = {
+      {QStringLiteral("UserName"), QStringLiteral("사용자명")}, {QStringLiteral("UserID"), QStringLiteral("아이디")},
+      {QStringLiteral("UserPass"), QStringLiteral("패스워드")}, {QStringLiteral("UserAdd"), QStringLiteral("입력권한")},
+      {QStringLiteral("UserRep"), QStringLiteral("수정권한")},  {QStringLiteral("UserDel"), QStringLiteral("삭제권한")},
+      {QStringLiteral("UserPrt"), QStringLiteral("보고서출력")}, {QStringLiteral("UserCos"), QStringLiteral("금전관리")},
+      {QStringLiteral("UserCMS"), QStringLiteral("자동이체")},  {QStringLiteral("UserSup"), QStringLiteral("관리자기능")},
+      {QStringLiteral("UserEna"), QStringLiteral("사용/중지")}};
+  return QStringLiteral("%1번째 사용자 %2").arg(row).arg(names.value(field, field));
+}
+
 }  // namespace
 
 std::array<QString*, 8> tUserRec::flags() {
@@ -81,25 +119,14 @@ DbResult LoadUsers(Dataset& table, UserRows* rows) {
     if (recno <= count) {
       DbResult r = table.go(recno);
       if (!r) return r;
-      if (!table.deleted()) {
-        row.UserName = Ascii::Trim(table.text(QStringLiteral("UserName")));
-        row.UserID = Ascii::Trim(table.text(QStringLiteral("UserID")));
-        row.UserPass = Ascii::Trim(table.text(QStringLiteral("UserPass")));
-        const auto& names = UserFlagFieldNames();
-        const auto flags = row.flags();
-        for (int f = 0; f < 8; ++f) {
-          QString value = Ascii::Trim(table.text(names[f]));
-          if (f < 7 && xIsEmpty(value)) value = f == 6 ? Users::kRefused : Users::kAllowed;
-          *flags[f] = value;
-        }
-      }
+      row = ReadRow(table, i);
     }
     if (i == 0) MakeAdministrator(&row);
   }
   return DbResult::Ok();
 }
 
-DbResult SaveUsers(Dataset& table, const UserRows& rows) {
+DbResult SaveUsers(Dataset& table, const UserRows& rows, const UserRows* loaded, const MergeAsk& ask) {
   const auto& names = UserFieldNames();
   for (int i = 0; i < Users::kRows; ++i) {
     const auto values = Values(Stored(rows[i], i));
@@ -113,48 +140,74 @@ DbResult SaveUsers(Dataset& table, const UserRows& rows) {
     }
   }
 
-  EditScope scope;
-  std::vector<quint32> recalled;
-  auto undo = [&](DbResult r) {
-    table.cancel();
-    if (table.isLocked()) table.unlockRecord();
-    bool undone = static_cast<bool>(scope.rollback());
-    for (quint32 recno : recalled) {
-      const bool deleted = table.go(recno) && table.lockRecord() && table.deleteRecord() && table.commit();
+  std::array<RecordMerge, Users::kRows> merges;
+  if (loaded)
+    for (int i = 0; i < Users::kRows; ++i) merges[i].setBase(MergeValues((*loaded)[i], i));
+  for (;;) {
+    EditScope scope;
+    std::vector<quint32> recalled;
+    auto undo = [&](DbResult r) {
+      table.cancel();
       if (table.isLocked()) table.unlockRecord();
-      undone = undone && deleted;
-    }
-    if (!undone) r.message += QStringLiteral("\r저장하던 내용을 모두 되돌리지 못했습니다. 사용자 목록을 다시 확인하십시오.");
-    return r;
-  };
-
-  for (int i = 0; i < Users::kRows; ++i) {
-    const quint32 recno = static_cast<quint32>(i + 1);
-    DbResult r;
-    if (table.recordCount() < recno) {
-      r = table.appendBlank();
-      if (!r) return undo(r);
-      scope.keepAppended(table);
-    } else {
-      r = table.go(recno);
-      if (r) r = table.lockRecord();
-      if (!r) return undo(r);
-      r = scope.keep(table);
-      if (!r) return undo(r);
-      if (table.deleted()) {
-        r = table.recall();
-        if (!r) return undo(r);
-        recalled.push_back(recno);
+      bool undone = static_cast<bool>(scope.rollback());
+      for (quint32 recno : recalled) {
+        const bool deleted = table.go(recno) && table.lockRecord() && table.deleteRecord() && table.commit();
+        if (table.isLocked()) table.unlockRecord();
+        undone = undone && deleted;
       }
+      if (!undone) r.message += QStringLiteral("\r저장하던 내용을 모두 되돌리지 못했습니다. 사용자 목록을 다시 확인하십시오.");
+      return r;
+    };
+
+    QStringList conflicts;
+    int conflictRow = 0;
+    for (int i = 0; i < Users::kRows && conflicts.isEmpty(); ++i) {
+      const quint32 recno = static_cast<quint32>(i + 1);
+      DbResult r;
+      RecordMerge::Values theirs;
+      if (table.recordCount() < recno) {
+        r = table.appendBlank();
+        if (!r) return undo(r);
+        scope.keepAppended(table);
+        theirs = MergeValues(EmptyRow(), i);
+      } else {
+        r = table.go(recno);
+        if (r) r = table.lockRecord();
+        if (!r) return undo(r);
+        r = scope.keep(table);
+        if (!r) return undo(r);
+        // What another PC saved since the window read the rows stays where
+        // this user changed nothing.
+        theirs = MergeValues(ReadRow(table, i), i);
+        if (table.deleted()) {
+          r = table.recall();
+          if (!r) return undo(r);
+          recalled.push_back(recno);
+        }
+      }
+      const RecordMerge::Result merged = merges[i].merge(MergeValues(rows[i], i), theirs);
+      if (!merged.conflicts.isEmpty()) {
+        conflicts = merged.conflicts;
+        conflictRow = i;
+        table.cancel();
+        table.unlockRecord();
+        break;
+      }
+      for (int f = 0; f < 11 && r; ++f) r = table.setText(names[f], merged.merged.value(names[f]));
+      if (r) r = table.unlockRecord();
+      if (r) r = table.commit();
+      if (!r) return undo(r);
     }
-    const auto values = Values(Stored(rows[i], i));
-    for (int f = 0; f < 11 && r; ++f) r = table.setText(names[f], values[f]);
-    if (r) r = table.unlockRecord();
-    if (r) r = table.commit();
-    if (!r) return undo(r);
+    if (conflicts.isEmpty()) {
+      scope.commit();
+      return DbResult::Ok();
+    }
+    // Nothing stays written while the user decides; the save starts again.
+    undo(DbResult::Ok());
+    QStringList captions;
+    for (const QString& f : conflicts) captions << FieldCaption(conflictRow + 1, f);
+    merges[conflictRow].decide(conflicts, ask ? ask(captions) : MergeSide::Mine);
   }
-  scope.commit();
-  return DbResult::Ok();
 }
 
 UserSwitches ReadUserSwitches() {

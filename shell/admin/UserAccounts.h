@@ -23,6 +23,8 @@
 #include <array>
 
 #include "library/data/Dataset.h"
+#include "library/data/RecordMerge.h"
+#include "library/data/RecordMerge.h"
 
 namespace Users {
 inline constexpr int kRows = 30;
@@ -72,7 +74,10 @@ DbResult LoadUsers(Dataset& table, UserRows* rows);
 // the table cannot hold are refused before anything is written; a failure
 // part-way undoes the rows already written. Afterwards the table holds at
 // least 30 records.
-DbResult SaveUsers(Dataset& table, const UserRows& rows);
+// With `loaded` (the rows as the window read them) a row another PC saved
+// meanwhile keeps that PC's values in the fields not changed here; fields
+// both changed are decided through `ask` (none: the values typed here).
+DbResult SaveUsers(Dataset& table, const UserRows& rows, const UserRows* loaded = nullptr, const MergeAsk& ask = {});
 
 struct UserSwitches {
   bool passNoUse = true;   // PassNoUse "Y"

@@ -1,0 +1,115 @@
+// Saving a record read earlier over what another user saved meanwhile:
+// fields this user did not touch keep the other's values; fields both
+// changed are conflicts until decided.
+#include <gtest/gtest.h>
+
+#include "../support/TempDataFolder.h"
+#include "library/data/Openers.h"
+#include "library/data/RecordMerge.h"
+
+namespace {
+
+struct MergeCase {
+  const char* what;
+  const char* base;
+  const char* mine;
+  const char* theirs;
+  const char* merged;
+  bool conflict;
+};
+
+TEST(RecordMergeTest, EachFieldTakesTheSideThatChangedIt) {
+  const MergeCase cases[] = {
+      {"nobody changed it", "a", "a", "a", "a", false},
+      {"only the other user", "a", "a", "b", "b", false},
+      {"only this user", "a", "m", "a", "m", false},
+      {"both alike", "a", "m", "m", "m", false},
+      {"both differently", "a", "m", "t", "m", true},
+      {"this user cleared it", "a", "", "a", "", false},
+      {"the other cleared it", "a", "a", "", "", false},
+      {"both from empty", "", "m", "t", "m", true},
+  };
+  for (const MergeCase& c : cases) {
+    const RecordMerge::Result r = RecordMerge::Merge({{"F", c.base}}, {{"F", c.mine}}, {{"F", c.theirs}});
+    EXPECT_EQ(r.merged.value("F"), QString::fromUtf8(c.merged)) << c.what;
+    EXPECT_EQ(r.conflicts, c.conflict ? QStringList{"F"} : QStringList{}) << c.what;
+  }
+}
+
+TEST(RecordMergeTest, DerivedFieldsAreNeverConflictsAndDecisionsSettleTheOthers) {
+  const RecordMerge::Values base{{"NAME", "김"}, {"MAIL", "a@x"}, {"SEARCH", "김,a"}};
+  const RecordMerge::Values mine{{"NAME", "이"}, {"MAIL", "m@x"}, {"SEARCH", "이,a"}};
+  const RecordMerge::Values theirs{{"NAME", "김"}, {"MAIL", "t@x"}, {"SEARCH", "김,t"}};
+  RecordMerge::Result r = RecordMerge::Merge(base, mine, theirs, {"SEARCH"});
+  EXPECT_EQ(r.conflicts, QStringList{"MAIL"});
+  EXPECT_EQ(r.merged.value("NAME"), "이");
+  r = RecordMerge::Merge(base, mine, theirs, {"SEARCH"}, {{"MAIL", MergeSide::Theirs}});
+  EXPECT_TRUE(r.conflicts.isEmpty());
+  EXPECT_EQ(r.merged.value("MAIL"), "t@x");
+  EXPECT_EQ(r.merged.value("NAME"), "이");
+  r = RecordMerge::Merge(base, mine, theirs, {"SEARCH"}, {{"MAIL", MergeSide::Mine}});
+  EXPECT_EQ(r.merged.value("MAIL"), "m@x");
+}
+
+// On a table: the pending assignments become the merge (memo included),
+// and the derived fields are worked out again from the merged record.
+TEST(RecordMergeTest, ApplyLeavesOnlyTheChangedFieldsPendingAndReworksDerivedOnes) {
+  TempDataFolder folder;
+  Dataset mine, other;
+  ASSERT_TRUE(OpenCustomerTable(xDataPath(), mine, true, false).ok);
+  ASSERT_TRUE(mine.appendBlank().ok);
+  ASSERT_TRUE(mine.setText("SLM05", "         1").ok);
+  ASSERT_TRUE(mine.setText("SLM01", "홍길동").ok);
+  ASSERT_TRUE(mine.setText("SLM18", "old@x").ok);
+  ASSERT_TRUE(mine.setMemo("SLM88", "처음 메모").ok);
+  ASSERT_TRUE(mine.unlockRecord().ok && mine.commit().ok);
+
+  RecordMerge merge;
+  merge.read(mine);  // F3
+  merge.setDerived({"SLM65"}, [&mine] { return mine.setText("SLM65", mine.text("SLM01") + "," + mine.text("SLM12")); });
+
+  // Another user saves the mobile and the memo meanwhile.
+  ASSERT_TRUE(OpenCustomerTable(xDataPath(), other, true, false).ok);
+  ASSERT_TRUE(other.first().ok && other.lockRecord().ok);
+  ASSERT_TRUE(other.setText("SLM12", "010-9999-0000").ok);
+  ASSERT_TRUE(other.setMemo("SLM88", "다른 PC의 메모").ok);
+  ASSERT_TRUE(other.unlockRecord().ok && other.commit().ok);
+
+  // This user saves the whole card as the window holds it, name changed.
+  ASSERT_TRUE(mine.lockRecord().ok);
+  const RecordMerge::Values theirs = RecordMerge::Read(mine);
+  ASSERT_TRUE(mine.setText("SLM01", "홍길순").ok);
+  ASSERT_TRUE(mine.setText("SLM12", "").ok);
+  ASSERT_TRUE(mine.setText("SLM18", "old@x").ok);
+  ASSERT_TRUE(mine.setMemo("SLM88", "처음 메모").ok);
+  QStringList conflicts;
+  ASSERT_TRUE(merge.apply(mine, theirs, &conflicts).ok);
+  EXPECT_TRUE(conflicts.isEmpty());
+  ASSERT_TRUE(mine.unlockRecord().ok && mine.commit().ok);
+
+  ASSERT_TRUE(other.refresh().ok);
+  EXPECT_EQ(other.text("SLM01"), "홍길순");
+  EXPECT_EQ(other.text("SLM12"), "010-9999-0000");
+  EXPECT_EQ(other.text("SLM18"), "old@x");
+  EXPECT_EQ(other.memo("SLM88"), "다른 PC의 메모");
+  EXPECT_EQ(other.text("SLM65"), "홍길순,010-9999-0000");
+
+  // Both change the e-mail: nothing pending, the field named.
+  ASSERT_TRUE(other.lockRecord().ok && other.setText("SLM18", "t@x").ok);
+  ASSERT_TRUE(other.unlockRecord().ok && other.commit().ok);
+  ASSERT_TRUE(mine.lockRecord().ok);
+  const RecordMerge::Values now = RecordMerge::Read(mine);
+  ASSERT_TRUE(mine.setText("SLM18", "m@x").ok);
+  ASSERT_TRUE(merge.apply(mine, now, &conflicts).ok);
+  EXPECT_EQ(conflicts, QStringList{"SLM18"});
+  EXPECT_EQ(mine.text("SLM18"), "t@x");
+  ASSERT_TRUE(mine.unlockRecord().ok);
+}
+
+TEST(RecordMergeTest, TheQuestionNamesTheFields) {
+  const QString q = xMergeConflictQuestion({"이메일", "휴대폰1"});
+  EXPECT_TRUE(q.contains("이메일, 휴대폰1")) << q.toStdString();
+  EXPECT_TRUE(q.contains("다른 PC")) << q.toStdString();
+}
+
+}  // namespace
