@@ -9,6 +9,7 @@
 #include "apps/orvane/mainwindow/ProgramServices.h"
 #include "apps/orvane/mainwindow/WorkWindows.h"
 #include "library/ui/ApplicationKit.h"
+#include "shell/admin/TFormSLLogin.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ int main(int argc, char* argv[]) {
 
   QCoreApplication::setApplicationName(QStringLiteral("안경점관리"));
   InstallOrvaneServices();
+  // Rights in use: the user logs in before any window opens.
+  if (!TFormSLLogin::Run()) return 0;
   FormMainAN = new TFormMainAN();
   CreateWorkWindows();
   FormMainAN->show();
