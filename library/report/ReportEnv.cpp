@@ -35,6 +35,8 @@ QString WorkFile() { return Paths::Resolve(Paths::Join(DocFolder(), "VORNIK.TXT"
 
 void Message(const QString& text) { xMessage(text); }
 
+bool Ask(const QString& text) { return xMessageYN(text); }
+
 int ToInt(const QString& text, bool* ok) { return xToInt(text, ok); }
 
 void OpenInTextEditor(const QString& path) { xEditTextFile(path); }

@@ -28,6 +28,8 @@ QString WorkFile();
 // Shows a message in the system's message box ("\r" starts a new line);
 // tests capture it with MessageCapture (library/ui/Message.h).
 void Message(const QString& text);
+// Asks a yes/no question in the system's question box; true for yes.
+bool Ask(const QString& text);
 
 // The lenient integer of typed text ("2,500" -> 2500, "12.7" -> 12,
 // "a12" -> 12, "" -> 0). A value that does not fit in 32 bits gives 0 with

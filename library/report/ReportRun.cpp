@@ -1,5 +1,7 @@
 #include "library/report/ReportRun.h"
 
+#include <QDir>
+
 #include "library/report/ReportEnv.h"
 #include "library/report/TxPrtOn.h"
 #include "library/report/windows/FormPrtBoard.h"
@@ -49,6 +51,10 @@ QString TextFileNotice(const QString& fileName) {
          fileName;
 }
 
+QString PdfFileNotice(const QString& fileName) {
+  return QStringLiteral("PDF 파일로 저장하였습니다: %1\r지금 열어 보시겠습니까 ?").arg(QDir::toNativeSeparators(fileName));
+}
+
 ReportRun::ReportRun(TxPrtOn& prt, QString title, QString reportName, QString workFile)
     : prt_(prt), title_(std::move(title)), reportName_(std::move(reportName)), workFile_(std::move(workFile)) {}
 
@@ -91,7 +97,10 @@ void ReportRun::CloseOutput() {
   }
   const QString& target = prt_.Target;
   if (target == QStringLiteral("PRT")) {
-    if (!prt_.PdfFileName().isEmpty()) ReportEnv::OpenWithDesktop(prt_.PdfFileName());
+    // A print to the PDF writer says in one line where the file went; the
+    // desktop's opener is one answer away.
+    if (!prt_.PdfFileName().isEmpty() && ReportEnv::Ask(PdfFileNotice(prt_.PdfFileName())))
+      ReportEnv::OpenWithDesktop(prt_.PdfFileName());
   } else if (target == QStringLiteral("SCR")) {
     ReportViewers::ShowPreview(workFile_, prt_.PageNo);
   } else if (target == QStringLiteral("TXT")) {

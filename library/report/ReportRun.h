@@ -36,6 +36,9 @@ void ShowSpreadsheetExport(const QString& exportName, const QString& rowFile);
 
 // The notice shown after a "TXT" run, followed by the file name.
 QString TextFileNotice(const QString& fileName);
+// The line after a print to the PDF writer: where the file is, and the
+// question whether to open it now.
+QString PdfFileNotice(const QString& fileName);
 
 // Hands a report driver's page settings (font, lines and characters per
 // inch, margins, orientation, the range dialog's pins) to the engine.

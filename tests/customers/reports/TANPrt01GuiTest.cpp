@@ -138,6 +138,7 @@ TEST(TANPrt01, CardGoesToThePrinterAsAPdfPage) {
   shop.open(anm, OpenCustomerTable);
   OnCustomer(anm, "         1");
   ReportShop::answer("ButtonPrint");
+  shop.messages.answerNext(true);  // open the PDF when told where it went
   RunCustomerCards(anm, false);
   ASSERT_EQ(shop.opened().size(), 1);
   const QString text = PdfLayoutText(shop.opened()[0]);

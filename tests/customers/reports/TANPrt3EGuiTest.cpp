@@ -121,6 +121,7 @@ TEST(TANPrt3E, PrinterTargetWritesTheReceiptToAPdf) {
   shop.open(ans, OpenVisitTable);
   OnVisit(ans, 1);
   ReportShop::answer("ButtonPrint");
+  shop.messages.answerNext(true);  // open the PDF when told where it went
   RunVisitReceipt(ans, false, U8("접수증인쇄"));
   ASSERT_EQ(shop.opened().size(), 1);
   const QString text = PdfLayoutText(shop.opened()[0]);

@@ -19,6 +19,7 @@ TEST(PrintRecording, SeesTheCellsOfATemplatePrint) {
   TestListReport report(customers);
   PrintRecording recording;
   ReportHome::answer("ButtonPrint");
+  home.messages.answerNext(true);  // open the PDF
   ASSERT_TRUE(report.Execute());
   ASSERT_EQ(home.opened().size(), 1);  // the PDF, for the user's eyes
 

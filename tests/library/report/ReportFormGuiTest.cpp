@@ -99,6 +99,7 @@ TEST(ReportForm, PrinterTargetPutsEachFormOnAPdfPage) {
   MemoryReportCursor customers = SampleCustomers();
   TestFormReport report(customers);
   ReportHome::answer("ButtonPrint");
+  home.messages.answerNext(true);  // open the PDF
   ASSERT_TRUE(report.Execute());
   ASSERT_EQ(home.opened().size(), 1);
   const QString pdf = home.opened()[0];
@@ -141,6 +142,7 @@ TEST(ReportForm, AutoStartPrintsWithoutTheUser) {
     ++printed;
     report.PrtOn->PrintAt(1, 1, customers.FieldText("SLM01"));
   };
+  home.messages.answerNext(true);  // open the PDF when told where it went
   report.Execute();  // the dialog runs its own loop and presses "인쇄시작[F5]"
   EXPECT_EQ(printed, 1);
   ASSERT_EQ(home.opened().size(), 1);

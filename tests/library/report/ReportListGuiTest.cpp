@@ -136,9 +136,14 @@ TEST(ReportList, APdfPrintedAgainTheSameDayNeverWritesOverTheEarlierOne) {
     TestListReport report(customers);
     report.title = QStringLiteral("run %1").arg(run);
     ReportHome::answer("ButtonPrint");
+    home.messages.answerNext(true);  // open it
     ASSERT_TRUE(report.Execute());
     ASSERT_EQ(home.opened().size(), run + 1);
     files << home.opened().last();
+    // One line says where it went, and the desktop's opener was a click away.
+    ASSERT_EQ(home.messages.count(), run + 1);
+    EXPECT_EQ(home.messages.shown().last().text.section('\r', 0, 0), "PDF 파일로 저장하였습니다: " + files.last());
+    EXPECT_TRUE(home.messages.shown().last().question);
     QFile f(files.last());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     contents << f.readAll();
@@ -153,11 +158,26 @@ TEST(ReportList, APdfPrintedAgainTheSameDayNeverWritesOverTheEarlierOne) {
   }
 }
 
+TEST(ReportList, APdfNotOpenedStaysWhereTheLineSaid) {
+  ReportHome home;
+  MemoryReportCursor customers = SampleCustomers();
+  TestListReport report(customers);
+  ReportHome::answer("ButtonPrint");
+  home.messages.answerNext(false);
+  ASSERT_TRUE(report.Execute());
+  EXPECT_TRUE(home.opened().isEmpty());
+  ASSERT_EQ(home.messages.count(), 1);
+  const QString file = home.messages.texts()[0].section('\r', 0, 0).section(": ", 1);
+  EXPECT_TRUE(file.endsWith("DOC/VORNIK-TESTLIST-24-03-05.PDF")) << file.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(file));
+}
+
 TEST(ReportList, PrinterTargetWritesThePdfWithAlignedColumns) {
   ReportHome home;
   MemoryReportCursor customers = SampleCustomers();
   TestListReport report(customers);
   ReportHome::answer("ButtonPrint");
+  home.messages.answerNext(true);  // open the PDF
   ASSERT_TRUE(report.Execute());
 
   ASSERT_EQ(home.opened().size(), 1);
