@@ -39,7 +39,10 @@ TFormANGuestSort::TFormANGuestSort(QWidget* parent) : ModalDialog(parent) {
   outer->addLayout(buttons);
   connect(ok, &QPushButton::clicked, this, [this] { done(ModalResult::Ok); });
   xBindKey(this, QKeySequence(Qt::Key_F12), ok);
-  WindowStateKeeper::Install(this, QStringLiteral("ANGuestSort"), 300, 390);
+  // The picker is as large as its choices: a size kept from elsewhere
+  // never stretches it.
+  outer->setSizeConstraint(QLayout::SetFixedSize);
+  WindowStateKeeper::Install(this, QStringLiteral("ANGuestSort"), 300, 390)->setSizeable(0);
 }
 
 void TFormANGuestSort::showEvent(QShowEvent* event) {

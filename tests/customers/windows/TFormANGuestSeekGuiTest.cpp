@@ -22,6 +22,7 @@
 #include "customers/windows/TFormANGuestSort.h"
 #include "library/data/Openers.h"
 #include "library/settings/Folders.h"
+#include "library/settings/IniFile.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 
@@ -102,6 +103,19 @@ TEST_F(SmallWindowsTest, SortPickerSetsTheOrderAtOnceAndADigitCloses) {
   const qint64 top = tables.customers.integer("ANM15");
   ASSERT_TRUE(tables.customers.next().ok);
   EXPECT_GE(top, tables.customers.integer("ANM15"));
+}
+
+TEST_F(SmallWindowsTest, SortPickerIsAsLargeAsItsChoices) {
+  // A size kept by an earlier version does not stretch it.
+  IniFile(xLocalSettingsFile("SLPOSITION.INI")).writeString("ANGuestSort", "Width", "1200");
+  IniFile(xLocalSettingsFile("SLPOSITION.INI")).writeString("ANGuestSort", "Height", "900");
+  TFormANGuestSort sort;
+  sort.show();
+  EXPECT_EQ(sort.size(), sort.sizeHint());
+  EXPECT_LT(sort.width(), 600);
+  EXPECT_LT(sort.height(), 300);
+  for (QRadioButton* item : sort.findChildren<QRadioButton*>())
+    EXPECT_GE(item->width(), item->sizeHint().width()) << item->text().toStdString();
 }
 
 TEST_F(SmallWindowsTest, DuplicateListShowsTheNameHoldersAndReturnsTheChosenOne) {
