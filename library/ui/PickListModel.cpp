@@ -4,6 +4,19 @@
 
 #include "library/ui/GridLayout.h"
 #include "library/ui/PickListData.h"
+#include "library/ui/TxTable.h"
+
+namespace {
+
+// The heading of a list column: the list's own caption, not its code.
+QString ColumnCaption(const QString& column) {
+  if (column.compare(QLatin1String("SLB0211"), Qt::CaseInsensitive) == 0) return QStringLiteral("적요");
+  if (column.compare(QLatin1String("SLB0212"), Qt::CaseInsensitive) == 0) return QStringLiteral("구분");
+  const QString caption = TxTable::CaptionOf(column).trimmed();
+  return caption == QLatin1String("테이블") ? QStringLiteral("내용") : caption;
+}
+
+}  // namespace
 
 PickListModel::PickListModel(PickListData* data, QObject* parent) : QAbstractTableModel(parent), data_(data) {}
 
@@ -44,7 +57,7 @@ QVariant PickListModel::data(const QModelIndex& index, int role) const {
 
 QVariant PickListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal) return QAbstractTableModel::headerData(section, orientation, role);
-  if (role == Qt::DisplayRole || role == GridRoles::FieldName)
-    return section == 0 ? QStringLiteral("SEQ") : data_->columns().value(section - 1);
+  if (role == GridRoles::FieldName) return section == 0 ? QStringLiteral("SEQ") : data_->columns().value(section - 1);
+  if (role == Qt::DisplayRole) return section == 0 ? QStringLiteral("순번") : ColumnCaption(data_->columns().value(section - 1));
   return QVariant();
 }

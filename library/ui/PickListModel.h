@@ -1,5 +1,7 @@
 // The grid model of a pick list: "SEQ" (the record number right-aligned in
-// four characters, on yellow) and the list's column(s), read-only.
+// four characters, on yellow) and the list's column(s), read-only. The
+// headings are words ("순번", the list's caption), the field names stay
+// behind GridRoles::FieldName.
 // User-interface thread only.
 #pragma once
 

@@ -126,3 +126,11 @@ TEST_F(Picker, SpaceMarksSeveralEntries) {
   EXPECT_EQ(picker->helpText(), QStringLiteral("렌즈 교환"));
   EXPECT_EQ(picker->result(), 1);
 }
+
+TEST_F(Picker, TheHeadingsAreWordsNotFieldCodes) {
+  MakePickListTable(folder.path(), 2, {{"SLM04", {QStringLiteral("일반")}}});
+  open("SLM04");
+  const QAbstractItemModel* m = grid->model();
+  EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "순번");
+  EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "분류");
+}
