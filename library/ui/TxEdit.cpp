@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "library/text/Cp949.h"
 #include "library/ui/Message.h"
 #include "library/ui/UiFonts.h"
@@ -274,6 +276,7 @@ void TxEdit::onTextEdited(const QString& text) {
     refused = true;
     QApplication::beep();
   } else if (maxLength_ > 0 && Cp949::ByteLength(text) > maxLength_) {
+    if (fitPastedText(text)) return;
     refused = true;
     QApplication::beep();
   }
@@ -288,6 +291,37 @@ void TxEdit::onTextEdited(const QString& text) {
   updating_ = false;
   setModified(modified);
   if (Cp949::Unmappable(text) >= 0) refuseUnmappable(text);
+}
+
+bool TxEdit::fitPastedText(const QString& text) {
+  // What was put in lies between what stayed of the old text's start and
+  // of its end.
+  const QString& back = lastAccepted_;
+  const qsizetype pre = CommonPrefix(back, text);
+  qsizetype suf = 0;
+  while (suf < back.size() - pre && suf < text.size() - pre && back[back.size() - 1 - suf] == text[text.size() - 1 - suf])
+    ++suf;
+  const QString inserted = text.mid(pre, text.size() - pre - suf);
+  if (inserted.size() < 2) return false;  // one typed character: refused as before
+  const QString head = text.left(pre);
+  const QString tail = text.right(suf);
+  const qsizetype room = maxLength_ - Cp949::ByteLength(head) - Cp949::ByteLength(tail);
+  const QString fitted = Cp949::LeftBytes(inserted, std::max<qsizetype>(room, 0));
+  const bool modified = isModified() || !fitted.isEmpty();
+  updating_ = true;
+  QLineEdit::setText(head + fitted + tail);
+  setCursorPosition(static_cast<int>(pre + fitted.size()));
+  lastAccepted_ = head + fitted + tail;
+  updating_ = false;
+  setModified(modified);
+  const QString message =
+      QStringLiteral("붙여넣은 내용이 이 칸에 들어갈 길이(%1바이트, 한글 %2자)보다 길어 앞부분만 넣었습니다.")
+          .arg(maxLength_)
+          .arg(maxLength_ / 2);
+  QApplication::beep();
+  emit inputRefused(message);
+  xMessage(message);
+  return true;
 }
 
 // ------------------------------------------------------------ checks

@@ -13,7 +13,8 @@
 //    loses the focus.
 //
 // Lengths count CP949 bytes: MaxLength of a plain field is a byte count, a
-// Korean syllable fills two positions of a mask and is never split. A
+// Korean syllable fills two positions of a mask and is never split. A paste
+// longer than the field is cut on a character boundary, with a message. A
 // character CP949 cannot hold is refused with a message (xMessage), as are
 // letters in a number field and digits beyond its format (with a beep).
 //
@@ -115,6 +116,10 @@ class TxEdit : public QLineEdit {
   void showMasked(int caret);
   void placeCaret(int pos);
   void selection(int* start, int* end) const;
+  // A paste (or drop) longer than MaxLength: the inserted text is cut on a
+  // character boundary to fit and the user is told. False for a single
+  // typed character, which is refused as before.
+  bool fitPastedText(const QString& text);
   void typeMasked(const QString& chars);
   void eraseMasked(bool backspace);
   void cutMasked();

@@ -261,6 +261,39 @@ TEST_F(TxEditForm, PlainMaxLengthCountsCp949Bytes) {
   EXPECT_EQ(second->text(), QStringLiteral("가나a"));
 }
 
+TEST_F(TxEditForm, AnOverLongPasteIsCutOnACharacterBoundaryAndSaysSo) {
+  struct Case {
+    const char* before;
+    int caret;
+    const char* clip;
+    const char* after;
+  } const cases[] = {
+      {"", 0, "가나다라마바", "가나다라"},  // 8 bytes of 9: the fifth syllable would split
+      {"ab", 2, "가나다라마", "ab가나다"},  // the room left after what is there
+      {"ab", 1, "cdefghijk", "acdefghib"},  // put in the middle, the end kept
+  };
+  second->setMaxLength(9);
+  for (const Case& c : cases) {
+    messages.clear();
+    second->setText(QString::fromUtf8(c.before));
+    enterByMouse(second);
+    second->setCursorPosition(c.caret);
+    QApplication::clipboard()->setText(QString::fromUtf8(c.clip));
+    QTest::keySequence(second, QKeySequence::Paste);
+    EXPECT_EQ(second->text(), QString::fromUtf8(c.after)) << c.clip;
+    ASSERT_EQ(messages.count(), 1) << c.clip;
+    EXPECT_TRUE(messages.texts()[0].contains("9바이트")) << messages.texts()[0].toStdString();
+    EXPECT_LE(Cp949::ByteLength(second->text()), 9);
+  }
+  // A paste that fits says nothing.
+  messages.clear();
+  second->setText(QString());
+  QApplication::clipboard()->setText("short");
+  QTest::keySequence(second, QKeySequence::Paste);
+  EXPECT_EQ(second->text(), "short");
+  EXPECT_EQ(messages.count(), 0);
+}
+
 TEST_F(TxEditForm, CharactersCp949CannotHoldAreRefusedWithAMessage) {
   const QString alien = QStringLiteral("ğ");
   ASSERT_GE(Cp949::Unmappable(alien), 0);
