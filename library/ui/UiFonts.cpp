@@ -1,7 +1,11 @@
 #include "library/ui/UiFonts.h"
 
 #include <QFontDatabase>
+#include <QListView>
 #include <QStringList>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextEdit>
 
 namespace UiFonts {
 
@@ -23,6 +27,21 @@ QString ScreenFamily(const QString& storedName) {
                                     QStringLiteral("BatangChe"), QStringLiteral("GungsuhChe")};
   if (fixed.contains(name, Qt::CaseInsensitive)) return FixedFamily();
   return QStringLiteral("NanumGothic");
+}
+
+void SpaceLines(QListView* list) {
+  if (list) list->setSpacing(2);
+}
+
+void SetSpacedText(QTextEdit* view, const QString& text) {
+  if (!view) return;
+  view->setPlainText(text);
+  QTextCursor all(view->document());
+  all.select(QTextCursor::Document);
+  QTextBlockFormat spaced;
+  spaced.setLineHeight(125, QTextBlockFormat::ProportionalHeight);
+  all.mergeBlockFormat(spaced);
+  view->document()->setModified(false);
 }
 
 }  // namespace UiFonts

@@ -16,6 +16,7 @@
 #include "library/settings/Rights.h"
 #include "library/text/TextFill.h"
 #include "library/ui/Message.h"
+#include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
 #include "platform/Paths.h"
 #include "shell/backup/BackupSettings.h"
@@ -75,6 +76,7 @@ void TFormSLBackHard::BuildUi() {
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("ListBoxFiles"));
   list_->setFont(FixedFont());
+  UiFonts::SpaceLines(list_);
   layout->addWidget(list_, 1);
 
   status_ = new QLabel(this);

@@ -4,10 +4,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "library/report/PageFile.h"
@@ -50,10 +50,11 @@ TFormPrtBoard::TFormPrtBoard(QWidget* parent) : QDialog(parent) {
   QPushButton* large = button("ButtonLarge", QStringLiteral("크게"));
   QPushButton* done = button("ButtonDone", QStringLiteral("작업완료[Esc]"));
 
-  memo_ = new QPlainTextEdit(this);
+  memo_ = new QTextEdit(this);
   memo_->setObjectName(QStringLiteral("MemoPage"));
   memo_->setReadOnly(true);
-  memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo_->setLineWrapMode(QTextEdit::NoWrap);
+  memo_->setAcceptRichText(false);
   memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   root->addWidget(memo_, 1);
@@ -86,7 +87,7 @@ void TFormPrtBoard::ShowPage(int n) {
   n = std::clamp(n, 1, std::max(1, PageCount));
   current_ = n;
   indicator_->setText(QStringLiteral("Page: %1 / %2").arg(n).arg(PageCount));
-  memo_->setPlainText(n - 1 < pages_.size() ? pages_.at(n - 1).join(u'\n') : QString());
+  UiFonts::SetSpacedText(memo_, n - 1 < pages_.size() ? pages_.at(n - 1).join(u'\n') : QString());
   if (scroll_->value() != n) scroll_->setValue(n);
 }
 

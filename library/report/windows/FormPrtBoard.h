@@ -16,7 +16,7 @@
 #include <QStringList>
 
 class QLabel;
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 class QScrollBar;
 
@@ -52,7 +52,7 @@ class TFormPrtBoard : public QDialog {
   int textSize_ = 9;
   QScrollBar* scroll_ = nullptr;
   QLabel* indicator_ = nullptr;
-  QPlainTextEdit* memo_ = nullptr;
+  QTextEdit* memo_ = nullptr;
 };
 
 // Shows the preview of `pageFile` (a run of `pageCount` pages) modally.

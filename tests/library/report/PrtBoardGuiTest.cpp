@@ -1,5 +1,6 @@
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -33,7 +34,7 @@ TEST(PrtBoard, ShowsPagesAndMovesBetweenThem) {
   board.PageCount = 3;
   board.show();
   QLabel* indicator = board.findChild<QLabel*>("LabelPage");
-  QPlainTextEdit* memo = board.findChild<QPlainTextEdit*>("MemoPage");
+  QTextEdit* memo = board.findChild<QTextEdit*>("MemoPage");
   QScrollBar* scroll = board.findChild<QScrollBar*>("ScrollBarPage");
   ASSERT_TRUE(indicator && memo && scroll);
   EXPECT_EQ(board.windowTitle(), U8(" 미리보기"));
@@ -58,13 +59,29 @@ TEST(PrtBoard, ShowsPagesAndMovesBetweenThem) {
   EXPECT_EQ(scroll->value(), 1);
 }
 
+TEST(PrtBoard, LinesOfAPageDoNotTouch) {
+  QTemporaryDir dir;
+  TFormPrtBoard board;
+  board.PageFile = ThreePages(dir);
+  board.PageCount = 3;
+  board.show();
+  QTextEdit* memo = board.findChild<QTextEdit*>("MemoPage");
+  for (const char* button : {"ButtonSmaller", "ButtonNormal", "ButtonLarge"}) {
+    board.findChild<QPushButton*>(button)->click();
+    board.findChild<QPushButton*>("ButtonLastPage")->click();
+    const QTextBlock first = memo->document()->firstBlock();
+    const int pitch = memo->cursorRect(QTextCursor(first.next())).top() - memo->cursorRect(QTextCursor(first)).top();
+    EXPECT_GE(pitch, QFontMetrics(memo->font()).height() + 1) << button;
+  }
+}
+
 TEST(PrtBoard, TextSizesAndTheFixedPitchFont) {
   QTemporaryDir dir;
   TFormPrtBoard board;
   board.PageFile = ThreePages(dir);
   board.PageCount = 3;
   board.show();
-  QPlainTextEdit* memo = board.findChild<QPlainTextEdit*>("MemoPage");
+  QTextEdit* memo = board.findChild<QTextEdit*>("MemoPage");
   EXPECT_EQ(memo->font().family(), kReportFontFamily);
   struct Case {
     const char* button;

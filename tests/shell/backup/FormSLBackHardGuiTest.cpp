@@ -57,6 +57,9 @@ TEST_F(RestoreGui, F5ListsTheArchiveAndF12RestoresIt) {
   auto* list = dialog.findChild<QListWidget*>(QStringLiteral("ListBoxFiles"));
   ASSERT_GT(list->count(), 10);
   EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("ANM.DBF           ")));
+  // The rows do not touch each other.
+  EXPECT_GE(list->visualItemRect(list->item(1)).top() - list->visualItemRect(list->item(0)).top(),
+            QFontMetrics(list->font()).height() + 2);
   EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("LabelStatus"))->text(), archive_);
   EXPECT_TRUE(restore->isEnabled());
 
