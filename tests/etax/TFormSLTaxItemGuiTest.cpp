@@ -17,6 +17,7 @@
 #include "etax/TFormSLTaxItem.h"
 #include "etax/logic/TaxSettings.h"
 #include "library/data/Openers.h"
+#include "library/dates/Dates.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "platform/Clock.h"
@@ -313,6 +314,33 @@ TEST_F(TFormSLTaxItemGui, CopyOfAnEarlierBuyerSaysWhenTheSearchIsNotThereAndCopi
   form->findChild<QPushButton*>("BitBtnCopyTax")->click();
   EXPECT_EQ(edit(form.get(), "xEditSLTax05")->text(), "한빛");
   EXPECT_EQ(edit(form.get(), "xEditName01")->text(), "");
+}
+
+TEST_F(TFormSLTaxItemGui, EnterInAnEmptyIssueDateOpensTheCalendarAndItemsTakeTheIssueDate) {
+  MessageCapture messages;
+  int asked = 0;
+  xSetDatePicker([&](QDate* picked) {
+    ++asked;
+    *picked = QDate(2026, 11, 30);
+    return true;
+  });
+  auto form = open("신규");
+  TxEdit* date = edit(form.get(), "xEditSLTax02");
+  date->setFocus();
+  date->setText("");
+  EXPECT_EQ(date->text(), "    .  .  ");
+  QTest::keyClick(date, Qt::Key_Return);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(date->text(), "2026.11.30");
+  QTest::keyClick(date, Qt::Key_Return);  // a filled date only moves on
+  EXPECT_EQ(asked, 1);
+  // Leaving an item with a blank line date fills it in.
+  TxEdit* item = edit(form.get(), "xEditName03");
+  item->setFocus();
+  item->setText("테");
+  edit(form.get(), "xEditSpec03")->setFocus();
+  EXPECT_EQ(edit(form.get(), "xEditDate03")->text(), "2026.11.30");
+  xSetDatePicker({});
 }
 
 }  // namespace

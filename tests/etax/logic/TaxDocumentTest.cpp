@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "../../library/support/EarlierKit.h"
 #include "../../library/support/TempDataFolder.h"
 #include "etax/logic/TaxDocument.h"
 #include "etax/logic/TaxSettings.h"
@@ -360,6 +361,34 @@ TEST_F(TaxDocumentTest, ABlankKindOfNumberReadsAsManagementNumber) {
   ASSERT_TRUE(tax_.setText("SLTAX22", "").ok);
   ASSERT_TRUE(tax_.unlockRecord().ok && tax_.commit().ok);
   EXPECT_FALSE(ReadHeader(tax_).companyNo);
+}
+
+// A data folder of the earlier kit, whose tax tables held only a few
+// narrow fields, works with documents once the kit has fitted it.
+TEST_F(TaxDocumentTest, TablesOfAnEarlierKitTakeDocumentsAfterTheKitFitsThem) {
+  tax_.close();
+  lines_.close();
+  earlier_kit::LayOutEarlierTables(folder_.data());
+  ASSERT_FALSE(OpenSLTAXTable(xDataPath(), tax_, false, false).ok) << "an earlier table is refused";
+  ASSERT_TRUE(xMakeDataFolder(folder_.data(), QString()).ok);
+  ASSERT_TRUE(OpenSLTAXTable(xDataPath(), tax_, false, false).ok);
+  ASSERT_TRUE(OpenSLTAXBTable(xDataPath(), lines_, false, false).ok);
+  ASSERT_TRUE(tax_.setOrder("SLTAX01").ok);
+  ASSERT_TRUE(lines_.setOrder("SLTAXB01").ok);
+  EXPECT_EQ(tax_.countVisible(), earlier_kit::kRecords);
+  // Every earlier record is kept.
+  for (const char* table : {"SLTAX.DBF", "SLTAXB.DBF"}) {
+    const TableLayout* earlier = nullptr;
+    static const std::vector<TableLayout> layouts = earlier_kit::EarlierLayouts();
+    for (const TableLayout& t : layouts)
+      if (t.fileName == QLatin1String(table)) earlier = &t;
+    ASSERT_NE(earlier, nullptr);
+    EXPECT_EQ(earlier_kit::MissingValues(folder_.data(), *earlier), std::vector<std::string>()) << table;
+  }
+  const SaveOutcome o = SaveNew(Doc("2026-00001", {"새 품목", "둘째"}));
+  ASSERT_TRUE(o.ok) << o.message.toStdString();
+  EXPECT_EQ(tax_.text("SLTAX05"), "한빛 상사");
+  EXPECT_EQ(StoredLines().filter("2026-00001").size(), 2);
 }
 
 // Two PCs save new documents under the same proposed number at once: one
