@@ -11,7 +11,13 @@ DbResult StoreMailText(const QString& dataFolder, const QString& title, const QS
   return SaveMailText(table, true, {QString(), title, body});
 }
 
-DbResult SaveMailText(Dataset& table, bool add, const MailText& text) {
+namespace {
+const StoredTextFields kMailFields{QStringLiteral("MAILGRP"), QStringLiteral("MAILMSG"), QStringLiteral("MAILMEM")};
+}  // namespace
+
+DbResult SaveMailText(Dataset& table, bool add, const MailText& text) { return SaveStoredText(table, add, kMailFields, text); }
+
+DbResult SaveStoredText(Dataset& table, bool add, const StoredTextFields& fields, const MailText& text) {
   // Text the table cannot hold is refused before a record is appended, so
   // no blank record is left behind.
   for (const QString& value : {text.group, text.title, text.body}) {
@@ -22,12 +28,11 @@ DbResult SaveMailText(Dataset& table, bool add, const MailText& text) {
   }
   DbResult r = add ? table.appendBlank() : table.lockRecord();
   if (!r.ok) return r;
-  for (const auto& [field, value] : {std::pair{QStringLiteral("MAILGRP"), text.group},
-                                     std::pair{QStringLiteral("MAILMSG"), text.title}}) {
+  for (const auto& [field, value] : {std::pair{fields.group, text.group}, std::pair{fields.title, text.title}}) {
     r = table.setText(field, value);
     if (!r.ok) break;
   }
-  if (r.ok) r = table.setMemo(QStringLiteral("MAILMEM"), text.body);
+  if (r.ok) r = table.setMemo(fields.body, text.body);
   if (!r.ok) {
     table.cancel();
     table.unlockRecord();
@@ -38,10 +43,11 @@ DbResult SaveMailText(Dataset& table, bool add, const MailText& text) {
   return r;
 }
 
-MailText CurrentMailText(const Dataset& table) {
+MailText CurrentMailText(const Dataset& table) { return CurrentStoredText(table, kMailFields); }
+
+MailText CurrentStoredText(const Dataset& table, const StoredTextFields& fields) {
   if (!table.isOpen() || table.eof()) return {};
-  return {table.text(QStringLiteral("MAILGRP")).trimmed(), table.text(QStringLiteral("MAILMSG")).trimmed(),
-          table.memo(QStringLiteral("MAILMEM"))};
+  return {table.text(fields.group).trimmed(), table.text(fields.title).trimmed(), table.memo(fields.body)};
 }
 
 DbResult DeleteMailText(Dataset& table) {

@@ -30,5 +30,17 @@ DbResult SaveMailText(Dataset& table, bool add, const MailText& text);
 // empty at the end of the table.
 MailText CurrentMailText(const Dataset& table);
 
+// The same for any table of stored texts (the text-message texts of
+// SLSMS.DBF: SMSGRP, SMSMSG, SMSMEM): the names of its group, one-line and
+// body fields. Text the table cannot hold is refused before anything is
+// written; character fields are cut on a character boundary.
+struct StoredTextFields {
+  QString group;
+  QString title;
+  QString body;
+};
+DbResult SaveStoredText(Dataset& table, bool add, const StoredTextFields& fields, const MailText& text);
+MailText CurrentStoredText(const Dataset& table, const StoredTextFields& fields);
+
 // Marks the current record deleted and commits.
 DbResult DeleteMailText(Dataset& table);

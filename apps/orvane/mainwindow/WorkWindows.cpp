@@ -18,6 +18,7 @@
 #include "etax/TFormSLECash.h"
 #include "etax/TFormSLTaxBaro.h"
 #include "etax/TFormSLTaxMain.h"
+#include "messaging/SmsSendWindows.h"
 #include "messaging/TFormDMMake.h"
 #include "messaging/TFormSLMailSend.h"
 #include "tools/TFormCoinMain.h"
@@ -64,8 +65,8 @@ void CreateWorkWindows() {
   // FormSLSmsNamooCall, FormSLSmsSuremCall, FormSLQuickPrt, FormSLTaxMain,
   // FormSLSmsMSoftCall, FormSLTaxPri, FormSLSmsMunjane, FormSLMemoScan,
   // FormSLECash, FormSLECashPri, FormZipMain, FormSLTaxBaro.
-  // The text-message providers' sending windows and the tax-document print
-  // windows come with their subsystems (they are reached only through them).
+  // The tax-document print windows come with their subsystem (they are
+  // reached only through it).
   // Pattern: Create(FormANGuest);
   Create(FormANGuest);
   Create(FormANGuestRep);
@@ -83,7 +84,11 @@ void CreateWorkWindows() {
   Create(FormSLMailSend);
   Create(FormSLImage);
   Create(FormANSalesData);
+  Create(FormSLSmsNamooCall);
+  Create(FormSLSmsSuremCall);
   Create(FormSLTaxMain);
+  Create(FormSLSmsMSoftCall);
+  Create(FormSLSmsMunjane);
   Create(FormSLMemoScan);
   Create(FormSLECash);
   Create(FormZipMain);

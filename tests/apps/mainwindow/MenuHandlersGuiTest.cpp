@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 #include "../../library/support/TempDataFolder.h"
@@ -28,7 +30,9 @@
 #include "library/settings/Rights.h"
 #include "library/ui/Message.h"
 #include "messaging/TFormDMMake.h"
+#include "messaging/SmsSendWindows.h"
 #include "messaging/TFormSLMailSend.h"
+#include "messaging/sms/SmsProvider.h"
 #include "platform/Clock.h"
 #include "tools/TFormCoinMain.h"
 #include "tools/TFormSLFront.h"
@@ -237,8 +241,16 @@ TEST_F(MainMenu, OutsideProgramsAndPages) {
   EXPECT_EQ(launcher.requests().size(), 1);
   EXPECT_EQ(capture.count(), 1);
   EXPECT_TRUE(capture.texts().value(0).startsWith(u("발신자표시 프로그램 Ringwatch.EXE")));
+  // The text-message entry opens this PC's send window (Munjane on a PC that
+  // never saved its settings), empty, and the window logs in to its service.
+  SmsProviderCapture service;
   run("MenuSLArreo");
-  EXPECT_EQ(capture.texts().value(1), u("문자 전송 기능이 아직 준비되지 않았습니다."));
+  ASSERT_NE(FormSLSmsMunjane, nullptr);
+  EXPECT_TRUE(FormSLSmsMunjane->isVisible());
+  EXPECT_EQ(FormSLSmsMunjane->findChild<QLineEdit*>("xEditTo")->text(), "");
+  EXPECT_EQ(service.whats(), QStringList({"Login", "ReadBalance"}));
+  EXPECT_EQ(capture.count(), 1);
+  FormSLSmsMunjane->hide();
 }
 
 // With a data folder, so that the customer window comes up.

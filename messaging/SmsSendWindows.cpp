@@ -1,0 +1,39 @@
+#include "messaging/SmsSendWindows.h"
+
+TFormSLSmsSuremCall* FormSLSmsSuremCall = nullptr;
+TFormSLSmsNamooCall* FormSLSmsNamooCall = nullptr;
+TFormSLSmsMSoftCall* FormSLSmsMSoftCall = nullptr;
+TFormSLSmsMunjane* FormSLSmsMunjane = nullptr;
+
+SmsWindowDesign xSmsWindowDesign(SmsService service) {
+  using Kept = SmsWindowDesign::Kept;
+  // service, object name, caption, address in caption, packed counter, red
+  // from, radios, title, picture, picture chooses kind, pack, kept,
+  // sentinel, switch section, narrow, wide, sender min, recipient digits,
+  // asks, dupe check box, progress, balance check, run pending, SMSMSG
+  // packed.
+  switch (service) {
+    case SmsService::SureM:
+      return {service, QStringLiteral("FormSLSmsSuremCall"), QStringLiteral(" 문자메시지-슈어엠 "), true, false, 89, true,
+              90, true, false, true, Kept::IniLines, QStringLiteral("ZQX"), QStringLiteral("SureM"), 0, 968, 1, true,
+              true, false, true, true, true, false};
+    case SmsService::Namoo:
+      return {service, QStringLiteral("FormSLSmsNamooCall"), QStringLiteral(" 문자메시지-나무넷 "), true, true, 81, false,
+              0, false, false, true, Kept::NamooStrings, QString(), QStringLiteral("Namoo"), 563, 766, 1, true,
+              false, true, true, false, false, true};
+    case SmsService::MSoft:
+      return {service, QStringLiteral("FormSLSmsMSoftCall"), QStringLiteral(" 문자메시지-엠소프트"), false, false, 91, true,
+              36, true, true, false, Kept::IniLines, QStringLiteral("ZQW"), QStringLiteral("MSoft"), 558, 759, 1, false,
+              true, false, true, true, true, true};
+    case SmsService::Munjane:
+      return {service, QStringLiteral("FormSLSmsMunjane"), QStringLiteral(" 문자메시지 ( 문자네2012 )"), false, false, 91,
+              true, 36, true, true, false, Kept::TextFile, QString(), QString(), 0, 968, 4, false, true, false, false,
+              true, true, true};
+  }
+  return {};
+}
+
+TFormSLSmsSuremCall::TFormSLSmsSuremCall(QWidget* parent) : SmsSendWindow(xSmsWindowDesign(SmsService::SureM), parent) {}
+TFormSLSmsNamooCall::TFormSLSmsNamooCall(QWidget* parent) : SmsSendWindow(xSmsWindowDesign(SmsService::Namoo), parent) {}
+TFormSLSmsMSoftCall::TFormSLSmsMSoftCall(QWidget* parent) : SmsSendWindow(xSmsWindowDesign(SmsService::MSoft), parent) {}
+TFormSLSmsMunjane::TFormSLSmsMunjane(QWidget* parent) : SmsSendWindow(xSmsWindowDesign(SmsService::Munjane), parent) {}

@@ -1,0 +1,91 @@
+// " 문자메시지 - 이모티콘": the stored text-message texts of SLSMS.DBF (data
+// folder) in group-then-text order, with the current text and the five after
+// it in six previews, for the send windows' "문장가져오기"; and
+// " 이모티콘-등록" (TFormSLSMSMsgGet), which adds or changes one text.
+//
+// The picker opens the table twice when shown (the list's cursor and the
+// previews') and closes both when it closes. "자료선택[F12]" or a double click
+// choose the current text (result 1); "작업완료[Esc]" closes without a choice.
+// ChosenText is the current text's full body when it closes. "신규입력[F2]",
+// "자료수정[F3]", "자료삭제[F4]" follow the rights to add, change and delete.
+// Positions are kept under "xSMSMessage" and "SMSMsgGet".
+//
+// Created per use, shown modally. User-interface thread only.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+#include "library/data/Dataset.h"
+#include "library/ui/ModalDialog.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+class TFormSLSMSMessage : public ModalDialog {
+  Q_OBJECT
+ public:
+  explicit TFormSLSMSMessage(QWidget* parent = nullptr);
+
+  QString ChosenText;
+
+  // Runs the add/edit dialog modally; tests replace it.
+  std::function<int(QDialog&)> RunDialog;
+
+  void AddText();     // F2
+  void ChangeText();  // F3
+  void DeleteText();  // F4
+  void Choose();      // F12
+  void GoToRow(int row);
+  int CurrentRow() const;
+  int RowCount() const { return static_cast<int>(recnos_.size()); }
+  QString PositionText() const;
+  // The six previews, first to last.
+  QStringList Previews() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void done(int result) override;
+
+ private:
+  void Reload(quint32 keep);
+  void ShowCurrent();
+  void EditText(bool add);
+
+  Dataset table_;
+  Dataset preview_;
+  QList<quint32> recnos_;
+  QTableWidget* list_;
+  QList<QPlainTextEdit*> previews_;
+  QLabel* position_;
+  QPushButton* add_;
+  QPushButton* rep_;
+  QPushButton* del_;
+};
+
+class TFormSLSMSMsgGet : public ModalDialog {
+  Q_OBJECT
+ public:
+  explicit TFormSLSMSMsgGet(QWidget* parent = nullptr);
+
+  QString Mode;              // "ADD" or "REP"
+  Dataset* Table = nullptr;  // the picker's open SLSMS.DBF, on the text to change
+
+  // "자료저장[F12]": writes the text (SMSMSG the non-empty lines joined by ",")
+  // and closes with result 1; a failure is shown and the dialog stays.
+  bool Save();
+  QLineEdit* GroupEdit() const { return group_; }
+  QPlainTextEdit* Editor() const { return body_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QLineEdit* group_;
+  QPlainTextEdit* body_;
+};

@@ -1,0 +1,359 @@
+// The send windows: counter, kept message, exclusion, address book, the
+// send checks and the group send, each through the scripted service.
+#include "messaging/SmsSendWindows.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include "../library/support/TempDataFolder.h"
+#include "library/data/Openers.h"
+#include "library/settings/IniFile.h"
+#include "library/sheet/XlsxWriter.h"
+#include "library/ui/Message.h"
+#include "messaging/TFormSLSMSExcel.h"
+#include "messaging/TxSMS.h"
+#include "messaging/sms/SmsProvider.h"
+#include "messaging/sms/SmsWindowLogic.h"
+
+namespace {
+
+void WriteSms(TempProgramFolder& folder, const QString& key, const QString& value) {
+  QDir().mkpath(folder.file(QStringLiteral("LOG")));
+  IniFile ini(folder.file(QStringLiteral("LOG/SLUSER.INI")));
+  ASSERT_TRUE(ini.writeString(QStringLiteral("SMS"), key, value));
+}
+
+template <class T>
+T* child(QWidget& w, const char* name) {
+  T* c = w.findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(c, nullptr) << name;
+  return c;
+}
+
+SmsRecipients Block(const QStringList& phones, const QString& marks = QString()) {
+  SmsRecipients b;
+  for (int i = 0; i < phones.size(); ++i) {
+    SmsRecipient r;
+    r.Phone = phones[i];
+    r.Name = QStringLiteral("고객%1").arg(i + 1);
+    r.Mark = marks.isEmpty() ? QLatin1Char(' ') : marks.at(i);
+    if (r.Mark == QLatin1Char('*')) ++b.DupeCount;
+    b.Items.push_back(r);
+    ++b.Count;
+  }
+  return b;
+}
+
+struct CounterCase {
+  SmsService service;
+  int bytes;
+  const char* shown;
+  bool red;
+  bool mms;  // with radio buttons: MMS selected
+};
+
+class SmsCounter : public ::testing::TestWithParam<CounterCase> {};
+
+TEST_P(SmsCounter, TheCounterTurnsRedAndChoosesTheKindAtTheWindowsThreshold) {
+  TempProgramFolder folder;
+  SmsSendWindow window(xSmsWindowDesign(GetParam().service));
+  auto* memo = child<QPlainTextEdit>(window, "MemoMessage");
+  // Two-byte characters first, so a Korean text reaches the count too.
+  const int bytes = GetParam().bytes;
+  memo->setPlainText(QStringLiteral("가").repeated(10) + QStringLiteral("a").repeated(bytes - 20));
+  auto* counter = child<QLabel>(window, "LabelMessage");
+  EXPECT_EQ(counter->text(), QString::fromUtf8(GetParam().shown));
+  EXPECT_EQ(counter->property("red").toBool(), GetParam().red);
+  if (auto* mms = window.findChild<QRadioButton*>("RadioButtonMMS")) {
+    EXPECT_EQ(mms->isChecked(), GetParam().mms);
+    EXPECT_EQ(child<QRadioButton>(window, "RadioButtonSMS")->isChecked(), !GetParam().mms);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Thresholds, SmsCounter,
+                         ::testing::Values(CounterCase{SmsService::SureM, 88, "88", false, false},
+                                           CounterCase{SmsService::SureM, 89, "89", true, true},
+                                           CounterCase{SmsService::MSoft, 90, "90", false, false},
+                                           CounterCase{SmsService::MSoft, 91, "91", true, true},
+                                           CounterCase{SmsService::Munjane, 90, "90", false, false},
+                                           CounterCase{SmsService::Munjane, 91, "91", true, true},
+                                           CounterCase{SmsService::Namoo, 80, "80 / 80", false, false},
+                                           CounterCase{SmsService::Namoo, 81, "81 / 80", true, false}));
+
+TEST(SmsKeptMessage, LinesComeBackWithTheSentinelAndAtMost16Bytes) {
+  TempProgramFolder folder;
+  QDir().mkpath(folder.file(QStringLiteral("LOG")));
+  SmsProviderCapture service;
+  MessageCapture messages;
+  TFormSLSmsSuremCall window;
+  window.show();
+  child<QCheckBox>(window, "CheckBoxSave")->setChecked(true);
+  window.MessageEditor()->setPlainText(
+      QStringLiteral("abcdefghijklmnopqrst\n가나다라마바사아자차\n\n끝"));
+  child<QLineEdit>(window, "xEditHead")->setText(QStringLiteral("제목"));
+  window.close();
+  IniFile ini(folder.file(QStringLiteral("LOG/SLSMSMSG.INI")));
+  EXPECT_EQ(ini.readString("SMS", "SENDMESS000"), "/abcdefghijklmnopqrst");
+  EXPECT_EQ(ini.readString("SMS", "SENDMESS004"), "ZQX");
+  EXPECT_EQ(ini.readString("SureM", "UserSave"), "");  // the switches live in the string store
+  window.MessageEditor()->clear();
+  window.show();
+  // Sixteen bytes: 20 letters keep 16, ten Korean characters keep 8.
+  EXPECT_EQ(window.MessageEditor()->toPlainText(), QStringLiteral("abcdefghijklmnop\n가나다라마바사아\n\n끝"));
+  EXPECT_EQ(child<QLineEdit>(window, "xEditHead")->text(), "제목");
+  // An empty editor writes the sentinel at line 000: nothing comes back.
+  window.MessageEditor()->clear();
+  window.close();
+  EXPECT_EQ(ini.readString("SMS", "SENDMESS000"), "ZQX");
+  window.show();
+  EXPECT_EQ(window.MessageEditor()->toPlainText(), "");
+  // M-Soft ends its lines with its own sentinel in the same file.
+  TFormSLSmsMSoftCall msoft;
+  msoft.show();
+  child<QCheckBox>(msoft, "CheckBoxSave")->setChecked(true);
+  msoft.MessageEditor()->setPlainText(QStringLiteral("한 줄"));
+  msoft.close();
+  EXPECT_EQ(ini.readString("SMS", "SENDMESS001"), "ZQW");
+  msoft.MessageEditor()->clear();
+  msoft.show();
+  EXPECT_EQ(msoft.MessageEditor()->toPlainText(), "한 줄");
+  window.close();
+  msoft.close();
+}
+
+TEST(SmsKeptMessage, MunjaneKeepsItsMessageInATextFile) {
+  TempProgramFolder folder;
+  QDir().mkpath(folder.file(QStringLiteral("LOG")));
+  SmsProviderCapture service;
+  TFormSLSmsMunjane window;
+  window.show();
+  child<QCheckBox>(window, "CheckBoxSave")->setChecked(true);
+  window.MessageEditor()->setPlainText(QStringLiteral("안녕하세요 ?\n오늘 하루도 멋지게 보내세요 !"));
+  window.close();
+  EXPECT_EQ(folder.read(QStringLiteral("LOG/SLSMSMSG.TXT")),
+            Cp949::Encode(QStringLiteral("안녕하세요 ?\r\n오늘 하루도 멋지게 보내세요 !\r\n")));
+  window.MessageEditor()->clear();
+  window.show();
+  EXPECT_EQ(window.MessageEditor()->toPlainText(), QStringLiteral("안녕하세요 ?\n오늘 하루도 멋지게 보내세요 !"));
+  window.close();
+}
+
+TEST(SmsExclusion, ExcludingTwiceRestoresTheRecipient) {
+  TempProgramFolder folder;
+  SmsSendWindow window(xSmsWindowDesign(SmsService::MSoft));
+  window.TakeRecipients(Block({"010-1000-0001", "010-1000-0001"}, QStringLiteral(" *")));
+  auto* list = child<QListView>(window, "ListBoxNames");
+  list->setCurrentIndex(list->model()->index(1, 0));
+  window.ToggleExclusion();
+  EXPECT_EQ(window.Recipients().ExcludedCount, 1);
+  EXPECT_EQ(window.ListLines()[1].at(0), QLatin1Char('x'));
+  window.ToggleExclusion();
+  EXPECT_EQ(window.Recipients().ExcludedCount, 0);
+  EXPECT_EQ(window.ListLines()[1].at(0), QLatin1Char(' '));
+  EXPECT_EQ(window.Recipients().Items[1].Mark, QLatin1Char(' '));
+}
+
+class SmsGroupSend : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteSms(folder_, "User4ID", "shop");
+    WriteSms(folder_, "User4Pass", "pw");
+    service.balance = {2000, 20};  // 100 messages
+  }
+  TempProgramFolder folder_;
+ public:
+  SmsProviderCapture service;
+  MessageCapture messages;
+};
+
+TEST_F(SmsGroupSend, TheSummaryTellsDuplicatesAndFailuresAsTheSettingSays) {
+  struct Case {
+    const char* dupe;
+    int sent;
+    const char* second;
+  } cases[] = {{"Y", 2, "1개의 자료가 중복되어 발송에서 제외되었습니다"}, {"N", 3, ""}};
+  for (const Case& c : cases) {
+    WriteSms(folder_, "DUPE", c.dupe);
+    service.clear();
+    messages.clear();
+    service.failingRecipients = {QStringLiteral("010-1000-0002")};
+    TFormSLSmsMSoftCall window;
+    window.TakeRecipients(Block({"010-1000-0001", "010-1000-0002", "010-1000-0001", "010-1000-0003"},
+                                QStringLiteral("  *x")));
+    window.SetRecipientText(xSmsGroupText(4));
+    window.SetSenderText("02-123-4567");
+    window.SetMessageText(QStringLiteral(".NAME님 안녕하세요"));
+    window.show();
+    window.Send();
+    const std::vector<SmsMessage> sent = service.sent();
+    ASSERT_EQ(static_cast<int>(sent.size()), c.sent) << c.dupe;
+    EXPECT_EQ(sent[0].text, QStringLiteral("고객1님 안녕하세요"));
+    EXPECT_EQ(sent[0].sender, "021234567");
+    EXPECT_EQ(sent[0].recipient, "010-1000-0001");  // M-Soft sends the number as typed
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.texts()[0], QStringLiteral("SMS 전송을 완료하였습니다 ( %1 )\r%2\r1개의 자료가 전송시에 오류가 발생하였습니다\r"
+                                                  "성공여부는 [전송결과조회]에서 확인이 가능합니다")
+                                       .arg(c.sent)
+                                       .arg(QString::fromUtf8(c.second)));
+    window.close();
+  }
+}
+
+TEST_F(SmsGroupSend, AGroupLargerThanTheBalanceIsRefusedBeforeAnythingGoes) {
+  TFormSLSmsMSoftCall window;
+  QStringList phones;
+  for (int i = 0; i < 101; ++i) phones << QStringLiteral("010-2000-%1").arg(i, 4, 10, QLatin1Char('0'));
+  window.TakeRecipients(Block(phones));
+  window.SetRecipientText(xSmsGroupText(101));
+  window.SetSenderText("0212345678");
+  window.SetMessageText("hello");
+  window.show();
+  window.Send();
+  EXPECT_EQ(service.sent().size(), 0u);
+  EXPECT_EQ(messages.texts(), QStringList({QStringLiteral("단체발송 101건을 보내기에 잔액이 부족합니다\r잔액충전후 다시 보내거나 보낼 인원을 줄이셔야 합니다")}));
+  window.close();
+}
+
+TEST_F(SmsGroupSend, ALowerCaseNameMarkIsSentUnchanged) {
+  EXPECT_EQ(xSmsPersonalText(QStringLiteral(".name 님"), QStringLiteral("홍"), {}), QStringLiteral(".name 님"));
+  EXPECT_EQ(xSmsPersonalText(QStringLiteral(".NAME .name .DATE"), QStringLiteral(" 홍 "), QStringLiteral("3월")),
+            QStringLiteral("홍 홍 3월"));
+}
+
+struct CheckCase {
+  SmsService service;
+  const char* sender;
+  const char* recipient;
+  const char* message;
+  const char* shown;  // "" sent
+};
+
+class SmsSendChecks : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(SmsSendChecks, BadInputIsRefusedWithItsMessageAndNothingGoes) {
+  TempProgramFolder folder;
+  for (const char* key : {"UserSID", "UserSPass", "UserNID", "UserNPass", "User4ID", "User4Pass", "User5ID", "User5Pass"})
+    WriteSms(folder, key, "x");
+  SmsProviderCapture service;
+  MessageCapture messages;
+  SmsSendWindow window(xSmsWindowDesign(GetParam().service));
+  window.show();
+  window.SetSenderText(QString::fromUtf8(GetParam().sender));
+  window.SetRecipientText(QString::fromUtf8(GetParam().recipient));
+  window.SetMessageText(QString::fromUtf8(GetParam().message));
+  messages.clear();
+  window.Send();
+  const QString shown = QString::fromUtf8(GetParam().shown);
+  if (shown.isEmpty()) {
+    ASSERT_EQ(service.sent().size(), 1u);
+    EXPECT_EQ(service.sent()[0].text, QString::fromUtf8(GetParam().message));
+  } else {
+    EXPECT_EQ(service.sent().size(), 0u);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(shown)) << messages.texts()[0].toStdString();
+  }
+  window.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, SmsSendChecks,
+    ::testing::Values(CheckCase{SmsService::SureM, "", "010-1234-5678", "hi", "오류 : 보내는 사람 전화번호가 공백이면 안됩니다"},
+                      CheckCase{SmsService::SureM, "0212345678", "010-1234-5678", "", "오류 : 보낼 메시지가 공백이면 안됩니다"},
+                      CheckCase{SmsService::SureM, "0212345678", "010-123-45", "hi", "오류 : 받을사람 전화번호가 올바르지 않습니다"},
+                      CheckCase{SmsService::SureM, "0212345678", "010-1234-5678", "hi", ""},
+                      CheckCase{SmsService::Munjane, "123", "010-1234-5678", "hi",
+                                "오류 : 보내는 사람 전화번호를 4자리 이상 입력하세요"},
+                      CheckCase{SmsService::Munjane, "1234", "010-1234-5678", "hi", ""},
+                      CheckCase{SmsService::Munjane, "1234", "010-1234-5678", "웃음 😀", "메시지에 문자메시지로 보낼 수 없는 글자 \"😀\""}));
+
+TEST(SmsStandIn, AServiceWithoutAClientSaysSoEvenWhenAskedToSendAtOnce) {
+  TempProgramFolder folder;
+  WriteSms(folder, "User5ID", "shop");
+  WriteSms(folder, "User5Pass", "pw");
+  MessageCapture messages;
+  TFormSLSmsMunjane window;
+  window.SetSenderText("0212345678");
+  window.SetRecipientText("010-1234-5678");
+  window.SetMessageText("hi");
+  window.show();
+  EXPECT_EQ(messages.texts(), QStringList({xSmsNotAvailableText(SmsService::Munjane)}));
+  window.SendAtOnce();
+  EXPECT_EQ(messages.texts(), QStringList(2, xSmsNotAvailableText(SmsService::Munjane)));
+  window.close();
+}
+
+TEST(SmsStandIn, TheSilenceOfASendAtOnceLastsUntilTheNextShowing) {
+  TempProgramFolder folder;
+  WriteSms(folder, "User5ID", "shop");
+  WriteSms(folder, "User5Pass", "pw");
+  SmsProviderCapture service;
+  MessageCapture messages;
+  TFormSLSmsMunjane window;
+  window.show();
+  window.SetMessageText("");
+  window.SendAtOnce();  // refused: no sender, but silently
+  EXPECT_TRUE(window.Silent());
+  EXPECT_EQ(messages.count(), 0);
+  window.hide();
+  window.show();
+  EXPECT_FALSE(window.Silent());
+  window.Send();
+  EXPECT_EQ(messages.count(), 1);
+  window.close();
+}
+
+class SmsAddressBook : public ::testing::Test {
+ protected:
+  void Import(TFormSLSmsMSoftCall& window, const QString& path) {
+    window.RunDialog = [path](QDialog& d) {
+      auto& sheet = static_cast<TFormSLSMSExcel&>(d);
+      sheet.AskOpenFile = [path] { return path; };
+      sheet.Open();
+      return sheet.result();
+    };
+    window.ImportSheet();
+  }
+  TempProgramFolder folder_;
+  MessageCapture messages_;
+};
+
+TEST_F(SmsAddressBook, AnXlsBookMarksTheEarlierCopiesOfARepeatedNumber) {
+  TFormSLSmsMSoftCall window;
+  Import(window, QStringLiteral(ORVANE_SOURCE_DIR "/tests/messaging/data/phones.xls"));
+  const SmsRecipients& b = window.Recipients();
+  ASSERT_EQ(b.Count, 5);  // the heading row counts, the row without a number does not
+  EXPECT_EQ(b.Items[0].Phone, "휴대폰번호");
+  EXPECT_EQ(b.Items[1].Mark, QLatin1Char('*'));
+  EXPECT_EQ(b.Items[3].Mark, QLatin1Char(' '));
+  EXPECT_EQ(b.Items[3].Name, "김철수 다시");
+  EXPECT_EQ(b.Items[4].Name, "");
+  EXPECT_EQ(b.DupeCount, 1);
+  EXPECT_EQ(child<QLineEdit>(window, "xEditTo")->text(), "단체발송(5)");
+  EXPECT_EQ(messages_.count(), 0);
+}
+
+TEST_F(SmsAddressBook, AnXlsxBookIsReadAndAnythingElseLeavesTheRecipients) {
+  const QString path = folder_.file(QStringLiteral("book.xlsx"));
+  ASSERT_TRUE(WriteXlsx(path, {{" 010-7777-8888 ", "박"}, {"010-7777-8888", QStringLiteral("가").repeated(200)}}).ok);
+  TFormSLSmsMSoftCall window;
+  Import(window, path);
+  ASSERT_EQ(window.Recipients().Count, 2);
+  EXPECT_EQ(window.Recipients().Items[0].Phone, "010-7777-8888");
+  EXPECT_EQ(window.Recipients().Items[0].Mark, QLatin1Char('*'));
+  EXPECT_EQ(window.Recipients().Items[1].Name.size(), 127);  // 255 bytes cut before a character
+  const QString text = folder_.file(QStringLiteral("memo.xls"));
+  folder_.write(QStringLiteral("memo.xls"), QStringLiteral("not a sheet"));
+  Import(window, text);
+  EXPECT_EQ(window.Recipients().Count, 2);
+  EXPECT_EQ(messages_.texts(), QStringList({QStringLiteral("엑셀(Excel)이 설치되어있지 않거나 파일을 열수 없습니다.")}));
+}
+
+}  // namespace
