@@ -11,7 +11,6 @@
 #include "messaging/TFormDMMake.h"
 #include "messaging/TFormSLDM.h"
 #include "messaging/TFormSLMailSend.h"
-#include "messaging/TFormSLSmsHelp.h"
 #include "messaging/TxSMS.h"
 
 namespace {
@@ -24,9 +23,7 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, MessagingStandIn,
     ::testing::Values(
         StandInCase{"FormSLDM", [] { return new TFormSLDM; }, "우편라벨(D.M) 인쇄 기능은 아직 준비되지 않았습니다."},
-        StandInCase{"FormDMMake", [] { return new TFormDMMake; }, "기념일현황 기능은 아직 준비되지 않았습니다."},
-        StandInCase{"FormSLSmsHelp", [] { return new TFormSLSmsHelp; },
-                    "문자메시지 회원가입 및 이용안내 기능은 아직 준비되지 않았습니다."}),
+        StandInCase{"FormDMMake", [] { return new TFormDMMake; }, "기념일현황 기능은 아직 준비되지 않았습니다."}),
     StandInCaseName);
 
 // The mail window is no longer a stand-in: showing it shows the window

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +36,8 @@
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
 #include "messaging/TFormSLMailSend.h"
+#include "messaging/SmsSendWindows.h"
+#include "messaging/sms/SmsProvider.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -550,10 +553,26 @@ TEST_F(GuestWindowTest, GoToCustomerSavesAPendingEntryFirst) {
   EXPECT_TRUE(found);
 }
 
+TEST_F(GuestWindowTest, TheTextButtonHandsTheShownCustomerToTheSendWindow) {
+  TFormANGuest& w = Open();
+  w.GoToCustomer(nullptr, QString(), "7", QString());
+  const QString phone = Shown("SLM12");
+  SmsProviderCapture service;
+  TFormSLSmsMunjane window;
+  messages_.clear();
+  Button("SpeedButtonSMS")->click();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.findChild<QLineEdit*>("xEditTo")->text(), phone.trimmed());
+  ASSERT_EQ(window.ListLines().size(), 1);
+  EXPECT_TRUE(window.ListLines()[0].contains(CustomerFixture::GeneratedName(7)));
+  EXPECT_EQ(service.whats(), QStringList({"Login", "ReadBalance"}));
+  EXPECT_EQ(messages_.count(), 0);
+  window.close();
+}
+
 TEST_F(GuestWindowTest, SideButtonsOfLaterPartsSaySoInsteadOfDoingNothing) {
   TFormANGuest& w = Open();
-  for (const char* name :
-       {"SpeedButtonSMS", "SpeedButtonRel", "SpeedButtonDoc", "SpeedButtonTel"}) {
+  for (const char* name : {"SpeedButtonRel", "SpeedButtonDoc", "SpeedButtonTel"}) {
     messages_.clear();
     Button(name)->click();
     EXPECT_EQ(messages_.count(), 1) << name;

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -13,7 +14,8 @@
 #include "ListGuiSupport.h"
 #include "library/data/Openers.h"
 #include "library/ui/Message.h"
-#include "messaging/TxSMS.h"
+#include "messaging/SmsSendWindows.h"
+#include "messaging/sms/SmsProvider.h"
 
 namespace {
 
@@ -43,8 +45,18 @@ TEST(UnpaidListGui, ShowsTheUnpaidCustomersWithTheirTotalAndFollowsAPayment) {
   EXPECT_EQ(ListedNumbers(list.Model()), QStringList({"3"}));
   EXPECT_EQ(list.findChild<QLabel*>("LabelMisu")->text(), "미수총액: 1,200");
 
-  list.findChild<QPushButton*>("BitBtnSMS")->click();
-  EXPECT_EQ(messages.texts(), QStringList({TxSMS::NotAvailableText()}));
+  {
+    // The list hands its customers to this PC's send window, which logs in
+    // to its service (customers without a mobile number are left out).
+    SmsProviderCapture service;
+    TFormSLSmsMunjane window;
+    list.findChild<QPushButton*>("BitBtnSMS")->click();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.findChild<QLineEdit*>("xEditTo")->text(), "단체발송(0)");
+    EXPECT_EQ(service.whats(), QStringList({"Login", "ReadBalance"}));
+    EXPECT_EQ(messages.count(), 0);
+    window.close();
+  }
   list.close();
 }
 

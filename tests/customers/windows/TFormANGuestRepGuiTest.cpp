@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -22,7 +24,11 @@
 #include "library/sheet/SheetTable.h"
 #include "library/sheet/windows/TFormDBF2Excel.h"
 #include "library/ui/Message.h"
+#include "library/settings/Folders.h"
+#include "library/settings/IniFile.h"
 #include "library/ui/TxEdit.h"
+#include "messaging/SmsSendWindows.h"
+#include "messaging/sms/SmsProvider.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -134,6 +140,46 @@ TEST_F(RegisterGui, MultipleSelectionMarksTheCustomersAndBulkActionsWorkOnTheMar
   Select(4);
   rep_.ToggleMark();
   EXPECT_EQ(ExportCount(), 1);
+}
+
+TEST_F(RegisterGui, TheMarkedCustomersReachTheTextServiceThroughTheSendWindow) {
+  {
+    Dataset anm;
+    ASSERT_TRUE(OpenCustomerTable(folder_.data(), anm, true, false).ok);
+    for (int n = 1; n <= 4; ++n) {
+      bool found = false;
+      ASSERT_TRUE(anm.seekExact(Number(n), &found).ok && found);
+      ASSERT_TRUE(anm.lockRecord().ok);
+      ASSERT_TRUE(anm.setText("SLM12", QStringLiteral("010-5000-000%1").arg(n)).ok);
+      ASSERT_TRUE(anm.setText("SLM49", "1").ok);
+      ASSERT_TRUE(anm.unlockRecord().ok);
+      ASSERT_TRUE(anm.commit().ok);
+    }
+  }
+  IniFile user(xLocalSettingsFile("SLUSER.INI"));
+  ASSERT_TRUE(user.writeString("SMS", "OKTele", "Y"));
+  ASSERT_TRUE(user.writeString("SMS", "UserTele", "02-111-2222"));
+  SmsProviderCapture service;
+  TFormSLSmsMunjane window;  // this PC never chose a service: Munjane's window
+  rep_.RefreshList();
+  Select(1);
+  rep_.ToggleMark();
+  Select(3);
+  rep_.ToggleMark();
+  rep_.SendText();
+  ASSERT_TRUE(window.isVisible());
+  EXPECT_EQ(window.findChild<QLineEdit*>("xEditTo")->text(), "단체발송(2)");
+  EXPECT_EQ(window.findChild<QLineEdit*>("xEditFrom")->text(), "02-111-2222");
+  EXPECT_EQ(window.Recipients().Items[1].Key.trimmed(), Number(3).trimmed());
+  window.MessageEditor()->setPlainText(QStringLiteral("봄맞이 안내"));
+  window.Send();
+  const std::vector<SmsMessage> sent = service.sent();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].recipient, "010-5000-0001");
+  EXPECT_EQ(sent[1].recipient, "010-5000-0003");
+  EXPECT_EQ(sent[1].sender, "021112222");
+  EXPECT_EQ(sent[1].text, QStringLiteral("봄맞이 안내"));
+  window.close();
 }
 
 TEST_F(RegisterGui, RegistrationDateRangeFiltersWithoutTouchingTheMarks) {
