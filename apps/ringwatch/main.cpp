@@ -13,6 +13,7 @@
 #include "companies/TFormCorpMain.h"
 #include "customers/windows/TFormANGuest.h"
 #include "library/ui/ApplicationKit.h"
+#include "messaging/SmsSendWindows.h"
 #include "messaging/TFormSLMailSend.h"
 #include "shell/ShellServices.h"
 #include "tools/TFormSLFront.h"
@@ -56,6 +57,16 @@ int main(int argc, char* argv[]) {
   FormSLFront = front.get();
   auto mail = std::make_unique<TFormSLMailSend>();
   FormSLMailSend = mail.get();
+  // The text-message send windows (the owner alert and the call window's
+  // text button send through them).
+  auto msoft = std::make_unique<TFormSLSmsMSoftCall>();
+  FormSLSmsMSoftCall = msoft.get();
+  auto namoo = std::make_unique<TFormSLSmsNamooCall>();
+  FormSLSmsNamooCall = namoo.get();
+  auto surem = std::make_unique<TFormSLSmsSuremCall>();
+  FormSLSmsSuremCall = surem.get();
+  auto munjane = std::make_unique<TFormSLSmsMunjane>();
+  FormSLSmsMunjane = munjane.get();
 
   QObject::connect(&instance, &RingwatchInstance::Requested, &host, &TFormMainRingwatch::ShowCallWindow);
   QObject::connect(&host, &TFormMainRingwatch::Closed, &app, &QCoreApplication::quit);
@@ -65,6 +76,10 @@ int main(int argc, char* argv[]) {
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &host, [&host] { host.close(); });
   host.show();
   const int result = app.exec();
+  FormSLSmsMunjane = nullptr;
+  FormSLSmsSuremCall = nullptr;
+  FormSLSmsNamooCall = nullptr;
+  FormSLSmsMSoftCall = nullptr;
   FormSLMailSend = nullptr;
   FormSLFront = nullptr;
   FormCorpMain = nullptr;
