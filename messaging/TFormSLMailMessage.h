@@ -21,6 +21,7 @@
 
 #include "library/data/Dataset.h"
 #include "library/ui/ModalDialog.h"
+#include "messaging/StoredTextPicker.h"
 
 class QLabel;
 class QLineEdit;
@@ -28,7 +29,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 
-class TFormSLMailMessage : public ModalDialog {
+class TFormSLMailMessage : public StoredTextPicker {
   Q_OBJECT
  public:
   explicit TFormSLMailMessage(QWidget* parent = nullptr);
@@ -36,37 +37,16 @@ class TFormSLMailMessage : public ModalDialog {
   QString ChosenTitle;
   QString ChosenBody;
 
-  // Runs the add/edit dialog modally; tests replace it.
-  std::function<int(QDialog&)> RunDialog;
-
-  void AddText();     // F2
-  void ChangeText();  // F3
-  void DeleteText();  // F4
-  void Choose();      // F12
-  // Moves to row `row` (0-based) of the list.
-  void GoToRow(int row);
-  int CurrentRow() const;
-  int RowCount() const { return static_cast<int>(recnos_.size()); }
-  QString PositionText() const;
   QString Preview() const;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void done(int result) override;
+  DbResult OpenTables() override;
+  void ShowPreview() override;
+  int RunEditor(bool add) override;
+  void TakeChoice() override;
 
  private:
-  void Reload(quint32 keep);
-  void ShowCurrent();
-  void EditText(bool add);
-
-  Dataset table_;
-  QList<quint32> recnos_;
-  QTableWidget* list_;
   QPlainTextEdit* preview_;
-  QLabel* position_;
-  QPushButton* add_;
-  QPushButton* rep_;
-  QPushButton* del_;
 };
 
 class TFormSLMailMsgGet : public ModalDialog {

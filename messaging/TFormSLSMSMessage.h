@@ -20,6 +20,7 @@
 
 #include "library/data/Dataset.h"
 #include "library/ui/ModalDialog.h"
+#include "messaging/StoredTextPicker.h"
 
 class QLabel;
 class QLineEdit;
@@ -27,45 +28,26 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 
-class TFormSLSMSMessage : public ModalDialog {
+class TFormSLSMSMessage : public StoredTextPicker {
   Q_OBJECT
  public:
   explicit TFormSLSMSMessage(QWidget* parent = nullptr);
 
   QString ChosenText;
 
-  // Runs the add/edit dialog modally; tests replace it.
-  std::function<int(QDialog&)> RunDialog;
-
-  void AddText();     // F2
-  void ChangeText();  // F3
-  void DeleteText();  // F4
-  void Choose();      // F12
-  void GoToRow(int row);
-  int CurrentRow() const;
-  int RowCount() const { return static_cast<int>(recnos_.size()); }
-  QString PositionText() const;
   // The six previews, first to last.
   QStringList Previews() const;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void done(int result) override;
+  DbResult OpenTables() override;
+  void CloseTables() override;
+  void ShowPreview() override;
+  int RunEditor(bool add) override;
+  void TakeChoice() override;
 
  private:
-  void Reload(quint32 keep);
-  void ShowCurrent();
-  void EditText(bool add);
-
-  Dataset table_;
   Dataset preview_;
-  QList<quint32> recnos_;
-  QTableWidget* list_;
   QList<QPlainTextEdit*> previews_;
-  QLabel* position_;
-  QPushButton* add_;
-  QPushButton* rep_;
-  QPushButton* del_;
 };
 
 class TFormSLSMSMsgGet : public ModalDialog {

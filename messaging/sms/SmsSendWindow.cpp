@@ -143,6 +143,7 @@ void SmsSendWindow::BuildUi() {
     connect(list_, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint& at) { menu->popup(list_->viewport()->mapToGlobal(at)); });
   }
+  pages_->setMinimumHeight(170);
   leftColumn->addWidget(pages_, 1);
 
   base_ = new QGroupBox(QStringLiteral(" 전송정보 "), this);
@@ -438,6 +439,7 @@ void SmsSendWindow::showEvent(QShowEvent* event) {
   RestoreKept();
   pages_->setCurrentIndex(0);
   if (lines_->rowCount() > 0) list_->setCurrentIndex(lines_->index(0));
+  memo_->setFocus();
 }
 
 void SmsSendWindow::RestoreKept() {

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -14,8 +13,6 @@
 #include "ListGuiSupport.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
-#include "messaging/SmsSendWindows.h"
-#include "messaging/sms/SmsProvider.h"
 
 namespace {
 
@@ -37,18 +34,7 @@ TEST(DormantListGui, ListsTheCustomersWithoutAVisitInThePeriod) {
   EXPECT_EQ(list.findChild<QLabel*>("StaticTextRec")->text(), "2");
   EXPECT_EQ(list.findChild<QLabel*>("LabelTitle")->text(), " ( 2024.01.01 ~ 2024.01.31 )");
 
-  {
-    // The list hands its customers to this PC's send window, which logs in
-    // to its service (customers without a mobile number are left out).
-    SmsProviderCapture service;
-    TFormSLSmsMunjane window;
-    list.findChild<QPushButton*>("BitBtnSMS")->click();
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.findChild<QLineEdit*>("xEditTo")->text(), "단체발송(0)");
-    EXPECT_EQ(service.whats(), QStringList({"Login", "ReadBalance"}));
-    EXPECT_EQ(messages.count(), 0);
-    window.close();
-  }
+  ExpectTextGoesToTheSendWindow(list, messages);
 
   list.findChild<QPushButton*>("BitBtnScopeClear")->click();
   EXPECT_EQ(ListedNumbers(list.Model()).size(), 4);

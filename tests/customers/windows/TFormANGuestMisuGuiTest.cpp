@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -14,8 +13,6 @@
 #include "ListGuiSupport.h"
 #include "library/data/Openers.h"
 #include "library/ui/Message.h"
-#include "messaging/SmsSendWindows.h"
-#include "messaging/sms/SmsProvider.h"
 
 namespace {
 
@@ -45,18 +42,7 @@ TEST(UnpaidListGui, ShowsTheUnpaidCustomersWithTheirTotalAndFollowsAPayment) {
   EXPECT_EQ(ListedNumbers(list.Model()), QStringList({"3"}));
   EXPECT_EQ(list.findChild<QLabel*>("LabelMisu")->text(), "미수총액: 1,200");
 
-  {
-    // The list hands its customers to this PC's send window, which logs in
-    // to its service (customers without a mobile number are left out).
-    SmsProviderCapture service;
-    TFormSLSmsMunjane window;
-    list.findChild<QPushButton*>("BitBtnSMS")->click();
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.findChild<QLineEdit*>("xEditTo")->text(), "단체발송(0)");
-    EXPECT_EQ(service.whats(), QStringList({"Login", "ReadBalance"}));
-    EXPECT_EQ(messages.count(), 0);
-    window.close();
-  }
+  ExpectTextGoesToTheSendWindow(list, messages);
   list.close();
 }
 

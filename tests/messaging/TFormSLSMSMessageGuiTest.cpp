@@ -1,0 +1,143 @@
+// The stored text-message texts: storing from a send window, the picker with
+// its six previews, adding and deleting texts, and choosing one back.
+#include "messaging/TFormSLSMSMessage.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "../library/support/TempDataFolder.h"
+#include "library/data/Openers.h"
+#include "library/text/Cp949.h"
+#include "library/ui/Message.h"
+#include "messaging/SmsSendWindows.h"
+#include "messaging/sms/SmsProvider.h"
+
+namespace {
+
+struct Stored {
+  QString group, msg, mem;
+};
+
+std::vector<Stored> StoredTexts(const QString& data) {
+  Dataset t;
+  EXPECT_TRUE(OpenSLSMSTable(data, t, true, false).ok);
+  std::vector<Stored> out;
+  for (t.first(); !t.eof(); t.next()) out.push_back({t.text("SMSGRP"), t.raw("SMSMSG"), t.memo("SMSMEM")});
+  return out;
+}
+
+TEST(SmsStoredTexts, ASendWindowStoresItsMessageCutOnACharacterBoundary) {
+  TempDataFolder folder;
+  SmsProviderCapture service;
+  MessageCapture messages;
+  TFormSLSmsMunjane window;
+  window.show();
+  window.MessageEditor()->clear();
+  window.SaveText();
+  EXPECT_EQ(messages.texts(), QStringList({"메시지창에 내용이 비워있으므로 저장이 안됩니다."}));
+  EXPECT_TRUE(StoredTexts(folder.data()).empty());
+  // 1 + 43 two-byte characters = 87 bytes: the 84-byte field keeps 83, not
+  // half of the 42nd character.
+  const QString line = QStringLiteral("a") + QStringLiteral("가").repeated(43);
+  window.MessageEditor()->setPlainText(line + QStringLiteral("\n\n둘째 줄"));
+  window.SaveText();
+  const std::vector<Stored> stored = StoredTexts(folder.data());
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].group, "");
+  EXPECT_EQ(stored[0].msg.trimmed(), QStringLiteral("a") + QStringLiteral("가").repeated(41));
+  EXPECT_EQ(stored[0].mem, line + QStringLiteral("\r\n\r\n둘째 줄"));
+  window.close();
+}
+
+TEST(SmsStoredTexts, TheAddDialogJoinsTheLinesAndKeepsTheBreaks) {
+  TempDataFolder folder;
+  MessageCapture messages;
+  TFormSLSMSMessage picker;
+  picker.RunDialog = [](QDialog& d) {
+    auto& get = static_cast<TFormSLSMSMsgGet&>(d);
+    get.show();
+    get.GroupEdit()->setText(QStringLiteral("가").repeated(25));  // takes 20
+    get.Editor()->setPlainText(QStringLiteral("첫 줄\n\n셋째 줄"));
+    EXPECT_TRUE(get.Save());
+    return get.result();
+  };
+  picker.show();
+  EXPECT_EQ(picker.findChild<QLabel*>("StaticTextRec")->text(), "0 / 0");
+  picker.DeleteText();
+  EXPECT_EQ(messages.texts(), QStringList({"삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."}));
+  picker.AddText();
+  const std::vector<Stored> stored = StoredTexts(folder.data());
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].group, QStringLiteral("가").repeated(10));  // 20 characters typed, 20 bytes stored
+  EXPECT_EQ(stored[0].msg.trimmed(), QStringLiteral("첫 줄,셋째 줄"));
+  EXPECT_EQ(stored[0].mem, QStringLiteral("첫 줄\r\n\r\n셋째 줄"));
+  // One text fills only the first preview.
+  const QStringList previews = picker.Previews();
+  EXPECT_EQ(previews[0], QStringLiteral("첫 줄\n\n셋째 줄"));
+  for (int i = 1; i < 6; ++i) EXPECT_EQ(previews[i], "");
+  EXPECT_EQ(picker.findChild<QLabel*>("StaticTextRec")->text(), "1 / 1");
+  picker.Choose();
+  EXPECT_EQ(picker.ChosenText, QStringLiteral("첫 줄\r\n\r\n셋째 줄"));
+}
+
+TEST(SmsStoredTexts, ThePreviewsShowTheCurrentTextAndTheFiveAfterIt) {
+  TempDataFolder folder;
+  {
+    Dataset t;
+    ASSERT_TRUE(OpenSLSMSTable(folder.data(), t, true, false).ok);
+    for (int i = 1; i <= 8; ++i) {
+      ASSERT_TRUE(t.appendBlank().ok);
+      t.setText("SMSGRP", QStringLiteral("G%1").arg(i));
+      t.setText("SMSMSG", QStringLiteral("M%1").arg(i));
+      t.setMemo("SMSMEM", QStringLiteral("본문%1").arg(i));
+      ASSERT_TRUE(t.commit().ok);
+    }
+  }
+  MessageCapture messages;
+  TFormSLSMSMessage picker;
+  picker.show();
+  picker.GoToRow(2);
+  EXPECT_EQ(picker.Previews(), QStringList({"본문3", "본문4", "본문5", "본문6", "본문7", "본문8"}));
+  picker.GoToRow(5);
+  EXPECT_EQ(picker.Previews(), QStringList({"본문6", "본문7", "본문8", "", "", ""}));
+  EXPECT_EQ(picker.PositionText(), "6 / 8");
+  // Delete asks and marks the text deleted.
+  messages.answerNext(true);
+  picker.DeleteText();
+  EXPECT_TRUE(messages.texts().last().startsWith("메시지 그룹 : G6\r\r메시지 내용 : M6"));
+  EXPECT_EQ(picker.RowCount(), 7);
+  picker.reject();
+}
+
+TEST(SmsStoredTexts, SuremLoadsTheChosenTextWithItsFirst90BytesAsTitle) {
+  TempDataFolder folder;
+  {
+    Dataset t;
+    ASSERT_TRUE(OpenSLSMSTable(folder.data(), t, true, false).ok);
+    ASSERT_TRUE(t.appendBlank().ok);
+    t.setMemo("SMSMEM", QStringLiteral("가").repeated(30) + QStringLiteral("\r\n") + QStringLiteral("나").repeated(30));
+    ASSERT_TRUE(t.commit().ok);
+  }
+  SmsProviderCapture service;
+  MessageCapture messages;
+  TFormSLSmsSuremCall window;
+  window.show();
+  window.RunDialog = [](QDialog& d) {
+    d.show();
+    static_cast<TFormSLSMSMessage&>(d).Choose();
+    return d.result();
+  };
+  window.LoadText();
+  EXPECT_EQ(window.MessageEditor()->toPlainText(),
+            QStringLiteral("가").repeated(30) + QStringLiteral("\n") + QStringLiteral("나").repeated(30));
+  // 90 bytes: the line break does not count, and it is taken out.
+  EXPECT_EQ(window.findChild<QLineEdit*>("xEditHead")->text(),
+            QStringLiteral("가").repeated(30) + QStringLiteral("나").repeated(15));
+  window.close();
+}
+
+}  // namespace
