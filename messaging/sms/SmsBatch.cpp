@@ -43,7 +43,7 @@ SmsBatchResult xBuildSmsBatch(Dataset& table, const SmsBatchFields& fields,
       phone = xSmsMobileText(first);
     if (phone.size() < 10 || !phone.startsWith(QStringLiteral("01"))) continue;
     if (!fields.ConsentField.isEmpty() && read(fields.ConsentField).trimmed() == QStringLiteral("0")) continue;
-    if (block.Count == kSmsCapacity) {
+    if (block.Count >= fields.Capacity) {
       result.Overflow = true;
       break;
     }

@@ -28,6 +28,8 @@ struct SmsBatchFields {
   QString SecondPhoneField;  // used when the first, trimmed, is shorter than 10
   // How a field of the current record is read; unset: the table's own field.
   std::function<QString(const Dataset& record, const QString& field)> ReadField;
+  // The most recipients kept (tests lower it to reach the limit quickly).
+  int Capacity = kSmsCapacity;
 };
 
 struct SmsBatchResult {

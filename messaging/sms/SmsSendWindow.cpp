@@ -888,8 +888,8 @@ void SmsSendWindow::ChoosePicture() {
 
 void SmsSendWindow::ImportSheet() {
   TFormSLSMSExcel dialog(this);
-  if (Run(dialog) == ModalResult::Cancel && !dialog.Loaded) return;
-  if (!dialog.Loaded) return;
+  Run(dialog);
+  if (!dialog.Loaded) return;  // the recipients stay as they were
   WaitCursor wait;
   block_ = xSmsSheetRecipients(dialog.Rows, block_);
   SetListFromBlock();

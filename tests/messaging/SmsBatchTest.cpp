@@ -131,6 +131,25 @@ TEST(SmsBatch, AStoppedWalkKeepsWhatItGathered) {
   EXPECT_EQ(r.Recipients.Count, 2);
 }
 
+TEST(SmsBatch, AWalkPastTheCapacityKeepsTheFirstAndSaysSo) {
+  SmsPeopleTable people({
+      {QStringLiteral("가"), QStringLiteral("010-1000-0001"), {}, {}, {}},
+      {QStringLiteral("서울"), QStringLiteral("02-333-4444"), {}, {}, {}},
+      {QStringLiteral("나"), QStringLiteral("010-1000-0002"), {}, {}, {}},
+      {QStringLiteral("다"), QStringLiteral("010-1000-0003"), {}, {}, {}},
+  });
+  SmsBatchFields f = Fields();
+  f.Capacity = 2;
+  const SmsBatchResult full = xBuildSmsBatch(people.table(), f);
+  EXPECT_TRUE(full.Overflow);
+  ASSERT_EQ(full.Recipients.Count, 2);
+  EXPECT_EQ(full.Recipients.Items[1].Phone, QStringLiteral("010-1000-0002"));
+  // Exactly as many as it holds is no overflow.
+  f.Capacity = 3;
+  EXPECT_FALSE(xBuildSmsBatch(people.table(), f).Overflow);
+  EXPECT_EQ(SmsBatchFields().Capacity, 69999);
+}
+
 TEST(SmsBatch, TheWalkFollowsTheTablesQuery) {
   SmsPeopleTable people({
       {QStringLiteral("가"), QStringLiteral("010-1000-0001"), {}, {}, QStringLiteral("1")},
