@@ -11,24 +11,24 @@ SmsWindowDesign xSmsWindowDesign(SmsService service) {
   // from, radios, title, picture, picture chooses kind, pack, kept,
   // sentinel, switch section, narrow, wide, sender min, recipient digits,
   // asks, dupe check box, progress, balance check, run pending, SMSMSG
-  // packed.
+  // packed, right-hand texts.
   switch (service) {
     case SmsService::SureM:
       return {service, QStringLiteral("FormSLSmsSuremCall"), QStringLiteral(" 문자메시지-슈어엠 "), true, false, 89, true,
               90, true, false, true, Kept::IniLines, QStringLiteral("ZQX"), QStringLiteral("SureM"), 0, 968, 1, true,
-              true, false, true, true, true, false};
+              true, false, true, true, true, false, false};
     case SmsService::Namoo:
       return {service, QStringLiteral("FormSLSmsNamooCall"), QStringLiteral(" 문자메시지-나무넷 "), true, true, 81, false,
               0, false, false, true, Kept::NamooStrings, QString(), QStringLiteral("Namoo"), 563, 766, 1, true,
-              false, true, true, false, false, true};
+              false, true, true, false, false, true, true};
     case SmsService::MSoft:
       return {service, QStringLiteral("FormSLSmsMSoftCall"), QStringLiteral(" 문자메시지-엠소프트"), false, false, 91, true,
               36, true, true, false, Kept::IniLines, QStringLiteral("ZQW"), QStringLiteral("MSoft"), 558, 759, 1, false,
-              true, false, true, true, true, true};
+              true, false, true, true, true, true, false};
     case SmsService::Munjane:
       return {service, QStringLiteral("FormSLSmsMunjane"), QStringLiteral(" 문자메시지 ( 문자네2012 )"), false, false, 91,
               true, 36, true, true, false, Kept::TextFile, QString(), QString(), 0, 968, 4, false, true, false, false,
-              true, true, true};
+              true, true, true, false};
   }
   return {};
 }

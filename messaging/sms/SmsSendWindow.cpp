@@ -39,6 +39,7 @@
 #include "library/ui/WindowState.h"
 #include "messaging/TFormSLSMSExcel.h"
 #include "messaging/TFormSLSMSMessage.h"
+#include "messaging/mail/MailTexts.h"
 #include "messaging/sms/SmsWindowLogic.h"
 #include "shell/dialogs/ProgressWindows.h"
 
@@ -262,8 +263,8 @@ void SmsSendWindow::BuildUi() {
   auto* close = xButton(this, QStringLiteral("SpeedButtonClose"), QStringLiteral("닫기[Esc]"));
   connect(send_, &QPushButton::clicked, this, &SmsSendWindow::Send);
   connect(cancel, &QPushButton::clicked, this, &SmsSendWindow::ClearMessage);
-  connect(load, &QPushButton::clicked, this, &SmsSendWindow::LoadText);
-  connect(save, &QPushButton::clicked, this, &SmsSendWindow::SaveText);
+  connect(load, &QPushButton::clicked, this, [this] { LoadText(1); });
+  connect(save, &QPushButton::clicked, this, [this] { SaveText(1); });
   connect(close, &QPushButton::clicked, this, &QWidget::close);
   QList<QPushButton*> sharedButtons{send_, cancel, load, save};
   if (design_.picture) {
@@ -321,6 +322,14 @@ void SmsSendWindow::BuildUi() {
     packR->setObjectName(QStringLiteral("StaticTextPackR"));
     connect(packR, &ClickLabel::clicked, this, [this] { Pack(2); });
     rl->addWidget(packR);
+  }
+  if (design_.rightTexts) {
+    auto* loadR = xButton(right_, QStringLiteral("SpeedButtonLoadR"), QStringLiteral("문장가져오기"));
+    auto* saveR = xButton(right_, QStringLiteral("SpeedButtonSaveR"), QStringLiteral("문장저장하기"));
+    connect(loadR, &QPushButton::clicked, this, [this] { LoadText(2); });
+    connect(saveR, &QPushButton::clicked, this, [this] { SaveText(2); });
+    rl->addWidget(loadR);
+    rl->addWidget(saveR);
   }
   right_->setVisible(false);
   outer->addWidget(right_, 1);
@@ -825,14 +834,14 @@ void SmsSendWindow::SendGroup(const QString& sender, const QString& text) {
 
 // ---- Stored texts, picture, address book, exclusion -------------------------
 
-void SmsSendWindow::LoadText() {
+void SmsSendWindow::LoadText(int side) {
   TFormSLSMSMessage picker(this);
   picker.RunDialog = RunDialog;
   if (Run(picker) != ModalResult::Ok) return;
   QString text = picker.ChosenText;
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  memo_->setPlainText(text);
-  if (head_ && design_.service == SmsService::SureM) {
+  (side == 2 ? memoR_ : memo_)->setPlainText(text);
+  if (side == 1 && head_ && design_.service == SmsService::SureM) {
     QString head = xSplitAtWidth(picker.ChosenText, 1, 90).head;
     head.remove(QLatin1Char('\r'));
     head.remove(QLatin1Char('\n'));
@@ -840,26 +849,23 @@ void SmsSendWindow::LoadText() {
   }
 }
 
-void SmsSendWindow::SaveText() {
-  if (xIsEmpty(memo_->toPlainText())) {
+void SmsSendWindow::SaveText(int side) {
+  const QPlainTextEdit* memo = side == 2 ? memoR_ : memo_;
+  if (xIsEmpty(memo->toPlainText())) {
     xMessage(QStringLiteral("메시지창에 내용이 비워있으므로 저장이 안됩니다."));
     return;
   }
-  const QStringList lines = EditorLines(memo_);
+  const QStringList lines = EditorLines(memo);
   const QString full = xSmsEditorText(lines);
-  if (const QString bad = xSmsUnmappableText(full, QStringLiteral("메시지")); !bad.isEmpty()) {
-    xMessage(bad);
-    return;
-  }
   Dataset table;
   DbResult r = OpenSLSMSTable(dataFolder_.isEmpty() ? xDataPath() : dataFolder_, table, true, false);
-  if (r.ok) r = table.appendBlank();
-  if (r.ok) r = table.setText(QStringLiteral("SMSGRP"), QString());
   if (r.ok)
-    r = table.setText(QStringLiteral("SMSMSG"), design_.storesPackedText ? xMemoToText(lines, 0) : xSmsText(full));
-  if (r.ok) r = table.setMemo(QStringLiteral("SMSMEM"), full);
-  if (r.ok) r = table.commit();
-  if (!r.ok) xMessage(r.message);
+    r = SaveStoredText(table, true, {QStringLiteral("SMSGRP"), QStringLiteral("SMSMSG"), QStringLiteral("SMSMEM")},
+                       {QString(), design_.storesPackedText ? xMemoToText(lines, 0) : xSmsText(full), full});
+  if (!r.ok)
+    xMessage(r.message);
+  else if (side == 2)
+    xMessage(QStringLiteral("저장이 완료되었습니다."));
 }
 
 void SmsSendWindow::ChoosePicture() {

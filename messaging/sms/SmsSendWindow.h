@@ -67,6 +67,7 @@ struct SmsWindowDesign {
   bool balanceCheck;        // a group larger than the possible count is refused
   bool runPending;          // window messages run after showing
   bool storesPackedText;    // SMSMSG of a saved text: xMemoToText(editor, 0) (else xSmsText)
+  bool rightTexts;          // the right-hand panel loads and stores texts too
 };
 
 class SmsSendWindow : public QWidget, public SmsSendTarget {
@@ -102,8 +103,9 @@ class SmsSendWindow : public QWidget, public SmsSendTarget {
   // ---- Actions (the buttons') ----
   void Send();            // "전송"
   void ClearMessage();    // "취소"
-  void LoadText();        // "문장가져오기"
-  void SaveText();        // "문장저장하기"
+  // "문장가져오기", "문장저장하기" of the left (1) or right-hand (2) message.
+  void LoadText(int side = 1);
+  void SaveText(int side = 1);
   void ChoosePicture();   // "사진첨부"
   void ImportSheet();     // "엑셀불러오기"
   void ToggleExclusion(); // F4 on the list

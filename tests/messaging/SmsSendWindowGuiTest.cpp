@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -15,6 +16,7 @@
 
 #include "../library/support/TempDataFolder.h"
 #include "library/data/Openers.h"
+#include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
 #include "library/sheet/XlsxWriter.h"
 #include "library/ui/Message.h"
@@ -354,6 +356,79 @@ TEST_F(SmsAddressBook, AnXlsxBookIsReadAndAnythingElseLeavesTheRecipients) {
   Import(window, text);
   EXPECT_EQ(window.Recipients().Count, 2);
   EXPECT_EQ(messages_.texts(), QStringList({QStringLiteral("엑셀(Excel)이 설치되어있지 않거나 파일을 열수 없습니다.")}));
+}
+
+TEST(SmsRightPanel, TheSecondRecipientGoesAsItsOwnSendAndOnlyItsResultIsShown) {
+  TempProgramFolder folder;
+  WriteSms(folder, "SMS", "5");
+  SmsProviderCapture service;
+  MessageCapture messages;
+  TFormSLSmsMunjane window;
+  TxSMS sms;
+  sms.Mode = QStringLiteral("P");
+  sms.Name = QStringLiteral("손님");
+  sms.Phone = QStringLiteral("010-1234-5678");
+  sms.MessageText = QStringLiteral("손님께");
+  sms.SenderNumber = QStringLiteral("0212345678");
+  sms.RName = QStringLiteral("알림이");
+  sms.RPhone = QStringLiteral("010-9999-8888");
+  sms.RMessage = QStringLiteral("주인께");
+  sms.RSender = QStringLiteral("0298765432");
+  ASSERT_TRUE(sms.Send());
+  EXPECT_TRUE(window.RightPanel());
+  EXPECT_EQ(window.width(), 968);
+  EXPECT_TRUE(window.findChild<QGroupBox*>("GroupBox4")->isVisible());
+  messages.clear();
+  window.Send();
+  const std::vector<SmsMessage> sent = service.sent();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].side, 1);
+  EXPECT_EQ(sent[0].text, QStringLiteral("손님께"));
+  EXPECT_EQ(sent[0].recipient, "010-1234-5678");
+  EXPECT_EQ(sent[1].side, 2);
+  EXPECT_EQ(sent[1].text, QStringLiteral("주인께"));
+  EXPECT_EQ(sent[1].sender, "0298765432");
+  EXPECT_EQ(messages.texts(), QStringList({"SMS 전송을 완료하였습니다."}));
+  // A right-hand side without a sender is refused on its own; the left still goes.
+  window.findChild<QLineEdit*>("xEditFromR")->clear();
+  service.clear();
+  messages.clear();
+  window.Send();
+  EXPECT_EQ(service.sent().size(), 1u);
+  EXPECT_EQ(messages.texts(), QStringList({"오류 : 오른쪽의 보내는 사람 전화번호가 공백이면 안됩니다"}));
+  window.close();
+}
+
+TEST(SmsKeptMessage, NamoonetKeepsFiveLinesAndItsSendersInTheStringStore) {
+  TempDataFolder folder;
+  SmsProviderCapture service;
+  MessageCapture messages;
+  {
+    TFormSLSmsNamooCall window;
+    window.show();
+    child<QCheckBox>(window, "CheckBoxSave")->setChecked(true);
+    child<QCheckBox>(window, "CheckBoxDupe")->setChecked(true);
+    window.SetSenderText("0212345678");
+    window.MessageEditor()->setPlainText(QStringLiteral("hello there friend\n둘\n셋\n넷\n다섯\n여섯"));
+    window.close();
+  }
+  EXPECT_EQ(xReadString("Namoo", "SENDMESS0", ""), "/HELLO THERE FRIEND");  // read back upper-cased
+  EXPECT_EQ(xReadString("Namoo", "SENDFROM", ""), "0212345678");
+  EXPECT_EQ(xReadString("Namoo", "UserDupe", ""), "Y");
+  TFormSLSmsNamooCall again;
+  again.show();
+  EXPECT_EQ(again.MessageEditor()->toPlainText(), QStringLiteral("HELLO THERE FRIE\n둘\n셋\n넷\n다섯"));
+  EXPECT_TRUE(child<QCheckBox>(again, "CheckBoxDupe")->isChecked());
+  // The right-hand message is stored too, and says so.
+  again.findChild<QPlainTextEdit*>("MemoMessageR")->setPlainText(QStringLiteral("오른쪽\n\n문장"));
+  messages.clear();
+  again.SaveText(2);
+  EXPECT_EQ(messages.texts(), QStringList({"저장이 완료되었습니다."}));
+  Dataset t;
+  ASSERT_TRUE(OpenSLSMSTable(folder.data(), t, true, false).ok);
+  ASSERT_TRUE(t.first().ok);
+  EXPECT_EQ(t.text("SMSMSG"), QStringLiteral("오른쪽,문장"));
+  again.close();
 }
 
 }  // namespace
