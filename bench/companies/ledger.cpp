@@ -1,14 +1,14 @@
 // Company ledgers on a data folder of 10,000 companies and 1,000,000 ledger
-// entries (100 per company, in random order of entry), and one company of
-// them with a ledger of 10,000 entries of its own:
-//   - the receivables list (one seek per company on SLLST01);
+// entries (100 per company, in random order of entry; one company in twenty
+// owes anything), and one company more with a ledger of 10,000 entries:
+//   - the receivables list (one seek per company on SLLST01, all 10,001);
 //   - the period list of one month;
 //   - the whole recompute of the 10,000-entry ledger, once with every
 //     balance to write and once with the balances already right;
 //   - a new entry saved at the end of that ledger with its recompute.
 //
-// The data folder is made once in $ORVANE_BENCH_DIR/ledger (default
-// /tmp/orvane-bench-data/ledger) and reused by later runs.
+// The data folder is made once in $ORVANE_BENCH_DIR/ledger-2 (default
+// /tmp/orvane-bench-data/ledger-2) and reused by later runs.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -84,9 +84,12 @@ void Generate(const fs::path& path) {
     Exclusive(sllst, data, QStringLiteral("SLLST.DBF"));
     std::mt19937 rng(20240301);
     std::uniform_int_distribution<int> company(1, kCompanies), day(0, 1800), amount(0, 500);
+    // One company in twenty owes anything (balances are not the point
+    // here), so the receivables list walks every company.
     for (int i = 0; i < kCompanies * kEntriesEach; ++i) {
-      const qint64 a = amount(rng) * 1000;
-      AddEntry(sllst, company(rng), Date(day(rng)), a, a / 2, a);  // balances are not the point here
+      const qint64 a = amount(rng) * 1000 + 1000;
+      const int c = company(rng);
+      AddEntry(sllst, c, Date(day(rng)), a, a / 2, c % 20 == 0 ? a : 0);
     }
     for (int i = 0; i < kBigEntries; ++i) AddEntry(sllst, kBigLedger, Date(i / 10), 10000, 3000, 0);
     if (!sllst.commit().ok || !sllst.close().ok) std::abort();
@@ -96,7 +99,7 @@ void Generate(const fs::path& path) {
 }
 
 QString DataFolder() {
-  static const QString folder = bench_shop::MakeShop("ledger", {"SLC.NSX", "SLLST.NSX"}, Generate);
+  static const QString folder = bench_shop::MakeShop("ledger-2", {"SLC.NSX", "SLLST.NSX"}, Generate);
   return folder;
 }
 
@@ -106,7 +109,9 @@ void BM_Receivables(benchmark::State& state) {
   for (auto _ : state) {
     if (!LedgerLists::Receivables(data, QStringLiteral("C"), &rows).ok) state.SkipWithError("list failed");
   }
-  if (rows.size() != LedgerLists::kMaxRows) state.SkipWithError("expected the capped list");
+  // One company in twenty, and the long ledger's once it was recomputed.
+  if (rows.size() < kCompanies / 20 || rows.size() > kCompanies / 20 + 1)
+    state.SkipWithError("expected one company in twenty");
 }
 BENCHMARK(BM_Receivables)->Unit(benchmark::kMillisecond);
 
