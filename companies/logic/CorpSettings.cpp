@@ -1,8 +1,8 @@
 #include "companies/logic/CorpSettings.h"
 
 #include "library/settings/Folders.h"
+#include "library/settings/IniEntries.h"
 #include "library/settings/IniFile.h"
-#include "library/text/Cp949.h"
 
 namespace CorpSettings {
 
@@ -84,7 +84,7 @@ Values Read() {
 }
 
 bool Write(const Values& v, QString* error) {
-  QList<std::pair<QString, QString>> entries;
+  IniEntries entries;
   entries.append({QStringLiteral("NOZIP"), YesNo(v.noZip)});
   entries.append({QStringLiteral("GoMemo"), YesNo(v.goMemo)});
   entries.append({QStringLiteral("AddPic"), YesNo(v.addPic)});
@@ -95,19 +95,7 @@ bool Write(const Values& v, QString* error) {
   for (const DupeTest& t : DupeTests()) entries.append({QStringLiteral("DUP") + t.no, YesNo(v.dup.value(t.no, true))});
   entries.append({QStringLiteral("CCorpMode"), YesNo(v.corpMode)});
   entries.append({QStringLiteral("FCorpMode"), v.corpWord});
-  // Refused before anything is written, so the file never holds half a save.
-  for (const auto& [key, value] : entries) {
-    const qsizetype bad = Cp949::Unmappable(value);
-    if (bad < 0) continue;
-    if (error)
-      *error = QStringLiteral("'%1'의 글자 '%2'은(는) 저장할 수 없는 문자입니다. 다른 글자로 바꾸어 입력하십시오.")
-                   .arg(value, value.mid(bad, value.at(bad).isHighSurrogate() ? 2 : 1));
-    return false;
-  }
-  IniFile ini(FilePath());
-  for (const auto& [key, value] : entries)
-    if (!ini.writeString(kSection, key, value, error)) return false;
-  return true;
+  return xWriteIniEntries(FilePath(), kSection, entries, error);
 }
 
 QString LabelCaption(const Values& v, const QString& no) {

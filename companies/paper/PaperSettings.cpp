@@ -1,8 +1,8 @@
 #include "companies/paper/PaperSettings.h"
 
 #include "library/settings/Folders.h"
+#include "library/settings/IniEntries.h"
 #include "library/settings/IniFile.h"
-#include "library/text/Cp949.h"
 #include "library/text/TextConvert.h"
 
 namespace PaperSettings {
@@ -79,20 +79,9 @@ bool WriteAll(const QHash<QString, QString>& values, QString* error) {
     if (error) *error = QStringLiteral("설정 폴더(LOG)를 만들 수 없습니다.");
     return false;
   }
-  for (const KeyDefault& k : Keys()) {
-    const QString value = values.value(k.key);
-    const qsizetype bad = Cp949::Unmappable(value);
-    if (bad >= 0) {
-      if (error)
-        *error = QStringLiteral("'%1' 문자는 저장할 수 없습니다.\r해당 문자를 지우고 다시 저장하십시오.")
-                     .arg(value.mid(bad, value.at(bad).isHighSurrogate() ? 2 : 1));
-      return false;
-    }
-  }
-  IniFile ini(FilePath());
-  for (const KeyDefault& k : Keys())
-    if (!ini.writeString(Section(), k.key, values.value(k.key), error)) return false;
-  return true;
+  IniEntries entries;
+  for (const KeyDefault& k : Keys()) entries.append({k.key, values.value(k.key)});
+  return xWriteIniEntries(FilePath(), Section(), entries, error);
 }
 
 int TaxFormItem(const QString& value) {

@@ -4,7 +4,6 @@
 
 #include "../library/support/StandInCases.h"
 #include "companies/TFormCorpRep.h"
-#include "companies/TFormSGMain.h"
 
 namespace {
 
@@ -15,9 +14,7 @@ TEST_P(CompanyStandIn, ShowingSaysNotAvailableAndStaysHidden) { ExpectStandIn(Ge
 INSTANTIATE_TEST_SUITE_P(
     Windows, CompanyStandIn,
     ::testing::Values(
-        StandInCase{"FormCorpRep", [] { return new TFormCorpRep; }, "업체자료 관리대장 기능은 아직 준비되지 않았습니다."},
-        StandInCase{"FormSGMain", [] { return new TFormSGMain; },
-                    "구버전 세금계산서/거래명세서 기능은 아직 준비되지 않았습니다."}),
+        StandInCase{"FormCorpRep", [] { return new TFormCorpRep; }, "업체자료 관리대장 기능은 아직 준비되지 않았습니다."}),
     StandInCaseName);
 
 }  // namespace
