@@ -45,7 +45,7 @@ TFormSGListChange::TFormSGListChange(QWidget* parent) : ModalDialog(parent) {
   buttons->insertWidget(0, help);
   outer->addLayout(buttons);
   connect(ok, &QPushButton::clicked, this, [this] { Run(); });
-  connect(help, &QPushButton::clicked, this, [] { xOpenHelp(QStringLiteral("/SGListChange.htm"), QStringLiteral("u")); });
+  connect(help, &QPushButton::clicked, this, [] { xOpenHelp(QStringLiteral("SGListChange"), QStringLiteral("u")); });
   xBindKey(this, QKeySequence(Qt::Key_F1), help);
   WindowStateKeeper::Install(this, QStringLiteral("SGListChange"), 200, 200);
 }
