@@ -13,6 +13,7 @@
 #include "library/settings/IniFile.h"
 #include "library/text/TextConvert.h"
 #include "library/ui/Message.h"
+#include "library/ui/WaitCursor.h"
 #include "messaging/sms/SmsSendTarget.h"
 #include "shell/dialogs/ProgressWindows.h"
 
@@ -33,11 +34,6 @@ bool ServiceOfCode(const QString& code, SmsService* service) {
     return false;
   return true;
 }
-
-struct WaitCursor {
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 

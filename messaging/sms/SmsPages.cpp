@@ -6,8 +6,7 @@
 #include "library/net/ServiceSettings.h"
 #include "library/ui/Message.h"
 
-namespace {
-net::Service NetService(SmsService s) {
+net::Service xSmsNetService(SmsService s) {
   switch (s) {
     case SmsService::SureM: return net::Service::SureM;
     case SmsService::Namoo: return net::Service::Namoo;
@@ -16,10 +15,9 @@ net::Service NetService(SmsService s) {
   }
   return net::Service::Munjane;
 }
-}  // namespace
 
 QString xSmsPageAddress(SmsService service, const QString& path, QString* error) {
-  const net::Peer web = net::ServicePeer(NetService(service), QStringLiteral("WEB"));
+  const net::Peer web = net::ServicePeer(xSmsNetService(service), QStringLiteral("WEB"));
   const net::Result address = net::CheckAddress(web);
   if (!address.ok) {
     if (error) *error = address.message;

@@ -8,7 +8,11 @@
 
 #include <QString>
 
+#include "library/net/ServiceSettings.h"
 #include "messaging/sms/SmsProvider.h"
+
+// The section of LOG/SLSERVICE.INI that holds the service's addresses.
+net::Service xSmsNetService(SmsService service);
 
 // The page's address, or "" with *error set when the service has no address.
 QString xSmsPageAddress(SmsService service, const QString& path, QString* error);

@@ -35,11 +35,13 @@
 #include "library/ui/Buttons.h"
 #include "library/ui/ClickLabel.h"
 #include "library/ui/Message.h"
+#include "library/ui/WaitCursor.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/WindowState.h"
 #include "messaging/TFormSLSMSExcel.h"
 #include "messaging/TFormSLSMSMessage.h"
 #include "messaging/mail/MailTexts.h"
+#include "messaging/sms/SmsPages.h"
 #include "messaging/sms/SmsWindowLogic.h"
 #include "shell/dialogs/ProgressWindows.h"
 
@@ -51,27 +53,12 @@ QString UserIni() { return xLocalSettingsFile(QStringLiteral("SLUSER.INI")); }
 QString KeptIni() { return xLocalSettingsFile(QStringLiteral("SLSMSMSG.INI")); }
 QString KeptTxt() { return xLocalSettingsFile(QStringLiteral("SLSMSMSG.TXT")); }
 
-net::Service NetService(SmsService s) {
-  switch (s) {
-    case SmsService::SureM: return net::Service::SureM;
-    case SmsService::Namoo: return net::Service::Namoo;
-    case SmsService::MSoft: return net::Service::MSoft;
-    case SmsService::Munjane: return net::Service::Munjane;
-  }
-  return net::Service::Munjane;
-}
-
 QStringList EditorLines(const QPlainTextEdit* memo) {
   const QString text = memo->toPlainText();
   return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
 QString YesNo(bool on) { return on ? QStringLiteral("Y") : QStringLiteral("N"); }
-
-struct WaitCursor {
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // The digits of a telephone edit; "" when it holds none (xDigitsOnly would
 // give "0", and a sender "0" must count as blank).
@@ -108,7 +95,7 @@ SmsSendWindow::~SmsSendWindow() { xForgetSmsSendTarget(this); }
 void SmsSendWindow::BuildUi() {
   QString caption = design_.caption;
   if (design_.captionHasAddress) {
-    const QString host = net::ServicePeer(NetService(design_.service), QStringLiteral("WEB")).host;
+    const QString host = net::ServicePeer(xSmsNetService(design_.service), QStringLiteral("WEB")).host;
     if (!host.isEmpty()) caption += QStringLiteral("(%1)").arg(host);
   }
   setWindowTitle(caption);
