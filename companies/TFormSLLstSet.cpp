@@ -27,6 +27,8 @@ TFormSLLstSet::TFormSLLstSet(QWidget* parent) : ModalDialog(parent) {
   forms_ = new QListWidget(formBox);
   forms_->setObjectName(QStringLiteral("ListBoxForm"));
   forms_->addItems(LedgerPrint::FormNames());
+  forms_->setFixedHeight(forms_->sizeHintForRow(0) * (forms_->count() + 1) + 2 * forms_->frameWidth());
+  forms_->setMinimumWidth(forms_->sizeHintForColumn(0) + 24);
   auto* change = DialogParts::Button(formBox, QStringLiteral("SpeedButtonChangeG"), QStringLiteral("양식변경"),
                                      QStringLiteral("양식을 사용자 임의로 변경합니다"));
   connect(change, &QPushButton::clicked, this, &TFormSLLstSet::ChangeTemplate);
@@ -52,6 +54,7 @@ TFormSLLstSet::TFormSLLstSet(QWidget* parent) : ModalDialog(parent) {
   outer->addWidget(formBox);
   outer->addWidget(lineBox);
   outer->addLayout(xConfirmCancelRow(this, ok, cancel));
+  outer->setSizeConstraint(QLayout::SetFixedSize);
   WindowStateKeeper::Install(this, QStringLiteral("SLLSTSET"), 120, 100);
 }
 
