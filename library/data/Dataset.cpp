@@ -131,6 +131,7 @@ DbResult Dataset::close() {
   const QString name = displayName();
   dbf::Status s = table_->Close();
   table_.reset();
+  queryExpression_.clear();
   scoped_ = false;
   scopeTop_.clear();
   scopeBottom_.clear();
@@ -432,11 +433,13 @@ DbResult Dataset::setQuery(const QString& expression) {
   if (s.code() == dbf::Status::Code::kSyntax)
     return DbResult::Fail(QStringLiteral("%1 파일의 검색 조건이 올바르지 않습니다.").arg(displayName()),
                           FromBytes(s.ToString()), s.code());
+  if (s.ok()) queryExpression_ = expression;
   return Result(s);
 }
 
 void Dataset::clearQuery() {
   if (table_) table_->ClearQuery();
+  queryExpression_.clear();
 }
 
 bool Dataset::hasQuery() const { return table_ && table_->HasQuery(); }

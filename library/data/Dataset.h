@@ -193,6 +193,10 @@ class Dataset {
   void clearQuery();
   bool hasQuery() const;
   qint64 queryCount() const;
+  // The expression of the query in force ("" without one), so that a
+  // window that narrows the table for a while can put its caller's query
+  // back afterwards.
+  const QString& queryExpression() const { return queryExpression_; }
 
   // ---- Writing ---------------------------------------------------------------------------
   DbResult appendBlank();
@@ -238,6 +242,7 @@ class Dataset {
   QByteArray password_;
   bool fullCommit_ = false;
   bool scoped_ = false;
+  QString queryExpression_;
   QString scopeTop_, scopeBottom_;
   std::unique_ptr<dbf::Table> table_;
 };

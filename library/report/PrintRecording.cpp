@@ -47,7 +47,7 @@ QString PrintRecording::cells(int page, int row, int column, int count) const {
   // cells a wide character covers after its first one.
   QMap<int, QString> starts;
   for (const PlacedText& t : texts_) {
-    if (t.page != page || t.row != row || t.down != 0 || t.right != 0) continue;
+    if (t.page != page || t.row < 0 || t.row != row || t.down != 0 || t.right != 0) continue;
     const QString text = StripStyleRuns(t.text);
     int cell = t.column;
     for (qsizetype i = 0; i < text.size(); ++i) {

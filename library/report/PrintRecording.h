@@ -31,7 +31,8 @@ class PrintRecording {
 
   // What the character grid shows on `page`, `row` from `column` over
   // `cells` half-width cells (each CP949 byte takes one, as on paper): the
-  // characters of the texts placed on that row without a fine offset,
+  // characters of the texts placed on that row without a fine offset (texts
+  // placed by printer dots belong to no row),
   // style-run codes shown as blanks, empty cells as blanks; a later text
   // covers an earlier one.
   QString cells(int page, int row, int column, int cells) const;

@@ -82,6 +82,10 @@ void TxPrtOn::SetDialogRunnerForTesting(DialogRunner runner) { Runner() = std::m
 
 void TxPrtOn::SetRecorderForTesting(PlacementRecorder recorder) { Recorder() = std::move(recorder); }
 
+void TxPrtOn::Record(PlacedText placed) const {
+  if (Recorder()) Recorder()(placed);
+}
+
 void TxPrtOn::Record(int row, int column, int down, int right, int y, int x, const QString& text) const {
   if (!Recorder()) return;
   PlacedText placed;
@@ -96,7 +100,7 @@ void TxPrtOn::Record(int row, int column, int down, int right, int y, int x, con
   placed.fontName = choice_.fontName;
   placed.fontSize = choice_.fontSize;
   placed.bold = choice_.bold;
-  Recorder()(placed);
+  Record(placed);
 }
 
 bool TxPrtOn::Setup(const QString& reportName) {
@@ -107,6 +111,23 @@ bool TxPrtOn::Setup(const QString& reportName) {
   ApplyChoice(choice);
   ReportEnv::ProcessEvents();
   return true;
+}
+
+void TxPrtOn::UsePrinter(const QString& reportName, int index, bool landscape) {
+  Row = 0;
+  reportName_ = reportName;
+  const PrinterCatalog& catalog = PrinterCatalog::Current();
+  PrintChoice c;
+  c.target = QStringLiteral("PRT");
+  c.printerIndex = catalog.resolve(index);
+  c.landscape = landscape;
+  if (c.printerIndex >= 0) {
+    c.printerName = catalog.names().value(c.printerIndex);
+    const PageMetrics page = catalog.page(c.printerIndex, landscape);
+    c.pageHeight = page.height;
+    c.pageWidth = page.width;
+  }
+  ApplyChoice(c);
 }
 
 void TxPrtOn::ApplyChoice(const PrintChoice& c) {
@@ -286,6 +307,24 @@ void TxPrtOn::PrintAtCellOffset(int row, int column, const QString& text, double
     Emit(y, x, text, true);
   } else if (Target == QStringLiteral("SCR") || Target == QStringLiteral("TXT")) {
     WriteLine(::StripStyleRuns(text));
+  }
+}
+
+void TxPrtOn::PrintAtDots(int y, int x, const QString& text, const QString& fontName, int fontSize) {
+  PlacedText placed;
+  placed.page = PageNo;
+  placed.row = -1;
+  placed.column = -1;
+  placed.y = y;
+  placed.x = x;
+  placed.text = text;
+  placed.fontName = fontName;
+  placed.fontSize = fontSize;
+  Record(placed);
+  if (Target == QStringLiteral("PRT")) {
+    DrawPlain(x, y, text, ReportFont(fontName, fontSize));
+  } else if (Target == QStringLiteral("SCR") || Target == QStringLiteral("TXT")) {
+    WriteLine(text);
   }
 }
 

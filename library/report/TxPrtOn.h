@@ -91,12 +91,20 @@ class TxPrtOn {
   using DialogRunner = std::function<PrintChoice(const PrintPresets&)>;
   static void SetDialogRunnerForTesting(DialogRunner runner);
 
+  // Prints that choose their printer in a dialog of their own (labels and
+  // envelopes) call this instead of Setup: target "PRT" on printer `index`
+  // of the catalog (-1 or an index past the list: the default printer) in
+  // the given orientation, the page size taken from the catalog.
+  // `reportName` names the PDF file when the printer is the PDF writer.
+  void UsePrinter(const QString& reportName, int index, bool landscape);
+
   // ---- Recording --------------------------------------------------------------
   // One text as a print operation placed it, whatever the target: the page
   // (PageNo), the grid row (0 after the break it caused) and column, the fine
   // offset in printer dots, the printer position in dots (margins and
   // offsets included), the text as given (style runs included) and the
-  // report font of the run.
+  // report font of the run. A text placed by printer position
+  // (PrintAtDots) has row and column -1 and its own font.
   struct PlacedText {
     int page = 0;
     int row = 0;
@@ -145,6 +153,11 @@ class TxPrtOn {
   // is not empty and holds neither "_" nor ".SEQ" and whose caption is not
   // empty; before the first row, the caption row.
   void ExcelRow(const PrintTriples& triples);
+  // Prints laying out their own page: `text` with its top left corner at
+  // printer position (y, x) in dots from the printable area's corner, in
+  // the report font for `fontName` at `fontSize` points; outside the
+  // character grid (no page break, Row unchanged), no style runs.
+  void PrintAtDots(int y, int x, const QString& text, const QString& fontName, int fontSize);
   void NewPage();
   int CurrentRow() const { return Row; }
 
@@ -159,6 +172,7 @@ class TxPrtOn {
  private:
   bool BreakIfPastPage(int row);
   void Record(int row, int column, int down, int right, int y, int x, const QString& text) const;
+  void Record(PlacedText placed) const;
   void Emit(int y, int x, const QString& text, bool styled);
   void DrawPlain(double x, int y, const QString& text, const QFont& font);
   void WriteLine(const QString& text);

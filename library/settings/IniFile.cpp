@@ -196,7 +196,11 @@ int IniFile::readInt(const QString& section, const QString& key, int def) const 
   return static_cast<int>(negative ? -n : n);
 }
 
-bool IniFile::writeString(const QString& section, const QString& key, const QString& value, QString* error) {
+namespace {
+
+// Sets one entry in `l`; false (with *error set) when the names or the
+// value cannot be stored.
+bool setEntry(Lines& l, const QString& section, const QString& key, const QString& value, QString* error) {
   // A line break would end the entry early and start lines of its own (new
   // keys, new sections): a name holding one is refused, a value has each
   // line break turned into one blank.
@@ -210,8 +214,6 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
   QString oneLine = value;
   oneLine.replace(breaks, QStringLiteral(" "));
   oneLine.remove(QChar(0));
-  const QString file = path();
-  Lines l = load(file).value_or(Lines{});
   bool okS = true, okK = true, okV = true;
   const QByteArray s = encodeFor(l, section, &okS);
   const QByteArray k = encodeFor(l, key, &okK);
@@ -236,6 +238,22 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     while (at > sec + 1 && trimmed(l.lines[at - 1]).isEmpty()) --at;
     l.lines.insert(l.lines.begin() + at, entry);
   }
+  return true;
+}
+
+}  // namespace
+
+bool IniFile::writeString(const QString& section, const QString& key, const QString& value, QString* error) {
+  const QString file = path();
+  Lines l = load(file).value_or(Lines{});
+  return setEntry(l, section, key, value, error) && store(file, l, error);
+}
+
+bool IniFile::writeEntries(const QList<Entry>& entries, QString* error) {
+  const QString file = path();
+  Lines l = load(file).value_or(Lines{});
+  for (const Entry& e : entries)
+    if (!setEntry(l, e.section, e.key, e.value, error)) return false;
   return store(file, l, error);
 }
 

@@ -19,6 +19,7 @@
 // may lose each other's entries, as with the Windows functions.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,12 @@ class IniFile {
   // text cannot be stored in the file's code page.
   bool writeString(const QString& section, const QString& key, const QString& value, QString* error = nullptr);
   bool writeInt(const QString& section, const QString& key, int value, QString* error = nullptr);
+  // Writes many entries in one rewrite of the file, each as writeString
+  // would; nothing is written when one of them cannot be stored.
+  struct Entry {
+    QString section, key, value;
+  };
+  bool writeEntries(const QList<Entry>& entries, QString* error = nullptr);
 
   bool removeKey(const QString& section, const QString& key, QString* error = nullptr);
   bool removeSection(const QString& section, QString* error = nullptr);

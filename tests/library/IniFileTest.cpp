@@ -83,6 +83,22 @@ TEST(IniFile, WritesKeepOtherLinesUnchanged) {
   EXPECT_EQ(ini.keys("c"), QStringList{"w"});
 }
 
+// Many entries in one rewrite: the same lines as one write each, and
+// nothing written when one entry cannot be stored.
+TEST(IniFile, WritesManyEntriesAtOnceOrNone) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.ini");
+  writeAll(path, "[A]\nx=1\n;note\n\n[B]\ny=2\n");
+  IniFile ini(path);
+  ASSERT_TRUE(ini.writeEntries({{"a", "X", "9"}, {"A", "z", "3"}, {"C", "w", "4"}, {"C", "v", QStringLiteral("귀하")}}));
+  EXPECT_EQ(readAll(path), QByteArray("[A]\nx=9\n;note\nz=3\n\n[B]\ny=2\n[C]\nw=4\nv=") + Cp949::Encode(QStringLiteral("귀하")) + "\n");
+  const QByteArray before = readAll(path);
+  QString error;
+  EXPECT_FALSE(ini.writeEntries({{"A", "x", "1"}, {"A", "bad", QStringLiteral("😀")}}, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(readAll(path), before);
+}
+
 TEST(IniFile, FindsTheFileWhateverTheCaseOfItsName) {
   QTemporaryDir dir;
   writeAll(dir.filePath("sluser.ini"), "[SERVER]\nServerName=x\n");

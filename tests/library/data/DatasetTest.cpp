@@ -140,7 +140,10 @@ TEST_F(DatasetTest, QuotedValuesMatchLiterallyWhateverTheyHold) {
   DbResult r = ds_.setQuery(QStringLiteral("( SLM01 = "));
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.message.isEmpty());
-  EXPECT_EQ(ds_.queryCount(), 1);  // the previous query stays
+  EXPECT_EQ(ds_.queryCount(), 1);  // the previous query stays, and so does its expression
+  EXPECT_EQ(ds_.queryExpression(), QStringLiteral("( %1 $ SLM01 )").arg(xQuote(QStringLiteral("김밥\") .or. (.T."))));
+  ds_.clearQuery();
+  EXPECT_EQ(ds_.queryExpression(), QString());
 }
 
 TEST_F(DatasetTest, QueryHitsWalkInTheCurrentOrder) {

@@ -191,3 +191,44 @@ TEST(PrintRecording, RecordingsNestAndStop) {
 }
 
 }  // namespace
+
+// Prints that lay out their own page choose the printer themselves and
+// place texts by printer dots, each in its own font: the recording sees row
+// and column -1 with the font given, the grid row stays, and the PDF holds
+// the words where they were placed.
+TEST(PrintRecording, TextsPlacedByPrinterDotsKeepTheirPositionAndFont) {
+  ReportHome home;
+  PrintRecording recording;
+  TxPrtOn prt;
+  prt.UsePrinter("DOTS", 7, false);  // past the list: the default printer
+  EXPECT_EQ(prt.Target, "PRT");
+  const PageMetrics page = home.pdf.page(0, false);
+  EXPECT_EQ(prt.PageHeight, page.height);
+  EXPECT_EQ(prt.PageWidth, page.width);
+  ASSERT_TRUE(prt.BeginOutput("DM", QString())) << prt.error().toStdString();
+  prt.PrintAtDots(1200, 600, U8("서울 종로구"), U8("굴림체"), 10);
+  prt.PrintAtDots(2400, 1800, "0 6 2 3 6", U8("바탕체"), 12);
+  EXPECT_EQ(prt.CurrentRow(), 0);
+  ASSERT_TRUE(prt.EndOutput()) << prt.error().toStdString();
+  EXPECT_TRUE(prt.PdfFileName().endsWith(".PDF"));
+
+  ASSERT_EQ(recording.texts().size(), 2);
+  const PrintRecording::PlacedText& first = recording.texts()[0];
+  EXPECT_EQ(first.row, -1);
+  EXPECT_EQ(first.column, -1);
+  EXPECT_EQ(first.y, 1200);
+  EXPECT_EQ(first.x, 600);
+  EXPECT_EQ(first.fontName, U8("굴림체"));
+  EXPECT_EQ(first.fontSize, 10);
+  EXPECT_EQ(recording.texts()[1].fontSize, 12);
+  EXPECT_EQ(recording.cells(0, -1, -1, 10).trimmed(), QString());  // not part of any grid row
+
+  const QList<PdfWord> words = PdfWords(prt.PdfFileName());
+  if (words.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  const PdfWord seoul = FindWord(words, U8("서울"));
+  EXPECT_NEAR(seoul.xMin, DotsToPagePoints(600), 0.5);
+  EXPECT_NEAR(seoul.yMin, DotsToPagePoints(1200), 1.0);
+  const PdfWord zip = FindWord(words, "0");
+  EXPECT_NEAR(zip.xMin, DotsToPagePoints(1800), 0.5);
+  EXPECT_NEAR(zip.yMin, DotsToPagePoints(2400), 1.0);
+}
