@@ -9,7 +9,6 @@
 #include "../library/support/TempProgramFolder.h"
 #include "library/ui/Message.h"
 #include "messaging/TFormDMMake.h"
-#include "messaging/TFormSLDM.h"
 #include "messaging/TFormSLMailSend.h"
 #include "messaging/TxSMS.h"
 
@@ -22,7 +21,6 @@ TEST_P(MessagingStandIn, ShowingSaysNotAvailableAndStaysHidden) { ExpectStandIn(
 INSTANTIATE_TEST_SUITE_P(
     Windows, MessagingStandIn,
     ::testing::Values(
-        StandInCase{"FormSLDM", [] { return new TFormSLDM; }, "우편라벨(D.M) 인쇄 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormDMMake", [] { return new TFormDMMake; }, "기념일현황 기능은 아직 준비되지 않았습니다."}),
     StandInCaseName);
 
