@@ -1,6 +1,5 @@
 #include "messaging/TFormSLDM.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -21,6 +20,7 @@
 #include "library/ui/Buttons.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
+#include "library/ui/WaitCursor.h"
 #include "library/ui/WindowStateKeeper.h"
 #include "messaging/labels/LabelRun.h"
 #include "shell/dialogs/TFormFontChange.h"
@@ -33,12 +33,6 @@ namespace {
 
 const QString kEmptySelection = QStringLiteral(
     "인쇄로 선택된 자료가 하나도 없으므로\r라벨을 인쇄할 수 없습니다.\r\r확인후 다시 작업하십시요.!");
-
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // The margin edits and their captions, in screen order.
 struct MarginEdit {
