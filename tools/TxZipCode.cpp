@@ -1,15 +1,60 @@
 #include "tools/TxZipCode.h"
 
 #include "library/ui/Message.h"
+#include "tools/TFormZipSeek.h"
 
-QString TxZipCode::NotAvailableText() { return QStringLiteral("우편번호/주소 검색 기능은 아직 준비되지 않았습니다."); }
+namespace {
 
-bool TxZipCode::SeekByAddress(const QString&, const QString&, bool) {
-  xMessage(NotAvailableText());
+bool Installed(bool roadName) {
+  if (!roadName || xRoadDataInstalled()) return true;
+  xMessage(xRoadDataMissingText());
   return false;
 }
 
-bool TxZipCode::SeekByZip(const QString&, const QString&, bool, const QString&) {
-  xMessage(NotAvailableText());
-  return false;
+}  // namespace
+
+bool TxZipCode::RunDialog(TFormZipSeek& dialog) {
+  if (dialog.exec() != ModalResult::Ok) return false;
+  Kind = dialog.ChosenKind;
+  ZipCode = dialog.ChosenZip;
+  Address1 = dialog.ChosenLine1;
+  Address2 = dialog.ChosenLine2;
+  DDD = dialog.ChosenDDD;
+  return true;
+}
+
+bool TxZipCode::SeekByAddress(const QString& address1, const QString& address2, bool roadName) {
+  if (!Installed(roadName)) return false;
+  TFormZipSeek dialog;
+  dialog.DetailText = address2;
+  dialog.RoadName = roadName;
+  if (!address1.trimmed().isEmpty()) dialog.SearchText = address1.trimmed();
+  return RunDialog(dialog);
+}
+
+bool TxZipCode::SeekByZip(const QString& zipCode, const QString&, bool roadName, const QString& address2) {
+  if (!Installed(roadName)) return false;
+  const QString code = zipCode.trimmed();
+  TFormZipSeek dialog;
+  dialog.DetailText = address2;
+  dialog.RoadName = roadName;
+  if (code.size() == 7) {
+    if (!(roadName ? dialog.LookupRoadZip(code) : dialog.LookupLotZip(code))) return false;
+    Kind = dialog.ChosenKind;
+    ZipCode = dialog.ChosenZip;
+    Address1 = dialog.ChosenLine1;
+    Address2 = address2;
+    DDD = dialog.ChosenDDD;
+    return true;
+  }
+  if (!code.isEmpty() && code != QLatin1String("-")) dialog.SearchText = code;
+  if (!RunDialog(dialog)) return false;
+  Address2 = address2;
+  return true;
+}
+
+int TxZipCode::PickRecord(bool roadName) {
+  TFormZipSeek dialog;
+  dialog.RoadName = roadName;
+  return dialog.exec() == ModalResult::Ok ? dialog.ChosenRecNo : 0;
 }

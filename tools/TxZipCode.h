@@ -1,15 +1,27 @@
 // The address lookup object: the caller creates it, calls one seek and
 // frees it. After a successful seek Kind (1 road-name address, 0 parcel
 // address), ZipCode ("123-456"), Address1, Address2 and DDD (the area
-// telephone code) hold the chosen address.
+// telephone code, three characters: "02 " for Seoul) hold the chosen
+// address; after a failed one they are as they were.
 //
-// Not available in this version: both seeks say so and return false; the
-// caller's fields stay as they were.
+//   SeekByAddress  the address dialog (TFormZipSeek) searching the first
+//                  line; Address2 is the dialog's second line.
+//   SeekByZip      a whole post code ("123-456", 7 characters) is looked up
+//                  without a dialog; an empty one ("   -   ") opens the
+//                  empty dialog, any other text the dialog searching it.
+//                  Address2 is always the caller's detail text.
+//   PickRecord     the empty dialog; the record number of the chosen row
+//                  (0 when cancelled), for the address-table editors.
+// With the road-name flag the road-name table must be installed (the
+// program folder's ZIPCODE/ZIPCODE.DBF); otherwise the seeks say so and
+// return false.
 //
 // User-interface thread only.
 #pragma once
 
 #include <QString>
+
+class TFormZipSeek;
 
 class TxZipCode {
  public:
@@ -19,11 +31,10 @@ class TxZipCode {
   QString Address2;
   QString DDD;
 
-  // Looks up an address from its two lines (roadName: look for a road-name
-  // address). True when an address was chosen.
   bool SeekByAddress(const QString& address1, const QString& address2, bool roadName);
-  // Looks up a post code ("123-456"), with the address lines for the dialog.
   bool SeekByZip(const QString& zipCode, const QString& address1, bool roadName, const QString& address2);
+  int PickRecord(bool roadName);
 
-  static QString NotAvailableText();
+ private:
+  bool RunDialog(TFormZipSeek& dialog);
 };

@@ -11,7 +11,6 @@
 #include "tools/TFormSLRelMain.h"
 #include "tools/TFormSLTel.h"
 #include "tools/TFormZipMain.h"
-#include "tools/TxZipCode.h"
 
 namespace {
 
@@ -38,16 +37,6 @@ TEST(ImageStandIn, LoadsNoPicture) {
   image.show();
   EXPECT_FALSE(image.LoadPicture());
   EXPECT_EQ(capture.count(), 1);  // the notice of the show only
-}
-
-TEST(TxZipCodeStandIn, SeeksSayNotAvailableAndLeaveTheResultsAlone) {
-  MessageCapture capture;
-  TxZipCode zip;
-  zip.ZipCode = QStringLiteral("135-080");
-  EXPECT_FALSE(zip.SeekByAddress(QStringLiteral("서울 강남구 역삼동"), QStringLiteral("123-4"), true));
-  EXPECT_FALSE(zip.SeekByZip(QStringLiteral("135-080"), QString(), false, QString()));
-  EXPECT_EQ(zip.ZipCode, QStringLiteral("135-080"));
-  EXPECT_EQ(capture.texts(), QStringList(2, QString::fromUtf8("우편번호/주소 검색 기능은 아직 준비되지 않았습니다.")));
 }
 
 }  // namespace

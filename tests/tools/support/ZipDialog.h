@@ -1,0 +1,25 @@
+// Acts on the address dialog once a lookup shows it modally: the dialog is
+// made active (its function keys need that), `act` runs, and a dialog still
+// open afterwards is cancelled so a failed step never leaves a test waiting.
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tools/TFormZipSeek.h"
+
+inline void OnZipDialog(std::function<void(TFormZipSeek&)> act) {
+  QTimer::singleShot(0, [act] {
+    auto* d = qobject_cast<TFormZipSeek*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    QApplication::setActiveWindow(d);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+    act(*d);
+    if (d->isVisible()) d->reject();
+  });
+}
