@@ -8,7 +8,6 @@
 #include "tools/TFormSLDoc.h"
 #include "tools/TFormSLImage.h"
 #include "tools/TFormSLMemoScan.h"
-#include "tools/TFormSLRelMain.h"
 #include "tools/TFormSLTel.h"
 #include "tools/TFormZipMain.h"
 
@@ -23,7 +22,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StandInCase{"FormPostMain", [] { return new TFormPostMain; }, "전국우편번호관리 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormZipMain", [] { return new TFormZipMain; }, "전국도로명주소관리 기능은 아직 준비되지 않았습니다."},
-        StandInCase{"FormSLRelMain", [] { return new TFormSLRelMain; }, "관계인자료 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLDoc", [] { return new TFormSLDoc; }, "문서파일 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLTel", [] { return new TFormSLTel; }, "수신내역 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLMemoScan", [] { return new TFormSLMemoScan; }, "메모검색 기능은 아직 준비되지 않았습니다."},

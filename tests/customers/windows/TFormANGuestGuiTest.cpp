@@ -572,7 +572,7 @@ TEST_F(GuestWindowTest, TheTextButtonHandsTheShownCustomerToTheSendWindow) {
 
 TEST_F(GuestWindowTest, SideButtonsOfLaterPartsSaySoInsteadOfDoingNothing) {
   TFormANGuest& w = Open();
-  for (const char* name : {"SpeedButtonRel", "SpeedButtonDoc", "SpeedButtonTel"}) {
+  for (const char* name : {"SpeedButtonDoc", "SpeedButtonTel"}) {
     messages_.clear();
     Button(name)->click();
     EXPECT_EQ(messages_.count(), 1) << name;
