@@ -130,12 +130,7 @@ ParcelKey xParcelKey(const QString& address) {
   QString text = address.trimmed();
   text.replace(QStringLiteral("번지"), QStringLiteral(" "));
   QStringList words = ParcelWords(text);
-  if (words.size() >= 3) {
-    QString town;
-    for (QChar c : words[2])
-      if (!IsDigit(c)) town += c;
-    words[2] = town;
-  }
+  if (words.size() >= 3) words[2] = xLegalTown(words[2]);
   int k = 4;  // 1-based number of the word holding the main number
   bool number = false;
   for (int i = 1; i < words.size(); ++i) {
@@ -189,4 +184,18 @@ bool xZipFromAddress(const QString& programFolder, const QString& address, QStri
   roadAddress2 = r.roadAddress2;
   zipCode = r.zipCode;
   return true;
+}
+
+QString xParcelEtc(const QString& gugun, const QString& dong, const QString& ri, const QString& gbon,
+                   const QString& gbu) {
+  QString etc = gugun.trimmed();
+  for (const QString& part : {dong.trimmed(), ri.trimmed(), gbon.trimmed(), gbu.trimmed()})
+    if (!part.isEmpty()) etc += QLatin1Char(' ') + part;
+  return etc;
+}
+
+QString xLegalTown(const QString& dong) {
+  QString town = dong;
+  town.removeIf([](QChar c) { return IsDigit(c); });
+  return town;
 }

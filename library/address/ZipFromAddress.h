@@ -66,3 +66,14 @@ struct ParcelKey {
   bool hasNumber = false;  // a word from the second on begins with a digit
 };
 ParcelKey xParcelKey(const QString& address);
+
+// The key a province table's row is found by (its ETC): GUGUN, then a blank
+// and each of DONG, RI, GBON and GBU that is not empty (DONG without its
+// digits, as the rows store it). The matching import writes it, the look-up
+// above seeks it.
+QString xParcelEtc(const QString& gugun, const QString& dong, const QString& ri, const QString& gbon,
+                   const QString& gbu);
+
+// A neighbourhood as the province tables store it: every digit removed
+// (역삼1동 is the legal town 역삼동).
+QString xLegalTown(const QString& dong);

@@ -4,12 +4,10 @@
 
 #include "../library/support/StandInCases.h"
 #include "library/ui/Message.h"
-#include "tools/TFormPostMain.h"
 #include "tools/TFormSLDoc.h"
 #include "tools/TFormSLImage.h"
 #include "tools/TFormSLMemoScan.h"
 #include "tools/TFormSLTel.h"
-#include "tools/TFormZipMain.h"
 
 namespace {
 
@@ -20,8 +18,6 @@ TEST_P(ToolStandIn, ShowingSaysNotAvailableAndStaysHidden) { ExpectStandIn(GetPa
 INSTANTIATE_TEST_SUITE_P(
     Windows, ToolStandIn,
     ::testing::Values(
-        StandInCase{"FormPostMain", [] { return new TFormPostMain; }, "전국우편번호관리 기능은 아직 준비되지 않았습니다."},
-        StandInCase{"FormZipMain", [] { return new TFormZipMain; }, "전국도로명주소관리 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLDoc", [] { return new TFormSLDoc; }, "문서파일 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLTel", [] { return new TFormSLTel; }, "수신내역 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLMemoScan", [] { return new TFormSLMemoScan; }, "메모검색 기능은 아직 준비되지 않았습니다."},
