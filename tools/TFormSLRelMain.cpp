@@ -20,6 +20,7 @@
 #include "library/ui/ClickLabel.h"
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/EnterKey.h"
+#include "library/ui/GridNavigator.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
@@ -102,22 +103,14 @@ TFormSLRelMain::TFormSLRelMain(QWidget* parent) : ModalDialog(parent) {
   count_->setObjectName(QStringLiteral("StaticTextRec"));
   nav->addWidget(count_);
   nav->addStretch();
-  const char* const moves[][2] = {{"DBNavigator1First", "|◀"}, {"DBNavigator1Prior", "◀"},
-                                  {"DBNavigator1Next", "▶"},   {"DBNavigator1Last", "▶|"}};
-  for (int i = 0; i < 4; ++i) {
-    auto* b = new QToolButton(this);
-    b->setObjectName(QLatin1String(moves[i][0]));
-    b->setText(QString::fromUtf8(moves[i][1]));
-    b->setFocusPolicy(Qt::NoFocus);
-    nav->addWidget(b);
+  for (QToolButton* b : xAddGridNavigator(this, nav, [this](int step) {
+         const int row = xSteppedRow(grid_->currentIndex().row(), model_->rowCount(), step);
+         if (step == GridStep::kRefresh)
+           Reload(table_.isOpen() && !table_.eof() ? table_.recNo() : 0);
+         else if (row >= 0)
+           SelectRow(row);
+       }))
     navigator_ << b;
-    connect(b, &QToolButton::clicked, this, [this, i] {
-      const int rows = model_->rowCount();
-      if (rows == 0) return;
-      const int row = grid_->currentIndex().row();
-      SelectRow(i == 0 ? 0 : i == 1 ? std::max(0, row - 1) : i == 2 ? std::min(rows - 1, row + 1) : rows - 1);
-    });
-  }
 
   panel_ = new QGroupBox(kBrowse, this);
   panel_->setObjectName(QStringLiteral("GroupBoxBase"));
@@ -214,15 +207,8 @@ TxEdit* TFormSLRelMain::Edit(const QString& field) const { return edits_.value(f
 QString TFormSLRelMain::CountText() const { return count_->text(); }
 
 void TFormSLRelMain::Reload(quint32 standOn) {
-  model_->Reload();
+  xReloadGrid(grid_, *model_, standOn, [this] { FollowGrid(); });
   count_->setText(QString::number(RelatedPersons::Count(table_)));
-  const int row = xRowToStandOn(*model_, standOn);
-  if (row >= 0) {
-    SelectRow(row);
-  } else {
-    grid_->selectionModel()->clearCurrentIndex();
-    ShowPerson();
-  }
 }
 
 void TFormSLRelMain::SelectRow(int row) {
@@ -230,8 +216,7 @@ void TFormSLRelMain::SelectRow(int row) {
 }
 
 void TFormSLRelMain::FollowGrid() {
-  const QModelIndex current = grid_->currentIndex();
-  if (current.isValid() && table_.isOpen()) table_.go(model_->RecNoAt(current.row()));
+  xFollowGridRow(grid_, *model_, table_);
   if (StateWord() == kBrowse) ShowPerson();
 }
 
@@ -246,11 +231,7 @@ void TFormSLRelMain::ShowPerson() {
 void TFormSLRelMain::EnterEditState() {
   for (QWidget* w : QList<QWidget*>{grid_, add_, change_, delete_, exit_} + navigator_) w->setEnabled(false);
   panel_->setEnabled(true);
-  for (TxEdit* e : edits_) {
-    QPalette p = e->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    e->setPalette(p);
-  }
+  for (TxEdit* e : edits_) e->setColor(Qt::white);
   save_->setEnabled(true);
   cancel_->setEnabled(true);
   TxEdit* name = edits_.value(QStringLiteral("SLREL03"));
@@ -268,11 +249,7 @@ void TFormSLRelMain::EnterBrowseState() {
   change_->setEnabled(open && any && xCanChange());
   delete_->setEnabled(open && any && xCanDelete());
   exit_->setEnabled(true);
-  for (TxEdit* e : edits_) {
-    QPalette p = e->palette();
-    p.setColor(QPalette::Base, kGrey);
-    e->setPalette(p);
-  }
+  for (TxEdit* e : edits_) e->setColor(kGrey);
   save_->setEnabled(false);
   cancel_->setEnabled(false);
   panel_->setEnabled(false);

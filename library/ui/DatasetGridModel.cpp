@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QLocale>
+#include <QItemSelectionModel>
 #include <QTableView>
 
 #include "library/data/Dataset.h"
@@ -146,3 +147,19 @@ bool xSelectGridRow(QTableView* grid, int row) {
   return current;
 }
 
+
+void xReloadGrid(QTableView* grid, DatasetGridModel& model, quint32 recno, const std::function<void()>& follow) {
+  model.Reload();
+  const int row = xRowToStandOn(model, recno);
+  if (row >= 0) {
+    if (xSelectGridRow(grid, row)) follow();
+  } else {
+    grid->selectionModel()->clearCurrentIndex();
+    follow();
+  }
+}
+
+void xFollowGridRow(const QTableView* grid, const DatasetGridModel& model, Dataset& dataset) {
+  const QModelIndex current = grid->currentIndex();
+  if (current.isValid() && dataset.isOpen()) dataset.go(model.RecNoAt(current.row()));
+}

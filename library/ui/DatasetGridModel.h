@@ -15,6 +15,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class Dataset;
@@ -73,3 +74,13 @@ int xRowToStandOn(const DatasetGridModel& model, quint32 recno);
 // record itself); rows outside the grid are ignored (false).
 bool xSelectGridRow(class QTableView* grid, int row);
 
+
+// Lists the grid's rows afresh and stands on the row of `recno` (else the
+// first row). `follow` (which shows the record) runs when the row was
+// current already or the grid is left empty without a current row; a
+// changed row signals the selection as usual.
+void xReloadGrid(QTableView* grid, DatasetGridModel& model, quint32 recno, const std::function<void()>& follow);
+
+// Puts `dataset` on the record of the grid's current row (nothing when the
+// grid has none).
+void xFollowGridRow(const QTableView* grid, const DatasetGridModel& model, Dataset& dataset);

@@ -154,14 +154,7 @@ quint32 TFormAddressEditor::CurrentRecNo() const {
 }
 
 void TFormAddressEditor::Reload(quint32 standOn) {
-  model_->Reload();
-  const int row = xRowToStandOn(*model_, standOn);
-  if (row >= 0) {
-    SelectRow(row);
-  } else {
-    grid_->selectionModel()->clearCurrentIndex();
-    ShowRecord();
-  }
+  xReloadGrid(grid_, *model_, standOn, [this] { FollowGrid(); });
 }
 
 void TFormAddressEditor::Relist() { Reload(CurrentRecNo()); }
@@ -171,8 +164,7 @@ void TFormAddressEditor::SelectRow(int row) {
 }
 
 void TFormAddressEditor::FollowGrid() {
-  const quint32 recno = CurrentRecNo();
-  if (recno && table_.isOpen()) table_.go(recno);
+  xFollowGridRow(grid_, *model_, table_);
   if (StateWord() == kBrowse) ShowRecord();
 }
 
