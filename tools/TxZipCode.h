@@ -12,9 +12,9 @@
 //                  Address2 is always the caller's detail text.
 //   PickRecord     the empty dialog; the record number of the chosen row
 //                  (0 when cancelled), for the address-table editors.
-// With the road-name flag the road-name table must be installed (the
-// program folder's ZIPCODE/ZIPCODE.DBF); otherwise the seeks say so and
-// return false.
+// With the road-name flag the road-name data must be installed (the
+// program folder's ZIPCODE/ZIPCODE.DBF with records; a fresh installation
+// has it empty); otherwise the seeks say so and return false.
 //
 // User-interface thread only.
 #pragma once

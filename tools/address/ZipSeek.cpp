@@ -1,5 +1,7 @@
 #include "tools/address/ZipSeek.h"
 
+#include <QFile>
+
 #include "library/data/Dataset.h"
 #include "library/data/Openers.h"
 #include "library/settings/Folders.h"
@@ -153,5 +155,14 @@ DbResult xLookupZip(bool road, const QString& code, bool* found, ZipChoice* choi
 QString xRoadDataMissingText() { return QStringLiteral("자료실에서 전국도로명주소 우편번호를 다운받아 설치하셔야 합니다"); }
 
 bool xRoadDataInstalled() {
-  return Paths::Exists(Paths::Join(Paths::Join(Paths::ProgramFolder(), QStringLiteral("ZIPCODE")), QStringLiteral("ZIPCODE.DBF")));
+  // A fresh installation lays the table out empty: only records make the
+  // road-name data installed. The record count stands in bytes 4-7 of the
+  // table's header.
+  QFile table(Paths::Resolve(
+      Paths::Join(Paths::Join(Paths::ProgramFolder(), QStringLiteral("ZIPCODE")), QStringLiteral("ZIPCODE.DBF"))));
+  if (!table.open(QIODevice::ReadOnly)) return false;
+  const QByteArray header = table.read(8);
+  if (header.size() < 8) return false;
+  const auto byte = [&header](int i) { return static_cast<quint32>(static_cast<unsigned char>(header.at(i))); };
+  return (byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24) > 0;
 }

@@ -69,6 +69,8 @@ ZipChoice xPickRoadRow(const ZipSeekRow& row);
 // when there is none.
 DbResult xLookupZip(bool road, const QString& code, bool* found, ZipChoice* choice);
 
-// The message shown when the road-name data is not installed, and the test.
+// The message shown when the road-name data is not installed, and the test:
+// the program folder's ZIPCODE/ZIPCODE.DBF exists and holds records (the
+// kit of a fresh installation lays it out empty).
 QString xRoadDataMissingText();
 bool xRoadDataInstalled();

@@ -140,7 +140,8 @@ TEST_F(ZipLookupGui, PickRecordGivesTheRecordNumberOfTheChosenRow) {
 
 TEST(ZipLookupMissing, WithoutRoadDataTheSeeksSaySoAndChangeNothing) {
   TempProgramFolder home;
-  MakeAddressTable(home, "POSTCODE.DBF", {});  // a fresh installation
+  MakeAddressTable(home, "POSTCODE.DBF", {});  // a fresh installation: both tables empty
+  MakeAddressTable(home, "ZIPCODE.DBF", {});
   MessageCapture messages;
   TxZipCode zip;
   zip.ZipCode = QStringLiteral("135-080");

@@ -161,12 +161,14 @@ TEST(ZipSeekCap, AtMostAThousandRows) {
   EXPECT_EQ(found.back().value(true, "ZIPCODE"), QStringLiteral("100-999"));
 }
 
-TEST(ZipSeekData, RoadDataIsInstalledWhenTheRoadTableExists) {
+TEST(ZipSeekData, RoadDataIsInstalledWhenTheRoadTableHoldsRecords) {
   TempProgramFolder home;
   EXPECT_FALSE(xRoadDataInstalled());
   MakeAddressTable(home, "POSTCODE.DBF", {});
   EXPECT_FALSE(xRoadDataInstalled());
-  MakeAddressTable(home, "ZIPCODE.DBF", {});
+  MakeAddressTable(home, "ZIPCODE.DBF", {});  // as a fresh installation lays it out
+  EXPECT_FALSE(xRoadDataInstalled());
+  MakeAddressTable(home, "ZIPCODE.DBF", {RoadRow("135-080", "서울특별시", "강남구", "", "논현로", "", "", "02", "강남구 논현로")});
   EXPECT_TRUE(xRoadDataInstalled());
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -20,14 +21,17 @@
 
 using AddressRow = std::vector<std::pair<const char*, const char*>>;
 
-// Makes `name` (ZIPCODE.DBF, POSTCODE.DBF or a province table) in the
+// Makes `name` (ZIPCODE.DBF, POSTCODE.DBF or a province table) anew in the
 // program folder's ZIPCODE folder with `rows`.
 inline void MakeAddressTable(const TempProgramFolder& home, const char* name, const std::vector<AddressRow>& rows) {
   const QString zip = home.file(QStringLiteral("ZIPCODE"));
   QDir().mkpath(zip);
   const TableLayout* layout = FindTableLayout(QString::fromLatin1(name));
   ASSERT_NE(layout, nullptr);
-  ASSERT_TRUE(xCreateTable(zip + QLatin1Char('/') + QString::fromLatin1(name), *layout).ok);
+  const QString path = zip + QLatin1Char('/') + QString::fromLatin1(name);
+  QFile::remove(path);  // made anew
+  QFile::remove(path.left(path.size() - 4) + QStringLiteral(".NSX"));
+  ASSERT_TRUE(xCreateTable(path, *layout).ok);
   Dataset table;
   table.setFolder(zip);
   table.setTableName(QString::fromLatin1(name));
