@@ -31,7 +31,7 @@ TFormPostMain::TFormPostMain(QWidget* parent)
   setObjectName(QStringLiteral("FormPostMain"));
   setWindowTitle(QStringLiteral(" 전국우편번호"));
   QPushButton* rebuild = xButton(this, QStringLiteral("SpeedButtonMake"), QStringLiteral("자료구성[F7]"));
-  Build({{"ZIPCODE", "우편번호", 61, 'L'}, {"ETC", "주소", 420, 'L'}, {"DDD", "DDD", 38, 'L'}},
+  Build({{"ZIPCODE", "우편번호", 61, 'L'}, {"ETC", "주소", 300, 'L'}, {"DDD", "DDD", 38, 'L'}},
         {{"xEditCODE", "ZIPCODE", "우편번호", "", 7},
          {"xEditDDD", "DDD", "D.D.D", "", 4},
          {"xEditSIDO", "SIDO", "시도", "", 4},

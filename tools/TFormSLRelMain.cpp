@@ -245,7 +245,8 @@ void TFormSLRelMain::EnterBrowseState() {
   for (QWidget* w : navigator_) w->setEnabled(true);
   const bool any = model_->rowCount() > 0;
   const bool open = table_.isOpen();
-  add_->setEnabled(open && xCanAdd());
+  // Without an owner (a customer window on an empty table) nothing is added.
+  add_->setEnabled(open && !OwnerKey.trimmed().isEmpty() && xCanAdd());
   change_->setEnabled(open && any && xCanChange());
   delete_->setEnabled(open && any && xCanDelete());
   exit_->setEnabled(true);
@@ -257,7 +258,7 @@ void TFormSLRelMain::EnterBrowseState() {
 }
 
 void TFormSLRelMain::NewPerson() {
-  if (!table_.isOpen()) return;
+  if (!table_.isOpen() || OwnerKey.trimmed().isEmpty()) return;
   panel_->setTitle(kNew);
   for (TxEdit* e : edits_) e->clear();
   edits_.value(QStringLiteral("SLREL02"))->setText(Clock::Today().toString(QStringLiteral("yyyy.MM.dd")));

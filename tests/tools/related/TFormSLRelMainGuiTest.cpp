@@ -137,6 +137,14 @@ TEST_F(RelatedWindow, ChangeCancelAndDelete) {
   EXPECT_EQ(messages_.count(), 1);
 }
 
+TEST_F(RelatedWindow, WithoutAnOwnerNothingCanBeAdded) {
+  Run(QString(), [](TFormSLRelMain& w) {
+    EXPECT_FALSE(w.findChild<QPushButton*>("SpeedButtonAdd")->isEnabled());
+    w.NewPerson();
+    EXPECT_EQ(w.StateWord(), "자료조회");
+  });
+}
+
 TEST_F(RelatedWindow, DeleteOnAnEmptyListSaysThereIsNothing) {
   Run(QStringLiteral("        77"), [this](TFormSLRelMain& w) {
     EXPECT_EQ(w.CountText(), "0");
