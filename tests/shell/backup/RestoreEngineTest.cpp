@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "dbf/Table.h"
@@ -84,8 +85,10 @@ TEST_F(RestoreEngineTest, RestoringIntoAnEmptyFolderGivesIdenticalFiles) {
   EXPECT_EQ(r.filesWritten, saved_.size());
   EXPECT_TRUE(r.needsIndexRebuild());
   EXPECT_EQ(backup_test::ReadTree(target), saved_);  // folders recreated, nothing else left behind
-  EXPECT_EQ(QFileInfo(target + QStringLiteral("/COIN/DB202401.DBF")).lastModified().toSecsSinceEpoch() / 2,
-            QFileInfo(box_.dataFolder() + QStringLiteral("/COIN/DB202401.DBF")).lastModified().toSecsSinceEpoch() / 2);
+  // Archives keep file times to two seconds, rounded either way.
+  const qint64 restoredTime = QFileInfo(target + QStringLiteral("/COIN/DB202401.DBF")).lastModified().toSecsSinceEpoch();
+  const qint64 savedTime = QFileInfo(box_.dataFolder() + QStringLiteral("/COIN/DB202401.DBF")).lastModified().toSecsSinceEpoch();
+  EXPECT_LE(std::abs(restoredTime - savedTime), 2) << restoredTime << " " << savedTime;
   EXPECT_EQ(r.status, archive_ + QStringLiteral("  파일복구 갯수:  ") + QString::number(saved_.size()) + QStringLiteral("개"));
   EXPECT_EQ(r.message, archive_ + QStringLiteral("으로부터 \r") + QString::number(saved_.size()) +
                            QStringLiteral("개의 파일을 복구하였습니다."));
