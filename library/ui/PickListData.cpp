@@ -11,25 +11,39 @@ const QString kTable = QStringLiteral("테이블 파일(SLWITH.DBF)");
 
 }  // namespace
 
-QString PickListError(const dbf::Status& s) {
+namespace {
+
+QString TableError(const QString& table, const dbf::Status& s) {
   switch (s.code()) {
     case dbf::Status::Code::kNotFound:
-      return kTable + QStringLiteral("이 자료폴더에 없습니다.");
+      return table + QStringLiteral("이 자료폴더에 없습니다.");
     case dbf::Status::Code::kInUse:
     case dbf::Status::Code::kLocked:
-      return kTable + QStringLiteral("을 다른 곳에서 사용하고 있습니다.\r잠시 후 다시 하십시오.");
+      return table + QStringLiteral("을 다른 곳에서 사용하고 있습니다.\r잠시 후 다시 하십시오.");
     case dbf::Status::Code::kCorruption:
-      return kTable + QStringLiteral("이 손상되었습니다.\r시스템점검을 하거나 고객지원팀에 문의하십시오.");
+      return table + QStringLiteral("이 손상되었습니다.\r시스템점검을 하거나 고객지원팀에 문의하십시오.");
     default:
-      return kTable + QStringLiteral("을 처리하지 못했습니다.\r(") + QString::fromStdString(s.ToString()) +
+      return table + QStringLiteral("을 처리하지 못했습니다.\r(") + QString::fromStdString(s.ToString()) +
              QStringLiteral(")");
   }
 }
 
+}  // namespace
+
+QString PickListError(const dbf::Status& s) { return TableError(kTable, s); }
+
 std::unique_ptr<PickListData> PickListData::Open(const QString& dataFolder, const QStringList& columns,
                                                  QString* error) {
+  return Open(dataFolder, columns, error, OpenSLWITHTable, kTable, 0);
+}
+
+std::unique_ptr<PickListData> PickListData::Open(const QString& dataFolder, const QStringList& columns,
+                                                 QString* error, Opener opener, const QString& tableLabel,
+                                                 int maxRows) {
   std::unique_ptr<PickListData> data(new PickListData(columns, {}));
-  const DbResult r = OpenSLWITHTable(dataFolder, data->dataset_, true, false);
+  data->tableLabel_ = tableLabel;
+  data->maxRows_ = maxRows;
+  const DbResult r = opener(dataFolder, data->dataset_, true, false);
   if (!r) {
     if (error) *error = r.message;
     return nullptr;
@@ -38,7 +52,7 @@ std::unique_ptr<PickListData> PickListData::Open(const QString& dataFolder, cons
   for (const QString& c : columns) {
     const int f = data->table_->FieldIndex(c.toStdString());
     if (f < 0 || data->table_->field(f).type != 'C') {
-      if (error) *error = kTable + QStringLiteral("에 '%1' 목록이 없습니다.").arg(c);
+      if (error) *error = tableLabel + QStringLiteral("에 '%1' 목록이 없습니다.").arg(c);
       return nullptr;
     }
     data->fields_.append(f);
@@ -110,7 +124,7 @@ bool PickListData::checkValues(const QStringList& values, QString* error) const 
 bool PickListData::rewrite(int from, const QVector<QStringList>& entries, bool appendFirst, QString* error) {
   dbf::Status s = table_->LockFile();
   if (!s.ok()) {
-    if (error) *error = PickListError(s);
+    if (error) *error = TableError(tableLabel_, s);
     return false;
   }
   if (appendFirst) {
@@ -132,7 +146,7 @@ bool PickListData::rewrite(int from, const QVector<QStringList>& entries, bool a
   if (s.ok()) s = unlocked;
   reload();
   if (!s.ok()) {
-    if (error) *error = PickListError(s);
+    if (error) *error = TableError(tableLabel_, s);
     return false;
   }
   return true;
@@ -149,7 +163,7 @@ bool PickListData::write(int row, const QStringList& values, QString* error) {
   table_->Unlock(static_cast<uint32_t>(recnos_[row]));
   reload();
   if (!s.ok()) {
-    if (error) *error = PickListError(s);
+    if (error) *error = TableError(tableLabel_, s);
     return false;
   }
   return true;
@@ -157,6 +171,13 @@ bool PickListData::write(int row, const QStringList& values, QString* error) {
 
 bool PickListData::insertBlankAfter(int row, QString* error) {
   reload();
+  if (maxRows_ > 0 && rowCount() >= maxRows_) {
+    if (error)
+      *error = QStringLiteral("목록에는 %1개까지 넣을 수 있습니다.\r이미 %2개가 있어 더 넣을 수 없습니다.\r필요 없는 자료를 삭제한 후 다시 작업하십시오.")
+                   .arg(maxRows_)
+                   .arg(rowCount());
+    return false;
+  }
   const int at = std::clamp(row + 1, 0, rowCount());
   QVector<QStringList> entries = entries_;
   entries.insert(at, QStringList(QList<QString>(columns_.size())));

@@ -35,6 +35,14 @@ class PickListData {
   // sentence, when the table cannot be opened or has no such column.
   static std::unique_ptr<PickListData> Open(const QString& dataFolder, const QStringList& columns, QString* error);
 
+  // Another table of lists kept the same way (SLCOMT.DBF): `opener` opens
+  // it, `tableLabel` names it in messages ("테이블 파일(SLCOMT.DBF)") and a
+  // list holds at most `maxRows` entries (0: no limit): an insert into a
+  // full list is refused.
+  using Opener = DbResult (*)(const QString& folder, Dataset& dataset, bool commit, bool rebuild);
+  static std::unique_ptr<PickListData> Open(const QString& dataFolder, const QStringList& columns, QString* error,
+                                            Opener opener, const QString& tableLabel, int maxRows);
+
   ~PickListData();
 
   const QStringList& columns() const { return columns_; }
@@ -60,7 +68,7 @@ class PickListData {
   bool write(int row, const QStringList& values, QString* error);
   // Inserts a blank entry after `row` (-1: in front of the first): the
   // entries below move down one record and the table gets one more record.
-  // The new blank entry is row + 1.
+  // The new blank entry is row + 1. Refused when the list is full.
   bool insertBlankAfter(int row, QString* error);
   // Removes the entry of `row`: the entries below move up one record and
   // the last record's entry becomes blank; the table keeps its records.
@@ -78,6 +86,8 @@ class PickListData {
   QVector<int> fields_;
   QVector<int> recnos_;
   QVector<QStringList> entries_;
+  QString tableLabel_;
+  int maxRows_ = 0;
 };
 
 // One Korean sentence for a failure of SLWITH.DBF.
