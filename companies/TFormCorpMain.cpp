@@ -57,19 +57,10 @@ TFormCorpMain::TFormCorpMain(QWidget* parent) : QWidget(parent) {
   connect(buttons_["SpeedButtonSort"], &QPushButton::clicked, this, &TFormCorpMain::SortCompanies);
   connect(buttons_["SpeedButtonAll"], &QPushButton::clicked, this, &TFormCorpMain::ShowAllCompanies);
   connect(buttons_["SpeedButtonLST"], &QPushButton::clicked, this, &TFormCorpMain::OpenLedger);
-  // The card print comes with the company register; the side records with
-  // their own windows.
-  const struct {
-    const char* button;
-    const char* what;
-  } later[] = {{"SpeedButtonPRT", "업체카드 인쇄"}, {"SpeedButtonSAW", "사원정보"},
-               {"SpeedButtonCOM", "기타내역"},    {"SpeedButtonMOD", "일련번호"},   {"SpeedButtonREL", "관계인자료"},
-               {"SpeedButtonSMS", "개별문자"},    {"SpeedButtonMAL", "e-메일전송"}, {"SpeedButtonDOC", "문서파일"},
-               {"SpeedButtonTEL", "수신내역"},    {"SpeedButtonSAP", "사업자정보"}};
-  for (const auto& l : later) {
-    const QString what = QString::fromUtf8(l.what);
-    connect(buttons_[QLatin1String(l.button)], &QPushButton::clicked, this, [this, what] { NotYetAvailable(what); });
-  }
+  // The card print comes with the company register.
+  connect(buttons_["SpeedButtonPRT"], &QPushButton::clicked, this, [this] { NotYetAvailable(QStringLiteral("업체카드 인쇄")); });
+  ConnectSideButtons();
+  InstallEntryAids();
   // A typed number stands right-aligned in ten characters once the edit is
   // left.
   connect(edits_["SLM05"], &QLineEdit::editingFinished, this, [this] {
@@ -381,10 +372,7 @@ void TFormCorpMain::GoToMemo() {
 void TFormCorpMain::OpenMemoPad() {
   if (!model_.isOpen() || model_.companies().eof()) return;
   TFormSLMemo pad(this);
-  pad.MemoFileName = Companies::MemoPath(DataFolder, edits_["SLM05"]->text());
-  pad.MemoWidth = memo_->width();
-  pad.MemoFontSize = memo_->font().pointSize();
-  pad.CursorAtTop = GoMemo;
+  FillMemoPad(pad);
   pad.exec();
   ShowRecord();
 }
@@ -395,11 +383,7 @@ void TFormCorpMain::OpenPicture() {
     picture = findChild<TFormSLImage*>(QString(), Qt::FindDirectChildrenOnly);
     if (!picture) picture = new TFormSLImage(this);
   }
-  const bool site = siteMail_->isChecked();
-  picture->ImageKey = Companies::PictureKey(edits_["SLM05"]->text());
-  picture->OwnerName = edits_["SLM01"]->text();
-  picture->OwnerAddress1 = edits_[site ? QStringLiteral("SLM22") : QStringLiteral("SLM32")]->text();
-  picture->OwnerAddress2 = edits_[site ? QStringLiteral("SLM23") : QStringLiteral("SLM33")]->text();
+  FillPicture(*picture);
   picture->show();
   picture->LoadPicture();
 }
@@ -429,12 +413,9 @@ void TFormCorpMain::ShowAllCompanies() {
 }
 
 void TFormCorpMain::OpenLedger() {
-  const QString number = edits_["SLM05"]->text();
-  if (model_.state() != CorpState::Browse || xIsEmpty(number)) return;
+  if (model_.state() != CorpState::Browse || xIsEmpty(edits_["SLM05"]->text())) return;
   TFormSLLstMain ledger(this);
-  ledger.OwnerNo = number;
-  ledger.OwnerName = edits_["SLM01"]->text();
-  ledger.OwnerKind = Companies::kKind;
+  FillLedger(ledger);
   ledger.exec();
   ShowRecord();
 }

@@ -23,10 +23,26 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 #include "companies/logic/CorpMainModel.h"
 #include "companies/logic/CorpSettings.h"
 
 class QCheckBox;
+class TFormCorpDupe;
+class TFormSLCom;
+class TFormSLCorpMember;
+class TFormSLDoc;
+class TFormSLImage;
+class TFormSLLstMain;
+class TFormSLMailSend;
+class TFormSLMemo;
+class TFormSLModelMain;
+class TFormSLRelMain;
+class TFormSLSaup;
+class TFormSLTel;
+class TxSMS;
+class TxZipCode;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
@@ -85,6 +101,57 @@ class TFormCorpMain : public QWidget {
   void ShowAllCompanies();  // "전체[F7]": TFormCorpAll; its company stays current
   void OpenLedger();        // "거래내역": the company's ledger, modal
 
+  // ---- Side windows (TFormCorpMainSide.cpp) -------------------------------------------------------
+  // Each Fill sets what its window is handed of the company shown; each
+  // Open creates the window, fills it and shows it.
+  void FillMemoPad(TFormSLMemo& pad) const;
+  void FillPicture(TFormSLImage& picture) const;
+  void FillEmployees(TFormSLCorpMember& employees) const;
+  void FillLedger(TFormSLLstMain& ledger) const;
+  void FillDetails(TFormSLCom& details) const;
+  void FillSerials(TFormSLModelMain& serials) const;
+  void FillRelated(TFormSLRelMain& related) const;
+  void FillText(TxSMS& sms);
+  void FillDocuments(TFormSLDoc& documents) const;
+  void FillCalls(TFormSLTel& calls) const;
+  void FillMail(TFormSLMailSend& mail) const;
+  void FillRegistration(TFormSLSaup& registration) const;
+  void OpenEmployees();     // "사원정보"
+  void OpenDetails();       // "기타내역"
+  void OpenSerials();       // "일련번호"
+  void OpenRelated();       // "관계인자료"
+  void SendText();          // "개별문자"
+  void OpenDocuments();     // "문서파일"
+  void OpenCalls();         // "수신내역"
+  void SendMail();          // "e-메일전송"
+  void OpenRegistration();  // "사업자정보"
+
+  // ---- Entry aids ------------------------------------------------------------------------------------
+  // The duplicate test of a new company: the companies whose SLM65 holds
+  // the text (blanks and "-" removed) in TFormCorpDupe. Picking one goes to
+  // it and asks whether the entry is dropped. The window's order, set and
+  // record stay as they were otherwise. True when the list was shown.
+  bool CheckDuplicate(const QString& text);
+  // Shows the duplicate list (tests replace it): its modal result.
+  std::function<int(TFormCorpDupe& dupe)> ShowDupe;
+  // Enter in an edit: runs the aid the edit has in the current state.
+  void EnterPressed(const QString& field);
+  // The calendar and the pick lists of the starred labels.
+  void PickDate();
+  void PickClass();
+  void PickPosition();
+  // The post-code (Enter in the post code) and address (Enter in line 1)
+  // lookups of the business site (head = false) or the head office.
+  void LookUpZip(bool head);
+  void LookUpAddress(bool head);
+  // A lookup's result into the site's edits, telephones with its area code.
+  void ApplyZip(const TxZipCode& zip, bool head);
+  // A click on the road-name box of the site or the head office.
+  void RoadBoxClicked(bool head);
+  TxEdit* EditOf(const QString& field) const { return edits_.value(field); }
+  QCheckBox* RoadBox(bool head) const { return head ? headRoad_ : siteRoad_; }
+  QCheckBox* MailBox(bool head) const { return head ? headMail_ : siteMail_; }
+
   CorpMainModel& Model() { return model_; }
   // The company as the edits hold it now.
   CompanyCard CardFromEdits() const;
@@ -94,6 +161,7 @@ class TFormCorpMain : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Layout (TFormCorpMainLayout.cpp).
@@ -114,6 +182,8 @@ class TFormCorpMain : public QWidget {
   void MarkPhone(const QString& phone);
   void GoToMemo();
   void NotYetAvailable(const QString& what);
+  void ConnectSideButtons();
+  void InstallEntryAids();
   void ShowFieldProblem(const QString& field, const QString& message);
 
   CorpMainModel model_;
