@@ -283,6 +283,7 @@ TEST_F(CorpSideTest, DuplicateTestsFollowTheirSettingsAndLeaveTheWindowAsItWas) 
       {"SLM36", phone, "021070007"},
       {"SLM35", phone, ""},  // DUP35 off
       {"SLC08", "업체0003", ""},  // no test on this edit
+      {"SLM01", "따옴\"표'상사", ""},  // quotes reach the query as text
   };
   for (const Case& c : cases) {
     asked.clear();
@@ -295,6 +296,7 @@ TEST_F(CorpSideTest, DuplicateTestsFollowTheirSettingsAndLeaveTheWindowAsItWas) 
     EXPECT_FALSE(w.Model().companies().hasQuery());
     Set(c.field, QString());
   }
+  EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
   messages_.answerNext(true);
   w.CancelEntry();
   EXPECT_EQ(Word(), "조회");
