@@ -57,20 +57,16 @@ TFormSLCom::TFormSLCom(QWidget* parent) : ModalDialog(parent) {
   }
   set_ = xButton(this, QStringLiteral("BitBtnSet"), QStringLiteral("환경설정[F9]"));
   auto* save = xButton(this, QStringLiteral("BitBtnSaveOk"), QStringLiteral("저장[F12]"));
-  auto* cancel = xButton(this, QStringLiteral("BitBtnSaveCancel"), QStringLiteral("취소[Esc]"));
   connect(set_, &QPushButton::clicked, this, &TFormSLCom::OpenSettings);
   connect(save, &QPushButton::clicked, this, [this] { Save(); });
-  connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
   xBindKey(this, QKeySequence(Qt::Key_F9), set_);
-  xBindKey(this, QKeySequence(Qt::Key_F12), save);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(set_);
-  buttons->addStretch();
-  buttons->addWidget(save);
-  buttons->addWidget(cancel);
+  QHBoxLayout* buttons =
+      xConfirmCancelRow(this, save, xButton(this, QStringLiteral("BitBtnSaveCancel"), QStringLiteral("취소[Esc]")));
+  buttons->insertWidget(0, set_);
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(g);
   outer->addLayout(buttons);
+  outer->setSizeConstraint(QLayout::SetFixedSize);
   WindowStateKeeper::Install(this, QStringLiteral("SLCom"), 120, 390);
 }
 
@@ -154,17 +150,13 @@ TFormSLComSet::TFormSLComSet(QWidget* parent) : ModalDialog(parent) {
     fields_ << edit;
   }
   auto* save = xButton(this, QStringLiteral("BitBtnOk"), QStringLiteral("저장[F12]"));
-  auto* cancel = xButton(this, QStringLiteral("BitBtnCancel"), QStringLiteral("취소[Esc]"));
   connect(save, &QPushButton::clicked, this, [this] { Save(); });
-  connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
-  xBindKey(this, QKeySequence(Qt::Key_F12), save);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(save);
-  buttons->addWidget(cancel);
+  QHBoxLayout* buttons =
+      xConfirmCancelRow(this, save, xButton(this, QStringLiteral("BitBtnCancel"), QStringLiteral("취소[Esc]")));
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(g);
   outer->addLayout(buttons);
+  outer->setSizeConstraint(QLayout::SetFixedSize);
   WindowStateKeeper::Install(this, QStringLiteral("SLComSet"), 280, 300);
 }
 

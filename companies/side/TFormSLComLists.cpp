@@ -45,6 +45,27 @@ void Select(QTableView* grid, PickListModel* model, int row) {
   grid->scrollTo(model->index(row, 1));
 }
 
+// Opens the list `field` for `window` and shows it in `grid` under the
+// window's caption + " - " + label; null when the list cannot be opened
+// (the window then says so and closes).
+PickListModel* AttachList(ModalDialog* window, QTableView* grid, const QString& field, const QString& caption,
+                          const QString& label, std::unique_ptr<PickListData>* data) {
+  QString error;
+  *data = OpenDetailList(field, &error);
+  if (!*data) {
+    QTimer::singleShot(0, window, [window, error] {
+      xMessage(error);
+      window->done(ModalResult::Cancel);
+    });
+    return nullptr;
+  }
+  auto* model = new PickListModel(data->get(), window);
+  grid->setModel(model);
+  grid->setColumnWidth(0, 48);
+  window->setWindowTitle(caption + QStringLiteral(" - ") + label);
+  return model;
+}
+
 }  // namespace
 
 std::unique_ptr<PickListData> OpenDetailList(const QString& field, QString* error) {
@@ -86,19 +107,8 @@ TFormSLComMenu::~TFormSLComMenu() { grid_->setModel(nullptr); }
 void TFormSLComMenu::Open() {
   if (opened_) return;
   opened_ = true;
-  QString error;
-  data_ = OpenDetailList(FieldName, &error);
-  if (!data_) {
-    QTimer::singleShot(0, this, [this, error] {
-      xMessage(error);
-      done(ModalResult::Cancel);
-    });
-    return;
-  }
-  model_ = new PickListModel(data_.get(), this);
-  grid_->setModel(model_);
-  grid_->setColumnWidth(0, 48);
-  setWindowTitle(QStringLiteral(" 테이블선택 - %1").arg(FieldLabel));
+  model_ = AttachList(this, grid_, FieldName, QStringLiteral(" 테이블선택"), FieldLabel, &data_);
+  if (!model_) return;
   Select(grid_, model_, 0);
 }
 
@@ -200,19 +210,8 @@ TFormSLComTable::~TFormSLComTable() { grid_->setModel(nullptr); }
 void TFormSLComTable::Open() {
   if (opened_) return;
   opened_ = true;
-  QString error;
-  data_ = OpenDetailList(FieldName, &error);
-  if (!data_) {
-    QTimer::singleShot(0, this, [this, error] {
-      xMessage(error);
-      done(ModalResult::Cancel);
-    });
-    return;
-  }
-  model_ = new PickListModel(data_.get(), this);
-  grid_->setModel(model_);
-  grid_->setColumnWidth(0, 48);
-  setWindowTitle(QStringLiteral(" 테이블관리 - %1").arg(FieldLabel));
+  model_ = AttachList(this, grid_, FieldName, QStringLiteral(" 테이블관리"), FieldLabel, &data_);
+  if (!model_) return;
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
     if (!save_->isEnabled()) ShowRow();
   });

@@ -87,14 +87,9 @@ TFormSLSaup::TFormSLSaup(QWidget* parent) : ModalDialog(parent) {
   c->addWidget(new QLabel(QStringLiteral("주민등록번호, 휴대폰번호, 신용카드번호\n사업자등록번호, QR코드 ( - 입력가능 )"), cash), 1, 2);
 
   auto* save = xButton(this, QStringLiteral("BitBtnSaveOk"), QStringLiteral("자료저장[F12]"));
-  auto* cancel = xButton(this, QStringLiteral("BitBtnSaveCancel"), QStringLiteral("저장취소[Esc]"));
   connect(save, &QPushButton::clicked, this, [this] { Save(); });
-  connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
-  xBindKey(this, QKeySequence(Qt::Key_F12), save);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(save);
-  buttons->addWidget(cancel);
+  QHBoxLayout* buttons =
+      xConfirmCancelRow(this, save, xButton(this, QStringLiteral("BitBtnSaveCancel"), QStringLiteral("저장취소[Esc]")));
   auto* outer = new QVBoxLayout(this);
   outer->addWidget(group_);
   outer->addWidget(cash);
