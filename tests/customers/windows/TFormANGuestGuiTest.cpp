@@ -406,6 +406,44 @@ TEST_F(GuestWindowTest, ChangeStartsFromWhatAnotherPcSavedMeanwhile) {
   EXPECT_EQ(anm.text(QStringLiteral("SLM01")).trimmed(), QStringLiteral("김다른"));
 }
 
+// Another PC saves the customer while this window has it open for a change:
+// the save keeps what the other PC changed, and for a field both changed
+// the window asks, naming the field.
+TEST_F(GuestWindowTest, SaveKeepsTheOtherPcsChangesAndAsksAboutTheSameField) {
+  TFormANGuest& w = Open();
+  QWidget caller;
+  w.GoToCustomer(&caller, QString(), QString::number(42), QString());
+  QTest::keyClick(&w, Qt::Key_F3);
+  ASSERT_EQ(Word(), "수정");
+  {
+    Dataset anm;  // another PC
+    ASSERT_TRUE(OpenCustomerTable(folder_.data(), anm, true, false).ok);
+    bool found = false;
+    ASSERT_TRUE(anm.seekExact(Number(42), &found).ok && found);
+    ASSERT_TRUE(anm.lockRecord().ok);
+    ASSERT_TRUE(anm.setText(QStringLiteral("SLM18"), QStringLiteral("other@pc.kr")).ok);
+    ASSERT_TRUE(anm.setText(QStringLiteral("SLM12"), QStringLiteral("010-2222-3333")).ok);
+    ASSERT_TRUE(anm.unlockRecord().ok);
+    ASSERT_TRUE(anm.commit().ok);
+  }
+  Edit("SLM01")->setText(QStringLiteral("김새이름"));
+  Edit("SLM12")->setText(QStringLiteral("010-4444-5555"));
+  messages_.answerNext(false);  // keep the other PC's mobile
+  QTest::keyClick(&w, Qt::Key_F12);
+  ASSERT_EQ(Word(), "조회") << messages_.texts().join("|").toStdString();
+  ASSERT_EQ(messages_.count(), 1);
+  EXPECT_TRUE(messages_.shown()[0].question);
+  EXPECT_TRUE(messages_.texts()[0].contains("양쪽에서 모두 고친 항목: 휴대폰1")) << messages_.texts()[0].toStdString();
+  Dataset anm;
+  ASSERT_TRUE(OpenCustomerTable(folder_.data(), anm, true, false).ok);
+  bool found = false;
+  ASSERT_TRUE(anm.seekExact(Number(42), &found).ok && found);
+  EXPECT_EQ(anm.text(QStringLiteral("SLM01")), QStringLiteral("김새이름"));
+  EXPECT_EQ(anm.text(QStringLiteral("SLM18")), QStringLiteral("other@pc.kr"));
+  EXPECT_EQ(anm.text(QStringLiteral("SLM12")), QStringLiteral("010-2222-3333"));
+  EXPECT_EQ(Shown("SLM18"), "other@pc.kr");  // the window shows the saved record
+}
+
 TEST_F(GuestWindowTest, InputThatCannotBeStoredIsRefusedAtTheField) {
   TFormANGuest& w = Open();
   QTest::keyClick(&w, Qt::Key_F2);
