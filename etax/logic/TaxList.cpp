@@ -367,6 +367,9 @@ DbResult CancelCurrent(Dataset& tax, const QString& dataFolder, const DeleteInvo
   }
   QString result;
   const bool ok = call && call(dataFolder, key, &result);
+  // A failure without the service's text never reached the service (the
+  // caller said why): the stored send result stays.
+  if (!ok && result.trimmed().isEmpty()) return DbResult::Ok();
   DbResult r = tax.lockRecord();
   if (!r) return r;
   if (ok) r = tax.setText(QStringLiteral("SLTAX29"), QStringLiteral("연동취소"));
@@ -384,6 +387,7 @@ QString CancelTypedKey(const QString& dataFolder, const QString& key, const Dele
   if (k.isEmpty()) return QStringLiteral("연동취소할 연동문서번호가 공백입니다.\r연동문서번호를 입력하세요.");
   QString result;
   const bool ok = call && call(dataFolder, k, &result);
+  if (!ok && result.trimmed().isEmpty()) return QString();
   return ok ? QStringLiteral("정상적으로 연동취소 되었습니다") : QStringLiteral("연동취소 실패 : ") + result;
 }
 

@@ -94,10 +94,11 @@ using DeleteInvoiceCall = std::function<bool(const QString& dataFolder, const QS
 // SLTAX29 is "연동완료" (nothing is called); otherwise the service is asked
 // and the record is written (success: state "연동취소" and the result in
 // SLTAX27; failure: only SLTAX27). *message gets the text to show ("" when
-// nothing needs saying).
+// nothing needs saying). A failure without a result text never reached the
+// service (the call said why): nothing is written and nothing more said.
 DbResult CancelCurrent(Dataset& tax, const QString& dataFolder, const DeleteInvoiceCall& call, QString* message);
 // Link cancel of a typed management key: a blank key is refused before any
-// call. Returns the message to show; no record changes.
+// call. Returns the message to show ("" as above); no record changes.
 QString CancelTypedKey(const QString& dataFolder, const QString& key, const DeleteInvoiceCall& call);
 
 }  // namespace TaxList

@@ -10,7 +10,7 @@
 namespace {
 
 QString Calculated(const QString& field, const QString& value, const QString& mark) {
-  if (field == QLatin1String("SLM99_N")) return !mark.isEmpty() && value == mark ? QStringLiteral("선택") : QString();
+  if (field.endsWith(QLatin1String("99_N"))) return !mark.isEmpty() && value == mark ? QStringLiteral("선택") : QString();
   return value == QLatin1String("0") ? QStringLiteral("제외") : QString();
 }
 

@@ -5,6 +5,7 @@
 //
 // Calculated columns (4 characters wide):
 //   SLM99_N  "선택" when SLM99 holds the list's current selection mark
+//            (any mark field "<table>99" as "<table>99_N" alike)
 //   SLM39_N  "제외" when the mailing flag SLM39 is "0"
 //   SLM49_N  "제외" when the SMS consent SLM49 is "0"
 // Numeric columns follow their display format: "###,###,##0" groups the

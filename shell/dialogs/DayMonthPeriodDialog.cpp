@@ -30,7 +30,7 @@ DayMonthPeriodDialog::DayMonthPeriodDialog(const Look& look, QWidget* parent)
   period_->setObjectName(look.periodRadio);
   day_->setChecked(true);
   if (!look.allRadio.isEmpty()) {
-    all_ = new QRadioButton(QStringLiteral("전  체"), this);
+    all_ = new QRadioButton(look.allCaption, this);
     all_->setObjectName(look.allRadio);
   }
 

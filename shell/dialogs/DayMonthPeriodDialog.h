@@ -42,6 +42,7 @@ class DayMonthPeriodDialog : public ModalDialog {
                                  // its second, from there to the confirm button
     QString allRadio;            // a fourth choice "전  체" (all dates, kind 4)
                                  // when named
+    QString allCaption = QStringLiteral("전  체");  // that choice's caption
   };
 
   DayMonthPeriodDialog(const Look& look, QWidget* parent);

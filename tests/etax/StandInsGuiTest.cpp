@@ -6,7 +6,7 @@
 #include "etax/TFormSLECash.h"
 #include "etax/TFormSLECashKT.h"
 #include "etax/TFormSLTaxBaro.h"
-#include "etax/TFormSLTaxMain.h"
+#include "etax/TFormSLPrt3SQuick.h"
 #include "library/ui/Message.h"
 
 namespace {
@@ -18,12 +18,13 @@ TEST_P(EtaxStandIn, ShowingSaysNotAvailableAndStaysHidden) { ExpectStandIn(GetPa
 INSTANTIATE_TEST_SUITE_P(
     Windows, EtaxStandIn,
     ::testing::Values(
-        StandInCase{"FormSLTaxMain", [] { return new TFormSLTaxMain; }, "전자세금계산서 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLECash", [] { return new TFormSLECash; }, "현금영수증 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLTaxBaro", [] { return new TFormSLTaxBaro; },
                     "전자세금계산서 회원가입 및 전송 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLECashKT", [] { return new TFormSLECashKT; },
-                    "현금영수증 가맹점등록 및 승인 기능은 아직 준비되지 않았습니다."}),
+                    "현금영수증 가맹점등록 및 승인 기능은 아직 준비되지 않았습니다."},
+        StandInCase{"FormSLPrt3SQuick", [] { return new TFormSLPrt3SQuick; },
+                    "세금계산서 양식 인쇄 기능은 아직 준비되지 않았습니다."}),
     StandInCaseName);
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "etax/TFormSLECash.h"
 #include "etax/TFormSLTaxBaro.h"
 #include "etax/TFormSLTaxMain.h"
+#include "etax/TFormSLTaxPri.h"
 #include "messaging/SmsSendWindows.h"
 #include "messaging/TFormDMMake.h"
 #include "messaging/TFormSLMailSend.h"
@@ -88,6 +89,7 @@ void CreateWorkWindows() {
   Create(FormSLSmsSuremCall);
   Create(FormSLTaxMain);
   Create(FormSLSmsMSoftCall);
+  Create(FormSLTaxPri);
   Create(FormSLSmsMunjane);
   Create(FormSLMemoScan);
   Create(FormSLECash);

@@ -1,0 +1,57 @@
+#include "etax/TFormSLScope45.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "library/settings/Folders.h"
+
+TFormSLScope45::TFormSLScope45(QWidget* parent)
+    : DayMonthPeriodDialog({.objectName = QStringLiteral("FormSLScope45"),
+                            .formKey = QStringLiteral("SLScope45"),
+                            .top = 240,
+                            .left = 110,
+                            .groupCaption = QStringLiteral("발행일자"),
+                            .groupName = QStringLiteral("GroupBoxDate"),
+                            .dayRadio = QStringLiteral("RadioButtonDay"),
+                            .monthRadio = QStringLiteral("RadioButtonMonth"),
+                            .periodRadio = QStringLiteral("RadioButtonPeriod"),
+                            .dayMask = QStringLiteral("9999.99.99"),
+                            .monthMask = QStringLiteral("9999.99"),
+                            .okName = QStringLiteral("BitBtnOK"),
+                            .cancelName = QStringLiteral("BitBtnCancel"),
+                            .tilde = true,
+                            .allRadio = QStringLiteral("RadioButtonAll"),
+                            .allCaption = QStringLiteral("지정안함")},
+                           parent) {
+  setWindowTitle(QStringLiteral(" 범위설정"));
+  auto* group = new QGroupBox(QStringLiteral("기타옵션"), this);
+  group->setObjectName(QStringLiteral("GroupBoxSend"));
+  auto* column = new QVBoxLayout(group);
+  column->addWidget(new QLabel(QStringLiteral("전자세금계산서를 아직 발행안한 자료만을"), group));
+  column->addWidget(new QLabel(QStringLiteral("대상으로 하려면 아래의 옵션을 사용하세요"), group));
+  const char* const captions[] = {"전체자료를 대상으로 합니다", "전자세금계산서 발행안한 자료만으로 합니다",
+                                  "전자세금계산서를 발행한 자료만으로 합니다"};
+  for (int i = 0; i < 3; ++i) {
+    send_[i] = new QRadioButton(QString::fromUtf8(captions[i]), group);
+    send_[i]->setObjectName(QStringLiteral("RadioButtonSend%1").arg(i + 1));
+    column->addWidget(send_[i]);
+  }
+  AddBelowChoices(group);
+}
+
+void TFormSLScope45::showEvent(QShowEvent* event) {
+  ScopeKind = 0;
+  const QString stored = xReadString(QStringLiteral("SLScope45"), QStringLiteral("SCOPE"), QStringLiteral("1"));
+  send_[stored == QLatin1String("1") ? 0 : stored == QLatin1String("2") ? 1 : 2]->setChecked(true);
+  DayMonthPeriodDialog::showEvent(event);
+}
+
+void TFormSLScope45::StoreKind(int kind) { ScopeKind = kind; }
+
+void TFormSLScope45::done(int result) {
+  SendOption = send_[0]->isChecked() ? 1 : send_[1]->isChecked() ? 2 : 3;
+  xWriteString(QStringLiteral("SLScope45"), QStringLiteral("SCOPE"), QString::number(SendOption));
+  DayMonthPeriodDialog::done(result);
+}
