@@ -33,22 +33,30 @@ int Index(const QString& stored, int count) {
 
 }  // namespace
 
+DayMonthPeriodDialog::Look TFormSLScope43::RangeLook(const QString& key, bool noDateChoice) {
+  Look look{.objectName = QStringLiteral("Form") + key,
+            .formKey = key,
+            .top = 240,
+            .left = 110,
+            .groupCaption = QStringLiteral("발행일자"),
+            .groupName = QStringLiteral("GroupBoxDate"),
+            .dayRadio = QStringLiteral("RadioButtonDay"),
+            .monthRadio = QStringLiteral("RadioButtonMonth"),
+            .periodRadio = QStringLiteral("RadioButtonPeriod"),
+            .dayMask = QStringLiteral("9999.99.99"),
+            .monthMask = QStringLiteral("9999.99"),
+            .okName = QStringLiteral("BitBtnOK"),
+            .cancelName = QStringLiteral("BitBtnCancel"),
+            .tilde = true};
+  if (noDateChoice) {
+    look.allRadio = QStringLiteral("RadioButtonAll");
+    look.allCaption = QStringLiteral("지정안함");
+  }
+  return look;
+}
+
 TFormSLScope43::TFormSLScope43(QWidget* parent)
-    : DayMonthPeriodDialog({.objectName = QStringLiteral("FormSLScope43"),
-                            .formKey = kSection,
-                            .top = 240,
-                            .left = 110,
-                            .groupCaption = QStringLiteral("발행일자"),
-                            .groupName = QStringLiteral("GroupBoxDate"),
-                            .dayRadio = QStringLiteral("RadioButtonDay"),
-                            .monthRadio = QStringLiteral("RadioButtonMonth"),
-                            .periodRadio = QStringLiteral("RadioButtonPeriod"),
-                            .dayMask = QStringLiteral("9999.99.99"),
-                            .monthMask = QStringLiteral("9999.99"),
-                            .okName = QStringLiteral("BitBtnOK"),
-                            .cancelName = QStringLiteral("BitBtnCancel"),
-                            .tilde = true},
-                           parent) {
+    : DayMonthPeriodDialog(RangeLook(kSection, false), parent) {
   setWindowTitle(QStringLiteral(" 범위설정"));
   QGroupBox* company = Group(this, QStringLiteral("업체지정"), QStringLiteral("GroupBoxCorp"), company_,
                              {"업체를 지정하지 않음", "아래의 업체명으로 지정", "아래의 사업자번호로 지정"},

@@ -32,6 +32,10 @@ class TFormSLScope43 : public DayMonthPeriodDialog {
 
   void done(int result) override;
 
+  // The date part both range dialogs of the tax documents share, kept
+  // under `key`; `noDateChoice` adds "지정안함".
+  static Look RangeLook(const QString& key, bool noDateChoice);
+
  protected:
   void StoreKind(int kind) override;
   void showEvent(QShowEvent* event) override;

@@ -5,26 +5,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "etax/TFormSLScope43.h"
 #include "library/settings/Folders.h"
 
 TFormSLScope45::TFormSLScope45(QWidget* parent)
-    : DayMonthPeriodDialog({.objectName = QStringLiteral("FormSLScope45"),
-                            .formKey = QStringLiteral("SLScope45"),
-                            .top = 240,
-                            .left = 110,
-                            .groupCaption = QStringLiteral("발행일자"),
-                            .groupName = QStringLiteral("GroupBoxDate"),
-                            .dayRadio = QStringLiteral("RadioButtonDay"),
-                            .monthRadio = QStringLiteral("RadioButtonMonth"),
-                            .periodRadio = QStringLiteral("RadioButtonPeriod"),
-                            .dayMask = QStringLiteral("9999.99.99"),
-                            .monthMask = QStringLiteral("9999.99"),
-                            .okName = QStringLiteral("BitBtnOK"),
-                            .cancelName = QStringLiteral("BitBtnCancel"),
-                            .tilde = true,
-                            .allRadio = QStringLiteral("RadioButtonAll"),
-                            .allCaption = QStringLiteral("지정안함")},
-                           parent) {
+    : DayMonthPeriodDialog(TFormSLScope43::RangeLook(QStringLiteral("SLScope45"), true), parent) {
   setWindowTitle(QStringLiteral(" 범위설정"));
   auto* group = new QGroupBox(QStringLiteral("기타옵션"), this);
   group->setObjectName(QStringLiteral("GroupBoxSend"));
