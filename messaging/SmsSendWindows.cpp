@@ -1,4 +1,5 @@
 #include "messaging/SmsSendWindows.h"
+#include "messaging/sms/MunjaneProvider.h"
 
 TFormSLSmsSuremCall* FormSLSmsSuremCall = nullptr;
 TFormSLSmsNamooCall* FormSLSmsNamooCall = nullptr;
@@ -36,4 +37,6 @@ SmsWindowDesign xSmsWindowDesign(SmsService service) {
 TFormSLSmsSuremCall::TFormSLSmsSuremCall(QWidget* parent) : SmsSendWindow(xSmsWindowDesign(SmsService::SureM), parent) {}
 TFormSLSmsNamooCall::TFormSLSmsNamooCall(QWidget* parent) : SmsSendWindow(xSmsWindowDesign(SmsService::Namoo), parent) {}
 TFormSLSmsMSoftCall::TFormSLSmsMSoftCall(QWidget* parent) : SmsSendWindow(xSmsWindowDesign(SmsService::MSoft), parent) {}
-TFormSLSmsMunjane::TFormSLSmsMunjane(QWidget* parent) : SmsSendWindow(xSmsWindowDesign(SmsService::Munjane), parent) {}
+TFormSLSmsMunjane::TFormSLSmsMunjane(QWidget* parent) : SmsSendWindow(xSmsWindowDesign(SmsService::Munjane), parent) {
+  xRegisterMunjaneProvider();
+}

@@ -47,6 +47,7 @@ struct SmsAccount {
 struct SmsBalance {
   qint64 balance = 0;    // won
   qint64 unitPrice = 0;  // won per message
+  double price = 0;      // won per message with decimals, where the service prices so (0: unitPrice)
 };
 
 // One message to one recipient.
@@ -70,6 +71,7 @@ struct SmsGroupOutcome {
   int failures = 0;
   bool cancelled = false;
   SmsReply last;  // the reply of the last request (a refusal of the whole group)
+  QString report;  // further lines the summary shows (failed batches), "" none
 };
 
 // The web pages a window opens with the desktop's opener.

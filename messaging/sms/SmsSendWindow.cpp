@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStringListModel>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -574,6 +575,11 @@ void SmsSendWindow::ClearMessage() {
 
 void SmsSendWindow::SetBalanceLabels(const SmsBalance& b) {
   cost_->setText(Thousands(b.balance));
+  if (b.price > 0) {
+    count_->setText(Thousands(static_cast<qint64>(static_cast<double>(b.balance) / b.price)));
+    price_->setText(QLocale(QLocale::English).toString(b.price, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))));
+    return;
+  }
   count_->setText(Thousands(b.unitPrice > 0 ? b.balance / b.unitPrice : 0));
   price_->setText(Thousands(b.unitPrice));
 }
@@ -815,7 +821,9 @@ void SmsSendWindow::SendGroup(const QString& sender, const QString& text) {
     Notify(out.last.message);
     return;
   }
-  Notify(xSmsGroupSummary(Mms(), out.attempted, skip, block_.DupeCount, out.failures));
+  QString summary = xSmsGroupSummary(Mms(), out.attempted, skip, block_.DupeCount, out.failures);
+  if (!out.report.isEmpty()) summary += QStringLiteral("\r\r") + out.report;
+  Notify(summary);
   ReadBalance();
 }
 

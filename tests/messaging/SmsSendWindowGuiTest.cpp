@@ -278,17 +278,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SmsStandIn, AServiceWithoutAClientSaysSoEvenWhenAskedToSendAtOnce) {
   TempProgramFolder folder;
-  WriteSms(folder, "User5ID", "shop");
-  WriteSms(folder, "User5Pass", "pw");
+  WriteSms(folder, "UserNID", "shop");
+  WriteSms(folder, "UserNPass", "pw");
   MessageCapture messages;
-  TFormSLSmsMunjane window;
+  TFormSLSmsNamooCall window;
   window.SetSenderText("0212345678");
   window.SetRecipientText("010-1234-5678");
   window.SetMessageText("hi");
   window.show();
-  EXPECT_EQ(messages.texts(), QStringList({xSmsNotAvailableText(SmsService::Munjane)}));
+  EXPECT_EQ(messages.texts(), QStringList({xSmsNotAvailableText(SmsService::Namoo)}));
   window.SendAtOnce();
-  EXPECT_EQ(messages.texts(), QStringList(2, xSmsNotAvailableText(SmsService::Munjane)));
+  EXPECT_EQ(messages.texts(), QStringList(2, xSmsNotAvailableText(SmsService::Namoo)));
   window.close();
 }
 

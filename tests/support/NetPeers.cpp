@@ -124,7 +124,9 @@ void HttpRecorder::writeScript() const {
   ::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(file(QStringLiteral("script.json"))).constData());
 }
 
-void HttpRecorder::answer(const QString& key, const HttpAnswer& a) {
+namespace {
+
+QJsonObject AnswerObject(const HttpAnswer& a) {
   QJsonObject o;
   o.insert(QStringLiteral("status"), a.status);
   o.insert(QStringLiteral("body"), a.body);
@@ -132,7 +134,20 @@ void HttpRecorder::answer(const QString& key, const HttpAnswer& a) {
   o.insert(QStringLiteral("content_type"), QString::fromLatin1(a.contentType));
   o.insert(QStringLiteral("delay"), a.delaySeconds);
   o.insert(QStringLiteral("hangup"), a.hangUp);
-  script_.insert(key, o);
+  return o;
+}
+
+}  // namespace
+
+void HttpRecorder::answer(const QString& key, const HttpAnswer& a) {
+  script_.insert(key, AnswerObject(a));
+  writeScript();
+}
+
+void HttpRecorder::answerInTurn(const QString& key, const QList<HttpAnswer>& answers) {
+  QJsonArray list;
+  for (const HttpAnswer& a : answers) list.append(AnswerObject(a));
+  script_.insert(key, list);
   writeScript();
 }
 

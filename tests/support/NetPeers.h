@@ -105,6 +105,9 @@ class HttpRecorder : public PeerProcess {
   // without an answer of its own; "soap:<action>" for SOAP calls with that
   // action. Takes effect for the next request.
   void answer(const QString& key, const HttpAnswer& answer);
+  // Answers for `key` given in turn: the n-th request to the path gets the
+  // n-th answer, the last one repeating.
+  void answerInTurn(const QString& key, const QList<HttpAnswer>& answers);
   // The SOAP answer: an envelope around `bodyXml`, 200, text/xml UTF-8.
   void answerSoap(const QString& action, const QString& bodyXml);
   // A SOAP 1.1 fault, HTTP 500, with `faultString`.

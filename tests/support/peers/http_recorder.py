@@ -25,6 +25,7 @@ from peer_watch import exit_with_parent
 log_file, script_file = sys.argv[1], sys.argv[2]
 lock = threading.Lock()
 connections = itertools.count(1)
+turns = {}  # requests seen per path, for answers given in turn
 
 
 def load_script():
@@ -74,6 +75,12 @@ class Handler(BaseHTTPRequestHandler):
             answer = script.get("soap:" + action.strip().strip('"'))
         if answer is None:
             answer = script.get(self.path.split("?")[0], script.get("*", {}))
+        if isinstance(answer, list):
+            path = self.path.split("?")[0]
+            with lock:
+                turn = turns.get(path, 0)
+                turns[path] = turn + 1
+            answer = answer[min(turn, len(answer) - 1)] if answer else {}
         if answer.get("delay"):
             time.sleep(float(answer["delay"]))
         if answer.get("hangup"):

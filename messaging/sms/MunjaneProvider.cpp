@@ -1,0 +1,331 @@
+#include "messaging/sms/MunjaneProvider.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QUrl>
+
+#include <cmath>
+
+#include "library/files/OutsidePrograms.h"
+#include "library/net/HttpClient.h"
+#include "library/net/ServiceSettings.h"
+#include "library/report/ReportEnv.h"
+#include "library/text/Cp949.h"
+#include "library/text/TextConvert.h"
+#include "messaging/sms/SmsPages.h"
+#include "platform/Clock.h"
+
+namespace {
+
+constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0; .NET CLR 2.0.50727; .NET CLR 1.1.4322)";
+const QString kFailedRequest = QStringLiteral("-21|접속오류|0");
+const QString kFailedUpload = QStringLiteral("-22|사진첨부오류|0");
+
+net::HttpClient Client(const QString& endpoint) {
+  return net::HttpClient(net::ServicePeer(net::Service::Munjane, endpoint), {net::HttpVersion::Http10, kUserAgent, {}});
+}
+
+// The answer of a form post to `path`; `failed` when the request failed.
+QString Post(const QString& endpoint, const QString& path, const net::FormBody& form, const QString& failed) {
+  const net::HttpReply reply = Client(endpoint).postForm(path, form);
+  return reply.ok ? reply.text() : failed;
+}
+
+// Every value goes encoded; empty ones are left out.
+net::FormBody Form() { return std::move(net::FormBody().skipEmpty()); }
+
+QString Grouped(double n, int decimals) { return QLocale(QLocale::English).toString(n, 'f', decimals); }
+
+// The title of a long message with none: the first line followed directly
+// by the second, each trimmed.
+QString TitleFrom(const QString& text) {
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  const QStringList lines = t.split(QLatin1Char('\n'));
+  return lines.value(0).trimmed() + lines.value(1).trimmed();
+}
+
+}  // namespace
+
+MunjaneAnswer xMunjaneAnswer(const QString& text) {
+  MunjaneAnswer a;
+  const QStringList parts = text.split(QLatin1Char('|'));
+  a.hasBar = parts.size() > 1;
+  a.code = xToInt(parts.value(0));
+  if (parts.size() > 2) a.info = parts.value(1);
+  a.count = xToInt(parts.value(1));
+  return a;
+}
+
+QString xMunjaneSendText(int code, const QString& info) {
+  switch (code) {
+    case -1: return QStringLiteral("******** 전송실패(-1) 제목길이 36바이트 초과 ****************");
+    case -2: return QStringLiteral("******** 전송실패(-2) 아이디/비밀번호 일치하지 않음 ****************");
+    case -3: return QStringLiteral("******** 전송실패(-3) 보유캐쉬 모자름 ****************");
+    case -4: return QStringLiteral("******** 전송실패(-4) 날짜정보 글자수 오류 ***********");
+    case -8: return QStringLiteral("******** 전송실패(-8) 승인번호오류 ****************");
+    case -9: return QStringLiteral("******** 전송실패(-9) 시스템오류 ****************");
+    case -10: return QStringLiteral("******** 전송실패(-10) 금지어필터링 : <%1> ***********").arg(info);
+    case -11: return QStringLiteral("******** 전송실패(-11) 수신거부tel : <%1> ***********").arg(info);
+    case -12: return QStringLiteral("******** 전송실패(-12) 수신거부ip : <%1> ***********").arg(info);
+    default: break;
+  }
+  if (code > 0) return {};
+  return QStringLiteral("******** 기타전송실패(%1) %2 ****************").arg(code).arg(info);
+}
+
+QString xMunjaneLoginText(int code, const QString& answer) {
+  QString reason;
+  switch (code) {
+    case 0: reason = QStringLiteral("***** 로그인(0) 반환값 오류 <%1> *********").arg(answer); break;
+    case 2: reason = QStringLiteral("***** 로그인(1) 아이디 또는 비밀번호를 다시 확인하세요 *********"); break;
+    case 3: reason = QStringLiteral("***** 로그인(2) 일시정지회원 *********"); break;
+    case 9: reason = QStringLiteral("***** 로그인(3) 시스템오류 *********"); break;
+    default: reason = QStringLiteral("***** 로그인(9) 로그인을 실패하였습니다 **********"); break;
+  }
+  return reason + QStringLiteral("\r\r인터넷에 정상적으로 연결되는지 확인하시고\r"
+                                 "{ 부가서비스-문자메시지 회원가입 및 이용안내 }에서 아이디/패스워드를 확인하세요");
+}
+
+QString xMunjaneUploadPath(const QString& path, QString* error) {
+  const QByteArray bytes = Cp949::Encode(path);
+  bool plain = true;
+  for (const char c : bytes)
+    if (static_cast<unsigned char>(c) > 'z') plain = false;
+  if (plain) return path;
+  const QString suffix = QFileInfo(path).suffix();
+  const QString copy = ReportEnv::DocFolder() + QLatin1Char('/') +
+                       Clock::Now().toString(QStringLiteral("yyMMddHHmmsszzz")) +
+                       (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+  QFile::remove(copy);
+  if (!QFile::copy(path, copy)) {
+    if (error) *error = QStringLiteral("사진파일 %1을 %2 폴더로 복사할 수 없습니다.")
+                            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(ReportEnv::DocFolder()));
+    return {};
+  }
+  return copy;
+}
+
+MunjaneProvider::Kind MunjaneProvider::KindOf(const SmsMessage& m) {
+  if (!m.mms) return Kind::Sms;
+  return m.picture.isEmpty() ? Kind::Lms : Kind::Mms;
+}
+
+QString MunjaneProvider::KindName(Kind kind) {
+  switch (kind) {
+    case Kind::Sms: return QStringLiteral("SMS");
+    case Kind::Lms: return QStringLiteral("LMS");
+    case Kind::Mms: return QStringLiteral("MMS");
+  }
+  return {};
+}
+
+double MunjaneProvider::PriceOf(Kind kind) const {
+  switch (kind) {
+    case Kind::Sms: return smsPrice_;
+    case Kind::Lms: return lmsPrice_;
+    case Kind::Mms: return mmsPrice_;
+  }
+  return smsPrice_;
+}
+
+SmsReply MunjaneProvider::Login(const SmsAccount& account, SmsBalance*) {
+  account_ = account;
+  const QString answer = Post(QStringLiteral("WEB"), QStringLiteral("/csmember/Login_proc.asp"),
+                              Form().encoded(QStringLiteral("sid"), account.id).encoded(QStringLiteral("spw"), account.password),
+                              QString());
+  int code = 0;
+  const qsizetype bar = answer.indexOf(QLatin1Char('|'));
+  if (bar >= 0) {
+    code = xToInt(answer.left(bar));
+    clientId_ = answer.mid(bar + 1);
+  }
+  if (code == 1) return SmsReply{true, 1, {}};
+  return SmsReply{false, code, xMunjaneLoginText(code, answer)};
+}
+
+SmsReply MunjaneProvider::ReadBalance(SmsBalance* balance) {
+  const QString answer =
+      Post(QStringLiteral("WEB"), QStringLiteral("/csmember/CashCheck_proc.asp"),
+           Form().encoded(QStringLiteral("sid"), account_.id).encoded(QStringLiteral("spw"), account_.password),
+           QStringLiteral("0|0.00|0.00|0.00|0.00|0.00"));
+  smsPrice_ = lmsPrice_ = mmsPrice_ = 0;
+  freeCount_ = 0;
+  // Each part counts only while a "|" follows it; the free count is the rest.
+  const QStringList parts = answer.split(QLatin1Char('|'));
+  const qsizetype closed = parts.size() - 1;
+  const int code = closed > 0 ? xToInt(parts[0]) : 0;
+  double cash = closed > 1 ? static_cast<double>(xToInt64(parts[1])) : cash_;
+  if (closed > 2) smsPrice_ = xToFloat(parts[2]);
+  if (closed > 3) lmsPrice_ = xToFloat(parts[3]);
+  if (closed > 4) mmsPrice_ = xToFloat(parts[4]);
+  if (closed > 4) freeCount_ = xToInt(parts.mid(5).join(QLatin1Char('|')));
+  if (code != 1 || smsPrice_ <= 0) {
+    smsPrice_ = lmsPrice_ = mmsPrice_ = 1.0;
+    freeCount_ = 1;
+    return SmsReply{false, code, QStringLiteral("현재 잔액조회가 안됩니다. 잠시후에 다시 시도하십시오")};
+  }
+  cash_ = cash;
+  if (balance) {
+    balance->balance = static_cast<qint64>(cash_);
+    balance->unitPrice = static_cast<qint64>(std::ceil(smsPrice_));
+    balance->price = smsPrice_;
+  }
+  return SmsReply{true, 1, {}};
+}
+
+QString MunjaneProvider::UploadPicture(const QString& path, QString* error) {
+  const QString file = xMunjaneUploadPath(path, error);
+  if (file.isEmpty()) return {};
+  net::MultipartForm form;
+  net::FilePart part;
+  part.field = QStringLiteral("FILE");
+  part.path = file;
+  part.contentType = "application/unknown";
+  form.files << part;
+  const net::HttpReply reply = Client(QStringLiteral("GROUP")).postMultipart(QStringLiteral("/csmember/csUpload.asp"), form);
+  const QString answer = reply.ok ? reply.text() : QStringLiteral("2|접속오류");
+  if (answer.startsWith(QLatin1Char('1'))) return answer.mid(2);
+  if (error) *error = reply.ok ? answer : reply.message;
+  return {};
+}
+
+SmsReply MunjaneProvider::SendOne(const SmsMessage& m) {
+  const Kind kind = KindOf(m);
+  QString file;
+  QString answer;
+  if (kind == Kind::Mms) {
+    QString error;
+    file = UploadPicture(m.picture, &error);
+    if (file.isEmpty()) answer = kFailedUpload;
+  }
+  if (answer.isEmpty()) {
+    const QString when = m.date.isEmpty() || m.date == QStringLiteral("00000000") ? QString() : m.date + m.time;
+    const QString title = (m.title.trimmed().isEmpty() ? TitleFrom(m.text) : m.title.trimmed()) + QLatin1Char('\n');
+    net::FormBody form = Form();
+    form.encoded(QStringLiteral("sid"), account_.id).encoded(QStringLiteral("spw"), account_.password);
+    if (kind == Kind::Sms) form.encoded(QStringLiteral("cid"), clientId_);
+    form.encoded(QStringLiteral("sRecv"), m.recipient.trimmed())
+        .encoded(QStringLiteral("sSend"), m.sender.trimmed())
+        .encoded(QStringLiteral("dSendDate"), when);
+    if (kind != Kind::Sms) form.encoded(QStringLiteral("cid"), clientId_);
+    if (kind == Kind::Mms) form.encoded(QStringLiteral("sFile"), file);
+    form.encoded(QStringLiteral("sKind"), KindName(kind));
+    if (kind != Kind::Sms) form.encoded(QStringLiteral("sTitle"), title);
+    form.encoded(QStringLiteral("sContent"), m.text);
+    answer = Post(QStringLiteral("WEB"), QStringLiteral("/csmember/SendMsg_Proc.asp"), form, kFailedRequest);
+  }
+  MunjaneAnswer a = xMunjaneAnswer(answer);
+  if (!a.hasBar) a.code = -23;
+  if (a.code > 0) return SmsReply{true, a.code, QStringLiteral("%1 전송을 완료하였습니다").arg(KindName(kind))};
+  return SmsReply{false, a.code, xMunjaneSendText(a.code, a.info)};
+}
+
+SmsGroupOutcome MunjaneProvider::SendGroup(const std::vector<SmsMessage>& messages,
+                                           const std::function<bool(int number)>& step) {
+  SmsGroupOutcome out;
+  if (messages.empty()) return out;
+  const SmsMessage& first = messages.front();
+  const Kind kind = KindOf(first);
+  const int wanted = static_cast<int>(messages.size());
+  const double price = PriceOf(kind);
+  const qint64 possible = price > 0 ? static_cast<qint64>(cash_ / price) : 0;
+  if (possible < wanted) {
+    const QString line = kind == Kind::Sms   ? QStringLiteral("SMS 가능건수 : ")
+                         : kind == Kind::Lms ? QStringLiteral("LMS 가능건수 : ")
+                                             : QStringLiteral("MMS 가능건수 : ");
+    out.last = SmsReply{false, -3,
+                        QStringLiteral("단체발송 %1건을 보내기에 잔액이 부족합니다\r\r%2%3\r\r잔액충전후 다시 보내거나 보낼 인원을 줄이셔야 합니다")
+                            .arg(wanted)
+                            .arg(line, Grouped(static_cast<double>(possible), 0))};
+    return out;
+  }
+  QString file;
+  if (kind == Kind::Mms) {
+    QString error;
+    file = UploadPicture(first.picture, &error);
+    if (file.isEmpty()) {
+      out.last = SmsReply{false, -22,
+                          QStringLiteral("첨부된 사진파일을 서버로 전송하는 과정에서 오류가 발생하였습니다. 고객지원실로 문의주세요")};
+      return out;
+    }
+  }
+  const QString when = first.date.isEmpty() || first.date == QStringLiteral("00000000") ? QString() : first.date + first.time;
+  const QString title = (first.title.trimmed().isEmpty() ? TitleFrom(first.text) : first.title.trimmed()) + QLatin1Char('\n');
+  int accepted = 0;
+  int failedBatches = 0;
+  SmsReply lastFailure;
+  out.last = SmsReply{true, 1, {}};
+  for (int from = 0; from < wanted; from += kBatch) {
+    if (step && !step(from + 1)) {
+      out.cancelled = true;
+      break;
+    }
+    const int to = std::min(wanted, from + kBatch);
+    QStringList numbers;
+    for (int i = from; i < to; ++i) numbers << messages[static_cast<size_t>(i)].recipient.trimmed();
+    net::FormBody form = Form();
+    form.encoded(QStringLiteral("sid"), account_.id)
+        .encoded(QStringLiteral("spw"), account_.password)
+        .encoded(QStringLiteral("sRecv"), numbers.join(QLatin1Char('|')))
+        .encoded(QStringLiteral("sSend"), first.sender.trimmed())
+        .encoded(QStringLiteral("dSendDate"), when);
+    if (kind == Kind::Mms) form.encoded(QStringLiteral("sFile"), file);
+    form.encoded(QStringLiteral("cid"), clientId_).encoded(QStringLiteral("sKind"), KindName(kind));
+    if (kind != Kind::Sms) form.encoded(QStringLiteral("sTitle"), title);
+    form.encoded(QStringLiteral("sContent"), first.text);
+    const QString answer =
+        Post(QStringLiteral("GROUP"), QStringLiteral("/csmember/SendGroupMsg_Proc.asp"), form, kFailedRequest);
+    out.attempted = to;
+    const MunjaneAnswer a = xMunjaneAnswer(answer);
+    const bool ok = a.hasBar && a.code > 0;
+    if (ok) {
+      accepted += std::clamp(a.count, 0, to - from);
+    } else {
+      ++failedBatches;
+      const QString text = a.hasBar ? xMunjaneSendText(a.code, a.info)
+                                    : QStringLiteral("******** 기타전송실패(-23) %1 ****************").arg(answer.trimmed());
+      lastFailure = SmsReply{false, a.hasBar ? a.code : -23, text};
+    }
+  }
+  out.failures = out.attempted - accepted;
+  if (failedBatches > 0) {
+    lastFailure.message = QStringLiteral("%1묶음 중 %2묶음을 보내지 못했습니다 (보내지 못한 번호 %3개)\r%4")
+                              .arg((wanted + kBatch - 1) / kBatch)
+                              .arg(failedBatches)
+                              .arg(out.failures)
+                              .arg(lastFailure.message);
+    out.last = lastFailure;
+    out.report = lastFailure.message;
+  }
+  return out;
+}
+
+SmsReply MunjaneProvider::OpenPage(SmsPage page, const SmsAccount& account) {
+  const SmsReply login = Login(account, nullptr);
+  if (!login.ok) return login;
+  QString path;
+  switch (page) {
+    case SmsPage::TopUp: path = QStringLiteral("/order/orderSel.asp"); break;
+    case SmsPage::Results: path = QStringLiteral("/mypage/m_sendList.asp"); break;
+    case SmsPage::Manage: path = QStringLiteral("/mypage/m_resvList.asp"); break;
+    case SmsPage::Join:
+    case SmsPage::Help: path = QStringLiteral("/"); break;
+  }
+  // The account's password stays out of the address (browser history,
+  // process list): the page asks for it when it needs it.
+  if (path != QStringLiteral("/"))
+    path += QStringLiteral("?sId=") + QString::fromLatin1(net::PercentEncode(account.id)) + QStringLiteral("&cid=") +
+            QString::fromLatin1(net::PercentEncode(clientId_));
+  QString error;
+  const QString address = xSmsPageAddress(SmsService::Munjane, path, &error);
+  if (address.isEmpty()) return SmsReply{false, 0, error};
+  xLauncher()->openUrl(QUrl(address, QUrl::StrictMode));
+  return SmsReply{true, 1, {}};
+}
+
+void xRegisterMunjaneProvider() {
+  xRegisterSmsProvider(SmsService::Munjane, [] { return std::make_unique<MunjaneProvider>(); });
+}
