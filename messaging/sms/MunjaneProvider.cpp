@@ -47,6 +47,17 @@ QString TitleFrom(const QString& text) {
   return lines.value(0).trimmed() + lines.value(1).trimmed();
 }
 
+// dSendDate: "" for an immediate send, else the 14 digits of the moment.
+QString When(const SmsMessage& m) {
+  return m.date.isEmpty() || m.date == QStringLiteral("00000000") ? QString() : m.date + m.time;
+}
+
+// sTitle: the title, or the first two lines of a message without one,
+// followed by a line feed.
+QString TitleOf(const SmsMessage& m) {
+  return (m.title.trimmed().isEmpty() ? TitleFrom(m.text) : m.title.trimmed()) + QLatin1Char('\n');
+}
+
 }  // namespace
 
 MunjaneAnswer xMunjaneAnswer(const QString& text) {
@@ -202,18 +213,16 @@ SmsReply MunjaneProvider::SendOne(const SmsMessage& m) {
     if (file.isEmpty()) answer = kFailedUpload;
   }
   if (answer.isEmpty()) {
-    const QString when = m.date.isEmpty() || m.date == QStringLiteral("00000000") ? QString() : m.date + m.time;
-    const QString title = (m.title.trimmed().isEmpty() ? TitleFrom(m.text) : m.title.trimmed()) + QLatin1Char('\n');
     net::FormBody form = Form();
     form.encoded(QStringLiteral("sid"), account_.id).encoded(QStringLiteral("spw"), account_.password);
     if (kind == Kind::Sms) form.encoded(QStringLiteral("cid"), clientId_);
     form.encoded(QStringLiteral("sRecv"), m.recipient.trimmed())
         .encoded(QStringLiteral("sSend"), m.sender.trimmed())
-        .encoded(QStringLiteral("dSendDate"), when);
+        .encoded(QStringLiteral("dSendDate"), When(m));
     if (kind != Kind::Sms) form.encoded(QStringLiteral("cid"), clientId_);
     if (kind == Kind::Mms) form.encoded(QStringLiteral("sFile"), file);
     form.encoded(QStringLiteral("sKind"), KindName(kind));
-    if (kind != Kind::Sms) form.encoded(QStringLiteral("sTitle"), title);
+    if (kind != Kind::Sms) form.encoded(QStringLiteral("sTitle"), TitleOf(m));
     form.encoded(QStringLiteral("sContent"), m.text);
     answer = Post(QStringLiteral("WEB"), QStringLiteral("/csmember/SendMsg_Proc.asp"), form, kFailedRequest);
   }
@@ -252,8 +261,8 @@ SmsGroupOutcome MunjaneProvider::SendGroup(const std::vector<SmsMessage>& messag
       return out;
     }
   }
-  const QString when = first.date.isEmpty() || first.date == QStringLiteral("00000000") ? QString() : first.date + first.time;
-  const QString title = (first.title.trimmed().isEmpty() ? TitleFrom(first.text) : first.title.trimmed()) + QLatin1Char('\n');
+  const QString when = When(first);
+  const QString title = TitleOf(first);
   int accepted = 0;
   int failedBatches = 0;
   SmsReply lastFailure;
