@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -38,6 +39,7 @@
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/WindowState.h"
+#include "library/ui/UiFonts.h"
 #include "messaging/TxSMS.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
@@ -72,7 +74,7 @@ const ButtonSpec kButtons[] = {
 
 QString Owner10(const QString& owner) { return owner.trimmed().rightJustified(10, QLatin1Char(' ')); }
 
-void SetTextColor(QPlainTextEdit* pane, const QColor& color) {
+void SetTextColor(QTextEdit* pane, const QColor& color) {
   QPalette p = pane->palette();
   p.setColor(QPalette::Text, color);
   pane->setPalette(p);
@@ -136,7 +138,8 @@ TFormSLCallerMain::TFormSLCallerMain(CallRecorder* recorder, CallerDevices* devi
   QFont paneFont = font();
   paneFont.setPointSize(paneFont.pointSize() + 2);
   auto pane = [&](const char* name) {
-    auto* p = new QPlainTextEdit;
+    auto* p = new QTextEdit;
+    p->setAcceptRichText(false);
     p->setObjectName(QLatin1String(name));
     p->setReadOnly(true);
     p->setFont(paneFont);
@@ -429,12 +432,14 @@ CallRow TFormSLCallerMain::RowAt(int row) const {
 
 // ---- The caller pane ----------------------------------------------------------------------------
 
-QPlainTextEdit* TFormSLCallerMain::CurrentPane() const { return narrow_ ? left_ : right_; }
-QPlainTextEdit* TFormSLCallerMain::PreviousPane() const { return narrow_ ? right_ : left_; }
+QTextEdit* TFormSLCallerMain::CurrentPane() const { return narrow_ ? left_ : right_; }
+QTextEdit* TFormSLCallerMain::PreviousPane() const { return narrow_ ? right_ : left_; }
 
 void TFormSLCallerMain::AddDeviceLines(const QStringList& lines) {
   pages_->setCurrentIndex(0);
-  for (const QString& line : lines) left_->appendPlainText(line);
+  QStringList all;
+  if (!left_->document()->isEmpty()) all << left_->toPlainText();
+  UiFonts::SetSpacedText(left_, (all + lines).join(QLatin1Char('\n')));
 }
 
 void TFormSLCallerMain::ShowCall(const CallDisplay& call) {
@@ -449,16 +454,16 @@ void TFormSLCallerMain::ShowCall(const CallDisplay& call) {
   if (call.info.isEmpty())
     text += message ? QStringLiteral(" 등록 안된 곳에서 문자가 왔습니다.") : QStringLiteral(" 등록 안된 곳에서 전화가 걸려왔습니다.");
 
-  QPlainTextEdit* current = CurrentPane();
+  QTextEdit* current = CurrentPane();
   if (call.style == QLatin1String("C")) {
     if (current == left_) pages_->setCurrentIndex(0);
-    PreviousPane()->setPlainText(current->toPlainText());
+    UiFonts::SetSpacedText(PreviousPane(), current->toPlainText());
     SelectRowQuietly(model_->selectedRow());
   } else if (call.style == QLatin1String("D")) {
     paneColor_ = Qt::black;
     SetTextColor(current, paneColor_);
   }
-  current->setPlainText(QString(text).replace(kCrLf, QStringLiteral("\n")));
+  UiFonts::SetSpacedText(current, QString(text).replace(kCrLf, QStringLiteral("\n")));
 
   if (call.style != QLatin1String("C") || message || call.bufferFlag == QLatin1String("B")) return;
   // A live, new telephone call.

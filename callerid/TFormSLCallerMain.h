@@ -32,6 +32,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
@@ -88,8 +89,8 @@ class TFormSLCallerMain : public QWidget {
   // ---- The caller pane ----------------------------------------------------------------------
   void ShowCall(const CallDisplay& call);
   // The pane of the current call and the one of the previous call.
-  QPlainTextEdit* CurrentPane() const;
-  QPlainTextEdit* PreviousPane() const;
+  QTextEdit* CurrentPane() const;
+  QTextEdit* PreviousPane() const;
   // Lines for the device page (the left pane, shown).
   void AddDeviceLines(const QStringList& lines);
 
@@ -165,8 +166,8 @@ class TFormSLCallerMain : public QWidget {
   QWidget* panelMenu2_ = nullptr;
   QWidget* panelMemo_ = nullptr;
   QWidget* panelLine_ = nullptr;
-  QPlainTextEdit* right_ = nullptr;
-  QPlainTextEdit* left_ = nullptr;
+  QTextEdit* right_ = nullptr;
+  QTextEdit* left_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   QLabel* memoName_ = nullptr;
   QPlainTextEdit* memoCall_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -14,6 +15,9 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -169,6 +173,20 @@ TEST(TFormSLCallerMain, ShowCallForEveryKindOfCallInBothLayouts) {
     EXPECT_EQ(w.CurrentColor(), QColor(Qt::black));
     EXPECT_TRUE(w.sent.empty());
     EXPECT_EQ(w.capture.count(), 0) << w.capture.texts().join('|').toStdString();
+  }
+}
+
+// The panes' font has no leading of its own: the caller's lines are set
+// apart so they do not touch, in both panes.
+TEST(TFormSLCallerMain, CallerLinesDoNotTouch) {
+  Window w("SCRIS=1\nTopOn=Y\nSCRON=N\n");
+  w.window->show();
+  w.Call("0212345678");
+  w.Call("0311112222");
+  for (QTextEdit* pane : {w.window->CurrentPane(), w.window->PreviousPane()}) {
+    const QTextBlock first = pane->document()->firstBlock();
+    const int pitch = pane->cursorRect(QTextCursor(first.next())).top() - pane->cursorRect(QTextCursor(first)).top();
+    EXPECT_GE(pitch, QFontMetrics(pane->font()).height() + 1) << pane->objectName().toStdString();
   }
 }
 
