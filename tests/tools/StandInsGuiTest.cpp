@@ -8,7 +8,6 @@
 #include "tools/TFormSLImage.h"
 #include "tools/TFormSLMemoScan.h"
 #include "tools/TFormSLModelMain.h"
-#include "tools/TFormSLTel.h"
 
 namespace {
 
@@ -21,7 +20,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StandInCase{"FormSLModelMain", [] { return new TFormSLModelMain; }, "일련번호 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLDoc", [] { return new TFormSLDoc; }, "문서파일 기능은 아직 준비되지 않았습니다."},
-        StandInCase{"FormSLTel", [] { return new TFormSLTel; }, "수신내역 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLMemoScan", [] { return new TFormSLMemoScan; }, "메모검색 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLImage", [] { return new TFormSLImage; }, "그림참조 기능은 아직 준비되지 않았습니다."}),
     StandInCaseName);
