@@ -2,11 +2,16 @@
 // history (TFormSLCallerAll), the yearly call volume (TFormSLCallerSum) and
 // the removal of calls by date range (TFormSLCallerComp).
 //
-// Not available in this version: showing one says so.
+// The whole history and the yearly volume are not available in this
+// version: showing one says so.
 #pragma once
 
 #include "callerid/logic/CallRecorder.h"
 #include "library/ui/StandInForm.h"
+
+#include <QDialog>
+
+class QLineEdit;
 
 class TFormSLCallerAll : public TStandInForm {
  public:
@@ -21,8 +26,27 @@ class TFormSLCallerSum : public TStandInForm {
   explicit TFormSLCallerSum(QWidget* parent = nullptr);
 };
 
-class TFormSLCallerComp : public TStandInForm {
+// " 일괄삭제": deletes the calls of a date range ("시작일자" .. "종료일자",
+// an empty end date: the start date alone) from the recent log (Target
+// "T") or the archive (any other value). F12 deletes and closes with OK;
+// Esc closes with Cancel.
+class TFormSLCallerComp : public QDialog {
+  Q_OBJECT
  public:
   explicit TFormSLCallerComp(QWidget* parent = nullptr);
   QString Target;  // "T" the call log SLCIDT.DBF
+
+  QLineEdit* startEdit() const { return start_; }
+  QLineEdit* endEdit() const { return end_; }
+  void OkClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QLineEdit* start_ = nullptr;
+  QLineEdit* end_ = nullptr;
+  bool shown_ = false;
 };

@@ -9,7 +9,7 @@
 
 #include "../../library/support/TempDataFolder.h"
 #include "AdminGuiSupport.h"
-#include "HeldRecordLock.h"
+#include "../../support/HeldRecordLock.h"
 #include "dbf/Table.h"
 #include "library/settings/IniFile.h"
 #include "library/text/Cp949.h"

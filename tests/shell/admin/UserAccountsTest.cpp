@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../../library/support/TempDataFolder.h"
-#include "HeldRecordLock.h"
+#include "../../support/HeldRecordLock.h"
 #include "dbf/Table.h"
 #include "library/data/Openers.h"
 
