@@ -26,6 +26,7 @@
 #include "customers/windows/TFormANGuestSeek.h"
 #include "customers/windows/TFormANGuestSort.h"
 #include "customers/windows/TFormANSalesGet.h"
+#include "tools/TFormSLTel.h"
 #include "customers/windows/TFormSLDays.h"
 #include "customers/windows/TFormSLFam.h"
 #include "library/data/Openers.h"
@@ -610,11 +611,27 @@ TEST_F(GuestWindowTest, TheTextButtonHandsTheShownCustomerToTheSendWindow) {
 
 TEST_F(GuestWindowTest, SideButtonsOfLaterPartsSaySoInsteadOfDoingNothing) {
   TFormANGuest& w = Open();
-  for (const char* name : {"SpeedButtonDoc", "SpeedButtonTel"}) {
+  for (const char* name : {"SpeedButtonDoc"}) {
     messages_.clear();
     Button(name)->click();
     EXPECT_EQ(messages_.count(), 1) << name;
   }
+}
+
+TEST_F(GuestWindowTest, TheCallsButtonShowsTheReceivedCallsOfTheShownCustomer) {
+  TFormANGuest& w = Open();
+  w.GoToCustomer(nullptr, QString(), "7", QString());
+  QString kind, number;
+  QTimer::singleShot(0, [&] {
+    auto* calls = qobject_cast<TFormSLTel*>(QApplication::activeModalWidget());
+    if (!calls) return;
+    kind = calls->OwnerKind;
+    number = calls->OwnerNo;
+    calls->accept();
+  });
+  Button("SpeedButtonTel")->click();
+  EXPECT_EQ(kind, "P");
+  EXPECT_EQ(number.trimmed(), "7");
 }
 
 TEST_F(GuestWindowTest, TheMailButtonOpensTheMailWindowForTheShownCustomer) {
