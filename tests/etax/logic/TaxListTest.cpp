@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 
 #include "../../library/support/TempDataFolder.h"
-#include "../../shell/admin/HeldRecordLock.h"
+#include "../../support/HeldRecordLock.h"
 #include "etax/logic/TaxDocument.h"
 #include "etax/logic/TaxList.h"
 #include "library/data/Openers.h"
