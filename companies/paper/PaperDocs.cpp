@@ -262,6 +262,19 @@ QStringList ComputeLine(LineFigures& f) {
   return messages;
 }
 
+PrintedAmounts LineAmounts(const Dataset& d) {
+  PrintedAmounts a;
+  a.price = d.integer(QStringLiteral("LST15"));
+  a.quantity = d.integer(QStringLiteral("LST16"));
+  a.supply = d.integer(QStringLiteral("LST17"));
+  a.vat = d.integer(QStringLiteral("LST19"));
+  if (d.raw(QStringLiteral("LST20")) == QLatin1String("Y")) {
+    a.price -= xVatOf(a.price);
+    a.supply -= a.vat;
+  }
+  return a;
+}
+
 Line ReadLine(const Dataset& d) {
   Line l;
   l.docNo = d.text(QStringLiteral("LST02"));

@@ -117,6 +117,17 @@ struct Line {
 // The current line (numbers as plain decimal texts).
 Line ReadLine(const Dataset& lines);
 
+// The amounts a print shows for the current line: a VAT-included line
+// (LST20 "Y") the unit price LST15 less its VAT (xVatOf), the supply LST17
+// less the stored VAT LST19 and that VAT; any other line its stored values.
+struct PrintedAmounts {
+  qint64 price = 0;
+  qint64 quantity = 0;
+  qint64 supply = 0;
+  qint64 vat = 0;
+};
+PrintedAmounts LineAmounts(const Dataset& lines);
+
 // Saves a line of buyer `buyerNo` (a new one appended, otherwise the
 // current). Amounts are read leniently (xToInt); one outside the signed
 // 32-bit range refuses the save with a message naming the field, and
