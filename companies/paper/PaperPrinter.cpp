@@ -1,9 +1,24 @@
 #include "companies/paper/PaperPrinter.h"
 
+#include "companies/paper/PaperInvoices.h"
 #include "companies/paper/PaperIssueLists.h"
 #include "library/ui/Message.h"
 
-void PaperPrinter::PrintDocument(const PaperPrints::DocumentJob&) { xMessage(PaperPrints::NotReadyMessage()); }
+void PaperPrinter::PrintDocument(const PaperPrints::DocumentJob& job) {
+  if (job.object != QLatin1String("TSLPrt45")) {
+    xMessage(PaperPrints::NotReadyMessage());
+    return;
+  }
+  TSLPrt45 form;
+  form.BuyerTable = job.buyers;
+  form.LineTable = job.lines;
+  form.RangeOption = job.rangeOption;
+  form.SGSet = job.settings;
+  form.DocNo = job.docNo;
+  form.DocKind = job.receiptKind;
+  form.DocDate = job.date;
+  form.Print(job.title);
+}
 
 void PaperPrinter::PrintIssueList(const PaperPrints::IssueListJob& job) {
   if (job.byBuyer) {

@@ -1,6 +1,7 @@
 // The printer of the paper tax documents' prints (PaperPrints::Printer):
-// the two issue lists. The tax invoice and statement forms still answer
-// with PaperPrints::NotReadyMessage().
+// the tax invoice on the A4 form and the two issue lists. The other tax
+// invoice forms and the statements still answer with
+// PaperPrints::NotReadyMessage().
 //
 // User-interface thread only.
 #pragma once
