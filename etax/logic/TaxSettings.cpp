@@ -1,8 +1,8 @@
 #include "etax/logic/TaxSettings.h"
 
 #include "library/settings/Folders.h"
+#include "library/settings/IniEntries.h"
 #include "library/settings/IniFile.h"
-#include "library/text/Cp949.h"
 
 namespace TaxSettings {
 
@@ -87,23 +87,12 @@ bool WriteAll(const QHash<QString, QString>& values, QString* error) {
     return false;
   }
   // A text the file cannot hold stops the save before any key is written.
-  for (const KeyDefault& k : Keys()) {
-    const QString value = values.value(k.key);
-    const qsizetype bad = Cp949::Unmappable(value);
-    if (bad >= 0) {
-      if (error)
-        *error = QStringLiteral("'%1' 문자는 저장할 수 없습니다.\r해당 문자를 지우고 다시 저장하십시오.")
-                     .arg(value.mid(bad, value.at(bad).isHighSurrogate() ? 2 : 1));
-      return false;
-    }
-  }
-  IniFile ini(FilePath());
+  IniEntries entries;
   for (const KeyDefault& k : Keys()) {
     const auto it = values.constFind(k.key);
-    if (it == values.constEnd()) continue;
-    if (!ini.writeString(Section(), k.key, *it, error)) return false;
+    if (it != values.constEnd()) entries.append({k.key, *it});
   }
-  return true;
+  return xWriteIniEntries(FilePath(), Section(), entries, error);
 }
 
 }  // namespace TaxSettings

@@ -12,8 +12,7 @@ bool xWriteIniEntries(const QString& path, const QString& section, const IniEntr
                    .arg(value, value.mid(bad, value.at(bad).isHighSurrogate() ? 2 : 1));
     return false;
   }
-  IniFile ini(path);
-  for (const auto& [key, value] : entries)
-    if (!ini.writeString(section, key, value, error)) return false;
-  return true;
+  QList<IniFile::Entry> all;
+  for (const auto& [key, value] : entries) all.append({section, key, value});
+  return IniFile(path).writeEntries(all, error);
 }

@@ -2,7 +2,7 @@
 // value is first tested against the file's code page (CP949), and a value
 // that cannot be held stops the save before any entry is written, so the
 // file never holds half a save; the entries are then written in the order
-// given. False with *error (one Korean sentence) otherwise.
+// given, in one rewrite of the file. False with *error (one Korean sentence) otherwise.
 // Thread-safe as far as the file system is.
 #pragma once
 
