@@ -37,7 +37,7 @@ const QColor kBrowseGrey(0xEB, 0xEB, 0xEB);
 const char* const kRowProperty = "taxRow";
 const char* const kColumnProperty = "taxColumn";
 
-enum Column { kDate, kItem, kSpec, kPrice, kQuantity, kUnit, kSupply, kVat };
+enum Column { kDate, kItem, kStandard, kPrice, kQuantity, kUnit, kSupply, kVat };
 
 QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
@@ -157,7 +157,7 @@ TFormSLTaxItem::TFormSLTaxItem(QWidget* parent) : ModalDialog(parent) {
     };
     r.date = make("xEditDate", 0, kDateMask, kDate);
     r.item = make("xEditName", 20, QString(), kItem);
-    r.spec = make("xEditSpec", 12, QString(), kSpec);
+    r.standard = make("xEditSpec", 12, QString(), kStandard);
     r.price = make("xEditDans", 0, kPriceFormat, kPrice);
     r.quantity = make("xEditSuea", 0, kQuantityFormat, kQuantity);
     r.unit = make("xEditKilo", 12, QString(), kUnit);
@@ -176,7 +176,7 @@ TFormSLTaxItem::TFormSLTaxItem(QWidget* parent) : ModalDialog(parent) {
     grid->addWidget(no, n, 0);
     grid->addWidget(r.date, n, 1);
     grid->addWidget(r.item, n, 2);
-    grid->addWidget(r.spec, n, 3);
+    grid->addWidget(r.standard, n, 3);
     grid->addWidget(r.price, n, 4);
     grid->addWidget(r.quantity, n, 5);
     grid->addWidget(r.unit, n, 6);
@@ -224,11 +224,11 @@ TFormSLTaxItem::TFormSLTaxItem(QWidget* parent) : ModalDialog(parent) {
   outer->addLayout(foot);
   outer->addLayout(buttons);
 
-  // Tab order: header, the rows (date, item, specification, price, quantity,
+  // Tab order: header, the rows (date, item, standard, price, quantity,
   // unit, VAT), the totals, the kinds.
   QList<QWidget*> order = {number_, issueDate_, buyerNo_, bizNo_, subBizNo_};
   for (TxEdit* e : texts_) order << e;
-  for (const Row& r : rows_) order << r.date << r.item << r.spec << r.price << r.quantity << r.unit << r.vat;
+  for (const Row& r : rows_) order << r.date << r.item << r.standard << r.price << r.quantity << r.unit << r.vat;
   for (TxEdit* e : totals_) order << e;
   order << issueKind_ << payKind_ << state_ << save_ << cancel_;
   for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
@@ -289,7 +289,7 @@ void TFormSLTaxItem::ResetRows() {
   for (Row& r : rows_) {
     r.date->setText(QString());
     r.item->setText(QString());
-    r.spec->setText(QString());
+    r.standard->setText(QString());
     r.price->setText(QString());
     r.quantity->setText(QStringLiteral("1"));
     r.unit->setText(QString());
@@ -320,7 +320,7 @@ void TFormSLTaxItem::Open() {
       const Row& w = row(n);
       w.date->setText(l.date);
       w.item->setText(l.item);
-      w.spec->setText(l.spec);
+      w.standard->setText(l.standard);
       w.price->setText(QString::number(l.price));
       w.quantity->setText(QString::number(l.quantity));
       w.unit->setText(l.unit);
@@ -335,12 +335,12 @@ void TFormSLTaxItem::Open() {
     ResetRows();
     ProposeNumber();
   }
-  // Korean or Latin input for item names and specifications.
+  // Korean or Latin input for item names and standards.
   const Qt::InputMethodHints name = TaxSet.hanName == QStringLiteral("Y") ? Qt::ImhNone : Qt::ImhPreferLatin;
-  const Qt::InputMethodHints spec = TaxSet.hanSpec == QStringLiteral("Y") ? Qt::ImhNone : Qt::ImhPreferLatin;
+  const Qt::InputMethodHints standardHint = TaxSet.hanSpec == QStringLiteral("Y") ? Qt::ImhNone : Qt::ImhPreferLatin;
   for (Row& r : rows_) {
     r.item->setInputMethodHints(name);
-    r.spec->setInputMethodHints(spec);
+    r.standard->setInputMethodHints(standardHint);
   }
   if (number_->focusPolicy() != Qt::ClickFocus)
     number_->setFocus();
@@ -365,7 +365,7 @@ TaxLine TFormSLTaxItem::LineOf(int n) const {
   TaxLine l;
   l.date = r.date->text();
   l.item = r.item->text();
-  l.spec = r.spec->text();
+  l.standard = r.standard->text();
   l.price = Amount(r.price);
   l.quantity = Amount(r.quantity);
   l.unit = r.unit->text();

@@ -64,7 +64,7 @@ class TFormSLTaxItem : public ModalDialog {
   struct Row {
     TxEdit* date = nullptr;
     TxEdit* item = nullptr;
-    TxEdit* spec = nullptr;
+    TxEdit* standard = nullptr;
     TxEdit* price = nullptr;
     TxEdit* quantity = nullptr;
     TxEdit* unit = nullptr;

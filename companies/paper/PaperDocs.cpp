@@ -282,7 +282,7 @@ Line ReadLine(const Dataset& d) {
   l.month = d.text(QStringLiteral("LST11"));
   l.day = d.text(QStringLiteral("LST12"));
   l.item = d.text(QStringLiteral("LST13")).trimmed();
-  l.spec = d.text(QStringLiteral("LST14")).trimmed();
+  l.standard = d.text(QStringLiteral("LST14")).trimmed();
   l.figures.price = QString::number(d.integer(QStringLiteral("LST15")));
   l.figures.quantity = QString::number(d.integer(QStringLiteral("LST16")));
   l.figures.supply = QString::number(d.integer(QStringLiteral("LST17")));
@@ -312,7 +312,7 @@ DbResult SaveLine(Dataset& lines, bool isNew, const QString& buyerNo, const Line
   if (!r) return r;
   const std::pair<const char*, QString> texts[] = {
       {"LST01", buyerNo},   {"LST02", line.docNo.toUpper()}, {"LST10", line.year}, {"LST11", line.month},
-      {"LST12", line.day},  {"LST13", line.item},            {"LST14", line.spec},
+      {"LST12", line.day},  {"LST13", line.item},            {"LST14", line.standard},
       {"LST20", line.figures.included ? QStringLiteral("Y") : QString()}};
   for (const auto& [field, value] : texts) {
     r = lines.setText(QLatin1String(field), value);

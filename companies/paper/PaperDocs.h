@@ -110,7 +110,7 @@ QStringList ComputeLine(LineFigures& figures);
 struct Line {
   QString docNo;
   QString year, month, day;
-  QString item, spec;
+  QString item, standard;
   LineFigures figures;
 };
 

@@ -24,7 +24,7 @@ Document Gather(const Dataset& buyers, Dataset& lines, const QString& docNo, con
     slot.month = lines.text(QStringLiteral("LST11"));
     slot.day = lines.text(QStringLiteral("LST12"));
     slot.item = lines.text(QStringLiteral("LST13"));
-    slot.spec = lines.text(QStringLiteral("LST14"));
+    slot.standard = lines.text(QStringLiteral("LST14"));
     slot.quantity = a.quantity;
     slot.price = a.price;
     slot.supply = a.supply;
@@ -165,11 +165,11 @@ void TSLPrt45::DrawCopy(int rowOffset, double dx, double dy) {
     Out(row, 11, s.day, 0.3, 0);
     if (first && !Yes(set.danOk)) {
       QString item = s.item.trimmed();
-      if (!s.spec.trimmed().isEmpty()) item += QLatin1Char('/') + s.spec.trimmed();
+      if (!s.standard.trimmed().isEmpty()) item += QLatin1Char('/') + s.standard.trimmed();
       Out(row, 14, item, 0, 0);
     } else {
       Out(row, 14, s.item, 0, 0);
-      Out(row, 35, s.spec, 0, 0);
+      Out(row, 35, s.standard, 0, 0);
     }
     const bool both = s.quantity * s.price != 0;
     const bool showQuantity = first ? (set.zeroHide == QLatin1String("N") || s.quantity > 0) : (!Yes(set.zeroHide) || both);

@@ -28,7 +28,7 @@ struct Party {
 };
 
 struct Slot {
-  QString month, day, item, spec;
+  QString month, day, item, standard;
   qint64 quantity = 0, price = 0, supply = 0, vat = 0;
 };
 

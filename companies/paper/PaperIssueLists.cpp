@@ -27,7 +27,7 @@ QString Date(const Dataset& t) {
          t.raw(QStringLiteral("LST12"));
 }
 
-// The fields of a line both lists print: date, item, spec and the amounts,
+// The fields of a line both lists print: date, item, standard and the amounts,
 // the line's total in `totalMask`.
 PrintTriples LineFields(const Dataset& t, const QString& totalMask) {
   const PaperDocs::PrintedAmounts a = PaperDocs::LineAmounts(t);

@@ -246,7 +246,7 @@ void TFormSGItem::ShowLine() {
   edits_["LST11"]->setText(l.month);
   edits_["LST12"]->setText(l.day);
   edits_["LST13"]->setText(l.item);
-  edits_["LST14"]->setText(l.spec);
+  edits_["LST14"]->setText(l.standard);
   const QString* figures[] = {&l.figures.price, &l.figures.quantity, &l.figures.supply, &l.figures.rate,
                               &l.figures.vat};
   for (int i = 0; i < 5; ++i) edits_[QLatin1String(kFigureFields[i])]->setText(none ? QString() : *figures[i]);
@@ -350,7 +350,7 @@ bool TFormSGItem::Save() {
   l.month = edits_["LST11"]->text();
   l.day = edits_["LST12"]->text();
   l.item = edits_["LST13"]->text();
-  l.spec = edits_["LST14"]->text();
+  l.standard = edits_["LST14"]->text();
   l.figures.price = edits_["LST15"]->text();
   l.figures.quantity = edits_["LST16"]->text();
   l.figures.supply = edits_["LST17"]->text();

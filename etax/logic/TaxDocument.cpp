@@ -78,7 +78,7 @@ Problem Check(const TaxDocument& doc) {
     if (xIsEmpty(l.item)) continue;
     const QString nn = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
     for (const auto& [text, field] : {std::pair{l.item, QStringLiteral("xEditName")},
-                                       std::pair{l.spec, QStringLiteral("xEditSpec")},
+                                       std::pair{l.standard, QStringLiteral("xEditSpec")},
                                        std::pair{l.unit, QStringLiteral("xEditKilo")}}) {
       Problem p = unmappable(text, field + nn);
       if (!p.message.isEmpty()) return p;
@@ -160,7 +160,7 @@ DbResult WriteLine(Dataset& own, const QString& number, int k, const TaxLine& l)
   const std::pair<const char*, QString> texts[] = {
       {"SLTAXB01", number},     {"SLTAXB02", QString(TaxLineChar(k))},
       {"SLTAXB03", l.date},     {"SLTAXB04", l.item},
-      {"SLTAXB05", l.spec},     {"SLTAXB09", l.included ? QStringLiteral("Y") : QStringLiteral("N")},
+      {"SLTAXB05", l.standard},     {"SLTAXB09", l.included ? QStringLiteral("Y") : QStringLiteral("N")},
       {"SLTAXB11", l.unit}};
   for (const auto& [field, value] : texts) {
     DbResult r = own.setText(QLatin1String(field), value);
@@ -296,7 +296,7 @@ DbResult ReadLines(Dataset& lines, const QString& number, std::array<TaxLine, kL
     TaxLine& l = (*rows)[next++];
     l.date = own.raw(QStringLiteral("SLTAXB03"));
     l.item = own.text(QStringLiteral("SLTAXB04")).trimmed();
-    l.spec = own.text(QStringLiteral("SLTAXB05")).trimmed();
+    l.standard = own.text(QStringLiteral("SLTAXB05")).trimmed();
     l.price = own.integer(QStringLiteral("SLTAXB06"));
     l.quantity = own.integer(QStringLiteral("SLTAXB07"));
     l.unit = own.text(QStringLiteral("SLTAXB11")).trimmed();

@@ -51,7 +51,7 @@ QStringList States();        // "연동예정", "연동완료", "수정예정", 
 struct TaxLine {
   QString date;      // "YYYY.MM.DD" or the empty date text
   QString item;
-  QString spec;
+  QString standard;
   qint64 price = 0;
   qint64 quantity = 1;
   QString unit;

@@ -69,7 +69,7 @@ struct TSGSet {
   QString frMobile;    // SGS_FRMOBILE  the contact's mobile
   QString frEmail;     // SGS_FREMAIL   the contact's e-mail
   QString hanName;     // SGS_HANName  item names typed in Korean input mode
-  QString hanSpec;     // SGS_HANSpec  specifications typed in Korean input mode
+  QString hanSpec;     // SGS_HANSpec  item standards typed in Korean input mode
   QString sForm;       // SGS_SFORM    tax-invoice paper form number
   QString gForm;       // SGS_GFORM    statement paper form number
   QString noDans;      // SGS_NODANS   unit price and quantity never printed

@@ -22,7 +22,7 @@ QString U8(const char* s) { return QString::fromUtf8(s); }
 
 struct Item {
   const char* item;
-  const char* spec;
+  const char* standard;
   qint64 price, quantity, supply, vat;
   const char* included;
 };
@@ -70,7 +70,7 @@ class PaperInvoice : public ::testing::Test {
       lines_.setText("LST11", QStringLiteral("03"));
       lines_.setText("LST12", QStringLiteral("05"));
       lines_.setText("LST13", U8(i.item));
-      lines_.setText("LST14", U8(i.spec));
+      lines_.setText("LST14", U8(i.standard));
       lines_.setInteger("LST15", i.price);
       lines_.setInteger("LST16", i.quantity);
       lines_.setInteger("LST17", i.supply);

@@ -313,7 +313,7 @@ TEST_F(TaxDocumentTest, BadInputIsRefusedWithItsFieldAndNothingIsSaved) {
       {[](TaxDocument& d) { d.header.issueDate = "    .  .  "; }, "xEditSLTax02", "발행일자"},
       {[](TaxDocument& d) { d.rows[1].date = "2026.13.01"; }, "xEditDate02", "2번째 줄"},
       {[](TaxDocument& d) { d.header.name = "상호\U0001F600"; }, "xEditSLTax05", "\U0001F600"},
-      {[](TaxDocument& d) { d.rows[0].spec = "\u2603"; }, "xEditSpec01", "\u2603"},
+      {[](TaxDocument& d) { d.rows[0].standard = "\u2603"; }, "xEditSpec01", "\u2603"},
       {[](TaxDocument& d) { d.header.total = 2147483648LL; }, "xEditSLTax15", "합계"},
       {[](TaxDocument& d) { d.header.supply = -2147483649LL; }, "xEditSLTax13", "공급가"},
       {[](TaxDocument& d) { d.rows[1].supply = -2140000000LL * 9999999; }, "xEditCost02", "2번째 줄"},
