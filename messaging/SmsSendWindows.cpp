@@ -26,10 +26,15 @@ SmsWindowDesign xSmsWindowDesign(SmsService service) {
       return {service, QStringLiteral("FormSLSmsMSoftCall"), QStringLiteral(" 문자메시지-엠소프트"), false, false, 91, true,
               36, true, true, false, Kept::IniLines, QStringLiteral("ZQW"), QStringLiteral("MSoft"), 558, 759, 1, false,
               true, false, true, true, true, true, false};
-    case SmsService::Munjane:
-      return {service, QStringLiteral("FormSLSmsMunjane"), QStringLiteral(" 문자메시지 ( 문자네2012 )"), false, false, 91,
+    case SmsService::Munjane: {
+      SmsWindowDesign d{service, QStringLiteral("FormSLSmsMunjane"), QStringLiteral(" 문자메시지 ( 문자네2012 )"), false, false, 91,
               true, 36, true, true, false, Kept::TextFile, QString(), QString(), 0, 968, 4, false, true, false, false,
-              true, true, true, false};
+              false, true, true, false};
+      d.kindQuestions = true;
+      d.titleFromLines = true;
+      d.loginEverySend = true;
+      return d;
+    }
   }
   return {};
 }

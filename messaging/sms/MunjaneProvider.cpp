@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QUrl>
 
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "library/net/ServiceSettings.h"
 #include "library/report/ReportEnv.h"
 #include "library/text/Cp949.h"
+#include "library/text/NumberPicture.h"
 #include "library/text/TextConvert.h"
 #include "messaging/sms/SmsPages.h"
 #include "platform/Clock.h"
@@ -36,7 +36,8 @@ QString Post(const QString& endpoint, const QString& path, const net::FormBody& 
 // Every value goes encoded; empty ones are left out.
 net::FormBody Form() { return std::move(net::FormBody().skipEmpty()); }
 
-QString Grouped(double n, int decimals) { return QLocale(QLocale::English).toString(n, 'f', decimals); }
+// The whole number of messages `cash` pays at `price` (none at no price).
+double Affordable(double cash, double price) { return price > 0 ? std::floor(cash / price) : 0; }
 
 // The title of a long message with none: the first line followed directly
 // by the second, each trimmed.
@@ -183,6 +184,10 @@ SmsReply MunjaneProvider::ReadBalance(SmsBalance* balance) {
     balance->balance = static_cast<qint64>(cash_);
     balance->unitPrice = static_cast<qint64>(std::ceil(smsPrice_));
     balance->price = smsPrice_;
+    balance->labelled = true;
+    balance->costText = xNumberPicture(cash_, QStringLiteral("###,###,##0"));
+    balance->priceText = xNumberPicture(smsPrice_, QStringLiteral("###,###.##"));
+    balance->countText = xNumberPicture(Affordable(cash_, smsPrice_), QStringLiteral("###,###"));
   }
   return SmsReply{true, 1, {}};
 }
@@ -240,7 +245,7 @@ SmsGroupOutcome MunjaneProvider::SendGroup(const std::vector<SmsMessage>& messag
   const Kind kind = KindOf(first);
   const int wanted = static_cast<int>(messages.size());
   const double price = PriceOf(kind);
-  const qint64 possible = price > 0 ? static_cast<qint64>(cash_ / price) : 0;
+  const double possible = Affordable(cash_, price);
   if (possible < wanted) {
     const QString line = kind == Kind::Sms   ? QStringLiteral("SMS 가능건수 : ")
                          : kind == Kind::Lms ? QStringLiteral("LMS 가능건수 : ")
@@ -248,7 +253,7 @@ SmsGroupOutcome MunjaneProvider::SendGroup(const std::vector<SmsMessage>& messag
     out.last = SmsReply{false, -3,
                         QStringLiteral("단체발송 %1건을 보내기에 잔액이 부족합니다\r\r%2%3\r\r잔액충전후 다시 보내거나 보낼 인원을 줄이셔야 합니다")
                             .arg(wanted)
-                            .arg(line, Grouped(static_cast<double>(possible), 0))};
+                            .arg(line, xNumberPicture(possible, QStringLiteral("###,###")))};
     return out;
   }
   QString file;
@@ -299,6 +304,7 @@ SmsGroupOutcome MunjaneProvider::SendGroup(const std::vector<SmsMessage>& messag
       lastFailure = SmsReply{false, a.hasBar ? a.code : -23, text};
     }
   }
+  out.accepted = accepted;
   out.failures = out.attempted - accepted;
   if (failedBatches > 0) {
     lastFailure.message = QStringLiteral("%1묶음 중 %2묶음을 보내지 못했습니다 (보내지 못한 번호 %3개)\r%4")
@@ -310,6 +316,28 @@ SmsGroupOutcome MunjaneProvider::SendGroup(const std::vector<SmsMessage>& messag
     out.report = lastFailure.message;
   }
   return out;
+}
+
+QString MunjaneProvider::BalanceText() const {
+  const auto line = [this](const QString& kind, double price) {
+    return QStringLiteral("   %1 단가(가능건수) : %2 (%3)")
+        .arg(kind, xNumberPicture(price, QStringLiteral("###,###.#0")),
+             xNumberPicture(Affordable(cash_, price), QStringLiteral("###,###")));
+  };
+  QString text = QStringLiteral("사용 가능한 금액 : ") + xNumberPicture(cash_, QStringLiteral("##,###,###"));
+  if (freeCount_ > 0) text += QStringLiteral("    무료 건수 : ") + xNumberPicture(freeCount_, QStringLiteral("###,###"));
+  return text + QStringLiteral("\r\r") + line(QStringLiteral("SMS"), smsPrice_) + QStringLiteral("\r\r") +
+         line(QStringLiteral("LMS"), lmsPrice_) + QStringLiteral("\r\r") + line(QStringLiteral("MMS"), mmsPrice_);
+}
+
+QString MunjaneProvider::GroupSummary(const SmsGroupOutcome& outcome, int wanted, bool skipDuplicates,
+                                      int dupeCount) const {
+  return QStringLiteral("단체발송을 완료하였습니다 ( %1 )\r%2\r%3개의 자료가 전송되었습니다\r"
+                        "성공여부는 [전송결과조회]에서 확인이 가능합니다")
+      .arg(wanted)
+      .arg(skipDuplicates && dupeCount > 0 ? QStringLiteral("%1개의 자료가 중복되어 발송에서 제외되었습니다").arg(dupeCount)
+                                           : QString())
+      .arg(outcome.accepted);
 }
 
 SmsReply MunjaneProvider::OpenPage(SmsPage page, const SmsAccount& account) {

@@ -57,6 +57,9 @@ class MunjaneProvider : public SmsProvider {
   SmsGroupOutcome SendGroup(const std::vector<SmsMessage>& messages,
                             const std::function<bool(int number)>& step) override;
   SmsReply OpenPage(SmsPage page, const SmsAccount& account) override;
+  bool BalanceAtLogin() const override { return false; }
+  QString BalanceText() const override;
+  QString GroupSummary(const SmsGroupOutcome& outcome, int wanted, bool skipDuplicates, int dupeCount) const override;
 
   // The server's name of the uploaded picture, or "" (the failure told in
   // *error).

@@ -48,6 +48,12 @@ struct SmsBalance {
   qint64 balance = 0;    // won
   qint64 unitPrice = 0;  // won per message
   double price = 0;      // won per message with decimals, where the service prices so (0: unitPrice)
+  // The balance labels as the service words them (when `labelled`): the
+  // amount, the count of messages it pays and the price of one.
+  bool labelled = false;
+  QString costText{};
+  QString countText{};
+  QString priceText{};
 };
 
 // One message to one recipient.
@@ -69,6 +75,7 @@ struct SmsMessage {
 struct SmsGroupOutcome {
   int attempted = 0;
   int failures = 0;
+  int accepted = 0;  // numbers the service accepted, where it tells
   bool cancelled = false;
   SmsReply last;  // the reply of the last request (a refusal of the whole group)
   QString report;  // further lines the summary shows (failed batches), "" none
@@ -95,6 +102,19 @@ class SmsProvider {
   virtual SmsGroupOutcome SendGroup(const std::vector<SmsMessage>& messages,
                                     const std::function<bool(int number)>& step);
   virtual SmsReply OpenPage(SmsPage page, const SmsAccount& account) = 0;
+
+  // Whether Login fills the balance (else the labels wait for ReadBalance).
+  virtual bool BalanceAtLogin() const { return true; }
+  // The balance notice of "잔액조회" in the service's words after
+  // ReadBalance; "" for the window's own.
+  virtual QString BalanceText() const { return {}; }
+  // The summary of a group send in the service's words; "" for the
+  // window's own. `wanted` recipients were to go, `dupeCount` repeated
+  // numbers were left out when `skipDuplicates`.
+  virtual QString GroupSummary(const SmsGroupOutcome& /*outcome*/, int /*wanted*/, bool /*skipDuplicates*/,
+                               int /*dupeCount*/) const {
+    return {};
+  }
 };
 
 // The sentence a stand-in answers with.

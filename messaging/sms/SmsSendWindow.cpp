@@ -44,6 +44,7 @@
 #include "messaging/mail/MailTexts.h"
 #include "messaging/sms/SmsPages.h"
 #include "messaging/sms/SmsWindowLogic.h"
+#include "platform/Clock.h"
 #include "shell/dialogs/ProgressWindows.h"
 
 namespace {
@@ -274,8 +275,10 @@ void SmsSendWindow::BuildUi() {
   connect(login, &QPushButton::clicked, this, [this] { Login(true); });
   connect(cash, &QPushButton::clicked, this, [this] {
     ReadBalance();
-    Notify(QStringLiteral("사용 가능한 금액 : %1\r\r건당 금액 : %2\r\r사용 가능한 횟수 : %3")
-               .arg(cost_->text(), price_->text(), count_->text()));
+    const QString own = provider_ ? provider_->BalanceText() : QString();
+    Notify(!own.isEmpty() ? own
+                          : QStringLiteral("사용 가능한 금액 : %1\r\r건당 금액 : %2\r\r사용 가능한 횟수 : %3")
+                                .arg(cost_->text(), price_->text(), count_->text()));
   });
   connect(pay, &QPushButton::clicked, this, [this] { OpenPage(SmsPage::TopUp); });
   connect(result, &QPushButton::clicked, this, [this] { OpenPage(SmsPage::Results); });
@@ -423,7 +426,7 @@ void SmsSendWindow::showEvent(QShowEvent* event) {
       dupe_->setChecked(xReadString(design_.switchSection, QStringLiteral("UserDupe"), QStringLiteral("N")) ==
                         QStringLiteral("Y"));
   }
-  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime now = Clock::Now();
   date_->setText(now.toString(QStringLiteral("yyyy.MM.dd")));
   time_->setText(now.toString(QStringLiteral("HH:mm")));
   SetBalanceLabels({});
@@ -574,6 +577,12 @@ void SmsSendWindow::ClearMessage() {
 }
 
 void SmsSendWindow::SetBalanceLabels(const SmsBalance& b) {
+  if (b.labelled) {
+    cost_->setText(b.costText);
+    count_->setText(b.countText);
+    price_->setText(b.priceText);
+    return;
+  }
   cost_->setText(Thousands(b.balance));
   if (b.price > 0) {
     count_->setText(Thousands(static_cast<qint64>(static_cast<double>(b.balance) / b.price)));
@@ -645,7 +654,7 @@ bool SmsSendWindow::Login(bool showSuccess) {
     return false;
   }
   SetServiceButtons(true);
-  SetBalanceLabels(b);
+  if (provider_->BalanceAtLogin()) SetBalanceLabels(b);
   if (showSuccess) Notify(QStringLiteral("\r로그인에 성공하였습니다.\r\r"));
   return true;
 }
@@ -696,17 +705,55 @@ void SmsSendWindow::Send() {
     NotifyUnavailable();
     return;
   }
-  if (design_.asks && askBeforeSend_ && !xMessageYN(QStringLiteral("확실히 전송하겠습니까 ?"))) return;
+  if (design_.asks && !design_.kindQuestions && askBeforeSend_ && !xMessageYN(QStringLiteral("확실히 전송하겠습니까 ?")))
+    return;
   send_->setEnabled(false);
   {
     WaitCursor wait;
-    if (loginTried_ || Login(false)) SendMessage();
+    if ((loginTried_ && !design_.loginEverySend) || Login(false)) SendMessage();
   }
   send_->setEnabled(true);
 }
 
+QString SmsSendWindow::SenderOf(const QLineEdit* edit) const {
+  return design_.recipientDigits ? PhoneDigits(edit->text()) : edit->text().trimmed();
+}
+
+bool SmsSendWindow::KindQuestions() {
+  const int bytes = xSmsByteCount(EditorLines(memo_), design_.redFrom).n;
+  const bool picture = pic_ && pic_->text() == QStringLiteral("사진첨부(1)");
+  if (sms_->isChecked() && bytes > 90) {
+    Notify(QStringLiteral("SMS 문자전송 글자수(90)를 초과하였습니다"));
+    return false;
+  }
+  if (now_->isChecked()) {
+    const QString when = date_->text() + QLatin1Char(' ') + time_->text();
+    if (when > Clock::Now().toString(QStringLiteral("yyyy.MM.dd HH:mm"))) {
+      if (!xMessageYN(QStringLiteral("바로 전송하지않고 %1 예약전송하시겠습니까 ?").arg(when))) return false;
+      later_->setChecked(true);
+    }
+  }
+  if (sms_->isChecked() && picture &&
+      !xMessageYN(QStringLiteral("사진을 보내려면 MMS를 체크해야합니다.  사진은 빼고 SMS로 보내겠습니까 ?")))
+    return false;
+  if (mms_->isChecked() && head_ && head_->text().trimmed().isEmpty()) {
+    if (!design_.titleFromLines) {
+      Notify(QStringLiteral("LMS/MMS 문자전송에는 문자제목이 필요합니다"));
+      head_->setFocus();
+      return false;
+    }
+    const QStringList lines = EditorLines(memo_);
+    head_->setText(lines.value(0).trimmed() + lines.value(1).trimmed());
+  }
+  if (mms_->isChecked() && !picture && bytes <= 90)
+    return xMessageYN(QStringLiteral("90바이트 미만은 SMS로 전송하시면 금액이 저렴합니다. 확실히 MMS로 전송하겠습니까 ?"));
+  if (askBeforeSend_) return xMessageYN(QStringLiteral("확실히 전송하겠습니까 ?"));
+  return true;
+}
+
 void SmsSendWindow::SendMessage() {
-  const QString sender = PhoneDigits(from_->text());
+  if (design_.kindQuestions && !KindQuestions()) return;
+  const QString sender = SenderOf(from_);
   const QString message = xSmsText(xSmsEditorText(EditorLines(memo_)));
   QString error;
   if (sender.size() < design_.senderMin)
@@ -731,10 +778,10 @@ void SmsSendWindow::SendMessage() {
     SendGroup(sender, message);
 
   if (!rightPanel_) return;
-  const QString senderR = PhoneDigits(fromR_->text());
+  const QString senderR = SenderOf(fromR_);
   const QString messageR = xSmsText(xSmsEditorText(EditorLines(memoR_)));
   const QString recipientR = design_.recipientDigits ? PhoneDigits(toR_->text()) : toR_->text().trimmed();
-  if (senderR.size() < design_.senderMin)
+  if (senderR.isEmpty())
     Notify(QStringLiteral("오류 : 오른쪽의 보내는 사람 전화번호가 공백이면 안됩니다"));
   else if (xIsEmpty(memoR_->toPlainText()))
     Notify(QStringLiteral("오류 : 오른쪽의 보낼 메시지가 공백이면 안됩니다"));
@@ -821,7 +868,8 @@ void SmsSendWindow::SendGroup(const QString& sender, const QString& text) {
     Notify(out.last.message);
     return;
   }
-  QString summary = xSmsGroupSummary(Mms(), out.attempted, skip, block_.DupeCount, out.failures);
+  QString summary = provider_->GroupSummary(out, wanted, skip, block_.DupeCount);
+  if (summary.isEmpty()) summary = xSmsGroupSummary(Mms(), out.attempted, skip, block_.DupeCount, out.failures);
   if (!out.report.isEmpty()) summary += QStringLiteral("\r\r") + out.report;
   Notify(summary);
   ReadBalance();

@@ -60,7 +60,7 @@ struct SmsWindowDesign {
   int narrowWidth;          // width set before a fill (0: unchanged)
   int wideWidth;            // width with the right-hand panel
   int senderMin;            // sender digits at least (1: not blank)
-  bool recipientDigits;     // the recipient is reduced to digits (else sent trimmed as typed)
+  bool recipientDigits;     // recipient and sender are reduced to digits (else sent trimmed as typed)
   bool asks;                // ANSW asks before sending
   bool dupeCheckBox;        // duplicates skipped by CheckBoxDupe (else DUPE)
   bool progress;            // the group send shows a progress window and fills placeholders
@@ -68,6 +68,12 @@ struct SmsWindowDesign {
   bool runPending;          // window messages run after showing
   bool storesPackedText;    // SMSMSG of a saved text: xMemoToText(editor, 0) (else xSmsText)
   bool rightTexts;          // the right-hand panel loads and stores texts too
+  // Before sending: the SMS limit of 90 bytes, a future moment offered as a
+  // reservation, a picture with an SMS, a short MMS, and ANSW's question
+  // last of them.
+  bool kindQuestions = false;
+  bool titleFromLines = false;  // an MMS without a title takes the message's first two lines (else refused)
+  bool loginEverySend = false;  // every send logs in first
 };
 
 class SmsSendWindow : public QWidget, public SmsSendTarget {
@@ -146,6 +152,8 @@ class SmsSendWindow : public QWidget, public SmsSendTarget {
   void SetServiceButtons(bool on);
   SmsAccount ReadAccount();
   void SendMessage();
+  bool KindQuestions();
+  QString SenderOf(const QLineEdit* edit) const;
   bool SendOne(const QString& sender, const QString& recipient, const QString& name, const QString& text, int side);
   void SendGroup(const QString& sender, const QString& text);
   QString Title() const;

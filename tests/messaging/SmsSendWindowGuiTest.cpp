@@ -198,8 +198,8 @@ TEST_F(SmsGroupSend, TheSummaryTellsDuplicatesAndFailuresAsTheSettingSays) {
     const std::vector<SmsMessage> sent = service.sent();
     ASSERT_EQ(static_cast<int>(sent.size()), c.sent) << c.dupe;
     EXPECT_EQ(sent[0].text, QStringLiteral("고객1님 안녕하세요"));
-    EXPECT_EQ(sent[0].sender, "021234567");
-    EXPECT_EQ(sent[0].recipient, "010-1000-0001");  // M-Soft sends the number as typed
+    EXPECT_EQ(sent[0].sender, "02-123-4567");
+    EXPECT_EQ(sent[0].recipient, "010-1000-0001");  // M-Soft sends both numbers as typed
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.texts()[0], QStringLiteral("SMS 전송을 완료하였습니다 ( %1 )\r%2\r1개의 자료가 전송시에 오류가 발생하였습니다\r"
                                                   "성공여부는 [전송결과조회]에서 확인이 가능합니다")
