@@ -177,7 +177,7 @@ TEST_F(RegisterGui, TheMarkedCustomersReachTheTextServiceThroughTheSendWindow) {
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].recipient, "010-5000-0001");
   EXPECT_EQ(sent[1].recipient, "010-5000-0003");
-  EXPECT_EQ(sent[1].sender, "021112222");
+  EXPECT_EQ(sent[1].sender, "02-111-2222");  // Munjane gets the number as typed
   EXPECT_EQ(sent[1].text, QStringLiteral("봄맞이 안내"));
   window.close();
 }
