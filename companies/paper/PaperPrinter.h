@@ -1,17 +1,23 @@
 // The printer of the paper tax documents' prints (PaperPrints::Printer):
-// the tax invoice on the A4 form and the two issue lists. The other tax
-// invoice forms and the statements still answer with
-// PaperPrints::NotReadyMessage().
+// the four tax invoice forms, the two statement forms and the two issue
+// lists.
 //
 // User-interface thread only.
 #pragma once
 
+#include <memory>
+
 #include "companies/paper/PaperPrints.h"
+
+class TSLPaperForm;
 
 class PaperPrinter : public PaperPrints::Printer {
  public:
   void PrintDocument(const PaperPrints::DocumentJob& job) override;
   void PrintIssueList(const PaperPrints::IssueListJob& job) override;
+
+  // The print object of a form name ("TSLPrt45" ...), or null.
+  static std::unique_ptr<TSLPaperForm> FormFor(const QString& object);
 };
 
 // Installs PaperPrinter as the printer of PaperPrints.

@@ -146,6 +146,8 @@ PrintChoice PrintSettings::choice(const PrintGeometry& g, const QString& target,
   c.cellsPerLine = g.grid.cellsPerLine;
   c.pageHeight = g.grid.page.height;
   c.pageWidth = g.grid.page.width;
+  c.dpiY = g.grid.page.dpiY;
+  c.dpiX = g.grid.page.dpiX;
   c.repeat = values.loopMenu == QStringLiteral("Y");
   c.bold = values.fontBold == QStringLiteral("Y");
   c.fontName = values.fontName.trimmed();

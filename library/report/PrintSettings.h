@@ -91,6 +91,7 @@ struct PrintChoice {
   double linesPerPage = 0;
   int cellsPerLine = 0;
   int pageHeight = 0, pageWidth = 0;
+  int dpiY = 600, dpiX = 600;  // the printer's resolution
   bool repeat = false;
   bool bold = false;
   QString fontName;

@@ -126,6 +126,8 @@ void TxPrtOn::UsePrinter(const QString& reportName, int index, bool landscape) {
     const PageMetrics page = catalog.page(c.printerIndex, landscape);
     c.pageHeight = page.height;
     c.pageWidth = page.width;
+    c.dpiY = page.dpiY;
+    c.dpiX = page.dpiX;
   }
   ApplyChoice(c);
 }
@@ -144,6 +146,8 @@ void TxPrtOn::ApplyChoice(const PrintChoice& c) {
   BottomMargin = c.bottomMargin;
   PageHeight = c.pageHeight;
   PageWidth = c.pageWidth;
+  DpiY = c.dpiY > 0 ? c.dpiY : 600;
+  DpiX = c.dpiX > 0 ? c.dpiX : 600;
   LinesPerPage = RoundHalfEven(c.linesPerPage);
   UsableLines = LinesPerPage - BottomMargin;
   CharsPerLine = c.cellsPerLine;
@@ -292,6 +296,11 @@ void TxPrtOn::PrintAtOffset(int row, int column, const QString& text, int down, 
   } else if (Target == QStringLiteral("SCR") || Target == QStringLiteral("TXT")) {
     WriteLine(text);
   }
+}
+
+void TxPrtOn::PrintAtFormDots(int row, int column, const QString& text, int down, int right) {
+  const auto scaled = [](int dots, int dpi) { return static_cast<int>(std::lround(double(dots) * dpi / 600.0)); };
+  PrintAtOffset(row, column, text, scaled(down, DpiY), scaled(right, DpiX));
 }
 
 void TxPrtOn::PrintAtCellOffset(int row, int column, const QString& text, double down, double right) {

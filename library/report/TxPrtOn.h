@@ -64,6 +64,8 @@ class TxPrtOn {
   int TopOffset = 0;           // fine vertical offset in printer dots
   int PageHeight = 0;          // printable height in printer dots
   int PageWidth = 0;           // printable width in printer dots
+  int DpiY = 600;              // the printer's resolution, dots per inch
+  int DpiX = 600;
   int CharsPerLine = 0;
   int LinesPerPage = 0;
   int UsableLines = 0;         // LinesPerPage - BottomMargin: last row for output
@@ -146,6 +148,10 @@ class TxPrtOn {
   void PrintAt(int row, int column, const QString& text);
   // As PrintAt, moved down and right by whole printer dots; no style runs.
   void PrintAtOffset(int row, int column, const QString& text, int down, int right);
+  // As PrintAtOffset with the offsets in dots at 600 per inch, scaled to
+  // the printer's resolution: a pre-printed form lands alike on every
+  // printer.
+  void PrintAtFormDots(int row, int column, const QString& text, int down, int right);
   // As PrintAt, moved down by a fraction of a line and right by a fraction
   // of a cell.
   void PrintAtCellOffset(int row, int column, const QString& text, double down, double right);

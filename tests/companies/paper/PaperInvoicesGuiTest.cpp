@@ -2,119 +2,16 @@
 // and fine offset, as the print recording keeps it), both copies of a
 // sheet, the zero rules, VAT-included lines, and the refusal of documents
 // the form cannot hold.
-#include <gtest/gtest.h>
-
-#include "../../library/support/TempDataFolder.h"
-#include "companies/paper/PaperDocs.h"
-#include "companies/paper/PaperInvoices.h"
-#include "companies/paper/PaperPrinter.h"
-#include "library/data/Openers.h"
-#include "library/report/PageFile.h"
-#include "library/report/PrintRecording.h"
-#include "library/report/PrinterCatalog.h"
-#include "library/report/ReportRun.h"
-#include "library/report/windows/FormPrtPageSetUp.h"
-#include "library/ui/Message.h"
+#include "PaperFormFixture.h"
 
 namespace {
 
-QString U8(const char* s) { return QString::fromUtf8(s); }
-
-struct Item {
-  const char* item;
-  const char* standard;
-  qint64 price, quantity, supply, vat;
-  const char* included;
-};
-
-class PaperInvoice : public ::testing::Test {
- protected:
-  void SetUp() override {
-    PrinterCatalog::SetCurrentForTesting(&pdf_);
-    ReportViewers::SetPreview([this](const QString&, int pageCount) { pages_ += pageCount; });
-    TFormPrtPageSetUp::ClearAnswersForTesting();
-    ASSERT_TRUE(OpenASDOCTable(data_.data(), buyers_, false, false).ok);
-    ASSERT_TRUE(OpenASDOCLSTTable(data_.data(), lines_, false, false).ok);
-    for (const char* no : {"         1", "         2"}) {
-      ASSERT_TRUE(buyers_.appendBlank().ok);
-      buyers_.setText("ASDOC01", U8(no));
-      buyers_.setText("ASDOC03", no[9] == '1' ? U8("밝은상사") : U8("푸른유통"));
-      buyers_.setText("ASDOC04", U8("김사장"));
-      buyers_.setText("ASDOC05", U8("서울 중구 을지로 1"));
-      buyers_.setText("ASDOC12", U8("123-45-67890"));
-      ASSERT_TRUE(buyers_.unlockRecord().ok && buyers_.commit().ok);
-    }
-    buyers_.first();
-    set_.frNo = U8("222-33-44444");
-    set_.frComp = U8("밝은안경원");
-    set_.frName = U8("이원장");
-    set_.frAddr1 = U8("서울 종로구");
-    set_.frAddr2 = U8("2층");
-    set_.zeroHide = "N";
-    set_.zeroBuga = "N";
-    set_.danOk = "N";
-    set_.seqOk = "N";
-    set_.sLineOk = "N";
-  }
-  void TearDown() override {
-    TFormPrtPageSetUp::ClearAnswersForTesting();
-    ReportViewers::SetPreview({});
-    PrinterCatalog::SetCurrentForTesting(nullptr);
-  }
-  void AddItems(std::initializer_list<Item> items) {
-    for (const Item& i : items) {
-      ASSERT_TRUE(lines_.appendBlank().ok);
-      lines_.setText("LST01", QStringLiteral("         1"));
-      lines_.setText("LST02", QStringLiteral("A001"));
-      lines_.setText("LST10", QStringLiteral("2024"));
-      lines_.setText("LST11", QStringLiteral("03"));
-      lines_.setText("LST12", QStringLiteral("05"));
-      lines_.setText("LST13", U8(i.item));
-      lines_.setText("LST14", U8(i.standard));
-      lines_.setInteger("LST15", i.price);
-      lines_.setInteger("LST16", i.quantity);
-      lines_.setInteger("LST17", i.supply);
-      lines_.setInteger("LST18", 10);
-      lines_.setInteger("LST19", i.vat);
-      lines_.setText("LST20", U8(i.included));
-      ASSERT_TRUE(lines_.unlockRecord().ok && lines_.commit().ok);
-    }
-    ASSERT_TRUE(lines_.setQuery(PaperDocs::DocumentQuery("         1", "A001")).ok);
-    lines_.first();
-  }
-  void Print(const char* button = "ButtonPreview") {
-    TFormPrtPageSetUp::QueueAnswerForTesting({QString::fromLatin1(button), QString(), {}});
-    PaperPrints::DocumentJob job;
-    job.object = "TSLPrt45";
-    job.title = U8("세금계산서 인쇄");
-    job.docNo = "A001";
-    job.receiptKind = U8("영수");
-    job.date = "2024.03.05";
-    job.settings = set_;
-    job.buyers = &buyers_;
-    job.lines = &lines_;
-    PaperPrinter().PrintDocument(job);
-  }
-  // The placed texts at a grid position of the page (fine offsets aside).
-  QStringList At(int row, int column) const {
-    QStringList found;
-    for (const auto& t : rec_.texts())
-      if (t.row == row && t.column == column && !t.text.isEmpty()) found << t.text;
-    return found;
-  }
-
-  TempDataFolder data_;
-  PdfPrinterCatalog pdf_;
-  MessageCapture messages_;
-  PrintRecording rec_;
-  Dataset buyers_, lines_;
-  TSGSet set_;
-  int pages_ = 0;
-};
+using PaperInvoice = PaperFormTest;
+using Item = PaperItem;
 
 TEST_F(PaperInvoice, BothCopiesPlaceTheDocumentInTheBoxesOfTheForm) {
   AddItems({{"안경테", "TR90", 11000, 2, 22000, 2000, "Y"}, {"렌즈", "1.60", 5000, 3, 15000, 1500, "N"}});
-  Print();
+  Print("TSLPrt45");
   EXPECT_EQ(pages_, 1);
   EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
   // Copy 1 starts at row 1, copy 2 at row 34.
@@ -163,7 +60,7 @@ TEST_F(PaperInvoice, ZeroRulesHideWhatTheSettingsAsk) {
   set_.zeroHide = "Y";
   set_.zeroBuga = "Y";
   set_.seqOk = "Y";
-  Print();
+  Print("TSLPrt45");
   EXPECT_EQ(At(2, 68), QStringList{});               // no document number
   EXPECT_EQ(At(17, 40), QStringList{"      5"});      // line 1: quantity alone
   EXPECT_EQ(At(17, 47), QStringList{});
@@ -194,7 +91,7 @@ TEST_F(PaperInvoice, DocumentsTheFormCannotHoldAreRefusedWithoutOutput) {
     messages_.clear();
     pages_ = 0;
     const int placed = rec_.texts().size();
-    Print();
+    Print("TSLPrt45");
     EXPECT_EQ(pages_, 0);
     EXPECT_EQ(rec_.texts().size(), placed);
     ASSERT_EQ(messages_.texts().size(), 1);
