@@ -57,6 +57,18 @@ QString Refusal(const Document& doc, const FormLimits& limits) {
   return QString();
 }
 
+FormLimits LineMasks(const QString& form, int lines, const QString& quantity, const QString& price,
+                     const QString& supply, const QString& vat) {
+  FormLimits l;
+  l.form = form;
+  l.lines = lines;
+  l.quantity = MaskDigits(quantity);
+  l.price = MaskDigits(price);
+  l.supply = MaskDigits(supply);
+  l.vat = MaskDigits(vat);
+  return l;
+}
+
 QString Spaced(const QString& number) {
   QString spaced;
   for (const QChar c : number.left(12)) spaced += c + QStringLiteral(" ");
@@ -123,12 +135,37 @@ TSLPaperForm::Shown TSLPaperForm::ZeroRules(const Slot& s, bool first) const {
 
 bool TSLPaperForm::TotalsShown() const { return !Yes(SGSet.zeroBuga) || doc_.total() != 0; }
 
+void TSLPaperForm::BeginCopy(int rowOffset, double dx, double dy) {
+  s_ = prt_->CurrentRow() + rowOffset;
+  dx_ = dx;
+  dy_ = dy;
+}
+
+void TSLPaperForm::Out(int row, int column, const QString& text, double dx, double dy) {
+  prt_->PrintAtCellOffset(s_ + row, column, text, dy_ + dy, dx_ + dx);
+}
+
+void TSLPaperForm::OutNames(int row, const int (&columns)[4]) {
+  Out(row, columns[0], SGSet.frComp);
+  Out(row, columns[1], SGSet.frName);
+  Out(row, columns[2], doc_.buyer.name);
+  Out(row, columns[3], doc_.buyer.owner);
+}
+
+void TSLPaperForm::OutKinds(int row, const int (&columns)[4]) {
+  Out(row, columns[0], SGSet.frUp);
+  Out(row, columns[1], SGSet.frJong);
+  Out(row, columns[2], doc_.buyer.bizType);
+  Out(row, columns[3], doc_.buyer.bizItem);
+}
+
 Slot TSLPaperForm::Line(int n) const { return n < doc_.lines.size() ? doc_.lines[n] : Slot(); }
 
 // ---- TSLPrt45: the A4 form ---------------------------------------------------------
 
 namespace {
 
+const QString kInvoice = QStringLiteral("세금계산서");
 const QString kQuantityMask = QStringLiteral("999,999");
 const QString kPriceMask = QStringLiteral("999,999,999");
 const QString kAmountMask = QStringLiteral("9,999,999,999");
@@ -141,11 +178,7 @@ constexpr int kVatDigits = 9;
 TSLPaperForm::Presets TSLPrt45::FormPresets() const { return {QStringLiteral("SLPRT#45"), QStringLiteral("12"), 6, 0}; }
 
 FormLimits TSLPrt45::Limits() const {
-  FormLimits l;
-  l.form = QStringLiteral("세금계산서");
-  l.quantity = MaskDigits(kQuantityMask);
-  l.price = MaskDigits(kPriceMask);
-  l.supply = l.vat = MaskDigits(kAmountMask);
+  FormLimits l = PaperInvoices::LineMasks(kInvoice, PaperInvoices::kInvoiceLines, kQuantityMask, kPriceMask, kAmountMask, kAmountMask);
   l.supplyTotal = kSupplyDigits;
   l.vatTotal = kVatDigits;
   l.grandTotal = MaskDigits(kTotalMask);
@@ -157,24 +190,15 @@ void TSLPrt45::Draw() {
   DrawCopy(5, 0.5, 0.4);
 }
 
-void TSLPrt45::Out(int row, int column, const QString& text, double dx, double dy) {
-  prt_->PrintAtCellOffset(s_ + row, column, text, dy_ + dy, dx_ + dx);
-}
-
 void TSLPrt45::DrawCopy(int rowOffset, double dx, double dy) {
   const TSGSet& set = SGSet;
   const Document& d = doc_;
-  dx_ = dx;
-  dy_ = dy;
-  s_ = prt_->CurrentRow() + rowOffset;
+  BeginCopy(rowOffset, dx, dy);
   Out(0, 79, QString(), 0.5, 0);
   Out(1, 68, Yes(set.seqOk) ? QString() : d.docNo, 0, 0.2);
   Out(3, 18, PaperInvoices::Spaced(set.frNo), 0, 0);
   Out(3, 54, PaperInvoices::Spaced(d.buyer.bizNo), 0, 0);
-  Out(5, 15, set.frComp, 0, 0);
-  Out(5, 35, set.frName, 0, 0);
-  Out(5, 51, d.buyer.name, 0, 0);
-  Out(5, 74, d.buyer.owner, 0, 0);
+  OutNames(5, {15, 35, 51, 74});
   const auto address = [this](int column, const QString& line1, const QString& line2) {
     if (!line2.trimmed().isEmpty()) {
       Out(7, column, line1, 0, -0.3);
@@ -185,10 +209,7 @@ void TSLPrt45::DrawCopy(int rowOffset, double dx, double dy) {
   };
   address(15, set.frAddr1, set.frAddr2);
   address(51, d.buyer.address1, d.buyer.address2);
-  Out(9, 15, set.frUp, 0, 0);
-  Out(9, 31, set.frJong, 0, 0);
-  Out(9, 51, d.buyer.bizType, 0, 0);
-  Out(9, 67, d.buyer.bizItem, 0, 0);
+  OutKinds(9, {15, 31, 51, 67});
 
   Out(13, 8, d.date.mid(0, 4), 0.7, 0);
   Out(13, 13, d.date.mid(5, 2), 0.4, 0);
@@ -253,12 +274,8 @@ constexpr int kTypeWidth = 16;
 TSLPaperForm::Presets TSLPrt41::FormPresets() const { return {QStringLiteral("SLPRT#41"), QString(), 0, 0}; }
 
 FormLimits TSLPrt41::Limits() const {
-  FormLimits l;
-  l.form = QStringLiteral("세금계산서");
-  l.quantity = MaskDigits(kPrt41QuantityMask);
+  FormLimits l = PaperInvoices::LineMasks(kInvoice, PaperInvoices::kInvoiceLines, kPrt41QuantityMask, kPriceMask, kPrt41SupplyMask, kPrt41VatMask);
   l.price = kPrt41PriceCells;
-  l.supply = MaskDigits(kPrt41SupplyMask);
-  l.vat = MaskDigits(kPrt41VatMask);
   l.supplyTotal = kPrt41SupplyTotal;
   l.vatTotal = kPrt41VatTotal;
   l.grandTotal = MaskDigits(kTotalMask);
@@ -340,12 +357,7 @@ constexpr Box kPrt43DocNoBoxes[6] = {{72, 0}, {75, 0}, {82, 20}, {86, 0}, {90, 0
 TSLPaperForm::Presets TSLPrt43::FormPresets() const { return {QStringLiteral("SLPRT#43"), QStringLiteral("15"), 6, 0}; }
 
 FormLimits TSLPrt43::Limits() const {
-  FormLimits l;
-  l.form = QStringLiteral("세금계산서");
-  l.quantity = MaskDigits(kPrt43QuantityMask);
-  l.price = MaskDigits(kPrt43PriceMask);
-  l.supply = MaskDigits(kPrt43SupplyMask);
-  l.vat = MaskDigits(kPrt43VatMask);
+  FormLimits l = PaperInvoices::LineMasks(kInvoice, PaperInvoices::kInvoiceLines, kPrt43QuantityMask, kPrt43PriceMask, kPrt43SupplyMask, kPrt43VatMask);
   l.supplyTotal = kWideSupplyDigits;
   l.vatTotal = kWideVatDigits;
   l.grandTotal = MaskDigits(kTotalMask);
@@ -357,54 +369,51 @@ void TSLPrt43::Draw() {
   DrawCopy(8);
 }
 
-void TSLPrt43::Out(int row, int column, const QString& text, int down, int right) {
+void TSLPrt43::OutDots(int row, int column, const QString& text, int down, int right) {
   prt_->PrintAtFormDots(s_ + row, column, text, down, right);
 }
 
 void TSLPrt43::DrawCopy(int rowOffset) {
   const TSGSet& set = SGSet;
   const Document& d = doc_;
-  s_ = prt_->CurrentRow() + rowOffset;
+  BeginCopy(rowOffset);
   for (int i = 0; i < 6; ++i) {
     const QString c = d.docNo.mid(kDocNoChars[i], 1);
-    Out(0, kPrt43DocNoBoxes[i].column, c, 30, kPrt43DocNoBoxes[i].right);
+    OutDots(0, kPrt43DocNoBoxes[i].column, c, 30, kPrt43DocNoBoxes[i].right);
   }
-  Out(2, 22, PaperInvoices::Spaced(set.frNo));
-  Out(2, 66, PaperInvoices::Spaced(d.buyer.bizNo));
+  OutDots(2, 22, PaperInvoices::Spaced(set.frNo));
+  OutDots(2, 66, PaperInvoices::Spaced(d.buyer.bizNo));
   const auto name = [this](int column, const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.size() > kPrt43NameWidth) {
-      Out(3, column, trimmed.left(kPrt43NameWidth), 50);
-      Out(4, column, trimmed.mid(kPrt43NameWidth), 40);
+      OutDots(3, column, trimmed.left(kPrt43NameWidth), 50);
+      OutDots(4, column, trimmed.mid(kPrt43NameWidth), 40);
     } else {
-      Out(4, column, text);
+      OutDots(4, column, text);
     }
   };
   name(18, set.frComp);
-  Out(4, 39, set.frName);
+  OutDots(4, 39, set.frName);
   name(62, d.buyer.name);
-  Out(4, 83, d.buyer.owner);
+  OutDots(4, 83, d.buyer.owner);
   const auto address = [this](int column, const QString& line1, const QString& line2) {
     if (!line2.trimmed().isEmpty()) {
-      Out(5, column, line1, 50);
-      Out(6, column, line2, 50);
+      OutDots(5, column, line1, 50);
+      OutDots(6, column, line2, 50);
     } else {
-      Out(6, column, line1);
+      OutDots(6, column, line1);
     }
   };
   address(18, set.frAddr1, set.frAddr2);
   address(62, d.buyer.address1, d.buyer.address2);
-  Out(8, 18, set.frUp);
-  Out(8, 35, set.frJong);
-  Out(8, 62, d.buyer.bizType);
-  Out(8, 79, d.buyer.bizItem);
+  OutKinds(8, {18, 35, 62, 79});
 
-  Out(12, 6, d.date);
-  Out(12, 17, QString::number(kWideSupplyDigits - QString::number(d.supply).size()), 0, 40);
+  OutDots(12, 6, d.date);
+  OutDots(12, 17, QString::number(kWideSupplyDigits - QString::number(d.supply).size()), 0, 40);
   const QString supply = PaperInvoices::DigitString(d.supply, kWideSupplyDigits);
   const QString vat = PaperInvoices::DigitString(d.vat, kWideVatDigits);
-  for (int i = 0; i < kWideSupplyDigits; ++i) Out(12, kPrt43SupplyBoxes[i].column, supply.mid(i, 1), 0, kPrt43SupplyBoxes[i].right);
-  for (int i = 0; i < kWideVatDigits; ++i) Out(12, kPrt43VatBoxes[i].column, vat.mid(i, 1), 0, kPrt43VatBoxes[i].right);
+  for (int i = 0; i < kWideSupplyDigits; ++i) OutDots(12, kPrt43SupplyBoxes[i].column, supply.mid(i, 1), 0, kPrt43SupplyBoxes[i].right);
+  for (int i = 0; i < kWideVatDigits; ++i) OutDots(12, kPrt43VatBoxes[i].column, vat.mid(i, 1), 0, kPrt43VatBoxes[i].right);
 
   constexpr int kLineDown[PaperInvoices::kInvoiceLines] = {20, 0, -20, -40};
   for (int n = 0; n < PaperInvoices::kInvoiceLines; ++n) {
@@ -413,24 +422,24 @@ void TSLPrt43::DrawCopy(int rowOffset) {
     const Slot s = Line(n);
     const bool first = n == 0;
     if (!first && s.month.trimmed().isEmpty()) {
-      Out(row, 6, QString(), down);
+      OutDots(row, 6, QString(), down);
       continue;
     }
-    Out(row, 6, s.month, down);
-    Out(row, 8, QStringLiteral("."), down);
-    Out(row, 9, s.day, down);
-    Out(row, 12, s.item, down);
-    Out(row, 33, s.standard, down);
+    OutDots(row, 6, s.month, down);
+    OutDots(row, 8, QStringLiteral("."), down);
+    OutDots(row, 9, s.day, down);
+    OutDots(row, 12, s.item, down);
+    OutDots(row, 33, s.standard, down);
     const Shown shown = ZeroRules(s, first);
-    if (shown.quantity) Out(row, 44, Masked(s.quantity, kPrt43QuantityMask), down);
-    if (shown.price) Out(row, 48, Masked(s.price, kPrt43PriceMask), down);
+    if (shown.quantity) OutDots(row, 44, Masked(s.quantity, kPrt43QuantityMask), down);
+    if (shown.price) OutDots(row, 48, Masked(s.price, kPrt43PriceMask), down);
     if (shown.amounts) {
-      Out(row, 59, Masked(s.supply, kPrt43SupplyMask), down);
-      Out(row, 74, Masked(s.vat, kPrt43VatMask), down);
+      OutDots(row, 59, Masked(s.supply, kPrt43SupplyMask), down);
+      OutDots(row, 74, Masked(s.vat, kPrt43VatMask), down);
     }
   }
-  Out(23, 5, Masked(d.total(), kTotalMask), 40);
-  Out(23, 87, d.receiptKind);
+  OutDots(23, 5, Masked(d.total(), kTotalMask), 40);
+  OutDots(23, 87, d.receiptKind);
 }
 
 // ---- TSLPrt47: another vendor's sheet, offsets in cells --------------------------------
@@ -455,12 +464,7 @@ constexpr CharBox kPrt47BizNoBoxes[10] = {{0, 51}, {1, 53}, {2, 55}, {4, 61},  {
 TSLPaperForm::Presets TSLPrt47::FormPresets() const { return {QStringLiteral("SLPRT#47"), QStringLiteral("12"), 6, 8}; }
 
 FormLimits TSLPrt47::Limits() const {
-  FormLimits l;
-  l.form = QStringLiteral("세금계산서");
-  l.quantity = MaskDigits(kPrt47QuantityMask);
-  l.price = MaskDigits(kPrt47PriceMask);
-  l.supply = MaskDigits(kPrt47SupplyMask);
-  l.vat = MaskDigits(kPrt47VatMask);
+  FormLimits l = PaperInvoices::LineMasks(kInvoice, PaperInvoices::kInvoiceLines, kPrt47QuantityMask, kPrt47PriceMask, kPrt47SupplyMask, kPrt47VatMask);
   l.supplyTotal = kWideSupplyDigits;
   l.vatTotal = kWideVatDigits;
   l.grandTotal = MaskDigits(kTotalMask);
@@ -472,24 +476,15 @@ void TSLPrt47::Draw() {
   DrawCopy(6, 0, 0.2);
 }
 
-void TSLPrt47::Out(int row, int column, const QString& text, double dx, double dy) {
-  prt_->PrintAtCellOffset(s_ + row, column, text, dy_ + dy, dx_ + dx);
-}
-
 void TSLPrt47::DrawCopy(int rowOffset, double dx, double dy) {
   const TSGSet& set = SGSet;
   const Document& d = doc_;
-  dx_ = dx;
-  dy_ = dy;
-  s_ = prt_->CurrentRow() + rowOffset;
+  BeginCopy(rowOffset, dx, dy);
   const QString docNo = d.docNo.trimmed().rightJustified(7, QLatin1Char(' '));
   for (int i = 0; i < 6; ++i) Out(0, kPrt47DocNoColumns[i], docNo.mid(kDocNoChars[i], 1), 0, 0.2);
   Out(2, 18, PaperInvoices::Spaced(set.frNo));
   for (const CharBox& b : kPrt47BizNoBoxes) Out(2, b.column, d.buyer.bizNo.mid(b.index, 1));
-  Out(4, 16, set.frComp);
-  Out(4, 33, set.frName);
-  Out(4, 51, d.buyer.name);
-  Out(4, 69, d.buyer.owner);
+  OutNames(4, {16, 33, 51, 69});
   const auto address = [this](int column, const QString& line1, const QString& line2) {
     if (!line2.trimmed().isEmpty()) {
       Out(6, column, line1, 0, -0.4);
@@ -500,10 +495,7 @@ void TSLPrt47::DrawCopy(int rowOffset, double dx, double dy) {
   };
   address(16, set.frAddr1, set.frAddr2);
   address(51, d.buyer.address1, d.buyer.address2);
-  Out(8, 16, set.frUp);
-  Out(8, 31, set.frJong);
-  Out(8, 51, d.buyer.bizType);
-  Out(8, 67, d.buyer.bizItem);
+  OutKinds(8, {16, 31, 51, 67});
 
   Out(12, 8, d.date.mid(2, 2));
   Out(12, 11, d.date.mid(5, 2));

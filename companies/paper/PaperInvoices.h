@@ -56,6 +56,11 @@ struct FormLimits {
   int supplyTotal = 0, vatTotal = 0, grandTotal = 0;
 };
 
+// Limits of a form of `lines` lines with the masks of its line boxes; the
+// totals are left to the caller.
+FormLimits LineMasks(const QString& form, int lines, const QString& quantity, const QString& price,
+                     const QString& supply, const QString& vat);
+
 // Reads the current buyer and every line of `lines` from the first.
 Document Gather(const Dataset& buyers, Dataset& lines, const QString& docNo, const QString& receiptKind,
                 const QString& date);
@@ -109,6 +114,16 @@ class TSLPaperForm {
 
   bool Yes(const QString& flag) const { return flag == QLatin1String("Y"); }
 
+  // Starts a copy: its first row S is the current row plus `rowOffset`,
+  // its base offsets dx cells and dy lines.
+  void BeginCopy(int rowOffset, double dx = 0, double dy = 0);
+  // `text` at row S + row, moved by the copy's offsets plus dx and dy.
+  void Out(int row, int column, const QString& text, double dx = 0, double dy = 0);
+  // The supplier's name and representative and the buyer's at four
+  // columns of row S + row; likewise their business types and items.
+  void OutNames(int row, const int (&columns)[4]);
+  void OutKinds(int row, const int (&columns)[4]);
+
   // The zero rules of the tax invoices: which values of a line print.
   // The first line tests quantity and unit price one by one, the others
   // together; supply and VAT print unless zeros are blanked and one is 0.
@@ -124,6 +139,8 @@ class TSLPaperForm {
 
   TxPrtOn* prt_ = nullptr;
   PaperInvoices::Document doc_;
+  int s_ = 0;
+  double dx_ = 0, dy_ = 0;
 };
 
 class TSLPrt45 : public TSLPaperForm {
@@ -134,10 +151,6 @@ class TSLPrt45 : public TSLPaperForm {
 
  private:
   void DrawCopy(int rowOffset, double dx, double dy);
-  void Out(int row, int column, const QString& text, double dx, double dy);
-
-  int s_ = 0;
-  double dx_ = 0, dy_ = 0;
 };
 
 class TSLPrt41 : public TSLPaperForm {
@@ -156,9 +169,7 @@ class TSLPrt43 : public TSLPaperForm {
  private:
   void DrawCopy(int rowOffset);
   // At row S + row, moved by dots at 600 per inch.
-  void Out(int row, int column, const QString& text, int down = 0, int right = 0);
-
-  int s_ = 0;
+  void OutDots(int row, int column, const QString& text, int down = 0, int right = 0);
 };
 
 class TSLPrt47 : public TSLPaperForm {
@@ -169,8 +180,4 @@ class TSLPrt47 : public TSLPaperForm {
 
  private:
   void DrawCopy(int rowOffset, double dx, double dy);
-  void Out(int row, int column, const QString& text, double dx = 0, double dy = 0);
-
-  int s_ = 0;
-  double dx_ = 0, dy_ = 0;
 };

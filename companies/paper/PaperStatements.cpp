@@ -31,13 +31,8 @@ const QString kRollVatTotalMask = QStringLiteral("9,999,999,999");
 TSLPaperForm::Presets TSLPrt46::FormPresets() const { return {QStringLiteral("SLPRT#46"), QStringLiteral("12"), 8, 9}; }
 
 FormLimits TSLPrt46::Limits() const {
-  FormLimits l;
-  l.form = kStatement;
-  l.lines = kSheetLines * kSheets;
-  l.quantity = MaskDigits(kA4QuantityMask);
-  l.price = MaskDigits(kA4PriceMask);
-  l.supply = MaskDigits(kA4SupplyMask);
-  l.vat = MaskDigits(kA4VatMask);
+  FormLimits l = PaperInvoices::LineMasks(kStatement, kSheetLines * kSheets, kA4QuantityMask, kA4PriceMask,
+                                          kA4SupplyMask, kA4VatMask);
   l.supplyTotal = l.vatTotal = l.grandTotal = MaskDigits(kTotalMask);
   return l;
 }
@@ -54,26 +49,17 @@ void TSLPrt46::Draw() {
   }
 }
 
-void TSLPrt46::Out(int row, int column, const QString& text, double dx, double dy) {
-  prt_->PrintAtCellOffset(s_ + row, column, text, dy_ + dy, dx_ + dx);
-}
-
 void TSLPrt46::DrawCopy(int sheet, int sheets, int firstLine, int rowOffset, double dy, double dx) {
   const TSGSet& set = SGSet;
   const Document& d = doc_;
-  dx_ = dx;
-  dy_ = dy;
-  s_ = prt_->CurrentRow() + rowOffset;
+  BeginCopy(rowOffset, dx, dy);
   Out(0, 74, sheets >= 2 ? QStringLiteral("%1 / %2").arg(sheet).arg(sheets) : QString());
   Out(2, 6, d.date.mid(0, 4));
   Out(2, 14, d.date.mid(5, 2));
   Out(2, 21, d.date.mid(8, 2));
   Out(4, 18, PaperInvoices::Spaced(set.frNo));
   Out(4, 58, PaperInvoices::Spaced(d.buyer.bizNo));
-  Out(6, 16, set.frComp);
-  Out(6, 34, set.frName);
-  Out(6, 55, d.buyer.name);
-  Out(6, 73, d.buyer.owner);
+  OutNames(6, {16, 34, 55, 73});
 
   const bool supplier2 = !set.frAddr2.trimmed().isEmpty();
   const bool buyer2 = !d.buyer.address2.trimmed().isEmpty();
@@ -91,10 +77,7 @@ void TSLPrt46::DrawCopy(int sheet, int sheets, int firstLine, int rowOffset, dou
       Out(8, 55, d.buyer.address1, 0, 0.5);
     }
   }
-  Out(10, 16, set.frUp);
-  Out(10, 30, set.frJong);
-  Out(10, 55, d.buyer.bizType);
-  Out(10, 69, d.buyer.bizItem);
+  OutKinds(10, {16, 30, 55, 69});
 
   prt_->PrintAtCellOffset(s_ + 12, 0, QString(), 0, 0);
   const bool withDate = Yes(set.gDate);
@@ -131,13 +114,8 @@ void TSLPrt46::DrawCopy(int sheet, int sheets, int firstLine, int rowOffset, dou
 TSLPaperForm::Presets TSLPrt42::FormPresets() const { return {QStringLiteral("SLPRT#42"), QString(), 0, 0}; }
 
 FormLimits TSLPrt42::Limits() const {
-  FormLimits l;
-  l.form = kStatement;
-  l.lines = kLines;
-  l.quantity = MaskDigits(kRollQuantityMask);
-  l.price = MaskDigits(kRollPriceMask);
-  l.supply = MaskDigits(kRollSupplyMask);
-  l.vat = MaskDigits(kRollVatMask);
+  FormLimits l = PaperInvoices::LineMasks(kStatement, kLines, kRollQuantityMask, kRollPriceMask, kRollSupplyMask,
+                                          kRollVatMask);
   l.supplyTotal = l.grandTotal = MaskDigits(kTotalMask);
   l.vatTotal = MaskDigits(kRollVatTotalMask);
   return l;

@@ -28,10 +28,6 @@ class TSLPrt46 : public TSLPaperForm {
 
  private:
   void DrawCopy(int sheet, int sheets, int firstLine, int rowOffset, double dy, double dx);
-  void Out(int row, int column, const QString& text, double dx = 0, double dy = 0);
-
-  int s_ = 0;
-  double dx_ = 0, dy_ = 0;
 };
 
 class TSLPrt42 : public TSLPaperForm {
