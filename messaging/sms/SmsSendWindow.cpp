@@ -710,9 +710,13 @@ void SmsSendWindow::Send() {
   send_->setEnabled(false);
   {
     WaitCursor wait;
-    if ((loginTried_ && !design_.loginEverySend) || Login(false)) SendMessage();
+    if ((loginTried_ && !design_.loginEverySend) || Login(false)) {
+      send_->setEnabled(false);  // the login enabled the service's buttons again
+      SendMessage();
+    }
   }
-  send_->setEnabled(true);
+  // A service that logs in for every send leaves sending to its last login.
+  send_->setEnabled(!design_.loginEverySend || serviceButtons_.front()->isEnabled());
 }
 
 QString SmsSendWindow::SenderOf(const QLineEdit* edit) const {

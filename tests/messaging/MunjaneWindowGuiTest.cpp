@@ -110,6 +110,8 @@ TEST_F(MunjaneWindowTest, EverySendLogsInFirstAndTheSenderGoesAsTyped) {
   EXPECT_TRUE(sent[0].contains("&cid=C77&sRecv=010-1234-5678&sSend=02-123-4567&"));
   EXPECT_TRUE(sent[1].contains("&cid=C88&"));  // the client ID of the login just made
   EXPECT_EQ(messages.texts(), QStringList({"SMS 전송을 완료하였습니다", "SMS 전송을 완료하였습니다"}));
+  auto* send = window.findChild<QPushButton*>("SpeedButtonSendOK");
+  EXPECT_TRUE(send->isEnabled());
 
   // A refused login sends nothing.
   web_.answer("/csmember/Login_proc.asp", {200, "2|"});
@@ -118,6 +120,7 @@ TEST_F(MunjaneWindowTest, EverySendLogsInFirstAndTheSenderGoesAsTyped) {
   EXPECT_EQ(Count("/csmember/SendMsg_Proc.asp"), 2);
   ASSERT_EQ(messages.count(), 1);
   EXPECT_TRUE(messages.texts()[0].startsWith("***** 로그인(1) 아이디 또는 비밀번호를 다시 확인하세요"));
+  EXPECT_FALSE(send->isEnabled());  // until a login succeeds again
   window.close();
 }
 
