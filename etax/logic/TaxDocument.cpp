@@ -280,19 +280,25 @@ TaxHeader ReadHeader(const Dataset& tax) {
   return h;
 }
 
-DbResult ReadLines(Dataset& lines, const QString& number, std::array<TaxLine, kLines>* rows, int* found) {
-  rows->fill(TaxLine{});
-  if (found) *found = 0;
+DbResult ForEachLine(Dataset& lines, const QString& number, const std::function<void(const Dataset&)>& visit) {
   Dataset own;
   DbResult r = own.openSameTable(lines);
   if (r) r = own.setOrder(kLineTag);
   if (!r) return r;
-  size_t next = 0;
   for (int n = 1; n <= kLines; ++n) {
     bool hit = false;
     r = own.seekExact(number + TaxLineChar(n), &hit);
     if (!r) return r;
-    if (!hit) continue;
+    if (hit) visit(own);
+  }
+  return DbResult::Ok();
+}
+
+DbResult ReadLines(Dataset& lines, const QString& number, std::array<TaxLine, kLines>* rows, int* found) {
+  rows->fill(TaxLine{});
+  if (found) *found = 0;
+  size_t next = 0;
+  const DbResult r = ForEachLine(lines, number, [&](const Dataset& own) {
     TaxLine& l = (*rows)[next++];
     l.date = own.raw(QStringLiteral("SLTAXB03"));
     l.item = own.text(QStringLiteral("SLTAXB04")).trimmed();
@@ -303,7 +309,8 @@ DbResult ReadLines(Dataset& lines, const QString& number, std::array<TaxLine, kL
     l.supply = own.integer(QStringLiteral("SLTAXB08"));
     l.included = own.text(QStringLiteral("SLTAXB09")) == QStringLiteral("Y");
     l.vat = own.integer(QStringLiteral("SLTAXB10"));
-  }
+  });
+  if (!r) return r;
   if (found) *found = static_cast<int>(next);
   return DbResult::Ok();
 }

@@ -130,6 +130,10 @@ qint64 Balance(qint64 total, qint64 unpaid, qint64 paid, qint64 current);
 
 // The header of the current record of `tax`.
 TaxHeader ReadHeader(const Dataset& tax);
+// Visits the lines stored under `number` (NumberKey form) in the order of
+// the line characters 1 to 20, each as the current record of a second open
+// of `lines`; characters without a line are skipped.
+DbResult ForEachLine(Dataset& lines, const QString& number, const std::function<void(const Dataset&)>& visit);
 // The lines stored under `number` (NumberKey form), looked up by line
 // characters 1 to 20 and put into rows 1, 2, ... in that order; rows
 // without a line stay as TaxLine{} (quantity 1); *found (optional) gets the

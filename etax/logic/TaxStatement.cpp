@@ -1,0 +1,117 @@
+#include "etax/logic/TaxStatement.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "library/files/TextFiles.h"
+#include "library/text/KoreanText.h"
+#include "library/text/TextMask.h"
+#include "library/text/TextWrap.h"
+#include "platform/Paths.h"
+
+namespace TaxStatement {
+
+namespace {
+
+QString Masked(qint64 value, const QString& mask) { return xFormatMask(QString::number(value), mask); }
+
+bool Yes(const QString& flag) { return flag == QLatin1String("Y"); }
+
+}  // namespace
+
+QChar SlotLetter(int n) {
+  if (n < 1 || n > kLetterSlots) return QChar();
+  return QStringLiteral("123456789ABCDEFGH").at(n - 1);
+}
+
+PrintTriples Triples(const Fixed& f, const TSGSet& set, const QList<Slot>& lineSlots) {
+  const QString none;  // statements make no spreadsheet rows
+  PrintTriples t{
+      {QStringLiteral(".PYYYY"), QLatin1Char(' ') + f.issueDate.left(4), none},
+      {QStringLiteral(".PMM"), QStringLiteral("  ") + f.issueDate.mid(5, 2), none},
+      {QStringLiteral(".PDD"), QStringLiteral("  ") + f.issueDate.mid(8, 2), none},
+      {QStringLiteral(".NAME"), f.name, none},
+      {QStringLiteral(".INFO"), f.info, none},
+      {QStringLiteral(".BURU"), QString(), none},
+      {QStringLiteral(".GHOME"), QString(), none},
+      {QStringLiteral(".GMAIL"), QString(), none},
+      {QStringLiteral(".SUMMISU"), QString(), none},
+      {QStringLiteral(".GLINE"), Yes(set.gLineOk) ? set.gLine : QString(), none},
+      {QStringLiteral(".SUMMONEY"), Masked(f.totalSum, QStringLiteral("999,999,999")), none},
+      {QStringLiteral(".HANMONEY"), xNumberToHangul(f.totalSum) + QStringLiteral(" 원정"), none},
+      {QStringLiteral(".FRNO"), set.frNo, none},
+      {QStringLiteral(".FRCOMP"), set.frComp, none},
+      {QStringLiteral(".FRNAME"), set.frName, none},
+      {QStringLiteral(".FRADDR1"), set.frAddr1, none},
+      {QStringLiteral(".FRADDR2"), set.frAddr2, none},
+      {QStringLiteral(".FRUP"), set.frUp, none},
+      {QStringLiteral(".FRJONG"), set.frJong, none},
+      {QStringLiteral(".FS"), f.showSums ? Masked(f.supplySum, QStringLiteral("9999,999,999")) : QString(), none},
+      {QStringLiteral(".HS"), f.showSums ? Masked(f.taxSum, QStringLiteral("9,999,999")) : QString(), none},
+      {QStringLiteral(".PAGE"), f.page, none},
+  };
+  for (int n = 1; n <= kLetterSlots; ++n) {
+    const Slot s = n <= lineSlots.size() ? lineSlots[n - 1] : Slot();
+    const bool numbers = s.filled && !s.marker;
+    const QString letter(SlotLetter(n));
+    t.append({QStringLiteral(".B") + letter, numbers ? s.monthDay : QString(), none});
+    t.append({QStringLiteral(".C") + letter, s.filled ? s.item : QString(), none});
+    t.append({QStringLiteral(".D") + letter, numbers ? s.spec : QString(), none});
+    t.append({QStringLiteral(".E") + letter, numbers ? Masked(s.quantity, QStringLiteral("9,999")) : QString(), none});
+    t.append(
+        {QStringLiteral(".F") + letter, numbers ? Masked(s.supply, QStringLiteral("999,999,999")) : QString(), none});
+    t.append(
+        {QStringLiteral(".G") + letter, numbers ? Masked(s.unitPrice, QStringLiteral("99,999,999")) : QString(), none});
+    t.append({QStringLiteral(".H") + letter, numbers ? Masked(s.tax, QStringLiteral("9,999,999")) : QString(), none});
+  }
+  return t;
+}
+
+QStringList FillLines(const QStringList& formLines, const PrintTriples& triples) {
+  QStringList out;
+  for (int k = 1; k <= kTemplateLines; ++k) {
+    const QString line = formLines.value(k);
+    if (IndexOfNoCase(line, QStringLiteral(".EOF")) >= 0) break;
+    out << xFillForm(line, triples);
+  }
+  return out;
+}
+
+QString StatementFilePath(const QString& key) {
+  const QString folder = Paths::Resolve(Paths::Join(Paths::ProgramFolder(), QStringLiteral("DOC")));
+  return Paths::Resolve(Paths::Join(folder, key + QStringLiteral(".TXT")));
+}
+
+bool WriteStatementFile(const TTaxBaro& doc, const TSGSet& set, const QStringList& formLines, const QString& key,
+                        QString* error) {
+  Fixed fixed;
+  fixed.issueDate = doc.IssueDate;
+  fixed.name = xSplitAtWidth(doc.BuyerName, 1, 23).head;
+  fixed.info = xSplitAtWidth(doc.BuyerCeo, 1, 23).head;
+  fixed.supplySum = doc.SupplySum;
+  fixed.taxSum = doc.TaxSum;
+  fixed.totalSum = doc.TotalSum;
+  QList<Slot> lineSlots;
+  for (int n = 1; n <= std::min(doc.LineCount, TTaxBaro::kSlots); ++n) {
+    Slot s;
+    s.filled = true;
+    s.monthDay = doc.LineDate[n].mid(4, 4);
+    s.item = doc.Item[n];
+    s.spec = doc.Spec[n];
+    s.quantity = doc.Quantity[n];
+    s.supply = doc.Supply[n];
+    s.unitPrice = doc.UnitPrice[n];
+    s.tax = doc.Tax[n];
+    lineSlots << s;
+  }
+  QStringList lines = FillLines(formLines, Triples(fixed, set, lineSlots));
+  const QString path = StatementFilePath(key);
+  QString why;
+  if (xSaveLines(lines, path, &why)) return true;
+  QFile::remove(path);
+  if (error)
+    *error = QStringLiteral("거래명세서 파일(%1)을 만들지 못했습니다: %2").arg(QDir::toNativeSeparators(path), why);
+  return false;
+}
+
+}  // namespace TaxStatement
