@@ -27,11 +27,11 @@ QString TempNameFor(const QString& path) {
 
 // Column widths in character units from the widest CP949 text of each column
 // among the first rows.
-QList<double> FitWidths(const SheetRows& rows) {
+QList<double> FitWidths(qsizetype count, const SheetRowSource& rowAt) {
   constexpr qsizetype kRowsMeasured = 2000;
   QList<qsizetype> widest;
-  for (qsizetype r = 0; r < rows.size() && r < kRowsMeasured; ++r) {
-    const QStringList& row = rows[r];
+  for (qsizetype r = 0; r < count && r < kRowsMeasured; ++r) {
+    const QStringList row = rowAt(r);
     if (row.size() > widest.size()) widest.resize(row.size(), 0);
     for (qsizetype c = 0; c < row.size(); ++c) {
       qsizetype len = row[c].size() > 200 ? 200 : Cp949::ByteLength(row[c]);
@@ -45,16 +45,26 @@ QList<double> FitWidths(const SheetRows& rows) {
 
 }  // namespace
 
+namespace {
+
+SheetOutcome TooManyColumns() {
+  return SheetOutcome::Fail(
+      QStringLiteral("엑셀 한 시트에 저장할 수 있는 열 수(%1열)를 넘었습니다.").arg(SheetLimits::kMaxColumns));
+}
+
+}  // namespace
+
 SheetOutcome WriteXlsx(const QString& path, const SheetRows& rows, const XlsxWriteOptions& options) {
-  if (rows.size() > SheetLimits::kMaxRows) {
+  for (const QStringList& row : rows)
+    if (row.size() > SheetLimits::kMaxColumns) return TooManyColumns();
+  return WriteXlsx(path, rows.size(), [&rows](qsizetype r) { return rows[r]; }, options);
+}
+
+SheetOutcome WriteXlsx(const QString& path, qsizetype count, const SheetRowSource& rowAt,
+                       const XlsxWriteOptions& options) {
+  if (count > SheetLimits::kMaxRows) {
     return SheetOutcome::Fail(QStringLiteral("엑셀 한 시트에 저장할 수 있는 줄 수(%1줄)를 넘었습니다.")
                                   .arg(QLocale(QLocale::English).toString(SheetLimits::kMaxRows)));
-  }
-  for (const QStringList& row : rows) {
-    if (row.size() > SheetLimits::kMaxColumns) {
-      return SheetOutcome::Fail(QStringLiteral("엑셀 한 시트에 저장할 수 있는 열 수(%1열)를 넘었습니다.")
-                                    .arg(SheetLimits::kMaxColumns));
-    }
   }
   const QString temp = TempNameFor(path);
   QFile::remove(temp);
@@ -64,7 +74,7 @@ SheetOutcome WriteXlsx(const QString& path, const SheetRows& rows, const XlsxWri
   lxw_workbook_options wbOptions{};
   wbOptions.constant_memory = LXW_TRUE;
   wbOptions.tmpdir = tmpDir.data();
-  wbOptions.use_zip64 = rows.size() > 200000 ? LXW_TRUE : LXW_FALSE;
+  wbOptions.use_zip64 = count > 200000 ? LXW_TRUE : LXW_FALSE;
   lxw_workbook* book = workbook_new_opt(tempName.constData(), &wbOptions);
   if (!book) {
     return SheetOutcome::Fail(QStringLiteral("엑셀파일을 만들 수 없습니다: %1").arg(path));
@@ -72,12 +82,17 @@ SheetOutcome WriteXlsx(const QString& path, const SheetRows& rows, const XlsxWri
   lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
   bool failed = sheet == nullptr;
 
-  const QList<double> widths = FitWidths(rows);
+  const QList<double> widths = FitWidths(count, rowAt);
   for (qsizetype c = 0; !failed && c < widths.size(); ++c) {
     worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
   }
-  for (qsizetype r = 0; !failed && r < rows.size(); ++r) {
-    const QStringList& row = rows[r];
+  bool tooWide = false;
+  for (qsizetype r = 0; !failed && r < count; ++r) {
+    const QStringList row = rowAt(r);
+    if (row.size() > SheetLimits::kMaxColumns) {
+      failed = tooWide = true;
+      break;
+    }
     for (qsizetype c = 0; c < row.size(); ++c) {
       const QString& text = row[c];
       if (text.isEmpty()) continue;
@@ -102,6 +117,7 @@ SheetOutcome WriteXlsx(const QString& path, const SheetRows& rows, const XlsxWri
   const lxw_error closed = workbook_close(book);
   if (failed || closed != LXW_NO_ERROR) {
     QFile::remove(temp);
+    if (tooWide) return TooManyColumns();
     return SheetOutcome::Fail(QStringLiteral("엑셀파일을 쓸 수 없습니다: %1 (%2)")
                                   .arg(path, QString::fromUtf8(lxw_strerror(closed))));
   }

@@ -25,3 +25,9 @@ struct XlsxWriteOptions {
 // The folder of `path` must exist.
 SheetOutcome WriteXlsx(const QString& path, const SheetRows& rows,
                        const XlsxWriteOptions& options = {});
+
+// The same for `count` rows handed over one at a time (row 0 first), so a
+// long list need not be held as texts all at once.
+using SheetRowSource = std::function<QStringList(qsizetype row)>;
+SheetOutcome WriteXlsx(const QString& path, qsizetype count, const SheetRowSource& rowAt,
+                       const XlsxWriteOptions& options = {});
