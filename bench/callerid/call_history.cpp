@@ -1,0 +1,137 @@
+// Ringwatch's whole call history and yearly volume on a shop whose logs
+// hold 1,000,000 calls of one year (900,000 in the archive SLCID.DBF,
+// 100,000 in the recent log SLCIDT.DBF, interleaved in time, numbers
+// repeating now and then): reading the latest 200,000 calls of both logs,
+// by the list alone and by the history window (with its column fitting),
+// and counting the year, by the count alone and by the volume window (with
+// its progress window).
+//
+// The shop is made once in $ORVANE_BENCH_DIR/callerid-history (default
+// /tmp/orvane-bench-data/callerid-history) and reused by later runs.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDate>
+
+#include <cstdio>
+#include <random>
+
+#include "../customers/shop_folder.h"
+#include "callerid/CallHistoryForms.h"
+#include "callerid/logic/CallHistory.h"
+#include "callerid/logic/CallVolume.h"
+#include "dbf/Table.h"
+#include "library/data/Openers.h"
+
+namespace {
+
+constexpr uint32_t kCalls = 1000000;
+constexpr int kYear = 2024;
+
+void Generate(const std::filesystem::path& data) {
+  dbf::OpenOptions o;
+  o.exclusive = true;
+  std::unique_ptr<dbf::Table> archive, recent;
+  if (!dbf::Table::Open((data / "SLCID.DBF").string(), o, &archive).ok()) std::abort();
+  if (!dbf::Table::Open((data / "SLCIDT.DBF").string(), o, &recent).ok()) std::abort();
+  std::mt19937 rng(20240601);
+  std::string phone = "02-1000-0000";
+  const QDate first(kYear, 1, 1);
+  const uint32_t perDay = kCalls / 365 + 1;
+  for (uint32_t i = 0; i < kCalls; ++i) {
+    dbf::Table& t = i % 10 == 9 ? *recent : *archive;
+    if (!t.AppendBlank().ok()) std::abort();
+    auto set = [&t](const char* field, const std::string& value) {
+      if (!t.SetText(t.FieldIndex(field), value).ok()) std::abort();
+    };
+    const uint32_t day = i / perDay, minute = (i % perDay) * 1440 / perDay;
+    char time[8];
+    std::snprintf(time, sizeof time, "%02u:%02u", minute / 60, minute % 60);
+    if (rng() % 20 != 0) {  // one call in twenty repeats the number before
+      char number[16];
+      std::snprintf(number, sizeof number, "02-%04u-%04u", 1000 + static_cast<unsigned>(rng() % 9000),
+                    static_cast<unsigned>(rng() % 10000));
+      phone = number;
+    }
+    set("CIDDATE", first.addDays(day).toString(QStringLiteral("yyyy.MM.dd")).toStdString());
+    set("CIDTIME", time);
+    set("CIDTELE", phone);
+    set("CIDDATA", QString::fromStdString(phone).remove(QLatin1Char('-')).toStdString());
+    set("CIDMODE", "P");
+    set("CIDSTAT", "T");
+    char serial[32];
+    std::snprintf(serial, sizeof serial, "c%06u-%09u-%05u", i % 1000000, i, i % 99999);
+    set("CIDSNUM", serial);
+    if (!t.Unlock(t.RecNo()).ok()) std::abort();
+  }
+  if (!archive->Commit().ok() || !recent->Commit().ok()) std::abort();
+  archive.reset();
+  recent.reset();
+  Dataset a, r;
+  if (!OpenSLCIDTable(QString::fromStdString(data.string()), a, false, false).ok) std::abort();
+  if (!OpenSLCIDTTable(QString::fromStdString(data.string()), r, false, false).ok) std::abort();
+}
+
+QString DataFolder() {
+  static const QString folder = bench_shop::MakeShop("callerid-history", {"SLCID.NSX", "SLCIDT.NSX"}, Generate);
+  return folder;
+}
+
+void BM_HistoryRead(benchmark::State& state) {
+  const QString data = DataFolder();
+  for (auto _ : state) {
+    std::vector<HistoryRow> rows;
+    if (!CallHistory::Read(data, CallHistory::kCap, &rows).ok) state.SkipWithError("read failed");
+    if (rows.size() != static_cast<size_t>(CallHistory::kCap)) state.SkipWithError("not 200,000 rows");
+  }
+}
+BENCHMARK(BM_HistoryRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_HistoryWindow(benchmark::State& state) {
+  DataFolder();
+  TFormSLCallerAll window;
+  window.show();  // reads the list once
+  for (auto _ : state) {
+    window.LoadCalls();
+    if (window.model()->count() != CallHistory::kCap) state.SkipWithError("not 200,000 rows");
+  }
+}
+BENCHMARK(BM_HistoryWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_YearCount(benchmark::State& state) {
+  const QString data = DataFolder();
+  qint64 read = 0;
+  for (auto _ : state) {
+    YearCounts counts;
+    if (!CallVolume::Count(data, kYear, &counts, [&read](qint64 n, qint64) {
+          read = n;
+          return true;
+        }).ok)
+      state.SkipWithError("count failed");
+    state.counters["counted"] = counts.total();
+  }
+  state.counters["read"] = static_cast<double>(read);
+}
+BENCHMARK(BM_YearCount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_YearCountWindow(benchmark::State& state) {
+  DataFolder();
+  TFormSLCallerSum window;
+  window.Year = kYear;
+  for (auto _ : state) {
+    window.CountCalls();
+    if (window.Counts.total() == 0) state.SkipWithError("nothing counted");
+  }
+}
+BENCHMARK(BM_YearCountWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
