@@ -44,6 +44,11 @@ const QString kSumKey = QStringLiteral("SLCallerSum");
 // A colour as the settings and the grids write it: blue, green, red bytes.
 QColor Bgr(quint32 bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
+void StorePosition(QWidget* window, const QString& key) {
+  const QPoint corner = xKeptCorner(window);
+  xWritePosition(window, key, corner.y(), corner.x());
+}
+
 void PaintBackground(QWidget* window) {
   QPalette p = window->palette();
   p.setColor(QPalette::Window, QColor::fromRgb(QRgb(xReadColor()) & 0xFFFFFF));
@@ -115,10 +120,7 @@ void TFormSLCallerComp::showEvent(QShowEvent* event) {
 }
 
 void TFormSLCallerComp::done(int result) {
-  if (shown_) {
-    const QPoint corner = xKeptCorner(this);
-    xWritePosition(this, kCompKey, corner.y(), corner.x());
-  }
+  if (shown_) StorePosition(this, kCompKey);
   QDialog::done(result);
 }
 
@@ -237,10 +239,7 @@ void TFormSLCallerAll::showEvent(QShowEvent* event) {
 }
 
 void TFormSLCallerAll::done(int result) {
-  if (shown_) {
-    const QPoint corner = xKeptCorner(this);
-    xWritePosition(this, kAllKey, corner.y(), corner.x());
-  }
+  if (shown_) StorePosition(this, kAllKey);
   QDialog::done(result);
 }
 
@@ -361,14 +360,15 @@ TFormSLCallerSum::TFormSLCallerSum(QWidget* parent) : QDialog(parent) {
   grid_->horizontalHeader()->setVisible(false);
   grid_->verticalHeader()->setVisible(false);
   grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grid_->verticalHeader()->setMinimumSectionSize(16);
   grid_->verticalHeader()->setDefaultSectionSize(16);
+  grid_->horizontalHeader()->setMinimumSectionSize(60);
   grid_->horizontalHeader()->setDefaultSectionSize(60);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setSelectionMode(QAbstractItemView::NoSelection);
   grid_->setFocusPolicy(Qt::NoFocus);
   grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  grid_->setFixedSize(13 * 60 + 2 * grid_->frameWidth(), 33 * 16 + 2 * grid_->frameWidth());
   for (int r = 0; r < 33; ++r)
     for (int c = 0; c < 13; ++c) {
       auto* item = new QTableWidgetItem;
@@ -376,6 +376,9 @@ TFormSLCallerSum::TFormSLCallerSum(QWidget* parent) : QDialog(parent) {
       if (r == 0 || c == 0) item->setBackground(palette().button());
       grid_->setItem(r, c, item);
     }
+  // The whole table at once, no scrolling.
+  grid_->setFixedSize(grid_->horizontalHeader()->length() + 2 * grid_->frameWidth(),
+                      grid_->verticalHeader()->length() + 2 * grid_->frameWidth());
 
   auto* previous = xButton(this, QStringLiteral("BtnPrevYear"), QStringLiteral("이전년도"));
   auto* next = xButton(this, QStringLiteral("BtnNextYear"), QStringLiteral("다음년도"));
@@ -428,10 +431,7 @@ void TFormSLCallerSum::showEvent(QShowEvent* event) {
 }
 
 void TFormSLCallerSum::done(int result) {
-  if (shown_) {
-    const QPoint corner = xKeptCorner(this);
-    xWritePosition(this, kSumKey, corner.y(), corner.x());
-  }
+  if (shown_) StorePosition(this, kSumKey);
   QDialog::done(result);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "dbf/Table.h"
+#include "callerid/logic/CallRecorder.h"
 #include "library/data/Dataset.h"
 #include "library/data/Openers.h"
 #include "library/text/Cp949.h"
@@ -235,18 +236,7 @@ int Rematch(const QString& dataFolder, CallHistoryModel& model, int from, const 
     TCallerData caller;
     if (lookup) lookup(row.field(fData), option, caller);
     if (caller.CustomerNo.trimmed().isEmpty()) continue;
-    r = log.lockRecord();
-    const std::pair<const char*, QString> fields[] = {
-        {"CIDSERI", caller.CustomerNo},
-        {"CIDNAME", caller.Name},
-        {"CIDADDR", caller.Address1.trimmed() + QLatin1Char(' ') + caller.Address2.trimmed()},
-        {"CIDMODE", caller.Kind},
-        {"CIDMEMO", caller.Info}};
-    for (const auto& f : fields)
-      if (r) r = log.setText(QLatin1String(f.first), f.second);
-    if (!r && log.isLocked()) log.cancel();
-    log.unlockRecord();
-    if (r) r = log.commit();
+    r = CallRecorder::WriteCaller(log, caller);
     if (!r) {
       *failure = r.message;
       break;

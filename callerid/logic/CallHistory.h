@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "callerid/logic/CallerLookup.h"
+#include "callerid/logic/CallRecorder.h"
 #include "library/data/DbResult.h"
 
 class Dataset;
@@ -103,7 +103,7 @@ QString DeleteQuestion(const Dataset& log);
 // Deletes the call `log` stands on: locked, deleted, unlocked, committed.
 DbResult DeleteCurrent(Dataset& log);
 
-using LookupHook = std::function<void(const QString& number, const QString& option, TCallerData& caller)>;
+using LookupHook = CallRecorder::LookupHook;
 
 // Looks the calls without owner up again, from row `from` to the last:
 // a call whose record is gone or deleted is passed over; one the lookup

@@ -316,22 +316,7 @@ int CallRecorder::PopUpScanClick() {
     TCallerData caller;
     if (OnLookupCaller) OnLookupCaller(model_->row(i).cell(CallColumn::kNumber), set_.text(QStringLiteral("ADDNO")), caller);
     if (caller.CustomerNo.trimmed().isEmpty()) continue;
-    DbResult r = log_->lockRecord();
-    if (!r) {
-      failure = r.message;
-      break;
-    }
-    const std::pair<const char*, QString> fields[] = {
-        {"CIDSERI", caller.CustomerNo},
-        {"CIDNAME", caller.Name},
-        {"CIDADDR", caller.Address1.trimmed() + QLatin1Char(' ') + caller.Address2.trimmed()},
-        {"CIDMODE", caller.Kind},
-        {"CIDMEMO", caller.Info}};
-    for (const auto& f : fields)
-      if (r) r = log_->setText(QLatin1String(f.first), f.second);
-    if (!r) log_->cancel();
-    log_->unlockRecord();
-    if (r) r = log_->commit();
+    const DbResult r = WriteCaller(*log_, caller);
     if (!r) {
       failure = r.message;
       break;
@@ -347,6 +332,23 @@ int CallRecorder::PopUpScanClick() {
   if (!failure.isEmpty()) xMessage(failure);
   xMessage(QString::number(changed) + QStringLiteral("건의 자료가 갱신되었습니다."));
   return changed;
+}
+
+DbResult CallRecorder::WriteCaller(Dataset& log, const TCallerData& caller) {
+  DbResult r = log.lockRecord();
+  if (!r) return r;
+  const std::pair<const char*, QString> fields[] = {
+      {"CIDSERI", caller.CustomerNo},
+      {"CIDNAME", caller.Name},
+      {"CIDADDR", caller.Address1.trimmed() + QLatin1Char(' ') + caller.Address2.trimmed()},
+      {"CIDMODE", caller.Kind},
+      {"CIDMEMO", caller.Info}};
+  for (const auto& f : fields)
+    if (r) r = log.setText(QLatin1String(f.first), f.second);
+  if (!r) log.cancel();
+  log.unlockRecord();
+  if (r) r = log.commit();
+  return r;
 }
 
 bool CallRecorder::AdvSmoothButton1DupClick() {

@@ -99,6 +99,11 @@ class CallRecorder {
   bool PopUpClsClick();           // delete the selected call
   int PopUpCheckClick();          // renumber repeated serials
 
+  // Writes the owner the lookup found into the call `log` stands on
+  // (CIDSERI, CIDNAME, CIDADDR, CIDMODE, CIDMEMO): locked, written,
+  // unlocked and committed at once.
+  static DbResult WriteCaller(Dataset& log, const TCallerData& caller);
+
   // What the pane shows of a row.
   static CallDisplay DisplayOf(const CallRow& row, const QString& style);
 

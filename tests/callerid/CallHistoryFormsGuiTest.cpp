@@ -348,11 +348,11 @@ TEST(TSLPrt32, PrintsTheYearOnTheShippedTemplate) {
   // One page: the template's lines, then the page's end.
   while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
   ASSERT_EQ(lines.size(), 42) << lines.join("\n").toStdString();
-  EXPECT_EQ(lines[1], QStringLiteral("                                    2024년도 통화량 집계"));
-  EXPECT_EQ(lines[4], QStringLiteral(" 일     1月     2月     3月     4月     5月     6月     7月     8月     9月    10月    11月    12月"));
-  EXPECT_EQ(lines[6], QStringLiteral("  1       2       0       0       0       0       0       0       0       0       0       0       0"));
-  EXPECT_EQ(lines[36], QStringLiteral(" 31       0       0       0       0       0       0       0       0       0       0       0       1"));
-  EXPECT_EQ(lines[38], QStringLiteral(" 계       2       0       0       0       0       0       0       0       0       0       0       1"));
+  EXPECT_EQ(lines[1], QStringLiteral("                              2024년도 통화량 집계"));
+  EXPECT_EQ(lines[4], QStringLiteral(" 일     1月    2月    3月    4月    5月    6月    7月    8月    9月   10月   11月   12月"));
+  EXPECT_EQ(lines[6], QStringLiteral("  1       2      0      0      0      0      0      0      0      0      0      0      0"));
+  EXPECT_EQ(lines[36], QStringLiteral(" 31       0      0      0      0      0      0      0      0      0      0      0      1"));
+  EXPECT_EQ(lines[38], QStringLiteral(" 계       2      0      0      0      0      0      0      0      0      0      0      1"));
   EXPECT_EQ(lines[41], QStringLiteral(" 년간 합계 : 3"));
 }
 
