@@ -70,7 +70,7 @@ TEST_F(CustomerMemo, RewritingMemosWithTheirOwnTextLeavesBothFilesIdentical) {
   for (uint32_t r : {11u, 1u}) SetMemo(r, Memo(r));
   ASSERT_TRUE(t_->Close().ok());
   EXPECT_EQ(dbftest::ReadBytes(smt_), smtBytes_);
-  EXPECT_EQ(dbftest::ReadBytes(path_), dbfBytes_);
+  EXPECT_EQ(dbftest::WithoutDate(dbftest::ReadBytes(path_)), dbftest::WithoutDate(dbfBytes_));
 }
 
 TEST_F(CustomerMemo, TheLastMemoRewrittenMovesIntoAFreeRunThatFits) {

@@ -35,11 +35,6 @@ std::unique_ptr<Table> OpenTable(const std::string& path, const OpenOptions& o =
   return t;
 }
 
-std::vector<uint8_t> WithoutDate(std::vector<uint8_t> b) {
-  if (b.size() > 3) b[1] = b[2] = b[3] = 0;
-  return b;
-}
-
 }  // namespace
 
 TEST(TableWrite, RewritingEveryCustomerWithItsOwnValuesLeavesTheFileIdentical) {
@@ -63,7 +58,7 @@ TEST(TableWrite, RewritingEveryCustomerWithItsOwnValuesLeavesTheFileIdentical) {
     }
     ASSERT_TRUE(t->Close().ok());
   }
-  EXPECT_EQ(dbftest::ReadBytes(path), before);
+  EXPECT_EQ(dbftest::WithoutDate(dbftest::ReadBytes(path)), dbftest::WithoutDate(before));
 }
 
 TEST(TableWrite, ChangedRecordsChangeOnlyTheirOwnBytes) {
@@ -85,7 +80,7 @@ TEST(TableWrite, ChangedRecordsChangeOnlyTheirOwnBytes) {
   std::string rec = " " + Cp949("김민수") + std::string(14, ' ') + Cp949("창원") +
                     std::string(6, ' ') + "  7    -12.3520240229T010-6785-1187";
   std::memcpy(&expected[290], rec.data(), rec.size());
-  EXPECT_EQ(WithoutDate(dbftest::ReadBytes(path)), WithoutDate(expected));
+  EXPECT_EQ(dbftest::WithoutDate(dbftest::ReadBytes(path)), dbftest::WithoutDate(expected));
 }
 
 TEST(TableWrite, FieldValuesAreCutPaddedOrRefused) {
@@ -140,8 +135,8 @@ TEST(TableWrite, CreatingTheEmptyFixtureAnewGivesItsBytes) {
   dbf::CreateOptions o;
   o.structuralIndex = true;
   ASSERT_TRUE(fixture->CopyStructure(dir.File("NEW.DBF"), o).ok());
-  EXPECT_EQ(WithoutDate(dbftest::ReadBytes(dir.File("NEW.DBF"))),
-            WithoutDate(dbftest::ReadBytes(dir.File("EMPTY.DBF"))));
+  EXPECT_EQ(dbftest::WithoutDate(dbftest::ReadBytes(dir.File("NEW.DBF"))),
+            dbftest::WithoutDate(dbftest::ReadBytes(dir.File("EMPTY.DBF"))));
   EXPECT_EQ(dbftest::ReadBytes(dir.File("NEW.SMT")), dbftest::ReadBytes(dir.File("EMPTY.SMT")));
 
   // The same from plain field definitions; lower-case names are upper-cased.
@@ -150,8 +145,8 @@ TEST(TableWrite, CreatingTheEmptyFixtureAnewGivesItsBytes) {
                              {"NOTE", 'M', 0, 0, 0}},
                             o)
                   .ok());
-  EXPECT_EQ(WithoutDate(dbftest::ReadBytes(dir.File("NEW2.DBF"))),
-            WithoutDate(dbftest::ReadBytes(dir.File("EMPTY.DBF"))));
+  EXPECT_EQ(dbftest::WithoutDate(dbftest::ReadBytes(dir.File("NEW2.DBF"))),
+            dbftest::WithoutDate(dbftest::ReadBytes(dir.File("EMPTY.DBF"))));
 
   // Without memo fields: type 0x03 and no memo file.
   ASSERT_TRUE(Table::Create(dir.File("PLAIN.DBF"), {{"A", 'C', 1, 0, 0}}, {}).ok());

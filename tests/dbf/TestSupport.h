@@ -71,6 +71,13 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// A table file's bytes with the date of its last update (header bytes 1-3)
+// blanked: a write stamps today's date, whatever day the file was made.
+inline std::vector<uint8_t> WithoutDate(std::vector<uint8_t> b) {
+  if (b.size() > 3) b[1] = b[2] = b[3] = 0;
+  return b;
+}
+
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
