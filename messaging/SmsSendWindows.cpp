@@ -1,4 +1,5 @@
 #include "messaging/SmsSendWindows.h"
+#include "messaging/sms/MSoftProvider.h"
 #include "messaging/sms/MunjaneProvider.h"
 
 TFormSLSmsSuremCall* FormSLSmsSuremCall = nullptr;
@@ -22,10 +23,13 @@ SmsWindowDesign xSmsWindowDesign(SmsService service) {
       return {service, QStringLiteral("FormSLSmsNamooCall"), QStringLiteral(" 문자메시지-나무넷 "), true, true, 81, false,
               0, false, false, true, Kept::NamooStrings, QString(), QStringLiteral("Namoo"), 563, 766, 1, true,
               false, true, true, false, false, true, true};
-    case SmsService::MSoft:
-      return {service, QStringLiteral("FormSLSmsMSoftCall"), QStringLiteral(" 문자메시지-엠소프트"), false, false, 91, true,
-              36, true, true, false, Kept::IniLines, QStringLiteral("ZQW"), QStringLiteral("MSoft"), 558, 759, 1, false,
-              true, false, true, true, true, true, false};
+    case SmsService::MSoft: {
+      SmsWindowDesign d{service, QStringLiteral("FormSLSmsMSoftCall"), QStringLiteral(" 문자메시지-엠소프트"), false, false,
+                        91, true, 36, true, true, false, Kept::IniLines, QStringLiteral("ZQW"), QStringLiteral("MSoft"),
+                        558, 759, 1, false, true, false, true, false, true, true, false};
+      d.kindQuestions = true;
+      return d;
+    }
     case SmsService::Munjane: {
       SmsWindowDesign d{service, QStringLiteral("FormSLSmsMunjane"), QStringLiteral(" 문자메시지 ( 문자네2012 )"), false, false, 91,
               true, 36, true, true, false, Kept::TextFile, QString(), QString(), 0, 968, 4, false, true, false, false,
@@ -41,7 +45,9 @@ SmsWindowDesign xSmsWindowDesign(SmsService service) {
 
 TFormSLSmsSuremCall::TFormSLSmsSuremCall(QWidget* parent) : SmsSendWindow(xSmsWindowDesign(SmsService::SureM), parent) {}
 TFormSLSmsNamooCall::TFormSLSmsNamooCall(QWidget* parent) : SmsSendWindow(xSmsWindowDesign(SmsService::Namoo), parent) {}
-TFormSLSmsMSoftCall::TFormSLSmsMSoftCall(QWidget* parent) : SmsSendWindow(xSmsWindowDesign(SmsService::MSoft), parent) {}
+TFormSLSmsMSoftCall::TFormSLSmsMSoftCall(QWidget* parent) : SmsSendWindow(xSmsWindowDesign(SmsService::MSoft), parent) {
+  xRegisterMSoftProvider();
+}
 TFormSLSmsMunjane::TFormSLSmsMunjane(QWidget* parent) : SmsSendWindow(xSmsWindowDesign(SmsService::Munjane), parent) {
   xRegisterMunjaneProvider();
 }

@@ -3,38 +3,28 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 #include <cmath>
 
-#include "library/files/OutsidePrograms.h"
 #include "library/net/HttpClient.h"
 #include "library/net/ServiceSettings.h"
 #include "library/report/ReportEnv.h"
 #include "library/text/Cp949.h"
 #include "library/text/NumberPicture.h"
 #include "library/text/TextConvert.h"
-#include "messaging/sms/SmsPages.h"
+#include "messaging/sms/SmsWebForm.h"
 #include "platform/Clock.h"
 
 namespace {
 
-constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0; .NET CLR 2.0.50727; .NET CLR 1.1.4322)";
 const QString kFailedRequest = QStringLiteral("-21|접속오류|0");
 const QString kFailedUpload = QStringLiteral("-22|사진첨부오류|0");
 
-net::HttpClient Client(const QString& endpoint) {
-  return net::HttpClient(net::ServicePeer(net::Service::Munjane, endpoint), {net::HttpVersion::Http10, kUserAgent, {}});
-}
-
-// The answer of a form post to `path`; `failed` when the request failed.
 QString Post(const QString& endpoint, const QString& path, const net::FormBody& form, const QString& failed) {
-  const net::HttpReply reply = Client(endpoint).postForm(path, form);
-  return reply.ok ? reply.text() : failed;
+  return xSmsPost(net::Service::Munjane, endpoint, path, form, failed);
 }
 
-// Every value goes encoded; empty ones are left out.
-net::FormBody Form() { return std::move(net::FormBody().skipEmpty()); }
+net::FormBody Form() { return xSmsForm(); }
 
 // The whole number of messages `cash` pays at `price` (none at no price).
 double Affordable(double cash, double price) { return price > 0 ? std::floor(cash / price) : 0; }
@@ -120,29 +110,6 @@ QString xMunjaneUploadPath(const QString& path, QString* error) {
   return copy;
 }
 
-MunjaneProvider::Kind MunjaneProvider::KindOf(const SmsMessage& m) {
-  if (!m.mms) return Kind::Sms;
-  return m.picture.isEmpty() ? Kind::Lms : Kind::Mms;
-}
-
-QString MunjaneProvider::KindName(Kind kind) {
-  switch (kind) {
-    case Kind::Sms: return QStringLiteral("SMS");
-    case Kind::Lms: return QStringLiteral("LMS");
-    case Kind::Mms: return QStringLiteral("MMS");
-  }
-  return {};
-}
-
-double MunjaneProvider::PriceOf(Kind kind) const {
-  switch (kind) {
-    case Kind::Sms: return smsPrice_;
-    case Kind::Lms: return lmsPrice_;
-    case Kind::Mms: return mmsPrice_;
-  }
-  return smsPrice_;
-}
-
 SmsReply MunjaneProvider::Login(const SmsAccount& account, SmsBalance*) {
   account_ = account;
   const QString answer = Post(QStringLiteral("WEB"), QStringLiteral("/csmember/Login_proc.asp"),
@@ -201,7 +168,7 @@ QString MunjaneProvider::UploadPicture(const QString& path, QString* error) {
   part.path = file;
   part.contentType = "application/unknown";
   form.files << part;
-  const net::HttpReply reply = Client(QStringLiteral("GROUP")).postMultipart(QStringLiteral("/csmember/csUpload.asp"), form);
+  const net::HttpReply reply = xSmsWebClient(net::Service::Munjane, QStringLiteral("GROUP")).postMultipart(QStringLiteral("/csmember/csUpload.asp"), form);
   const QString answer = reply.ok ? reply.text() : QStringLiteral("2|접속오류");
   if (answer.startsWith(QLatin1Char('1'))) return answer.mid(2);
   if (error) *error = reply.ok ? answer : reply.message;
@@ -209,10 +176,10 @@ QString MunjaneProvider::UploadPicture(const QString& path, QString* error) {
 }
 
 SmsReply MunjaneProvider::SendOne(const SmsMessage& m) {
-  const Kind kind = KindOf(m);
+  const SmsKind kind = xSmsKindOf(m);
   QString file;
   QString answer;
-  if (kind == Kind::Mms) {
+  if (kind == SmsKind::Mms) {
     QString error;
     file = UploadPicture(m.picture, &error);
     if (file.isEmpty()) answer = kFailedUpload;
@@ -220,20 +187,20 @@ SmsReply MunjaneProvider::SendOne(const SmsMessage& m) {
   if (answer.isEmpty()) {
     net::FormBody form = Form();
     form.encoded(QStringLiteral("sid"), account_.id).encoded(QStringLiteral("spw"), account_.password);
-    if (kind == Kind::Sms) form.encoded(QStringLiteral("cid"), clientId_);
+    if (kind == SmsKind::Sms) form.encoded(QStringLiteral("cid"), clientId_);
     form.encoded(QStringLiteral("sRecv"), m.recipient.trimmed())
         .encoded(QStringLiteral("sSend"), m.sender.trimmed())
         .encoded(QStringLiteral("dSendDate"), When(m));
-    if (kind != Kind::Sms) form.encoded(QStringLiteral("cid"), clientId_);
-    if (kind == Kind::Mms) form.encoded(QStringLiteral("sFile"), file);
-    form.encoded(QStringLiteral("sKind"), KindName(kind));
-    if (kind != Kind::Sms) form.encoded(QStringLiteral("sTitle"), TitleOf(m));
+    if (kind != SmsKind::Sms) form.encoded(QStringLiteral("cid"), clientId_);
+    if (kind == SmsKind::Mms) form.encoded(QStringLiteral("sFile"), file);
+    form.encoded(QStringLiteral("sKind"), xSmsKindName(kind));
+    if (kind != SmsKind::Sms) form.encoded(QStringLiteral("sTitle"), TitleOf(m));
     form.encoded(QStringLiteral("sContent"), m.text);
     answer = Post(QStringLiteral("WEB"), QStringLiteral("/csmember/SendMsg_Proc.asp"), form, kFailedRequest);
   }
   MunjaneAnswer a = xMunjaneAnswer(answer);
   if (!a.hasBar) a.code = -23;
-  if (a.code > 0) return SmsReply{true, a.code, QStringLiteral("%1 전송을 완료하였습니다").arg(KindName(kind))};
+  if (a.code > 0) return SmsReply{true, a.code, QStringLiteral("%1 전송을 완료하였습니다").arg(xSmsKindName(kind))};
   return SmsReply{false, a.code, xMunjaneSendText(a.code, a.info)};
 }
 
@@ -242,30 +209,14 @@ SmsGroupOutcome MunjaneProvider::SendGroup(const std::vector<SmsMessage>& messag
   SmsGroupOutcome out;
   if (messages.empty()) return out;
   const SmsMessage& first = messages.front();
-  const Kind kind = KindOf(first);
+  const SmsKind kind = xSmsKindOf(first);
   const int wanted = static_cast<int>(messages.size());
-  const double price = PriceOf(kind);
-  const double possible = Affordable(cash_, price);
-  if (possible < wanted) {
-    const QString line = kind == Kind::Sms   ? QStringLiteral("SMS 가능건수 : ")
-                         : kind == Kind::Lms ? QStringLiteral("LMS 가능건수 : ")
-                                             : QStringLiteral("MMS 가능건수 : ");
-    out.last = SmsReply{false, -3,
-                        QStringLiteral("단체발송 %1건을 보내기에 잔액이 부족합니다\r\r%2%3\r\r잔액충전후 다시 보내거나 보낼 인원을 줄이셔야 합니다")
-                            .arg(wanted)
-                            .arg(line, xNumberPicture(possible, QStringLiteral("###,###")))};
-    return out;
-  }
+  const double possible = Affordable(cash_, PriceOf(kind));
   QString file;
-  if (kind == Kind::Mms) {
-    QString error;
-    file = UploadPicture(first.picture, &error);
-    if (file.isEmpty()) {
-      out.last = SmsReply{false, -22,
-                          QStringLiteral("첨부된 사진파일을 서버로 전송하는 과정에서 오류가 발생하였습니다. 고객지원실로 문의주세요")};
-      return out;
-    }
-  }
+  QString error;
+  if (!xSmsGroupMayStart(kind, wanted, possible, xNumberPicture(possible, QStringLiteral("###,###")), -22,
+                         [&] { return UploadPicture(first.picture, &error); }, &file, &out))
+    return out;
   const QString when = When(first);
   const QString title = TitleOf(first);
   int accepted = 0;
@@ -286,9 +237,9 @@ SmsGroupOutcome MunjaneProvider::SendGroup(const std::vector<SmsMessage>& messag
         .encoded(QStringLiteral("sRecv"), numbers.join(QLatin1Char('|')))
         .encoded(QStringLiteral("sSend"), first.sender.trimmed())
         .encoded(QStringLiteral("dSendDate"), when);
-    if (kind == Kind::Mms) form.encoded(QStringLiteral("sFile"), file);
-    form.encoded(QStringLiteral("cid"), clientId_).encoded(QStringLiteral("sKind"), KindName(kind));
-    if (kind != Kind::Sms) form.encoded(QStringLiteral("sTitle"), title);
+    if (kind == SmsKind::Mms) form.encoded(QStringLiteral("sFile"), file);
+    form.encoded(QStringLiteral("cid"), clientId_).encoded(QStringLiteral("sKind"), xSmsKindName(kind));
+    if (kind != SmsKind::Sms) form.encoded(QStringLiteral("sTitle"), title);
     form.encoded(QStringLiteral("sContent"), first.text);
     const QString answer =
         Post(QStringLiteral("GROUP"), QStringLiteral("/csmember/SendGroupMsg_Proc.asp"), form, kFailedRequest);
@@ -356,11 +307,7 @@ SmsReply MunjaneProvider::OpenPage(SmsPage page, const SmsAccount& account) {
   if (path != QStringLiteral("/"))
     path += QStringLiteral("?sId=") + QString::fromLatin1(net::PercentEncode(account.id)) + QStringLiteral("&cid=") +
             QString::fromLatin1(net::PercentEncode(clientId_));
-  QString error;
-  const QString address = xSmsPageAddress(SmsService::Munjane, path, &error);
-  if (address.isEmpty()) return SmsReply{false, 0, error};
-  xLauncher()->openUrl(QUrl(address, QUrl::StrictMode));
-  return SmsReply{true, 1, {}};
+  return xSmsOpenWebPage(SmsService::Munjane, path);
 }
 
 void xRegisterMunjaneProvider() {

@@ -22,6 +22,7 @@
 #include <QString>
 
 #include "messaging/sms/SmsProvider.h"
+#include "messaging/sms/SmsWebForm.h"
 
 // One answer of a send: the code before the first "|", the information
 // part between the first and the second, and the number after it.
@@ -75,10 +76,7 @@ class MunjaneProvider : public SmsProvider {
   static constexpr int kBatch = 500;
 
  private:
-  enum class Kind { Sms, Lms, Mms };
-  static Kind KindOf(const SmsMessage& m);
-  static QString KindName(Kind kind);
-  double PriceOf(Kind kind) const;
+  double PriceOf(SmsKind kind) const { return xSmsPriceOf(kind, smsPrice_, lmsPrice_, mmsPrice_); }
 
   SmsAccount account_;
   QString clientId_;

@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "tests/library/support/TempProgramFolder.h"
 #include "tests/support/NetPeers.h"
+#include "support/SmsTestMessages.h"
 
 using test_peers::HttpAnswer;
 using test_peers::HttpRecorder;
@@ -54,25 +55,11 @@ class MunjaneTest : public ::testing::Test {
   }
 
   SmsMessage Message(const QString& text, bool mms = false, const QString& picture = {}) const {
-    SmsMessage m;
-    m.sender = "0212345678";
-    m.recipient = " 010-1234-5678 ";
-    m.text = text;
-    m.mms = mms;
-    m.picture = picture;
-    m.date = "00000000";
-    m.time = "000000";
-    return m;
+    return xTestSmsMessage("0212345678", text, mms, picture);
   }
 
-  QString Picture(const QString& relative) const {
-    const QString path = folder_.file(relative);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("\xff\xd8\xff\xe0JPEGDATA");
-    return path;
-  }
+  QString Picture(const QString& relative) const { return xTestPictureFile(folder_.file(relative)); }
+
 
   TempProgramFolder folder_;
   HttpRecorder web_;
@@ -293,7 +280,7 @@ TEST_F(MunjaneTest, AGroupLargerThanTheBalanceOfItsKindIsRefusedUnsent) {
   group.assign(23, Message("hi", true));
   const SmsGroupOutcome out = provider_.SendGroup(group, {});
   EXPECT_EQ(out.attempted, 0);
-  EXPECT_EQ(out.last.message, "단체발송 23건을 보내기에 잔액이 부족합니다\r\rLMS 가능건수 : 22\r\r"
+  EXPECT_EQ(out.last.message, "단체발송 23건을 보내기에 잔액이 부족합니다\r\rLSM 가능건수 : 22\r\r"
                               "잔액충전후 다시 보내거나 보낼 인원을 줄이셔야 합니다");
   EXPECT_EQ(Bodies(group_.requests(), "/csmember/SendGroupMsg_Proc.asp").size(), 1);
 }

@@ -187,8 +187,9 @@ TEST_F(MunjaneWindowTest, TheQuestionsBeforeASendDecideWhatGoes) {
       ASSERT_EQ(sent.size(), before + 1);
       EXPECT_EQ(sent.last(), c.body);
     }
-    if (QByteArray(c.what).contains("reserved"))
+    if (QByteArray(c.what).contains("reserved")) {
       EXPECT_TRUE(window.findChild<QRadioButton*>("RadioButtonS1")->isChecked());
+    }
     window.close();
   }
   EXPECT_TRUE(Bodies("/csmember/csUpload.asp").isEmpty());  // the picture left out of the SMS went nowhere

@@ -210,7 +210,9 @@ TEST_F(SmsGroupSend, TheSummaryTellsDuplicatesAndFailuresAsTheSettingSays) {
 }
 
 TEST_F(SmsGroupSend, AGroupLargerThanTheBalanceIsRefusedBeforeAnythingGoes) {
-  TFormSLSmsMSoftCall window;
+  WriteSms(folder_, "UserSID", "shop");
+  WriteSms(folder_, "UserSPass", "pw");
+  TFormSLSmsSuremCall window;  // the window's own check (M-Soft's service checks with its prices)
   QStringList phones;
   for (int i = 0; i < 101; ++i) phones << QStringLiteral("010-2000-%1").arg(i, 4, 10, QLatin1Char('0'));
   window.TakeRecipients(Block(phones));

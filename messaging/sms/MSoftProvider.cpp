@@ -1,0 +1,226 @@
+#include "messaging/sms/MSoftProvider.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "library/files/OutsidePrograms.h"
+#include "library/net/FtpClient.h"
+#include "library/text/NumberPicture.h"
+#include "library/text/TextConvert.h"
+#include "library/text/TextMask.h"
+#include "messaging/sms/SmsWebForm.h"
+#include "platform/Clock.h"
+
+namespace {
+
+constexpr int kUploadFailed = -6;
+constexpr int kNoAnswer = -7;
+
+QString PostForm(const QString& path, const net::FormBody& form, const QString& failed) {
+  return xSmsPost(net::Service::MSoft, QStringLiteral("WEB"), path, form, failed);
+}
+
+net::FormBody AccountForm(const SmsAccount& account) {
+  net::FormBody form = xSmsForm();
+  form.encoded(QStringLiteral("sid"), account.id).encoded(QStringLiteral("spw"), account.password);
+  return form;
+}
+
+// dSendDate: "" for an immediate send, else "YYYY-MM-DD HH:MM".
+QString When(const SmsMessage& m) {
+  if (m.date.isEmpty() || m.date == QStringLiteral("00000000")) return {};
+  return QStringLiteral("%1-%2-%3 %4:%5")
+      .arg(m.date.left(4), m.date.mid(4, 2), m.date.mid(6, 2), m.time.left(2), m.time.mid(2, 2));
+}
+
+// How many messages `balance` pays at `price`; none at no price.
+qint64 Affordable(qint64 balance, int price) { return price > 0 && balance > 0 ? balance / price : 0; }
+
+QString Masked(qint64 n, const QString& mask) { return xFormatMask(QString::number(n), mask); }
+
+}  // namespace
+
+QString xMSoftSendText(int code, const QString& answer, const QString& kind) {
+  switch (code) {
+    case -1: return QStringLiteral("******** 전송실패: 제목길이 36바이트 초과 ****************");
+    case -2: return QStringLiteral("******** 전송실패: 아이디/비밀번호 일치하지 않음 ****************");
+    case -3: return QStringLiteral("******** 전송실패: 보유캐쉬 모자름 ****************");
+    case -4: return QStringLiteral("******** 전송실패: 날짜정보 글자수 오류 ***********");
+    case -5: return QStringLiteral("******** 전송실패: 단문 90바이트 초과 / 장문 2000바이트 초과 *************");
+    case kUploadFailed: return QStringLiteral("******** 전송실패: 사진첨부 전송실패 *************");
+    case kNoAnswer: return QStringLiteral("******** 전송실패: 서버접속불능 *************");
+    default: break;
+  }
+  if (code > 0) return QStringLiteral("%1 전송을 완료하였습니다").arg(kind);
+  return QStringLiteral("******** 전송실패: 알수없는 오류 (%1)").arg(answer);
+}
+
+QString xMSoftLoginText(int code) {
+  const QString reason = code == 2   ? QStringLiteral("***** 로그인: 아이디 또는 비밀번호를 다시 확인하세요 *********")
+                         : code == 3 ? QStringLiteral("***** 로그인: 서버접속불능 *********")
+                                     : QStringLiteral("***** 로그인: 로그인을 실패하였습니다 **********");
+  return reason + QStringLiteral("\r\r인터넷에 정상적으로 연결되는지 확인하시고\r"
+                                 "{ 부가서비스-문자메시지 회원가입 및 이용안내 }에서 아이디/패스워드를 확인하세요");
+}
+
+QString xMSoftRemoteName(const QString& path, const QDateTime& moment) {
+  // The file's own extension only: a dotted folder must not send path
+  // separators or ".." to the server.
+  const QString suffix = QFileInfo(path).suffix();
+  return QStringLiteral("test") + moment.toString(QStringLiteral("yyMMddHHmmss")) +
+         (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+}
+
+SmsReply MSoftProvider::Login(const SmsAccount& account, SmsBalance*) {
+  account_ = account;
+  const int code = xToInt(PostForm(QStringLiteral("/member/Login_proc.asp"), AccountForm(account), QStringLiteral("3")));
+  if (code == 1) return SmsReply{true, 1, {}};
+  return SmsReply{false, code, xMSoftLoginText(code)};
+}
+
+SmsReply MSoftProvider::ReadBalance(SmsBalance* balance) {
+  balance_ = xToInt64(PostForm(QStringLiteral("/member/CashCheck_proc.asp"), AccountForm(account_), QStringLiteral("-1")));
+  // "SMS|LMS|MMS": a missing "|" leaves that price 0 and the rest goes on.
+  QString rest = PostForm(QStringLiteral("/member/price_proc.asp"), AccountForm(account_), QStringLiteral("0|0|0"));
+  int* prices[] = {&smsPrice_, &lmsPrice_, &mmsPrice_};
+  smsPrice_ = lmsPrice_ = mmsPrice_ = 0;
+  for (int i = 0; i < 3; ++i) {
+    const qsizetype bar = rest.indexOf(QLatin1Char('|'));
+    if (i < 2 && bar < 0) continue;
+    *prices[i] = xToInt(i < 2 ? rest.left(bar) : rest);
+    if (i < 2) rest = rest.mid(bar + 1);
+  }
+  if (balance_ < 0) return SmsReply{false, 0, QStringLiteral("현재 잔액조액가 안됩니다. 잠시후에 다시 시도하십시오")};
+  if (balance) {
+    balance->balance = balance_;
+    balance->unitPrice = smsPrice_;
+    balance->labelled = true;
+    balance->costText = xNumberPicture(static_cast<double>(balance_), QStringLiteral("###,###"));
+    balance->countText =
+        xNumberPicture(static_cast<double>(Affordable(balance_, smsPrice_)), QStringLiteral("###,###"));
+    balance->priceText = xNumberPicture(smsPrice_, QStringLiteral("###,###"));
+  }
+  return SmsReply{true, 1, {}};
+}
+
+QString MSoftProvider::BalanceText() const {
+  const auto line = [this](const QString& kind, int price) {
+    return QStringLiteral("   %1 건당 금액 : %2      가능 건수 : %3")
+        .arg(kind, Masked(price, QStringLiteral("99,999,999")),
+             Masked(Affordable(balance_, price), QStringLiteral("9,999,999")));
+  };
+  return QStringLiteral("사용 가능한 금액 : ") + Masked(balance_, QStringLiteral("99,999,999")) + QStringLiteral("\r\r") +
+         line(QStringLiteral("SMS"), smsPrice_) + QStringLiteral("\r\r") + line(QStringLiteral("LMS"), lmsPrice_) +
+         QStringLiteral("\r\r") + line(QStringLiteral("MMS"), mmsPrice_);
+}
+
+QString MSoftProvider::UploadPicture(const QString& path, QString* error) {
+  if (QFileInfo(path).size() <= 0) {
+    if (error) *error = QStringLiteral("사진파일 %1이(가) 비어 있거나 없습니다.").arg(QDir::toNativeSeparators(path));
+    return {};
+  }
+  const QString remote = xMSoftRemoteName(path, Clock::Now());
+  QCoreApplication::processEvents();
+  const net::Result r = net::FtpClient(net::ServicePeer(net::Service::MSoft, QStringLiteral("FTP"))).upload(path, remote);
+  QCoreApplication::processEvents();
+  if (!r.ok) {
+    if (error) *error = r.message;
+    return {};
+  }
+  return remote;
+}
+
+int MSoftProvider::Post(const SmsMessage& m, SmsKind kind, const QString& file, QString* answer) {
+  net::FormBody form = AccountForm(account_);
+  if (kind != SmsKind::Sms) form.encoded(QStringLiteral("sTitle"), m.title.trimmed() + QLatin1Char('\n'));
+  form.encoded(QStringLiteral("sRecv"), m.recipient.trimmed())
+      .encoded(QStringLiteral("sSend"), m.sender.trimmed())
+      .encoded(QStringLiteral("sContent"), m.text)
+      .encoded(QStringLiteral("dSendDate"), When(m));
+  if (kind == SmsKind::Mms)
+    form.encoded(QStringLiteral("sFile"), file);
+  else
+    form.encoded(QStringLiteral("sKind"), xSmsKindName(kind));
+  const QString path = kind == SmsKind::Mms ? QStringLiteral("/sendmsg/SendMMS_Proc.asp") : QStringLiteral("/sendmsg/SendMsg_Proc.asp");
+  *answer = PostForm(path, form, QString::number(kNoAnswer));
+  return xToInt(*answer);
+}
+
+SmsReply MSoftProvider::SendOne(const SmsMessage& m) {
+  const SmsKind kind = xSmsKindOf(m);
+  QString file;
+  QString answer;
+  int code = kUploadFailed;
+  if (kind == SmsKind::Mms) {
+    QString error;
+    file = UploadPicture(m.picture, &error);
+  }
+  if (kind != SmsKind::Mms || !file.isEmpty()) code = Post(m, kind, file, &answer);
+  return SmsReply{code > 0, code, xMSoftSendText(code, answer, xSmsKindName(kind))};
+}
+
+SmsGroupOutcome MSoftProvider::SendGroup(const std::vector<SmsMessage>& messages,
+                                         const std::function<bool(int number)>& step) {
+  SmsGroupOutcome out;
+  if (messages.empty()) return out;
+  const SmsMessage& first = messages.front();
+  const SmsKind kind = xSmsKindOf(first);
+  const int wanted = static_cast<int>(messages.size());
+  // A kind without a price pays for nothing: the group is refused rather
+  // than divided by zero.
+  const qint64 possible = Affordable(balance_, PriceOf(kind));
+  QString file;
+  QString error;
+  if (!xSmsGroupMayStart(kind, wanted, static_cast<double>(possible), Masked(possible, QStringLiteral("9,999,999")),
+                         kUploadFailed, [&] { return UploadPicture(first.picture, &error); }, &file, &out))
+    return out;
+  for (int i = 0; i < wanted; ++i) {
+    if (step && !step(i + 1)) {
+      out.cancelled = true;
+      break;
+    }
+    QString answer;
+    const int code = Post(messages[static_cast<size_t>(i)], kind, file, &answer);
+    ++out.attempted;
+    // Only a positive answer is a message the service took.
+    if (code > 0)
+      ++out.accepted;
+    else
+      ++out.failures;
+    out.last = SmsReply{code > 0, code, xMSoftSendText(code, answer, xSmsKindName(kind))};
+  }
+  return out;
+}
+
+QString MSoftProvider::GroupSummary(const SmsGroupOutcome& outcome, int, bool skipDuplicates, int dupeCount) const {
+  return QStringLiteral("단체발송을 완료하였습니다 ( %1 )\r%2\r%3\r성공여부는 [전송결과조회]에서 확인이 가능합니다")
+      .arg(outcome.attempted)
+      .arg(skipDuplicates && dupeCount > 0 ? QStringLiteral("%1개의 자료가 중복되어 발송에서 제외되었습니다").arg(dupeCount)
+                                           : QString(),
+           outcome.failures > 0 ? QStringLiteral("%1개의 자료가 전송시에 오류가 발생하였습니다").arg(outcome.failures)
+                                : QString());
+}
+
+SmsReply MSoftProvider::OpenPage(SmsPage page, const SmsAccount& account) {
+  if (page == SmsPage::Help) {
+    xOpenHelp(QStringLiteral("smsmsoft"), QStringLiteral("u"));
+    return SmsReply{true, 1, {}};
+  }
+  QString path;
+  switch (page) {
+    case SmsPage::TopUp: path = QStringLiteral("/payment/pay1.asp"); break;
+    case SmsPage::Results:
+    case SmsPage::Manage: path = QStringLiteral("/user/login.asp"); break;
+    case SmsPage::Join:
+    case SmsPage::Help: path = QStringLiteral("/"); break;
+  }
+  // The password stays out of the address (browser history, process
+  // list): the page asks for it.
+  if (path != QStringLiteral("/")) path += QStringLiteral("?sId=") + QString::fromLatin1(net::PercentEncode(account.id));
+  return xSmsOpenWebPage(SmsService::MSoft, path);
+}
+
+void xRegisterMSoftProvider() {
+  xRegisterSmsProvider(SmsService::MSoft, [] { return std::make_unique<MSoftProvider>(); });
+}
