@@ -315,13 +315,15 @@ DbResult ReadLines(Dataset& lines, const QString& number, std::array<TaxLine, kL
   return DbResult::Ok();
 }
 
-DbResult ProposeNumber(Dataset& tax, QString* number) {
+DbResult ProposeNumber(Dataset& tax, QString* number) { return ProposeNumberOn(tax, kTax01, number); }
+
+DbResult ProposeNumberOn(Dataset& table, const QString& tag, QString* number) {
   Dataset own;
-  DbResult r = own.openSameTable(tax);
-  if (r) r = own.setOrder(kTax01);
+  DbResult r = own.openSameTable(table);
+  if (r) r = own.setOrder(tag);
   if (r) r = own.last();
   if (!r) return r;
-  const QString last = own.eof() ? FirstNumberBase() : own.text(kTax01).trimmed();
+  const QString last = own.eof() ? FirstNumberBase() : own.text(tag).trimmed();
   const QString next = xNextNumber(last);
   if (Cp949::ByteLength(next) > kNumberWidth)
     return DbResult::Fail(

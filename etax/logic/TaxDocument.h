@@ -146,6 +146,9 @@ DbResult ReadLines(Dataset& lines, const QString& number, std::array<TaxLine, kL
 // an empty table), without disturbing the dataset. A failure with a message
 // asking for a number when the next one would not fit 10 characters.
 DbResult ProposeNumber(Dataset& tax, QString* number);
+// The same over the number tag `tag` of another numbered table (the cash
+// receipts number alike).
+DbResult ProposeNumberOn(Dataset& table, const QString& tag, QString* number);
 
 // The lock under which a PC tests a document number and writes the
 // document (LOG/SLTAXNO.LCK).

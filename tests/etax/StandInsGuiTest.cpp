@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../library/support/StandInCases.h"
-#include "etax/TFormSLECash.h"
+#include "etax/TFormSLECashPrint.h"
+#include "etax/TFormSLECashSet.h"
 #include "etax/TFormSLECashKT.h"
 #include "etax/TFormSLTaxBaro.h"
 #include "etax/TFormSLPrt3SQuick.h"
@@ -18,11 +19,14 @@ TEST_P(EtaxStandIn, ShowingSaysNotAvailableAndStaysHidden) { ExpectStandIn(GetPa
 INSTANTIATE_TEST_SUITE_P(
     Windows, EtaxStandIn,
     ::testing::Values(
-        StandInCase{"FormSLECash", [] { return new TFormSLECash; }, "현금영수증 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLTaxBaro", [] { return new TFormSLTaxBaro; },
                     "전자세금계산서 회원가입 및 전송 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLECashKT", [] { return new TFormSLECashKT; },
                     "현금영수증 가맹점등록 및 승인 기능은 아직 준비되지 않았습니다."},
+        StandInCase{"FormSLECashPrint", [] { return new TFormSLECashPrint; },
+                    "현금영수증 인쇄 기능은 아직 준비되지 않았습니다."},
+        StandInCase{"FormSLECashSet", [] { return new TFormSLECashSet; },
+                    "현금영수증 인쇄 설정 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLPrt3SQuick", [] { return new TFormSLPrt3SQuick; },
                     "세금계산서 양식 인쇄 기능은 아직 준비되지 않았습니다."}),
     StandInCaseName);

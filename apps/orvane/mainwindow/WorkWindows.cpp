@@ -16,6 +16,7 @@
 #include "customers/windows/TFormANGuestWooSu.h"
 #include "customers/windows/TFormANSalesData.h"
 #include "etax/TFormSLECash.h"
+#include "etax/TFormSLECashPri.h"
 #include "etax/TFormSLTaxBaro.h"
 #include "etax/TFormSLTaxMain.h"
 #include "etax/TFormSLTaxPri.h"
@@ -93,6 +94,7 @@ void CreateWorkWindows() {
   Create(FormSLSmsMunjane);
   Create(FormSLMemoScan);
   Create(FormSLECash);
+  Create(FormSLECashPri);
   Create(FormZipMain);
   Create(FormSLTaxBaro);
 }
