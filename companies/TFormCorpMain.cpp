@@ -1,5 +1,7 @@
 #include "companies/TFormCorpMain.h"
 
+#include "companies/logic/CompanyPrints.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -57,8 +59,7 @@ TFormCorpMain::TFormCorpMain(QWidget* parent) : QWidget(parent) {
   connect(buttons_["SpeedButtonSort"], &QPushButton::clicked, this, &TFormCorpMain::SortCompanies);
   connect(buttons_["SpeedButtonAll"], &QPushButton::clicked, this, &TFormCorpMain::ShowAllCompanies);
   connect(buttons_["SpeedButtonLST"], &QPushButton::clicked, this, &TFormCorpMain::OpenLedger);
-  // The card print comes with the company register.
-  connect(buttons_["SpeedButtonPRT"], &QPushButton::clicked, this, [this] { NotYetAvailable(QStringLiteral("업체카드 인쇄")); });
+  connect(buttons_["SpeedButtonPRT"], &QPushButton::clicked, this, &TFormCorpMain::PrintCard);
   ConnectSideButtons();
   InstallEntryAids();
   // A typed number stands right-aligned in ten characters once the edit is
@@ -420,8 +421,10 @@ void TFormCorpMain::OpenLedger() {
   ShowRecord();
 }
 
-void TFormCorpMain::NotYetAvailable(const QString& what) {
-  xMessage(QStringLiteral("%1 기능은 아직 준비되지 않았습니다.").arg(what));
+void TFormCorpMain::PrintCard() {
+  if (model_.state() != CorpState::Browse || !model_.isOpen() || model_.companies().eof()) return;
+  if (!xCanPrint()) return;
+  PrintCompanyCards(model_.companies(), false, false);
   ShowRecord();
 }
 

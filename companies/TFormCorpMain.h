@@ -181,7 +181,7 @@ class TFormCorpMain : public QWidget {
   void Navigate(CorpMainModel::Step step);
   void MarkPhone(const QString& phone);
   void GoToMemo();
-  void NotYetAvailable(const QString& what);
+  void PrintCard();  // F9: the current company's card
   void ConnectSideButtons();
   void InstallEntryAids();
   void ShowFieldProblem(const QString& field, const QString& message);

@@ -40,10 +40,17 @@ DbResult NextNumber(Dataset& slc, QString* number) {
   return xNextKeyNumber(slc, kNumberTag, QStringLiteral("관리번호"), number);
 }
 
-NewNumberLock NumberLock() {
-  return NewNumberLock(
-      QStringLiteral("SLCNO.LCK"), QStringLiteral("관리번호"),
-      QStringLiteral("다른 사용자가 새 업체를 저장하고 있어 저장하지 못했습니다.\r잠시 후 다시 저장하십시오."));
+namespace {
+const QString kLockFile = QStringLiteral("SLCNO.LCK");
+const QString kLockNumberName = QStringLiteral("관리번호");
+const QString kLockBusy =
+    QStringLiteral("다른 사용자가 새 업체를 저장하고 있어 저장하지 못했습니다.\r잠시 후 다시 저장하십시오.");
+}  // namespace
+
+NewNumberLock NumberLock() { return NewNumberLock(kLockFile, kLockNumberName, kLockBusy); }
+
+std::shared_ptr<NewNumberLock> SharedNumberLock() {
+  return std::make_shared<NewNumberLock>(kLockFile, kLockNumberName, kLockBusy);
 }
 
 DbResult NumberTaken(Dataset& slc, const QString& number, bool* taken, bool* deleted) {

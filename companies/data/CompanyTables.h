@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include "library/data/Dataset.h"
 #include "library/data/NewNumber.h"
 
@@ -39,6 +41,8 @@ DbResult NextNumber(Dataset& slc, QString* number);
 // The lock under which a new company's number is tested and written
 // (LOG/SLCNO.LCK of the data folder).
 NewNumberLock NumberLock();
+// The same lock, for holders that keep it beside other objects.
+std::shared_ptr<NewNumberLock> SharedNumberLock();
 // Whether any company, live or deleted, holds the number (compared over the
 // whole ten characters). *deleted (optional) tells that only a deleted one
 // does.

@@ -11,6 +11,7 @@
 #include "companies/dialogs/CorpGrids.h"
 #include "companies/dialogs/TFormCorpSeek.h"
 #include "companies/dialogs/TFormCorpSort.h"
+#include "companies/logic/CompanyPrints.h"
 #include "library/data/Dataset.h"
 #include "library/settings/Rights.h"
 #include "library/ui/Buttons.h"
@@ -145,11 +146,8 @@ void TFormCorpAll::SortCompanies() {
 
 void TFormCorpAll::PrintCard() {
   if (!xCanPrint() || !Table) return;
-  if (!PrintCards) {
-    xMessage(QStringLiteral("업체카드 인쇄 기능은 아직 준비되지 않았습니다."));
-    return;
-  }
   const quint32 at = Table->recNo();
-  PrintCards(*Table);
+  if (PrintCards) PrintCards(*Table);
+  else PrintCompanyCards(*Table, true, false);
   if (at > 0) Table->go(at);
 }

@@ -4,8 +4,8 @@
 // chosen here stay in force there. "작업완료[Esc]" (or a double click)
 // closes with modal result 1; "자료검색[F5]" searches (TFormCorpSeek) and
 // stands on the company chosen; "정렬순서[F6]" picks the order
-// (TFormCorpSort); "업체카드[F9]" prints the cards through PrintCards, with
-// the print right only. Grid layout under "CorpAll", position under
+// (TFormCorpSort); "업체카드[F9]" prints the company cards, with the print
+// right only. Grid layout under "CorpAll", position under
 // "SLCorpAll". User-interface thread only.
 #pragma once
 
@@ -29,7 +29,7 @@ class TFormCorpAll : public ModalDialog {
   Dataset* Table = nullptr;  // the caller's, not owned
 
   // The card print over the table (from the list, every company of it).
-  // Unset: the button says the print is not available yet.
+  // Unset: the company card TSLPrt21 (tests replace it).
   std::function<void(Dataset& table)> PrintCards;
 
   void SeekCompany();   // F5

@@ -15,7 +15,7 @@
 
 #include <QStringList>
 
-class CustomerImportStore;
+#include "customers/import/CustomerImportStore.h"
 class QWidget;
 
 class TANMimport {

@@ -20,8 +20,6 @@
 #include "customers/windows/ListServices.h"
 #include "customers/windows/TFormANGuest.h"
 #include "customers/windows/TFormANGuestScope.h"
-#include "dbf/Table.h"
-#include "dbf/index/NsxIndexSet.h"
 #include "library/data/Openers.h"
 #include "library/marks/SelectionMarks.h"
 #include "library/renumber/TLibProcChange.h"
@@ -34,6 +32,7 @@
 #include "messaging/TxSMS.h"
 #include "platform/Clock.h"
 #include "shell/dialogs/ProgressWindows.h"
+#include "shell/dialogs/RenumberProgressWindow.h"
 #include "tools/TFormSLMemoScan.h"
 
 TFormANGuestRep* FormANGuestRep = nullptr;
@@ -69,22 +68,6 @@ class WaitCursor {
   ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-// The common progress window behind an automatic renumbering.
-class RenumberProgressWindow : public RenumberProgress {
- public:
-  void Start(const QString& title, int position, int maximum) override {
-    window_.SetTitle(title);
-    window_.SetMax(maximum);
-    window_.SetCount(position);
-  }
-  void Step() override { window_.StepIt(); }
-  bool Cancelled() const override { return window_.Cancelled; }
-  void Hide() override { window_.hide(); }
-
- private:
-  TFormProgressTerm window_;
-};
-
 }  // namespace
 
 TFormANGuestRep::TFormANGuestRep(QWidget* parent)
@@ -92,6 +75,7 @@ TFormANGuestRep::TFormANGuestRep(QWidget* parent)
                          QStringLiteral("ANGuestRep4"), 100, 2, RegisterColumns(), parent) {
   fullCommit_ = true;
   startAtLast_ = true;
+  markField_ = kMarkField;
   auto* hint = new QLabel(QStringLiteral("마우스 우측버튼을 클릭하면 숨어있는 기능이 보입니다"), this);
   hint->setObjectName(QStringLiteral("LabelHint"));
   TopBar()->addWidget(hint);
@@ -174,9 +158,7 @@ void TFormANGuestRep::ApplyRights() {
 void TFormANGuestRep::AfterShow() {
   if (FormANGuest)
     connect(FormANGuest, &TFormANGuest::customersChanged, this, &TFormANGuestRep::RefreshList, Qt::UniqueConnection);
-  marked_ = 0;
-  Report(xDrawMark(anm_, kMarkField, &mark_));
-  model_->SetMark(mark_);
+  DrawMark();
   ApplyRights();
   // A renumbering that an earlier run could not finish is completed now.
   int resumed = 0;
@@ -193,52 +175,15 @@ void TFormANGuestRep::RefreshList() {
 
 // ---- Selection --------------------------------------------------------------------------------------
 
-void TFormANGuestRep::ToggleMark() {
-  if (!anm_.isOpen() || anm_.eof()) return;
-  Report(xToggleMark(anm_, kMarkField, mark_, marked_));
-  if (anm_.eof()) anm_.last();
-  model_->Refresh();
-  GoToRecord(anm_.recNo());
-}
-
 void TFormANGuestRep::MultipleSelection() {
   if (!anm_.isOpen()) return;
   TFormANGuestScope scope(this);
   if (Run(scope) != ModalResult::Ok) return;
   repaint();
-  QString condition;
-  qint64 hits = 0;
-  const DbResult r = xMarkAll(anm_, kMarkField, scope.Filter, mark_, marked_, condition, hits);
-  Report(r);
-  if (r) SetFilterState(condition, hits);
-  model_->SetMark(mark_);
-  anm_.first();
-  ReloadGrid();
+  MarkAll(scope.Filter);
 }
 
-void TFormANGuestRep::ShowAll() {
-  if (!anm_.isOpen()) return;
-  qint64 hits = 0;
-  Report(xClearMarks(anm_, kMarkField, mark_, marked_, hits));
-  SetFilterState(QString(), 0);
-  model_->SetMark(mark_);
-  ReloadGrid();
-}
-
-void TFormANGuestRep::OnSelection(const std::function<void()>& action) {
-  if (!anm_.isOpen()) return;
-  quint32 saved = 0;
-  DbResult r = xShowMarked(anm_, kMarkField, mark_, marked_, filter_, saved);
-  if (!r) {
-    Report(r);
-    return;
-  }
-  action();
-  r = xRestoreFilter(anm_, filter_, hits_, saved);
-  Report(r);
-  model_->Refresh();
-  ReloadGrid();
-}
+void TFormANGuestRep::ShowAll() { ForgetMarks(); }
 
 // ---- Range ---------------------------------------------------------------------------------------------
 
@@ -350,49 +295,12 @@ void TFormANGuestRep::SearchMemos() {
 }
 
 void TFormANGuestRep::ImportFromSheet() {
-  if (!anm_.isOpen()) return;
-  const int order = anm_.order();
-  const quint32 at = anm_.recNo();
-  const QString path = anm_.filePath();
-  const QString folder = DataFolder;
-  anm_.close();
-  model_->Reload();
-  {
-    // The import works on the engine's table; opening through the customer
-    // table's opener first makes sure the index file with its tags exists.
-    auto opener = [folder](const std::string& file, const dbf::OpenOptions& options,
-                           std::unique_ptr<dbf::Table>* out) -> dbf::Status {
-      Dataset probe;
-      OpenCustomerTable(folder, probe, false, false);
-      probe.close();
-      dbf::Status s = dbf::Table::Open(file, options, out);
-      if (s.ok()) s = dbf::NsxIndexSet::Attach(out->get());
-      if (!s.ok()) out->reset();
-      return s;
-    };
-    dbf::OpenOptions shared;
-    shared.engine = Dataset::Environment();
-    std::unique_ptr<dbf::Table> table;
-    const dbf::Status s = opener(QFile::encodeName(path).toStdString(), shared, &table);
-    if (!s.ok()) {
-      Report(xTableOpenResult(s, path));
-    } else {
-      std::unique_ptr<CustomerImportStore> store = MakeDbfCustomerImportStore(&table, opener);
-      TANMimport import;
-      import.Table = store.get();
-      import.Execute(this);
-    }
-  }
-  const DbResult r = OpenCustomerTable(folder, anm_, fullCommit_, false);
-  if (!r) {
-    Report(r);
-    close();
-    return;
-  }
-  anm_.setOrder(order);
-  SetFilterState(QString(), 0);
-  if (!anm_.go(at).ok || anm_.deleted()) anm_.last();
-  ReloadGrid();
+  RunOnEngineTable([this](std::unique_ptr<dbf::Table>* table, const EngineOpener& opener) {
+    std::unique_ptr<CustomerImportStore> store = MakeDbfCustomerImportStore(table, opener);
+    TANMimport import;
+    import.Table = store.get();
+    import.Execute(this);
+  });
 }
 
 void TFormANGuestRep::RecalcBirthdays() {

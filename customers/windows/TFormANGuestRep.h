@@ -37,10 +37,6 @@ class TFormANGuestRep : public CustomerListWindow {
   // Set by the main window before each show; handed to the memo search.
   ShowRecordCallback OnShowRecord;
 
-  // The selection state.
-  const QString& Mark() const { return mark_; }
-  qint64 MarkedCount() const { return marked_; }
-
   // Called by the customer window after a save or a delete: keeps the
   // current record in place (also when it was just deleted).
   void RefreshList();
@@ -50,7 +46,7 @@ class TFormANGuestRep : public CustomerListWindow {
   void SetRegistrationRange();             // F10
   void MultipleSelection();                // F11
   void ShowAll();                          // F12
-  void ToggleMark();                       // Space
+  using RecordListWindow::ToggleMark;      // Space
   void PrintCards();                       // F8
   void PrintReport();                      // F9
   void PrintLabels();
@@ -80,15 +76,10 @@ class TFormANGuestRep : public CustomerListWindow {
   void GridSpace() override { ToggleMark(); }
 
  private:
-  // Runs `action` on the selection: narrows to the marked records, then
-  // restores the filter and the record.
-  void OnSelection(const std::function<void()>& action);
   int Run(QDialog& dialog);
   void ApplyRights();
 
   Dataset events_;
-  QString mark_;
-  qint64 marked_ = 0;
   class CustomerNumberFollowers* followers_ = nullptr;
   QList<QPair<QWidget*, bool (*)()>> rightsButtons_;
   QList<QPair<QAction*, bool (*)()>> rightsItems_;

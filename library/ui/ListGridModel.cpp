@@ -55,6 +55,17 @@ void ListGridModel::SetOrderField(const QString& field) {
   if (!recnos_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
 }
 
+void ListGridModel::SetCalculation(const QString& field, std::function<QString(const QString&)> calculation) {
+  calculations_.insert(field, std::move(calculation));
+  Refresh();
+}
+
+void ListGridModel::SetPositionColour(int column, const QColor& colour) {
+  colouredColumn_ = column;
+  columnColour_ = colour;
+  if (!recnos_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
 int ListGridModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : int(recnos_.size());
 }
@@ -70,7 +81,9 @@ QStringList ListGridModel::ReadRow(quint32 recno) const {
   if (reader_.isOpen() && reader_.go(recno).ok) {
     for (const ListColumn& c : columns_) {
       const QString field = SourceOf(c.field);
-      if (field != c.field)
+      if (field != c.field && calculations_.contains(c.field))
+        row << calculations_.value(c.field)(reader_.text(field));
+      else if (field != c.field)
         row << Calculated(c.field, reader_.text(field), mark_);
       else if (reader_.fieldType(field) == 'N')
         row << FormatNumber(reader_.integer(field), c.format);
@@ -95,6 +108,7 @@ QVariant ListGridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return ReadRow(recnos_[size_t(index.row())]).value(index.column());
     case Qt::BackgroundRole:
+      if (index.column() == colouredColumn_) return columnColour_;
       return QColor(!orderField_.isEmpty() && c.field == orderField_ ? Qt::yellow : Qt::white);
     case Qt::TextAlignmentRole:
       return int((c.align == QLatin1Char('R')   ? Qt::AlignRight

@@ -23,10 +23,12 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 #include "library/data/Dataset.h"
@@ -51,6 +53,13 @@ class ListGridModel : public QAbstractTableModel {
   void SetMark(const QString& mark);
   // The field of the active order (its column is yellow); "" none.
   void SetOrderField(const QString& field);
+  // The text a calculated column shows for its stored value, replacing the
+  // rule above for that column (the company register's "우편" names the
+  // four mailing choices).
+  void SetCalculation(const QString& field, std::function<QString(const QString& value)> calculation);
+  // A column position painted in its own colour over the others
+  // (-1: none).
+  void SetPositionColour(int column, const QColor& colour);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -82,4 +91,7 @@ class ListGridModel : public QAbstractTableModel {
   mutable QHash<quint32, QStringList> cache_;
   QString mark_;
   QString orderField_;
+  QHash<QString, std::function<QString(const QString&)>> calculations_;
+  int colouredColumn_ = -1;
+  QColor columnColour_;
 };

@@ -219,9 +219,10 @@ TEST_F(CorpDialogsTest, BrowseAllSearchesSortsAndCountsOnTheCallersTable) {
   EXPECT_EQ(model->data(model->index(0, model->ColumnOf("SLM01")), Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
   Key(Grid(&all), Qt::Key_Down);
   EXPECT_EQ(slc.raw("SLM05"), Number(13));
-  Key(&all, Qt::Key_F9);  // the card print is not there yet: it says so
-  ASSERT_FALSE(messages_.texts().isEmpty());
-  EXPECT_EQ(messages_.texts().last(), "업체카드 인쇄 기능은 아직 준비되지 않았습니다.");
+  QString printed;
+  all.PrintCards = [&printed](Dataset& table) { printed = table.raw("SLM05"); };
+  Key(&all, Qt::Key_F9);  // the card of the company the list stands on
+  EXPECT_EQ(printed, Number(13));
   Key(&all, Qt::Key_Escape);
   EXPECT_EQ(all.result(), ModalResult::Ok);
   EXPECT_EQ(slc.raw("SLM05"), Number(13));

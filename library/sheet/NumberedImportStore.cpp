@@ -1,6 +1,5 @@
-#include "customers/import/CustomerImportStore.h"
+#include "library/sheet/NumberedImportStore.h"
 
-#include "customers/data/CustomerTables.h"
 #include "dbf/Table.h"
 #include "library/sheet/DbfSheetTable.h"
 #include "library/text/Cp949.h"
@@ -11,22 +10,27 @@
 
 namespace {
 
-class DbfCustomerImportStore : public CustomerImportStore {
+class DbfNumberedImportStore : public NumberedImportStore {
  public:
-  DbfCustomerImportStore(std::unique_ptr<dbf::Table>* table, CustomerTableOpener opener)
-      : table_(table), emptier_(table, opener) {}
+  DbfNumberedImportStore(std::unique_ptr<dbf::Table>* table, std::shared_ptr<NewNumberLock> numberLock,
+                         QString notOpen, QString busy, NumberedTableOpener opener)
+      : table_(table),
+        emptier_(table, opener),
+        numberLock_(std::move(numberLock)),
+        notOpen_(std::move(notOpen)),
+        busy_(std::move(busy)) {}
 
   SheetOutcome emptyExclusive() override { return emptier_.emptyExclusive(); }
 
   SheetOutcome lockNumbers() override {
-    if (!*table_) return SheetOutcome::Fail(QStringLiteral("고객자료가 열려있지 않습니다."));
-    // The lock lives in the data folder, the folder of the customer table.
+    if (!*table_) return SheetOutcome::Fail(notOpen_);
+    // The lock lives in the data folder, the folder of the table.
     const QString folder = QFileInfo(QFile::decodeName((*table_)->path().c_str())).absolutePath();
-    const DbResult r = numberLock_.Acquire(folder);
+    const DbResult r = numberLock_->Acquire(folder);
     return r ? SheetOutcome::Ok() : SheetOutcome::Fail(r.message);
   }
 
-  void unlockNumbers() override { numberLock_.Release(); }
+  void unlockNumbers() override { numberLock_->Release(); }
 
   void beginImport() override {
     if (*table_) {
@@ -51,8 +55,8 @@ class DbfCustomerImportStore : public CustomerImportStore {
     return locate(Cp949::Encode(number), &recno).ok() && recno > 0;
   }
 
-  SheetOutcome write(const QString& number, const CustomerValues& values) override {
-    if (!*table_) return SheetOutcome::Fail(QStringLiteral("고객자료가 열려있지 않습니다."));
+  SheetOutcome write(const QString& number, const ImportValues& values) override {
+    if (!*table_) return SheetOutcome::Fail(notOpen_);
     dbf::Table& t = **table_;
     uint32_t recno = 0;
     dbf::Status s = locate(Cp949::Encode(number), &recno);
@@ -92,7 +96,7 @@ class DbfCustomerImportStore : public CustomerImportStore {
     if (s.ok()) s = t.Commit();
     if (!s.ok()) {
       if (s.code() == dbf::Status::Code::kLocked) {
-        return SheetOutcome::Fail(QStringLiteral("다른 사용자가 사용중인 고객이라 저장하지 못했습니다"));
+        return SheetOutcome::Fail(busy_);
       }
       return SheetOutcome::Fail(QStringLiteral("저장하지 못했습니다 (%1)").arg(QString::fromStdString(s.ToString())));
     }
@@ -107,7 +111,7 @@ class DbfCustomerImportStore : public CustomerImportStore {
     return t.SetText(i, std::string_view(bytes.constData(), size_t(bytes.size())));
   }
 
-  // The record of the live customer that holds `key` now (0: none). The
+  // The live record that holds `key` now (0: none). The
   // number tag's seek sees what other PCs committed; a table without the
   // tag is read record by record.
   dbf::Status locate(const QByteArray& key, uint32_t* recno) {
@@ -142,13 +146,17 @@ class DbfCustomerImportStore : public CustomerImportStore {
 
   std::unique_ptr<dbf::Table>* table_;
   DbfImportTable emptier_;
-  Customers::NewNumberLock numberLock_;
+  std::shared_ptr<NewNumberLock> numberLock_;
+  QString notOpen_;
+  QString busy_;
   int savedOrder_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<CustomerImportStore> MakeDbfCustomerImportStore(std::unique_ptr<dbf::Table>* table,
-                                                                CustomerTableOpener opener) {
-  return std::make_unique<DbfCustomerImportStore>(table, std::move(opener));
+std::unique_ptr<NumberedImportStore> MakeDbfNumberedImportStore(std::unique_ptr<dbf::Table>* table,
+                                                                std::shared_ptr<NewNumberLock> numberLock,
+                                                                const QString& notOpen, const QString& busy,
+                                                                NumberedTableOpener opener) {
+  return std::make_unique<DbfNumberedImportStore>(table, std::move(numberLock), notOpen, busy, std::move(opener));
 }

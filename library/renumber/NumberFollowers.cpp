@@ -1,0 +1,199 @@
+#include "library/renumber/NumberFollowers.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "library/renumber/TLibProcChange.h"
+#include "platform/Paths.h"
+
+namespace {
+
+// True when a stored key field holds `key`: a key narrower than its field
+// (a key with room for a kind mark) is followed by blanks.
+bool HoldsKey(const QString& stored, const QString& key) {
+  return stored.startsWith(key) && stored.mid(key.size()).trimmed().isEmpty();
+}
+
+const QString kNotOpen = QStringLiteral("관련 자료 파일이 열려 있지 않습니다.");
+
+}  // namespace
+
+NumberFollowers::NumberFollowers(QString dataFolder, std::vector<FollowerSide> sides,
+                                 std::function<QStringList(const QString&, const QString&)> files,
+                                 std::shared_ptr<NewNumberLock> numberLock, QString owner)
+    : dataFolder_(std::move(dataFolder)),
+      sides_(std::move(sides)),
+      files_(std::move(files)),
+      numberLock_(std::move(numberLock)),
+      owner_(std::move(owner)) {
+  for (size_t i = 0; i < sides_.size(); ++i) tables_.push_back(std::make_unique<Dataset>());
+}
+
+NumberFollowers::~NumberFollowers() { Close(); }
+
+DbResult NumberFollowers::Open() {
+  Close();
+  for (size_t i = 0; i < sides_.size(); ++i) {
+    DbResult r = sides_[i].opener(dataFolder_, *tables_[i], true, false);
+    if (r) r = tables_[i]->setOrder(sides_[i].tag);
+    if (!r) {
+      Close();
+      return r;
+    }
+  }
+  return DbResult::Ok();
+}
+
+void NumberFollowers::Close() {
+  Release();
+  for (auto& t : tables_) t->close();
+}
+
+QStringList NumberFollowers::Files(const QString& number) const {
+  QStringList paths;
+  for (const QString& f : files_ ? files_(dataFolder_, number) : QStringList()) paths << Paths::Resolve(f);
+  return paths;
+}
+
+DbResult NumberFollowers::Prepare(const QString& oldNumber, const QString& newNumber, bool completing) {
+  Release();
+  // Held until Release: the change tests the new number and writes it under
+  // the lock every new master record takes.
+  if (numberLock_) {
+    const DbResult locked = numberLock_->Acquire(dataFolder_);
+    if (!locked) return locked;
+  }
+  for (size_t i = 0; i < sides_.size(); ++i) {
+    const FollowerSide& side = sides_[i];
+    Dataset& table = *tables_[i];
+    if (!table.isOpen()) {
+      Release();
+      return DbResult::Fail(kNotOpen);
+    }
+    if (!completing) {
+      const QString taken = side.key(newNumber);
+      bool found = false;
+      const DbResult r = table.seek(taken, &found);
+      if (!r || (found && !table.eof() && HoldsKey(table.raw(side.field), taken))) {
+        Release();
+        return r ? DbResult::Fail(QStringLiteral("변경후 번호 %1(으)로 남아 있는 자료(%2)가 있어 번호를 바꾸지 않았습니다. "
+                                                 "그 자료를 정리한 뒤 다시 하십시오.")
+                                      .arg(newNumber.trimmed(), table.displayName()))
+                 : r;
+      }
+    }
+    const QString key = side.key(oldNumber);
+    bool found = false;
+    DbResult r = table.seek(key, &found);
+    for (; r && found && !table.eof() && HoldsKey(table.raw(side.field), key); r = table.next()) {
+      r = table.lockRecord();
+      if (!r) break;
+      held_.push_back({&table, table.recNo()});
+    }
+    if (!r) {
+      Release();
+      return DbResult::Fail(
+          QStringLiteral("다른 사용자가 이 %1의 자료(%2)를 사용하고 있어 번호를 바꾸지 않았습니다. 잠시 후 다시 하십시오.")
+              .arg(owner_, table.displayName()),
+          r.detail, r.code);
+    }
+  }
+  const QStringList from = Files(oldNumber);
+  const QStringList to = Files(newNumber);
+  for (int i = 0; i < from.size(); ++i) {
+    if (QFileInfo::exists(from[i]) && QFileInfo::exists(to[i])) {
+      Release();
+      return DbResult::Fail(
+          QStringLiteral("변경후 번호의 파일 %1이(가) 이미 있어 번호를 바꾸지 않았습니다. 그 파일을 옮긴 뒤 다시 하십시오.")
+              .arg(QFileInfo(to[i]).fileName()),
+          to[i]);
+    }
+  }
+  return DbResult::Ok();
+}
+
+void NumberFollowers::Release() {
+  for (const Held& h : held_) {
+    if (h.table->isOpen() && h.table->go(h.recNo).ok) h.table->unlockRecord();
+  }
+  held_.clear();
+  if (numberLock_) numberLock_->Release();
+}
+
+DbResult NumberFollowers::Step(const QString& what) {
+  ++writes_;
+  return BeforeWrite ? BeforeWrite(what, writes_) : DbResult::Ok();
+}
+
+DbResult NumberFollowers::MoveSide(size_t i, const QString& oldNumber, const QString& newNumber) {
+  const FollowerSide& side = sides_[i];
+  Dataset& table = *tables_[i];
+  const QString oldKey = side.key(oldNumber);
+  const QString newKey = side.key(newNumber);
+  for (;;) {
+    bool found = false;
+    DbResult r = table.seek(oldKey, &found);
+    if (!r) return r;
+    if (!found || table.eof() || !HoldsKey(table.raw(side.field), oldKey)) return DbResult::Ok();
+    r = Step(table.displayName());
+    if (r) r = table.lockRecord();
+    if (r) r = table.setText(side.field, newKey);
+    if (r && side.alsoWrite) r = side.alsoWrite(table, oldNumber, newNumber);
+    if (!r) {
+      table.cancel();
+      return r;
+    }
+    r = table.unlockRecord();
+    if (r) r = table.commit();
+    if (!r) return r;
+    if (side.onePerOwner) return DbResult::Ok();
+  }
+}
+
+DbResult NumberFollowers::Move(const QString& oldNumber, const QString& newNumber) {
+  for (size_t i = 0; i < sides_.size(); ++i) {
+    if (!tables_[i]->isOpen()) return DbResult::Fail(kNotOpen);
+    const DbResult r = MoveSide(i, oldNumber, newNumber);
+    if (!r) return r;
+  }
+  const QStringList from = Files(oldNumber);
+  const QStringList to = Files(newNumber);
+  for (int i = 0; i < from.size(); ++i) {
+    if (!QFileInfo::exists(from[i])) continue;  // none, or moved already
+    DbResult r = Step(QStringLiteral("FILE"));
+    if (!r) return r;
+    if (QFileInfo::exists(to[i]))
+      return DbResult::Fail(QStringLiteral("변경후 번호의 파일 %1이(가) 이미 있어 옮기지 못했습니다.")
+                                .arg(QFileInfo(to[i]).fileName()),
+                            to[i]);
+    if (!QFile::rename(from[i], to[i]))
+      return DbResult::Fail(QStringLiteral("파일 %1의 이름을 바꾸지 못했습니다.").arg(QFileInfo(from[i]).fileName()),
+                            from[i]);
+  }
+  return DbResult::Ok();
+}
+
+void NumberFollowers::InstallOn(TLibProcChange& change) {
+  change.OnPrepare = [this](const QString& o, const QString& n, bool completing) { return Prepare(o, n, completing); };
+  change.OnChange = [this](const QString& o, const QString& n) { return Move(o, n); };
+  change.OnRelease = [this] { Release(); };
+}
+
+DbResult xResumeWithFollowers(NumberFollowers& followers, const std::function<void(TLibProcChange&)>& setUp,
+                              int* resumed) {
+  if (resumed) *resumed = 0;
+  TLibProcChange change;
+  setUp(change);
+  followers.InstallOn(change);
+  // Only open the side tables when something is pending.
+  bool opened = false;
+  change.OnPrepare = [&](const QString& o, const QString& n, bool completing) {
+    if (!opened) {
+      const DbResult r = followers.Open();
+      if (!r) return r;
+      opened = true;
+    }
+    return followers.Prepare(o, n, completing);
+  };
+  return change.ResumePending(resumed);
+}

@@ -1,0 +1,103 @@
+// What follows a master record (a customer, a company) to a new number:
+// the side records of several tables that refer to the number in one of
+// their key fields, and files named after it (memo pad, picture).
+//
+// NumberFollowers is the handler a register gives the number change
+// (TLibProcChange): Prepare() takes the numbering lock of new master
+// records (so that no new record, recall or import of another PC takes the
+// new number while the change tests and writes it), locks every side record
+// of the old number and checks that the new number is free: a side record
+// or a file still lying under it (left by a deleted record, which counts as
+// taken) refuses the change with the table or file named, so nothing of
+// another owner is ever merged in or overwritten; Move() rewrites what
+// still refers to the old number, so running it again after an
+// interruption completes the move; Release() lets go of the locks, the
+// numbering lock included.
+//
+// The side tables are opened by Open() for one renumbering and closed by
+// Close(). User-interface thread only.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "library/data/Dataset.h"
+#include "library/data/NewNumber.h"
+#include "library/data/Openers.h"
+
+class TLibProcChange;
+
+// One side table: opened by `opener`, searched on the tag `tag`, whose
+// field `field` holds `key(number)`.
+struct FollowerSide {
+  TableOpener opener = nullptr;
+  QString tag;
+  QString field;
+  std::function<QString(const QString& number)> key;
+  // One record per owner: only the first record found is rewritten.
+  bool onePerOwner = false;
+  // Optional: more fields of the record being rewritten that follow the
+  // number (called with the record in edit state).
+  std::function<DbResult(Dataset& table, const QString& oldNumber, const QString& newNumber)> alsoWrite;
+};
+
+class NumberFollowers {
+ public:
+  // `files(dataFolder, number)`: the files named after a number.
+  // `owner`: the master record in messages ("고객", "업체").
+  NumberFollowers(QString dataFolder, std::vector<FollowerSide> sides,
+                  std::function<QStringList(const QString& dataFolder, const QString& number)> files,
+                  std::shared_ptr<NewNumberLock> numberLock, QString owner);
+  virtual ~NumberFollowers();  // Close()
+
+  // Opens every side table on its tag. On failure nothing stays open.
+  DbResult Open();
+  void Close();
+
+  // `completing`: an interrupted move is being completed, so records under
+  // the new number are expected.
+  DbResult Prepare(const QString& oldNumber, const QString& newNumber, bool completing = false);
+  DbResult Move(const QString& oldNumber, const QString& newNumber);
+  void Release();
+
+  // Tests: called before each record write and file rename of Move() with
+  // the table ("ANS.DBF", ..., "FILE") and the running count of writes; a
+  // failed result stops Move() there.
+  std::function<DbResult(const QString& what, int write)> BeforeWrite;
+
+  // Fills the change's handler fields with this object.
+  void InstallOn(TLibProcChange& change);
+
+  // The side table of index `i` (tests).
+  Dataset& SideTable(size_t i) { return *tables_[i]; }
+
+ private:
+  DbResult MoveSide(size_t i, const QString& oldNumber, const QString& newNumber);
+  DbResult Step(const QString& what);
+  QStringList Files(const QString& number) const;
+
+  QString dataFolder_;
+  std::vector<FollowerSide> sides_;
+  std::vector<std::unique_ptr<Dataset>> tables_;
+  std::function<QStringList(const QString&, const QString&)> files_;
+  std::shared_ptr<NewNumberLock> numberLock_;
+  QString owner_;
+  struct Held {
+    Dataset* table;
+    quint32 recNo;
+  };
+  std::vector<Held> held_;
+  int writes_ = 0;
+};
+
+// Completes the renumberings of `master` that an earlier run left
+// unfinished (TLibProcChange::ResumePending) with `followers`, whose side
+// tables are opened only when something is pending. `setUp` fills the
+// change's table, event log, key field and data folder. Ok when there were
+// none.
+DbResult xResumeWithFollowers(NumberFollowers& followers, const std::function<void(TLibProcChange&)>& setUp,
+                              int* resumed);

@@ -1,0 +1,71 @@
+// A table of numbered master records (customers, companies) as the
+// spreadsheet imports write it: find a record by its number (SLM05), write
+// one record's fields in one step, and empty the table for a fresh start.
+// The table engine fills it (MakeDbfNumberedImportStore) and tests fill it
+// from memory.
+// User-interface thread only.
+#pragma once
+
+#include "dbf/Options.h"
+#include "dbf/Status.h"
+#include "library/data/NewNumber.h"
+#include "library/sheet/SheetTable.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace dbf {
+class Table;
+}
+
+struct ImportValues {
+  QList<QPair<QString, QString>> texts;    // character fields
+  QList<QPair<QString, qint64>> numbers;   // numeric fields
+};
+
+class NumberedImportStore : public ImportTable {
+ public:
+  // Around one import: the table's order is remembered and the number order
+  // selected; afterwards the order comes back.
+  virtual void beginImport() = 0;
+  virtual void endImport() = 0;
+
+  // Width of a field in bytes (a numeric field: its digits and sign); 0 when
+  // the table has no such field.
+  virtual int fieldWidth(const QString& field) const = 0;
+
+  // The numbering lock every PC's new records take: held around one row's
+  // test of its number and its write, so that no other PC gives the number
+  // to another record in between. Fails when it is not granted in
+  // time; released by unlockNumbers (and by the end of the store).
+  virtual SheetOutcome lockNumbers() = 0;
+  virtual void unlockNumbers() = 0;
+
+  // True when a live record holds `number` (10 bytes, as stored), as the
+  // table stands now (other PCs' records included).
+  virtual bool contains(const QString& number) = 0;
+
+  // Writes the values into the record with `number`, appending a record
+  // when no live record holds it now: lock, write, unlock, commit. On
+  // failure nothing of the row stays (an appended record is removed again).
+  // REQUIRES: every value fits its field.
+  virtual SheetOutcome write(const QString& number, const ImportValues& values) = 0;
+};
+
+// The store over the caller's open table. `table` is the caller's handle:
+// emptying replaces it with the table opened anew by `opener` (the table's
+// opener, so its index comes back; empty: the file is opened plainly).
+// `numberLock` is the table's lock of new numbers; `notOpen` is the message
+// when the table is not open, `busy` the one for a record another user
+// holds.
+using NumberedTableOpener = std::function<dbf::Status(const std::string& path, const dbf::OpenOptions& options,
+                                                      std::unique_ptr<dbf::Table>* out)>;
+std::unique_ptr<NumberedImportStore> MakeDbfNumberedImportStore(std::unique_ptr<dbf::Table>* table,
+                                                                std::shared_ptr<NewNumberLock> numberLock,
+                                                                const QString& notOpen, const QString& busy,
+                                                                NumberedTableOpener opener = {});

@@ -1,0 +1,193 @@
+// Renumbering a company: every side record and both files follow it, a
+// company without files renumbers cleanly, a number under which side
+// records still lie is refused before anything is written, and a move
+// stopped part-way is completed by ResumePending, leaving no company split
+// between two numbers.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "../support/CompanyFixture.h"
+#include "companies/data/CompanyTables.h"
+#include "companies/logic/CompanyRenumber.h"
+#include "library/data/Openers.h"
+#include "library/renumber/RenumberJournal.h"
+#include "library/renumber/TLibProcChange.h"
+#include "library/ui/Message.h"
+
+namespace {
+
+using CompanyFixture::Number;
+using Companies::OwnerForm;
+using Companies::OwnerKey;
+
+// Ledger, details, employees, serial ranges, related persons, documents.
+struct SideRows {
+  int ledger = 0, details = 0, employees = 0, serials = 0, related = 0, documents = 0;
+  bool operator==(const SideRows&) const = default;
+};
+
+void PrintTo(const SideRows& s, std::ostream* os) {
+  *os << "{" << s.ledger << ", " << s.details << ", " << s.employees << ", " << s.serials << ", " << s.related << ", "
+      << s.documents << "}";
+}
+
+class CompanyRenumberTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CompanyFixture::AddCompanies(data(), {1, 2, 3});
+    const QString two = Number(2);
+    for (int i = 0; i < 2; ++i) Append(&OpenSLLSTTable, {{"SLLST01", OwnerKey(OwnerForm::kNumberKind, two)}});
+    Append(&OpenSLCOMTable, {{"SLCOM01", OwnerKey(OwnerForm::kNumberKind, two)}});
+    for (int i = 0; i < 3; ++i) Append(&OpenSLCMEMTable, {{"SLCMEM06", two}});
+    for (int i = 0; i < 2; ++i) Append(&OpenSLMODELTable, {{"SLMODEL07", two}, {"SLMODEL03", QString::number(i)}});
+    Append(&OpenSLRELTable, {{"SLREL01", OwnerKey(OwnerForm::kNumberKind, two)}});
+    Append(&OpenSLDOCTable, {{"SLDOC01", OwnerKey(OwnerForm::kKindNumber, two)}});
+    // Company 3's rows stay where they are.
+    Append(&OpenSLLSTTable, {{"SLLST01", OwnerKey(OwnerForm::kNumberKind, Number(3))}});
+    WriteFile(Companies::MemoPath(data(), two), "메모");
+    WriteFile(Companies::PicturePath(data(), two), "picture");
+  }
+
+  QString data() const { return folder_.data(); }
+
+  void Append(TableOpener opener, const QList<QPair<QString, QString>>& fields) {
+    Dataset ds;
+    ASSERT_TRUE(opener(data(), ds, true, false).ok);
+    ASSERT_TRUE(ds.appendBlank().ok);
+    for (const auto& [field, value] : fields) ASSERT_TRUE(ds.setText(field, value).ok) << field.toStdString();
+    ASSERT_TRUE(ds.unlockRecord().ok);
+    ASSERT_TRUE(ds.commit().ok);
+  }
+  static void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  int Count(TableOpener opener, const QString& field, const QString& key) const {
+    Dataset ds;
+    EXPECT_TRUE(opener(data(), ds, false, false).ok);
+    int n = 0;
+    for (ds.first(); !ds.eof(); ds.next())
+      if (ds.raw(field).trimmed() == key.trimmed()) ++n;
+    return n;
+  }
+  SideRows Rows(int number) const {
+    const QString no = Number(number);
+    const QString kind = OwnerKey(OwnerForm::kNumberKind, no);
+    return {Count(&OpenSLLSTTable, "SLLST01", kind),     Count(&OpenSLCOMTable, "SLCOM01", kind),
+            Count(&OpenSLCMEMTable, "SLCMEM06", no),     Count(&OpenSLMODELTable, "SLMODEL07", no),
+            Count(&OpenSLRELTable, "SLREL01", kind),     Count(&OpenSLDOCTable, "SLDOC01", OwnerKey(OwnerForm::kKindNumber, no))};
+  }
+  int Companies(int number) const { return Count(&OpenSLCTable, "SLM05", Number(number)); }
+  bool Files(int number) const {
+    return QFile::exists(Companies::MemoPath(data(), Number(number))) &&
+           QFile::exists(Companies::PicturePath(data(), Number(number)));
+  }
+  int Pending() const { return RenumberJournal(data()).Pending("SLC.DBF").size(); }
+
+  struct Register {
+    Dataset slc, events;
+    CompanyNumberFollowers followers;
+    TLibProcChange change;
+    Register(const QString& folder, int number) : followers(folder) {
+      EXPECT_TRUE(OpenSLCTable(folder, slc, false, false).ok);
+      EXPECT_TRUE(OpenSLEVENTTable(folder, events, false, false).ok);
+      EXPECT_TRUE(followers.Open().ok);
+      SetUpCompanyRenumber(change, followers, slc, events, folder);
+      bool found = false;
+      EXPECT_TRUE(slc.seekExact(Number(number), &found).ok && found);
+    }
+    void ChangeTo(int to) {
+      change.AskOne = [to](NumberChangeAnswer* a) {
+        a->newNumber = Number(to);
+        return true;
+      };
+      change.ChangeOne();
+    }
+  };
+
+  TempDataFolder folder_{200};
+  MessageCapture messages_;
+};
+
+TEST_F(CompanyRenumberTest, EverySideRecordAndBothFilesFollowTheNumber) {
+  {
+    Register reg(data(), 2);
+    reg.ChangeTo(50);
+    EXPECT_EQ(reg.slc.raw("SLM05"), Number(50));
+  }
+  EXPECT_EQ(messages_.count(), 0) << messages_.texts().join("|").toStdString();
+  EXPECT_EQ(Companies(2), 0);
+  EXPECT_EQ(Companies(50), 1);
+  EXPECT_EQ(Rows(2), SideRows{});
+  EXPECT_EQ(Rows(50), (SideRows{2, 1, 3, 2, 1, 1}));
+  EXPECT_FALSE(QFile::exists(Companies::MemoPath(data(), Number(2))));
+  EXPECT_FALSE(QFile::exists(Companies::PicturePath(data(), Number(2))));
+  EXPECT_TRUE(Files(50));
+  EXPECT_EQ(Rows(3).ledger, 1);
+  EXPECT_EQ(Pending(), 0);
+}
+
+TEST_F(CompanyRenumberTest, ACompanyWithoutSideRecordsOrFilesRenumbersCleanly) {
+  {
+    Register reg(data(), 1);
+    reg.ChangeTo(70);
+  }
+  EXPECT_EQ(messages_.count(), 0) << messages_.texts().join("|").toStdString();
+  EXPECT_EQ(Companies(70), 1);
+  EXPECT_EQ(Companies(1), 0);
+  EXPECT_EQ(Rows(2), (SideRows{2, 1, 3, 2, 1, 1}));  // another company's rows stay
+}
+
+TEST_F(CompanyRenumberTest, ANumberUnderWhichSideRecordsRemainIsRefused) {
+  // A deleted company 60 left its employees behind.
+  Append(&OpenSLCMEMTable, {{"SLCMEM06", Number(60)}});
+  {
+    Register reg(data(), 2);
+    reg.ChangeTo(60);
+    EXPECT_EQ(reg.slc.raw("SLM05"), Number(2));
+  }
+  ASSERT_EQ(messages_.count(), 1);
+  EXPECT_TRUE(messages_.texts()[0].contains("SLCMEM.DBF")) << messages_.texts()[0].toStdString();
+  EXPECT_EQ(Companies(2), 1);
+  EXPECT_EQ(Rows(2), (SideRows{2, 1, 3, 2, 1, 1}));
+  EXPECT_EQ(Rows(60).employees, 1);
+  EXPECT_EQ(Pending(), 0);
+}
+
+TEST_F(CompanyRenumberTest, AMoveStoppedPartWayIsCompletedByResumePending) {
+  {
+    Register reg(data(), 2);
+    // The third side-record write fails: the ledger has moved, the rest not.
+    reg.followers.BeforeWrite = [](const QString&, int write) {
+      return write == 3 ? DbResult::Fail(QStringLiteral("디스크 오류")) : DbResult::Ok();
+    };
+    reg.ChangeTo(50);
+  }
+  EXPECT_GE(messages_.count(), 1);
+  EXPECT_EQ(Pending(), 1);
+  EXPECT_EQ(Rows(50).ledger, 2);
+  EXPECT_EQ(Rows(2).details, 1);
+
+  int resumed = 0;
+  {
+    Dataset slc, events;
+    ASSERT_TRUE(OpenSLCTable(data(), slc, false, false).ok);
+    ASSERT_TRUE(OpenSLEVENTTable(data(), events, false, false).ok);
+    const DbResult r = xResumeCompanyRenumbering(data(), slc, events, &resumed);
+    EXPECT_TRUE(r.ok) << r.message.toStdString();
+  }
+  EXPECT_EQ(resumed, 1);
+  EXPECT_EQ(Pending(), 0);
+  EXPECT_EQ(Companies(2), 0);
+  EXPECT_EQ(Companies(50), 1);
+  EXPECT_EQ(Rows(2), SideRows{});
+  EXPECT_EQ(Rows(50), (SideRows{2, 1, 3, 2, 1, 1}));
+  EXPECT_TRUE(Files(50));
+}
+
+}  // namespace
