@@ -93,7 +93,6 @@ TFormCorpScope::TFormCorpScope(QWidget* parent) : ModalDialog(parent) {
   outer->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(ok, &QPushButton::clicked, this, [this] { done(ModalResult::Ok); });
-  xBindKey(this, QKeySequence(Qt::Key_F12), ok);
   WindowStateKeeper::Install(this, QStringLiteral("SLCorpScope"), 220, 300);
 }
 

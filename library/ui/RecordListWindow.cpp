@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,6 +24,10 @@
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowState.h"
 #include "library/ui/WindowStateKeeper.h"
+
+namespace {
+constexpr int kButtonsPerRow = 8;
+}  // namespace
 
 RecordListWindow::RecordListWindow(const QString& objectName, const QString& caption, const QString& formKey,
                                        int defaultTop, int defaultLeft, const QList<ListColumn>& columns,
@@ -92,7 +97,7 @@ RecordListWindow::RecordListWindow(const QString& objectName, const QString& cap
   navigator->addStretch();
 
   topBar_ = new QHBoxLayout;
-  buttonBar_ = new QHBoxLayout;
+  buttonBar_ = new QGridLayout;
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(topBar_);
   outer->addWidget(grid_, 1);
@@ -117,7 +122,10 @@ QPushButton* RecordListWindow::AddButton(const QString& name, const QString& cap
   button->setFocusPolicy(Qt::NoFocus);
   connect(button, &QPushButton::clicked, this, action);
   if (!key.isEmpty()) xBindKey(this, key, button);
-  buttonBar_->addWidget(button);
+  // Eight buttons a row, so that the long bars of the registers stay
+  // within the screen.
+  const int at = buttonBar_->count();
+  buttonBar_->addWidget(button, at / kButtonsPerRow, at % kButtonsPerRow);
   return button;
 }
 

@@ -30,6 +30,7 @@
 namespace dbf {
 class Table;
 }
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
@@ -116,8 +117,8 @@ class RecordListWindow : public QWidget {
                                                  std::unique_ptr<dbf::Table>* out)>;
   bool RunOnEngineTable(const std::function<void(std::unique_ptr<dbf::Table>* table, const EngineOpener& opener)>& work);
 
-  // Adds a button to the button bar; `key` (optional) presses it while it
-  // is enabled.
+  // Adds a button to the button bar (eight a row); `key` (optional)
+  // presses it while it is enabled.
   QPushButton* AddButton(const QString& name, const QString& caption, const QKeySequence& key,
                          const std::function<void()>& action);
   // The pop-up menu of the grid and the window.
@@ -157,5 +158,5 @@ class RecordListWindow : public QWidget {
   bool syncing_ = false;
   QMenu* popup_ = nullptr;
   QHBoxLayout* topBar_ = nullptr;
-  QHBoxLayout* buttonBar_ = nullptr;
+  QGridLayout* buttonBar_ = nullptr;
 };

@@ -196,6 +196,14 @@ TEST_F(CorpRegisterGui, TheSelectionBuilderKeepsItsValuesAfterCancel) {
   again.close();
 }
 
+TEST_F(CorpRegisterGui, F12InTheSelectionBuilderConfirms) {
+  TFormCorpScope scope;
+  scope.show();
+  QApplication::setActiveWindow(&scope);
+  QTest::keyClick(scope.findChild<TxEdit*>("xEditFSLM01"), Qt::Key_F12);
+  EXPECT_EQ(scope.result(), ModalResult::Ok);
+}
+
 TEST_F(CorpRegisterGui, F7ShowsTheCompanyUnlessTheCompanyWindowIsInUse) {
   TFormCorpMain main;
   FormCorpMain = &main;
