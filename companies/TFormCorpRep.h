@@ -88,12 +88,9 @@ class TFormCorpRep : public RecordListWindow {
 
  private:
   int Run(QDialog& dialog);
-  void ApplyRights();
   void PaintColumns();
 
   Dataset events_;
-  QList<QPair<QWidget*, bool (*)()>> rightsButtons_;
-  QList<QPair<QAction*, bool (*)()>> rightsItems_;
 };
 
 extern TFormCorpRep* FormCorpRep;

@@ -5,7 +5,6 @@
 #include "companies/data/CompanyTables.h"
 #include "library/address/AddressText.h"
 #include "library/dates/Dates.h"
-#include "library/sheet/windows/TFormExcel2DBF.h"
 #include "library/text/Cp949.h"
 #include "library/text/KoreanText.h"
 #include "library/text/TextConvert.h"
@@ -57,23 +56,7 @@ std::unique_ptr<NumberedImportStore> TSLCimport::MakeStore(std::unique_ptr<dbf::
                                     QStringLiteral("다른 사용자가 사용중인 업체라 저장하지 못했습니다"), std::move(opener));
 }
 
-void TSLCimport::Execute(QWidget* parent) {
-  if (!Table) return;
-  Table->beginImport();
-  {
-    TFormExcel2DBF form(parent);
-    form.Title = QStringLiteral("표준 엑셀포맷을 지원합니다.");
-    form.Importer = this;
-    form.OnRow = [](void* importer, const QString& mode, const QStringList& cells, RowAnswer& answer) {
-      static_cast<TSLCimport*>(importer)->ImportRow(mode, cells, answer);
-    };
-    form.LinkedDataSet = nullptr;
-    form.Table = Table;
-    form.MinimumColumns = kColumns;
-    form.exec();
-  }
-  Table->endImport();
-}
+void TSLCimport::Execute(QWidget* parent) { xRunNumberedImport(parent, Table, kColumns, this); }
 
 void TSLCimport::ImportRow(const QString& mode, const QStringList& given, RowAnswer& answer) {
   QStringList cells = given.mid(0, kColumns);

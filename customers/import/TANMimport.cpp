@@ -3,7 +3,6 @@
 #include "customers/import/CustomerImportStore.h"
 #include "library/address/AddressText.h"
 #include "library/dates/Dates.h"
-#include "library/sheet/windows/TFormExcel2DBF.h"
 #include "library/text/Ascii.h"
 #include "library/text/Cp949.h"
 #include "library/text/KoreanText.h"
@@ -74,23 +73,7 @@ const QStringList& TANMimport::ColumnCaptions() {
   return captions;
 }
 
-void TANMimport::Execute(QWidget* parent) {
-  if (!Table) return;
-  Table->beginImport();
-  {
-    TFormExcel2DBF form(parent);
-    form.Title = QStringLiteral("표준 엑셀포맷을 지원합니다.");
-    form.Importer = this;
-    form.OnRow = [](void* importer, const QString& mode, const QStringList& cells, RowAnswer& answer) {
-      static_cast<TANMimport*>(importer)->ImportRow(mode, cells, answer);
-    };
-    form.LinkedDataSet = nullptr;
-    form.Table = Table;
-    form.MinimumColumns = kColumnCount;
-    form.exec();
-  }
-  Table->endImport();
-}
+void TANMimport::Execute(QWidget* parent) { xRunNumberedImport(parent, Table, kColumnCount, this); }
 
 void TANMimport::ImportRow(const QString& mode, const QStringList& cells, RowAnswer& answer) {
   cells_ = cells.mid(0, kColumnCount);

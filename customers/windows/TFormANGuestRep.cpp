@@ -83,10 +83,8 @@ TFormANGuestRep::TFormANGuestRep(QWidget* parent)
 
   const auto add = [this](const char* name, const char* caption, Qt::Key key, std::function<void()> act,
                           bool (*right)() = nullptr) {
-    QPushButton* b = AddButton(QLatin1String(name), QString::fromUtf8(caption),
-                               key == Qt::Key_unknown ? QKeySequence() : QKeySequence(key), act);
-    if (right) rightsButtons_.append({b, right});
-    return b;
+    return AddButton(QLatin1String(name), QString::fromUtf8(caption),
+                     key == Qt::Key_unknown ? QKeySequence() : QKeySequence(key), act, right);
   };
   add("BitBtnSeq", "관리번호변경[F2]", Qt::Key_F2, [this] { RenumberCustomer(false); }, &xIsAdmin);
   add("BitBtnAuto", "관리번호자동[F3]", Qt::Key_F3, [this] { RenumberCustomer(true); }, &xIsAdmin);
@@ -105,9 +103,7 @@ TFormANGuestRep::TFormANGuestRep(QWidget* parent)
 
   const auto item = [this](const char* name, const char* caption, std::function<void()> act,
                            bool (*right)() = nullptr) {
-    QAction* a = Popup()->addAction(QString::fromUtf8(caption), this, act);
-    a->setObjectName(QLatin1String(name));
-    if (right) rightsItems_.append({a, right});
+    AddPopupItem(QLatin1String(name), QString::fromUtf8(caption), act, right);
   };
   item("PopUpSLMemoScan", "&1. 메모장검색 - 특정 단어가 들어간 메모장을 검색합니다", [this] { SearchMemos(); });
   item("PopUpExcel", "&2. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다", [this] { ExportToSheet(); },
@@ -149,11 +145,6 @@ bool TFormANGuestRep::OpenMoreTables() {
 }
 
 void TFormANGuestRep::CloseMoreTables() { events_.close(); }
-
-void TFormANGuestRep::ApplyRights() {
-  for (const auto& [widget, right] : rightsButtons_) widget->setEnabled(right());
-  for (const auto& [action, right] : rightsItems_) action->setEnabled(right());
-}
 
 void TFormANGuestRep::AfterShow() {
   if (FormANGuest)
@@ -248,15 +239,7 @@ void TFormANGuestRep::SendMail() {
 }
 
 void TFormANGuestRep::ExportToSheet() {
-  OnSelection([this] {
-    DbfSheetTable sheet(anm_.table());
-    TFormDBF2Excel dialog(this);
-    dialog.Mode = QStringLiteral("DBF");
-    dialog.SaveName = QStringLiteral("ANGuestRep4");
-    dialog.Table = &sheet;
-    for (const auto& [field, caption] : ExportColumns()) dialog.Fields.append({field, caption});
-    Run(dialog);
-  });
+  OnSelection([this] { ExportTable(QStringLiteral("ANGuestRep4"), ExportColumns(), RunDialog); });
 }
 
 void TFormANGuestRep::PrintLabels() {

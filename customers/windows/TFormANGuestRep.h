@@ -77,12 +77,9 @@ class TFormANGuestRep : public CustomerListWindow {
 
  private:
   int Run(QDialog& dialog);
-  void ApplyRights();
 
   Dataset events_;
   class CustomerNumberFollowers* followers_ = nullptr;
-  QList<QPair<QWidget*, bool (*)()>> rightsButtons_;
-  QList<QPair<QAction*, bool (*)()>> rightsItems_;
 };
 
 extern TFormANGuestRep* FormANGuestRep;

@@ -1,5 +1,7 @@
 #include "library/sheet/NumberedImportStore.h"
 
+#include "library/sheet/windows/TFormExcel2DBF.h"
+
 #include "dbf/Table.h"
 #include "library/sheet/DbfSheetTable.h"
 #include "library/text/Cp949.h"
@@ -159,4 +161,22 @@ std::unique_ptr<NumberedImportStore> MakeDbfNumberedImportStore(std::unique_ptr<
                                                                 const QString& notOpen, const QString& busy,
                                                                 NumberedTableOpener opener) {
   return std::make_unique<DbfNumberedImportStore>(table, std::move(numberLock), notOpen, busy, std::move(opener));
+}
+
+void xRunNumberedImportWindow(QWidget* parent, NumberedImportStore* store, int minimumColumns, void* importer,
+                              void (*row)(void* importer, const QString& mode, const QStringList& cells,
+                                          RowAnswer& answer)) {
+  if (!store) return;
+  store->beginImport();
+  {
+    TFormExcel2DBF form(parent);
+    form.Title = QStringLiteral("표준 엑셀포맷을 지원합니다.");
+    form.Importer = importer;
+    form.OnRow = row;
+    form.LinkedDataSet = nullptr;
+    form.Table = store;
+    form.MinimumColumns = minimumColumns;
+    form.exec();
+  }
+  store->endImport();
 }

@@ -9,6 +9,7 @@
 #include "dbf/Options.h"
 #include "dbf/Status.h"
 #include "library/data/NewNumber.h"
+#include "library/sheet/SheetImport.h"
 #include "library/sheet/SheetTable.h"
 
 #include <QList>
@@ -57,6 +58,16 @@ class NumberedImportStore : public ImportTable {
   virtual SheetOutcome write(const QString& number, const ImportValues& values) = 0;
 };
 
+class QWidget;
+
+// One import into `store` through the import window TFormExcel2DBF, shown
+// modally over `parent` with the title "표준 엑셀포맷을 지원합니다.": the
+// store's number order is selected around it, every sheet row goes to
+// `onRow` and a sheet whose rows all have fewer than `minimumColumns`
+// columns is refused.
+template <typename Importer>
+void xRunNumberedImport(QWidget* parent, NumberedImportStore* store, int minimumColumns, Importer* importer);
+
 // The store over the caller's open table. `table` is the caller's handle:
 // emptying replaces it with the table opened anew by `opener` (the table's
 // opener, so its index comes back; empty: the file is opened plainly).
@@ -69,3 +80,15 @@ std::unique_ptr<NumberedImportStore> MakeDbfNumberedImportStore(std::unique_ptr<
                                                                 std::shared_ptr<NewNumberLock> numberLock,
                                                                 const QString& notOpen, const QString& busy,
                                                                 NumberedTableOpener opener = {});
+
+void xRunNumberedImportWindow(QWidget* parent, NumberedImportStore* store, int minimumColumns, void* importer,
+                              void (*row)(void* importer, const QString& mode, const QStringList& cells,
+                                          RowAnswer& answer));
+
+template <typename Importer>
+void xRunNumberedImport(QWidget* parent, NumberedImportStore* store, int minimumColumns, Importer* importer) {
+  xRunNumberedImportWindow(parent, store, minimumColumns, importer,
+                           [](void* self, const QString& mode, const QStringList& cells, RowAnswer& answer) {
+                             static_cast<Importer*>(self)->ImportRow(mode, cells, answer);
+                           });
+}

@@ -18,6 +18,8 @@
 #include "dbf/index/NsxIndexSet.h"
 #include "library/marks/SelectionMarks.h"
 #include "library/settings/Folders.h"
+#include "library/sheet/DbfSheetTable.h"
+#include "library/sheet/windows/TFormDBF2Excel.h"
 #include "library/ui/GridLayout.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
@@ -127,6 +129,37 @@ QPushButton* RecordListWindow::AddButton(const QString& name, const QString& cap
   const int at = buttonBar_->count();
   buttonBar_->addWidget(button, at / kButtonsPerRow, at % kButtonsPerRow);
   return button;
+}
+
+QPushButton* RecordListWindow::AddButton(const QString& name, const QString& caption, const QKeySequence& key,
+                                         const std::function<void()>& action, bool (*right)()) {
+  QPushButton* button = AddButton(name, caption, key, action);
+  if (right) rightsButtons_.append({button, right});
+  return button;
+}
+
+QAction* RecordListWindow::AddPopupItem(const QString& name, const QString& caption,
+                                        const std::function<void()>& action, bool (*right)()) {
+  QAction* item = popup_->addAction(caption, this, action);
+  item->setObjectName(name);
+  if (right) rightsItems_.append({item, right});
+  return item;
+}
+
+void RecordListWindow::ApplyRights() {
+  for (const auto& [widget, right] : rightsButtons_) widget->setEnabled(right());
+  for (const auto& [action, right] : rightsItems_) action->setEnabled(right());
+}
+
+void RecordListWindow::ExportTable(const QString& saveName, const QList<QPair<QString, QString>>& columns,
+                                   const std::function<int(QDialog&)>& run) {
+  DbfSheetTable sheet(table_.table());
+  TFormDBF2Excel dialog(this);
+  dialog.Mode = QStringLiteral("DBF");
+  dialog.SaveName = saveName;
+  dialog.Table = &sheet;
+  for (const auto& [field, caption] : columns) dialog.Fields.append({field, caption});
+  run ? run(dialog) : dialog.exec();
 }
 
 void RecordListWindow::AddFontItem(const QString& caption, const std::function<void()>& changeFont) {

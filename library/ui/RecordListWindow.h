@@ -15,6 +15,7 @@
 
 #include <QKeySequence>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QWidget>
 
@@ -32,6 +33,8 @@ class Table;
 }
 class QGridLayout;
 class QHBoxLayout;
+class QAction;
+class QDialog;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -121,6 +124,20 @@ class RecordListWindow : public QWidget {
   // presses it while it is enabled.
   QPushButton* AddButton(const QString& name, const QString& caption, const QKeySequence& key,
                          const std::function<void()>& action);
+  // A button enabled by a right (library/settings/Rights.h) each time the
+  // window is shown (ApplyRights); the key does nothing while it is off.
+  QPushButton* AddButton(const QString& name, const QString& caption, const QKeySequence& key,
+                         const std::function<void()>& action, bool (*right)());
+  // A pop-up item, optionally enabled by a right.
+  QAction* AddPopupItem(const QString& name, const QString& caption, const std::function<void()>& action,
+                        bool (*right)() = nullptr);
+  // Enables the buttons and items by their rights.
+  void ApplyRights();
+  // The spreadsheet export of the list's table as it stands ("DBF" mode of
+  // TFormDBF2Excel) with the (field, caption) pairs, remembered under
+  // `saveName`; `run` shows the dialog modally (tests replace it).
+  void ExportTable(const QString& saveName, const QList<QPair<QString, QString>>& columns,
+                   const std::function<int(QDialog&)>& run);
   // The pop-up menu of the grid and the window.
   QMenu* Popup() const { return popup_; }
   // The grid-font item ("PopUpFont"), which runs `changeFont`, and the
@@ -159,4 +176,6 @@ class RecordListWindow : public QWidget {
   QMenu* popup_ = nullptr;
   QHBoxLayout* topBar_ = nullptr;
   QGridLayout* buttonBar_ = nullptr;
+  QList<QPair<QWidget*, bool (*)()>> rightsButtons_;
+  QList<QPair<QAction*, bool (*)()>> rightsItems_;
 };
