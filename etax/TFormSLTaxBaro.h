@@ -3,9 +3,10 @@
 // tax document list fills the public fields below before it shows the
 // window, and withdraws a document through DeleteInvoice.
 //
-// Not available in this version: showing it says so, and DeleteInvoice
-// says so and reports failure without a result text (nothing reached the
-// service).
+// Showing it says that membership and sending are not available in this
+// version. DeleteInvoice works: it cancels the link of a registered invoice
+// at the e-tax service (TaxExchange); when the service cannot be reached it
+// says why and reports failure without a result text.
 #pragma once
 
 #include <QString>
@@ -26,7 +27,8 @@ class TFormSLTaxBaro : public TStandInForm {
 
   // Withdraws the document with management key `key` at the service: true
   // on success, with the date "YYYY.MM.DD" in *result; false with the
-  // service's error text.
+  // service's error text (cut to 30 bytes), or with an empty text after a
+  // message when the service could not be reached.
   bool DeleteInvoice(const QString& dataFolder, const QString& key, QString* result);
 };
 
