@@ -181,34 +181,29 @@ BaroAnswer BaroService::CheckCorpIsMember(const QString& corpNum, const QString&
   return Simple("CheckCorpIsMember", {{"CorpNum", corpNum}, {"CheckCorpNum", checkCorpNum}});
 }
 
+namespace {
+
+// The company's data as RegistCorp and UpdateCorpInfo send it, after CorpNum.
+QList<QPair<QString, QString>> CorpFields(const QString& corpNum, const BaroService::Member& m) {
+  return {{"CorpNum", corpNum}, {"CorpName", m.CorpName}, {"CEOName", m.CEOName}, {"BizType", m.BizType},
+          {"BizClass", m.BizClass}, {"PostNum", m.PostNum}, {"Addr1", m.Addr1}, {"Addr2", m.Addr2}};
+}
+
+}  // namespace
+
 BaroAnswer BaroService::RegistCorp(const QString& corpNum, const Member& m) {
-  return Simple("RegistCorp", {{"CorpNum", corpNum},
-                               {"CorpName", m.CorpName},
-                               {"CEOName", m.CEOName},
-                               {"BizType", m.BizType},
-                               {"BizClass", m.BizClass},
-                               {"PostNum", m.PostNum},
-                               {"Addr1", m.Addr1},
-                               {"Addr2", m.Addr2},
-                               {"MemberName", m.MemberName},
-                               {"JuminNum", m.JuminNum},
-                               {"ID", m.ID},
-                               {"PWD", m.PWD},
-                               {"Grade", QStringLiteral("담당자")},
-                               {"TEL", m.TEL},
-                               {"HP", m.HP},
-                               {"Email", m.Email}});
+  return Simple("RegistCorp", CorpFields(corpNum, m) + QList<QPair<QString, QString>>{{"MemberName", m.MemberName},
+                                                                                     {"JuminNum", m.JuminNum},
+                                                                                     {"ID", m.ID},
+                                                                                     {"PWD", m.PWD},
+                                                                                     {"Grade", QStringLiteral("담당자")},
+                                                                                     {"TEL", m.TEL},
+                                                                                     {"HP", m.HP},
+                                                                                     {"Email", m.Email}});
 }
 
 BaroAnswer BaroService::UpdateCorpInfo(const QString& corpNum, const Member& m) {
-  return Simple("UpdateCorpInfo", {{"CorpNum", corpNum},
-                                   {"CorpName", m.CorpName},
-                                   {"CEOName", m.CEOName},
-                                   {"BizType", m.BizType},
-                                   {"BizClass", m.BizClass},
-                                   {"PostNum", m.PostNum},
-                                   {"Addr1", m.Addr1},
-                                   {"Addr2", m.Addr2}});
+  return Simple("UpdateCorpInfo", CorpFields(corpNum, m));
 }
 
 BaroAnswer BaroService::UpdateUserInfo(const QString& corpNum, const Member& m) {
