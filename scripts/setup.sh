@@ -14,7 +14,7 @@ PACKAGES=(
   libxlsxwriter-dev libfreexl-dev libexpat1-dev libjpeg-dev libicu-dev
   clang libclang-rt-14-dev
   fonts-nanum-coding fonts-nanum fontconfig
-  poppler-utils unzip zip python3 python3-pyftpdlib python3-aiosmtpd python3-openpyxl python3-dbfread
+  poppler-utils unzip zip python3 python3-pyftpdlib python3-aiosmtpd python3-openpyxl python3-dbfread python3-olefile
   xvfb xauth trayer openbox x11-utils
 )
 
