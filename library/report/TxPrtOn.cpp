@@ -346,6 +346,20 @@ void TxPrtOn::Emit(int y, int x, const QString& text, bool styled) {
   }
 }
 
+void TxPrtOn::PrintImage(const QImage& image) {
+  if (Target != QStringLiteral("PRT") || image.isNull()) return;
+  PlacedText placed;
+  placed.page = PageNo;
+  placed.row = -1;
+  placed.column = -1;
+  placed.text = QStringLiteral("[그림 %1x%2]").arg(image.width()).arg(image.height());
+  Record(placed);
+  if (!printer_ || !painter_) return;
+  const QRect area = painter_->viewport();
+  const QSize size = image.size().scaled(area.size(), Qt::KeepAspectRatio);
+  painter_->drawImage(QRect(QPoint(0, 0), size), image);
+}
+
 void TxPrtOn::NewPage() {
   ++PageNo;
   Row = 0;

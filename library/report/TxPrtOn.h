@@ -33,6 +33,7 @@
 #include "library/report/PrintSettings.h"
 #include "library/report/PrintTemplate.h"
 
+class QImage;
 class QPainter;
 class QPrinter;
 class QFile;
@@ -164,6 +165,10 @@ class TxPrtOn {
   // the report font for `fontName` at `fontSize` points; outside the
   // character grid (no page break, Row unchanged), no style runs.
   void PrintAtDots(int y, int x, const QString& text, const QString& fontName, int fontSize);
+  // Target "PRT" only: `image` fitted into the printable area (its shape
+  // kept) at its top left corner, outside the character grid. Recorded as
+  // the text "[그림 <width>x<height>]" at the printer position (0, 0).
+  void PrintImage(const QImage& image);
   void NewPage();
   int CurrentRow() const { return Row; }
 

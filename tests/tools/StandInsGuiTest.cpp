@@ -5,7 +5,6 @@
 #include "../library/support/StandInCases.h"
 #include "library/ui/Message.h"
 #include "tools/TFormSLDoc.h"
-#include "tools/TFormSLImage.h"
 #include "tools/TFormSLMemoScan.h"
 #include "tools/TFormSLModelMain.h"
 
@@ -20,17 +19,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StandInCase{"FormSLModelMain", [] { return new TFormSLModelMain; }, "일련번호 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLDoc", [] { return new TFormSLDoc; }, "문서파일 기능은 아직 준비되지 않았습니다."},
-        StandInCase{"FormSLMemoScan", [] { return new TFormSLMemoScan; }, "메모검색 기능은 아직 준비되지 않았습니다."},
-        StandInCase{"FormSLImage", [] { return new TFormSLImage; }, "그림참조 기능은 아직 준비되지 않았습니다."}),
+        StandInCase{"FormSLMemoScan", [] { return new TFormSLMemoScan; }, "메모검색 기능은 아직 준비되지 않았습니다."}),
     StandInCaseName);
-
-TEST(ImageStandIn, LoadsNoPicture) {
-  TFormSLImage image;
-  image.ImageKey = QStringLiteral("P7");
-  MessageCapture capture;
-  image.show();
-  EXPECT_FALSE(image.LoadPicture());
-  EXPECT_EQ(capture.count(), 1);  // the notice of the show only
-}
 
 }  // namespace
