@@ -16,6 +16,7 @@
 
 #include "callerid/TFormSLCallerMain.h"
 #include "companies/TFormCorpMain.h"
+#include "companies/data/CompanyTables.h"
 #include "customers/data/CustomerTables.h"
 #include "customers/windows/TFormANGuest.h"
 #include "library/data/Openers.h"
@@ -24,6 +25,7 @@
 #include "library/ui/Message.h"
 #include "platform/Paths.h"
 #include "tools/TFormSLFront.h"
+#include "tools/memo/MemoPad.h"
 
 TFormMainRingwatch* FormMainRingwatch = nullptr;
 
@@ -234,18 +236,21 @@ bool TFormMainRingwatch::RecordExists(const QString& number, const QString& kind
 
 QString TFormMainRingwatch::CallerMemoPath(const QString& number, const QString& kind) const {
   if (kind != QLatin1String("C")) return Customers::MemoPath(DataFolder, number);
-  return Paths::Join(Paths::Join(DataFolder, QStringLiteral("MEMO")),
-                     QStringLiteral("SLC-") + number.trimmed() + QStringLiteral(".TXT"));
+  return Companies::MemoPath(DataFolder, number);
 }
 
 void TFormMainRingwatch::LoadCallerMemo(QPlainTextEdit* memo, const QString& number, const QString& kind) {
+  if (number.trimmed().isEmpty()) {
+    memo->clear();  // an unknown caller has no pad
+    return;
+  }
   xLoadMemo(memo, CallerMemoPath(number, kind));
 }
 
 bool TFormMainRingwatch::SaveCallerMemo(QPlainTextEdit* memo, const QString& number, const QString& kind) {
+  if (number.trimmed().isEmpty()) return false;  // never a pad without owner ("ANM-.TXT")
   QString error;
-  const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
-  if (xSaveLines(lines, CallerMemoPath(number, kind), &error)) return true;
+  if (xSaveMemoPad(memo->toPlainText(), CallerMemoPath(number, kind), &error)) return true;
   xMessage(error);
   return false;
 }

@@ -69,7 +69,9 @@ class TFormMainRingwatch : public QWidget {
   bool StartNewCompany(const QString& phone, const QString& text, const QString& callSerial);
   bool StartConsultation(const QString& customerNo, const QString& info, const QString& phone);
   bool RecordExists(const QString& number, const QString& kind);
-  // <data folder>/MEMO/ANM-<no>.TXT, or SLC-<no>.TXT for kind "C".
+  // <data folder>/MEMO/ANM-<no>.TXT, or SLC-<no>.TXT for kind "C". A blank
+  // number (an unknown caller) loads an empty memo and saves nothing; a
+  // save of a blank memo empties an existing pad and makes no new one.
   QString CallerMemoPath(const QString& number, const QString& kind) const;
   void LoadCallerMemo(QPlainTextEdit* memo, const QString& number, const QString& kind);
   bool SaveCallerMemo(QPlainTextEdit* memo, const QString& number, const QString& kind);

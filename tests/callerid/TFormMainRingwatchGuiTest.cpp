@@ -4,6 +4,8 @@
 #include "callerid/TFormMainRingwatch.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -130,6 +132,27 @@ TEST(TFormMainRingwatch, CallerMemoFilesOfCustomersAndCompanies) {
   memo.setPlainText("x");
   host.LoadCallerMemo(&memo, CallerFixture::Number(8), "P");  // no file: empty
   EXPECT_TRUE(memo.toPlainText().isEmpty());
+}
+
+TEST(TFormMainRingwatch, CallerMemoOfAnUnknownCallerIsNeverSavedAndABlankSaveEmptiesThePad) {
+  TempDataFolder data;
+  TFormMainRingwatch host;
+  host.DataFolder = data.data();
+  QPlainTextEdit memo;
+  memo.setPlainText(QStringLiteral("모르는 사람"));
+  EXPECT_FALSE(host.SaveCallerMemo(&memo, QStringLiteral("          "), "P"));
+  EXPECT_FALSE(QFileInfo::exists(data.dataFile("MEMO/ANM-.TXT")));
+  host.LoadCallerMemo(&memo, QString(), "P");
+  EXPECT_TRUE(memo.toPlainText().isEmpty());
+
+  memo.setPlainText(QStringLiteral("지난 메모"));
+  ASSERT_TRUE(host.SaveCallerMemo(&memo, CallerFixture::Number(7), "P"));
+  memo.setPlainText(QStringLiteral("  \n"));
+  ASSERT_TRUE(host.SaveCallerMemo(&memo, CallerFixture::Number(7), "P"));
+  EXPECT_EQ(QFileInfo(data.dataFile("MEMO/ANM-7.TXT")).size(), 0);
+  memo.setPlainText(QStringLiteral("  "));
+  ASSERT_TRUE(host.SaveCallerMemo(&memo, CallerFixture::Number(8), "C"));  // nothing to keep: no file
+  EXPECT_FALSE(QFileInfo::exists(data.dataFile("MEMO/SLC-8.TXT")));
 }
 
 }  // namespace

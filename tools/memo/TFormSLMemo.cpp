@@ -1,5 +1,6 @@
 #include "tools/memo/TFormSLMemo.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -8,21 +9,37 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "library/settings/Folders.h"
+#include "library/settings/IniFile.h"
 #include "library/ui/Message.h"
+#include "library/ui/WindowState.h"
 #include "tools/memo/MemoPad.h"
+
+namespace {
+
+constexpr int kViewWidth = 723;
+
+IniFile SettingsFile() { return IniFile(xLocalSettingsFile(QStringLiteral("SLMemo.INI"))); }
+
+}  // namespace
 
 TFormSLMemo::TFormSLMemo(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormSLMemo"));
-  setWindowTitle(QStringLiteral(" 메모장"));
+  setWindowTitle(QStringLiteral(" 메 모 장"));
   memo_ = new QPlainTextEdit(this);
   memo_->setObjectName(QStringLiteral("MemoText"));
   memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  save_ = new QPushButton(QStringLiteral("저장[F12]"), this);
+  save_ = new QPushButton(QStringLiteral("  자료저장[F12]"), this);
   save_->setObjectName(QStringLiteral("BitBtnSave"));
-  close_ = new QPushButton(QStringLiteral("닫기[Esc]"), this);
+  close_ = new QPushButton(QStringLiteral(" 저장취소[Esc]"), this);
   close_->setObjectName(QStringLiteral("BitBtnClose"));
   save_->setAutoDefault(false);
   close_->setAutoDefault(false);
+
+  view_ = new QCheckBox(QStringLiteral("앱페이지에서 보여지는 상태"), this);
+  view_->setObjectName(QStringLiteral("CheckBoxView"));
+  view_->setFocusPolicy(Qt::NoFocus);
+  connect(view_, &QCheckBox::clicked, this, &TFormSLMemo::ApplyView);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -30,8 +47,9 @@ TFormSLMemo::TFormSLMemo(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(close_);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(memo_, 1);
+  layout->addWidget(view_);
   layout->addLayout(buttons);
-  resize(460, 420);
+  resize(kViewWidth, 420);
 
   connect(save_, &QPushButton::clicked, this, [this] {
     if (Save()) done(1);
@@ -63,22 +81,42 @@ void TFormSLMemo::showEvent(QShowEvent* event) {
 
 void TFormSLMemo::load() {
   loaded_ = true;
-  if (MemoFontSize > 0) {
-    QFont font = memo_->font();
-    font.setPointSize(MemoFontSize);
-    memo_->setFont(font);
-  }
-  if (MemoWidth > 0) {
-    memo_->setMinimumWidth(MemoWidth);
-    memo_->setMaximumWidth(MemoWidth);
-    adjustSize();
-  }
+  xApplyFormColor(this, xReadColor());
+  xEnsureLocalSettingsFolder();
+  view_->setChecked(SettingsFile().readString(QStringLiteral("SET"), QStringLiteral("SYNC"), QStringLiteral("Y")) ==
+                    QLatin1String("Y"));
   const MemoPadText text = xOpenMemoPad(MemoFileName, CursorAtTop);
   memo_->setPlainText(text.lines.join(QLatin1Char('\n')));
   QTextCursor cursor(memo_->document()->findBlockByNumber(text.caretLine));
   memo_->setTextCursor(cursor);
   memo_->document()->setModified(false);
   memo_->setFocus();
+  ApplyView();
+  xReadPosition(this, QStringLiteral("SLMemo"), 260, 300, 0);
+}
+
+void TFormSLMemo::ApplyView() {
+  if (view_->isChecked()) {
+    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    resize(kViewWidth, height());
+    return;
+  }
+  memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  if (MemoWidth != 0) resize(MemoWidth + 25, height());
+  if (MemoFontSize != 0) {
+    QFont font = memo_->font();
+    font.setPointSize(MemoFontSize);
+    memo_->setFont(font);
+  }
+}
+
+void TFormSLMemo::done(int result) {
+  xEnsureLocalSettingsFolder();
+  SettingsFile().writeString(QStringLiteral("SET"), QStringLiteral("SYNC"),
+                             view_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+  const QPoint corner = xKeptCorner(this);
+  xWritePosition(this, QStringLiteral("SLMemo"), corner.y(), corner.x());
+  QDialog::done(result);
 }
 
 bool TFormSLMemo::Save() {

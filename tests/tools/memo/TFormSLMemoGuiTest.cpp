@@ -1,5 +1,6 @@
 #include "tools/memo/TFormSLMemo.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -7,8 +8,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
+#include "../../library/support/TempProgramFolder.h"
+#include "library/settings/IniFile.h"
 #include "library/text/Cp949.h"
 #include "library/ui/Message.h"
 
@@ -27,10 +32,18 @@ class MemoWindow : public ::testing::Test {
     f.open(QIODevice::ReadOnly);
     return Cp949::Decode(f.readAll());
   }
+  void setSync(const char* value) {
+    program.write(QStringLiteral("LOG/SLMemo.INI"), QStringLiteral("[SET]\nSYNC=") + QLatin1String(value) + "\n");
+  }
+  QString sync() const {
+    return IniFile(program.file(QStringLiteral("LOG/SLMemo.INI"))).readString(QStringLiteral("SET"), QStringLiteral("SYNC"));
+  }
+  TempProgramFolder program;
   QTemporaryDir dir;
 };
 
 TEST_F(MemoWindow, F12SavesTheTypedNoteAtTheTop) {
+  setSync("N");  // the caller's font size applies
   TFormSLMemo memo;
   memo.MemoFileName = file();
   memo.CursorAtTop = true;
@@ -82,6 +95,81 @@ TEST_F(MemoWindow, FailedSaveKeepsTheWindowOpenWithTheText) {
   EXPECT_TRUE(memo.isVisible());
   EXPECT_TRUE(edit->toPlainText().contains(QString::fromUtf8("\U0001F600")));
   EXPECT_EQ(text(), QString::fromUtf8("지난 메모\r\n"));
+}
+
+TEST_F(MemoWindow, ViewOptionSetsWidthAndWrapAsTheCallersBox) {
+  struct Case {
+    const char* sync;
+    int memoWidth;
+    bool ticked;
+    int width;
+    QPlainTextEdit::LineWrapMode wrap;
+  } cases[] = {
+      {nullptr, 500, true, 723, QPlainTextEdit::NoWrap},  // no setting: ticked
+      {"Y", 500, true, 723, QPlainTextEdit::NoWrap},
+      {"N", 500, false, 525, QPlainTextEdit::WidgetWidth},
+      {"n", 300, false, 325, QPlainTextEdit::WidgetWidth},  // only "Y" ticks
+  };
+  for (const Case& c : cases) {
+    if (c.sync) setSync(c.sync);
+    else QFile::remove(program.file(QStringLiteral("LOG/SLMemo.INI")));
+    TFormSLMemo memo;
+    memo.MemoFileName = file();
+    memo.MemoWidth = c.memoWidth;
+    memo.show();
+    EXPECT_EQ(memo.ViewOption()->isChecked(), c.ticked) << c.sync;
+    EXPECT_EQ(memo.width(), c.width) << c.sync;
+    EXPECT_EQ(memo.Memo()->lineWrapMode(), c.wrap) << c.sync;
+    memo.close();
+  }
+}
+
+TEST_F(MemoWindow, UntickingWrapsAndTakesTheCallersWidth) {
+  TFormSLMemo memo;
+  memo.MemoFileName = file();
+  memo.MemoWidth = 500;
+  memo.MemoFontSize = 15;
+  memo.show();
+  ASSERT_TRUE(memo.ViewOption()->isChecked());
+  EXPECT_EQ(memo.width(), 723);
+  memo.ViewOption()->click();
+  EXPECT_EQ(memo.width(), 525);
+  EXPECT_EQ(memo.Memo()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(memo.Memo()->font().pointSize(), 15);
+}
+
+TEST_F(MemoWindow, ViewOptionChosenIsKeptWhicheverWayTheWindowCloses) {
+  const std::function<void(TFormSLMemo&)> closers[] = {
+      [](TFormSLMemo& m) { QTest::keyClick(&m, Qt::Key_Escape); },
+      [](TFormSLMemo& m) { QTest::keyClick(&m, Qt::Key_F12); },
+      [](TFormSLMemo& m) { m.close(); },
+  };
+  bool ticked = true;
+  for (const auto& close : closers) {
+    TFormSLMemo memo;
+    memo.MemoFileName = file();
+    memo.show();
+    EXPECT_EQ(memo.ViewOption()->isChecked(), ticked);
+    memo.ViewOption()->click();
+    ticked = !ticked;
+    close(memo);
+    EXPECT_FALSE(memo.isVisible());
+    EXPECT_EQ(sync(), ticked ? QStringLiteral("Y") : QStringLiteral("N"));
+  }
+  EXPECT_EQ(IniFile(program.file(QStringLiteral("LOG/SLPOSITION.INI"))).keys(QStringLiteral("SLMemo")).isEmpty(), false);
+}
+
+TEST_F(MemoWindow, BlankSaveEmptiesTheFileSoTheOldTextDoesNotComeBack) {
+  TFormSLMemo memo;
+  memo.MemoFileName = file();
+  memo.show();
+  memo.Memo()->selectAll();
+  memo.Memo()->insertPlainText(QStringLiteral("   "));
+  QTest::keyClick(&memo, Qt::Key_F12);
+  EXPECT_EQ(memo.result(), 1);
+  QFile f(file());
+  ASSERT_TRUE(f.exists());
+  EXPECT_EQ(f.size(), 0);
 }
 
 }  // namespace
