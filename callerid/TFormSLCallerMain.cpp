@@ -534,6 +534,12 @@ void TFormSLCallerMain::FillBig(const QString& phone, const QString& address, co
   big_->OnNewRecord = set_.on(QStringLiteral("COPON")) && OnNewCompany ? OnNewCompany : OnNewCustomer;
   big_->OnLoadMemo = OnLoadMemo;
   big_->OnSaveMemo = OnSaveMemo;
+  // A memo saved there shows here when this pane holds the same pad.
+  big_->OnMemoSaved = [this](const QString& number, const QString& kind, const QString& text) {
+    if (memoPending_ || memoOwner_ != number || memoKind_ != kind) return;
+    memoCall_->setPlainText(text);
+    memoCall_->document()->setModified(false);
+  };
 }
 
 void TFormSLCallerMain::FillQuestion(const QString& text, const QString& callerNo, const QString& kind,

@@ -273,8 +273,8 @@ TEST(TFormSLCallerMain, LargeDisplayIsFilledAndShown) {
   EXPECT_EQ(w.window->Big()->Phone, "02  -1234-5678");
   EXPECT_TRUE(w.window->Big()->MemoAtTop);
   EXPECT_TRUE(bool(w.window->Big()->OnNewRecord));
-  // The stand-in says that it is not available yet, once per call.
-  EXPECT_EQ(w.capture.count(), 2);
+  EXPECT_TRUE(w.window->Big()->isVisible());
+  EXPECT_EQ(w.capture.count(), 0);
 }
 
 TEST(TFormSLCallerMain, EnterAndDoubleClickOpenTheRow) {
