@@ -14,11 +14,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBlock>
+#include <QTextOption>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "library/settings/Folders.h"
+#include "library/ui/Buttons.h"
 #include "library/text/TextFill.h"
 #include "library/ui/Message.h"
 #include "library/ui/WindowState.h"
@@ -47,11 +49,8 @@ void SetBase(QWidget* w, const QColor& color) {
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& hint = QString()) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  b->setAutoDefault(false);
+  QPushButton* b = xButton(parent, QLatin1String(name), caption, hint);
   b->setFocusPolicy(Qt::NoFocus);
-  if (!hint.isEmpty()) b->setToolTip(hint);
   return b;
 }
 
@@ -90,6 +89,9 @@ TFormSLCallerBig::TFormSLCallerBig(QWidget* parent) : QWidget(parent, Qt::Window
   center_->setLineWrapMode(QTextEdit::NoWrap);
   center_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   center_->setContextMenuPolicy(Qt::PreventContextMenu);
+  QTextOption centred(Qt::AlignHCenter);
+  centred.setWrapMode(QTextOption::NoWrap);
+  center_->document()->setDefaultTextOption(centred);
   center_->installEventFilter(this);
   center_->viewport()->installEventFilter(this);
   QPalette cp = center_->palette();
@@ -171,7 +173,6 @@ TFormSLCallerBig::TFormSLCallerBig(QWidget* parent) : QWidget(parent, Qt::Window
   ChooseFont = [this](QString* name, int* size, const QString& sample) { return RunFontDialog(this, name, size, sample); };
   ResetPictureButtons();
   SetMemoView();
-  held_ = picture::BlankImage();
   LayOut();
 }
 
@@ -257,7 +258,6 @@ void TFormSLCallerBig::ShowCaller(const QString& title, const QString& info) {
   title_ = title;
   callerText_ = info;
   if (!isVisible()) show();
-  centerCaller_ = title.trimmed() + QLatin1Char('\n') + big_display::CallerName(info);
   callerInfo_ = big_display::CallerInfo(info);
   ShowCallerText();
   ShowPicture();
@@ -278,12 +278,6 @@ void TFormSLCallerBig::ShowCallerText() {
   const QString text =
       big_display::CenterText(first, name, info_->isChecked(), callerInfo_, address_->isChecked(), Address);
   center_->setPlainText(text);
-  for (QTextBlock b = center_->document()->begin(); b.isValid(); b = b.next()) {
-    QTextCursor c(b);
-    QTextBlockFormat f = c.blockFormat();
-    f.setAlignment(Qt::AlignHCenter);
-    c.setBlockFormat(f);
-  }
   memo_->clear();
   if (OnLoadMemo) OnLoadMemo(memo_, CallerNo, CallerKind);
   memo_->document()->setModified(false);
@@ -370,46 +364,35 @@ void TFormSLCallerBig::ShowPicture() {
   ResetPictureButtons();
   // The pane always belongs to the caller shown.
   choice_ = big_display::ChoosePicture(data, CallerNo, CallerKind);
-  held_ = picture::BlankImage();
-  fileBytes_.clear();
-  foreign_ = false;
-  edited_ = false;
   pictureNote_->hide();
   view_->setImage(QImage());
-  if (choice_.file.isEmpty()) return;
-  const picture::FileRead read = picture::ReadFile(choice_.file);
-  switch (read.found) {
-    case picture::Found::kNoFile:
-      return;
-    case picture::Found::kPicture:
-      held_ = read.image;
-      fileBytes_ = read.bytes;
-      view_->setImage(held_);
-      stretch_->setChecked(picture::ReadStretch(data, choice_.key, false));
-      view_->setStretch(stretch_->isChecked());
-      return;
-    case picture::Found::kForeign:
-    case picture::Found::kDamaged:
-      foreign_ = true;
-      held_ = QImage();
-      pictureNote_->setText(read.error);
-      pictureNote_->setVisible(pictureHeight_ > 0);
-      return;
+  stretch_->setChecked(!choice_.key.isEmpty() && picture::ReadStretch(data, choice_.key, false));
+  view_->setStretch(stretch_->isChecked());
+  if (choice_.file.isEmpty()) {
+    held_.Clear();
+    return;
+  }
+  const picture::FileRead read = held_.Load(choice_.file);
+  if (read.found == picture::Found::kPicture) {
+    view_->setImage(held_.image());
+  } else if (held_.foreign()) {
+    pictureNote_->setText(read.error);
+    pictureNote_->setVisible(pictureHeight_ > 0);
   }
 }
 
 bool TFormSLCallerBig::EditPicture() {
-  if (choice_.file.isEmpty()) {
+  if (held_.file().isEmpty()) {
     xMessage(QStringLiteral("고객번호가 없는 발신자의 그림은 편집할 수 없습니다."));
     return false;
   }
-  if (foreign_) {
+  if (held_.foreign()) {
     xMessage(QStringLiteral("이 그림 파일은 여기서 편집할 수 없습니다."));
     return false;
   }
-  view_->setImage(held_);
+  view_->setImage(held_.image());
   QString error;
-  if (!editing_->Start(held_, QFileInfo(choice_.file).completeBaseName(), &error)) {
+  if (!editing_->Start(held_.image(), QFileInfo(held_.file()).completeBaseName(), &error)) {
     xMessage(error);
     return false;
   }
@@ -419,24 +402,18 @@ bool TFormSLCallerBig::EditPicture() {
 }
 
 void TFormSLCallerBig::TakeEdit(const QImage& image) {
-  if (foreign_ || choice_.file.isEmpty()) return;
-  held_ = image;
-  edited_ = true;
-  view_->setImage(held_);
+  if (held_.TakeEdit(image)) view_->setImage(held_.image());
 }
 
 bool TFormSLCallerBig::SavePicture() {
-  if (!picSave_->isEnabled() || choice_.file.isEmpty() || foreign_) return false;
+  if (!picSave_->isEnabled() || !held_.writable()) return false;
   QImage image;
   if (editing_->Poll(&image)) TakeEdit(image);
-  const QByteArray bytes = edited_ || fileBytes_.isEmpty() ? picture::PictureBytes(held_) : fileBytes_;
   QString error;
-  if (!picture::WriteFile(choice_.file, bytes, &error)) {
+  if (!held_.Save(&error)) {
     xMessage(error);
     return false;
   }
-  fileBytes_ = bytes;
-  edited_ = false;
   editing_->Stop();
   ResetPictureButtons();
   return true;

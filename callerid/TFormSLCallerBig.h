@@ -42,6 +42,7 @@
 
 #include "callerid/logic/BigDisplay.h"
 #include "callerid/logic/CallRecorder.h"
+#include "tools/picture/PictureFile.h"
 
 class PictureEditing;
 class PictureView;
@@ -114,7 +115,7 @@ class TFormSLCallerBig : public QWidget {
   QTimer* ClockTimer() const { return timer_; }
   bool MemoEditing() const { return memoEditing_; }
   // The picture file chosen for the caller shown (empty: none).
-  QString PictureFile() const { return choice_.file; }
+  QString PictureFile() const { return held_.file(); }
   QString PictureKey() const { return choice_.key; }
   QString PictureMessage() const;
   int RightPaneWidth() const { return rightWidth_; }
@@ -163,12 +164,9 @@ class TFormSLCallerBig : public QWidget {
   PictureEditing* editing_;
 
   QString title_, callerText_;
-  QString centerCaller_, callerInfo_;
+  QString callerInfo_;
   big_display::PictureChoice choice_;
-  QImage held_;           // the caller's picture (or the blank one to draw on)
-  QByteArray fileBytes_;  // the file as read, written back unless edited
-  bool foreign_ = false;
-  bool edited_ = false;
+  picture::Held held_;  // the caller's picture (or the blank one to draw on)
   bool memoEditing_ = false;
   int rightWidth_ = 521, pictureHeight_ = 0, clockHeight_ = 0;
 };

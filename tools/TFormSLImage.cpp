@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "library/settings/Folders.h"
+#include "library/ui/Buttons.h"
 #include "library/ui/Message.h"
 #include "library/ui/WindowState.h"
 #include "tools/picture/PictureEditing.h"
@@ -22,11 +23,8 @@ TFormSLImage* FormSLImage = nullptr;
 namespace {
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& hint = QString()) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  b->setAutoDefault(false);
+  QPushButton* b = xButton(parent, QLatin1String(name), caption, hint);
   b->setFocusPolicy(Qt::NoFocus);
-  if (!hint.isEmpty()) b->setToolTip(hint);
   return b;
 }
 
@@ -93,7 +91,7 @@ bool TFormSLImage::LoadPicture() {
   address_->setText(OwnerAddress1.trimmed() + QLatin1Char(' ') + OwnerAddress2.trimmed());
   const QString key = ImageKey.trimmed();
   const QString file = picture::FilePath(data, key);
-  if (loading_ && key == key_ && file == file_) {
+  if (loading_ && key == key_ && file == held_.file()) {
     loading_ = false;
     return view_->hasImage();
   }
@@ -102,44 +100,25 @@ bool TFormSLImage::LoadPicture() {
   // this owner's file.
   editing_->Stop();
   key_ = key;
-  file_ = file;
-  edited_ = false;
-  foreign_ = false;
-  fileBytes_.clear();
   stretch_->setChecked(picture::ReadStretch(data, key, true));
   view_->setStretch(stretch_->isChecked());
-  const picture::FileRead read = picture::ReadFile(file);
-  switch (read.found) {
-    case picture::Found::kNoFile:
-      view_->setImage(picture::BlankImage());
-      return true;
-    case picture::Found::kPicture:
-      fileBytes_ = read.bytes;
-      view_->setImage(read.image);
-      return true;
-    case picture::Found::kForeign:
-    case picture::Found::kDamaged:
-      foreign_ = true;
-      view_->setImage(QImage());
-      xMessage(read.error);
-      return false;
-  }
-  return false;
+  const picture::FileRead read = held_.Load(file);
+  view_->setImage(held_.image());
+  if (held_.foreign()) xMessage(read.error);
+  return !held_.foreign();
 }
 
 void TFormSLImage::TakeEdit(const QImage& image) {
-  if (foreign_) return;
-  view_->setImage(image);
-  edited_ = true;
+  if (held_.TakeEdit(image)) view_->setImage(held_.image());
 }
 
 bool TFormSLImage::EditPicture() {
-  if (foreign_ || !view_->hasImage()) {
+  if (!held_.writable()) {
     xMessage(QStringLiteral("이 그림 파일은 여기서 편집할 수 없습니다."));
     return false;
   }
   QString error;
-  if (!editing_->Start(view_->image(), QStringLiteral("M") + key_, &error)) {
+  if (!editing_->Start(held_.image(), QStringLiteral("M") + key_, &error)) {
     xMessage(error);
     return false;
   }
@@ -153,15 +132,10 @@ bool TFormSLImage::Save() {
   QImage image;
   if (editing_->Poll(&image)) TakeEdit(image);
   const QString data = xDataPath();
-  if (!foreign_ && !file_.isEmpty()) {
-    const QByteArray bytes = edited_ || fileBytes_.isEmpty() ? picture::PictureBytes(view_->image()) : fileBytes_;
-    QString error;
-    if (!picture::WriteFile(file_, bytes, &error)) {
-      xMessage(error);
-      return false;
-    }
-    fileBytes_ = bytes;
-    edited_ = false;
+  QString error;
+  if (held_.writable() && !held_.Save(&error)) {
+    xMessage(error);
+    return false;
   }
   if (!key_.isEmpty()) {
     QString error;

@@ -26,6 +26,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "tools/picture/PictureFile.h"
+
 class PictureEditing;
 class PictureView;
 class QCheckBox;
@@ -54,10 +56,10 @@ class TFormSLImage : public QWidget {
   bool PrintPicture();
 
   // The file the picture was loaded from and a save writes.
-  QString PictureFile() const { return file_; }
+  QString PictureFile() const { return held_.file(); }
   PictureView* View() const { return view_; }
   PictureEditing* Editing() const { return editing_; }
-  bool Edited() const { return edited_; }
+  bool Edited() const { return held_.edited(); }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -76,10 +78,8 @@ class TFormSLImage : public QWidget {
   QPushButton* save_;
   QPushButton* cancel_;
   PictureEditing* editing_;
-  QString file_, key_;
-  QByteArray fileBytes_;  // the file as read, written back unless edited
-  bool foreign_ = false;  // a file that is never rewritten here
-  bool edited_ = false;
+  picture::Held held_;
+  QString key_;
   bool loading_ = false;
 };
 

@@ -17,6 +17,7 @@
 #include "messaging/TFormSLMailSend.h"
 #include "shell/ShellServices.h"
 #include "tools/TFormSLFront.h"
+#include "tools/TFormSLImage.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ int main(int argc, char* argv[]) {
   FormSLFront = front.get();
   auto mail = std::make_unique<TFormSLMailSend>();
   FormSLMailSend = mail.get();
+  auto image = std::make_unique<TFormSLImage>();
+  FormSLImage = image.get();
   // The text-message send windows (the owner alert and the call window's
   // text button send through them).
   auto msoft = std::make_unique<TFormSLSmsMSoftCall>();
@@ -80,6 +83,7 @@ int main(int argc, char* argv[]) {
   FormSLSmsSuremCall = nullptr;
   FormSLSmsNamooCall = nullptr;
   FormSLSmsMSoftCall = nullptr;
+  FormSLImage = nullptr;
   FormSLMailSend = nullptr;
   FormSLFront = nullptr;
   FormCorpMain = nullptr;

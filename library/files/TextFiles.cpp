@@ -24,6 +24,10 @@ bool xSaveLines(const QStringList& lines, const QString& fileName, QString* erro
     bytes += Cp949::Encode(line);
     bytes += "\r\n";
   }
+  return xSaveBytes(bytes, fileName, error);
+}
+
+bool xSaveBytes(const QByteArray& bytes, const QString& fileName, QString* error) {
   const QString path = Paths::Resolve(Paths::Native(fileName));
   const QString folder = QFileInfo(path).absolutePath();
   if (!QDir().mkpath(folder)) {

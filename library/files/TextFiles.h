@@ -16,6 +16,11 @@ class QPlainTextEdit;
 // CP949 (the file is not touched) or the file cannot be written.
 bool xSaveLines(const QStringList& lines, const QString& fileName, QString* error = nullptr);
 
+// Writes `bytes` as the whole file (temporary file, then rename), creating
+// its folder when missing. False, with *error set to one Korean sentence,
+// when it cannot be written; the old file is then left as it was.
+bool xSaveBytes(const QByteArray& bytes, const QString& fileName, QString* error = nullptr);
+
 // The lines of the file (CR LF, CR or LF ends a line; a final line end adds
 // no empty line); *exists false and no lines when there is no such file.
 QStringList xReadLines(const QString& fileName, bool* exists = nullptr);

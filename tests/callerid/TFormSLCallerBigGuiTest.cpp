@@ -190,6 +190,8 @@ TEST_F(BigDisplay, OlderPictureFileShowsWithItsModeAndTheNextCallerNeverKeepsIt)
 
   caller(QStringLiteral("13"));  // no file
   EXPECT_FALSE(big.Picture()->hasImage());
+  EXPECT_FALSE(box("CheckBoxStretch")->isChecked());  // no entry: clipped
+  EXPECT_FALSE(big.Picture()->stretch());
   EXPECT_EQ(big.PictureFile(), image(QStringLiteral("MP13.OLE")));
   QTest::keyClick(&big, Qt::Key_F10);  // without an edit: nothing written
   EXPECT_FALSE(QFile::exists(image(QStringLiteral("MP13.OLE"))));

@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include "library/files/CompoundFile.h"
+#include "library/files/TextFiles.h"
 #include "library/settings/IniFile.h"
 #include "platform/Paths.h"
 
@@ -185,18 +185,7 @@ QImage BlankImage() {
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes, QString* error) {
-  const QString target = Paths::Resolve(Paths::Native(path));
-  const QString folder = QFileInfo(target).absolutePath();
-  if (!QDir().mkpath(folder)) {
-    if (error) *error = QStringLiteral("폴더를 만들 수 없습니다: %1").arg(folder);
-    return false;
-  }
-  QSaveFile file(target);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = QStringLiteral("그림 파일을 저장할 수 없습니다: %1 (%2)").arg(target, file.errorString());
-    return false;
-  }
-  return true;
+  return xSaveBytes(bytes, path, error);
 }
 
 QString ImageFolder(const QString& dataFolder, bool create) {
@@ -223,6 +212,53 @@ bool WriteStretch(const QString& dataFolder, const QString& key, bool stretch, Q
   ImageFolder(dataFolder, true);
   return StatFile(dataFolder).writeString(QStringLiteral("STAT"), key.trimmed(),
                                           stretch ? QStringLiteral("S") : QStringLiteral("C"), error);
+}
+
+FileRead Held::Load(const QString& file) {
+  file_ = file;
+  edited_ = false;
+  foreign_ = false;
+  bytes_.clear();
+  FileRead read = ReadFile(file);
+  switch (read.found) {
+    case Found::kNoFile:
+      image_ = BlankImage();
+      break;
+    case Found::kPicture:
+      image_ = read.image;
+      bytes_ = read.bytes;
+      break;
+    case Found::kForeign:
+    case Found::kDamaged:
+      image_ = QImage();
+      foreign_ = true;
+      break;
+  }
+  return read;
+}
+
+void Held::Clear() {
+  file_.clear();
+  image_ = QImage();
+  bytes_.clear();
+  foreign_ = false;
+  edited_ = false;
+}
+
+bool Held::TakeEdit(const QImage& image) {
+  if (!writable() || image.isNull()) return false;
+  image_ = image;
+  edited_ = true;
+  return true;
+}
+
+bool Held::Save(QString* error) {
+  if (!writable()) return false;
+  const QByteArray bytes = edited_ || bytes_.isEmpty() ? PictureBytes(image_) : bytes_;
+  if (!WriteFile(file_, bytes, error)) return false;
+  bytes_ = bytes;
+  edited_ = false;
+  return true;
 }
 
 }  // namespace picture

@@ -73,4 +73,37 @@ QString ImageFolder(const QString& dataFolder, bool create);
 bool ReadStretch(const QString& dataFolder, const QString& key, bool missing);
 bool WriteStretch(const QString& dataFolder, const QString& key, bool stretch, QString* error = nullptr);
 
+// The picture a window holds for one owner's file: read from it, replaced
+// by the editor's saves, written back to that file only.
+class Held {
+ public:
+  // Reads `file`. A paint picture is held with the file's bytes; without
+  // a file the blank picture is held (a save creates the file); a foreign
+  // or damaged file holds no picture and is never written.
+  FileRead Load(const QString& file);
+  // Holds nothing for no file (a caller without number).
+  void Clear();
+
+  const QString& file() const { return file_; }
+  const QImage& image() const { return image_; }
+  bool foreign() const { return foreign_; }
+  bool edited() const { return edited_; }
+  // True when there is a file to write (not foreign, a file chosen).
+  bool writable() const { return !foreign_ && !file_.isEmpty(); }
+
+  // The editor's picture replaces the held one (ignored unless writable).
+  bool TakeEdit(const QImage& image);
+  // Writes the file: its own bytes when nothing was edited (a file made by
+  // Windows stays byte for byte), else the picture. False with *error set;
+  // false without error when not writable.
+  bool Save(QString* error);
+
+ private:
+  QString file_;
+  QImage image_;
+  QByteArray bytes_;
+  bool foreign_ = false;
+  bool edited_ = false;
+};
+
 }  // namespace picture
