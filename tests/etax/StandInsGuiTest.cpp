@@ -6,7 +6,6 @@
 #include "etax/TFormSLECashPrint.h"
 #include "etax/TFormSLECashSet.h"
 #include "etax/TFormSLECashKT.h"
-#include "etax/TFormSLTaxBaro.h"
 #include "etax/TFormSLPrt3SQuick.h"
 #include "library/ui/Message.h"
 
@@ -19,8 +18,6 @@ TEST_P(EtaxStandIn, ShowingSaysNotAvailableAndStaysHidden) { ExpectStandIn(GetPa
 INSTANTIATE_TEST_SUITE_P(
     Windows, EtaxStandIn,
     ::testing::Values(
-        StandInCase{"FormSLTaxBaro", [] { return new TFormSLTaxBaro; },
-                    "전자세금계산서 회원가입 및 전송 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLECashKT", [] { return new TFormSLECashKT; },
                     "현금영수증 가맹점등록 및 승인 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLECashPrint", [] { return new TFormSLECashPrint; },

@@ -327,6 +327,11 @@ TEST_F(ExchangeTest, TheStatementArrivesByFtpUnderTheKeyByteForByte) {
   ASSERT_TRUE(EtaxMembers::Save(folder_.data(), m, false));
   EXPECT_FALSE(exchange.UploadStatement(Read(doc), "vnFTP2", &error));
   EXPECT_FALSE(error.isEmpty());
+  // The FTP server stopped.
+  EtaxPeer stopped(folder_, test_peers::ClosedPort());
+  error.clear();
+  EXPECT_FALSE(exchange.UploadStatement(Read(doc), "vnFTP3", &error));
+  EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(EtaxMemberSettings, ThePasswordStaysOnThisPcReadableByItsOwnerAlone) {
