@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include "../../library/support/TempDataFolder.h"
+#include "../TaxRecords.h"
 #include "etax/logic/TaxPrintDoc.h"
 #include "etax/logic/TaxSettings.h"
 #include "etax/logic/TaxStatement.h"
@@ -41,31 +42,13 @@ class TaxPrintFixture : public ::testing::Test {
   // its lines.
   void AddDocument(const std::vector<Line>& lines, qint64 supply = 0, qint64 vat = 0,
                    const QString& number = "1000-00001") {
-    ASSERT_TRUE(tax_.appendBlank().ok);
-    tax_.setText("SLTAX01", number);
-    tax_.setText("SLTAX02", "2026.12.01");
-    tax_.setText("SLTAX04", "123-45-67890");
-    tax_.setText("SLTAX05", U8("한빛상사"));
-    tax_.setText("SLTAX06", U8("김대표"));
-    tax_.setText("SLTAX21", U8("청구"));
-    tax_.setInteger("SLTAX13", supply);
-    tax_.setInteger("SLTAX14", vat);
-    ASSERT_TRUE(tax_.unlockRecord().ok && tax_.commit().ok);
-    for (const Line& l : lines) {
-      ASSERT_TRUE(lines_.appendBlank().ok);
-      lines_.setText("SLTAXB01", number);
-      lines_.setText("SLTAXB02", QString(l.at));
-      lines_.setText("SLTAXB03", l.date);
-      lines_.setText("SLTAXB04", U8(l.item));
-      lines_.setText("SLTAXB05", U8(l.spec));
-      lines_.setInteger("SLTAXB06", l.price);
-      lines_.setInteger("SLTAXB07", l.quantity);
-      lines_.setInteger("SLTAXB08", l.supply);
-      lines_.setText("SLTAXB09", l.included ? "Y" : "N");
-      lines_.setInteger("SLTAXB10", l.vat);
-      lines_.setText("SLTAXB11", "EA");
-      ASSERT_TRUE(lines_.unlockRecord().ok && lines_.commit().ok);
-    }
+    taxtest::PutHeader(tax_, number, U8("청구"), [&](Dataset& t) {
+      t.setInteger("SLTAX13", supply);
+      t.setInteger("SLTAX14", vat);
+    });
+    for (const Line& l : lines)
+      taxtest::PutLine(lines_, number, {l.at, U8(l.date), U8(l.item), U8(l.spec), l.price, l.quantity, l.supply, l.vat,
+                                        l.included});
   }
 
   aTaxPrintDoc Load() {
