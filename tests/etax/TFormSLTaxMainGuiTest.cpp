@@ -1,5 +1,6 @@
 // The tax document list driven by keys: browse and the status text, marks
-// with Space and F7 with three marked documents, F12, the range (F11), the
+// with Space, the tax-invoice and statement prints of three marked
+// documents (F7, F8), F12, the range (F11), the
 // quick search (F5), sort (F6) remembered over a close, delete with Ctrl+D,
 // link cancel with a fake service, rights, and the per-company history and
 // its spreadsheet.
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -20,11 +22,16 @@
 #include <functional>
 
 #include "../library/support/TempDataFolder.h"
+#include "TaxRecords.h"
 #include "etax/TFormSLTaxMain.h"
 #include "etax/TFormSLTaxPri.h"
 #include "etax/TFormSLTaxSeek.h"
 #include "etax/logic/TaxDocument.h"
 #include "library/data/Openers.h"
+#include "library/report/PrintRecording.h"
+#include "library/report/PrinterCatalog.h"
+#include "library/report/ReportRun.h"
+#include "library/report/windows/FormPrtPageSetUp.h"
 #include "library/ui/ListGridModel.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
@@ -141,14 +148,33 @@ TEST_F(TaxMainGui, ThreeMarkedDocumentsAreTheOnlyOnesF7OffersAndTheListComesBack
   });
   EXPECT_EQ(offered, QStringList({"1000-00001", "1000-00002", "1000-00004"}));
   EXPECT_EQ(Rows(), 5);
-  // F7 itself: the print says it is not available yet, the list stays whole.
+  // F7 and F8 print the marked documents from the first (the range is
+  // pinned for the tax invoice), one after the other; the list stays whole.
   {
     MessageCapture messages;
-    Key(Qt::Key_F7);
-    ASSERT_EQ(messages.count(), 1);
-    EXPECT_TRUE(messages.texts()[0].contains("아직 준비되지 않았습니다"));
+    PdfPrinterCatalog pdf;
+    PrinterCatalog::SetCurrentForTesting(&pdf);
+    ReportViewers::SetPreview([](const QString&, int) {});
+    for (int key : {Qt::Key_F7, Qt::Key_F8}) {
+      SCOPED_TRACE(key);
+      PrintRecording rec;
+      taxtest::AnswerPrintDialog("ButtonPreview", "처음부터");
+      Key(key);
+      QStringList printed;
+      QSet<int> pages;
+      for (const auto& t : rec.texts()) {
+        pages.insert(t.page);
+        if (t.text.startsWith("1000-")) printed << t.text.trimmed();
+      }
+      printed.removeDuplicates();
+      EXPECT_EQ(pages.size(), 3);  // a page each
+      if (key == Qt::Key_F7) EXPECT_EQ(printed, QStringList({"1000-00001", "1000-00002", "1000-00004"}));
+      EXPECT_EQ(Rows(), 5);
+    }
+    ReportViewers::SetPreview({});
+    PrinterCatalog::SetCurrentForTesting(nullptr);
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join("|").toStdString();
   }
-  EXPECT_EQ(Rows(), 5);
   Key(Qt::Key_F12);
   EXPECT_EQ(w_.MarkedCount, 0);
   EXPECT_EQ(w_.Model()->CellText(0, "SLTAX99_N"), "");

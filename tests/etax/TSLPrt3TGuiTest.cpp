@@ -83,10 +83,7 @@ class Statement : public ::testing::Test {
 
   // Prints the current document alone through `button`.
   void Print(const QString& button, const QString& textFile = QString()) {
-    TFormPrtPageSetUp::QueueAnswerForTesting({button, textFile, [](TFormPrtPageSetUp& dialog) {
-                                                auto* range = dialog.findChild<QComboBox*>("ComboBoxRange");
-                                                if (range && range->isEnabled()) range->setCurrentText(U8("현재위치"));
-                                              }});
+    taxtest::AnswerPrintDialog(button, U8("현재위치"), textFile);
     TSLPrt3T print;
     print.Table = &tax_;
     print.LineTable = &lines_;

@@ -53,3 +53,21 @@ inline void PutLine(Dataset& lines, const QString& number, const StoredLine& l) 
 }
 
 }  // namespace taxtest
+
+#include <QComboBox>
+
+#include "library/report/windows/FormPrtPageSetUp.h"
+
+namespace taxtest {
+
+// The next print dialog is answered by pressing `button` with the range
+// `range` chosen ("현재위치", "처음부터"; a pinned range stays); `file`
+// stands for the text file chosen.
+inline void AnswerPrintDialog(const QString& button, const QString& range, const QString& file = QString()) {
+  TFormPrtPageSetUp::QueueAnswerForTesting({button, file, [range](TFormPrtPageSetUp& dialog) {
+                                              auto* box = dialog.findChild<QComboBox*>("ComboBoxRange");
+                                              if (box && box->isEnabled()) box->setCurrentText(range);
+                                            }});
+}
+
+}  // namespace taxtest
