@@ -1,14 +1,4 @@
-// The per-company issue list.
-// Not available in this version: Execute says so (TaxPrintStandIn).
+// The issue list printed by TSLPrt52 (TaxIssueLists.h).
 #pragma once
 
-#include "etax/TaxPrintStandIn.h"
-
-class TSLPrt52 : public TaxPrintStandIn {
- public:
-  TSLPrt52() : TaxPrintStandIn(QStringLiteral("업체별 발행내역 인쇄")) {}
-
-  int RangeOption = 0;
-  int CompanyMode = 1;
-  QString Condition;
-};
+#include "etax/TaxIssueLists.h"

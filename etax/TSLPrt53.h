@@ -1,14 +1,4 @@
-// The period issue list with the item lines.
-// Not available in this version: Execute says so (TaxPrintStandIn).
+// The issue list printed by TSLPrt53 (TaxIssueLists.h).
 #pragma once
 
-#include "etax/TaxPrintStandIn.h"
-
-class TSLPrt53 : public TaxPrintStandIn {
- public:
-  TSLPrt53() : TaxPrintStandIn(QStringLiteral("기간별 세부 발행내역 인쇄")) {}
-
-  int RangeOption = 0;
-  int IndexOrder = 1;
-  QString Condition;
-};
+#include "etax/TaxIssueLists.h"
