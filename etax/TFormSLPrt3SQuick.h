@@ -1,17 +1,31 @@
-// The official tax-invoice form print with its preview.
-// Not available in this version: showing the preview says so.
+// The official tax-invoice form print (세금계산서 양식 인쇄, paper kind "5"):
+// one A4 page per document with the buyer's and the supplier's copy of the
+// official form (OfficialTaxForm.h), shown in a print preview from which
+// the user prints with a printer choice or to PDF.
+//
+// The caller sets the fields and calls Preview. With WalkMarked the run
+// starts at the table's first record and takes RecordCount documents in the
+// table's order (the list window has narrowed it to the marked ones);
+// otherwise it prints the current document. The pages are prepared before
+// the preview opens, so the preview may redraw them as often as it likes.
+//
+// User-interface thread only.
 #pragma once
 
+#include <QList>
+
+#include <functional>
+
+#include "etax/OfficialTaxForm.h"
 #include "library/data/SharedRecords.h"
-#include "library/ui/StandInForm.h"
 
 class Dataset;
+class QPrinter;
+class QWidget;
 
-class TFormSLPrt3SQuick : public TStandInForm {
+class TFormSLPrt3SQuick {
  public:
-  explicit TFormSLPrt3SQuick(QWidget* parent = nullptr)
-      : TStandInForm(QStringLiteral("FormSLPrt3SQuick"), QStringLiteral(" 세금계산서 인쇄"),
-                     QStringLiteral("세금계산서 양식 인쇄 기능은 아직 준비되지 않았습니다."), parent) {}
+  explicit TFormSLPrt3SQuick(QWidget* parent = nullptr) : parent_(parent) {}
 
   Dataset* Table = nullptr;
   Dataset* LineTable = nullptr;
@@ -19,6 +33,24 @@ class TFormSLPrt3SQuick : public TStandInForm {
   int RecordCount = 1;
   TSGSet SGSet;
 
-  // The report's preview (false: nothing was printed).
-  bool Preview() { return NotAvailable(); }
+  // Prepares the pages and shows the preview until it is closed; false when
+  // there was no document to print.
+  bool Preview();
+
+  // The values of every page of the run, walking the table as the print
+  // does.
+  QList<OfficialFormValues> Pages();
+  // Draws the pages on `printer` (set up as A4 portrait on the whole paper).
+  static void PrintPages(QPrinter& printer, const QList<OfficialFormValues>& pages);
+  // An A4 portrait printer whose drawing origin is the paper's corner.
+  static void SetUpPrinter(QPrinter& printer);
+
+  // Tests replace the preview window: `runner` receives the printer and the
+  // function that draws the pages on it (an empty runner restores the
+  // preview window).
+  using PreviewRunner = std::function<void(QPrinter&, const std::function<void(QPrinter*)>&)>;
+  static void SetPreviewRunnerForTesting(PreviewRunner runner);
+
+ private:
+  QWidget* parent_ = nullptr;
 };

@@ -1,4 +1,4 @@
-// The e-tax and cash-receipt windows this version does not offer yet say so
+// The cash-receipt windows this version does not offer yet say so
 // when shown and report that nothing was done.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,6 @@
 #include "etax/TFormSLECashPrint.h"
 #include "etax/TFormSLECashSet.h"
 #include "etax/TFormSLECashKT.h"
-#include "etax/TFormSLPrt3SQuick.h"
 #include "library/ui/Message.h"
 
 namespace {
@@ -23,9 +22,7 @@ INSTANTIATE_TEST_SUITE_P(
         StandInCase{"FormSLECashPrint", [] { return new TFormSLECashPrint; },
                     "현금영수증 인쇄 기능은 아직 준비되지 않았습니다."},
         StandInCase{"FormSLECashSet", [] { return new TFormSLECashSet; },
-                    "현금영수증 인쇄 설정 기능은 아직 준비되지 않았습니다."},
-        StandInCase{"FormSLPrt3SQuick", [] { return new TFormSLPrt3SQuick; },
-                    "세금계산서 양식 인쇄 기능은 아직 준비되지 않았습니다."}),
+                    "현금영수증 인쇄 설정 기능은 아직 준비되지 않았습니다."}),
     StandInCaseName);
 
 }  // namespace
