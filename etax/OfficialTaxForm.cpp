@@ -231,7 +231,8 @@ void DrawValues(Pen& g, const OfficialFormValues& values) {
                         key == QStringLiteral("SumTotal");
     const bool left = key.startsWith(QStringLiteral("Pum")) || key.startsWith(QStringLiteral("Fr")) ||
                       key.startsWith(QStringLiteral("Doc0")) || key == QStringLiteral("SLine");
-    p.setFont(Face(cell ? 9 : 8.5));
+    const bool subNumber = key == QStringLiteral("FrNoJong") || key == QStringLiteral("DOC34");
+    p.setFont(Face(cell ? 9 : subNumber ? 6.5 : 8.5));
     const QRectF box = it.value().adjusted(0.8, 0, -0.8, 0);
     const int flags = number && !cell ? (Qt::AlignRight | Qt::AlignVCenter)
                                       : left ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter;
