@@ -306,3 +306,80 @@ TEST_F(PaperInvoice, PaperOneOnThePdfWriterPutsBothCopiesOnOneSheet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaperInvoice, PaperOneDigitCellsForSevenTenDigitAndNegativeSums) {
+  struct Case {
+    qint64 lineSupply;
+    int lines;
+    const char* cells;  // the ten supply cells, "_" for an empty one
+    const char* blanks;
+  } cases[] = {
+      {1234567, 1, "___1234567", "3"},
+      {-1234567, 1, "__-1234567", "2"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cells);
+    const QString number = QStringLiteral("F-%1").arg(++n, 5, 10, QChar('0'));
+    AddDocument(number, c.lines, U8("청구"), c.lineSupply);
+    PrintRecording own;
+    Print("1");
+    QString cells;
+    QString blanks;
+    for (int i = 1; i <= 10; ++i) {
+      QString cell = "_";
+      for (const auto& t : own.texts())
+        if (t.row == 15 && t.column == 23 + 2 * i && !t.text.trimmed().isEmpty()) cell = t.text.trimmed();
+      cells += cell;
+    }
+    for (const auto& t : own.texts())
+      if (t.row == 15 && t.column == 22) blanks = t.text;
+    EXPECT_EQ(cells, c.cells);
+    EXPECT_EQ(blanks, c.blanks);
+    ASSERT_TRUE(tax_.deleteRecord().ok);
+  }
+  // Ten digits: four lines of 2,000,000,000.
+  taxtest::PutHeader(tax_, "F-10DIG", U8("청구"), [](Dataset&) {});
+  for (int k = 1; k <= 4; ++k)
+    taxtest::PutLine(lines_, "F-10DIG", {TaxDocs::TaxLineChar(k), "2026.11.20", "X", "", 1, 1, 2000000000, 0});
+  bool found = false;
+  ASSERT_TRUE(tax_.seekExact("F-10DIG", &found).ok && found);
+  PrintRecording own;
+  Print("1");
+  QString cells;
+  for (int i = 1; i <= 10; ++i)
+    for (const auto& t : own.texts())
+      if (t.row == 15 && t.column == 23 + 2 * i) cells += t.text;
+  EXPECT_EQ(cells, "8000000000");
+}
+
+TEST_F(PaperInvoice, PapersTwoToFourOnThePdfWriterHoldTheirCopies) {
+  struct Case {
+    const char* paper;
+    int copies;
+  } cases[] = {{"2", 1}, {"3", 2}, {"4", 2}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paper);
+    AddDocument(QStringLiteral("G-%1").arg(++n, 5, 10, QChar('0')), 2, U8("청구"));
+    const qsizetype before = launcher_.requests().size();
+    messages_.answerNext(true);  // open the PDF
+    Print(c.paper, "ButtonPrint");
+    ASSERT_EQ(launcher_.requests().size(), before + 1);
+    const QList<PdfWord> words = PdfWords(launcher_.requests().last().url.toLocalFile());
+    if (words.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    QList<PdfWord> buyer;
+    for (const PdfWord& w : words)
+      if (w.text == U8("한빛상사")) buyer << w;
+    ASSERT_EQ(buyer.size(), c.copies);
+    if (c.copies == 2) {
+      EXPECT_GT(buyer[1].yMin, buyer[0].yMax);
+      EXPECT_NEAR(buyer[1].xMin, buyer[0].xMin, 1);
+    }
+    ASSERT_TRUE(tax_.deleteRecord().ok);
+  }
+}
+
+}  // namespace
