@@ -115,6 +115,56 @@ DbResult CallRecorder::MarkBuffered(quint32 recNo, const QString& bufferFlag) {
   const DbResult u = log_->unlockRecord();
   if (r) r = u;
   if (r) r = log_->commit();
+  if (!r) return r;
+  // Its row, when among the latest ones listed.
+  const int last = model_->count() - 1;
+  for (int i = last; i >= 0 && i >= last - kBufferedSearchRows; --i) {
+    if (model_->row(i).recNo() != recNo) continue;
+    CallRow row = model_->row(i);
+    row.cells[CallColumn::kBuffer] = bufferFlag;
+    if (bufferFlag == QLatin1String("B")) row.dateYellow = true;
+    model_->replace(i, row);
+    break;
+  }
+  return r;
+}
+
+DbResult CallRecorder::FindSerial(const QString& serial, quint32* recNo) {
+  *recNo = 0;
+  bool found = false;
+  DbResult r = log_->setOrder(kSerialTag);
+  if (r) r = log_->seekExact(serial, &found);  // "q12" is not "q123"
+  if (r && found) *recNo = log_->recNo();
+  return r;
+}
+
+DbResult CallRecorder::RecordMissedCall(const QString& lineLabel, const QString& dateTime, const QString& number,
+                                        const QString& serial, bool* added) {
+  return RecordMissed(lineLabel, dateTime, number, nullptr, serial, added);
+}
+
+DbResult CallRecorder::RecordMissedSms(const QString& lineLabel, const QString& dateTime, const QString& number,
+                                       const QString& message, const QString& serial, bool* added) {
+  return RecordMissed(lineLabel, dateTime, number, &message, serial, added);
+}
+
+DbResult CallRecorder::RecordMissed(const QString& lineLabel, const QString& dateTime, const QString& number,
+                                    const QString* message, const QString& serial, bool* added) {
+  *added = false;
+  if (!log_ || !log_->isOpen()) return DbResult::Fail(QStringLiteral("수신내역 파일(SLCIDT.DBF)이 열려 있지 않습니다."));
+  BusyScope busy(this);
+  quint32 logged = 0;
+  DbResult r = FindSerial(serial, &logged);
+  if (!r) return r;
+  if (logged > 0) return MarkBuffered(logged, QStringLiteral("B"));
+  const QString n = number.trimmed();
+  TCallerData caller;
+  if (OnLookupCaller) OnLookupCaller(n, message ? QStringLiteral("N") : set_.text(QStringLiteral("ADDNO")), caller);
+  const QString memo =
+      message ? QStringLiteral(" 고 객 명: ") + caller.Name + kCrLf + kCrLf + CrLfText(*message) : caller.Info;
+  r = Append(dateTime.left(10), dateTime.mid(11, 5), xPhoneFormat(n), caller, lineLabel, n, memo,
+             QStringLiteral("B"), message ? QStringLiteral("S") : QStringLiteral("T"), serial);
+  *added = r.ok;
   return r;
 }
 
@@ -151,29 +201,13 @@ DbResult CallRecorder::RecordCall(int port, int lineIndex, const QString& lineLa
   quint32 logged = 0;
   if (!deviceSerial.isEmpty()) {
     serial = deviceSerial;
-    bool found = false;
-    DbResult r = log_->setOrder(kSerialTag);
-    if (r) r = log_->seekExact(serial, &found);  // "q12" is not "q123"
+    const DbResult r = FindSerial(serial, &logged);
     if (!r) return r;
-    if (found) logged = log_->recNo();
   } else {
     serial = NewSerial();
   }
 
-  if (logged > 0) {  // delivered before: only the buffered mark changes
-    const DbResult r = MarkBuffered(logged, bufferFlag);
-    if (!r) return r;
-    const int last = model_->count() - 1;
-    for (int i = last; i >= 0 && i >= last - kBufferedSearchRows; --i) {
-      if (model_->row(i).recNo() != logged) continue;
-      CallRow row = model_->row(i);
-      row.cells[CallColumn::kBuffer] = bufferFlag;
-      if (bufferFlag == QLatin1String("B")) row.dateYellow = true;
-      model_->replace(i, row);
-      break;
-    }
-    return r;
-  }
+  if (logged > 0) return MarkBuffered(logged, bufferFlag);  // delivered before: only the buffered mark changes
 
   TCallerData caller;
   const QString line = CallLineLabel(set_, port, lineIndex, lineLabel);

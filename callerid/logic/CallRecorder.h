@@ -86,6 +86,15 @@ class CallRecorder {
   // A text message: looked up whatever its length, its line ends made CR LF.
   DbResult RecordSms(const QString& lineLabel, const QString& dateTime, const QString& number,
                      const QString& message, const QString& serial);
+  // A missed call or message fetched from the telephony service: with
+  // `serial` already in the log (compared over the field's whole width)
+  // only its buffered mark becomes "B"; otherwise the entry is looked up
+  // (a message with the option "N") and appended, buffered, without being
+  // shown. *added tells whether it was appended.
+  DbResult RecordMissedCall(const QString& lineLabel, const QString& dateTime, const QString& number,
+                            const QString& serial, bool* added);
+  DbResult RecordMissedSms(const QString& lineLabel, const QString& dateTime, const QString& number,
+                           const QString& message, const QString& serial, bool* added);
   // The 3-second refresh.
   DbResult TimerNetworkTimer();
   // The grid from the log: the latest 9,000 records (CallListModel::kMaxRows)
@@ -116,6 +125,10 @@ class CallRecorder {
                   const QString& line, const QString& number, const QString& memo, const QString& buffer,
                   const QString& stat, const QString& serial);
   DbResult MarkBuffered(quint32 recNo, const QString& bufferFlag);
+  // The record holding `serial` over the field's whole width, 0 when none.
+  DbResult FindSerial(const QString& serial, quint32* recNo);
+  DbResult RecordMissed(const QString& lineLabel, const QString& dateTime, const QString& number,
+                        const QString* message, const QString& serial, bool* added);
   void Show(const CallRow& row, const QString& style);
 
   Dataset* log_;

@@ -1,0 +1,112 @@
+// Ringwatch's telephony services: KT's OPEN API (one control) and the nine
+// LG U+ Internet-phone lines, as the call window uses them. Calls and
+// messages they announce go into the call log through the recorder.
+//
+// Where the gateways are: the program folder's LOG/SLSERVICE.INI, [KTAPI]
+// Gateway (host:port) and PartnerKey, [LGAPI] Gateway. Accounts: SLUSER.INI
+// [KT] and [LGCEN] (CallerAccounts).
+//
+//   StartKt        logs KT in (out first when in); the caption text of the
+//                  code, or why no gateway answered
+//   LoginLgLines   logs every line in use in; a pane line per line in
+//   OnEventCID     RecordCall with "q" + the call's sequence number, the
+//                  buffered mark empty for results "200" and "201", else "B"
+//   OnEventSMS     RecordSms with "q" + the message's sequence number
+//   OnRingEvent    a ring with ISDIAL 0 on line kk: RecordCall labelled with
+//                  that line's number; an outgoing call or none: nothing
+//   FetchMissed    the missed calls and messages, oldest first, each new one
+//                  appended (buffered), each known one marked buffered, every
+//                  one acknowledged; the number of new entries
+//   Dial           on the own line ([LGCEN] LINE)
+// User-interface thread only.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "callerid/logic/CallerSettings.h"
+
+class CallRecorder;
+class IKtOpenApi;
+class ILgPhoneLine;
+
+// The gateways of the telephony services.
+struct TelephonyGateways {
+  QString kt, partnerKey, lg;
+  // From LOG/SLSERVICE.INI of the program folder.
+  static TelephonyGateways Read();
+};
+
+// LG U+ event texts: items "KEY:value" separated by "|".
+namespace LgEventText {
+// The items, split at each "|" until the rest is blank, at most 19.
+QStringList Items(const QString& text);
+// The value of the first item containing `key`, from 1-based character
+// `position` of that item to its end (`length` characters when given);
+// `none` when no item contains the key.
+QString Value(const QStringList& items, const QString& key, int position, int length = -1,
+              const QString& none = QString());
+}  // namespace LgEventText
+
+// The texts of a KT login code: the call window's caption part and the
+// settings window's label.
+QString KtCallWindowText(int code);
+QString KtSettingsText(int code);
+
+class CallerTelephony : public QObject {
+  Q_OBJECT
+ public:
+  explicit CallerTelephony(CallRecorder* recorder, QObject* parent = nullptr);
+  ~CallerTelephony() override;
+
+  // Told every line the left pane should get ("LG U+ 로그인 성공함 ...").
+  std::function<void(const QString& line)> OnPaneLine;
+  // Told when a recording fails (the call is not lost silently).
+  std::function<void(const QString& message)> OnFailure;
+
+  // Reads accounts and gateways afresh.
+  void Configure(const CallerAccounts& accounts, const TelephonyGateways& gateways);
+
+  bool ktInUse() const { return accounts_.kt.use; }
+  bool ktLoggedIn() const { return ktLoggedIn_; }
+  bool lgInUse() const { return accounts_.lg.use; }
+  bool lgLoggedIn() const { return lgLoggedIn_; }
+  bool lineLoggedIn(int line) const { return lineIn_.at(static_cast<size_t>(line - 1)); }
+
+  // The caption text after " CID 수신내역 : ☏ KT OPEN API: ".
+  QString StartKt();
+  void LoginLgLines();
+  void LogoutLgLines();
+  // Both services, as the call window starts and stops its sources.
+  QString Start();
+  void Stop();
+
+  int FetchMissed();
+  void Dial(const QString& number);
+
+  IKtOpenApi& kt() { return *kt_; }
+  ILgPhoneLine& lgLine(int line) { return *lg_.at(static_cast<size_t>(line - 1)); }
+
+  void OnEventCID(const QString& caller, const QString& callee, const QString& result, const QString& clSeqno);
+  void OnEventSMS(const QString& caller, const QString& callee, const QString& message, const QString& slSeqno);
+  void OnRingEvent(int line, const QString& text);
+
+ private:
+  void Report(const QString& message);
+  int FetchMissedCalls();
+  int FetchMissedSms();
+
+  CallRecorder* recorder_;
+  std::unique_ptr<IKtOpenApi> kt_;
+  std::array<std::unique_ptr<ILgPhoneLine>, 9> lg_;
+  std::array<bool, 9> lineIn_{};
+  CallerAccounts accounts_;
+  TelephonyGateways gateways_;
+  bool ktLoggedIn_ = false;
+  bool lgLoggedIn_ = false;
+};

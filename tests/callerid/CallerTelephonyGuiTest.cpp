@@ -1,0 +1,264 @@
+// Ringwatch's telephony services against a fake gateway on 127.0.0.1: the
+// wire format, KT login codes, call and message events into the call log,
+// missed entries fetched and acknowledged, LG U+ ring events, line
+// commands, and gateways that hang up or talk nonsense.
+#include "callerid/logic/CallerTelephony.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "support/CallerFixture.h"
+#include "support/FakeGateway.h"
+#include "callerid/logic/CallRecorder.h"
+#include "library/data/Openers.h"
+#include "platform/Clock.h"
+#include "platform/telephony/IKtOpenApi.h"
+#include "platform/telephony/ILgPhoneLine.h"
+
+namespace {
+
+TEST(TelephonyWire, FieldsKeepTabsLineFeedsAndBackslashes) {
+  const QStringList cases[] = {
+      {"LOGIN", "1", "abc", "pa\tss"},
+      {"EVENT", "OnEventSMS", "01012345678", "0212345678", "첫 줄\n둘째 줄\\끝", "77"},
+      {""},
+      {"A", "", ""},
+  };
+  for (const QStringList& fields : cases) {
+    const QByteArray line = Telephony::EncodeLine(fields);
+    EXPECT_FALSE(line.contains('\n'));
+    QStringList back;
+    ASSERT_TRUE(Telephony::DecodeLine(line, &back));
+    EXPECT_EQ(back, fields);
+  }
+  EXPECT_EQ(Telephony::EncodeLine({"a\tb", "c\\"}), QByteArray("a\\tb\tc\\\\"));
+  QStringList out;
+  for (const char* bad : {"EVENT\\", "A\\x", "\xff\xfe"}) EXPECT_FALSE(Telephony::DecodeLine(bad, &out)) << bad;
+}
+
+class TelephonyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Clock::SetFixedForTesting(QDateTime(QDate(2026, 3, 5), QTime(10, 11, 12)));
+    CallerFixture::OpenLog(data_.data(), log_);
+    recorder_.OnLookupCaller = [this](const QString& number, const QString& option, TCallerData& caller) {
+      looked_.append(number + QLatin1Char('/') + option);
+      caller = TCallerData();
+      if (number == QLatin1String("0212345678")) {
+        caller.CustomerNo = CallerFixture::Number(12);
+        caller.Name = QStringLiteral("홍길동");
+        caller.Info = QStringLiteral(" 고객번호: 12");
+      }
+    };
+    accounts_.kt.use = true;
+    accounts_.kt.id = QStringLiteral("shop1");
+    accounts_.kt.password = QStringLiteral("pw");
+    accounts_.lg.use = true;
+    accounts_.lg.ownLine = 2;
+    for (int i : {0, 2}) {
+      accounts_.lg.lines[i].use = true;
+      accounts_.lg.lines[i].id = QStringLiteral("070-1234-000%1").arg(i + 1);
+      accounts_.lg.lines[i].password = QStringLiteral("p w%1").arg(i + 1);
+    }
+    gateways_ = {gateway_.address(), QStringLiteral("0123456789abcdef0123456789abcdef01234567"),
+                 gateway_.address()};
+    telephony_.Configure(accounts_, gateways_);
+  }
+  void TearDown() override { Clock::SetFixedForTesting(QDateTime()); }
+
+  // "date time|shown|line|owner|buffer|stat|serial" of each live record,
+  // blanks left out.
+  QStringList Logged() {
+    QStringList out;
+    log_.refresh();
+    log_.setOrder(0);
+    for (DbResult r = log_.first(); r && !log_.eof(); r = log_.next()) {
+      QStringList f;
+      for (const char* name : {"CIDTELE", "CIDLINE", "CIDSERI", "CIDBUFF", "CIDSTAT", "CIDSNUM"})
+        f << log_.text(QLatin1String(name)).remove(QLatin1Char(' '));
+      out << log_.text("CIDDATE") + QLatin1Char(' ') + log_.text("CIDTIME") + QLatin1Char('|') + f.join('|');
+    }
+    return out;
+  }
+  // Lets pushed events arrive.
+  void Settle(int ms = 150) { QTest::qWait(ms); }
+
+  FakeGateway gateway_;
+  TempDataFolder data_;
+  Dataset log_;
+  CallListModel model_;
+  CallRecorder recorder_{&log_, &model_};
+  CallerTelephony telephony_{&recorder_};
+  CallerAccounts accounts_;
+  TelephonyGateways gateways_;
+  QStringList looked_;
+};
+
+TEST_F(TelephonyTest, KtLoginShowsTheTextOfItsCode) {
+  struct Case {
+    const char* answer;
+    const char* caption;
+    bool in;
+  } const cases[] = {{"200", "서버요청성공", true},
+                     {"301", "다른위치사용", false},
+                     {"405", "비밀번호오류", false},
+                     {"777", "기타요청실패", false}};
+  for (const Case& c : cases) {
+    gateway_.answer("LOGIN", {{QStringLiteral("LOGIN\t") + c.answer}});
+    EXPECT_EQ(telephony_.StartKt(), QString::fromUtf8(c.caption)) << c.answer;
+    EXPECT_EQ(telephony_.ktLoggedIn(), c.in) << c.answer;
+  }
+  const QList<QStringList> logins = gateway_.requestsNamed("LOGIN");
+  ASSERT_FALSE(logins.isEmpty());
+  EXPECT_EQ(logins[0], (QStringList{"LOGIN", "1", gateways_.partnerKey, "shop1", "pw"}));
+  // Logged in already: logged out before the next login.
+  EXPECT_FALSE(gateway_.requestsNamed("LOGOUT").isEmpty());
+  EXPECT_EQ(KtSettingsText(402), QStringLiteral("비밀번호 오류횟수 초과(5회 제한)"));
+  EXPECT_EQ(KtSettingsText(1), QStringLiteral("기타 요청 실패"));
+}
+
+TEST_F(TelephonyTest, NoGatewayOrNoneListeningFailsTheLoginWithAStatusText) {
+  telephony_.Configure(accounts_, {QString(), gateways_.partnerKey, QString()});
+  EXPECT_EQ(telephony_.StartKt(), QStringLiteral("전화 중계서버가 설정되지 않았습니다."));
+  EXPECT_FALSE(telephony_.ktLoggedIn());
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+  const QString address = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
+  closed.close();
+  telephony_.Configure(accounts_, {address, gateways_.partnerKey, address});
+  EXPECT_TRUE(telephony_.StartKt().contains(QStringLiteral("연결할 수 없습니다")));
+  QStringList pane;
+  telephony_.OnPaneLine = [&pane](const QString& l) { pane << l; };
+  telephony_.LoginLgLines();
+  EXPECT_FALSE(telephony_.lgLoggedIn());
+  ASSERT_EQ(pane.size(), 2);
+  EXPECT_TRUE(pane[0].startsWith(QStringLiteral("LG U+ 로그인 실패함 전화번호(070-1234-0001)")));
+}
+
+TEST_F(TelephonyTest, CallEventsAreLoggedWithTheirSerialAndBufferedByResult) {
+  gateway_.answer("LOGIN", {{"LOGIN\t200"}});
+  telephony_.StartKt();
+  gateway_.push({"EVENT\tOnEventCID\t0212345678\t0701112222\t200\t11\t0",
+                 "EVENT\tOnEventCID\t0312345678\t0701112222\t201\t12\t0",
+                 "EVENT\tOnEventCID\t0412345678\t0701112222\t404\t13\t0"});
+  Settle();
+  EXPECT_EQ(Logged(), (QStringList{"2026.03.05 10:11|02-1234-5678|0701112222|12||T|q11",
+                                   "2026.03.05 10:11|031-234-5678|0701112222|||T|q12",
+                                   "2026.03.05 10:11|041-234-5678|0701112222||B|T|q13"}));
+}
+
+TEST_F(TelephonyTest, ACallDeliveredLiveAndAgainAsMissedIsOneRecordMarkedBuffered) {
+  gateway_.answer("LOGIN", {{"LOGIN\t200"}});
+  telephony_.StartKt();
+  gateway_.push({"EVENT\tOnEventCID\t0212345678\t0701112222\t200\t11\t0"});
+  Settle();
+  gateway_.answer("COUNT_MISSED_CALLS", {{"COUNT_MISSED_CALLS\t3"}});
+  // Newest first, as the service lists them; "q1" only begins like "q11".
+  gateway_.answer("LIST_MISSED_CALLS", {{"LIST_MISSED_CALLS\t3", "0212345678\t0701112222\t2026-03-05 09:58:00\t11",
+                                         "0319998888\t0701112222\t2026-03-04 18:02:11\t1",
+                                         "bad entry", ""}});
+  gateway_.answer("COUNT_MISSED_SMS", {{"COUNT_MISSED_SMS\t1"}});
+  gateway_.answer("LIST_MISSED_SMS",
+                  {{"LIST_MISSED_SMS\t1", "0212345678\t0701112222\t2026-03-05 08:00:00\t5\t첫 줄\\n둘째 줄", ""}});
+  EXPECT_EQ(telephony_.FetchMissed(), 2);
+  EXPECT_EQ(Logged(), (QStringList{"2026.03.05 10:11|02-1234-5678|0701112222|12|B|T|q11",
+                                   "2026.03.04 18:02|031-999-8888|0701112222||B|T|q1",
+                                   "2026.03.05 08:00|02-1234-5678|0701112222|12|B|S|q5"}));
+  EXPECT_EQ(gateway_.requestsNamed("ACK_MISSED_CALL"),
+            (QList<QStringList>{{"ACK_MISSED_CALL", "1"}, {"ACK_MISSED_CALL", "11"}}));
+  EXPECT_EQ(gateway_.requestsNamed("ACK_MISSED_SMS"), (QList<QStringList>{{"ACK_MISSED_SMS", "5"}}));
+  EXPECT_EQ(gateway_.requestsNamed("LIST_MISSED_CALLS").value(0), (QStringList{"LIST_MISSED_CALLS", "1", "0", "3"}));
+  log_.go(3);
+  EXPECT_EQ(log_.memo("CIDMEMO"), QStringLiteral(" 고 객 명: 홍길동\r\n\r\n첫 줄\r\n둘째 줄"));
+  EXPECT_TRUE(looked_.contains(QStringLiteral("0212345678/N")));
+  // Fetched again: nothing new, every entry acknowledged again.
+  EXPECT_EQ(telephony_.FetchMissed(), 0);
+  EXPECT_EQ(gateway_.requestsNamed("ACK_MISSED_CALL").size(), 4);
+}
+
+TEST_F(TelephonyTest, AMessageEventKeepsItsLineBreaksAsCrLf) {
+  gateway_.answer("LOGIN", {{"LOGIN\t200"}});
+  telephony_.StartKt();
+  gateway_.push({"EVENT\tOnEventSMS\t0212345678\t0701112222\t예약 확인\\n내일 3시\\n감사\t42"});
+  Settle();
+  ASSERT_EQ(Logged().size(), 1);
+  EXPECT_TRUE(Logged()[0].endsWith("|S|q42"));
+  log_.first();
+  EXPECT_EQ(log_.memo("CIDMEMO"), QStringLiteral(" 고 객 명: 홍길동\r\n\r\n예약 확인\r\n내일 3시\r\n감사"));
+}
+
+TEST_F(TelephonyTest, LgRingsAreLoggedOnlyWhenIncomingWithTheLinesNumber) {
+  telephony_.LoginLgLines();
+  ASSERT_TRUE(telephony_.lineLoggedIn(1));
+  ASSERT_TRUE(telephony_.lineLoggedIn(3));
+  EXPECT_FALSE(telephony_.lineLoggedIn(2));
+  EXPECT_EQ(gateway_.requestsNamed("LOGIN"),
+            (QList<QStringList>{{"LOGIN", "07012340001", "pw1", ""}, {"LOGIN", "07012340003", "pw3", ""}}));
+  const int third = gateway_.connections();  // the connection of line 03
+  gateway_.push({"EVENT\tOnSendRingEvent\tEVENT:RING|ISDIAL:1|CALLERID:0212345678|", 
+                 "EVENT\tOnSendRingEvent\tEVENT:RING|CALLERID:0212345678|",
+                 "EVENT\tOnSendRingEvent\tEVENT:RING|ISDIAL:0|CALLERID:0319998888|EXTEN:100|   "},
+                third);
+  Settle();
+  const QStringList logged = Logged();
+  ASSERT_EQ(logged.size(), 1);
+  EXPECT_EQ(logged[0].section('|', 0, 5), QStringLiteral("2026.03.05 10:11|031-999-8888|070-1234-0003|||T"));
+  EXPECT_TRUE(logged[0].section('|', 6).startsWith("c260305-"));
+}
+
+TEST_F(TelephonyTest, LineCommandsCarryTheirArguments) {
+  telephony_.LoginLgLines();
+  telephony_.Dial(QStringLiteral("02-555 1234"));  // on the own line (index 2: line 03)
+  ILgPhoneLine& line1 = telephony_.lgLine(1);
+  line1.Forward("1", "2", "0109998888", "2026030510", "", "");
+  line1.Forward("0", "", "", "", "", "");
+  line1.Pickup("102");
+  line1.Hold();
+  line1.Unhold();
+  line1.RecordStart();
+  line1.RecordStop();
+  line1.Reject();
+  QList<QStringList> sent;
+  for (const FakeGateway::Request& r : gateway_.requests())
+    if (r.fields.value(0) != QLatin1String("LOGIN")) sent << r.fields;
+  EXPECT_EQ(sent, (QList<QStringList>{{"DIAL", "025551234", "", ""},
+                                      {"FORWARD", "1", "2", "0109998888", "2026030510", "", ""},
+                                      {"FORWARD", "0", "", "", "", "", ""},
+                                      {"PICKUP", "102"},
+                                      {"HOLD"},
+                                      {"UNHOLD"},
+                                      {"REC_START"},
+                                      {"REC_STOP"},
+                                      {"REJECT"}}));
+  EXPECT_EQ(line1.objectName(), QStringLiteral("LGUBaseOpenApi01"));
+}
+
+TEST_F(TelephonyTest, MalformedLinesAndAGatewayThatHangsUpRecordNothing) {
+  gateway_.answer("LOGIN", {{"LOGIN\t200"}});
+  telephony_.StartKt();
+  gateway_.push({"EVENT\tOnEventCID\t02\\q1234\t07011\t200\t1\t0", "EVENT\tOnEventCID\t0212345678",
+                 "HELLO\tthere", "EVENT\tOnSomethingElse\tx", "EVENT"});
+  Settle();
+  EXPECT_TRUE(Logged().isEmpty());
+  EXPECT_GE(telephony_.kt().link().ignoredLines(), 2);
+  // Hung up: the next operation fails, nothing is recorded or counted.
+  gateway_.hangUp();
+  Settle();
+  EXPECT_FALSE(telephony_.kt().link().isOpen());
+  EXPECT_EQ(telephony_.FetchMissed(), 0);
+  EXPECT_TRUE(Logged().isEmpty());
+  // A gateway that stops answering mid-list: the count call fails with a status.
+  IKtOpenApi kt;
+  kt.setGateway(gateway_.address());
+  kt.link().timeoutMs = 300;
+  gateway_.answer("LOGIN", {{"LOGIN\t200"}});
+  ASSERT_EQ(kt.Login(1, "k", "i", "p"), 200);
+  gateway_.answer("LIST_MISSED_CALLS", {{"LIST_MISSED_CALLS\t1", "0212345678\t0701112222\t2026-03-05 09:58:00\t11"}});
+  EXPECT_TRUE(kt.ListMissedCalls(1, 0, 1).isEmpty());
+  EXPECT_EQ(kt.statusText(), QStringLiteral("전화 중계서버가 응답하지 않습니다."));
+}
+
+}  // namespace
