@@ -1,5 +1,7 @@
 #include "callerid/TFormSLCallerMain.h"
 
+#include "callerid/logic/CallerTelephony.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -42,6 +44,7 @@
 #include "library/ui/UiFonts.h"
 #include "messaging/TxSMS.h"
 #include "platform/Clock.h"
+#include "library/ui/WaitCursor.h"
 #include "platform/Paths.h"
 
 TFormSLCallerMain* FormSLCallerMain = nullptr;
@@ -230,11 +233,8 @@ TFormSLCallerMain::TFormSLCallerMain(CallRecorder* recorder, CallerDevices* devi
     });
     return a;
   };
-  auto notReady = [this](const QString& what) {
-    return [what] { xMessage(what + QStringLiteral(" 기능은 아직 준비되지 않았습니다.")); };
-  };
   entry("PopUpDial", QStringLiteral("&1. 전화걸기 - 현재위치의 고객에게 전화를 겁니다 ( LG U+ 고객만 )"),
-        notReady(QStringLiteral("인터넷전화(LG U+) 전화걸기")), QKeySequence(Qt::Key_F7));
+        [this] { PopUpCallClick(); }, QKeySequence(Qt::Key_F7));
   myCall_ = entry("PopUpMyCall", QString(), [this] { MyCallTestClick(); });
   entry("PopUpAll", QStringLiteral("&3. 전체보기 - 최근수신내역 이외에 전체수신내역을 확인합니다"), [this] {
     TFormSLCallerAll all(this);
@@ -263,7 +263,7 @@ TFormSLCallerMain::TFormSLCallerMain(CallRecorder* recorder, CallerDevices* devi
   entry("PopUpExcel", QStringLiteral("&a. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"), [this] { ExportClick(); });
   entry("PopUpCheck", QStringLiteral("&b. 자료점검 - 구버전의 자료호환성문제를 점검합니다"), [this] { recorder_->PopUpCheckClick(); });
   entry("PopUpQook", QStringLiteral("&c. 부재중확인 - KT OPEN API의 부재중전화를 확인합니다 "),
-        notReady(QStringLiteral("KT OPEN API 부재중확인")));
+        [this] { PopUpQookClick(); });
   entry("PopUpHelp", QStringLiteral("&d. 도 움 말 - 사용법을 간단하게 안내합니다"),
         [] { xOpenHelp(QStringLiteral("SLCaller7"), QStringLiteral("u")); }, QKeySequence(Qt::Key_F1));
   connect(grid_, &QWidget::customContextMenuRequested, this,
@@ -284,6 +284,9 @@ TFormSLCallerMain::TFormSLCallerMain(CallRecorder* recorder, CallerDevices* devi
   auto* down = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down), this);
   connect(down, &QShortcut::activated, this, [this] { move(x(), y() + 2); });
 
+  telephony_ = new CallerTelephony(recorder_, this);
+  telephony_->OnPaneLine = [this](const QString& line) { AddDeviceLines({line}); };
+  telephony_->OnFailure = [this](const QString& message) { AddDeviceLines({message}); };
   question_ = new TFormSLCallerYN;
   big_ = new TFormSLCallerBig;
 
@@ -387,6 +390,7 @@ void TFormSLCallerMain::StartCallSources(bool loadGrid) {
     devices_->OnDeviceLines = [this](const QStringList& lines) { AddDeviceLines(lines); };
     devices_->Start(set_);
   }
+  StartTelephony();
   if (!loadGrid) return;
   SetupGrid();
   LoadGrid();
@@ -396,6 +400,33 @@ void TFormSLCallerMain::StartCallSources(bool loadGrid) {
 
 void TFormSLCallerMain::StopCallSources() {
   if (devices_) devices_->Stop();
+  telephony_->Stop();
+}
+
+void TFormSLCallerMain::StartTelephony() {
+  telephony_->Configure(CallerAccounts::Read(), TelephonyGateways::Read());
+  const QString kt = telephony_->Start();
+  if (telephony_->ktInUse()) setWindowTitle(QStringLiteral(" CID 수신내역 : ☏ KT OPEN API: ") + kt);
+}
+
+void TFormSLCallerMain::PopUpQookClick() {
+  if (!telephony_->ktLoggedIn()) return;
+  int added = 0;
+  {
+    WaitCursor wait;
+    added = telephony_->FetchMissed();
+  }
+  if (added > 0) LoadGrid();
+}
+
+void TFormSLCallerMain::PopUpCallClick() {
+  const int sel = SelectedRow();
+  if (sel < 0) return;
+  if (!telephony_->lgLoggedIn()) {
+    xMessage(QStringLiteral("인터넷전화(LG U+)에 로그인되어 있지 않아 전화를 걸 수 없습니다."));
+    return;
+  }
+  telephony_->Dial(RowAt(sel).cell(CallColumn::kShown));
 }
 
 void TFormSLCallerMain::SetupGrid() {

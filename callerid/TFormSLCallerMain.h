@@ -28,6 +28,7 @@
 #include "callerid/logic/CallerSettings.h"
 
 class CallerDevices;
+class CallerTelephony;
 class QAction;
 class QLabel;
 class QMenu;
@@ -83,6 +84,10 @@ class TFormSLCallerMain : public QWidget {
   // last call shown again.
   void StartCallSources(bool loadGrid);
   void StopCallSources();
+  // The telephony services: accounts and gateways read afresh, KT logged in
+  // (its code in the caption), the LG U+ lines logged in (a pane line each).
+  void StartTelephony();
+  CallerTelephony* Telephony() const { return telephony_; }
   void SetupGrid();
   void LoadGrid();
 
@@ -118,6 +123,8 @@ class TFormSLCallerMain : public QWidget {
   void BigTestClick();       // "&8. 크게보기 ..."
   void AutoCloseTestClick(); // "&9. 자동닫기 ..."
   void ExportClick();        // "&a. 엑셀로 저장하기 ..."
+  void PopUpQookClick();     // "&c. 부재중확인 ...": KT's missed calls and messages
+  void PopUpCallClick();     // "&1. 전화걸기 ..." (F7): the selected call's number on the own line
   // The output file of the export ("DOC/VORNIK-발신자-YY-MM-DD.xlsx").
   static QString ExportFile();
 
@@ -178,6 +185,7 @@ class TFormSLCallerMain : public QWidget {
   QAction* myCall_ = nullptr;
   TFormSLCallerYN* question_ = nullptr;
   TFormSLCallerBig* big_ = nullptr;
+  CallerTelephony* telephony_ = nullptr;
   QColor paneColor_ = Qt::black;
   QString memoOwner_, memoKind_;
   bool memoPending_ = false;

@@ -12,7 +12,14 @@
 
 #include "support/CallerFixture.h"
 #include "support/FakeGateway.h"
+#include "callerid/TFormSLCallerMain.h"
 #include "callerid/logic/CallRecorder.h"
+#include "library/ui/Message.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTableView>
+#include <QTimer>
 #include "library/data/Openers.h"
 #include "platform/Clock.h"
 #include "platform/telephony/IKtOpenApi.h"
@@ -259,6 +266,50 @@ TEST_F(TelephonyTest, MalformedLinesAndAGatewayThatHangsUpRecordNothing) {
   gateway_.answer("LIST_MISSED_CALLS", {{"LIST_MISSED_CALLS\t1", "0212345678\t0701112222\t2026-03-05 09:58:00\t11"}});
   EXPECT_TRUE(kt.ListMissedCalls(1, 0, 1).isEmpty());
   EXPECT_EQ(kt.statusText(), QStringLiteral("전화 중계서버가 응답하지 않습니다."));
+}
+
+// The call window with both services in use over the fake gateway.
+TEST_F(TelephonyTest, TheCallWindowLogsInShowsTheCodeFetchesMissedCallsAndDials) {
+  data_.program().write("LOG/SLSERVICE.INI", "[KTAPI]\nGateway=" + gateway_.address() +
+                                                 "\nPartnerKey=" + gateways_.partnerKey + "\n[LGAPI]\nGateway=" +
+                                                 gateway_.address() + "\n");
+  ASSERT_TRUE(accounts_.Write());
+  gateway_.answer("LOGIN", {{"LOGIN\t301"}, {"LOGIN\t1"}});
+  MessageCapture messages;
+  QTimer timer;
+  TFormSLCallerMain window(&recorder_, nullptr, &timer);
+  window.StartCallSources(true);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral(" CID 수신내역 : ☏ KT OPEN API: 다른위치사용"));
+  EXPECT_FALSE(window.Telephony()->ktLoggedIn());
+  EXPECT_TRUE(window.Telephony()->lgLoggedIn());
+  // The menu entry does nothing while KT is not logged in.
+  window.PopUpQookClick();
+  EXPECT_TRUE(gateway_.requestsNamed("COUNT_MISSED_CALLS").isEmpty());
+
+  gateway_.answer("LOGIN", {{"LOGIN\t200"}, {"LOGIN\t1"}});
+  window.StopCallSources();
+  window.StartCallSources(true);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral(" CID 수신내역 : ☏ KT OPEN API: 서버요청성공"));
+  gateway_.answer("COUNT_MISSED_CALLS", {{"COUNT_MISSED_CALLS\t1"}});
+  gateway_.answer("LIST_MISSED_CALLS", {{"LIST_MISSED_CALLS\t1", "0212345678\t0701112222\t2026-03-05 09:58:00\t11", ""}});
+  gateway_.answer("COUNT_MISSED_SMS", {{"COUNT_MISSED_SMS\t0"}});
+  for (QAction* a : window.GridMenu()->actions())
+    if (a->objectName() == QLatin1String("PopUpQook")) a->trigger();
+  ASSERT_EQ(model_.count(), 1);
+  EXPECT_EQ(model_.row(0).cell(CallColumn::kSerial), QStringLiteral("q11"));
+  EXPECT_TRUE(model_.row(0).dateYellow);
+
+  // F7 dials the selected call on the own line (03).
+  window.show();
+  QTest::qWaitForWindowExposed(&window);
+  for (QAction* a : window.GridMenu()->actions())
+    if (a->objectName() == QLatin1String("PopUpDial")) a->trigger();
+  EXPECT_EQ(gateway_.requestsNamed("DIAL"), (QList<QStringList>{{"DIAL", "0212345678", "", ""}}));
+  EXPECT_EQ(messages.count(), 0) << messages.texts().join("\n").toStdString();
+  window.StopCallSources();
+  EXPECT_FALSE(window.Telephony()->lgLoggedIn());
+  // Lines 01 and 03 at both stops, KT only at the second (the first login failed).
+  EXPECT_EQ(gateway_.requestsNamed("LOGOUT").size(), 5);
 }
 
 }  // namespace
