@@ -225,8 +225,9 @@ bool TFormMainRingwatch::StartNewCompany(const QString& phone, const QString&, c
   return true;
 }
 
-bool TFormMainRingwatch::StartConsultation(const QString&, const QString&, const QString&) {
-  ShowWindow(FormSLFront);  // the consultation log takes the call's values once it exists
+bool TFormMainRingwatch::StartConsultation(const QString& customerNo, const QString& info, const QString& phone) {
+  ShowWindow(FormSLFront);
+  if (FormSLFront) FormSLFront->PresetFromCall(customerNo, info, phone);
   return true;
 }
 

@@ -407,6 +407,12 @@ void TFormSLFront::EnterEditState(const QString& caption) {
   date->selectAll();
 }
 
+void TFormSLFront::PresetFromCall(const QString& customerNo, const QString& info, const QString& phone) {
+  PresetPhone = phone;
+  PresetInfo = info;
+  PresetCustomerNo = customerNo;
+}
+
 void TFormSLFront::ClearForNew() {
   for (const auto& p : edits_) p.second->setText(QString());
   edit(QStringLiteral("SLFRONT01"))->setText(Today());

@@ -63,6 +63,9 @@ class TFormSLFront : public QDialog {
   QString PresetPhone;
   QString PresetInfo;
   QString PresetCustomerNo;
+  // Presets the next new record from a call: the owner's number, the
+  // caller's name and the shown number.
+  void PresetFromCall(const QString& customerNo, const QString& info, const QString& phone);
 
   enum class View { All, Open, Done, Same };
 

@@ -72,6 +72,8 @@ class TxEdit : public QLineEdit {
   // The value. Number and plain mode: the shown text (a number field keeps
   // its blanks and separators). Mask mode: the shown text with blanks as " ".
   QString text() const;
+  // The length of text(), in characters.
+  int TextLength() const { return static_cast<int>(text().size()); }
   // Writes the value formatted by the mode; it becomes the value at entry.
   void setText(const QString& value);
   void clear();

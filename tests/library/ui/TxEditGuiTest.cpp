@@ -365,3 +365,18 @@ TEST_F(TxEditForm, AnUnfilledRequiredPositionKeepsTheFocus) {
   ASSERT_TRUE(WaitFor([&] { return second->hasFocus(); }));
   EXPECT_EQ(second->caretPosition(), 1);
 }
+
+TEST(TxEditLength, CountsTheCharactersOfTheValue) {
+  struct Case {
+    const char* format;
+    const char* text;
+    int length;
+  } const cases[] = {{"", "", 0}, {"", "ab홍길동", 5}, {"", "  pw  ", 6}, {"9999.99.99", "", 10}};
+  for (const Case& c : cases) {
+    TxEdit edit;
+    edit.setTextFormat(QString::fromUtf8(c.format));
+    edit.setText(QString::fromUtf8(c.text));
+    EXPECT_EQ(edit.TextLength(), c.length) << c.format << "/" << c.text;
+    EXPECT_EQ(edit.TextLength(), edit.text().size());
+  }
+}

@@ -55,6 +55,21 @@ class FrontWindow : public ::testing::Test {
   std::unique_ptr<TFormSLFront> window;
 };
 
+TEST_F(FrontWindow, ACallPresetsTheNextNewRecordEvenWithoutAnOwner) {
+  TFormSLFront& w = Open();
+  w.PresetFromCall("          ", "", "031-777-8888");
+  EXPECT_EQ(w.PresetPhone, QStringLiteral("031-777-8888"));
+  w.NewRecord();
+  ASSERT_TRUE(w.editing());
+  EXPECT_TRUE(w.edit("SLFRONT10")->text().trimmed().isEmpty());
+  EXPECT_TRUE(w.edit("SLFRONT04")->text().isEmpty());
+  w.CancelEntry();
+  w.PresetFromCall("        17", U("홍길동"), "010-1234-5678");
+  w.NewRecord();
+  EXPECT_EQ(w.edit("SLFRONT10")->text(), QStringLiteral("        17"));
+  EXPECT_EQ(w.edit("SLFRONT04")->text(), U("홍길동"));
+}
+
 TEST_F(FrontWindow, NewRecordTakesThePresetsAndSavingWritesSearchTextAndMark) {
   TFormSLFront& w = Open();
   EXPECT_EQ(w.rememberedConsultant(), QStringLiteral("_"));
