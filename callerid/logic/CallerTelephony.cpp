@@ -202,41 +202,31 @@ void CallerTelephony::OnRingEvent(int line, const QString& text) {
   if (!r) Report(r.message);
 }
 
-int CallerTelephony::FetchMissedCalls() {
-  const int n = kt_->CountMissedCalls(1);
-  const QList<KtMissedEntry> list = n > 0 ? kt_->ListMissedCalls(1, 0, n) : QList<KtMissedEntry>();
+int CallerTelephony::FetchMissedEntries(bool messages) {
+  const int n = messages ? kt_->CountMissedSms(1) : kt_->CountMissedCalls(1);
+  QList<KtMissedEntry> list;
+  if (n > 0) list = messages ? kt_->ListMissedSms(1, 0, n) : kt_->ListMissedCalls(1, 0, n);
   int added = 0;
-  for (qsizetype i = list.size() - 1; i >= 0; --i) {
+  for (qsizetype i = list.size() - 1; i >= 0; --i) {  // the service lists the newest first
     const KtMissedEntry& e = list[i];
+    const QString when = MissedDateTime(e.dateTime), serial = QStringLiteral("q") + e.sequence;
     bool isNew = false;
-    const DbResult r = recorder_->RecordMissedCall(e.callee, MissedDateTime(e.dateTime), e.caller,
-                                                   QStringLiteral("q") + e.sequence, &isNew);
+    const DbResult r = messages ? recorder_->RecordMissedSms(e.callee, when, e.caller, e.message, serial, &isNew)
+                                : recorder_->RecordMissedCall(e.callee, when, e.caller, serial, &isNew);
     if (!r) Report(r.message);
     if (isNew) ++added;
-    kt_->AckMissedCall(e.sequence);
-  }
-  return added;
-}
-
-int CallerTelephony::FetchMissedSms() {
-  const int n = kt_->CountMissedSms(1);
-  const QList<KtMissedEntry> list = n > 0 ? kt_->ListMissedSms(1, 0, n) : QList<KtMissedEntry>();
-  int added = 0;
-  for (qsizetype i = list.size() - 1; i >= 0; --i) {
-    const KtMissedEntry& e = list[i];
-    bool isNew = false;
-    const DbResult r = recorder_->RecordMissedSms(e.callee, MissedDateTime(e.dateTime), e.caller, e.message,
-                                                  QStringLiteral("q") + e.sequence, &isNew);
-    if (!r) Report(r.message);
-    if (isNew) ++added;
-    kt_->AckMissedSms(e.sequence);
+    if (messages)
+      kt_->AckMissedSms(e.sequence);
+    else
+      kt_->AckMissedCall(e.sequence);
   }
   return added;
 }
 
 int CallerTelephony::FetchMissed() {
   if (!ktLoggedIn_) return 0;
-  return FetchMissedCalls() + FetchMissedSms();
+  const int calls = FetchMissedEntries(false);
+  return calls + FetchMissedEntries(true);
 }
 
 void CallerTelephony::Dial(const QString& number) {

@@ -98,8 +98,8 @@ class CallerTelephony : public QObject {
 
  private:
   void Report(const QString& message);
-  int FetchMissedCalls();
-  int FetchMissedSms();
+  // The missed calls (or messages): the number appended.
+  int FetchMissedEntries(bool messages);
 
   CallRecorder* recorder_;
   std::unique_ptr<IKtOpenApi> kt_;
