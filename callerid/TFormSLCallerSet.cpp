@@ -1,5 +1,8 @@
 #include "callerid/TFormSLCallerSet.h"
 
+#include "callerid/logic/CallerTelephony.h"
+#include "platform/telephony/IKtOpenApi.h"
+
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -167,6 +170,33 @@ TFormSLCallerSet::TFormSLCallerSet(QWidget* parent) : ModalDialog(parent) {
   kt->addWidget(new QLabel(QStringLiteral("비밀번호"), p), 1, 0);
   kt->addWidget(ktPassword_, 1, 1);
   static_cast<QVBoxLayout*>(p->layout())->addLayout(kt);
+  // Logging in by hand, to test the account.
+  auto* ktButtons = new QHBoxLayout();
+  const std::pair<const char*, const char*> ktSpecs[] = {{"SpeedButtonQookLogin", "로그인"},
+                                                         {"SpeedButtonQookLogOut", "로그아웃"},
+                                                         {"SpeedButtonQookForce", "강제아웃"},
+                                                         {"SpeedButtonQookSetMyInfo", "환경설정"},
+                                                         {"SpeedButtonJoin", "신규회원가입"}};
+  for (const auto& [name, caption] : ktSpecs) {
+    auto* b = xButton(p, QLatin1String(name), QString::fromUtf8(caption));
+    ktButtons->addWidget(b);
+  }
+  ktButtons->addStretch(1);
+  static_cast<QVBoxLayout*>(p->layout())->addLayout(ktButtons);
+  ktStatus_ = new QLabel(p);
+  ktStatus_->setObjectName(QStringLiteral("LabelQookStatus"));
+  p->layout()->addWidget(ktStatus_);
+  ktApi_ = new IKtOpenApi(this);
+  connect(KtButton("SpeedButtonQookLogin"), &QPushButton::clicked, this, &TFormSLCallerSet::QookLoginClick);
+  connect(KtButton("SpeedButtonQookLogOut"), &QPushButton::clicked, this, &TFormSLCallerSet::QookLogOutClick);
+  connect(KtButton("SpeedButtonQookSetMyInfo"), &QPushButton::clicked, this, [this] { ktApi_->OpenSettings(); });
+  connect(KtButton("SpeedButtonJoin"), &QPushButton::clicked, this,
+          [this] { ktApi_->OpenJoin(TelephonyGateways::Read().partnerKey); });
+  connect(ktApi_, &IKtOpenApi::EventConnect, this, [this](int result) {
+    ktStatus_->setText(result == 1 ? QStringLiteral("서버 접속 성공") : QStringLiteral("서버 접속 중"));
+  });
+  connect(ktApi_, &IKtOpenApi::EventLogin, this, &TFormSLCallerSet::QookEventLogin);
+  QookLogOutClick();
   Finish(p);
 
   // 6. LG U+ Internet telephone, nine lines.
@@ -339,6 +369,57 @@ void TFormSLCallerSet::SaveClick() {
 }
 
 void TFormSLCallerSet::CancelClick() { reject(); }
+
+QPushButton* TFormSLCallerSet::KtButton(const char* name) const {
+  return findChild<QPushButton*>(QLatin1String(name));
+}
+
+void TFormSLCallerSet::QookLoginClick() {
+  const QString id = ktId_->text().trimmed(), password = ktPassword_->text().trimmed();
+  if (id.isEmpty() || password.isEmpty()) {
+    ktStatus_->setText(QStringLiteral("로그인에 필요한 정보가 충분치 않습니다."));
+    return;
+  }
+  const TelephonyGateways gateways = TelephonyGateways::Read();
+  ktApi_->setGateway(gateways.kt);
+  const int code = ktApi_->Login(1, gateways.partnerKey, id, password);
+  ktStatus_->setText(code == 0 && !ktApi_->statusText().isEmpty() ? ktApi_->statusText() : KtSettingsText(code));
+  if (code == 301) KtButton("SpeedButtonQookForce")->setEnabled(true);
+}
+
+void TFormSLCallerSet::QookEventLogin(int result) {
+  ktLoggedIn_ = false;
+  switch (result) {
+    case 200:
+      ktLoggedIn_ = true;
+      KtButton("SpeedButtonQookLogin")->setEnabled(false);
+      KtButton("SpeedButtonQookSetMyInfo")->setEnabled(true);
+      KtButton("SpeedButtonQookLogOut")->setEnabled(true);
+      break;
+    case 300: ktStatus_->setText(QStringLiteral("로그아웃")); break;
+    case 400:
+      ktStatus_->setText(QStringLiteral("다른곳에서 로그인함"));
+      KtButton("SpeedButtonQookForce")->setEnabled(true);
+      break;
+    case 401: ktStatus_->setText(QStringLiteral("인증키 차단으로 인한 강제 로그아웃")); break;
+    default: break;
+  }
+}
+
+void TFormSLCallerSet::QookLogOutClick() {
+  ktApi_->Logout();
+  ktLoggedIn_ = false;
+  KtButton("SpeedButtonQookLogin")->setEnabled(true);
+  for (const char* name : {"SpeedButtonQookForce", "SpeedButtonQookSetMyInfo", "SpeedButtonQookLogOut"})
+    KtButton(name)->setEnabled(false);
+  ktStatus_->clear();
+}
+
+void TFormSLCallerSet::done(int result) {
+  if (ktLoggedIn_ || ktApi_->link().isOpen()) ktApi_->Logout();
+  ktLoggedIn_ = false;
+  ModalDialog::done(result);
+}
 
 void TFormSLCallerSet::ShowPasswords(bool clear) {
   const QLineEdit::EchoMode mode = clear ? QLineEdit::Normal : QLineEdit::Password;

@@ -29,7 +29,9 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QLabel;
 class QTabWidget;
+class IKtOpenApi;
 
 class TFormSLCallerSet : public ModalDialog {
   Q_OBJECT
@@ -51,11 +53,23 @@ class TFormSLCallerSet : public ModalDialog {
   void ShowPasswords(bool clear);
   // "회선정보추가(20회선)".
   void PortSetClick();
+  // Tab 5, logging in by hand: "로그인" (the label shows the code's text,
+  // or asks for ID and password), the login event, "로그아웃". Closing the
+  // window logs out.
+  void QookLoginClick();
+  void QookEventLogin(int result);
+  void QookLogOutClick();
+  IKtOpenApi* KtApi() const { return ktApi_; }
+  bool KtLoggedIn() const { return ktLoggedIn_; }
 
   QTabWidget* Tabs() const { return tabs_; }
   static QStringList TabCaptions();
 
+ protected:
+  void done(int result) override;
+
  private:
+  QPushButton* KtButton(const char* name) const;
   QCheckBox* AddBox(QWidget* page, const QString& key, const QString& caption);
   QLineEdit* AddEdit(const QString& key, int maxLength);
 
@@ -68,6 +82,9 @@ class TFormSLCallerSet : public ModalDialog {
   QCheckBox* ktUse_ = nullptr;
   QLineEdit* ktId_ = nullptr;
   QLineEdit* ktPassword_ = nullptr;
+  QLabel* ktStatus_ = nullptr;
+  IKtOpenApi* ktApi_ = nullptr;
+  bool ktLoggedIn_ = false;
   QCheckBox* lgUse_ = nullptr;
   QComboBox* lgLine_ = nullptr;
   struct LgControls {

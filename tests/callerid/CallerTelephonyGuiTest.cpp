@@ -13,6 +13,11 @@
 #include "support/CallerFixture.h"
 #include "support/FakeGateway.h"
 #include "callerid/TFormSLCallerMain.h"
+#include "callerid/TFormSLCallerSet.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include "callerid/logic/CallRecorder.h"
 #include "library/ui/Message.h"
 
@@ -310,6 +315,56 @@ TEST_F(TelephonyTest, TheCallWindowLogsInShowsTheCodeFetchesMissedCallsAndDials)
   EXPECT_FALSE(window.Telephony()->lgLoggedIn());
   // Lines 01 and 03 at both stops, KT only at the second (the first login failed).
   EXPECT_EQ(gateway_.requestsNamed("LOGOUT").size(), 5);
+}
+
+TEST_F(TelephonyTest, TheSettingsWindowLogsKtInByHandAndShowsTheEvents) {
+  data_.program().write("LOG/SLSERVICE.INI", "[KTAPI]\nGateway=" + gateway_.address() + "\nPartnerKey=" +
+                                                 gateways_.partnerKey + "\n");
+  auto set = std::make_unique<TFormSLCallerSet>();
+  auto* id = set->findChild<QLineEdit*>("EditKTUserID");
+  auto* password = set->findChild<QLineEdit*>("EditKTUserPW");
+  auto* label = set->findChild<QLabel*>("LabelQookStatus");
+  auto button = [&set](const char* name) { return set->findChild<QPushButton*>(QLatin1String(name)); };
+  ASSERT_TRUE(id && password && label);
+  EXPECT_TRUE(button("SpeedButtonQookLogin")->isEnabled());
+  EXPECT_FALSE(button("SpeedButtonQookLogOut")->isEnabled());
+
+  id->setText(" shop1 ");
+  password->clear();
+  set->QookLoginClick();
+  EXPECT_EQ(label->text(), QStringLiteral("로그인에 필요한 정보가 충분치 않습니다."));
+  EXPECT_TRUE(gateway_.requestsNamed("LOGIN").isEmpty());
+
+  password->setText("pw ");
+  gateway_.answer("LOGIN", {{"LOGIN\t301"}, {"LOGIN\t200", "EVENT\tOnEventConnect\t1", "EVENT\tOnEventLogin\t200"}});
+  set->QookLoginClick();
+  EXPECT_EQ(label->text(), QStringLiteral("다른 위치에서 로그인"));
+  EXPECT_TRUE(button("SpeedButtonQookForce")->isEnabled());
+  set->QookLoginClick();
+  EXPECT_EQ(label->text(), QStringLiteral("서버로 요청성공함"));
+  Settle();
+  EXPECT_EQ(label->text(), QStringLiteral("서버 접속 성공"));
+  EXPECT_TRUE(set->KtLoggedIn());
+  EXPECT_FALSE(button("SpeedButtonQookLogin")->isEnabled());
+  EXPECT_TRUE(button("SpeedButtonQookLogOut")->isEnabled());
+  EXPECT_TRUE(button("SpeedButtonQookSetMyInfo")->isEnabled());
+  EXPECT_EQ(gateway_.requestsNamed("LOGIN").value(1), (QStringList{"LOGIN", "1", gateways_.partnerKey, "shop1", "pw"}));
+
+  gateway_.push({"EVENT\tOnEventLogin\t400"});
+  Settle();
+  EXPECT_EQ(label->text(), QStringLiteral("다른곳에서 로그인함"));
+  EXPECT_FALSE(set->KtLoggedIn());
+
+  QTest::mouseClick(button("SpeedButtonQookLogOut"), Qt::LeftButton);
+  EXPECT_TRUE(label->text().isEmpty());
+  EXPECT_TRUE(button("SpeedButtonQookLogin")->isEnabled());
+  EXPECT_FALSE(button("SpeedButtonQookForce")->isEnabled());
+  EXPECT_EQ(gateway_.requestsNamed("LOGOUT").size(), 1);
+
+  // Closing the window logs out a login still open.
+  set->QookLoginClick();
+  set->CancelClick();
+  EXPECT_EQ(gateway_.requestsNamed("LOGOUT").size(), 2);
 }
 
 }  // namespace
