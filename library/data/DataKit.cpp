@@ -58,6 +58,29 @@ DbResult xCreateTable(const QString& path, const TableLayout& layout) {
   return xDbResult(dbf::Table::Create(QFile::encodeName(path).toStdString(), layout.fields, o), file);
 }
 
+DbResult xCopyKitFiles(const QString& dataFolder, const QString& kitFolder, QStringList* made) {
+  QStringList madeHere;
+  const QString data = Paths::Resolve(dataFolder);
+  if (!kitFolder.isEmpty() && QFileInfo(kitFolder).isDir()) {
+    const QDir kit(kitFolder);
+    QDirIterator it(kitFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext()) files << it.next();
+    files.sort();
+    for (const QString& from : files) {
+      const QString relative = kit.relativeFilePath(from);
+      if (!relative.contains(QLatin1Char('/'))) continue;  // notes at the kit's root
+      const QString to = Paths::Resolve(Paths::Join(data, relative));
+      if (QFileInfo::exists(to)) continue;
+      DbResult r = CopyKitFile(from, to, relative);
+      if (!r) return r;
+      madeHere << relative;
+    }
+  }
+  if (made) *made = madeHere;
+  return DbResult::Ok();
+}
+
 DbResult xMakeDataFolder(const QString& dataFolder, const QString& kitFolder, QStringList* made) {
   QStringList madeHere;
   const QString data = Paths::Resolve(dataFolder);
@@ -86,22 +109,10 @@ DbResult xMakeDataFolder(const QString& dataFolder, const QString& kitFolder, QS
       return DbResult::Fail(QStringLiteral("%1 폴더를 만들 수 없습니다.").arg(QDir::toNativeSeparators(path)));
     madeHere << name;
   }
-  if (!kitFolder.isEmpty() && QFileInfo(kitFolder).isDir()) {
-    const QDir kit(kitFolder);
-    QDirIterator it(kitFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    QStringList files;
-    while (it.hasNext()) files << it.next();
-    files.sort();
-    for (const QString& from : files) {
-      const QString relative = kit.relativeFilePath(from);
-      if (!relative.contains(QLatin1Char('/'))) continue;  // notes at the kit's root
-      const QString to = Paths::Resolve(Paths::Join(data, relative));
-      if (QFileInfo::exists(to)) continue;
-      DbResult r = CopyKitFile(from, to, relative);
-      if (!r) return r;
-      madeHere << relative;
-    }
-  }
+  QStringList copied;
+  DbResult r = xCopyKitFiles(data, kitFolder, &copied);
+  if (!r) return r;
+  madeHere << copied;
   if (made) *made = madeHere;
   return DbResult::Ok();
 }
@@ -135,12 +146,16 @@ DbResult xPrepareProgramFolder(const QString& programFolder, const QString& kitF
   IniFile user(Paths::Join(log, QStringLiteral("SLUSER.INI")));
   const QString server = user.readString(QStringLiteral("SERVER"), QStringLiteral("ServerName")).trimmed();
   DbResult result;
+  QString existing;  // the data folder that was there before this run
   if (!server.isEmpty()) {
     why = QStringLiteral("자료 폴더가 이미 설정되어 있습니다: %1").arg(server);
+    existing = Paths::Resolve(server);
   } else if (Paths::Exists(Paths::Join(program, QStringLiteral("ANM.DBF")))) {
     why = QStringLiteral("프로그램 폴더가 자료 폴더입니다.");
+    existing = program;
   } else if (Paths::Exists(Paths::Join(program, QStringLiteral("DATA")))) {
     why = QStringLiteral("DATA 폴더가 이미 있습니다.");
+    existing = Paths::Resolve(Paths::Join(program, QStringLiteral("DATA")));
   } else {
     const QString data = Paths::Join(program, QStringLiteral("DATA"));
     result = xMakeDataFolder(data, kitFolder);
@@ -153,6 +168,14 @@ DbResult xPrepareProgramFolder(const QString& programFolder, const QString& kitF
         return DbResult::Fail(error);
       why = QStringLiteral("새 자료 폴더를 만들었습니다: %1").arg(data);
     }
+  }
+  if (result && !kitFolder.isEmpty() && !existing.isEmpty() && QFileInfo(existing).isDir()) {
+    // A data folder of an earlier version gets the print templates shipped
+    // since; a template the shop has changed stays as it is.
+    QStringList copied;
+    result = xCopyKitFiles(existing, kitFolder, &copied);
+    if (result && !copied.isEmpty())
+      why += QStringLiteral(" 새 양식 파일 %1개를 넣었습니다.").arg(copied.size());
   }
   if (result && !kitFolder.isEmpty()) {
     // The services' settings are completed on every run: an installation

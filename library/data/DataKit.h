@@ -37,6 +37,11 @@ QString xKitFolder();
 // the folder.
 DbResult xMakeDataFolder(const QString& dataFolder, const QString& kitFolder, QStringList* made = nullptr);
 
+// Copies the kit folder's template files that `dataFolder` lacks (in any
+// letter case); what is there is never replaced. *made (optional) lists the
+// files copied, relative to the folder.
+DbResult xCopyKitFiles(const QString& dataFolder, const QString& kitFolder, QStringList* made = nullptr);
+
 // Creates one empty table file from a layout at `path` (with its memo file;
 // encrypted when the layout has a password). A message when the file
 // exists already or cannot be written.
@@ -54,7 +59,9 @@ DbResult xMakeAddressFolder(const QString& programFolder, QStringList* made = nu
 // itself and no DATA folder), makes <program folder>/DATA with the kit and
 // the program folder's ZIPCODE folder (xMakeAddressFolder), and writes
 // SLUSER.INI [SERVER] ServerName=<that folder> in the program folder's LOG.
-// Otherwise leaves the data alone; *note says why. In every case the
+// Otherwise leaves the tables alone (*note says why) and only copies into
+// the existing data folder the kit's template files it lacks, so a folder
+// of an earlier version gets the print forms shipped since. In every case the
 // program folder's LOG\SLSERVICE.INI gets the keys of the kit folder's
 // SLSERVICE.INI that it lacks (net::CompleteServiceSettings).
 DbResult xPrepareProgramFolder(const QString& programFolder, const QString& kitFolder, QString* note = nullptr);

@@ -182,4 +182,21 @@ TEST(DataKit, FirstStartLeavesAnInstallationWithDataAlone) {
   }
 }
 
+TEST(DataKit, AnEarlierDataFolderGetsTheTemplatesShippedSinceAndKeepsTheShopsOwn) {
+  QTemporaryDir kit;
+  Write(kit.filePath(QStringLiteral("sys/SLPRT#T5.TXT")), QStringLiteral("거래명세서\r\n").toUtf8());
+  Write(kit.filePath(QStringLiteral("sys/SLPRT#51.txt")), "kit's own");
+  TempProgramFolder program;
+  QDir().mkpath(program.file(QStringLiteral("DATA/sys")));
+  program.write(QStringLiteral("DATA/sys/slprt#51.TXT"), QStringLiteral("shop's own"));
+  const QByteArray before = program.read(QStringLiteral("DATA/sys/slprt#51.TXT"));
+  QString note;
+  ASSERT_TRUE(xPrepareProgramFolder(program.path(), kit.path(), &note).ok) << note.toStdString();
+  EXPECT_EQ(program.read(QStringLiteral("DATA/sys/SLPRT#T5.TXT")), Cp949::Encode(QStringLiteral("거래명세서\r\n")));
+  EXPECT_EQ(program.read(QStringLiteral("DATA/sys/slprt#51.TXT")), before);
+  EXPECT_FALSE(program.exists(QStringLiteral("DATA/sys/SLPRT#51.txt")));
+  EXPECT_FALSE(program.exists(QStringLiteral("DATA/ANM.DBF")));  // the tables stay the shop's business
+  EXPECT_TRUE(note.contains(QStringLiteral("1개"))) << note.toStdString();
+}
+
 }  // namespace
