@@ -84,6 +84,18 @@ struct SmsGroupOutcome {
 // The web pages a window opens with the desktop's opener.
 enum class SmsPage { Join, TopUp, Results, Manage, Help };
 
+// How a provider speaks to the user through its window: `notify` as the
+// window's own messages (quiet during a send-at-once), `tell` always, `ask`
+// a yes/no question (true on Yes).
+struct SmsPrompts {
+  std::function<void(const QString&)> notify;
+  std::function<void(const QString&)> tell;
+  std::function<bool(const QString&)> ask;
+};
+
+// The sentence a stand-in answers with.
+QString xSmsNotAvailableText(SmsService service);
+
 class SmsProvider {
  public:
   virtual ~SmsProvider() = default;
@@ -103,8 +115,19 @@ class SmsProvider {
                                     const std::function<bool(int number)>& step);
   virtual SmsReply OpenPage(SmsPage page, const SmsAccount& account) = 0;
 
+  // At every showing, before the login: checks that the service's client
+  // is in place, offering to install it; false when the window cannot use
+  // the service (no login follows).
+  virtual bool CheckRegistration(const SmsPrompts& /*prompts*/) { return true; }
+  // "레지스터": installs the service's client again.
+  virtual void Reregister(const SmsPrompts& /*prompts*/) {}
+  // What the window says, even during a send-at-once, when Available() is false.
+  virtual QString UnavailableText() const { return xSmsNotAvailableText(Service()); }
+
   // Whether Login fills the balance (else the labels wait for ReadBalance).
   virtual bool BalanceAtLogin() const { return true; }
+  // Whether the showing asks for the balance again after its login.
+  virtual bool BalanceAfterLogin() const { return true; }
   // The balance notice of "잔액조회" in the service's words after
   // ReadBalance; "" for the window's own.
   virtual QString BalanceText() const { return {}; }
@@ -116,9 +139,6 @@ class SmsProvider {
     return {};
   }
 };
-
-// The sentence a stand-in answers with.
-QString xSmsNotAvailableText(SmsService service);
 
 // A service without a client in this version: every request is refused
 // with xSmsNotAvailableText, nothing is sent and no page opened.

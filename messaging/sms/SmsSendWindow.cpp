@@ -284,7 +284,12 @@ void SmsSendWindow::BuildUi() {
   connect(result, &QPushButton::clicked, this, [this] { OpenPage(SmsPage::Results); });
   connect(manage, &QPushButton::clicked, this, [this] { OpenPage(SmsPage::Manage); });
   connect(help, &QPushButton::clicked, this, [this] { OpenPage(SmsPage::Help); });
-  const QList<QPushButton*> provider{login, cash, pay, result, manage, help};
+  QList<QPushButton*> provider{login, cash, pay, result, manage, help};
+  if (design_.registerButton) {
+    auto* system = xButton(this, QStringLiteral("SpeedButtonSystem"), QStringLiteral("레지스터"));
+    connect(system, &QPushButton::clicked, this, &SmsSendWindow::Reregister);
+    provider << system;
+  }
   for (int i = 0; i < provider.size(); ++i) service->addWidget(provider[i], i / 3, i % 3);
   serviceButtons_ = {cash, result, manage, pay, send_};
   leftColumn->addLayout(service);
@@ -434,7 +439,15 @@ void SmsSendWindow::showEvent(QShowEvent* event) {
   picturePath_.clear();
   silent_ = false;
   SetServiceButtons(false);
-  if (Login(false)) ReadBalance();
+  if (design_.kept == SmsWindowDesign::Kept::NamooStrings) {
+    const auto kept = [this](const QString& key) {
+      const QString v = xReadString(design_.switchSection, key, QStringLiteral("_"));
+      return v == QStringLiteral("_") ? QString() : v;
+    };
+    if (!senderFromCaller_) from_->setText(kept(QStringLiteral("SENDFROM")));
+    if (!rightSenderFromCaller_) fromR_->setText(kept(QStringLiteral("SENDFROMR")));
+  }
+  if (provider_->CheckRegistration(Prompts()) && Login(false) && provider_->BalanceAfterLogin()) ReadBalance();
   silent_ = false;
   RestoreKept();
   pages_->setCurrentIndex(0);
@@ -534,7 +547,22 @@ void SmsSendWindow::Notify(const QString& text) {
   if (!silent_ && !text.isEmpty()) xMessage(text);
 }
 
-void SmsSendWindow::NotifyUnavailable() { xMessage(xSmsNotAvailableText(design_.service)); }
+void SmsSendWindow::NotifyUnavailable() {
+  xMessage(provider_ ? provider_->UnavailableText() : xSmsNotAvailableText(design_.service));
+}
+
+SmsPrompts SmsSendWindow::Prompts() {
+  SmsPrompts p;
+  p.notify = [this](const QString& text) { Notify(text); };
+  p.tell = [](const QString& text) { xMessage(text); };
+  p.ask = [](const QString& text) { return xMessageYN(text); };
+  return p;
+}
+
+void SmsSendWindow::Reregister() {
+  if (!provider_) provider_ = xNewSmsProvider(design_.service);
+  provider_->Reregister(Prompts());
+}
 
 int SmsSendWindow::Run(QDialog& dialog) { return RunDialog ? RunDialog(dialog) : dialog.exec(); }
 
@@ -645,6 +673,12 @@ bool SmsSendWindow::Login(bool showSuccess) {
   loginTried_ = true;
   accountId_ = a.id;
   base_->setTitle(QStringLiteral(" 전송정보 / ") + a.id);
+  if (!design_.secondCaption.isEmpty()) {
+    QString caption = account_ == QStringLiteral("2") ? design_.secondCaption : design_.caption;
+    const QString host = net::ServicePeer(xSmsNetService(design_.service), QStringLiteral("WEB")).host;
+    if (design_.captionHasAddress && !host.isEmpty()) caption += QStringLiteral("(%1)").arg(host);
+    setWindowTitle(caption);
+  }
   SetServiceButtons(false);
   WaitCursor wait;
   SmsBalance b;
@@ -654,7 +688,11 @@ bool SmsSendWindow::Login(bool showSuccess) {
     return false;
   }
   SetServiceButtons(true);
+  if (design_.payNeedsUserCash)
+    serviceButtons_[3]->setEnabled(IniFile(UserIni()).readString(kSms, QStringLiteral("UserCash"), QString()) ==
+                                   QStringLiteral("Y"));
   if (provider_->BalanceAtLogin()) SetBalanceLabels(b);
+  Notify(reply.message);  // what the login adds (a balance it could not read)
   if (showSuccess) Notify(QStringLiteral("\r로그인에 성공하였습니다.\r\r"));
   return true;
 }
@@ -719,6 +757,11 @@ void SmsSendWindow::Send() {
   send_->setEnabled(!design_.loginEverySend || serviceButtons_.front()->isEnabled());
 }
 
+QString SmsSendWindow::MessageOf(const QPlainTextEdit* memo) const {
+  if (design_.packedMessage) return Cp949::LeftBytes(xMemoToText(EditorLines(memo), 16), 80);
+  return xSmsText(xSmsEditorText(EditorLines(memo)));
+}
+
 QString SmsSendWindow::SenderOf(const QLineEdit* edit) const {
   return design_.recipientDigits ? PhoneDigits(edit->text()) : edit->text().trimmed();
 }
@@ -758,11 +801,12 @@ bool SmsSendWindow::KindQuestions() {
 void SmsSendWindow::SendMessage() {
   if (design_.kindQuestions && !KindQuestions()) return;
   const QString sender = SenderOf(from_);
-  const QString message = xSmsText(xSmsEditorText(EditorLines(memo_)));
+  const QString message = MessageOf(memo_);
+  const QString senderWord = design_.packedMessage ? QStringLiteral("보낼사람") : QStringLiteral("보내는 사람");
   QString error;
   if (sender.size() < design_.senderMin)
     error = design_.senderMin > 1 ? QStringLiteral("오류 : 보내는 사람 전화번호를 %1자리 이상 입력하세요").arg(design_.senderMin)
-                                  : QStringLiteral("오류 : 보내는 사람 전화번호가 공백이면 안됩니다");
+                                  : QStringLiteral("오류 : %1 전화번호가 공백이면 안됩니다").arg(senderWord);
   else if (xIsEmpty(memo_->toPlainText()))
     error = QStringLiteral("오류 : 보낼 메시지가 공백이면 안됩니다");
   if (error.isEmpty()) error = xSmsUnmappableText(message, QStringLiteral("메시지"));
@@ -783,10 +827,10 @@ void SmsSendWindow::SendMessage() {
 
   if (!rightPanel_) return;
   const QString senderR = SenderOf(fromR_);
-  const QString messageR = xSmsText(xSmsEditorText(EditorLines(memoR_)));
+  const QString messageR = MessageOf(memoR_);
   const QString recipientR = design_.recipientDigits ? PhoneDigits(toR_->text()) : toR_->text().trimmed();
   if (senderR.isEmpty())
-    Notify(QStringLiteral("오류 : 오른쪽의 보내는 사람 전화번호가 공백이면 안됩니다"));
+    Notify(QStringLiteral("오류 : 오른쪽의 %1 전화번호가 공백이면 안됩니다").arg(senderWord));
   else if (xIsEmpty(memoR_->toPlainText()))
     Notify(QStringLiteral("오류 : 오른쪽의 보낼 메시지가 공백이면 안됩니다"));
   else if (recipientR.size() < 10)

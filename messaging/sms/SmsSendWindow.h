@@ -74,6 +74,12 @@ struct SmsWindowDesign {
   bool kindQuestions = false;
   bool titleFromLines = false;  // an MMS without a title takes the message's first two lines (else refused)
   bool loginEverySend = false;  // every send logs in first
+  bool registerButton = false;  // "레지스터": the service's client installed again
+  // The message is xMemoToText(editor, 16) cut to 80 bytes, and the sender
+  // is named "보낼사람" in the checks.
+  bool packedMessage = false;
+  bool payNeedsUserCash = false;  // "잔액충전" only with SLUSER.INI [SMS] UserCash=Y
+  QString secondCaption;          // the caption of account "2" ("": the same)
 };
 
 class SmsSendWindow : public QWidget, public SmsSendTarget {
@@ -142,6 +148,8 @@ class SmsSendWindow : public QWidget, public SmsSendTarget {
   void BuildUi();
   void Notify(const QString& text);
   void NotifyUnavailable();
+  SmsPrompts Prompts();
+  void Reregister();
   int Run(QDialog& dialog);
   void UpdateCounter();
   void UpdateRightCounter();
@@ -154,6 +162,8 @@ class SmsSendWindow : public QWidget, public SmsSendTarget {
   void SendMessage();
   bool KindQuestions();
   QString SenderOf(const QLineEdit* edit) const;
+  // The text a message editor sends.
+  QString MessageOf(const QPlainTextEdit* memo) const;
   bool SendOne(const QString& sender, const QString& recipient, const QString& name, const QString& text, int side);
   void SendGroup(const QString& sender, const QString& text);
   QString Title() const;

@@ -22,6 +22,7 @@
 #include "library/ui/Message.h"
 #include "messaging/TFormSLSMSExcel.h"
 #include "messaging/TxSMS.h"
+#include "messaging/sms/NamooProvider.h"
 #include "messaging/sms/SmsProvider.h"
 #include "messaging/sms/SmsWindowLogic.h"
 
@@ -288,9 +289,11 @@ TEST(SmsStandIn, AServiceWithoutAClientSaysSoEvenWhenAskedToSendAtOnce) {
   window.SetRecipientText("010-1234-5678");
   window.SetMessageText("hi");
   window.show();
-  EXPECT_EQ(messages.texts(), QStringList({xSmsNotAvailableText(SmsService::Namoo)}));
+  // The program folder holds no NamooSMSCOM.DLL.
+  const QString missing = NamooProvider().UnavailableText();
+  EXPECT_EQ(messages.texts(), QStringList({missing}));
   window.SendAtOnce();
-  EXPECT_EQ(messages.texts(), QStringList(2, xSmsNotAvailableText(SmsService::Namoo)));
+  EXPECT_EQ(messages.texts(), QStringList(2, missing));
   window.close();
 }
 
