@@ -43,7 +43,7 @@ bool NamooProvider::CheckRegistration(const SmsPrompts& prompts) {
   }
   if (SmsComponentHost::Current()->ClassValue(kClass).trimmed() != kRegistered) {
     if (prompts.notify)
-      prompts.notify(QStringLiteral("NamooSMSCOM.dll 이 레지스터에 등록되어있지 않습니다.\r확인버튼을 누르면 레지스터 등록작업을 수행합니다."));
+      prompts.notify(xSmsNotRegisteredText(QStringLiteral("NamooSMSCOM.dll")));
     Register();
   }
   component_ = SmsComponentHost::Current()->NewNamoo();
@@ -53,9 +53,7 @@ bool NamooProvider::CheckRegistration(const SmsPrompts& prompts) {
 void NamooProvider::Reregister(const SmsPrompts& prompts) {
   if (SmsComponentHost::Current()->ClassValue(kClass).trimmed() == kRegistered &&
       !(prompts.ask &&
-        prompts.ask(QStringLiteral("NamooSMSCOM - 레지스터에 이미 등록되어있습니다.\r\r클라스가 등록되어있지 않습니다. 라는 오류가 나타난 경우라면\r"
-                                   "[ 예/Yes ]를 선택하여 등록작업을 다시 하십시오.\r클라스와 관련된 오류가 아니라면 이 작업을 다시 할 필요가\r"
-                                   "없으며 고객지원실로 문의바랍니다.\r\r위의 내용을 무시하고 레지스터 등록작업을 다시 하시겠습니까 ?"))))
+        prompts.ask(xSmsReregisterQuestion(QStringLiteral("NamooSMSCOM")))))
     return;
   Register();
 }

@@ -67,3 +67,13 @@ void SmsComponentHost::SetCurrentForTesting(SmsComponentHost* host) { testHost()
 QString xSmsComponentUnreachableText(const QString& fileName) {
   return QStringLiteral("%1 구성요소에 연결할 수 없습니다 (Windows 전용 구성요소라서 이 컴퓨터에서는 동작하지 않습니다)").arg(fileName);
 }
+
+QString xSmsNotRegisteredText(const QString& file) {
+  return file + QStringLiteral(" 이 레지스터에 등록되어있지 않습니다.\r확인버튼을 누르면 레지스터 등록작업을 수행합니다.");
+}
+
+QString xSmsReregisterQuestion(const QString& name) {
+  return name + QStringLiteral(" - 레지스터에 이미 등록되어있습니다.\r\r클라스가 등록되어있지 않습니다. 라는 오류가 나타난 경우라면\r"
+                               "[ 예/Yes ]를 선택하여 등록작업을 다시 하십시오.\r클라스와 관련된 오류가 아니라면 이 작업을 다시 할 필요가\r"
+                               "없으며 고객지원실로 문의바랍니다.\r\r위의 내용을 무시하고 레지스터 등록작업을 다시 하시겠습니까 ?");
+}

@@ -112,3 +112,10 @@ inline constexpr int kSuremUnreachable = 21;
 inline constexpr int kNamooUnreachable = -1;
 // The error text of the shipped components.
 QString xSmsComponentUnreachableText(const QString& fileName);
+
+// The notice that a component's class is not registered (`file` as the
+// user knows it, "SMSCall.DLL"), before registering it.
+QString xSmsNotRegisteredText(const QString& file);
+// The question before registering again a component whose class is
+// registered (`name` "SMSCall.DLL", "NamooSMSCOM").
+QString xSmsReregisterQuestion(const QString& name);

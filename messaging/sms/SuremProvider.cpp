@@ -131,8 +131,7 @@ bool SuremProvider::CheckRegistration(const SmsPrompts& prompts) {
   for (const Component& c : kComponents) {
     if (SmsComponentHost::Current()->ClassValue(QString::fromLatin1(c.classKey)).trimmed().size() >= 10) continue;
     if (prompts.notify)
-      prompts.notify(QString::fromLatin1(c.file) +
-                     QStringLiteral(" 이 레지스터에 등록되어있지 않습니다.\r확인버튼을 누르면 레지스터 등록작업을 수행합니다."));
+      prompts.notify(xSmsNotRegisteredText(QString::fromLatin1(c.file)));
     Register(c.file);
   }
   return true;
@@ -143,9 +142,7 @@ void SuremProvider::Reregister(const SmsPrompts& prompts) {
     const QString file = QString::fromLatin1(c.file);
     if (SmsComponentHost::Current()->ClassValue(QString::fromLatin1(c.classKey)).trimmed().size() > 10 &&
         !(prompts.ask &&
-          prompts.ask(file + QStringLiteral(" - 레지스터에 이미 등록되어있습니다.\r\r클라스가 등록되어있지 않습니다. 라는 오류가 나타난 경우라면\r"
-                                            "[ 예/Yes ]를 선택하여 등록작업을 다시 하십시오.\r클라스와 관련된 오류가 아니라면 이 작업을 다시 할 필요가\r"
-                                            "없으며 고객지원실로 문의바랍니다.\r\r위의 내용을 무시하고 레지스터 등록작업을 다시 하시겠습니까 ?"))))
+          prompts.ask(xSmsReregisterQuestion(file))))
       continue;
     Register(c.file);
   }
