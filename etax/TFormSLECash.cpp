@@ -330,6 +330,8 @@ void TFormSLECash::OpenHistory() {
 void TFormSLECash::OpenSendWindow() {
   {
     TFormSLECashKT send(this);
+    send.Mark = Mark;
+    send.MarkedCount = MarkedCount;
     send.exec();
   }
   RefreshList();

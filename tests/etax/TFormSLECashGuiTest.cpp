@@ -1,7 +1,8 @@
 // The cash-receipt windows driven by keys: a new receipt through F2 with
 // its proposals, use and total, a change of an approved receipt with its
 // amounts read-only, marks with Space, the approval cancel refused and
-// done with a fake operator (the row turns red), delete with Ctrl+D, sort
+// done with a fake operator (the row turns red) or failing without a
+// server, delete with Ctrl+D, sort
 // kept over a close, the quick search, the add right and the history.
 #include <gtest/gtest.h>
 
@@ -249,19 +250,16 @@ TEST_F(CashGui, ApprovalCancelIsRefusedUnlessApprovedAndTurnsTheRowRed) {
   EXPECT_EQ(w_.Model()->data(w_.Model()->index(0, column), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
 }
 
-TEST_F(CashGui, TheStandInOperatorSaysSoAndChangesNothing) {
+TEST_F(CashGui, WithoutAnApprovalServerTheCancelFailsAndKeepsTheApproval) {
   Show();
   GoTo("1000-00001");
   OnModal("FormSLECashCancel", [](QWidget* d) {
     d->findChild<QRadioButton*>("RadioButton2")->click();
     QTest::keyClick(d, Qt::Key_F12);
   });
-  MessageCapture messages;
   Key(Qt::Key_A, Qt::ControlModifier);
-  ASSERT_EQ(messages.count(), 1);
-  EXPECT_TRUE(messages.texts()[0].contains(U8("아직 준비되지 않았습니다")));
   EXPECT_EQ(Current("SLEC10"), U8("승인완료"));
-  EXPECT_EQ(Current("SLEC23"), "");
+  EXPECT_EQ(Current("SLEC23"), U8("송신에러"));
 }
 
 TEST_F(CashGui, CtrlDDeletesAfterTheQuestion) {

@@ -252,7 +252,7 @@ void TFormMainAN::MenuETaxClick() {
 
 void TFormMainAN::MenuECahHelpClick() {
   TFormSLECashKT dialog(this);
-  dialog.MemberMode = true;
+  dialog.HelpMode = true;
   RunModal(dialog);
 }
 

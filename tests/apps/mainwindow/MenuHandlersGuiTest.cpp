@@ -53,7 +53,7 @@ class MainMenu : public ::testing::Test {
     TFormMainAN::SetModalRunner([this](QDialog& dialog) {
       opened << dialog.objectName();
       if (dialog.objectName() == "FormSLTaxBaro") memberMode = static_cast<TFormSLTaxBaro&>(dialog).MemberMode;
-      if (dialog.objectName() == "FormSLECashKT") memberMode = static_cast<TFormSLECashKT&>(dialog).MemberMode;
+      if (dialog.objectName() == "FormSLECashKT") memberMode = static_cast<TFormSLECashKT&>(dialog).HelpMode;
       if (auto* about = qobject_cast<TFormLogoVer*>(&dialog))
         aboutTexts = QStringList{about->DescText, about->ProgramText, about->VersionText};
       return modalResult;

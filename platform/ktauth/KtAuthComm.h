@@ -1,0 +1,86 @@
+// Our own client of the cash-receipt approval server, in place of the
+// operator's library: the same nine entry points, arguments, answer buffers
+// and status values, so that the approval window calls it as it would the
+// library. Texts are CP949 bytes (the caller converts).
+//
+// Every Set... call is remembered; a request opens one TCP connection to the
+// server named by SetServerA, sends each remembered call since the previous
+// request as one line (its name, then its arguments, tab-separated, LF) and
+// then the request line (name, then the arguments after the buffer), and
+// reads one line back:
+//   "OK" TAB <the answer buffer's bytes>      status 0, buffer filled
+//   "STATUS" TAB <negative status>           that status
+// No connection gives -1 ("송신에러"), no answer within the time-out (15 s)
+// -2 ("시간초과"), an answer of another form -3 ("전문생성오류"). A server
+// that never was named gives -1 without any connection.
+//
+// SetLogFileA(1, path) writes one line per request to `path` (created
+// owner-only): the moment, the request, its kind and amounts, the identity
+// number with all but its last four digits masked, and the status.
+//
+// One object per window; not thread-safe.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace ktauth {
+
+inline constexpr int kAnswerSize = 53;    // CaUserRequest, CaUserCancelRequest
+inline constexpr int kMerchantSize = 44;  // CaAuthOpenRequestA
+
+inline constexpr int kSendError = -1;
+inline constexpr int kTimeOut = -2;
+inline constexpr int kMalformed = -3;
+inline constexpr int kEncryption = -4;
+inline constexpr int kAutoCancel = -5;
+
+// The 13 arguments of a request after its output buffer.
+struct RequestArgs {
+  int a2 = 1;
+  int supply = 0;
+  int vat = 0;
+  int a5 = 0;
+  int use = 0;   // 0 individual, 1 business
+  int kind = 0;  // 0 approval, 1 cancel of an approved receipt
+  QByteArray identity;
+  int a9 = 1;
+  QByteArray moment;      // "YYYYMMDDHHMMSS"
+  QByteArray approvalNo;  // cancel only
+  QByteArray date;        // cancel only, "YYYYMMDD"
+  QByteArray reason;      // cancel only
+};
+
+class KtAuthComm {
+ public:
+  KtAuthComm() = default;
+
+  void SetServerA(const QByteArray& address, int port);
+  void SetLogFileA(int mode, const QString& path);
+  void SetEncrypt(const QByteArray& flag);
+  void SetBussinessCode(const QByteArray& code);
+  void SetCorpNum(const QByteArray& code);
+  void SetJumCode(const QByteArray& code);
+  // `out` holds kAnswerSize bytes; filled only when 0 is returned.
+  int CaUserRequest(char* out, const RequestArgs& args);
+  int CaUserCancelRequest(char* out, const RequestArgs& args);
+  // `out` holds kMerchantSize bytes.
+  int CaAuthOpenRequestA(char* out);
+
+  // Tests: the time-out of one exchange in milliseconds (15,000).
+  void SetTimeoutForTesting(int ms) { timeoutMs_ = ms; }
+
+ private:
+  void Remember(const char* name, const QList<QByteArray>& args);
+  int Exchange(const QByteArray& requestLine, char* out, int size);
+  void Log(const char* request, const RequestArgs* args, int status);
+
+  QByteArray host_;
+  int port_ = 0;
+  QString logPath_;
+  QList<QByteArray> pending_;
+  int timeoutMs_ = 15000;
+};
+
+}  // namespace ktauth
