@@ -43,6 +43,8 @@ TFormSLECashData::TFormSLECashData(QWidget* parent) : ModalDialog(parent) {
     e->setObjectName(QLatin1String(name));
     if (!format.isEmpty()) e->setTextFormat(format);
     if (maxLength > 0) e->setMaxLength(maxLength);
+    const int chars = format.isEmpty() ? maxLength : static_cast<int>(format.size());
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (chars + 2));
     e->installEventFilter(this);
     return e;
   };
@@ -97,6 +99,7 @@ TFormSLECashData::TFormSLECashData(QWidget* parent) : ModalDialog(parent) {
   xBindKey(this, QKeySequence(Qt::Key_Escape), cancel);
 
   auto* outer = new QVBoxLayout(this);
+  outer->setSizeConstraint(QLayout::SetFixedSize);
   outer->addLayout(lookups);
   outer->addLayout(form);
   outer->addLayout(xConfirmCancelRow(this, save_, cancel));
