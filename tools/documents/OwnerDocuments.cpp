@@ -1,0 +1,256 @@
+#include "tools/documents/OwnerDocuments.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "library/data/Dataset.h"
+#include "library/data/EditScope.h"
+#include "library/data/Openers.h"
+#include "library/settings/Folders.h"
+#include "library/settings/IniFile.h"
+#include "library/text/Cp949.h"
+#include "platform/Paths.h"
+
+namespace OwnerDocuments {
+
+namespace {
+
+const QString kKeyField = QStringLiteral("SLDOC01");
+const QString kCountField = QStringLiteral("SLDOC02");
+const QString kSection = QStringLiteral("SLDOC");
+const QString kKey = QStringLiteral("PATH");
+const QString kNone = QStringLiteral("_");
+
+QString DescriptionField(int slot) { return QStringLiteral("SLDOC%1").arg(slot * 10 + 1); }
+QString FileField(int slot) { return QStringLiteral("SLDOC%1").arg(slot * 10 + 2); }
+
+QString StoredFolder() {
+  xEnsureLocalSettingsFolder();
+  return IniFile(SettingsFile()).readString(kSection, kKey, kNone).trimmed();
+}
+
+bool SameFile(const QString& a, const QString& b) {
+  const QFileInfo fa(a), fb(b);
+  if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+  return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+bool CopyOver(const QString& from, const QString& to) {
+  QFile in(from);
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  QSaveFile out(to);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  char buffer[1 << 16];
+  for (;;) {
+    const qint64 n = in.read(buffer, sizeof buffer);
+    if (n < 0) {
+      out.cancelWriting();
+      return false;
+    }
+    if (n == 0) break;
+    if (out.write(buffer, n) != n) {
+      out.cancelWriting();
+      return false;
+    }
+  }
+  return out.commit();
+}
+
+}  // namespace
+
+QString Prefix(const QString& ownerName) {
+  static const QString kDropped = QStringLiteral(" \\/:*?\"<>|");
+  QString out;
+  for (QChar c : ownerName)
+    if (!kDropped.contains(c)) out.append(c);
+  return out;
+}
+
+QString StoredName(const QString& ownerName, const QString& pickedPath) {
+  const QString prefix = Prefix(ownerName) + QLatin1Char('_');
+  QString path = pickedPath;
+  path.remove(prefix, Qt::CaseInsensitive);
+  return prefix + QFileInfo(path).fileName();
+}
+
+QString WithCounter(const QString& name, int counter) {
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString mark = QStringLiteral("(%1)").arg(counter);
+  if (dot <= 0) return name + mark;
+  return name.left(dot) + mark + name.mid(dot);
+}
+
+QString ProposedDescription(const QString& pickedPath) {
+  const QString name = QFileInfo(pickedPath).fileName();
+  const qsizetype dot = name.indexOf(QLatin1Char('.'));
+  if (dot < 0) return QString();
+  return Cp949::LeftBytes(name.left(dot), kDescriptionBytes);
+}
+
+QString SettingsFile() { return xLocalSettingsFile(QStringLiteral("SLDOC.INI")); }
+
+QString Folder(const QString& dataFolder) {
+  const QString stored = StoredFolder();
+  if (stored.isEmpty() || stored == kNone) return Paths::Join(dataFolder, QStringLiteral("DOCRUN"));
+  return Paths::Native(stored);
+}
+
+QString ProposedFolder(const QString& dataFolder) {
+  QString data = Paths::Native(dataFolder);
+  while (data.size() > 1 && data.endsWith(QLatin1Char('/'))) data.chop(1);
+  const qsizetype slash = data.lastIndexOf(QLatin1Char('/'));
+  // "//SERVER" alone has no parent: its DOCRUN lies on the server itself.
+  const bool serverOnly = data.startsWith(QStringLiteral("//")) && slash == 1;
+  const QString parent = serverOnly || slash < 0 ? data : data.left(slash);
+  return Paths::Join(parent.isEmpty() ? QStringLiteral("/") : parent, QStringLiteral("DOCRUN"));
+}
+
+QString SettingsFolder(const QString& dataFolder) {
+  xEnsureLocalSettingsFolder();
+  const QString stored = IniFile(SettingsFile()).readString(kSection, kKey, QString()).trimmed();
+  if (stored.isEmpty() || stored == kNone) return ProposedFolder(dataFolder);
+  return stored;
+}
+
+bool WriteFolder(const QString& folder, QString* error) {
+  xEnsureLocalSettingsFolder();
+  IniFile ini(SettingsFile());
+  return ini.writeString(kSection, kKey, folder, error);
+}
+
+bool IsNetworkFolder(const QString& dataFolder) {
+  return Paths::Native(dataFolder).startsWith(QStringLiteral("//"));
+}
+
+QString FilePath(const QString& folder, const QString& fileName) { return Paths::Join(folder, fileName); }
+
+bool FileExists(const QString& folder, const QString& fileName) {
+  if (fileName.trimmed().isEmpty()) return false;
+  return QFileInfo(Paths::Resolve(FilePath(folder, fileName))).isFile();
+}
+
+Attached Attach(const QString& folder, const QString& ownerName, const QString& pickedPath,
+                const QString& slotFileName, const QStringList& otherSlots) {
+  Attached a;
+  if (!QFileInfo(pickedPath).isFile()) {
+    a.message = QStringLiteral("첨부할 파일을 찾을 수 없습니다.\r\r") + pickedPath;
+    return a;
+  }
+  const QString base = StoredName(ownerName, pickedPath);
+  QString name = base;
+  const QString own = slotFileName.trimmed();
+  // The very file in the folder (attached again from there) keeps its name.
+  const bool inPlace = SameFile(pickedPath, Paths::Resolve(FilePath(folder, base)));
+  if (!inPlace) {
+    for (int counter = 2;; ++counter) {
+      const bool taken = otherSlots.contains(name, Qt::CaseInsensitive) ||
+                         (name.compare(own, Qt::CaseInsensitive) != 0 && FileExists(folder, name));
+      if (!taken) break;
+      name = WithCounter(base, counter);
+    }
+  }
+  const qsizetype width = Cp949::ByteLength(name);
+  const qsizetype unmappable = Cp949::Unmappable(name);
+  if (unmappable >= 0) {
+    a.message = QStringLiteral("파일 이름의 '%1' 글자는 저장할 수 없습니다.\r\r다른 이름으로 바꾼 뒤 첨부하십시오.")
+                    .arg(name.at(unmappable));
+    return a;
+  }
+  if (width > 120) {
+    a.message = QStringLiteral("파일 이름이 너무 깁니다(%1바이트, 최대 120바이트).\r\r짧은 이름으로 바꾼 뒤 첨부하십시오.")
+                    .arg(width);
+    return a;
+  }
+  if (!inPlace) {
+    if (!QDir().mkpath(folder)) {
+      a.message = QStringLiteral("문서 폴더를 만들 수 없습니다.\r\r") + folder;
+      return a;
+    }
+    const QString target = Paths::Resolve(FilePath(folder, name));
+    if (!SameFile(pickedPath, target) && !CopyOver(pickedPath, target)) {
+      a.message = QStringLiteral("파일을 문서 폴더에 복사할 수 없습니다.\r\r") + target;
+      return a;
+    }
+  }
+  a.ok = true;
+  a.fileName = name;
+  a.description = ProposedDescription(pickedPath);
+  return a;
+}
+
+DbResult Open(const QString& dataFolder, Dataset& table) {
+  DbResult r = OpenSLDOCTable(dataFolder, table, true, false);
+  if (r) r = table.setOrder(kKeyField);
+  if (!r) table.close();
+  return r;
+}
+
+namespace {
+
+DbResult SeekOwner(Dataset& table, const QString& ownerKey, bool* found) {
+  return table.seekExact(ownerKey, found);
+}
+
+}  // namespace
+
+DbResult Load(Dataset& table, const QString& ownerKey, Slots* entries) {
+  entries->clear();
+  for (int i = 0; i < kSlots; ++i) entries->append(Slot{});
+  bool found = false;
+  DbResult r = SeekOwner(table, ownerKey, &found);
+  if (!r || !found) return r;
+  for (int i = 0; i < kSlots; ++i) {
+    (*entries)[i].description = table.text(DescriptionField(i + 1)).trimmed();
+    (*entries)[i].fileName = table.text(FileField(i + 1)).trimmed();
+  }
+  return r;
+}
+
+DbResult Save(Dataset& table, const QString& ownerKey, const Slots& entries, int* count) {
+  QList<Slot> kept;
+  for (const Slot& s : entries)
+    if (!s.fileName.trimmed().isEmpty()) kept.append(s);
+  for (const Slot& s : kept) {
+    if (Cp949::ByteLength(s.fileName.trimmed()) > table.fieldWidth(FileField(1)))
+      return DbResult::Fail(QStringLiteral("파일 이름이 너무 깁니다.\r\r") + s.fileName.trimmed());
+  }
+  bool found = false;
+  DbResult r = SeekOwner(table, ownerKey, &found);
+  if (!r) return r;
+  EditScope scope;
+  if (found) {
+    r = table.lockRecord();
+    if (r) r = scope.keep(table);
+  } else {
+    r = table.appendBlank();
+    if (r) scope.keepAppended(table);
+    if (r) r = table.setText(kKeyField, ownerKey);
+  }
+  const int descriptionWidth = table.fieldWidth(DescriptionField(1));
+  for (int i = 0; r && i < kSlots; ++i) {
+    const Slot s = i < kept.size() ? kept[i] : Slot{};
+    r = table.setText(DescriptionField(i + 1), Cp949::LeftBytes(s.description.trimmed(), descriptionWidth));
+    if (r) r = table.setText(FileField(i + 1), s.fileName.trimmed());
+  }
+  if (r) r = table.setInteger(kCountField, kept.size());
+  if (r) r = table.unlockRecord();
+  if (r) r = table.commit();
+  if (!r) {
+    table.cancel();
+    table.unlockRecord();
+    return r;
+  }
+  scope.commit();
+  if (count) *count = static_cast<int>(kept.size());
+  return r;
+}
+
+int Count(Dataset& table, const QString& ownerKey) {
+  bool found = false;
+  if (!SeekOwner(table, ownerKey, &found) || !found) return 0;
+  return static_cast<int>(table.integer(kCountField));
+}
+
+}  // namespace OwnerDocuments
