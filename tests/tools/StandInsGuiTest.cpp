@@ -4,8 +4,6 @@
 
 #include "../library/support/StandInCases.h"
 #include "library/ui/Message.h"
-#include "tools/TFormSLDoc.h"
-#include "tools/TFormSLMemoScan.h"
 #include "tools/TFormSLModelMain.h"
 
 namespace {
@@ -17,9 +15,7 @@ TEST_P(ToolStandIn, ShowingSaysNotAvailableAndStaysHidden) { ExpectStandIn(GetPa
 INSTANTIATE_TEST_SUITE_P(
     Windows, ToolStandIn,
     ::testing::Values(
-        StandInCase{"FormSLModelMain", [] { return new TFormSLModelMain; }, "일련번호 기능은 아직 준비되지 않았습니다."},
-        StandInCase{"FormSLDoc", [] { return new TFormSLDoc; }, "문서파일 기능은 아직 준비되지 않았습니다."},
-        StandInCase{"FormSLMemoScan", [] { return new TFormSLMemoScan; }, "메모검색 기능은 아직 준비되지 않았습니다."}),
+        StandInCase{"FormSLModelMain", [] { return new TFormSLModelMain; }, "일련번호 기능은 아직 준비되지 않았습니다."}),
     StandInCaseName);
 
 }  // namespace

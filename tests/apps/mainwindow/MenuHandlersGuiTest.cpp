@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,9 @@
 #include "platform/Clock.h"
 #include "tools/TFormCoinMain.h"
 #include "tools/TFormSLFront.h"
+#include "tools/TFormSLMemoScan.h"
+#include "library/text/Cp949.h"
+#include "library/ui/TxEdit.h"
 
 namespace {
 
@@ -305,6 +309,42 @@ TEST_F(RecordRouting, CustomerRegisterOpensCustomersThroughTheMainWindow) {
   FindMenuAction(window, "MenuSLFront")->trigger();
   EXPECT_TRUE(FormSLFront->OnSeekCustomer);
   EXPECT_TRUE(FormSLFront->OnShowRecord);
+}
+
+TEST_F(RecordRouting, MemoSearchFromTheCustomerRegisterOpensTheCustomerFound) {
+  {
+    Dataset t;
+    ASSERT_TRUE(OpenCustomerTable(data.data(), t, true, false).ok);
+    for (const auto& [no, name] : {std::pair{"        41", "김메모"}, std::pair{"        42", "이검색"}}) {
+      ASSERT_TRUE(t.appendBlank().ok);
+      ASSERT_TRUE(t.setText("SLM05", no).ok);
+      ASSERT_TRUE(t.setText("SLM01", u(name)).ok);
+      ASSERT_TRUE(t.unlockRecord().ok);
+      ASSERT_TRUE(t.commit().ok);
+    }
+  }
+  QDir().mkpath(data.dataFile("MEMO"));
+  for (const auto& [file, text] : {std::pair{"ANM-41.TXT", "테 수리\r\n코받침 교체\r\n"},
+                                   std::pair{"ANM-42.TXT", "테 수리만\r\n"}}) {
+    QFile f(data.dataFile(QString("MEMO/") + file));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Cp949::Encode(u(text)));
+  }
+  MessageCapture capture;
+  FindMenuAction(window, "MenuANGuestRep")->trigger();
+  ASSERT_TRUE(FormANGuestRep->isVisible());
+  FormANGuestRep->SearchMemos();
+  ASSERT_TRUE(FormSLMemoScan->isVisible());
+  FormSLMemoScan->SearchEdit()->setText(u("수리,코받침"));
+  FormSLMemoScan->RunSearch();
+  ASSERT_EQ(FormSLMemoScan->RowCount(), 1);
+  EXPECT_EQ(FormSLMemoScan->Cell(0, 2), "41");
+  EXPECT_EQ(FormSLMemoScan->Cell(0, 3), u("김메모\n"));
+  FormSLMemoScan->ShowOwner();
+  ASSERT_TRUE(FormANGuest->isVisible());
+  EXPECT_EQ(FormANGuest->findChild<TxEdit*>("xEditSLM01")->text().trimmed(), u("김메모"));
+  EXPECT_TRUE(capture.texts().isEmpty()) << capture.texts().join("|").toStdString();
+  FormSLMemoScan->hide();
 }
 
 }  // namespace
