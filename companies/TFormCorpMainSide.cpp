@@ -31,6 +31,7 @@
 #include "library/ui/TxTable.h"
 #include "messaging/TFormSLMailSend.h"
 #include "messaging/TxSMS.h"
+#include "companies/dialogs/RunCorpSeek.h"
 #include "tools/TFormSLDoc.h"
 #include "tools/TFormSLImage.h"
 #include "tools/TFormSLModelMain.h"
@@ -116,6 +117,7 @@ void TFormCorpMain::FillDetails(TFormSLCom& details) const {
 void TFormCorpMain::FillSerials(TFormSLModelMain& serials) const {
   serials.CompanyNo = edits_["SLM05"]->text();
   serials.CompanyName = edits_["SLM01"]->text();
+  serials.OnSeekCompany = &RunCorpSeek;
 }
 
 void TFormCorpMain::FillRelated(TFormSLRelMain& related) const {
