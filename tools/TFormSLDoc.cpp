@@ -78,6 +78,7 @@ TFormSLDoc::TFormSLDoc(QWidget* parent) : ModalDialog(parent) {
     views_ << view;
   }
   outer->addLayout(grid);
+  outer->addStretch(1);
 
   auto* check = xButton(this, QStringLiteral("BitBtnCheck"), QStringLiteral("상태검사"),
                         QStringLiteral("문서파일이 정상적인 상태인지 검사합니다"));
