@@ -2,6 +2,7 @@
 // entry aids: area codes from an address lookup, the road-name boxes and
 // the duplicate test while a new company is typed.
 #include <gtest/gtest.h>
+#include <QTimer>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -170,10 +171,19 @@ TEST_F(CorpSideTest, EachSideWindowIsHandedTheCompanyShown) {
   EXPECT_EQ(saup.Mobile, Shown("SLM12"));
   EXPECT_EQ(saup.Email, "www.corp.kr");  // the home-page edit
 
-  // The buttons of windows this version does not offer say so.
+  // The serial-number register opens on the company, with the company search.
+  EXPECT_TRUE(static_cast<bool>(serials.OnSeekCompany));
   messages_.clear();
+  QString opened;
+  QTimer::singleShot(0, [&] {
+    auto* register_ = qobject_cast<TFormSLModelMain*>(QApplication::activeModalWidget());
+    if (!register_) return;
+    opened = register_->windowTitle();
+    register_->done(ModalResult::Cancel);
+  });
   window_->findChild<QPushButton*>("SpeedButtonMOD")->click();
-  EXPECT_EQ(messages_.texts(), QStringList({"일련번호 기능은 아직 준비되지 않았습니다."}));
+  EXPECT_EQ(opened, " 일련번호 출고현황 - " + name.trimmed());
+  EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
   EXPECT_FALSE(window_->findChild<QPushButton*>("SpeedButtonASD")->isEnabled());
 }
 

@@ -3,6 +3,8 @@
 // delete with everything that follows them, and refused input.
 #include <gtest/gtest.h>
 
+#include "tools/TFormSLDoc.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QCheckBox>
@@ -609,13 +611,23 @@ TEST_F(GuestWindowTest, TheTextButtonHandsTheShownCustomerToTheSendWindow) {
   window.close();
 }
 
-TEST_F(GuestWindowTest, SideButtonsOfLaterPartsSaySoInsteadOfDoingNothing) {
+TEST_F(GuestWindowTest, TheDocumentsButtonOpensTheDocumentsOfTheShownCustomer) {
   TFormANGuest& w = Open();
-  for (const char* name : {"SpeedButtonDoc"}) {
-    messages_.clear();
-    Button(name)->click();
-    EXPECT_EQ(messages_.count(), 1) << name;
-  }
+  w.GoToCustomer(nullptr, QString(), "7", QString());
+  QString key, name;
+  QTimer::singleShot(0, [&] {
+    auto* documents = qobject_cast<TFormSLDoc*>(QApplication::activeModalWidget());
+    if (!documents) return;
+    key = documents->OwnerKey;
+    name = documents->OwnerName;
+    documents->done(ModalResult::Cancel);
+  });
+  messages_.clear();
+  Button("SpeedButtonDoc")->click();
+  EXPECT_EQ(key, "M" + Edit("SLM05")->text());
+  EXPECT_EQ(key.trimmed(), "M         7");
+  EXPECT_EQ(name, Edit("SLM01")->text());
+  EXPECT_EQ(messages_.count(), 0) << messages_.texts().join("|").toStdString();
 }
 
 TEST_F(GuestWindowTest, TheCallsButtonShowsTheReceivedCallsOfTheShownCustomer) {
