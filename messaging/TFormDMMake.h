@@ -1,26 +1,45 @@
-// The anniversary list " 기념일현황/양력일기준", created at program start and
-// shown modeless by the main menu, which first sets the master table's
-// opener, its key field (and tag), the reader that describes one owner as
-// an aDMRecord and the record-display callback of its "고객정보[F7]" button.
+// " 기념일현황/양력일기준": the anniversaries of SLMS.DBF listed by this
+// year's solar date. From the list the user narrows the rows to a range
+// (dates, description, class; SLDMMAKE.INI), marks rows (Space), sends
+// text messages to the marked or listed people or to one, prints address
+// labels and the list reports, exports the rows, opens the owner's record
+// and, once a year, computes this year's dates, ages and owner data anew.
 //
-// Not available in this version: showing it says so.
+// It works on any master table through the calling contract the main menu
+// fills before showing it: the master table's opener, its key field (also
+// the tag it is ordered by, "SLM05"), the reader that describes one owner
+// as an aDMRecord, and the record-display callback of "고객정보[F7]".
+//
+// Created at program start (FormDMMake), kept for the whole run, shown
+// modeless and on top; each showing opens the two tables and draws a new
+// selection mark, closing closes them. The work lives in
+// messaging/anniversary. User-interface thread only.
 #pragma once
 
+#include <QDialog>
+#include <QList>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 
+#include "library/data/Dataset.h"
 #include "library/ui/ShowRecordCallback.h"
-#include "library/ui/StandInForm.h"
 
-class Dataset;
-struct DbResult;
+class ListGridModel;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTableView;
 struct aDMRecord;
 
-class TFormDMMake : public TStandInForm {
+class TFormDMMake : public QWidget {
+  Q_OBJECT
  public:
   explicit TFormDMMake(QWidget* parent = nullptr);
+  ~TFormDMMake() override;
 
+  // ---- Calling contract ---------------------------------------------------------------------------------
   // The master table's opener (folder, dataset, commit flag, rebuild flag).
   DbResult (*OpenTable)(const QString& folder, Dataset& dataset, bool commit, bool rebuild) = nullptr;
   // The master table's key field, also the tag it is ordered by ("SLM05").
@@ -30,6 +49,73 @@ class TFormDMMake : public TStandInForm {
   std::function<void(Dataset& master, const QString& number, aDMRecord& record)> ReadDMRecord;
   // Called with the selected row's owner number and kind; not called when unset.
   ShowRecordCallback OnShowRecord;
+
+  // ---- State --------------------------------------------------------------------------------------------
+  QString DataFolder;
+  QString DateFrom, DateTo, Description, ClassFilter;
+  const QString& Mark() const { return mark_; }
+  qint64 MarkedCount() const { return marked_; }
+  const QString& Filter() const { return filter_; }
+  qint64 RecordCount() const { return count_; }
+  QString TitleText() const;
+  Dataset& Table() { return slms_; }
+  ListGridModel* Model() const { return model_; }
+  QTableView* Grid() const { return grid_; }
+
+  // ---- Buttons and menu ---------------------------------------------------------------------------------
+  void Search();           // F5
+  void Sort();             // F6
+  void ShowOwner();        // F7, double click
+  void PrintReport();      // F9
+  void SetRange();         // F10
+  void ShowAll();          // F11
+  void SendGroup();        // "단체문자"
+  void SendOne();          // "개별문자"
+  void PrintLabels();      // "우편라벨(DM)"
+  void ToggleMark();       // Space
+  void ExportToSheet();    // menu 1
+  void RecomputeYear();    // menu 2
+  void ChangeFont();       // menu 3
+  void ResetColumns();     // menu 4
+
+  // Tests: replaces the modal dialogs (range, search, sort, report
+  // options, export, labels): the function gets the dialog and returns its
+  // modal result.
+  std::function<int(QDialog&)> RunDialog;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  int Run(QDialog& dialog);
+  void ResetList();
+  bool ApplyFilter(const QString& filter, bool toFirst);
+  void GoToRecord(quint32 recno);
+  void ReloadGrid();
+  void UpdateCounter();
+  void ColourColumns();
+  void CloseTables();
+  void Report(const DbResult& r);
+  QPushButton* AddButton(const char* name, const char* caption, const QKeySequence& key,
+                         const std::function<void()>& action);
+
+  Dataset master_;
+  Dataset slms_;
+  ListGridModel* model_ = nullptr;
+  QTableView* grid_ = nullptr;
+  QLabel* title_ = nullptr;
+  QLabel* counter_ = nullptr;
+  QMenu* popup_ = nullptr;
+  QPushButton* reportButton_ = nullptr;
+  QPushButton* labelButton_ = nullptr;
+  QList<QPushButton*> buttons_;
+  QString mark_;
+  qint64 marked_ = 0;
+  QString filter_;
+  qint64 count_ = 0;
+  bool syncing_ = false;
 };
 
 extern TFormDMMake* FormDMMake;

@@ -1,88 +1,9 @@
 #include "companies/paper/TFormSGSort.h"
 
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
-
-#include "library/data/Dataset.h"
-#include "library/ui/Buttons.h"
-#include "library/ui/Message.h"
-#include "library/ui/UiFonts.h"
-#include "library/ui/WindowStateKeeper.h"
-
 TFormSGSort::TFormSGSort(QWidget* parent)
-    : TFormSGSort(QStringLiteral("FormSGSort"), {QStringLiteral("1.관리번호순"), QStringLiteral("2.업체명순")},
-                  QStringLiteral("SGSort"), parent) {}
+    : TableSortDialog(QStringLiteral("FormSGSort"), {QStringLiteral("1.관리번호순"), QStringLiteral("2.업체명순")},
+                      QStringLiteral("SGSort"), 300, 450, parent) {}
 
 TFormSGListSort::TFormSGListSort(QWidget* parent)
     : TFormSGSort(QStringLiteral("FormSGListSort"), {QStringLiteral("1.관리번호순"), QStringLiteral("2.문서번호순")},
-                  QStringLiteral("SGListSort"), parent) {}
-
-TFormSGSort::TFormSGSort(const QString& objectName, const QStringList& items, const QString& formKey, QWidget* parent)
-    : ModalDialog(parent) {
-  setObjectName(objectName);
-  setWindowTitle(QStringLiteral(" 정렬순서"));
-  setWindowFlag(Qt::WindowStaysOnTopHint);
-  setFont(UiFonts::Fixed(10));
-  auto* group = new QGroupBox(this);
-  group->setObjectName(QStringLiteral("RadioGroupSort"));
-  auto* column = new QVBoxLayout(group);
-  for (int i = 1; i <= items.size(); ++i) {
-    auto* item = new QRadioButton(items[i - 1], group);
-    item->setObjectName(QStringLiteral("RadioGroupSortItem%1").arg(i));
-    item->setFocusPolicy(Qt::NoFocus);
-    column->addWidget(item);
-    connect(item, &QRadioButton::clicked, this, [this, i] { Choose(i); });
-    items_.append(item);
-  }
-  auto* ok = xButton(this, QStringLiteral("BitBtnOK"), QStringLiteral("확인[Esc]"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  auto* outer = new QVBoxLayout(this);
-  outer->setSizeConstraint(QLayout::SetFixedSize);
-  outer->addWidget(group);
-  outer->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, [this] { done(ModalResult::Ok); });
-  WindowStateKeeper::Install(this, formKey, 300, 450);
-}
-
-void TFormSGSort::showEvent(QShowEvent* event) {
-  const int order = Table ? Table->order() : 0;
-  if (order >= 1 && order <= items_.size()) items_[order - 1]->setChecked(true);
-  ModalDialog::showEvent(event);
-}
-
-void TFormSGSort::Choose(int item) {
-  if (item < 1 || item > items_.size()) return;
-  items_[item - 1]->setChecked(true);
-  if (!Table) return;
-  const DbResult r = Table->setOrder(item);
-  if (!r) xMessage(r.message);
-}
-
-int TFormSGSort::ItemOfKey(QChar key, int count) {
-  const char16_t c = key.toUpper().unicode();
-  int place = 0;
-  if (c >= u'1' && c <= u'9') place = c - u'0';
-  else if (c >= u'A' && c <= u'E') place = c - u'A' + 10;
-  return place == 0 ? 0 : std::min(place, count);
-}
-
-void TFormSGSort::reject() { done(ModalResult::Ok); }
-
-void TFormSGSort::keyPressEvent(QKeyEvent* event) {
-  const QString typed = event->text();
-  if (typed.size() == 1) {
-    const int item = ItemOfKey(typed[0], static_cast<int>(items_.size()));
-    if (item > 0) {
-      Choose(item);
-      done(ModalResult::Ok);
-      return;
-    }
-  }
-  ModalDialog::keyPressEvent(event);
-}
+                  QStringLiteral("SGListSort"), 300, 450, parent) {}

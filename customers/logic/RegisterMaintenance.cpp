@@ -3,6 +3,7 @@
 #include "customers/data/CustomerTables.h"
 #include "customers/logic/CustomerSave.h"
 #include "library/data/EventLog.h"
+#include "library/dates/AnniversaryDates.h"
 #include "library/data/Openers.h"
 #include "library/text/TextFill.h"
 
@@ -37,12 +38,7 @@ DbResult DeleteSide(TableOpener opener, const QString& folder, const QString& ta
 
 }  // namespace
 
-QString BirthdayQuestion(int year) {
-  return QStringLiteral("올해(%1)를 기준으로 생년월일을 다시 계산합니다.\r"
-                        "음력생일의 경우 매년 양력일자가 달라지므로 이 작업을 년초에 반드시 한번 하셔야 합니다\r\r"
-                        "작업을 진행하겠습니까 ?")
-      .arg(year, 4, 10, QLatin1Char('0'));
-}
+QString BirthdayQuestion(int year) { return AnniversaryDates::RecomputeQuestion(year); }
 
 DbResult RecalcBirthdays(Dataset& anm, int year, const Progress& progress) {
   anm.clearQuery();

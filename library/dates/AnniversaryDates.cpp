@@ -81,6 +81,25 @@ Occurrence OfYear(const QString& date, const QString& flag, int year) {
   return o;
 }
 
+Occurrence OneTime(const QString& date, const QString& flag) {
+  Occurrence o;
+  if (flag == kSolar) {
+    o.solar = date;
+    o.lunar = Convert(date, QStringLiteral("N"));
+  } else {
+    o.lunar = date;
+    o.solar = Convert(date, QStringLiteral("R"));
+  }
+  return o;
+}
+
+QString RecomputeQuestion(int year) {
+  return QStringLiteral("올해(%1)를 기준으로 생년월일을 다시 계산합니다.\r"
+                        "음력생일의 경우 매년 양력일자가 달라지므로 이 작업을 년초에 반드시 한번 하셔야 합니다\r\r"
+                        "작업을 진행하겠습니까 ?")
+      .arg(year, 4, 10, QLatin1Char('0'));
+}
+
 int Age(const QString& date, int year) { return year - date.left(4).toInt() + 1; }
 
 QString AgeText(const QString& date, int year) {

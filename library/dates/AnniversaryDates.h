@@ -49,6 +49,14 @@ struct Occurrence {
 };
 Occurrence OfYear(const QString& date, const QString& flag, int year);
 
+// The dates of a one-time event: the date keeps its year; the solar flag
+// ("양") converts it to lunar, any other flag takes it as lunar and
+// converts it to solar.
+Occurrence OneTime(const QString& date, const QString& flag);
+
+// The question asked before this year's dates and ages are computed anew.
+QString RecomputeQuestion(int year);
+
 // The age in `year` (Korean count): year - year of the date + 1.
 int Age(const QString& date, int year);
 // The age as SLDM04 holds it: right-aligned in three characters.

@@ -1,28 +1,16 @@
-// The messaging windows this version does not offer yet say so when shown
-// and report that nothing was done.
+// The messaging windows that were stand-ins show themselves, and a text
+// message without a send window says so.
 #include <QDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include "../library/support/StandInCases.h"
 #include "../library/support/TempProgramFolder.h"
 #include "library/ui/Message.h"
-#include "messaging/TFormDMMake.h"
 #include "messaging/TFormSLMailSend.h"
 #include "messaging/TxSMS.h"
 
 namespace {
-
-class MessagingStandIn : public ::testing::TestWithParam<StandInCase> {};
-
-TEST_P(MessagingStandIn, ShowingSaysNotAvailableAndStaysHidden) { ExpectStandIn(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(
-    Windows, MessagingStandIn,
-    ::testing::Values(
-        StandInCase{"FormDMMake", [] { return new TFormDMMake; }, "기념일현황 기능은 아직 준비되지 않았습니다."}),
-    StandInCaseName);
 
 // The mail window is no longer a stand-in: showing it shows the window
 // itself, with its grid and without a notice.
