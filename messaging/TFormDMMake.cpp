@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -70,6 +71,7 @@ TFormDMMake::TFormDMMake(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Win
   model_->SetCalculation(QStringLiteral("SLDM39_N"), &MailTarget);
   grid_ = xRecordGrid(this, model_);
   grid_->installEventFilter(this);
+  grid_->verticalHeader()->setDefaultSectionSize(20);
   model_->ApplyWidths(grid_);
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
     if (syncing_ || !slms_.isOpen()) return;
@@ -261,14 +263,8 @@ void TFormDMMake::ReloadGrid() {
 
 void TFormDMMake::GoToRecord(quint32 recno) {
   if (slms_.isOpen() && recno > 0) slms_.go(recno);
-  const int row = recno > 0 ? model_->RowOf(recno) : -1;
   syncing_ = true;
-  if (row >= 0) {
-    grid_->setCurrentIndex(model_->index(row, qMax(0, grid_->currentIndex().column())));
-    grid_->scrollTo(model_->index(row, 0));
-  } else {
-    grid_->setCurrentIndex(QModelIndex());
-  }
+  model_->ShowRecord(grid_, recno);
   syncing_ = false;
   UpdateCounter();
 }

@@ -54,6 +54,7 @@ TFormDMMakePSet::TFormDMMakePSet(QWidget* parent) : ModalDialog(parent) {
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   auto* outer = new QVBoxLayout(this);
+  outer->setSizeConstraint(QLayout::SetFixedSize);
   outer->addWidget(group);
   outer->addLayout(buttons);
   WindowStateKeeper::Install(this, QStringLiteral("DMMakePSet"), 300, 450);

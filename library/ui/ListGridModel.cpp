@@ -172,3 +172,13 @@ int ListGridModel::ColumnOf(const QString& field) const {
 void ListGridModel::ApplyWidths(QTableView* view) const {
   for (int i = 0; i < columns_.size(); ++i) view->horizontalHeader()->resizeSection(i, columns_[i].width);
 }
+
+void ListGridModel::ShowRecord(QTableView* view, quint32 recno) const {
+  const int row = recno > 0 ? RowOf(recno) : -1;
+  if (row < 0) {
+    view->setCurrentIndex(QModelIndex());
+    return;
+  }
+  view->setCurrentIndex(index(row, qMax(0, view->currentIndex().column())));
+  view->scrollTo(index(row, 0));
+}

@@ -72,6 +72,9 @@ class ListGridModel : public QAbstractTableModel {
   int ColumnOf(const QString& field) const;
   const QList<ListColumn>& columns() const { return columns_; }
   void ApplyWidths(class QTableView* view) const;
+  // Makes the row of `recno` the view's current one (same column) and
+  // scrolls to it; no current row when the record is not listed.
+  void ShowRecord(class QTableView* view, quint32 recno) const;
 
   // The text a cell shows (tests and the grid).
   QString CellText(int row, const QString& field) const;
