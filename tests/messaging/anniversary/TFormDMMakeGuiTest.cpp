@@ -23,6 +23,7 @@
 #include "library/report/windows/FormPrtPageSetUp.h"
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
+#include "library/text/Cp949.h"
 #include "library/ui/ListGridModel.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
@@ -287,6 +288,10 @@ TEST_F(DMMakeWindow, ReportsPrintTheMarkedRowsWithTheirTitleAndSeparators) {
   const QStringList page = pages[0];
   const QString all = page.join("\n");
   EXPECT_TRUE(all.contains(U8("기념일현황 ( 2024.03.01~2024.03.31 )"))) << all.toStdString();
+  // The title centred on the width of the header's fourth line.
+  const QString title = U8("기념일현황 ( 2024.03.01~2024.03.31 )");
+  const int blanks = (static_cast<int>(Cp949::ByteLength(page[3])) - static_cast<int>(Cp949::ByteLength(title))) / 2;
+  EXPECT_TRUE(page[1].startsWith(QString(blanks, ' ') + title)) << page[1].toStdString();
   // Header 7 lines, then row 1 (2 lines) without a separator, the
   // separator, row 2.
   ASSERT_GE(page.size(), 12);
