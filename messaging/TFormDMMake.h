@@ -10,30 +10,26 @@
 // the tag it is ordered by, "SLM05"), the reader that describes one owner
 // as an aDMRecord, and the record-display callback of "고객정보[F7]".
 //
-// Created at program start (FormDMMake), kept for the whole run, shown
-// modeless and on top; each showing opens the two tables and draws a new
-// selection mark, closing closes them. The work lives in
-// messaging/anniversary. User-interface thread only.
+// A register-style list (RecordListWindow) over SLMS.DBF, created at
+// program start (FormDMMake), kept for the whole run, shown modeless and
+// on top; each showing opens the two tables and draws a new selection
+// mark, closing closes them. The work lives in messaging/anniversary.
+// User-interface thread only.
 #pragma once
 
 #include <QDialog>
-#include <QList>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 
-#include "library/data/Dataset.h"
+#include "library/ui/RecordListWindow.h"
 #include "library/ui/ShowRecordCallback.h"
 
-class ListGridModel;
 class QLabel;
-class QMenu;
 class QPushButton;
-class QTableView;
 struct aDMRecord;
 
-class TFormDMMake : public QWidget {
+class TFormDMMake : public RecordListWindow {
   Q_OBJECT
  public:
   explicit TFormDMMake(QWidget* parent = nullptr);
@@ -51,16 +47,12 @@ class TFormDMMake : public QWidget {
   ShowRecordCallback OnShowRecord;
 
   // ---- State --------------------------------------------------------------------------------------------
-  QString DataFolder;
   QString DateFrom, DateTo, Description, ClassFilter;
-  const QString& Mark() const { return mark_; }
-  qint64 MarkedCount() const { return marked_; }
-  const QString& Filter() const { return filter_; }
-  qint64 RecordCount() const { return count_; }
+  qint64 RecordCount() const { return HitCount(); }
   QString TitleText() const;
-  Dataset& Table() { return slms_; }
-  ListGridModel* Model() const { return model_; }
-  QTableView* Grid() const { return grid_; }
+  Dataset& Table() { return ListTable(); }
+  // The row count of the list's query, also when it is 0.
+  QString CounterText() const override;
 
   // ---- Buttons and menu ---------------------------------------------------------------------------------
   void Search();           // F5
@@ -72,11 +64,10 @@ class TFormDMMake : public QWidget {
   void SendGroup();        // "단체문자"
   void SendOne();          // "개별문자"
   void PrintLabels();      // "우편라벨(DM)"
-  void ToggleMark();       // Space
+  using RecordListWindow::ToggleMark;  // Space
   void ExportToSheet();    // menu 1
   void RecomputeYear();    // menu 2
   void ChangeFont();       // menu 3
-  void ResetColumns();     // menu 4
 
   // Tests: replaces the modal dialogs (range, search, sort, report
   // options, export, labels): the function gets the dialog and returns its
@@ -84,38 +75,20 @@ class TFormDMMake : public QWidget {
   std::function<int(QDialog&)> RunDialog;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  DbResult OpenListTable(const QString& folder, Dataset& table, bool fullCommit) override;
+  bool OpenMoreTables() override;
+  void CloseMoreTables() override;
+  void AfterShow() override;
+  void ShowCurrentRecord() override { ShowOwner(); }
+  void GridSpace() override { ToggleMark(); }
 
  private:
   int Run(QDialog& dialog);
   void ResetList();
-  bool ApplyFilter(const QString& filter, bool toFirst);
-  void GoToRecord(quint32 recno);
-  void ReloadGrid();
-  void UpdateCounter();
   void ColourColumns();
-  void CloseTables();
-  void Report(const DbResult& r);
-  QPushButton* AddButton(const char* name, const char* caption, const QKeySequence& key,
-                         const std::function<void()>& action);
 
   Dataset master_;
-  Dataset slms_;
-  ListGridModel* model_ = nullptr;
-  QTableView* grid_ = nullptr;
   QLabel* title_ = nullptr;
-  QLabel* counter_ = nullptr;
-  QMenu* popup_ = nullptr;
-  QPushButton* reportButton_ = nullptr;
-  QPushButton* labelButton_ = nullptr;
-  QList<QPushButton*> buttons_;
-  QString mark_;
-  qint64 marked_ = 0;
-  QString filter_;
-  qint64 count_ = 0;
-  bool syncing_ = false;
 };
 
 extern TFormDMMake* FormDMMake;

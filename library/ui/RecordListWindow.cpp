@@ -244,14 +244,8 @@ void RecordListWindow::RereadInPlace() {
 
 void RecordListWindow::GoToRecord(quint32 recno) {
   if (table_.isOpen() && recno > 0) table_.go(recno);
-  const int row = recno > 0 ? model_->RowOf(recno) : -1;
   syncing_ = true;
-  if (row >= 0) {
-    grid_->setCurrentIndex(model_->index(row, qMax(0, grid_->currentIndex().column())));
-    grid_->scrollTo(model_->index(row, 0));
-  } else {
-    grid_->setCurrentIndex(QModelIndex());
-  }
+  model_->ShowRecord(grid_, recno);
   syncing_ = false;
   UpdateCounter();
 }
