@@ -2,6 +2,7 @@
 
 #include "callerid/logic/CallerTelephony.h"
 #include "platform/telephony/IKtOpenApi.h"
+#include "platform/telephony/ILgPhoneLine.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -19,6 +20,8 @@
 
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
+#include "library/text/KoreanText.h"
+#include "platform/Clock.h"
 #include "library/ui/Buttons.h"
 #include "library/ui/Message.h"
 #include "library/ui/WindowStateKeeper.h"
@@ -214,7 +217,9 @@ TFormSLCallerSet::TFormSLCallerSet(QWidget* parent) : ModalDialog(parent) {
   static_cast<QVBoxLayout*>(p->layout())->addLayout(own);
   auto* lines = new QGridLayout();
   const QStringList heads = {QStringLiteral("사용"), QStringLiteral("인터넷전화번호"), QStringLiteral("비밀번호"),
-                             QStringLiteral("착신번호"), QStringLiteral("착신시작"), QStringLiteral("착신방법")};
+                             QStringLiteral("착신번호"), QStringLiteral("착신시작"), QStringLiteral("착신방법"),
+                             QStringLiteral("내선"),     QStringLiteral("발신자"),   QStringLiteral("수신"),
+                             QStringLiteral("보류"),     QStringLiteral("녹음")};
   for (int c = 0; c < heads.size(); ++c) lines->addWidget(new QLabel(heads[c], p), 0, c);
   for (int i = 0; i < 9; ++i) {
     const QString nn = Two(i + 1);
@@ -234,10 +239,53 @@ TFormSLCallerSet::TFormSLCallerSet(QWidget* parent) : ModalDialog(parent) {
     l.mode = new QComboBox(p);
     l.mode->setObjectName(QStringLiteral("ComboBoxLGCenFW") + nn);
     l.mode->addItems(LgForwardModes());
-    const QList<QWidget*> row = {l.use, l.id, l.password, l.forwardTo, l.forwardFrom, l.mode};
+    l.extension = edit(QStringLiteral("EditLGCenEX"));
+    l.extension->setReadOnly(true);
+    l.caller = edit(QStringLiteral("EditLGCenCL"));
+    l.caller->setReadOnly(true);
+    l.reject = xButton(p, QStringLiteral("SpeedButtonLGCenTE") + nn, QStringLiteral("거부"));
+    l.hold = xButton(p, QStringLiteral("SpeedButtonLGCenHG") + nn, QStringLiteral("보류"));
+    l.record = xButton(p, QStringLiteral("SpeedButtonLGCenRC") + nn, QStringLiteral("시작"));
+    const int line = i + 1;
+    connect(l.reject, &QPushButton::clicked, this, [this, line] { LgRejectClick(line); });
+    connect(l.hold, &QPushButton::clicked, this, [this, line] { LgHoldClick(line); });
+    connect(l.record, &QPushButton::clicked, this, [this, line] { LgRecordClick(line); });
+    auto* api = new ILgPhoneLine(line, this);
+    lgApi_[i] = api;
+    connect(api, &ILgPhoneLine::SendLoginResultEvent, this, [this, line](const QString& t) { LgLoginResult(line, t); });
+    connect(api, &ILgPhoneLine::SendRingEvent, this, [this, line](const QString& t) { LgRing(line, t); });
+    connect(api, &ILgPhoneLine::SendChannelListEvent, this, [this, line](const QString& t) { LgChannelList(line, t); });
+    connect(api, &ILgPhoneLine::SendChannelOutEvent, this, [this, line](const QString&) { LgChannelOut(line); });
+    const QList<QWidget*> row = {l.use,  l.id,        l.password, l.forwardTo, l.forwardFrom, l.mode,
+                                 l.extension, l.caller, l.reject,   l.hold,      l.record};
     for (int c = 0; c < row.size(); ++c) lines->addWidget(row[c], i + 1, c);
   }
   static_cast<QVBoxLayout*>(p->layout())->addLayout(lines);
+  auto* lgButtons = new QHBoxLayout();
+  const std::pair<const char*, const char*> lgSpecs[] = {{"SpeedButtonLGCenLogin", "로그인"},
+                                                         {"SpeedButtonLGCenLogout", "로그아웃"},
+                                                         {"SpeedButtonLGCenFW", "진행"}};
+  for (const auto& [name, caption] : lgSpecs) lgButtons->addWidget(xButton(p, QLatin1String(name), QString::fromUtf8(caption)));
+  lgButtons->addSpacing(16);
+  lgCallNumber_ = new QLineEdit(p);
+  lgCallNumber_->setObjectName(QStringLiteral("xEditLGCenCall"));
+  lgButtons->addWidget(lgCallNumber_);
+  lgButtons->addWidget(xButton(p, QStringLiteral("SpeedButtonLGCenCall"), QStringLiteral("걸기")));
+  lgPickUp_ = new QComboBox(p);
+  lgPickUp_->setObjectName(QStringLiteral("ComboBoxLGCenPickUp"));
+  lgPickUp_->addItem(QStringLiteral("임의로"));
+  for (int i = 1; i <= 9; ++i) lgPickUp_->addItem(Two(i));
+  lgButtons->addWidget(lgPickUp_);
+  lgButtons->addWidget(xButton(p, QStringLiteral("SpeedButtonLGCenPickUp"), QStringLiteral("당겨받기")));
+  lgButtons->addStretch(1);
+  static_cast<QVBoxLayout*>(p->layout())->addLayout(lgButtons);
+  connect(LgButton("SpeedButtonLGCenLogin"), &QPushButton::clicked, this, &TFormSLCallerSet::LgLoginClick);
+  connect(LgButton("SpeedButtonLGCenLogout"), &QPushButton::clicked, this, &TFormSLCallerSet::LgLogoutClick);
+  connect(LgButton("SpeedButtonLGCenFW"), &QPushButton::clicked, this, &TFormSLCallerSet::LgForwardClick);
+  connect(LgButton("SpeedButtonLGCenCall"), &QPushButton::clicked, this, &TFormSLCallerSet::LgCallClick);
+  connect(LgButton("SpeedButtonLGCenPickUp"), &QPushButton::clicked, this, &TFormSLCallerSet::LgPickUpClick);
+  LgButton("SpeedButtonLGCenLogout")->setEnabled(false);
+  RefreshLgPanel();
   Finish(p);
 
   // 7. Calls not recorded.
@@ -418,7 +466,225 @@ void TFormSLCallerSet::QookLogOutClick() {
 void TFormSLCallerSet::done(int result) {
   if (ktLoggedIn_ || ktApi_->link().isOpen()) ktApi_->Logout();
   ktLoggedIn_ = false;
+  if (lgLoggedIn_) LgLogoutClick();
   ModalDialog::done(result);
+}
+
+// ---- LG U+ lines by hand ----------------------------------------------------------------------
+
+namespace {
+
+QString Bare(const QString& text) {
+  QString out = text;
+  return out.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
+}
+
+// The value from 1-based `position` of the first item holding `key` and
+// none of `without`; empty when there is none.
+QString ItemValue(const QStringList& items, const QString& key, int position, const QStringList& without = {},
+                  bool* found = nullptr) {
+  if (found) *found = false;
+  for (const QString& item : items) {
+    if (!item.contains(key)) continue;
+    bool excluded = false;
+    for (const QString& other : without) excluded = excluded || item.contains(other);
+    if (excluded) continue;
+    if (found) *found = true;
+    return item.mid(position - 1);
+  }
+  return {};
+}
+
+}  // namespace
+
+QPushButton* TFormSLCallerSet::LgButton(const char* name) const { return findChild<QPushButton*>(QLatin1String(name)); }
+
+void TFormSLCallerSet::LgLoginClick() {
+  const QString gateway = TelephonyGateways::Read().lg;
+  int requests = 0;
+  for (int i = 0; i < 9; ++i) {
+    LgState& st = lgState_[i];
+    st = LgState();
+    st.use = lg_[i].use->isChecked();
+    st.number = lg_[i].id->text();
+    st.extension = lg_[i].extension->text();
+    st.password = lg_[i].password->text();
+    if (!st.use) continue;
+    ++requests;
+    lgApi_[i]->setGateway(gateway);
+    // The outcome comes with the login-result event; a request the gateway
+    // did not take says why at once.
+    if (!lgApi_[i]->Login(Bare(st.number), QString(st.password).remove(QLatin1Char(' ')), QString()))
+      st.status = QStringLiteral("로그인 실패함 ( ") +
+                  (lgApi_[i]->statusText().isEmpty() ? QStringLiteral("요청 거부") : lgApi_[i]->statusText()) +
+                  QStringLiteral(" )");
+  }
+  if (requests > 0) {
+    lgLoggedIn_ = true;
+    LgButton("SpeedButtonLGCenLogin")->setEnabled(false);
+    LgButton("SpeedButtonLGCenLogout")->setEnabled(true);
+  }
+  RefreshLgPanel();
+}
+
+void TFormSLCallerSet::LgLogoutClick() {
+  for (int i = 0; i < 9; ++i) {
+    LgState& st = lgState_[i];
+    if (st.use) lgApi_[i]->Logout();
+    st.in = st.ringing = st.inCall = st.held = st.recording = false;
+  }
+  lgLoggedIn_ = false;
+  LgButton("SpeedButtonLGCenLogin")->setEnabled(true);
+  LgButton("SpeedButtonLGCenLogout")->setEnabled(false);
+  RefreshLgPanel();
+}
+
+void TFormSLCallerSet::LgLoginResult(int line, const QString& text) {
+  LgState& st = lgState_[line - 1];
+  const QStringList items = LgEventText::Items(text);
+  const QString status = ItemValue(items, QStringLiteral("STATUS:"), 8);
+  st.extension = ItemValue(items, QStringLiteral("EXTEN:"), 12);
+  const QString callerId = ItemValue(items, QStringLiteral("CALLERID:"), 10);
+  const QString message = ItemValue(items, QStringLiteral("MSG:"), 5, {QStringLiteral("DOMAIN:")});
+  st.in = false;
+  if (status > QLatin1String("0")) {
+    st.in = true;
+    st.status = QStringLiteral("로그인 성공함 전화번호(") + callerId + QStringLiteral(")  내선번호(") + st.extension +
+                QStringLiteral(")");
+  } else if (status == QLatin1String("-1")) {
+    st.status = QStringLiteral("로그인 실패함 ( 계정없음 )");
+  } else if (status == QLatin1String("-2")) {
+    st.status = QStringLiteral("로그인 실패함 ( 패스워드 오류 )");
+  } else {
+    st.status = QStringLiteral("로그인 실패함 ( ") + message + QStringLiteral(" )");
+  }
+  RefreshLgPanel();
+}
+
+void TFormSLCallerSet::LgRing(int line, const QString& text) {
+  LgState& st = lgState_[line - 1];
+  const QStringList items = LgEventText::Items(text);
+  st.isDial = ItemValue(items, QStringLiteral("ISDIAL:"), 8);
+  const QStringList without = {QStringLiteral("CHANNEL:"), QStringLiteral("RECHANNEL:"), QStringLiteral("INEXTEN:"),
+                               QStringLiteral("AGENT:"), QStringLiteral("UNIQUEID:")};
+  bool found = false;
+  const QString caller = ItemValue(items, QStringLiteral("CALLERID:"), 10, without, &found);
+  if (found) st.caller = xPhoneFormat(caller);
+  st.ringing = true;
+  RefreshLgPanel();
+}
+
+void TFormSLCallerSet::LgChannelList(int line, const QString& text) {
+  LgState& st = lgState_[line - 1];
+  const QStringList without = {QStringLiteral("CHANNELLIST"), QStringLiteral("CHANNEL1:"),  QStringLiteral("CHANNEL2:"),
+                               QStringLiteral("CALLER2ID:"),  QStringLiteral("INEXTEN:"),   QStringLiteral("UNIQUEID1:"),
+                               QStringLiteral("UNIQUEID2:")};
+  bool found = false;
+  const QString caller = ItemValue(LgEventText::Items(text), QStringLiteral("CALLER1ID:"), 11, without, &found);
+  if (found) st.caller = xPhoneFormat(caller);
+  st.ringing = false;
+  st.inCall = true;
+  RefreshLgPanel();
+}
+
+void TFormSLCallerSet::LgChannelOut(int line) {
+  LgState& st = lgState_[line - 1];
+  st.ringing = st.inCall = false;
+  RefreshLgPanel();
+}
+
+void TFormSLCallerSet::RefreshLgPanel() {
+  bool anyIn = false;
+  for (int i = 0; i < 9; ++i) {
+    const LgState& st = lgState_[i];
+    LgControls& l = lg_[i];
+    const QString kk = Two(i + 1);
+    l.extension->setText(st.extension);
+    l.use->setToolTip(st.status);
+    l.use->setText(st.use ? (st.in ? QStringLiteral("성공") : QStringLiteral("실패")) + kk : QStringLiteral("회선") + kk);
+    l.reject->setEnabled(false);
+    l.hold->setEnabled(false);
+    l.record->setEnabled(false);
+    if (!st.in) continue;
+    anyIn = true;
+    if (st.inCall) {
+      l.caller->setText(st.caller);
+      l.hold->setText(st.held ? QStringLiteral("해지") : QStringLiteral("보류"));
+      l.record->setText(st.recording ? QStringLiteral("종료") : QStringLiteral("시작"));
+      l.hold->setEnabled(true);
+      l.record->setEnabled(true);
+    }
+    if (st.ringing) {
+      l.caller->setText(st.caller);
+      l.reject->setText(st.isDial != QLatin1String("0") ? QStringLiteral("발신") : QStringLiteral("거부"));
+      l.reject->setEnabled(true);
+    }
+  }
+  for (const char* name : {"SpeedButtonLGCenFW", "SpeedButtonLGCenCall", "SpeedButtonLGCenPickUp"})
+    LgButton(name)->setEnabled(anyIn);
+}
+
+void TFormSLCallerSet::LgCallClick() {
+  const int line = qMax(0, lgLine_->currentIndex()) + 1;
+  lgApi_[line - 1]->Dial(Bare(lgCallNumber_->text()), QString(), QString());
+}
+
+void TFormSLCallerSet::LgPickUpClick() {
+  const int own = qMax(0, lgLine_->currentIndex()) + 1;
+  const int chosen = lgPickUp_->currentIndex();  // 0: any
+  lgApi_[own - 1]->Pickup(chosen > 0 ? lgState_[chosen - 1].extension : QString());
+}
+
+void TFormSLCallerSet::LgRejectClick(int line) {
+  if (lg_[line - 1].reject->text() == QStringLiteral("거부")) lgApi_[line - 1]->Reject();
+}
+
+void TFormSLCallerSet::LgHoldClick(int line) {
+  LgState& st = lgState_[line - 1];
+  const QString caption = lg_[line - 1].hold->text();
+  if (caption == QStringLiteral("보류")) {
+    st.held = true;
+    lgApi_[line - 1]->Hold();
+  } else if (caption == QStringLiteral("해지")) {
+    st.held = false;
+    lgApi_[line - 1]->Unhold();
+  }
+  RefreshLgPanel();
+}
+
+void TFormSLCallerSet::LgRecordClick(int line) {
+  LgState& st = lgState_[line - 1];
+  const QString caption = lg_[line - 1].record->text();
+  if (caption == QStringLiteral("시작")) {
+    st.recording = true;
+    lgApi_[line - 1]->RecordStart();
+  } else if (caption == QStringLiteral("종료")) {
+    st.recording = false;
+    lgApi_[line - 1]->RecordStop();
+  }
+  RefreshLgPanel();
+}
+
+void TFormSLCallerSet::LgForwardClick() {
+  static const QStringList kinds = {QStringLiteral("무조건"), QStringLiteral("무응답"), QStringLiteral("통화중"),
+                                    QStringLiteral("동시링")};
+  for (int i = 0; i < 9; ++i) {
+    if (!lgState_[i].in) continue;
+    LgControls& l = lg_[i];
+    // "_" is what an unset target or start is stored as.
+    const QString target = Bare(l.forwardTo->text()).remove(QLatin1Char('_'));
+    QString start = l.forwardFrom->text().trimmed().remove(QLatin1Char('_'));
+    if (start.isEmpty()) {
+      start = Clock::Now().toString(QStringLiteral("yyyyMMddHH"));
+      l.forwardFrom->setText(start);
+    }
+    const QString mode = l.mode->currentText().trimmed();
+    if (mode == QStringLiteral("해제"))
+      lgApi_[i]->Forward(QStringLiteral("0"), QString(), QString(), QString(), QString(), QString());
+    else if (!target.isEmpty() && kinds.contains(mode))
+      lgApi_[i]->Forward(QStringLiteral("1"), QString::number(kinds.indexOf(mode)), target, start, QString(), QString());
+  }
+  xMessage(QStringLiteral("착신전환 처리되었습니다"));
 }
 
 void TFormSLCallerSet::ShowPasswords(bool clear) {

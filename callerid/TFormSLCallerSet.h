@@ -32,6 +32,7 @@ class QPushButton;
 class QLabel;
 class QTabWidget;
 class IKtOpenApi;
+class ILgPhoneLine;
 
 class TFormSLCallerSet : public ModalDialog {
   Q_OBJECT
@@ -62,6 +63,31 @@ class TFormSLCallerSet : public ModalDialog {
   IKtOpenApi* KtApi() const { return ktApi_; }
   bool KtLoggedIn() const { return ktLoggedIn_; }
 
+  // Tab 6, the LG U+ lines by hand: "로그인" logs every line in use in (the
+  // outcome comes with the login-result event), "로그아웃" (and closing)
+  // logs them out; rings, calls and their end show in each line's row.
+  // "걸기" dials on the line chosen as own line, "당겨받기" picks up a call
+  // ringing at the chosen extension (or any), each row's buttons reject a
+  // ringing call, hold/release and start/stop recording, "진행" sets or
+  // cancels forwarding on every logged-in line with that line's target,
+  // start and mode.
+  void LgLoginClick();
+  void LgLogoutClick();
+  void LgCallClick();
+  void LgPickUpClick();
+  void LgRejectClick(int line);
+  void LgHoldClick(int line);
+  void LgRecordClick(int line);
+  void LgForwardClick();
+  void LgLoginResult(int line, const QString& text);
+  void LgRing(int line, const QString& text);
+  void LgChannelList(int line, const QString& text);
+  void LgChannelOut(int line);
+  void RefreshLgPanel();
+  ILgPhoneLine* LgApi(int line) const { return lgApi_[line - 1]; }
+  bool LgLineLoggedIn(int line) const { return lgState_[line - 1].in; }
+  QString LgStatus(int line) const { return lgState_[line - 1].status; }
+
   QTabWidget* Tabs() const { return tabs_; }
   static QStringList TabCaptions();
 
@@ -91,8 +117,21 @@ class TFormSLCallerSet : public ModalDialog {
     QCheckBox* use;
     QLineEdit *id, *password, *forwardTo, *forwardFrom;
     QComboBox* mode;
+    QLineEdit *extension, *caller;
+    QPushButton *reject, *hold, *record;
   };
   LgControls lg_[9] = {};
+  // What the tab knows of each line since its last "로그인".
+  struct LgState {
+    bool use = false, in = false, ringing = false, inCall = false, held = false, recording = false;
+    QString number, extension, password, status, caller, isDial;
+  };
+  LgState lgState_[9];
+  ILgPhoneLine* lgApi_[9] = {};
+  bool lgLoggedIn_ = false;
+  QLineEdit* lgCallNumber_ = nullptr;
+  QComboBox* lgPickUp_ = nullptr;
+  QPushButton* LgButton(const char* name) const;
   CallerSet loaded_;  // keys without a control keep what was read
 };
 

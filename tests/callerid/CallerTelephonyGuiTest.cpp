@@ -15,11 +15,14 @@
 #include "callerid/TFormSLCallerMain.h"
 #include "callerid/TFormSLCallerSet.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include "callerid/logic/CallRecorder.h"
 #include "library/ui/Message.h"
+#include "library/text/KoreanText.h"
 
 #include <QAction>
 #include <QMenu>
@@ -365,6 +368,158 @@ TEST_F(TelephonyTest, TheSettingsWindowLogsKtInByHandAndShowsTheEvents) {
   set->QookLoginClick();
   set->CancelClick();
   EXPECT_EQ(gateway_.requestsNamed("LOGOUT").size(), 2);
+}
+
+// The LG U+ tab: logins by hand and their results, a ring, a call and its
+// end in the line's row, the row's buttons, dialling, picking up,
+// forwarding and logging out.
+TEST_F(TelephonyTest, TheSettingsWindowDrivesTheLgLinesByHand) {
+  data_.program().write("LOG/SLSERVICE.INI", "[LGAPI]\nGateway=" + gateway_.address() + "\n");
+  accounts_.lg.ownLine = 0;
+  accounts_.lg.lines[0].forwardTo = QStringLiteral("010-9999 8888");
+  accounts_.lg.lines[0].forwardMode = 2;  // 무응답
+  ASSERT_TRUE(accounts_.Write());
+  MessageCapture messages;
+  auto set = std::make_unique<TFormSLCallerSet>();
+  auto button = [&set](const QString& name) { return set->findChild<QPushButton*>(name); };
+  auto box = [&set](const char* name) { return set->findChild<QCheckBox*>(QLatin1String(name)); };
+  auto edit = [&set](const char* name) { return set->findChild<QLineEdit*>(QLatin1String(name)); };
+  ASSERT_TRUE(button("SpeedButtonLGCenLogin") && box("CheckBoxLGCenU01") && edit("EditLGCenEX01"));
+  EXPECT_FALSE(button("SpeedButtonLGCenLogout")->isEnabled());
+  for (const char* name : {"SpeedButtonLGCenCall", "SpeedButtonLGCenPickUp", "SpeedButtonLGCenFW", "SpeedButtonLGCenTE01"})
+    EXPECT_FALSE(button(QLatin1String(name))->isEnabled()) << name;
+
+  gateway_.answer("LOGIN", {{"LOGIN\t1"}});
+  button("SpeedButtonLGCenLogin")->click();
+  EXPECT_EQ(gateway_.requestsNamed("LOGIN"),
+            (QList<QStringList>{{"LOGIN", "07012340001", "pw1", ""}, {"LOGIN", "07012340003", "pw3", ""}}));
+  EXPECT_FALSE(button("SpeedButtonLGCenLogin")->isEnabled());
+  EXPECT_TRUE(button("SpeedButtonLGCenLogout")->isEnabled());
+  EXPECT_EQ(box("CheckBoxLGCenU01")->text(), QStringLiteral("실패01"));  // not in until the result comes
+  EXPECT_EQ(box("CheckBoxLGCenU02")->text(), QStringLiteral("회선02"));
+  const int line03 = gateway_.connections(), line01 = line03 - 1;
+
+  // Login results: STATUS above "0" is in, -1 and -2 and others say why.
+  gateway_.push({"EVENT\tOnSendLoginResultEvent\tEVENT:LOGIN|STATUS:1|PEER_EXTEN:101|CALLERID:07012340001|"}, line01);
+  Settle();
+  EXPECT_TRUE(set->LgLineLoggedIn(1));
+  EXPECT_EQ(box("CheckBoxLGCenU01")->toolTip(), QStringLiteral("로그인 성공함 전화번호(07012340001)  내선번호(101)"));
+  EXPECT_EQ(box("CheckBoxLGCenU01")->text(), QStringLiteral("성공01"));
+  EXPECT_EQ(edit("EditLGCenEX01")->text(), QStringLiteral("101"));
+  EXPECT_TRUE(button("SpeedButtonLGCenCall")->isEnabled());
+  const std::pair<const char*, const char*> results[] = {
+      {"STATUS:-1|", "로그인 실패함 ( 계정없음 )"},
+      {"STATUS:-2|MSG:x|", "로그인 실패함 ( 패스워드 오류 )"},
+      {"STATUS:0|DOMAIN:a MSG:b|MSG:만료된 계정|", "로그인 실패함 ( 만료된 계정 )"},
+      {"MSG:응답없음|", "로그인 실패함 ( 응답없음 )"}};
+  for (const auto& [text, status] : results) {
+    gateway_.push({QStringLiteral("EVENT\tOnSendLoginResultEvent\t") + text}, line03);
+    Settle();
+    EXPECT_FALSE(set->LgLineLoggedIn(3)) << text;
+    EXPECT_EQ(set->LgStatus(3), QString::fromUtf8(status)) << text;
+    EXPECT_EQ(box("CheckBoxLGCenU03")->text(), QStringLiteral("실패03"));
+  }
+
+  // A ring: the caller and the reject button; an outgoing one reads "발신" and rejects nothing.
+  QPushButton* reject = button("SpeedButtonLGCenTE01");
+  gateway_.push({"EVENT\tOnSendRingEvent\tEVENT:RING|ISDIAL:1|CALLERID:0212345678|"}, line01);
+  Settle();
+  EXPECT_EQ(reject->text(), QStringLiteral("발신"));
+  reject->click();
+  EXPECT_TRUE(gateway_.requestsNamed("REJECT").isEmpty());
+  gateway_.push({"EVENT\tOnSendRingEvent\tEVENT:RING|ISDIAL:0|UNIQUEID:CALLERID:999|CALLERID:0319998888|"}, line01);
+  Settle();
+  EXPECT_EQ(edit("EditLGCenCL01")->text(), xPhoneFormat("0319998888"));
+  EXPECT_TRUE(reject->isEnabled());
+  EXPECT_EQ(reject->text(), QStringLiteral("거부"));
+  reject->click();
+  EXPECT_EQ(gateway_.requestsNamed("REJECT").size(), 1);
+
+  // In call: hold and record toggle; the call's end disables them.
+  QPushButton* hold = button("SpeedButtonLGCenHG01");
+  QPushButton* record = button("SpeedButtonLGCenRC01");
+  gateway_.push({"EVENT\tOnSendChannelListEvent\tCHANNELLIST|CALLER1ID:0212345678|CHANNEL1:CALLER1ID:1|"}, line01);
+  Settle();
+  EXPECT_EQ(edit("EditLGCenCL01")->text(), xPhoneFormat("0212345678"));
+  EXPECT_FALSE(reject->isEnabled());
+  ASSERT_TRUE(hold->isEnabled() && record->isEnabled());
+  hold->click();
+  EXPECT_EQ(hold->text(), QStringLiteral("해지"));
+  hold->click();
+  EXPECT_EQ(hold->text(), QStringLiteral("보류"));
+  record->click();
+  EXPECT_EQ(record->text(), QStringLiteral("종료"));
+  record->click();
+  EXPECT_EQ(record->text(), QStringLiteral("시작"));
+  gateway_.push({"EVENT\tOnSendChannelOutEvent\tCHANNEL:1|"}, line01);
+  Settle();
+  EXPECT_FALSE(hold->isEnabled());
+  EXPECT_FALSE(record->isEnabled());
+
+  // Dial on the chosen line, pick up at line 01's extension or anywhere, forward.
+  edit("xEditLGCenCall")->setText("02-555 1234");
+  button("SpeedButtonLGCenCall")->click();
+  auto* pickUp = set->findChild<QComboBox*>("ComboBoxLGCenPickUp");
+  pickUp->setCurrentIndex(1);
+  button("SpeedButtonLGCenPickUp")->click();
+  pickUp->setCurrentIndex(0);
+  button("SpeedButtonLGCenPickUp")->click();
+  button("SpeedButtonLGCenFW")->click();
+  EXPECT_EQ(edit("EditLGCenFD01")->text(), QStringLiteral("2026030510"));
+  set->findChild<QComboBox*>("ComboBoxLGCenFW01")->setCurrentIndex(0);  // 해제
+  button("SpeedButtonLGCenFW")->click();
+  EXPECT_EQ(messages.texts(), (QStringList{"착신전환 처리되었습니다", "착신전환 처리되었습니다"}));
+  QList<QStringList> sent;
+  for (const FakeGateway::Request& r : gateway_.requests()) {
+    if (r.fields.value(0) == QLatin1String("LOGIN")) continue;
+    EXPECT_EQ(r.connection, line01) << r.fields.join(' ').toStdString();
+    sent << r.fields;
+  }
+  EXPECT_EQ(sent, (QList<QStringList>{{"REJECT"},
+                                      {"HOLD"},
+                                      {"UNHOLD"},
+                                      {"REC_START"},
+                                      {"REC_STOP"},
+                                      {"DIAL", "025551234", "", ""},
+                                      {"PICKUP", "101"},
+                                      {"PICKUP", ""},
+                                      {"FORWARD", "1", "1", "01099998888", "2026030510", "", ""},
+                                      {"FORWARD", "0", "", "", "", "", ""}}));
+
+  // Every line's hold and record buttons act, not only those of lines 1, 4 and 7.
+  gateway_.push({"EVENT\tOnSendLoginResultEvent\tSTATUS:1|", "EVENT\tOnSendChannelListEvent\tCALLER1ID:0212345678|"},
+                line03);
+  Settle();
+  button("SpeedButtonLGCenHG03")->click();
+  button("SpeedButtonLGCenRC03")->click();
+  EXPECT_EQ(button("SpeedButtonLGCenHG03")->text(), QStringLiteral("해지"));
+  const QList<FakeGateway::Request> all = gateway_.requests();
+  ASSERT_GE(all.size(), 2);
+  EXPECT_EQ(all[all.size() - 2].fields, QStringList{"HOLD"});
+  EXPECT_EQ(all.last().fields, QStringList{"REC_START"});
+  EXPECT_EQ(all.last().connection, line03);
+
+  // Log out: both lines, the buttons back; closing after another login logs out again.
+  button("SpeedButtonLGCenLogout")->click();
+  EXPECT_EQ(gateway_.requestsNamed("LOGOUT").size(), 2);
+  EXPECT_FALSE(set->LgLineLoggedIn(1));
+  EXPECT_TRUE(button("SpeedButtonLGCenLogin")->isEnabled());
+  EXPECT_FALSE(button("SpeedButtonLGCenCall")->isEnabled());
+  button("SpeedButtonLGCenLogin")->click();
+  set->CancelClick();
+  EXPECT_EQ(gateway_.requestsNamed("LOGOUT").size(), 4);
+}
+
+// A line whose login the gateway does not take says why in its hint.
+TEST_F(TelephonyTest, AnLgLineWithoutAGatewaySaysWhyInItsHint) {
+  data_.program().write("LOG/SLSERVICE.INI", "[LGAPI]\nGateway=\n");
+  ASSERT_TRUE(accounts_.Write());
+  TFormSLCallerSet set;
+  set.LgLoginClick();
+  EXPECT_FALSE(set.LgLineLoggedIn(1));
+  EXPECT_TRUE(set.LgStatus(1).startsWith(QStringLiteral("로그인 실패함 ( "))) << set.LgStatus(1).toStdString();
+  EXPECT_GT(set.LgStatus(1).size(), QStringLiteral("로그인 실패함 (  )").size());
+  EXPECT_EQ(set.findChild<QCheckBox*>("CheckBoxLGCenU01")->text(), QStringLiteral("실패01"));
 }
 
 }  // namespace
