@@ -5,27 +5,10 @@
 // Esc close. Position kept under "SLECashSort". User-interface thread only.
 #pragma once
 
-#include <QList>
+#include "shell/dialogs/TableSortDialog.h"
 
-#include "library/ui/ModalDialog.h"
-
-class Dataset;
-class QRadioButton;
-
-class TFormSLECashSort : public ModalDialog {
+class TFormSLECashSort : public TableSortDialog {
   Q_OBJECT
  public:
   explicit TFormSLECashSort(QWidget* parent = nullptr);
-
-  Dataset* Table = nullptr;  // not owned
-
-  void Choose(int item);
-  void reject() override;
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-
- private:
-  QList<QRadioButton*> items_;
 };

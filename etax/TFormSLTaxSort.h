@@ -5,27 +5,10 @@
 // kept under "SLTaxSort". User-interface thread only.
 #pragma once
 
-#include <QList>
+#include "shell/dialogs/TableSortDialog.h"
 
-#include "library/ui/ModalDialog.h"
-
-class Dataset;
-class QRadioButton;
-
-class TFormSLTaxSort : public ModalDialog {
+class TFormSLTaxSort : public TableSortDialog {
   Q_OBJECT
  public:
   explicit TFormSLTaxSort(QWidget* parent = nullptr);
-
-  Dataset* Table = nullptr;  // not owned
-
-  void Choose(int item);
-  void reject() override;
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-
- private:
-  QList<QRadioButton*> items_;
 };

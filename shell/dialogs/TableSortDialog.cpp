@@ -1,5 +1,6 @@
 #include "shell/dialogs/TableSortDialog.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,23 +16,29 @@
 
 TableSortDialog::TableSortDialog(const QString& objectName, const QStringList& items, const QString& formKey,
                                  int defaultTop, int defaultLeft, QWidget* parent)
-    : ModalDialog(parent) {
+    : TableSortDialog(objectName, items, formKey, defaultTop, defaultLeft, Layout{}, parent) {}
+
+TableSortDialog::TableSortDialog(const QString& objectName, const QStringList& items, const QString& formKey,
+                                 int defaultTop, int defaultLeft, Layout layout, QWidget* parent)
+    : ModalDialog(parent), layout_(layout) {
   setObjectName(objectName);
   setWindowTitle(QStringLiteral(" 정렬순서"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   setFont(UiFonts::Fixed(10));
   auto* group = new QGroupBox(this);
   group->setObjectName(QStringLiteral("RadioGroupSort"));
-  auto* column = new QVBoxLayout(group);
+  auto* grid = new QGridLayout(group);
+  const int rows = layout_.rowsPerColumn > 0 ? layout_.rowsPerColumn : static_cast<int>(items.size());
   for (int i = 1; i <= items.size(); ++i) {
     auto* item = new QRadioButton(items[i - 1], group);
     item->setObjectName(QStringLiteral("RadioGroupSortItem%1").arg(i));
     item->setFocusPolicy(Qt::NoFocus);
-    column->addWidget(item);
+    grid->addWidget(item, (i - 1) % rows, (i - 1) / rows);
     connect(item, &QRadioButton::clicked, this, [this, i] { Choose(i); });
     items_.append(item);
   }
   auto* ok = xButton(this, QStringLiteral("BitBtnOK"), QStringLiteral("확인[Esc]"));
+  ok->setDefault(true);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(ok);
@@ -70,12 +77,18 @@ void TableSortDialog::reject() { done(ModalResult::Ok); }
 void TableSortDialog::keyPressEvent(QKeyEvent* event) {
   const QString typed = event->text();
   if (typed.size() == 1) {
-    const int item = ItemOfKey(typed[0], static_cast<int>(items_.size()));
+    const int count = static_cast<int>(items_.size());
+    int item = ItemOfKey(typed[0], count);
+    if (layout_.onlyOwnKeys && !(typed[0] >= QLatin1Char('1') && typed[0].unicode() < u'1' + count)) item = 0;
     if (item > 0) {
       Choose(item);
       done(ModalResult::Ok);
       return;
     }
+  }
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    done(ModalResult::Ok);
+    return;
   }
   ModalDialog::keyPressEvent(event);
 }
