@@ -59,7 +59,7 @@ class TFormSLModelMain : public ModalDialog {
   void OpenSettings();
   void PickDealer();
   void PickDate();
-  void PickList(int which);  // 0 model, 1 specification, 2 importer
+  void PickList(int which);  // 0 model, 1 standard, 2 importer
   void ApplySettings();
 
   QString StateWord() const;

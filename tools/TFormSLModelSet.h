@@ -1,5 +1,5 @@
 // " 환경설정" of the serial-number register: own captions for model,
-// specification and importer (at most 8 characters each) and whether their
+// standard and importer (at most 8 characters each) and whether their
 // edits start in English input. "저장[F12]" writes LOG/SLMODEL.INI [FORM]
 // and closes with OK; "취소[Esc]" writes nothing. Position under
 // "SLModelSet". User-interface thread only.

@@ -1,5 +1,5 @@
 // " 정렬순서" of the serial-number lists: seven orders (serial, ship date,
-// model, specification, importer, map serial, dealer code). Choosing one
+// model, standard, importer, map serial, dealer code). Choosing one
 // puts the table in that order at once; the keys 1 to 7 choose and close.
 // Enter, Esc and "확인[F12]" close. Position under "SLModelSort".
 // User-interface thread only.

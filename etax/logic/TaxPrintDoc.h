@@ -64,7 +64,7 @@ struct aTaxPrintDoc {
 QString TaxMarkerMonth();  // "xx"
 QString TaxMarkerItem();   // "       --- 이하여백 ---"
 
-// The month, day, item, specification, quantity, unit, amounts of the
+// The month, day, item, standard, quantity, unit, amounts of the
 // current line record of SLTAXB.DBF, with the VAT of an including line taken
 // out of its supply amount and the unit-price rules of `set` applied:
 // SGS_ORGDAN "Y" on an including line: supply ÷ quantity, halves to even;

@@ -4,7 +4,7 @@
 //
 // A statement template names the fixed values (".PYYYY", ".NAME", ".FS",
 // ...) and per line slot a set of line placeholders: ".B" + letter (month
-// and day), ".C" item, ".D" specification, ".E" quantity, ".F" supply
+// and day), ".C" item, ".D" standard, ".E" quantity, ".F" supply
 // amount, ".G" unit price, ".H" VAT, the letters being "1".."9" and then
 // "A".."H" for lineSlots 1 to 17. Every set of a template is filled: lineSlots
 // without a line give blanks, so no placeholder text ever reaches paper or
@@ -108,7 +108,7 @@ QStringList FillLines(const QStringList& formLines, const PrintTriples& triples)
 // the program folder, CP949 with CR LF. ".NAME" and ".INFO" are the first
 // 23 bytes of the untrimmed company and representative (never half a
 // character), the sums are the document's totals, line lineSlots 1..LineCount
-// carry the lines ("MMDD" of their date, item and specification as given).
+// carry the lines ("MMDD" of their date, item and standard as given).
 // `formLines` is the statement template as xLoadPrintForm loaded it (empty
 // when it could not be loaded: the file then holds 60 empty lines). The
 // file is written whole or not at all: on failure no file stays under the

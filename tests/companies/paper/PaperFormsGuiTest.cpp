@@ -160,7 +160,7 @@ TEST_F(PaperForms, TheVendorSheetsKeepTheirOwnRulesForNamesNumbersAndZeros) {
   ASSERT_NE(line1, nullptr);
   EXPECT_EQ(line1->down, 20);
 
-  // TSLPrt47: zero amounts blanked leave the marks out too; the spec moves
+  // TSLPrt47: zero amounts blanked leave the marks out too; the standard moves
   // to column 31 on every line with SGS_DANOK.
   ClearItems();
   AddItems({{"점검", "A", 0, 5, 0, 0, "N"}, {"점검", "B", 0, 5, 0, 0, "N"}});

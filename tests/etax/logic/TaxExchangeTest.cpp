@@ -153,7 +153,7 @@ TEST_F(ExchangeTest, TheDocumentReachesTheServiceAsItsOptionsSay) {
   EXPECT_TRUE(v.Items[0].ChargeableUnit.isEmpty());
   EXPECT_TRUE(v.Items[0].UnitPrice.isEmpty());
   EXPECT_EQ(v.Items[0].Amount, "60000");
-  // In detail with the specification joined to the item.
+  // In detail with the standard joined to the item.
   set_.detOk = "Y";
   set_.danOk = "Y";
   v = TaxExchange::BuildInvoice(d, member, set_, "vnKEY", false);
