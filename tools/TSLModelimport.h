@@ -2,7 +2,7 @@
 // window over the open SLMODEL.DBF with a row handler of its own.
 //
 // Sheet columns, the order of the all-companies export: first serial, last
-// serial, ship date, model, specification, importer, map serial, dealer
+// serial, ship date, model, standard, importer, map serial, dealer
 // code, dealer name. A shipment is identified by its first serial over its
 // whole width. Modes: "skip" leaves rows whose serial exists ("D"), "over"
 // overwrites that shipment, "init" empties the table first and then counts

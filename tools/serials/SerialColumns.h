@@ -1,5 +1,5 @@
 // The nine grid columns of the serial-number lists, with the shop's own
-// captions for model, specification and importer, and the colouring of the
+// captions for model, standard and importer, and the colouring of the
 // sort column. User-interface thread only.
 #pragma once
 

@@ -1,7 +1,7 @@
 // The serial-number register: which ranges of product serial numbers were
 // shipped to which dealer (a company), one SLMODEL.DBF record per shipment.
 //
-// SLMODEL66 is the search text: the first serial, model, specification,
+// SLMODEL66 is the search text: the first serial, model, standard,
 // importer, dealer name and map serial as stored, run together with every
 // blank taken out, cut to the field on a character boundary.
 //
@@ -50,10 +50,10 @@ DbResult Save(Dataset& table, bool isNew, const QMap<QString, QString>& values);
 // Marks the current record deleted.
 DbResult Delete(Dataset& table);
 
-// The captions the shop gave model, specification and importer
+// The captions the shop gave model, standard and importer
 // (LOG/SLMODEL.INI [FORM]).
 struct Captions {
-  // Index 0 model, 1 specification, 2 importer.
+  // Index 0 model, 1 standard, 2 importer.
   bool own[3] = {false, false, false};
   QString text[3] = {QStringLiteral("기 기 명"), QStringLiteral("제조회사"), QStringLiteral("수 입 상")};
   bool english[3] = {false, false, false};
@@ -67,7 +67,7 @@ Captions ReadCaptions();
 bool WriteCaptions(const Captions& captions, QString* error);
 
 // One sheet row of the import (columns A..I: first serial, last serial,
-// ship date, model, specification, importer, map serial, dealer code,
+// ship date, model, standard, importer, map serial, dealer code,
 // dealer name) in mode "skip", "over" or "init". The row's first serial is
 // its identity, compared over its full width. *code: "E" empty, "D"
 // duplicate, "N" written, "R" refused (*reason).

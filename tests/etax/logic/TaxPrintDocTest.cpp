@@ -128,7 +128,7 @@ TEST_F(TaxPrintFixture, RowsSumsAndMarkerForEachCountOfLinesInBothModes) {
   }
 }
 
-TEST_F(TaxPrintFixture, NoMarkerWithoutTheOptionAndASummaryOfOneLineKeepsItsSpecification) {
+TEST_F(TaxPrintFixture, NoMarkerWithoutTheOptionAndASummaryOfOneLineKeepsItsStandard) {
   set_.sSpcOk = "N";
   set_.detOk = "N";
   AddDocument({{'1', "2026.11.20", "안경테", "TR90", 500, 2, 1000, 100, false}}, 1000, 100);
