@@ -96,12 +96,9 @@ TFormSLECash::TFormSLECash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
   auto* top = new QHBoxLayout;
   const QList<QToolButton*> nav = xAddNavigator(this, top, true, [this](int step) {
     if (!cash_.isOpen()) return;
-    switch (step) {
-      case 0: cash_.first(); break;
-      case 1: cash_.prior(); if (cash_.bof()) cash_.first(); break;
-      case 2: cash_.next(); if (cash_.eof()) cash_.last(); break;
-      case 3: cash_.last(); break;
-      default: RefreshList(); return;
+    if (!xStepTable(cash_, step)) {
+      RefreshList();
+      return;
     }
     GoToRecord(cash_.eof() ? 0 : cash_.recNo());
   });

@@ -72,12 +72,9 @@ TFormSLECashPri::TFormSLECashPri(QWidget* parent) : QWidget(parent, Qt::Window |
   auto* top = new QHBoxLayout;
   xAddNavigator(this, top, true, [this](int step) {
     if (!cash_.isOpen()) return;
-    switch (step) {
-      case 0: cash_.first(); break;
-      case 1: cash_.prior(); break;
-      case 2: cash_.next(); if (cash_.eof()) cash_.last(); break;
-      case 3: cash_.last(); break;
-      default: cash_.refresh(); model_->Reload(); break;
+    if (!xStepTable(cash_, step)) {
+      cash_.refresh();
+      model_->Reload();
     }
     xSelectGridRow(grid_, cash_.eof() ? -1 : model_->RowOf(cash_.recNo()));
   });

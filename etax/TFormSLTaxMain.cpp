@@ -133,12 +133,9 @@ TFormSLTaxMain::TFormSLTaxMain(QWidget* parent) : QWidget(parent, Qt::Window | Q
   auto* top = new QHBoxLayout;
   const QList<QToolButton*> nav = xAddNavigator(this, top, true, [this](int step) {
     if (!tax_.isOpen()) return;
-    switch (step) {
-      case 0: tax_.first(); break;
-      case 1: tax_.prior(); if (tax_.bof()) tax_.first(); break;
-      case 2: tax_.next(); if (tax_.eof()) tax_.last(); break;
-      case 3: tax_.last(); break;
-      default: RefreshList(); return;
+    if (!xStepTable(tax_, step)) {
+      RefreshList();
+      return;
     }
     GoToRecord(tax_.eof() ? 0 : tax_.recNo());
   });

@@ -78,12 +78,9 @@ TFormSLTaxPri::TFormSLTaxPri(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
   auto* top = new QHBoxLayout;
   xAddNavigator(this, top, true, [this](int step) {
     if (!tax_.isOpen()) return;
-    switch (step) {
-      case 0: tax_.first(); break;
-      case 1: tax_.prior(); break;
-      case 2: tax_.next(); if (tax_.eof()) tax_.last(); break;
-      case 3: tax_.last(); break;
-      default: tax_.refresh(); model_->Reload(); break;
+    if (!xStepTable(tax_, step)) {
+      tax_.refresh();
+      model_->Reload();
     }
     xSelectGridRow(grid_, tax_.eof() ? -1 : model_->RowOf(tax_.recNo()));
   });

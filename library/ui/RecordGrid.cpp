@@ -5,6 +5,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "library/data/Dataset.h"
+
 QTableView* xRecordGrid(QWidget* parent, QAbstractItemModel* model) {
   auto* grid = new QTableView(parent);
   grid->setObjectName(QStringLiteral("DBGrid1"));
@@ -31,4 +33,14 @@ QList<QToolButton*> xAddNavigator(QWidget* parent, QHBoxLayout* row, bool refres
     buttons << b;
   }
   return buttons;
+}
+
+bool xStepTable(Dataset& table, int step) {
+  switch (step) {
+    case 0: table.first(); return true;
+    case 1: table.prior(); if (table.bof()) table.first(); return true;
+    case 2: table.next(); if (table.eof()) table.last(); return true;
+    case 3: table.last(); return true;
+    default: return false;
+  }
 }

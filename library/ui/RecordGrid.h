@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class Dataset;
 class QAbstractItemModel;
 class QHBoxLayout;
 class QTableView;
@@ -21,3 +22,8 @@ QTableView* xRecordGrid(QWidget* parent, QAbstractItemModel* model);
 // "DBNavigatorRefresh", added to `row`; a click calls step(0 .. 4) in that
 // order.
 QList<QToolButton*> xAddNavigator(QWidget* parent, QHBoxLayout* row, bool refresh, const std::function<void(int)>& step);
+
+// Moves `table` by a navigator step (0 first, 1 prior, 2 next, 3 last),
+// never past its first or last record. False, with nothing moved, for the
+// refresh step (4), which the caller carries out in its own way.
+bool xStepTable(Dataset& table, int step);
