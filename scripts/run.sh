@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Sets up and builds (scripts/setup.sh), prepares a program folder with a
+# Sets up and builds the programs (scripts/setup.sh --programs: Orvane,
+# Ringwatch, the data-folder kit and dbfutil, no tests or benchmarks), prepares a program folder with a
 # ready data folder on first start, and starts Orvane.
 #   ORVANE_HOME  the program folder (default: ./home); its LOG folder keeps
 #                the per-PC settings and its DATA folder the shop's tables.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --programs
 export ORVANE_HOME=${ORVANE_HOME:-$PWD/home}
 mkdir -p "$ORVANE_HOME"
 if [ -x build/bin/orvane-kit ]; then

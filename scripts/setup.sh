@@ -3,6 +3,10 @@
 # (only the missing ones: a machine that has them all never runs the package
 # manager), then configures and builds everything into ./build. Every name
 # is a Debian 12 package with an install candidate (tests/scripts check it).
+#   scripts/setup.sh             everything: programs, tests and benchmarks
+#   scripts/setup.sh --programs  only what scripts/run.sh starts: the two
+#                                programs, the data-folder kit and dbfutil
+#   scripts/setup.sh --check     only says which packages are missing
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,4 +45,8 @@ JOBS=${JOBS:-$(nproc)}
 # Release: optimised, without debug information, which keeps a full build
 # short; BUILD_TYPE=RelWithDebInfo or Debug for a debugging session.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} >/dev/null
-cmake --build build -j"$JOBS"
+if [ "${1:-}" = "--programs" ]; then
+  cmake --build build -j"$JOBS" --target orvane ringwatch orvane-kit dbfutil
+else
+  cmake --build build -j"$JOBS"
+fi
