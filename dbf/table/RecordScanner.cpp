@@ -1,5 +1,6 @@
 #include "dbf/table/RecordScanner.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/vfs.h>
 
@@ -9,7 +10,6 @@ namespace dbf {
 
 namespace {
 
-constexpr uint64_t kWindowBytes = 4u << 20;
 // Reads past the mapping before the file is mapped again.
 constexpr uint32_t kRemapAfterMisses = 64;
 
@@ -34,12 +34,14 @@ bool IsNetworkFileSystem(int fd) {
 }  // namespace
 
 RecordScanner::RecordScanner(const io::PosixFile* file, uint32_t headerLength,
-                             uint32_t recordLength, const table::TableCipher* cipher)
+                             uint32_t recordLength, const table::TableCipher* cipher,
+                             uint64_t windowBytes)
     : file_(file),
       headerLength_(headerLength),
       recordLength_(recordLength),
       cipher_(cipher),
       useMap_(!IsNetworkFileSystem(file->fd())),
+      windowBytes_(std::max<uint64_t>(windowBytes - windowBytes % recordLength, recordLength)),
       scratch_(recordLength) {}
 
 RecordScanner::~RecordScanner() {
@@ -92,14 +94,18 @@ bool RecordScanner::FlagMapped(uint32_t recno, uint8_t* flag) {
 }
 
 Status RecordScanner::FillWindow(uint64_t offset, uint64_t end) {
-  uint64_t want = std::min<uint64_t>(end - offset, std::max<uint64_t>(kWindowBytes, recordLength_));
-  want -= want % recordLength_;
-  if (want == 0) want = recordLength_;
-  window_.resize(want);
+  const uint64_t want = std::min(end - offset, windowBytes_);
+  if (window_.size() < want) window_.resize(want);
+  windowStart_ = windowSize_ = 0;
   Status s = file_->ReadAt(offset, window_.data(), want);
   if (!s.ok()) return s;
   windowStart_ = offset;
   windowSize_ = want;
+  // The next window is read from the disk while this one is worked on.
+  const uint64_t next = offset + want;
+  if (next < end)
+    ::posix_fadvise(file_->fd(), static_cast<off_t>(next),
+                    static_cast<off_t>(std::min(end - next, windowBytes_)), POSIX_FADV_WILLNEED);
   return Status::Ok();
 }
 

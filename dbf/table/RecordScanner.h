@@ -1,13 +1,26 @@
-// Fast reading of a table's records for queries, scans and pack: the file
-// is mapped into memory (or, on network file systems, read in large blocks)
-// and records are handed out in place, decrypted into a scratch buffer only
-// when the table is encrypted. No allocation per record. Single records
-// (the table's moves) are copied out of the same mapping, which shows other
-// processes' writes as soon as they are made, as a read would.
+// Reading a table's records fast, in two ways:
+//
+//  - Sequential scans (Visit: queries, whole-table walks such as counts and
+//    lists, index builds, pack) read the file in large windows: one pread of
+//    a few megabytes into a buffer the scanner keeps and reuses, the next
+//    window announced to the kernel ahead of time. A scan therefore costs
+//    what reading the file costs, in the first scan of a process as in a
+//    later one, and holds no more memory than one window however large the
+//    table (a mapping would leave every page it touched resident). Records
+//    are handed out in place in the window, decrypted into a scratch buffer
+//    only when the table is encrypted; no allocation per record. Each window
+//    is read when the scan reaches it, so a record another process changes
+//    ahead of the scan is seen as changed; the scan covers the records the
+//    caller asked for, and records appended meanwhile are left out.
+//  - Single records picked in index order (CopyMapped, FlagMapped: the
+//    table's steps and visible-record lists) are copied out of a shared
+//    mapping of the file, which shows other processes' writes as soon as
+//    they are made, as a read would; on network file systems, where
+//    mappings are not kept coherent, the caller reads the record instead.
 //
 // Owned by one Table and used from its thread. The mapping is kept between
-// scans and grown when the file grows; the table drops it before it
-// shrinks or replaces the file.
+// calls and grown when the file grows; the table drops the scanner before
+// it shrinks or replaces the file.
 #pragma once
 
 #include <cstdint>
@@ -23,16 +36,22 @@ namespace dbf {
 
 class RecordScanner {
  public:
+  // Bytes read at a time by Visit (rounded down to whole records, at least
+  // one record).
+  static constexpr uint64_t kWindowBytes = 4u << 20;
+
   RecordScanner(const io::PosixFile* file, uint32_t headerLength, uint32_t recordLength,
-                const table::TableCipher* cipher);
+                const table::TableCipher* cipher, uint64_t windowBytes = kWindowBytes);
   ~RecordScanner();
   RecordScanner(const RecordScanner&) = delete;
   RecordScanner& operator=(const RecordScanner&) = delete;
 
-  // Calls fn(recno, record) for records first..last while it returns true.
+  // Calls fn(recno, record) for records first..last, in record order, while
+  // it returns true. The record pointer is valid during the call only.
   // Plain mode: byte 0 is ' ' or '*', fields decrypted; an encrypted record
   // without a key gives kEncrypted, an unknown flag kCorruption. Raw mode:
-  // the bytes as stored, unchecked.
+  // the bytes as stored, unchecked. A file that ends before record last
+  // gives kCorruption.
   template <class Fn>
   Status Visit(uint32_t first, uint32_t last, bool raw, Fn&& fn);
 
@@ -55,9 +74,10 @@ class RecordScanner {
   void SetHotOffsets(std::vector<uint32_t> offsets) { hot_ = std::move(offsets); }
 
  private:
-  // Makes bytes [0, end) of the file readable through data_ (mapping or
-  // buffered window). For the buffered path, *window* start is chosen.
+  // Maps bytes [0, end) of the file (or more: the whole file).
   Status Prepare(uint64_t end);
+  // Reads the window that starts at offset (never past end) and asks the
+  // kernel to read the one after it meanwhile.
   Status FillWindow(uint64_t offset, uint64_t end);
   Status Plain(uint32_t recno, const uint8_t* stored, const uint8_t** out);
 
@@ -68,6 +88,7 @@ class RecordScanner {
   bool useMap_ = true;
   const uint8_t* map_ = nullptr;
   uint64_t mapSize_ = 0;
+  uint64_t windowBytes_;
   std::vector<uint8_t> window_;
   uint64_t windowStart_ = 0;
   uint64_t windowSize_ = 0;
@@ -81,28 +102,23 @@ Status RecordScanner::Visit(uint32_t first, uint32_t last, bool raw, Fn&& fn) {
   if (first < 1 || last < first) return Status::Ok();
   const uint64_t begin = headerLength_ + static_cast<uint64_t>(first - 1) * recordLength_;
   const uint64_t end = headerLength_ + static_cast<uint64_t>(last) * recordLength_;
-  Status s = Prepare(end);
-  if (!s.ok()) return s;
-  uint64_t off = begin;
+  windowStart_ = windowSize_ = 0;
+  Status s;
   // Records are far apart compared with the bytes a query reads of each;
   // fetching those bytes a few records ahead hides the memory latency.
   constexpr uint32_t kAhead = 8;
-  const uint64_t stop = end;
+  uint64_t off = begin;
   for (uint32_t r = first; r <= last; ++r, off += recordLength_) {
-    const uint8_t* stored;
-    if (useMap_) {
-      const uint64_t ahead = off + static_cast<uint64_t>(kAhead) * recordLength_;
-      if (ahead < stop) {
-        __builtin_prefetch(map_ + ahead);
-        for (uint32_t h : hot_) __builtin_prefetch(map_ + ahead + h);
-      }
-      stored = map_ + off;
-    } else {
-      if (off < windowStart_ || off + recordLength_ > windowStart_ + windowSize_) {
-        s = FillWindow(off, end);
-        if (!s.ok()) return s;
-      }
-      stored = window_.data() + (off - windowStart_);
+    if (off + recordLength_ > windowStart_ + windowSize_) {
+      s = FillWindow(off, end);
+      if (!s.ok()) return s;
+    }
+    const uint8_t* stored = window_.data() + (off - windowStart_);
+    const uint64_t ahead = off + static_cast<uint64_t>(kAhead) * recordLength_;
+    if (ahead < windowStart_ + windowSize_) {
+      const uint8_t* p = window_.data() + (ahead - windowStart_);
+      __builtin_prefetch(p);
+      for (uint32_t h : hot_) __builtin_prefetch(p + h);
     }
     const uint8_t* rec = stored;
     if (!raw) {

@@ -1,0 +1,164 @@
+// Sequential scans read the table in large windows: records on both sides
+// of a window boundary are all visited once, in order, with their own
+// bytes; a record another process changes ahead of the scan is seen as
+// changed, and records appended meanwhile neither break nor join the scan.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "dbf/Table.h"
+#include "dbf/io/PosixFile.h"
+#include "dbf/table/RecordScanner.h"
+
+namespace {
+
+using dbf::Status;
+using dbf::Table;
+using dbftest::TempDir;
+
+// Records of 1,001 bytes: more than 4,190 of them fill one window.
+std::vector<dbf::FieldDesc> WideFields() {
+  auto C = [](const char* n, uint16_t len) { return dbf::FieldDesc{n, 'C', len, 0, 0}; };
+  return {C("NO", 10), C("A", 250), C("B", 250), C("C", 250), C("D", 240)};
+}
+
+// The text field A of record r: its number, and a mark in the hits.
+std::string TextOf(uint32_t r, const std::set<uint32_t>& hits) {
+  std::string s = "rec" + std::to_string(r);
+  if (hits.count(r)) s += " hit";
+  return s;
+}
+
+std::string MakeWideTable(const TempDir& dir, uint32_t count, const std::set<uint32_t>& hits) {
+  const std::string path = dir.File("WIDE.DBF");
+  EXPECT_TRUE(Table::Create(path, WideFields(), {}).ok());
+  dbf::OpenOptions o;
+  o.exclusive = true;
+  std::unique_ptr<Table> t;
+  EXPECT_TRUE(Table::Open(path, o, &t).ok());
+  for (uint32_t r = 1; r <= count; ++r) {
+    EXPECT_TRUE(t->AppendBlank().ok());
+    EXPECT_TRUE(t->SetText(0, std::to_string(r)).ok());
+    EXPECT_TRUE(t->SetText(1, TextOf(r, hits)).ok());
+    EXPECT_TRUE(t->SetText(2, hits.count(r) ? "tel 010-555-1234" : "tel 010-555-0000").ok());
+    EXPECT_TRUE(t->Commit().ok());
+  }
+  EXPECT_TRUE(t->Close().ok());
+  return path;
+}
+
+uint32_t PerWindow() { return static_cast<uint32_t>(dbf::RecordScanner::kWindowBytes / 1001); }
+
+TEST(TableScan, QueryFindsHitsOnBothSidesOfEveryWindowBoundary) {
+  TempDir dir;
+  const uint32_t w = PerWindow();
+  const uint32_t count = 2 * w + 50;
+  const std::set<uint32_t> hits = {1, w - 1, w, w + 1, 2 * w, 2 * w + 1, count};
+  const std::string path = MakeWideTable(dir, count, hits);
+  std::unique_ptr<Table> t;
+  ASSERT_TRUE(Table::Open(path, {}, &t).ok());
+  ASSERT_TRUE(t->SetQuery(R"("1234" $ B)").ok());
+  std::vector<uint32_t> got;
+  for (t->GoTop(); !t->Eof(); t->Skip()) got.push_back(t->RecNo());
+  EXPECT_EQ(got, std::vector<uint32_t>(hits.begin(), hits.end()));
+
+  // A whole scan: every record once, in order, with its own bytes.
+  uint32_t expected = 1;
+  bool sound = true;
+  ASSERT_TRUE(t->ScanRecords([&](uint32_t r, const uint8_t* rec) {
+                 const std::string no(reinterpret_cast<const char*>(rec) + 1, 10);
+                 sound = sound && r == expected && no.rfind(std::to_string(r), 0) == 0;
+                 ++expected;
+                 return true;
+               }).ok());
+  EXPECT_TRUE(sound);
+  EXPECT_EQ(expected, count + 1);
+}
+
+TEST(TableScan, WindowsOfAnySizeHandOutTheSameRecords) {
+  TempDir dir;
+  const uint32_t count = 40;
+  const std::string path = MakeWideTable(dir, count, {3, 4, 40});
+  dbf::io::PosixFile f;
+  ASSERT_TRUE(f.Open(path, false).ok());
+  std::vector<uint8_t> head(32);
+  ASSERT_TRUE(f.ReadAt(0, head.data(), head.size()).ok());
+  const uint32_t headerLength = head[8] | (head[9] << 8);
+  struct Case {
+    uint64_t window;
+    uint32_t first, last;
+  };
+  const Case cases[] = {{1, 1, 40}, {1001, 1, 40}, {3 * 1001 + 7, 1, 40}, {7 * 1001, 5, 33},
+                        {1 << 20, 1, 40}, {2 * 1001, 40, 40}};
+  for (const Case& c : cases) {
+    dbf::RecordScanner scan(&f, headerLength, 1001, nullptr, c.window);
+    for (int pass = 0; pass < 2; ++pass) {  // the kept window is read again
+      std::vector<uint32_t> seen;
+      bool sound = true;
+      ASSERT_TRUE(scan.Visit(c.first, c.last, false, [&](uint32_t r, const uint8_t* rec) {
+                        const std::string a(reinterpret_cast<const char*>(rec) + 11, 250);
+                        sound = sound && a.rfind(TextOf(r, {3, 4, 40}), 0) == 0;
+                        seen.push_back(r);
+                        return true;
+                      }).ok());
+      EXPECT_TRUE(sound) << c.window;
+      ASSERT_EQ(seen.size(), c.last - c.first + 1) << c.window;
+      EXPECT_EQ(seen.front(), c.first);
+      EXPECT_EQ(seen.back(), c.last);
+    }
+    // Stopping early stops at once.
+    uint32_t visits = 0;
+    ASSERT_TRUE(scan.Visit(c.first, c.last, false, [&](uint32_t, const uint8_t*) { return ++visits < 2; }).ok());
+    EXPECT_EQ(visits, std::min<uint32_t>(2, c.last - c.first + 1));
+  }
+  // A file that ends before the last record asked for is corrupt.
+  dbf::RecordScanner scan(&f, headerLength, 1001, nullptr, 4 * 1001);
+  EXPECT_EQ(scan.Visit(1, 41, false, [](uint32_t, const uint8_t*) { return true; }).code(),
+            dbf::Status::Code::kCorruption);
+}
+
+TEST(TableScan, SeesAnotherProcessChangeAheadAndIgnoresItsAppends) {
+  TempDir dir;
+  const uint32_t w = PerWindow();
+  const uint32_t count = 2 * w + 10;
+  const uint32_t ahead = 2 * w + 3;  // in the third window
+  const std::string path = MakeWideTable(dir, count, {});
+  std::unique_ptr<Table> t;
+  ASSERT_TRUE(Table::Open(path, {}, &t).ok());
+  std::string seenAhead;
+  uint32_t visited = 0, last = 0;
+  ASSERT_TRUE(t->ScanRecords([&](uint32_t r, const uint8_t* rec) {
+                 if (r == 1) {
+                   // Another user changes a record ahead of the scan and appends two.
+                   const pid_t child = ::fork();
+                   if (child == 0) {
+                     std::unique_ptr<Table> other;
+                     bool ok = Table::Open(path, {}, &other).ok() && other->GoTo(ahead).ok() &&
+                               other->Lock(ahead).ok() && other->SetText(1, "changed by another").ok() &&
+                               other->Unlock(ahead).ok();
+                     for (int i = 0; ok && i < 2; ++i)
+                       ok = other->AppendBlank().ok() && other->SetText(1, "appended").ok() && other->UnlockAll().ok();
+                     ok = ok && other->Close().ok();
+                     ::_exit(ok ? 0 : 1);
+                   }
+                   int status = 0;
+                   ::waitpid(child, &status, 0);
+                   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                 }
+                 if (r == ahead) seenAhead.assign(reinterpret_cast<const char*>(rec) + 11, 18);
+                 ++visited;
+                 last = r;
+                 return true;
+               }).ok());
+  EXPECT_EQ(seenAhead, "changed by another");
+  EXPECT_EQ(visited, count);
+  EXPECT_EQ(last, count);
+  EXPECT_EQ(t->RecCount(), count + 2);
+}
+
+}  // namespace
