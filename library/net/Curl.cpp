@@ -19,8 +19,22 @@ namespace {
 // Called by curl at least once a second while a transfer runs.
 int WatchIdle(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
   auto* w = static_cast<IdleWatch*>(user);
+  if (w->cancel && w->cancel->load()) {
+    w->cancelled = true;
+    return 1;
+  }
   curl_off_t connected = 0;  // microseconds until connected; 0 while connecting
   curl_easy_getinfo(w->h, CURLINFO_CONNECT_TIME_T, &connected);
+  if (connected != 0 && !w->connected.isValid()) w->connected.start();
+  if (w->connected.isValid()) {
+    const qint64 base = w->totalSeconds > 0 ? w->totalSeconds : w->seconds + kDeadlineGraceSeconds;
+    const qint64 allowed = base + static_cast<qint64>(ulnow) / kUploadBytesPerSecond;
+    if (w->connected.elapsed() >= allowed * 1000) {
+      w->overDeadline = true;
+      w->allowedSeconds = allowed;
+      return 1;
+    }
+  }
   if (connected == 0 || !w->quiet.isValid() || dlnow != w->down || ulnow != w->up) {
     w->down = dlnow;
     w->up = ulnow;
@@ -44,15 +58,44 @@ void ApplyTimeouts(CURL* h, const Peer& peer, IdleWatch* watch) {
   curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, read);
   watch->h = h;
   watch->seconds = read;
+  watch->totalSeconds = peer.totalSeconds;
+  watch->cancel = CancelFlag();
   watch->quiet.invalidate();
+  watch->connected.invalidate();
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &WatchIdle);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, watch);
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
 }
 
-size_t AppendTo(char* data, size_t size, size_t count, void* bytes) {
-  static_cast<QByteArray*>(bytes)->append(data, static_cast<qsizetype>(size * count));
+size_t AppendTo(char* data, size_t size, size_t count, void* user) {
+  auto* sink = static_cast<Sink*>(user);
+  const qint64 n = static_cast<qint64>(size * count);
+  if (sink->bytes->size() + n > sink->limit) {
+    sink->over = true;
+    return 0;  // curl ends the transfer with a write error
+  }
+  sink->bytes->append(data, static_cast<qsizetype>(n));
   return size * count;
+}
+
+void MarkFailure(Result* r, const IdleWatch& watch) { r->cancelled = watch.cancelled; }
+
+namespace {
+
+// "64 KB", "4 MB": a limit as messages show it.
+QString SizeText(qint64 bytes) {
+  if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0) return QStringLiteral("%1 MB").arg(bytes / (1024 * 1024));
+  if (bytes >= 1024 && bytes % 1024 == 0) return QStringLiteral("%1 KB").arg(bytes / 1024);
+  return QStringLiteral("%1바이트").arg(bytes);
+}
+
+}  // namespace
+
+QString Failure(const Peer& peer, CURLcode code, long reply, const IdleWatch& watch, const Sink& sink) {
+  if (sink.over && !watch.cancelled)
+    return QStringLiteral("%1의 응답이 %2를 넘어 받지 않았습니다 (응답으로 올 수 있는 크기가 아닙니다).")
+        .arg(peer.name, SizeText(sink.limit));
+  return Failure(peer, code, reply, watch);
 }
 
 size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
@@ -69,6 +112,10 @@ QString Address(const Peer& peer, int defaultPort) {
 
 QString Failure(const Peer& peer, CURLcode code, long reply, const IdleWatch& watch) {
   const QString& n = peer.name;
+  if (watch.cancelled)
+    return QStringLiteral("%1의 응답을 기다리다가 취소하였습니다 (보내지 않은 것으로 봅니다).").arg(n);
+  if (watch.overDeadline)
+    return QStringLiteral("%1의 응답이 %2초 안에 끝나지 않아 중단하였습니다.").arg(n).arg(watch.allowedSeconds);
   if (watch.expired) code = CURLE_OPERATION_TIMEDOUT;
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:

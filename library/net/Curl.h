@@ -29,22 +29,37 @@ struct List {
   curl_slist* list = nullptr;
 };
 
-// The read time-out of one transfer: how long nothing has come or gone.
+// The watch over one transfer: the read time-out (how long nothing has come
+// or gone), the overall deadline once connected, and the thread's cancel
+// flag.
 struct IdleWatch {
   CURL* h = nullptr;
   qint64 seconds = 50;
+  qint64 totalSeconds = 0;  // 0: seconds + the grace
   curl_off_t down = -1;
   curl_off_t up = -1;
   QElapsedTimer quiet;
+  QElapsedTimer connected;  // since the connection stood
+  const std::atomic_bool* cancel = nullptr;
   bool expired = false;
+  bool overDeadline = false;
+  bool cancelled = false;
+  qint64 allowedSeconds = 0;  // the deadline that was passed, for the message
 };
 
-// No signals, the connect time-out, and the read time-out as "no byte and
-// no reply for that long" (`watch` lives as long as the transfer).
+// No signals, the connect time-out, the read time-out as "no byte and no
+// reply for that long", the overall deadline and the cancel flag (`watch`
+// lives as long as the transfer).
 void ApplyTimeouts(CURL* h, const Peer& peer, IdleWatch* watch);
 
-// Appends what arrives to the QByteArray given as user data.
-size_t AppendTo(char* data, size_t size, size_t count, void* bytes);
+// Where an answer goes: bytes up to `limit`; more aborts the transfer.
+struct Sink {
+  QByteArray* bytes = nullptr;
+  qint64 limit = kPageAnswer;
+  bool over = false;
+};
+// Appends what arrives to the Sink given as user data.
+size_t AppendTo(char* data, size_t size, size_t count, void* sink);
 // Drops what arrives.
 size_t Discard(char* data, size_t size, size_t count, void*);
 
@@ -54,6 +69,10 @@ long ReplyCode(CURL* h);
 // The sentence for a failed transfer: `code` as curl reports it, `reply`
 // the peer's last reply code.
 QString Failure(const Peer& peer, CURLcode code, long reply, const IdleWatch& watch);
+// The same with what the answer's sink saw (an answer over its limit).
+QString Failure(const Peer& peer, CURLcode code, long reply, const IdleWatch& watch, const Sink& sink);
+// The flags of a failed transfer on a Result.
+void MarkFailure(Result* r, const IdleWatch& watch);
 
 // "host:port" as messages show it.
 QString Address(const Peer& peer, int defaultPort);

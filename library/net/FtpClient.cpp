@@ -83,6 +83,7 @@ Result FtpClient::upload(const QString& localPath, const QString& remotePath, bo
   if (rc != CURLE_OK) {
     r.code = static_cast<int>(curl::ReplyCode(h));
     r.message = curl::Failure(peer_, rc, r.code, watch);
+    curl::MarkFailure(&r, watch);
     return r;
   }
 
@@ -94,6 +95,7 @@ Result FtpClient::upload(const QString& localPath, const QString& remotePath, bo
   r.code = static_cast<int>(curl::ReplyCode(h));
   if (rc != CURLE_OK) {
     r.message = curl::Failure(peer_, rc, r.code, watch);
+    curl::MarkFailure(&r, watch);
     return r;
   }
   curl_off_t remoteSize = -1;

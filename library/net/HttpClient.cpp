@@ -155,8 +155,9 @@ HttpReply HttpClient::perform(const QString& target, const QByteArray& method, c
   }
   if (!body && !multipart && method == "GET") curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
 
+  curl::Sink sink{&r.body, options_.answerLimit};
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &curl::AppendTo);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &r.body);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   const CURLcode rc = curl_easy_perform(h);
   r.code = static_cast<int>(curl::ReplyCode(h));
   char* type = nullptr;
@@ -165,7 +166,9 @@ HttpReply HttpClient::perform(const QString& target, const QByteArray& method, c
   if (mime) curl_mime_free(mime);
 
   if (rc != CURLE_OK) {
-    r.message = curl::Failure(peer_, rc, r.code, watch);
+    r.message = curl::Failure(peer_, rc, r.code, watch, sink);
+    curl::MarkFailure(&r, watch);
+    r.body.clear();
     return r;
   }
   if (r.code < 200 || r.code > 299) {

@@ -2,7 +2,9 @@
 // multipart with file parts), GET, and SOAP 1.1 calls.
 //
 // Every request opens its own connection, runs synchronously on the calling
-// thread and ends within the peer's time-outs. A reply counts as accepted
+// thread and ends within the peer's time-outs and its overall deadline (a
+// peer trickling its answer fails within the read time-out plus a few
+// seconds); an answer longer than the options' limit fails at the limit. A reply counts as accepted
 // only with a status from 200 to 299; any other status, no answer or a SOAP
 // fault is a failure whose message names the peer. Texts go out as CP949
 // bytes (SOAP: UTF-8, as SOAP wants); reply bodies stay bytes, text()
@@ -33,6 +35,9 @@ struct HttpOptions {
   QByteArray userAgent;
   // Further header lines, "Name: value".
   QList<QByteArray> headers;
+  // The most an answer may hold (kLineAnswer, kSoapAnswer, kPageAnswer): a
+  // longer one fails the request with a sentence naming the peer.
+  qint64 answerLimit = kPageAnswer;
 };
 
 struct HttpReply : Result {
@@ -79,6 +84,8 @@ class HttpClient {
   // a failure whose message carries the fault's text; the reply body is the
   // whole answer envelope (read its values with SoapValue).
   HttpReply postSoap(const QString& path, const QString& action, const QString& bodyXml);
+
+  const Peer& peer() const { return peer_; }
 
   // "http://host:port<target>" as sent.
   QByteArray url(const QString& target) const;

@@ -2,6 +2,14 @@
 
 namespace net {
 
+namespace {
+thread_local const std::atomic_bool* tCancel = nullptr;
+}  // namespace
+
+void CancelRequests(const std::atomic_bool* flag) { tCancel = flag; }
+
+const std::atomic_bool* CancelFlag() { return tCancel; }
+
 QString WithParticle(const QString& word, const QString& withFinal, const QString& withoutFinal) {
   // The last Korean syllable decides; marks and blanks after it do not.
   for (qsizetype i = word.size() - 1; i >= 0; --i) {
@@ -35,6 +43,12 @@ bool PlainHost(const QString& host) {
 
 Result CheckAddress(const Peer& peer) {
   Result r;
+  if (tCancel && tCancel->load()) {
+    // A cancelled wait starts no further request.
+    r.cancelled = true;
+    r.message = QStringLiteral("%1의 응답을 기다리다가 취소하였습니다 (보내지 않은 것으로 봅니다).").arg(peer.name);
+    return r;
+  }
   const QString host = peer.host.trimmed();
   if (PlainHost(host)) {
     r.ok = true;

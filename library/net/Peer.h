@@ -13,7 +13,20 @@
 
 #include <QString>
 
+#include <atomic>
+
 namespace net {
+
+// What an answer may be at most, by what it can be: a status line or a code
+// (text-message services, approvals), a SOAP answer (the service description
+// included), a web page.
+inline constexpr qint64 kLineAnswer = 64 * 1024;
+inline constexpr qint64 kSoapAnswer = 4 * 1024 * 1024;
+inline constexpr qint64 kPageAnswer = 2 * 1024 * 1024;
+// The grace of the overall deadline beyond the read time-out, and the pace
+// an upload is allowed on top of that (a second per that many bytes sent).
+inline constexpr int kDeadlineGraceSeconds = 5;
+inline constexpr qint64 kUploadBytesPerSecond = 16 * 1024;
 
 struct Peer {
   // How messages name the peer, e.g. "백업서버"; ends with a Korean word.
@@ -31,6 +44,11 @@ struct Peer {
   // peer (an answer, or any progress of a transfer).
   int connectSeconds = 15;
   int readSeconds = 50;
+  // The overall deadline of one request once connected, besides the two
+  // time-outs above, so that a peer trickling a byte now and then cannot
+  // hold it: 0 means the read time-out plus kDeadlineGraceSeconds (plus a
+  // second per kUploadBytesPerSecond of an upload).
+  int totalSeconds = 0;
   // Where the address is set, named in the message on an empty address,
   // e.g. "/opt/vornik/LOG/SLSERVICE.INI [BACKUP] FTPHOST".
   QString setting;
@@ -43,9 +61,21 @@ struct Result {
   // The peer's last reply code (HTTP status, FTP or SMTP reply); 0 when
   // the peer gave none.
   int code = 0;
+  // The request was given up because its wait was cancelled (see
+  // CancelRequests); nothing counts as sent.
+  bool cancelled = false;
 
   explicit operator bool() const { return ok; }
 };
+
+// While `flag` is set, every request of this thread ends within a second
+// as cancelled (Result::cancelled, its message saying so). Null: requests
+// of this thread are not cancellable. The flag must outlive its use;
+// WaitCall (library/ui/WaitCall.h) sets it for the work it runs.
+void CancelRequests(const std::atomic_bool* flag);
+// The flag of this thread (null when none).
+const std::atomic_bool* CancelFlag();
+
 
 // The result for a peer without an address, or with one that is not a plain
 // host name or IPv4 address (letters, digits, "-", "."); ok otherwise.

@@ -183,7 +183,10 @@ Result SmtpClient::attempt(const MailMessage& message, const QList<MailAddress>&
     r.ok = true;
     return r;
   }
-  if (rc == CURLE_LOGIN_DENIED && lastCommand != "AUTH" && r.code < 400) {
+  curl::MarkFailure(&r, watch);
+  if (watch.cancelled || watch.overDeadline) {
+    r.message = curl::Failure(peer_, rc, r.code, watch);
+  } else if (rc == CURLE_LOGIN_DENIED && lastCommand != "AUTH" && r.code < 400) {
     *noLogin = true;  // the server offers AUTH, but not LOGIN
     r.message = QStringLiteral("%1 LOGIN 방식의 로그인을 받지 않습니다.").arg(server);
   } else if (rc == CURLE_LOGIN_DENIED || (lastCommand == "AUTH" && r.code >= 400)) {

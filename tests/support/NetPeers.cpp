@@ -134,6 +134,8 @@ QJsonObject AnswerObject(const HttpAnswer& a) {
   o.insert(QStringLiteral("content_type"), QString::fromLatin1(a.contentType));
   o.insert(QStringLiteral("delay"), a.delaySeconds);
   o.insert(QStringLiteral("hangup"), a.hangUp);
+  if (a.trickleSeconds > 0) o.insert(QStringLiteral("trickle"), a.trickleSeconds);
+  if (a.floodBytes > 0) o.insert(QStringLiteral("flood"), a.floodBytes);
   return o;
 }
 

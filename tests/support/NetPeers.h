@@ -80,6 +80,28 @@ struct HttpAnswer {
   QByteArray contentType = "text/html";
   double delaySeconds = 0;                    // wait before answering
   bool hangUp = false;                        // close without an answer
+  // Hostile peers. trickleSeconds > 0: the headers (announcing a gigabyte),
+  // then the body one byte per that many seconds, endlessly. floodBytes > 0:
+  // a body of that many bytes (`body` repeated), as fast as it is taken.
+  double trickleSeconds = 0;
+  qint64 floodBytes = 0;
+
+  static HttpAnswer Trickle(double seconds, const QString& body = QStringLiteral("1")) {
+    HttpAnswer a{200, body};
+    a.trickleSeconds = seconds;
+    return a;
+  }
+  static HttpAnswer Flood(qint64 bytes, const QString& body = QStringLiteral("1"),
+                          const QByteArray& contentType = "text/html") {
+    HttpAnswer a{200, body, "cp949", contentType};
+    a.floodBytes = bytes;
+    return a;
+  }
+  // A web page where an answer was expected, as a proxy or a login page
+  // gives it: 200 text/html with `text` in its body.
+  static HttpAnswer Page(const QString& text) {
+    return {200, QStringLiteral("<html><head><title>%1</title></head><body><p>%1</p></body></html>").arg(text)};
+  }
 };
 
 // One request as the recorder saw it.

@@ -6,6 +6,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "library/text/Cp949.h"
@@ -214,6 +219,77 @@ TEST_F(HttpClientTest, SilentSlowOrVanishingServersEndInTime) {
     EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.says))) << c.path << ": " << r.message.toStdString();
     EXPECT_TRUE(r.message.startsWith(QStringLiteral("문자서버"))) << r.message.toStdString();
     EXPECT_LT(timer.elapsed(), 3500) << c.path;
+  }
+}
+
+// The high-water mark of this process's memory, in MB.
+long PeakMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024;
+}
+
+// A peer that trickles a byte a second never trips the read time-out, and
+// one that floods is never read to its end: both end in bounded time and
+// memory with a sentence naming the peer, and nothing of the answer kept.
+TEST_F(HttpClientTest, TricklingAndFloodingPeersEndWithinTheirBounds) {
+  web_.answer(QStringLiteral("/trickle.asp"), test_peers::HttpAnswer::Trickle(0.5));
+  web_.answer(QStringLiteral("/flood.asp"), test_peers::HttpAnswer::Flood(qint64(1) << 30));
+  web_.answer(QStringLiteral("/page.asp"), test_peers::HttpAnswer::Flood(3 * 1024 * 1024, QStringLiteral("<p>x</p>")));
+  const struct {
+    const char* path;
+    qint64 limit;
+    int readSeconds;
+    const char* says;
+    qint64 withinMs;
+  } cases[] = {
+      {"/trickle.asp", kLineAnswer, 2, "문자서버의 응답이 7초 안에 끝나지 않아 중단하였습니다.", 9500},
+      {"/flood.asp", kLineAnswer, 5, "문자서버의 응답이 64 KB를 넘어 받지 않았습니다", 3000},
+      {"/flood.asp", kSoapAnswer, 5, "문자서버의 응답이 4 MB를 넘어 받지 않았습니다", 5000},
+      {"/page.asp", kPageAnswer, 5, "문자서버의 응답이 2 MB를 넘어 받지 않았습니다", 5000},
+  };
+  const long before = PeakMb();
+  for (const auto& c : cases) {
+    Peer p = Local(web_.port());
+    p.readSeconds = c.readSeconds;
+    HttpOptions o;
+    o.answerLimit = c.limit;
+    QElapsedTimer timer;
+    timer.start();
+    const HttpReply r = HttpClient(p, o).get(QString::fromLatin1(c.path));
+    EXPECT_FALSE(r.ok) << c.path;
+    EXPECT_FALSE(r.cancelled);
+    EXPECT_TRUE(r.message.startsWith(QString::fromUtf8(c.says))) << c.path << ": " << r.message.toStdString();
+    EXPECT_TRUE(r.body.isEmpty()) << c.path;
+    EXPECT_LT(timer.elapsed(), c.withinMs) << c.path;
+  }
+  EXPECT_LT(PeakMb() - before, 64) << "a flood of a gigabyte was held in memory";
+}
+
+// A request of a thread whose cancel flag is set ends within about a second
+// as cancelled, whatever the peer does.
+TEST_F(HttpClientTest, ACancelledRequestEndsAtOnceAsCancelled) {
+  test_peers::SilentServer silent;
+  web_.answer(QStringLiteral("/trickle.asp"), test_peers::HttpAnswer::Trickle(0.3));
+  for (const int port : {silent.port(), web_.port()}) {
+    std::atomic_bool cancel{false};
+    HttpReply r;
+    QElapsedTimer timer;
+    timer.start();
+    std::thread worker([&] {
+      CancelRequests(&cancel);
+      Peer p = Local(port);
+      p.readSeconds = 30;
+      r = HttpClient(p).get(QStringLiteral("/trickle.asp"));
+      CancelRequests(nullptr);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    cancel = true;
+    worker.join();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.message, QStringLiteral("문자서버의 응답을 기다리다가 취소하였습니다 (보내지 않은 것으로 봅니다)."));
+    EXPECT_LT(timer.elapsed(), 2500);
   }
 }
 

@@ -9,6 +9,10 @@ SCRIPT (JSON, read again for every request, may be missing) maps answers:
 without query, else "*"; an answer has status, body (text) with encoding
 (default cp949) or body_b64, content_type, delay (seconds before the answer)
 and hangup (close without answering). Without an answer: 200 and no body.
+Hostile peers: "trickle" (seconds) sends the status line and headers, then
+the body one byte at a time with that pause, endlessly (a Content-Length of
+a gigabyte); "flood" (bytes) sends a body of that many bytes of the given
+body repeated, as fast as the client takes it.
 Prints "PORT <n>" once it listens; runs until killed or until its standard input ends.
 """
 import base64
@@ -86,6 +90,12 @@ class Handler(BaseHTTPRequestHandler):
         if answer.get("hangup"):
             self.close_connection = True
             return
+        if answer.get("trickle"):
+            self.trickle(answer)
+            return
+        if answer.get("flood"):
+            self.flood(answer)
+            return
         if "body_b64" in answer:
             data = base64.b64decode(answer["body_b64"])
         else:
@@ -95,6 +105,41 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         self.wfile.write(data)
+
+    def head(self, answer, length):
+        self.send_response(int(answer.get("status", 200)))
+        self.send_header("Content-Type", answer.get("content_type", "text/html"))
+        self.send_header("Content-Length", str(length))
+        self.end_headers()
+        self.wfile.flush()
+
+    def trickle(self, answer):
+        pause = float(answer["trickle"])
+        self.close_connection = True
+        self.head(answer, 1 << 30)
+        data = answer.get("body", "1").encode(answer.get("encoding", "cp949")) or b"1"
+        try:
+            for i in itertools.count():
+                self.wfile.write(data[i % len(data):i % len(data) + 1])
+                self.wfile.flush()
+                time.sleep(pause)
+        except OSError:
+            pass
+
+    def flood(self, answer):
+        total = int(answer["flood"])
+        self.close_connection = True
+        self.head(answer, total)
+        unit = answer.get("body", "0").encode(answer.get("encoding", "cp949")) or b"0"
+        block = (unit * (65536 // len(unit) + 1))[:65536]
+        sent = 0
+        try:
+            while sent < total:
+                n = min(len(block), total - sent)
+                self.wfile.write(block[:n])
+                sent += n
+        except OSError:
+            pass
 
     do_GET = do_POST = do_PUT = do_DELETE = do_HEAD = handle_any
 
