@@ -17,6 +17,7 @@
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/GridLayout.h"
 #include "library/ui/Message.h"
+#include "library/ui/WaitCall.h"
 #include "library/ui/RecordGrid.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
@@ -187,28 +188,43 @@ QString TFormSLECashKT::MerchantResultText() const { return merchantResult_->tex
 
 void TFormSLECashKT::Send() {
   if (!send_->isEnabled() || !cash_.isOpen()) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   send_->setEnabled(false);
   DoneCount = FailCount = 0;
   CashApproval::Counters counters;
   const auto client = NewClient();
-  const CashApproval::Tick tick = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-  DbResult r = CashApproval::NetCancelTimedOut(cash_, *client, counters, tick);
-  if (r) r = CashApproval::SendPendingReceipts(cash_, *client, counters, tick);
+  // The passes go off the window's thread over a table of their own (the
+  // list keeps drawing from the window's); a cancel ends the request in hand
+  // as timed out, to be network-cancelled by the next send.
+  Dataset cash;
+  qint64 count = 0;
+  DbResult r = cash.openSameTable(cash_);
+  if (r) r = CashApproval::SelectPending(cash, Mark, MarkedCount, &count);
+  bool whole = true;
+  if (r) {
+    whole = xWaitCall(this, QStringLiteral("현금영수증 승인을 요청하는 중입니다."), [&](WaitProgress& progress) {
+      int n = 0;
+      const CashApproval::Tick tick = [&] { progress.say(QStringLiteral("%1 / %2").arg(++n).arg(count)); };
+      r = CashApproval::NetCancelTimedOut(cash, *client, counters, tick);
+      if (r && !progress.cancelled()) r = CashApproval::SendPendingReceipts(cash, *client, counters, tick);
+    });
+  }
   DoneCount = counters.done;
   FailCount = counters.failed;
   result_->setText(QStringLiteral("전송결과: 완료(%1), 실패(%2)").arg(DoneCount).arg(FailCount));
   model_->Refresh();
   send_->setEnabled(true);
-  QApplication::restoreOverrideCursor();
-  if (!r) xMessage(r.message);
+  if (!r)
+    xMessage(r.message);
+  else if (!whole)
+    xMessage(QStringLiteral("승인 요청을 취소하였습니다. 응답을 받지 못한 영수증은 다음 전송 때 망취소됩니다."));
 }
 
 bool TFormSLECashKT::RequestCashApproval(const QString& identity, const QString& use, int supply, int vat,
                                          QString* approvalNo, QString* message, QString* moment) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const CashApproval::Answer a = NewClient()->RequestApproval(identity, use, supply, vat);
-  QApplication::restoreOverrideCursor();
+  CashApproval::Answer a;
+  const auto client = NewClient();
+  xWaitCall(this, QStringLiteral("현금영수증 승인을 요청하는 중입니다."),
+            [&](WaitProgress&) { a = client->RequestApproval(identity, use, supply, vat); });
   *approvalNo = a.approvalNo;
   *message = a.message;
   *moment = a.moment;
@@ -218,9 +234,10 @@ bool TFormSLECashKT::RequestCashApproval(const QString& identity, const QString&
 bool TFormSLECashKT::RequestCashCancel(const QString& approvalNo, const QString& issueDate, const QString& identity,
                                        const QString& use, int supply, int vat, const QString& reason,
                                        QString* cancelNo, QString* message, QString* moment) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const CashApproval::Answer a = NewClient()->RequestCancel(approvalNo, issueDate, identity, use, supply, vat, reason);
-  QApplication::restoreOverrideCursor();
+  CashApproval::Answer a;
+  const auto client = NewClient();
+  xWaitCall(this, QStringLiteral("현금영수증 승인 취소를 요청하는 중입니다."),
+            [&](WaitProgress&) { a = client->RequestCancel(approvalNo, issueDate, identity, use, supply, vat, reason); });
   *cancelNo = a.approvalNo;
   *message = a.message;
   *moment = a.moment;
@@ -249,4 +266,11 @@ void TFormSLECashKT::SaveMerchantNo() {
   ReadMerchantNo();
 }
 
-void TFormSLECashKT::CheckMerchant() { merchantResult_->setText(NewClient()->CheckMerchant(merchant_->text())); }
+void TFormSLECashKT::CheckMerchant() {
+  const auto client = NewClient();
+  const QString merchant = merchant_->text();
+  QString text;
+  if (xWaitCall(this, QStringLiteral("가맹점 정보를 확인하는 중입니다."),
+                [&](WaitProgress&) { text = client->CheckMerchant(merchant); }))
+    merchantResult_->setText(text);
+}

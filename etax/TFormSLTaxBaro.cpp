@@ -26,6 +26,7 @@
 #include "library/ui/RecordGrid.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
+#include "library/ui/WaitCall.h"
 #include "library/ui/WaitCursor.h"
 #include "library/ui/WindowStateKeeper.h"
 #include "platform/Paths.h"
@@ -376,27 +377,46 @@ int TFormSLTaxBaro::SendListCount() const { return model_->rowCount(); }
 void TFormSLTaxBaro::Send() {
   if (MemberMode || !sltax_.isOpen()) return;
   TaxExchange::SendSummary s;
-  {
-    WaitCursor wait;
-    TaxExchange::Exchange exchange(dataFolder_, TaxSet);
-    s = exchange.SendAll(sltax_, sltaxb_);
+  // The send goes off the window's thread over tables of its own, so the
+  // list keeps drawing from the window's; the wait window can stop it.
+  Dataset sltax, sltaxb;
+  DbResult r = sltax.openSameTable(sltax_);
+  if (r) {
+    sltax.setOrder(QStringLiteral("SLTAX01"));
+    r = sltax.setQuery(TaxExchange::SendListFilter(SelectMark, MarkedCount, ScopeFilter, ScopeCount));
   }
+  if (r) r = sltaxb.openSameTable(sltaxb_);
+  if (!r) {
+    xMessage(r.message);
+    return;
+  }
+  TaxExchange::Exchange exchange(dataFolder_, TaxSet);
+  const bool whole = xWaitCall(this, QStringLiteral("전자세금계산서를 전송하는 중입니다."),
+                               [&](WaitProgress&) { s = exchange.SendAll(sltax, sltaxb); });
   model_->Reload();
   sendLabel_->setText(QStringLiteral("전송결과: 완료(%1), 실패(%2)").arg(s.sent).arg(s.failed));
-  if (!s.stopMessage.isEmpty())
+  if (!whole)
+    xMessage(QStringLiteral("전송을 취소하였습니다. 응답을 받지 못한 문서는 연동되지 않은 것으로 남습니다."));
+  else if (!s.stopMessage.isEmpty())
     xMessage(QStringLiteral("전송을 멈추었습니다.\r\r%1").arg(s.stopMessage));
 }
 
 void TFormSLTaxBaro::CheckStates() {
   if (!sltax_.isOpen()) return;
   QString error;
-  {
-    WaitCursor wait;
-    TaxExchange::Exchange exchange(dataFolder_, TaxSet);
-    if (!exchange.CheckStates(sltax_, &error)) {
-      // shown below
-    }
+  Dataset sltax;
+  const DbResult r = sltax.openSameTable(sltax_);
+  if (!r) {
+    xMessage(r.message);
+    return;
   }
+  TaxExchange::Exchange exchange(dataFolder_, TaxSet);
+  if (!xWaitCall(this, QStringLiteral("전자세금계산서의 상태를 확인하는 중입니다."),
+                 [&](WaitProgress&) { exchange.CheckStates(sltax, &error); }))
+    error = QStringLiteral("상태 확인을 취소하였습니다.");
+  // The list shows the registered documents, as the check read them.
+  sltax_.setOrder(0);
+  sltax_.setQuery(QStringLiteral("SLTAX29=\"연동완료\""));
   model_->Reload();
   countLabel_->setText(QString::number(model_->rowCount()));
   if (FormSLTaxMain && FormSLTaxMain->isVisible()) FormSLTaxMain->RefreshList();
@@ -447,9 +467,11 @@ EtaxMembers::Values TypedOf(const QMap<QString, TxEdit*>& e) {
 void TFormSLTaxBaro::CheckMembership() {
   bool allowed = false;
   QString message;
-  {
-    WaitCursor wait;
-    message = EtaxMembership::CheckMembership(TypedOf(edits_), &allowed);
+  const EtaxMembers::Values typed = TypedOf(edits_);
+  if (!xWaitCall(this, QStringLiteral("회원 가입 여부를 확인하는 중입니다."),
+                 [&](WaitProgress&) { message = EtaxMembership::CheckMembership(typed, &allowed); })) {
+    allowed = false;
+    message = QStringLiteral("확인을 취소하였습니다.");
   }
   if (allowed) {
     join_->setEnabled(true);
@@ -462,10 +484,14 @@ void TFormSLTaxBaro::Join() {
   QString message;
   bool sent = false;
   {
-    WaitCursor wait;
     const EtaxMembers::Values typed = TypedOf(edits_);
-    sent = EtaxMembership::ValidateMember(typed, edits_["JUMIN"]->text()).isEmpty();
-    EtaxMembership::Join(dataFolder_, typed, edits_["JUMIN"]->text(), &message);
+    const QString jumin = edits_["JUMIN"]->text();
+    sent = EtaxMembership::ValidateMember(typed, jumin).isEmpty();
+    if (!xWaitCall(this, QStringLiteral("회원 가입을 신청하는 중입니다."),
+                   [&](WaitProgress&) { EtaxMembership::Join(dataFolder_, typed, jumin, &message); })) {
+      sent = false;
+      message = QStringLiteral("회원 가입 신청을 취소하였습니다.");
+    }
   }
   xMessage(message);
   if (sent) FillMemberTab();
@@ -475,8 +501,14 @@ void TFormSLTaxBaro::ChangeMember() {
   QString message;
   bool ok = false;
   {
-    WaitCursor wait;
-    ok = EtaxMembership::Change(dataFolder_, TypedOf(edits_), edits_["JUMIN"]->text(), changePw_->isChecked(), &message);
+    const EtaxMembers::Values typed = TypedOf(edits_);
+    const QString jumin = edits_["JUMIN"]->text();
+    const bool pw = changePw_->isChecked();
+    if (!xWaitCall(this, QStringLiteral("회원 정보를 변경하는 중입니다."),
+                   [&](WaitProgress&) { ok = EtaxMembership::Change(dataFolder_, typed, jumin, pw, &message); })) {
+      ok = false;
+      message = QStringLiteral("회원 정보 변경을 취소하였습니다.");
+    }
   }
   xMessage(message);
   if (ok) FillMemberTab();
@@ -484,10 +516,9 @@ void TFormSLTaxBaro::ChangeMember() {
 
 void TFormSLTaxBaro::ShowBalance() {
   EtaxMembership::Balance b;
-  {
-    WaitCursor wait;
-    b = EtaxMembership::ReadBalance(dataFolder_);
-  }
+  if (!xWaitCall(this, QStringLiteral("잔액을 조회하는 중입니다."),
+                 [&](WaitProgress&) { b = EtaxMembership::ReadBalance(dataFolder_); }))
+    return;
   balance_->setText(b.balance);
   taxPrice_->setText(b.taxPrice);
   smsPrice_->setText(b.smsPrice);
@@ -497,8 +528,11 @@ void TFormSLTaxBaro::ShowBalance() {
 }
 
 void TFormSLTaxBaro::ShowCertificate() {
-  WaitCursor wait;
-  certificate_->setText(EtaxMembership::CertificateText(dataFolder_));
+  QString text;
+  if (!xWaitCall(this, QStringLiteral("인증서를 확인하는 중입니다."),
+                 [&](WaitProgress&) { text = EtaxMembership::CertificateText(dataFolder_); }))
+    return;
+  certificate_->setText(text);
 }
 
 void TFormSLTaxBaro::OpenPage(int page) {
@@ -515,7 +549,13 @@ void TFormSLTaxBaro::OpenPage(int page) {
 
 bool TFormSLTaxBaro::DeleteInvoice(const QString& dataFolder, const QString& key, QString* result) {
   TaxExchange::Exchange exchange(dataFolder, TaxSet);
-  const TaxExchange::Outcome o = exchange.Delete(key);
+  TaxExchange::Outcome o;
+  if (!xWaitCall(QApplication::activeWindow(), QStringLiteral("전자세금계산서의 연동을 취소하는 중입니다."),
+                 [&](WaitProgress&) { o = exchange.Delete(key); })) {
+    xMessage(QStringLiteral("연동 취소 요청을 취소하였습니다. 문서는 그대로 남습니다."));
+    result->clear();
+    return false;
+  }
   if (o.transport) {
     // Nothing usable came back from the service: the document keeps its
     // stored result and the user is told why.

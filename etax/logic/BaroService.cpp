@@ -28,13 +28,6 @@ QString PartyXml(const InvoiceParty& p) {
          Text("ContactName", p.ContactName) + Text("TEL", p.TEL) + Text("HP", p.HP) + Text("Email", p.Email);
 }
 
-// Whether `xml` is well-formed; *error the reader's complaint.
-bool WellFormed(const QByteArray& xml) {
-  QXmlStreamReader reader(xml);
-  while (!reader.atEnd()) reader.readNext();
-  return !reader.hasError();
-}
-
 // The path of the port's soap:address in a service description ("" none).
 QString PortPath(const QByteArray& wsdl) {
   QXmlStreamReader reader(wsdl);
@@ -96,9 +89,12 @@ QString BaroService::InvoiceXml(const TaxInvoice& v) {
          Text("Remark3", v.Remark3) + Element("TaxInvoiceTradeLineItems", items);
 }
 
-BaroAnswer BaroService::Call(const QString& operation, const QList<QPair<QString, QString>>& params) {
+BaroAnswer BaroService::Call(const QString& operation, const QList<QPair<QString, QString>>& params,
+                             net::SoapType type) {
   if (!setupError_.isEmpty()) return Failed(setupError_);
-  net::HttpClient http(net::ServicePeer(net::Service::Etax, QStringLiteral("SOAP")));
+  net::HttpOptions options;
+  options.answerLimit = net::kSoapAnswer;
+  net::HttpClient http(net::ServicePeer(net::Service::Etax, QStringLiteral("SOAP")), options);
   // Every call reads the service description and takes its port's path.
   const net::HttpReply wsdl = http.get(path_ + QStringLiteral("?WSDL"));
   if (!wsdl) return Failed(wsdl.message);
@@ -111,21 +107,23 @@ BaroAnswer BaroService::Call(const QString& operation, const QList<QPair<QString
   const QString xml = QStringLiteral("<%1 xmlns=\"%2\">%3</%1>").arg(operation, Escaped(nameSpace_), body);
   const net::HttpReply reply = http.postSoap(endpoint, nameSpace_ + operation, xml);
   if (!reply) return Failed(reply.message);
-  if (!WellFormed(reply.body))
-    return Failed(QStringLiteral("전자세금계산서 서버의 응답을 읽을 수 없습니다 (%1).").arg(operation));
+  // Only an envelope with the operation's result of its type is an answer.
+  const net::SoapResult result =
+      net::ReadSoapResult(reply.body, reply.contentType, operation + QStringLiteral("Result"), type, http.peer().name);
+  if (!result) return Failed(result.message);
   BaroAnswer a;
   a.ok = true;
-  a.value = net::SoapValue(reply.body, operation + QStringLiteral("Result"));
-  a.found = !a.value.isNull();
-  if (!a.found) a.value = QString();
+  a.value = result.value;
+  a.found = result.found;
   a.body = reply.body;
   return a;
 }
 
-BaroAnswer BaroService::Simple(const QString& operation, const QList<QPair<QString, QString>>& texts) {
+BaroAnswer BaroService::Simple(const QString& operation, const QList<QPair<QString, QString>>& texts,
+                               net::SoapType type) {
   QList<QPair<QString, QString>> params;
   for (const auto& [name, value] : texts) params.append({name, Escaped(value)});
-  return Call(operation, params);
+  return Call(operation, params, type);
 }
 
 BaroAnswer BaroService::CheckMgtNumIsExists(const QString& corpNum, const QString& mgtKey) {
@@ -159,16 +157,18 @@ StateAnswer BaroService::GetTaxInvoiceState(const QString& corpNum, const QStrin
   // The state object is a structure: its BarobillState is read from the
   // whole answer; found false when there is none.
   StateAnswer s;
-  static_cast<BaroAnswer&>(s) = Simple("GetTaxInvoiceState", {{"CorpNum", corpNum}, {"MgtKey", mgtKey}});
+  static_cast<BaroAnswer&>(s) =
+      Simple("GetTaxInvoiceState", {{"CorpNum", corpNum}, {"MgtKey", mgtKey}}, net::SoapType::Object);
   if (!s) return s;
-  const QString state = net::SoapValue(s.body, QStringLiteral("BarobillState"));
-  s.found = !state.isNull();
-  s.barobillState = state.trimmed().toInt();
+  const QString state = s.found ? net::SoapValue(s.body, QStringLiteral("BarobillState")) : QString();
+  qint64 n = 0;
+  s.found = !state.isNull() && net::ReadCode(state, &n);
+  s.barobillState = s.found ? static_cast<int>(n) : 0;
   return s;
 }
 
 BaroAnswer BaroService::GetErrString(int errCode) {
-  return Call("GetErrString", {{"ErrCode", QString::number(errCode)}});
+  return Call("GetErrString", {{"ErrCode", QString::number(errCode)}}, net::SoapType::Text);
 }
 
 QString BaroService::ErrorText(int code) {
@@ -222,7 +222,7 @@ BaroAnswer BaroService::UpdateUserPWD(const QString& corpNum, const QString& id,
 }
 
 BaroAnswer BaroService::GetBalanceCostAmount(const QString& corpNum) {
-  BaroAnswer a = Simple("GetBalanceCostAmount", {{"CorpNum", corpNum}});
+  BaroAnswer a = Simple("GetBalanceCostAmount", {{"CorpNum", corpNum}}, net::SoapType::Long);
   if (a) a.value = QString::number(a.integer());  // the low 32 bits, signed
   return a;
 }
@@ -232,28 +232,28 @@ BaroAnswer BaroService::GetChargeUnitCost(const QString& corpNum, int chargeCode
 }
 
 BaroAnswer BaroService::GetCertificateExpireDate(const QString& corpNum) {
-  return Simple("GetCertificateExpireDate", {{"CorpNum", corpNum}});
+  return Simple("GetCertificateExpireDate", {{"CorpNum", corpNum}}, net::SoapType::Text);
 }
 
 BaroAnswer BaroService::GetBaroBillURL(const QString& corpNum, const QString& id, const QString& pwd,
                                        const QString& togo) {
-  return Simple("GetBaroBillURL", {{"CorpNum", corpNum}, {"ID", id}, {"PWD", pwd}, {"TOGO", togo}});
+  return Simple("GetBaroBillURL", {{"CorpNum", corpNum}, {"ID", id}, {"PWD", pwd}, {"TOGO", togo}}, net::SoapType::Text);
 }
 
 BaroAnswer BaroService::GetLoginURL(const QString& corpNum, const QString& id, const QString& pwd) {
-  return Simple("GetLoginURL", {{"CorpNum", corpNum}, {"ID", id}, {"PWD", pwd}});
+  return Simple("GetLoginURL", {{"CorpNum", corpNum}, {"ID", id}, {"PWD", pwd}}, net::SoapType::Text);
 }
 
 BaroAnswer BaroService::GetCashChargeURL(const QString& corpNum, const QString& id, const QString& pwd) {
-  return Simple("GetCashChargeURL", {{"CorpNum", corpNum}, {"ID", id}, {"PWD", pwd}});
+  return Simple("GetCashChargeURL", {{"CorpNum", corpNum}, {"ID", id}, {"PWD", pwd}}, net::SoapType::Text);
 }
 
 BaroAnswer BaroService::GetCertificateRegistURL(const QString& corpNum, const QString& id, const QString& pwd) {
-  return Simple("GetCertificateRegistURL", {{"CorpNum", corpNum}, {"ID", id}, {"PWD", pwd}});
+  return Simple("GetCertificateRegistURL", {{"CorpNum", corpNum}, {"ID", id}, {"PWD", pwd}}, net::SoapType::Text);
 }
 
 BaroAnswer BaroService::GetJicInRegistURL(const QString& corpNum, const QString& userId, const QString& pwd) {
-  return Simple("GetJicInRegistURL", {{"CorpNum", corpNum}, {"UserID", userId}, {"PWD", pwd}});
+  return Simple("GetJicInRegistURL", {{"CorpNum", corpNum}, {"UserID", userId}, {"PWD", pwd}}, net::SoapType::Text);
 }
 
 QString ResultField(const QString& text) { return Cp949::LeftBytes(text, 30); }

@@ -15,13 +15,17 @@
 // Texts are Unicode here and UTF-8 on the wire.
 //
 // A call answers BaroAnswer: ok false when nothing usable came back (no
-// settings, transport failure, HTTP error, SOAP fault, malformed answer),
+// settings, transport failure, HTTP error, SOAP fault, an answer that is
+// not a SOAP envelope holding <Operation>Result of the operation's type: a
+// web page of a proxy, an envelope without the result, a number that is
+// none),
 // with one Korean sentence; ok true with the result text otherwise. A
 // negative integer result is a service error code, not a failure of the
 // call: its text comes from GetErrString.
 //
-// One object per call site; user-interface thread (each call is
-// synchronous).
+// One object per call site, used by one thread at a time (each call is
+// synchronous; the windows make their calls under their wait window, off
+// their own thread).
 #pragma once
 
 #include <QList>
@@ -29,6 +33,8 @@
 #include <QString>
 
 #include <functional>
+
+#include "library/net/Answer.h"
 
 namespace baro {
 
@@ -57,7 +63,7 @@ struct BaroAnswer {
   bool ok = false;
   QString message;  // when not ok
   QString value;    // the result's text when ok
-  bool found = true;  // false when the answer held no result element
+  bool found = true;  // GetTaxInvoiceState: false when the result held no state
   QByteArray body;    // the whole answer envelope
 
   explicit operator bool() const { return ok; }
@@ -113,8 +119,11 @@ class BaroService {
  private:
   // One call: `params` are (name, escaped XML content) in order after
   // CERTKEY.
-  BaroAnswer Call(const QString& operation, const QList<QPair<QString, QString>>& params);
-  BaroAnswer Simple(const QString& operation, const QList<QPair<QString, QString>>& texts);
+  // `type` is the type of the operation's result.
+  BaroAnswer Call(const QString& operation, const QList<QPair<QString, QString>>& params,
+                  net::SoapType type = net::SoapType::Int);
+  BaroAnswer Simple(const QString& operation, const QList<QPair<QString, QString>>& texts,
+                    net::SoapType type = net::SoapType::Int);
 
   QString nameSpace_;
   QString certKey_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "etax/logic/CashReceipts.h"
+#include "library/net/Peer.h"
 #include "library/net/ServiceSettings.h"
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
@@ -124,6 +125,7 @@ Answer Client::Request(bool cancel, int kind, const QString& identity, const QSt
   a.approvalNo = Bytes(approvalNo);
   a.date = Bytes(date);
   a.reason = Bytes(reason);
+  comm_->SetCancelFlag(net::CancelFlag());  // a cancelled wait ends the exchange as timed out
   char buffer[ktauth::kAnswerSize];
   Answer out;
   out.moment = moment;
@@ -163,6 +165,7 @@ QString Client::CheckMerchant(const QString& merchantDigits) {
   comm_->SetBussinessCode(Bytes(xDigitsOnly(merchantDigits)));
   comm_->SetEncrypt("N");
   comm_->SetCorpNum(Bytes(settings_.partner));
+  comm_->SetCancelFlag(net::CancelFlag());
   char buffer[ktauth::kMerchantSize];
   const int status = comm_->CaAuthOpenRequestA(buffer);
   if (status != 0) return QStringLiteral("오류: %1 (%2)").arg(StatusWord(status)).arg(status);

@@ -13,7 +13,9 @@
 // the pass works on, and the lock is held until the result is written, so
 // two PCs sending at once never approve one receipt twice.
 //
-// User-interface thread only.
+// One thread at a time: the windows run the requests and passes under
+// their wait window, off their own thread (a cancelled wait ends the
+// exchange in hand as timed out).
 #pragma once
 
 #include <QString>

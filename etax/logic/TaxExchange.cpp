@@ -213,7 +213,7 @@ Outcome Exchange::Send(const TTaxBaro& doc, const QString& key, bool update,
                                        : service.RegistTaxInvoice(member_.corpNum(), invoice);
   if (!sent) {
     o.transport = true;
-    o.result = baro::ResultField(sent.message);
+    o.result = sent.message;  // whole here, cut to the field when written
     return o;
   }
   if (sent.integer() < 0) {
@@ -235,7 +235,7 @@ Outcome Exchange::Send(const TTaxBaro& doc, const QString& key, bool update,
   if (!attached) {
     o.transport = true;
     o.attachFailed = true;
-    o.result = baro::ResultField(attached.message);
+    o.result = attached.message;  // whole here, cut to the field when written
   } else if (attached.integer() < 0) {
     o.attachFailed = true;
     o.result = ErrorText(service, attached.integer());
@@ -254,7 +254,7 @@ Outcome Exchange::Register(const TTaxBaro& doc, const std::function<void(const Q
     if (!a) {
       Outcome o;
       o.transport = true;
-      o.result = baro::ResultField(a.message);
+      o.result = a.message;  // whole here, cut to the field when written
       return o;
     }
     answer = a.integer();
@@ -273,7 +273,7 @@ Outcome Exchange::Update(const TTaxBaro& doc, const QString& storedKey) {
   Outcome o;
   if (!a) {
     o.transport = true;
-    o.result = baro::ResultField(a.message);
+    o.result = a.message;  // whole here, cut to the field when written
     return o;
   }
   // The key must name an invoice of the service: any answer but 2 (free).
@@ -292,7 +292,7 @@ Outcome Exchange::Delete(const QString& key) {
   const baro::BaroAnswer a = service.DeleteTaxInvoice(member_.corpNum(), o.key);
   if (!a) {
     o.transport = true;
-    o.result = baro::ResultField(a.message);
+    o.result = a.message;  // whole here, cut to the field when written
   } else if (a.integer() < 0) {
     o.result = ErrorText(service, a.integer());
   } else {

@@ -22,7 +22,9 @@
 //     written, so two PCs sending at once register every document once.
 //
 // Member values (NO, ID, PW, COMP, ..., FILE, ETC1, ETC2) are read from
-// SLETAX.INI afresh at every send (EtaxMembers). User-interface thread.
+// SLETAX.INI afresh at every send (EtaxMembers). One thread at a time: the
+// window runs a send or a state check under its wait window, off its own
+// thread, over tables opened for it.
 #pragma once
 
 #include <QDateTime>
@@ -66,7 +68,7 @@ struct Outcome {
   bool accepted = false;    // the service registered / updated / deleted
   bool attachFailed = false;
   bool transport = false;   // nothing usable came back: the send stops
-  QString result;           // for SLTAX27
+  QString result;           // for SLTAX27 (cut to its 30 bytes when written)
   QString key;              // the management key (when accepted)
 };
 

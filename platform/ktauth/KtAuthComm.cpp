@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -136,31 +137,43 @@ int KtAuthComm::Exchange(const QByteArray& requestLine, char* out, int size) {
     close(fd);
     return kSendError;
   }
-  // One line back.
+  // One line back, complete to its line end, at most kAnswerLineLimit bytes.
   QByteArray answer;
   int status = kTimeOut;
   for (;;) {
     const int lf = answer.indexOf('\n');
     if (lf >= 0) {
       answer.truncate(lf);
+      status = 0;
+      break;
+    }
+    if (answer.size() > kAnswerLineLimit) {
       status = kMalformed;
       break;
     }
     pollfd p{fd, POLLIN, 0};
     const qint64 left = MsLeft(deadline);
-    if (left <= 0 || poll(&p, 1, static_cast<int>(left)) != 1) break;
+    if (left <= 0 || (cancel_ && cancel_->load())) break;
+    const int ready = poll(&p, 1, static_cast<int>(std::min<qint64>(left, 200)));
+    if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+    if (ready != 1) break;
     char buffer[512];
     const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (n <= 0) {
-      // Closed before a line: what came is the answer.
+      // Closed before the line ended: no answer, whatever came.
       status = answer.isEmpty() ? kSendError : kMalformed;
       break;
     }
     answer.append(buffer, static_cast<int>(n));
   }
   close(fd);
-  if (status == kTimeOut || status == kSendError) return status;
+  if (status != 0) return status;
+  return ReadAnswerLine(answer, out, size);
+}
+
+int ReadAnswerLine(QByteArray answer, char* out, int size) {
+  if (answer.size() > kAnswerLineLimit) return kMalformed;
   if (answer.endsWith('\r')) answer.chop(1);
   const int tab = answer.indexOf('\t');
   if (tab < 0) return kMalformed;

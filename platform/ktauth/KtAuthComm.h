@@ -10,8 +10,10 @@
 // reads one line back:
 //   "OK" TAB <the answer buffer's bytes>      status 0, buffer filled
 //   "STATUS" TAB <negative status>           that status
-// No connection gives -1 ("송신에러"), no answer within the time-out (15 s)
-// -2 ("시간초과"), an answer of another form -3 ("전문생성오류"). A server
+// No connection gives -1 ("송신에러"), no answer within the time-out (15 s
+// for the whole exchange, however slowly the server trickles) -2
+// ("시간초과"), an answer of another form -3 ("전문생성오류"): a line the
+// server closed before its end, a line over kAnswerLineLimit bytes. A server
 // that never was named gives -1 without any connection.
 //
 // SetLogFileA(1, path) writes one line per request to `path` (created
@@ -25,6 +27,8 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+
 namespace ktauth {
 
 inline constexpr int kAnswerSize = 53;    // CaUserRequest, CaUserCancelRequest
@@ -35,6 +39,14 @@ inline constexpr int kTimeOut = -2;
 inline constexpr int kMalformed = -3;
 inline constexpr int kEncryption = -4;
 inline constexpr int kAutoCancel = -5;
+
+// The longest answer line read; a longer one is no answer.
+inline constexpr int kAnswerLineLimit = 4096;
+
+// The status of one complete answer line (without its LF): 0 with `out`
+// (`size` bytes) filled from an "OK" line, the status of a "STATUS" line,
+// or kMalformed.
+int ReadAnswerLine(QByteArray line, char* out, int size);
 
 // The 13 arguments of a request after its output buffer.
 struct RequestArgs {
@@ -70,6 +82,10 @@ class KtAuthComm {
 
   // Tests: the time-out of one exchange in milliseconds (15,000).
   void SetTimeoutForTesting(int ms) { timeoutMs_ = ms; }
+  // While `flag` is set, an exchange ends within a fifth of a second as
+  // timed out (-2), so that it is network-cancelled like any unanswered
+  // request; null: not cancellable.
+  void SetCancelFlag(const std::atomic_bool* flag) { cancel_ = flag; }
 
  private:
   void Remember(const char* name, const QList<QByteArray>& args);
@@ -81,6 +97,7 @@ class KtAuthComm {
   QString logPath_;
   QList<QByteArray> pending_;
   int timeoutMs_ = 15000;
+  const std::atomic_bool* cancel_ = nullptr;
 };
 
 }  // namespace ktauth

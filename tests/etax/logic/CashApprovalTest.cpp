@@ -208,6 +208,43 @@ TEST_F(CashApprovalTest, AServerThatNeverAnswersTimesOutAndAMissingOneIsASendErr
   EXPECT_EQ(Field("R1", "SLEC10"), U8("승인완료"));
 }
 
+// Only a whole answer line approves: an approval the server closed before
+// its line end, one it trickles or floods never does; each ends within the
+// exchange's time-out and leaves the receipt failed with its word.
+TEST_F(CashApprovalTest, OnlyAnAnswerCompleteToItsLineEndApproves) {
+  const struct {
+    const char* number;
+    QByteArray reply;
+    const char* word;
+  } cases[] = {
+      {"R1", kUnended + Approved("123456789"), "전문생성오류"},
+      {"R2", kTrickle + Approved("123456789"), "시간초과"},
+      {"R3", kFlood + QByteArray("OK\t123456789"), "전문생성오류"},
+  };
+  for (const auto& c : cases) {
+    Add({{c.number, "010-1111-2222", "개인", 1000, 100, "", "", ""}});
+    FakeApprovalServer server([&c](const Request&) { return c.reply; });
+    PointAt(server.port());
+    QElapsedTimer clock;
+    clock.start();
+    const CashApproval::Counters n = Send(1500);
+    EXPECT_LT(clock.elapsed(), 4000) << c.word;
+    EXPECT_EQ(n.done, 0) << c.word;
+    EXPECT_EQ(n.failed, 1) << c.word;
+    EXPECT_EQ(Field(c.number, "SLEC10"), U8("승인실패")) << c.word;
+    EXPECT_EQ(Field(c.number, "SLEC13"), U8(c.word));
+    // Out of the next pass: no longer pending.
+    Dataset own;
+    ASSERT_TRUE(own.openSameTable(cash_).ok);
+    own.setOrder(QStringLiteral("SLEC18"));
+    bool found = false;
+    own.seekExact(xPadRight(QLatin1String(c.number), 10), &found);
+    ASSERT_TRUE(found && own.lockRecord().ok);
+    own.setText(QStringLiteral("SLEC10"), CashReceipts::Cancelled());
+    ASSERT_TRUE(own.unlockRecord().ok && own.commit().ok);
+  }
+}
+
 TEST_F(CashApprovalTest, TheCancelSendsKindOneWithTheApprovalDateAndReason) {
   FakeApprovalServer server([](const Request&) { return Approved("C12345678", "0000", "취소승인"); });
   PointAt(server.port());

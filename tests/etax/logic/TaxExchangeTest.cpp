@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -270,6 +271,50 @@ TEST_F(ExchangeTest, ATransportFailureStopsTheSendAndKeepsEarlierResults) {
   EXPECT_EQ(Field(second, "SLTAX29"), "연동예정");
   EXPECT_FALSE(Field(second, "SLTAX27").isEmpty());
   EXPECT_TRUE(Field(third, "SLTAX27").isEmpty()) << "the send stopped before it";
+}
+
+// Nothing but the service's answer registers a document: a proxy's web
+// page, an envelope without the result, a result that is no number, a peer
+// that trickles or floods; each fails in bounded time with a sentence naming
+// the server and leaves the document pending, without key or "연동완료".
+TEST_F(ExchangeTest, OnlyTheServicesAnswerRegistersADocument) {
+  EtaxPeer peer(folder_);
+  Options("N");
+  peer.result("CheckMgtNumIsExists", "2");
+  const QString action = "soap:" + etax_test::kNamespace + "RegistTaxInvoice";
+  const struct {
+    test_peers::HttpAnswer answer;
+    const char* says;
+    qint64 withinMs;
+  } cases[] = {
+      {test_peers::HttpAnswer::Page("Error 1: please log in"), "(text/html: Error 1: please log in)", 4000},
+      {{200, EtaxPeer::Envelope("<RegistTaxInvoiceResponse xmlns=\"" + etax_test::kNamespace + "\"/>"), "utf-8",
+        "text/xml; charset=utf-8"},
+       "RegistTaxInvoiceResult 없음", 4000},
+      {{200, EtaxPeer::Envelope(etax_test::Result("RegistTaxInvoice", "OK")), "utf-8", "text/xml; charset=utf-8"},
+       "RegistTaxInvoiceResult이 정수가 아님", 4000},
+      {test_peers::HttpAnswer::Flood(64 << 20, "<a>1</a>", "text/xml"), "응답이 4 MB를 넘어", 8000},
+      {test_peers::HttpAnswer::Trickle(0.5, "<?xml version=\"1.0\"?>"), "응답이 10초 안에 끝나지 않아", 14000},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const quint32 doc = AddDocument(QStringLiteral("00000001%1").arg(++n, 2, 10, QLatin1Char('0')), "연동예정", {}, 1000, 100);
+    peer.web.answer(action, c.answer);
+    QElapsedTimer timer;
+    timer.start();
+    const TaxExchange::SendSummary s = SendPending();
+    EXPECT_LT(timer.elapsed(), c.withinMs) << c.says;
+    EXPECT_EQ(s.sent, 0) << c.says;
+    EXPECT_EQ(s.failed, 1) << c.says;
+    EXPECT_TRUE(s.stopMessage.startsWith("전자세금계산서")) << s.stopMessage.toStdString();
+    EXPECT_TRUE(s.stopMessage.contains(QString::fromUtf8(c.says))) << s.stopMessage.toStdString();
+    EXPECT_EQ(Field(doc, "SLTAX29"), "연동예정") << c.says;
+    EXPECT_TRUE(Field(doc, "SLTAX28").isEmpty()) << c.says;
+    // Done with: out of the send list.
+    EXPECT_TRUE(sltax_.go(doc).ok && sltax_.lockRecord().ok);
+    sltax_.setText("SLTAX29", "연동실패");
+    EXPECT_TRUE(sltax_.unlockRecord().ok && sltax_.commit().ok);
+  }
 }
 
 TEST_F(ExchangeTest, TheStateCheckMarksIssuedDocumentsAndLeavesOthers) {

@@ -2,8 +2,12 @@
 // line protocol of platform/ktauth/KtAuthComm.h: each connection's lines up
 // to the request line (a name beginning with "Ca") are kept, split at tabs,
 // and `answer` gives the line sent back (without LF; an empty answer keeps
-// the connection silent until the client hangs up). Runs on a thread of
-// its own; forked children of the test reach it too.
+// the connection silent until the client hangs up). Hostile answers:
+// kUnended + bytes sends them without the LF and closes; kTrickle + bytes
+// sends them a byte every 100 ms, round and round, and kFlood + bytes
+// sends them over and over as fast as they are taken, both until the
+// client hangs up. Runs on a thread of its own; forked children of the
+// test reach it too.
 #pragma once
 
 #include <QByteArray>
@@ -26,6 +30,10 @@
 
 // One request as the server received it: every line, split at tabs.
 using Request = QList<QList<QByteArray>>;
+
+inline const QByteArray kUnended = "\x01UNENDED";
+inline const QByteArray kTrickle = "\x01TRICKLE";
+inline const QByteArray kFlood = "\x01FLOOD";
 
 // An approval server on 127.0.0.1: each connection's lines up to the
 // request line (a name beginning with "Ca") are kept, and `answer` gives the
@@ -93,6 +101,19 @@ class FakeApprovalServer {
           pollfd q{c, POLLIN, 0};
           char b;
           if (poll(&q, 1, 50) == 1 && recv(c, &b, 1, 0) <= 0) break;
+        }
+      } else if (reply.startsWith(kUnended)) {
+        const QByteArray bytes = reply.mid(kUnended.size());
+        send(c, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
+      } else if (reply.startsWith(kTrickle) || reply.startsWith(kFlood)) {
+        const bool trickle = reply.startsWith(kTrickle);
+        QByteArray bytes = reply.mid(trickle ? kTrickle.size() : kFlood.size());
+        if (!trickle) bytes = bytes.repeated(65536 / bytes.size() + 1);
+        for (qsizetype i = 0; !stop_;) {
+          const qsizetype n = trickle ? 1 : bytes.size();
+          if (send(c, bytes.constData() + (trickle ? i % bytes.size() : 0), size_t(n), MSG_NOSIGNAL) <= 0) break;
+          i += n;
+          if (trickle) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
       } else {
         send(c, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL);
