@@ -5,10 +5,12 @@
 #include <QFileInfo>
 
 #include "library/files/OutsidePrograms.h"
+#include "library/net/Answer.h"
 #include "library/net/FtpClient.h"
 #include "library/text/NumberPicture.h"
 #include "library/text/TextConvert.h"
 #include "library/text/TextMask.h"
+#include "messaging/sms/SmsAnswer.h"
 #include "messaging/sms/SmsWebForm.h"
 #include "platform/Clock.h"
 
@@ -53,11 +55,13 @@ QString xMSoftSendText(int code, const QString& answer, const QString& kind) {
     default: break;
   }
   if (code > 0) return QStringLiteral("%1 전송을 완료하였습니다").arg(kind);
-  return QStringLiteral("******** 전송실패: 알수없는 오류 (%1)").arg(answer);
+  return QStringLiteral("******** 전송실패: 알수없는 오류 (%1)").arg(net::AnswerLine(answer));
 }
 
-QString xMSoftLoginText(int code) {
-  const QString reason = code == 2   ? QStringLiteral("***** 로그인: 아이디 또는 비밀번호를 다시 확인하세요 *********")
+QString xMSoftLoginText(int code, const QString& answer) {
+  const QString reason = !answer.isNull()
+                             ? QStringLiteral("***** 로그인: 서버의 응답이 올바르지 않습니다 (%1) *********").arg(net::AnswerLine(answer))
+                         : code == 2 ? QStringLiteral("***** 로그인: 아이디 또는 비밀번호를 다시 확인하세요 *********")
                          : code == 3 ? QStringLiteral("***** 로그인: 서버접속불능 *********")
                                      : QStringLiteral("***** 로그인: 로그인을 실패하였습니다 **********");
   return reason + QStringLiteral("\r\r인터넷에 정상적으로 연결되는지 확인하시고\r"
@@ -74,23 +78,26 @@ QString xMSoftRemoteName(const QString& path, const QDateTime& moment) {
 
 SmsReply MSoftProvider::Login(const SmsAccount& account, SmsBalance*) {
   account_ = account;
-  const int code = xToInt(PostForm(QStringLiteral("/member/Login_proc.asp"), AccountForm(account), QStringLiteral("3")));
+  const QString answer = PostForm(QStringLiteral("/member/Login_proc.asp"), AccountForm(account), QStringLiteral("3"));
+  qint64 read = 0;
+  // Only an answer that is a code logs in: a page saying "Error 1" does not.
+  if (!xSmsReadCode(answer, QChar(), &read)) return SmsReply{false, 0, xMSoftLoginText(0, answer)};
+  const int code = static_cast<int>(std::clamp<qint64>(read, -1000000, 1000000));
   if (code == 1) return SmsReply{true, 1, {}};
   return SmsReply{false, code, xMSoftLoginText(code)};
 }
 
 SmsReply MSoftProvider::ReadBalance(SmsBalance* balance) {
-  balance_ = xToInt64(PostForm(QStringLiteral("/member/CashCheck_proc.asp"), AccountForm(account_), QStringLiteral("-1")));
+  const QString cash = PostForm(QStringLiteral("/member/CashCheck_proc.asp"), AccountForm(account_), QStringLiteral("-1"));
+  qint64 read = -1;
+  balance_ = xSmsReadCode(cash, QChar(), &read) ? read : -1;
   // "SMS|LMS|MMS": a missing "|" leaves that price 0 and the rest goes on.
-  QString rest = PostForm(QStringLiteral("/member/price_proc.asp"), AccountForm(account_), QStringLiteral("0|0|0"));
-  int* prices[] = {&smsPrice_, &lmsPrice_, &mmsPrice_};
-  smsPrice_ = lmsPrice_ = mmsPrice_ = 0;
-  for (int i = 0; i < 3; ++i) {
-    const qsizetype bar = rest.indexOf(QLatin1Char('|'));
-    if (i < 2 && bar < 0) continue;
-    *prices[i] = xToInt(i < 2 ? rest.left(bar) : rest);
-    if (i < 2) rest = rest.mid(bar + 1);
-  }
+  const MSoftPrices prices =
+      xMSoftPrices(PostForm(QStringLiteral("/member/price_proc.asp"), AccountForm(account_), QStringLiteral("0|0|0")));
+  smsPrice_ = prices.sms;
+  lmsPrice_ = prices.lms;
+  mmsPrice_ = prices.mms;
+  if (!prices.ok) balance_ = -1;
   if (balance_ < 0) return SmsReply{false, 0, QStringLiteral("현재 잔액조액가 안됩니다. 잠시후에 다시 시도하십시오")};
   if (balance) {
     balance->balance = balance_;
@@ -144,7 +151,10 @@ int MSoftProvider::Post(const SmsMessage& m, SmsKind kind, const QString& file, 
     form.encoded(QStringLiteral("sKind"), xSmsKindName(kind));
   const QString path = kind == SmsKind::Mms ? QStringLiteral("/sendmsg/SendMMS_Proc.asp") : QStringLiteral("/sendmsg/SendMsg_Proc.asp");
   *answer = PostForm(path, form, QString::number(kNoAnswer));
-  return xToInt(*answer);
+  qint64 code = 0;
+  // An answer that is no code is no message sent.
+  if (!xSmsReadCode(*answer, QChar(), &code)) return 0;
+  return static_cast<int>(std::clamp<qint64>(code, -1000000, 1000000));
 }
 
 SmsReply MSoftProvider::SendOne(const SmsMessage& m) {

@@ -7,7 +7,9 @@
 // bytes, so a password, title or number holding "&", "=", "+" or "%" can
 // neither corrupt the body nor add fields; empty fields are left out.
 //
-// Answers are numbers. A send that could not be made is -7 (no answer) or,
+// Answers are numbers; an answer that is not one (a web page, a login page)
+// is a failure naming its first line, never a login or a sent message. A
+// send that could not be made is -7 (no answer) or,
 // when its picture could not be stored on the FTP host, -6, and then no
 // send request goes out. A group sends one request per recipient; its
 // picture is stored once before the first, and a group the balance cannot
@@ -31,8 +33,9 @@
 QString xMSoftSendText(int code, const QString& answer, const QString& kind);
 
 // The reason a login answered `code` failed, with the hint to check the
-// connection and the account.
-QString xMSoftLoginText(int code);
+// connection and the account; with `answer` (not null) the reason is an
+// answer that was no code, named by its first line.
+QString xMSoftLoginText(int code, const QString& answer = QString());
 
 // The name a picture at `path` gets on the server at `moment`: "test",
 // "yyMMddHHmmss" and the file's extension with its dot ("" none).

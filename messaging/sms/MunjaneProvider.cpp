@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "library/net/Answer.h"
 #include "library/net/HttpClient.h"
 #include "library/net/ServiceSettings.h"
 #include "library/report/ReportEnv.h"
@@ -25,6 +26,9 @@ QString Post(const QString& endpoint, const QString& path, const net::FormBody& 
 }
 
 net::FormBody Form() { return xSmsForm(); }
+
+// What a message shows of an answer: its first line of text.
+QString Shown(const QString& answer) { return answer.isEmpty() ? answer : net::AnswerLine(answer); }
 
 // The whole number of messages `cash` pays at `price` (none at no price).
 double Affordable(double cash, double price) { return price > 0 ? std::floor(cash / price) : 0; }
@@ -50,16 +54,6 @@ QString TitleOf(const SmsMessage& m) {
 }
 
 }  // namespace
-
-MunjaneAnswer xMunjaneAnswer(const QString& text) {
-  MunjaneAnswer a;
-  const QStringList parts = text.split(QLatin1Char('|'));
-  a.hasBar = parts.size() > 1;
-  a.code = xToInt(parts.value(0));
-  if (parts.size() > 2) a.info = parts.value(1);
-  a.count = xToInt(parts.value(1));
-  return a;
-}
 
 QString xMunjaneSendText(int code, const QString& info) {
   switch (code) {
@@ -117,12 +111,15 @@ SmsReply MunjaneProvider::Login(const SmsAccount& account, SmsBalance*) {
                               QString());
   int code = 0;
   const qsizetype bar = answer.indexOf(QLatin1Char('|'));
+  qint64 read = 0;
+  if (bar >= 0 && !xSmsReadCode(answer, QLatin1Char('|'), &read))
+    return SmsReply{false, 0, xMunjaneLoginText(0, Shown(answer))};
   if (bar >= 0) {
-    code = xToInt(answer.left(bar));
-    clientId_ = answer.mid(bar + 1);
+    code = static_cast<int>(std::clamp<qint64>(read, -1000000, 1000000));
+    clientId_ = answer.mid(bar + 1).trimmed();
   }
   if (code == 1) return SmsReply{true, 1, {}};
-  return SmsReply{false, code, xMunjaneLoginText(code, answer)};
+  return SmsReply{false, code, xMunjaneLoginText(code, Shown(answer))};
 }
 
 SmsReply MunjaneProvider::ReadBalance(SmsBalance* balance) {
@@ -132,15 +129,17 @@ SmsReply MunjaneProvider::ReadBalance(SmsBalance* balance) {
            QStringLiteral("0|0.00|0.00|0.00|0.00|0.00"));
   smsPrice_ = lmsPrice_ = mmsPrice_ = 0;
   freeCount_ = 0;
-  // Each part counts only while a "|" follows it; the free count is the rest.
-  const QStringList parts = answer.split(QLatin1Char('|'));
-  const qsizetype closed = parts.size() - 1;
-  const int code = closed > 0 ? xToInt(parts[0]) : 0;
-  double cash = closed > 1 ? static_cast<double>(xToInt64(parts[1])) : cash_;
-  if (closed > 2) smsPrice_ = xToFloat(parts[2]);
-  if (closed > 3) lmsPrice_ = xToFloat(parts[3]);
-  if (closed > 4) mmsPrice_ = xToFloat(parts[4]);
-  if (closed > 4) freeCount_ = xToInt(parts.mid(5).join(QLatin1Char('|')));
+  // Each part counts only while a "|" follows it; the free count is the
+  // rest. An answer that is not codes and amounts counts as none.
+  const MunjaneBalance b = xMunjaneBalance(answer);
+  const int code = b.valid ? b.code : 0;
+  double cash = b.hasCash ? b.cash : cash_;
+  if (b.valid) {
+    smsPrice_ = b.sms;
+    lmsPrice_ = b.lms;
+    mmsPrice_ = b.mms;
+    freeCount_ = b.freeCount;
+  }
   if (code != 1 || smsPrice_ <= 0) {
     smsPrice_ = lmsPrice_ = mmsPrice_ = 1.0;
     freeCount_ = 1;
@@ -199,6 +198,7 @@ SmsReply MunjaneProvider::SendOne(const SmsMessage& m) {
     answer = Post(QStringLiteral("WEB"), QStringLiteral("/csmember/SendMsg_Proc.asp"), form, kFailedRequest);
   }
   MunjaneAnswer a = xMunjaneAnswer(answer);
+  if (!a.valid) return SmsReply{false, -23, xSmsNotAnswerText(answer)};
   if (!a.hasBar) a.code = -23;
   if (a.code > 0) return SmsReply{true, a.code, QStringLiteral("%1 전송을 완료하였습니다").arg(xSmsKindName(kind))};
   return SmsReply{false, a.code, xMunjaneSendText(a.code, a.info)};
@@ -245,14 +245,15 @@ SmsGroupOutcome MunjaneProvider::SendGroup(const std::vector<SmsMessage>& messag
         Post(QStringLiteral("GROUP"), QStringLiteral("/csmember/SendGroupMsg_Proc.asp"), form, kFailedRequest);
     out.attempted = to;
     const MunjaneAnswer a = xMunjaneAnswer(answer);
-    const bool ok = a.hasBar && a.code > 0;
+    const bool ok = a.valid && a.hasBar && a.code > 0;
     if (ok) {
       accepted += std::clamp(a.count, 0, to - from);
     } else {
       ++failedBatches;
-      const QString text = a.hasBar ? xMunjaneSendText(a.code, a.info)
-                                    : QStringLiteral("******** 기타전송실패(-23) %1 ****************").arg(answer.trimmed());
-      lastFailure = SmsReply{false, a.hasBar ? a.code : -23, text};
+      const QString text = !a.valid ? xSmsNotAnswerText(answer)
+                           : a.hasBar ? xMunjaneSendText(a.code, a.info)
+                                      : QStringLiteral("******** 기타전송실패(-23) %1 ****************").arg(Shown(answer));
+      lastFailure = SmsReply{false, a.valid && a.hasBar ? a.code : -23, text};
     }
   }
   out.accepted = accepted;

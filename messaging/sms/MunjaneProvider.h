@@ -21,18 +21,10 @@
 
 #include <QString>
 
+#include "messaging/sms/SmsAnswer.h"
 #include "messaging/sms/SmsProvider.h"
 #include "messaging/sms/SmsWebForm.h"
 
-// One answer of a send: the code before the first "|", the information
-// part between the first and the second, and the number after it.
-struct MunjaneAnswer {
-  bool hasBar = false;
-  int code = 0;
-  QString info;
-  int count = 0;
-};
-MunjaneAnswer xMunjaneAnswer(const QString& text);
 
 // The sentence for the code of a send ("" for a positive code).
 QString xMunjaneSendText(int code, const QString& info);

@@ -36,6 +36,7 @@
 #include "library/ui/Buttons.h"
 #include "library/ui/ClickLabel.h"
 #include "library/ui/Message.h"
+#include "library/ui/WaitCall.h"
 #include "library/ui/WaitCursor.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/WindowState.h"
@@ -680,9 +681,13 @@ bool SmsSendWindow::Login(bool showSuccess) {
     setWindowTitle(caption);
   }
   SetServiceButtons(false);
-  WaitCursor wait;
   SmsBalance b;
-  const SmsReply reply = provider_->Login(a, &b);
+  SmsReply reply;
+  if (!xWaitCall(this, QStringLiteral("문자메시지 서버에 로그인하는 중입니다."),
+                 [&](WaitProgress&) { reply = provider_->Login(a, &b); })) {
+    Notify(QStringLiteral("로그인을 취소하였습니다."));
+    return false;
+  }
   if (!reply.ok) {
     Notify(reply.message);
     return false;
@@ -700,7 +705,10 @@ bool SmsSendWindow::Login(bool showSuccess) {
 void SmsSendWindow::ReadBalance() {
   if (!provider_) return;
   SmsBalance b;
-  const SmsReply reply = provider_->ReadBalance(&b);
+  SmsReply reply;
+  if (!xWaitCall(this, QStringLiteral("문자메시지 잔액을 조회하는 중입니다."),
+                 [&](WaitProgress&) { reply = provider_->ReadBalance(&b); }))
+    return;
   if (reply.ok)
     SetBalanceLabels(b);
   else
@@ -854,9 +862,11 @@ bool SmsSendWindow::SendOne(const QString& sender, const QString& recipient, con
   Reservation(&m.date, &m.time);
   m.side = side;
   SmsReply reply;
-  {
-    WaitCursor wait;
-    reply = provider_->SendOne(m);
+  if (!xWaitCall(this, QStringLiteral("문자메시지를 보내는 중입니다 (받는 사람 %1).").arg(m.recipient.trimmed()),
+                 [&](WaitProgress&) { reply = provider_->SendOne(m); })) {
+    // Whatever the service did with it, the message is not counted as sent.
+    Notify(QStringLiteral("문자메시지 전송을 취소하였습니다. 보내지 않은 것으로 처리합니다."));
+    return false;
   }
   if (rightPanel_ && side == 1) return reply.ok;
   Notify(reply.ok && reply.message.isEmpty()
@@ -899,19 +909,16 @@ void SmsSendWindow::SendGroup(const QString& sender, const QString& text) {
     at.push_back(i + 1);
   }
   SmsGroupOutcome out;
-  if (design_.progress) {
-    TFormProgressTerm progress;
-    progress.SetTitle(QStringLiteral("단체발송 처리중입니다."));
-    progress.SetMax(block_.Count);
+  // The group goes off the window's thread; the wait window shows how far
+  // it came and stops it between two messages (or within a request).
+  const int total = block_.Count;
+  const bool cancelled = !xWaitCall(this, QStringLiteral("단체발송 처리중입니다."), [&](WaitProgress& progress) {
     out = provider_->SendGroup(messages, [&](int n) {
-      progress.SetProgress(at[static_cast<size_t>(n - 1)]);
-      return !progress.Cancelled;
+      if (design_.progress) progress.say(QStringLiteral("%1 / %2").arg(at[static_cast<size_t>(n - 1)]).arg(total));
+      return !progress.cancelled();
     });
-    progress.hide();
-  } else {
-    WaitCursor wait;
-    out = provider_->SendGroup(messages, {});
-  }
+  });
+  if (cancelled) out.cancelled = true;
   if (out.attempted == 0 && !out.last.ok && !out.last.message.isEmpty() && !messages.empty()) {
     Notify(out.last.message);
     return;

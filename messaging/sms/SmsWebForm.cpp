@@ -10,7 +10,8 @@ constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0
 }  // namespace
 
 net::HttpClient xSmsWebClient(net::Service service, const QString& endpoint) {
-  return net::HttpClient(net::ServicePeer(service, endpoint), {net::HttpVersion::Http10, kUserAgent, {}});
+  // The services answer a code or a short line: a page-sized answer is none.
+  return net::HttpClient(net::ServicePeer(service, endpoint), {net::HttpVersion::Http10, kUserAgent, {}, net::kLineAnswer});
 }
 
 net::FormBody xSmsForm() { return std::move(net::FormBody().skipEmpty()); }

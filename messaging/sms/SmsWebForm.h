@@ -3,7 +3,8 @@
 // form-URL encoded with empty fields left out; the kind of a message and
 // the refusals of a group send.
 //
-// User-interface thread only (the requests are synchronous).
+// One thread at a time (the requests are synchronous; the send window
+// makes them under its wait window, off its own thread).
 #pragma once
 
 #include <QString>

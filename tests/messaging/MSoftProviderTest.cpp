@@ -251,6 +251,47 @@ TEST_F(MSoftTest, ResultCodesGiveTheirSentences) {
   }
 }
 
+// An answer that is no code (a login page saying "Error 1", a text with a
+// number in it) is never a login or a sent message, and a flooding or
+// trickling server fails the send in bounded time: nothing counts as sent.
+TEST_F(MSoftTest, AnAnswerThatIsNoCodeIsNeverALoginOrASentMessage) {
+  web_.answer("/member/Login_proc.asp", HttpAnswer::Page("Error 1: please log in"));
+  const SmsReply login = provider_.Login(account_, nullptr);
+  EXPECT_FALSE(login.ok);
+  EXPECT_TRUE(login.message.startsWith("***** 로그인: 서버의 응답이 올바르지 않습니다 (Error 1: please log in)"))
+      << login.message.toStdString();
+  web_.answer("/member/CashCheck_proc.asp", HttpAnswer::Page("1000"));
+  EXPECT_FALSE(provider_.ReadBalance(nullptr).ok);
+  web_.answer("/member/Login_proc.asp", {200, "1"});
+  web_.answer("/member/CashCheck_proc.asp", {200, "100000"});
+  Ready();
+  const struct {
+    HttpAnswer answer;
+    int readSeconds;
+    const char* says;
+  } cases[] = {
+      {HttpAnswer::Page("Error 1: please log in"), 5, "알수없는 오류 (Error 1: please log in)"},
+      {{200, "1 건 접수"}, 5, "알수없는 오류 (1 건 접수)"},
+      {HttpAnswer::Flood(qint64(1) << 30), 5, "서버접속불능"},
+      {HttpAnswer::Trickle(0.5), 1, "서버접속불능"},
+  };
+  for (const auto& c : cases) {
+    Point(web_.port(), ftp_.port(), c.readSeconds);
+    web_.answer("/sendmsg/SendMsg_Proc.asp", c.answer);
+    QElapsedTimer clock;
+    clock.start();
+    const SmsReply r = provider_.SendOne(Message("hi"));
+    EXPECT_LT(clock.elapsed(), (c.readSeconds + 5) * 1000 + 2500) << c.says;
+    EXPECT_FALSE(r.ok) << c.says;
+    EXPECT_LE(r.status, 0) << c.says;
+    EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.says))) << r.message.toStdString();
+    if (c.readSeconds == 1) continue;  // one trickled request is enough
+    const SmsGroupOutcome out = provider_.SendGroup(std::vector<SmsMessage>(2, Message("hi")), {});
+    EXPECT_EQ(out.accepted, 0) << c.says;
+    EXPECT_EQ(out.failures, 2) << c.says;
+  }
+}
+
 TEST_F(MSoftTest, APictureThatCannotBeStoredSendsNothing) {
   FixedClock clock;
   Ready();

@@ -1,5 +1,8 @@
 // The M-Soft send window against a recording web server on 127.0.0.1.
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,4 +165,50 @@ TEST_F(MSoftWindowTest, AGroupSkipsExcludedAndRepeatedNumbersAsDupeSays) {
                                                  .arg(QString::fromUtf8(c.dupeLine))}));
     window.close();
   }
+}
+
+// While the server keeps silent, the send waits off the window's thread: the
+// wait window stands, counts its seconds, the send window still paints, and
+// "취소" ends the wait at once; the message is not counted as sent.
+TEST_F(MSoftWindowTest, ASendWaitingOnASilentServerRepaintsAndCanBeCancelled) {
+  MessageCapture messages;
+  TFormSLSmsMSoftCall window;
+  window.BeginFill();
+  window.SetSenderText("02-123-4567");
+  window.SetRecipientText("010-1234-5678");
+  window.SetMessageText("hello");
+  window.ShowFilled();
+  test_peers::SilentServer silent;
+  IniFile service(folder_.file("LOG/SLSERVICE.INI"));
+  ASSERT_TRUE(service.writeString("MSOFT", "WEBPORT", QString::number(silent.port())));
+  ASSERT_TRUE(service.writeString("MSOFT", "READTIMEOUT", "60"));
+  const QString balance = window.findChild<QLabel*>("LabelCost")->text();
+
+  QStringList seconds;
+  int paints = 0;
+  QElapsedTimer clock;
+  QTimer watch;
+  watch.setInterval(100);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() != "WaitCallWindow" || !w->isVisible()) continue;
+      EXPECT_TRUE(w->findChild<QLabel*>("LabelWaitWhat")->text().contains("010-1234-5678"));
+      const QString t = w->findChild<QLabel*>("LabelWaitTime")->text();
+      if (seconds.isEmpty() || seconds.last() != t) seconds << t;
+      if (!window.grab().isNull()) ++paints;  // the send window still draws itself
+      if (clock.elapsed() > 2300) w->findChild<QPushButton*>("ButtonWaitCancel")->click();
+    }
+  });
+  clock.start();
+  watch.start();
+  window.findChild<QPushButton*>("SpeedButtonSendOK")->click();
+  watch.stop();
+  EXPECT_LT(clock.elapsed(), 5000) << "the cancel ended the wait";
+  EXPECT_TRUE(seconds.contains("1초 기다리는 중")) << seconds.join("/").toStdString();
+  EXPECT_TRUE(seconds.contains("2초 기다리는 중")) << seconds.join("/").toStdString();
+  EXPECT_GT(paints, 10);
+  EXPECT_TRUE(messages.texts().join("/").contains("문자메시지 전송을 취소하였습니다")) << messages.texts().join("/").toStdString();
+  EXPECT_TRUE(Bodies("/sendmsg/SendMsg_Proc.asp").isEmpty());
+  EXPECT_EQ(window.findChild<QLabel*>("LabelCost")->text(), balance);
+  window.close();
 }

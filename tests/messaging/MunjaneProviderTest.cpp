@@ -209,6 +209,33 @@ TEST_F(MunjaneTest, AnswersOfASingleSendAreReadByTheirCode) {
   }
 }
 
+// Only an answer whose code is a number counts: a web page (with a bar in
+// it or not) is no login, no balance and no sent message, and names its
+// first line.
+TEST_F(MunjaneTest, AnAnswerThatIsNoCodeIsNeverALoginOrASentMessage) {
+  const HttpAnswer page = HttpAnswer::Page("Error 1: please log in | retry");
+  web_.answer("/csmember/Login_proc.asp", page);
+  const SmsReply login = provider_.Login(account_, nullptr);
+  EXPECT_FALSE(login.ok);
+  EXPECT_TRUE(login.message.contains("Error 1: please log in | retry")) << login.message.toStdString();
+  web_.answer("/csmember/Login_proc.asp", {200, "1|C77"});
+  web_.answer("/csmember/CashCheck_proc.asp", HttpAnswer::Page("1|100000|18|45|200|3"));
+  ASSERT_TRUE(provider_.Login(account_, nullptr).ok);
+  EXPECT_FALSE(provider_.ReadBalance(nullptr).ok);
+  web_.answer("/csmember/CashCheck_proc.asp", {200, "1|100000|18.5|45|200|3"});
+  Ready();
+  for (const HttpAnswer& answer : {page, HttpAnswer{200, "OK|1|1"}}) {
+    web_.answer("/csmember/SendMsg_Proc.asp", answer);
+    web_.answer("/csmember/SendGroupMsg_Proc.asp", answer);
+    const SmsReply r = provider_.SendOne(Message("hi"));
+    EXPECT_FALSE(r.ok) << answer.body.toStdString();
+    EXPECT_TRUE(r.message.startsWith("문자메시지 서버의 응답이 올바르지 않아 처리하지 않았습니다: ")) << r.message.toStdString();
+    const SmsGroupOutcome out = provider_.SendGroup(std::vector<SmsMessage>(3, Message("hi")), {});
+    EXPECT_EQ(out.accepted, 0);
+    EXPECT_EQ(out.failures, 3);
+  }
+}
+
 TEST_F(MunjaneTest, AServerDownOrSilentIsAFailedRequestAndNothingCountsAsSent) {
   Ready();
   test_peers::SilentServer silent;
