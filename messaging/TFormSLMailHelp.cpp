@@ -13,6 +13,7 @@
 #include "library/files/OutsidePrograms.h"
 #include "library/ui/Buttons.h"
 #include "library/ui/Message.h"
+#include "library/ui/WaitCall.h"
 #include "library/ui/WindowStateKeeper.h"
 #include "messaging/mail/LowerCaseEdit.h"
 #include "messaging/mail/MailAccount.h"
@@ -120,10 +121,14 @@ void TFormSLMailHelp::UserLeft() { addr_->setText(AddressAfterUser(site_->text()
 
 void TFormSLMailHelp::SendTest() {
   const MailAccount account{site_->text(), port_->text(), user_->text(), pass_->text(), addr_->text()};
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  const QString failure = SendTestMail(account, addr_->text(), memo_->toPlainText());
-  QApplication::restoreOverrideCursor();
+  const QString to = addr_->text();
+  const QString body = memo_->toPlainText();
+  QString failure;
+  if (!xWaitCall(this, QStringLiteral("시험 메일을 보내는 중입니다."),
+                 [&](WaitProgress&) { failure = SendTestMail(account, to, body); })) {
+    xMessage(QStringLiteral("시험 메일 보내기를 취소하였습니다."));
+    return;
+  }
   xMessage(failure.isEmpty() ? QStringLiteral("성공적으로 메일을 보냈습니다") : failure);
 }
 

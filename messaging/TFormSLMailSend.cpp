@@ -28,6 +28,7 @@
 #include "library/ui/Buttons.h"
 #include "library/ui/EnterKey.h"
 #include "library/ui/Message.h"
+#include "library/ui/WaitCall.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/WindowStateKeeper.h"
 #include "messaging/TFormSLMailHelp.h"
@@ -245,12 +246,26 @@ void TFormSLMailSend::SaveText() {
 MailRun TFormSLMailSend::SendMail() {
   if (!xCanPrint()) return {};
   CommitEdit();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const MailRun run = SendMailRows(Rows(), subject_->text(), body_->toPlainText(), account_, [this](int row) {
-    grid_->scrollTo(model_->index(row - 1, 1));
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // The mails go off the window's thread; the wait window shows the row in
+  // hand and stops the send (the row in hand and the rest are not sent).
+  const QList<MailRow> rows = Rows();
+  const QString subject = subject_->text();
+  const QString body = body_->toPlainText();
+  MailRun run;
+  int last = 0;
+  const bool whole = xWaitCall(this, QStringLiteral("메일을 보내는 중입니다."), [&](WaitProgress& progress) {
+    run = SendMailRows(rows, subject, body, account_, [&](int row) {
+      last = row;
+      progress.say(QStringLiteral("%1번째 줄: %2").arg(row).arg(rows.value(row - 1).address.trimmed()));
+    });
   });
-  QApplication::restoreOverrideCursor();
+  if (last > 0) grid_->scrollTo(model_->index(last - 1, 1));
+  if (!whole) {
+    xMessage(QStringLiteral("메일 보내기를 취소하였습니다.\r보낸 메일 %1통, 취소되거나 보내지 못한 메일 %2통")
+                 .arg(run.successes)
+                 .arg(run.failures));
+    return run;
+  }
   if (!run.started) {
     xMessage(run.message);
     return run;

@@ -1,5 +1,6 @@
 #include "shell/backup/BackupEngine.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include "library/settings/Folders.h"
 #include "library/text/Cp949.h"
 #include "library/ui/Message.h"
+#include "library/ui/WaitCall.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "shell/backup/BackupFiles.h"
@@ -138,9 +140,11 @@ UploadOutcome TFormSLBackDone::UploadArchive(const QString& name, const QString&
   }
   WebBackupClient client(ReadServerSettings());
   client.setTimeouts(ConnectTimeoutSeconds, ResponseTimeoutSeconds);
-  Busy(true);
-  UploadOutcome out = client.upload(localPath, name, moment_);
-  Busy(false);
+  // Off the window's thread, under a wait window that can stop it: a
+  // stopped upload is a failed one (the archive stays here).
+  UploadOutcome out;
+  xWaitCall(QApplication::activeWindow(), QStringLiteral("백업파일을 웹서버로 보내는 중입니다 (%1).").arg(name),
+            [&](WaitProgress&) { out = client.upload(localPath, name, moment_); });
   return out;
 }
 
@@ -246,9 +250,8 @@ BackupRunResult TFormSLBackDone::RunBackup() {
   report.customers = customers;
   WebBackupClient client(ReadServerSettings());
   client.setTimeouts(ConnectTimeoutSeconds, ResponseTimeoutSeconds);
-  Busy(true);
-  result.reply = client.postReport(report);
-  Busy(false);
+  xWaitCall(QApplication::activeWindow(), QStringLiteral("백업 내역을 웹서버에 알리는 중입니다."),
+            [&](WaitProgress&) { result.reply = client.postReport(report); });
 
   if (!written.ok)
     Say(QStringLiteral("백업은 완료되었으나 백업이력을 기록하지 못했습니다.\r") + written.message);

@@ -61,7 +61,8 @@ QString WebBackupClient::reportUrl() const {
 }
 
 QString WebBackupClient::postReport(const BackupReport& report) {
-  net::HttpClient web(webPeer(), {net::HttpVersion::Http11, kUserAgent, {}});
+  // The report is answered with a code line; a page-sized answer is none.
+  net::HttpClient web(webPeer(), {net::HttpVersion::Http11, kUserAgent, {}, net::kLineAnswer});
   const net::HttpReply r = web.postForm(QString::fromLatin1(kReportPath), ReportForm(report));
   if (!r) return QString::fromUtf8(kUnreachableReply);
   return r.text().trimmed();

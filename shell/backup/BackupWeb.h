@@ -2,8 +2,9 @@
 // upload of an archive to the backup server and the form post that reports
 // a backup to the maker's web server.
 //
-// Both run synchronously on the calling thread (the window shows the wait
-// cursor meanwhile) and end within their time-outs. Not for concurrent use
+// Both run synchronously on the calling thread (the backup runs them under
+// its wait window, off the window's thread) and end within their time-outs
+// and the network layer's overall deadline. Not for concurrent use
 // of one object.
 #pragma once
 
