@@ -97,4 +97,6 @@ SEEDS
     ;;
 esac
 cd "$work"
-exec "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "$corpus"
+# A crash must fail the test: libFuzzer would end with 77, the code CTest
+# reads as "skipped".
+exec "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -error_exitcode=1 -timeout_exitcode=1 -print_final_stats=1 "$corpus"
