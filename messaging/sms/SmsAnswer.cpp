@@ -44,8 +44,8 @@ bool xSmsIsCodeText(const QString& answer, const QString& separators) {
       digit = true;
       continue;
     }
-    if (u == u'+' || u == u'-' || u == u' ' || u == u'\t' || u == u'\r' || u == u'\n' || separators.contains(c))
-      continue;
+    // Blanks as a code's reading trims them (form feeds and the like too).
+    if (u == u'+' || u == u'-' || c.isSpace() || separators.contains(c)) continue;
     return false;
   }
   return digit;

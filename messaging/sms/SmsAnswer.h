@@ -17,7 +17,7 @@
 bool xSmsReadCode(const QString& answer, QChar separator, qint64* code);
 
 // Whether `answer` holds a digit and otherwise only digits, "+", "-",
-// blanks, line ends and characters of `separators`.
+// blanks (line ends included) and characters of `separators`.
 bool xSmsIsCodeText(const QString& answer, const QString& separators);
 
 // The sentence for an answer that is not one.
