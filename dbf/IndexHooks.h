@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dbf/Status.h"
 
@@ -102,11 +103,25 @@ class IndexSet {
     *all = true;
     return Status::Ok();
   }
+  // The records of 1..count that may lack their keys, highest first. The
+  // default names the last `window` records; an index that can tell which
+  // records have no key names exactly those, wherever they are.
+  virtual Status RecordsLackingKeys(uint32_t count, uint32_t window, std::vector<uint32_t>* out) {
+    out->clear();
+    for (uint32_t r = count; r > 0 && count - r < window; --r) out->push_back(r);
+    return Status::Ok();
+  }
   // Adds the keys of record recno that its tags lack, in one update.
   virtual Status AddMissingKeys(uint32_t recno, const uint8_t* record) {
     (void)recno, (void)record;
     return Status::Ok();
   }
+  // Before pack or zap change the table (opened exclusively): the index
+  // files go now, so that no crash leaves an index over records it does
+  // not describe (the next open builds it again). TableRewritten follows
+  // when the table was rewritten; when it was not, the table detaches the
+  // set. The default keeps the files.
+  virtual Status DiscardFiles() { return Status::Ok(); }
   // After pack or zap (table opened exclusively): every tag is rebuilt from
   // the records walk gives (none after zap).
   virtual Status TableRewritten(const RecordWalk& walk) = 0;

@@ -52,7 +52,10 @@ struct OpenOptions {
   // Exclusive, writable opens only: mend what can be mended from the files
   // themselves before the table is used. A memo header whose next free
   // block lies outside the memo file is set from the file's size (without
-  // it such a table refuses to open).
+  // it such a table refuses to open). Bytes past the header's record count
+  // that are no records (a deleted flag neither blank nor '*') are cut off
+  // from the first such record on (without it a writable open refuses such
+  // a table).
   bool repair = false;
 };
 

@@ -33,6 +33,7 @@ class Status {
     kTableCutShort,    // the table file ends before the records its header counts
     kMemoHeader,       // the memo file's header is out of range; a repairing open mends it
     kReadOnlyFile,     // the file (or its folder) may not be written
+    kForeignTail,      // bytes past the header's count are no records; a repairing open cuts them
   };
 
   Status() = default;

@@ -151,6 +151,38 @@ Status Table::CheckCount(uint64_t fileSize) {
     if (!s.ok()) return s;
     if (last == table::kEndOfFile) tailBytes_ = 0;
   }
+  // Whole records past the count are adopted only when they are records:
+  // every deleted flag blank or '*'. Anything else (a torn copy, another
+  // program's bytes) is never counted, and a writer would go over it.
+  const bool encrypted = header_.EncryptedMark();
+  for (uint32_t r = header_.recordCount + 1; r <= count_; ++r) {
+    uint8_t flag = 0;
+    Status s = file_.ReadAt(RecordOffset(r), &flag, 1);
+    if (!s.ok()) return s;
+    const bool record = flag == table::kFlagLive || flag == table::kFlagDeleted ||
+                        (encrypted && (flag == table::kFlagEncryptedLive || flag == table::kFlagEncryptedDeleted));
+    if (record) continue;
+    foreignFrom_ = r;
+    break;
+  }
+  if (foreignFrom_ != 0) {
+    const uint32_t kept = foreignFrom_ - 1;
+    if (opts_.repair && opts_.exclusive && !opts_.readOnly) {
+      const uint8_t eof = table::kEndOfFile;
+      Status s = file_.Truncate(RecordOffset(foreignFrom_));
+      if (s.ok()) s = file_.WriteAt(RecordOffset(foreignFrom_), &eof, 1);
+      if (s.ok()) s = WriteHeaderCount(kept);
+      if (s.ok()) s = file_.SyncData();
+      if (!s.ok()) return s;
+      foreignFrom_ = 0;
+      tailBytes_ = 0;
+    } else if (!opts_.readOnly) {
+      return Status::Corruption(name_ + ": bytes after record " + std::to_string(kept) +
+                                " are no records (deleted flag neither blank nor '*')")
+          .With(Status::Cause::kForeignTail);
+    }
+    count_ = kept;
+  }
   if (count_ > header_.recordCount && opts_.exclusive && !opts_.readOnly) {
     Status s = WriteHeaderCount(count_);
     if (s.ok()) s = Sync();

@@ -69,7 +69,8 @@ class Table {
   // on error *out stays null and nothing was written to any file.
   // Errors: kNotFound (no such file), kInUse (share-mode conflict),
   // kCorruption (header, descriptors, count or length disagree with the
-  // file; memo header damaged), kNotSupported (unknown field type, other
+  // file; memo header damaged for writable opens; bytes past the header's
+  // count that are no records, for writable opens without repair), kNotSupported (unknown field type, other
   // memo formats), kEncrypted (encrypted table and no password).
   static Status Open(const std::string& path, const OpenOptions& opts,
                      std::unique_ptr<Table>* out);
@@ -132,6 +133,13 @@ class Table {
   // Bytes after the last whole record at open, other than the end-of-file
   // mark: a record cut off part-way.
   uint32_t TornTailBytes() const { return tailBytes_; }
+  // Read-only opens: the first record past the header's count that is no
+  // record (its deleted flag neither blank nor '*'), which the table stops
+  // before; 0 when there is none. Writable opens refuse such a table.
+  uint32_t ForeignTailFrom() const { return foreignFrom_; }
+  // Read-only opens of a table whose memo header is damaged: what is wrong
+  // with it (reads go on; writes need a repair first).
+  Status MemoHeaderProblem() const { return hasMemo_ ? memo_.headerProblem() : Status::Ok(); }
 
   void SetShowDeleted(bool show) { showDeleted_ = show; }
   bool showDeleted() const { return showDeleted_; }
@@ -162,6 +170,10 @@ class Table {
   // index keys are added when the record is first written or left (Commit,
   // Unlock, a move, Close), while it is still locked: until then the orders
   // do not hold it, and a new record costs one index update, not two.
+  // When that first write fails, the append is taken back: the record is
+  // removed again (the files as before the append; when another user has
+  // appended after it meanwhile, it stays, marked deleted), its pending
+  // values are dropped and the table stands at end of file.
   Status AppendBlank();
   // Record locks (tried until the lock time-out). Locking the current record
   // re-reads it. Unlock writes the record's pending changes first.
@@ -229,11 +241,16 @@ class Table {
   // Mends what a writer stopped part-way (killed, power lost) left at the
   // end of the table: a record without its keys gets them, and a blank
   // record without keys (appended, never filled) is marked deleted too.
-  // Records another writer still holds locked are theirs and left alone;
-  // the last kRecoveryWindow records are looked at. Run by the index
-  // module when it attaches; nothing is done on a read-only open.
+  // Records another writer still holds locked are theirs and left alone.
+  // The index names the records to look at (every record without keys
+  // where it can tell, else the last kRecoveryWindow). Run by the index
+  // module when it attaches (once while the process has the table open
+  // with its index); nothing is done on a read-only open.
   static constexpr uint32_t kRecoveryWindow = 64;
   Status CompleteInterruptedAppends();
+  // Writes a record's plain bytes back as an interrupted update found them
+  // (the index journal's rollback), synced. Records past the end are left.
+  Status RestoreRecord(uint32_t recno, const uint8_t* plain);
   // 0 = record order; 1..TagCount = a tag. Keeps the current record.
   Status SetOrder(int tag);
   int order() const { return orderTag_; }
@@ -279,6 +296,8 @@ class Table {
   Status Sync();
   Status FlushPending();
   Status AddAppendedKeys();
+  // Takes back the record AppendBlank added when its first write failed.
+  void UndoAppend();
   Status CheckWritable(int field);
   Status CheckFieldIndex(int field) const;
   Status Fail(Status s);
@@ -310,6 +329,9 @@ class Table {
   uint32_t count_ = 0;  // record count last seen
   uint32_t headerCount_ = 0;
   uint32_t tailBytes_ = 0;
+  // Records from this one on (past the header's count) are no records: a
+  // read-only open stops before them. 0: none.
+  uint32_t foreignFrom_ = 0;
   uint32_t recno_ = 0;
   bool eof_ = true;
   bool bof_ = true;
@@ -319,6 +341,17 @@ class Table {
   // The current record was appended and its keys are not in the index yet.
   bool keysPending_ = false;
   std::map<int, std::string> pendingMemos_;
+  // What AppendBlank found at the end of the file, so that an append whose
+  // first write fails can be taken back: the file's length and the bytes
+  // the new record went over, and the header's date and count.
+  struct AppendUndo {
+    uint32_t recno = 0;
+    uint64_t size = 0;
+    std::vector<uint8_t> tail;
+    uint8_t header[7] = {};
+    table::DbfHeader fields;
+  };
+  AppendUndo appendUndo_;
   std::set<uint32_t> locks_;
   bool fileLocked_ = false;
   bool changed_ = false;       // something written since open

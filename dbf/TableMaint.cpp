@@ -1,6 +1,9 @@
 // Pack, zap, whole-table scans and the index seam.
+#include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +18,41 @@ namespace dbf {
 namespace {
 
 constexpr size_t kCopyChunk = 1u << 20;
+
+// Deletes the structural index file beside a table that is open without
+// it, while nobody has the file open: its record numbers are about to
+// change. kInUse when another program holds it.
+Status RemoveUnattachedIndex(const std::string& tablePath) {
+  const std::string path = FindPathNoCase(SiblingPath(tablePath, ".NSX"));
+  if (path.empty()) return Status::Ok();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? Status::Ok() : Status::IOError(BaseName(path) + ": open failed: " + std::strerror(errno));
+  Status s;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    s = Status::InUse(BaseName(path) + ": index file is in use by another program");
+  else if (::unlink(path.c_str()) != 0)
+    s = Status::IOError(BaseName(path) + ": cannot delete: " + std::strerror(errno));
+  ::close(fd);
+  if (s.ok()) s = io::SyncDirectoryOf(path);
+  return s;
+}
+
+// Packs of this table stopped part-way (killed, power lost) left their
+// temporary files "<table>.~pack<pid>"; with the table held exclusively
+// none of them is still being written.
+void RemoveStalePackFiles(const std::string& tablePath) {
+  const size_t slash = tablePath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : tablePath.substr(0, slash == 0 ? 1 : slash);
+  const std::string prefix = BaseName(tablePath) + ".~pack";
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
+      ::unlink((folder + "/" + name).c_str());
+  }
+  ::closedir(d);
+}
 
 }  // namespace
 
@@ -34,6 +72,16 @@ Status Table::Pack() {
   if (!failed_.ok()) return failed_;
   Status s = FlushPending();
   if (!s.ok()) return s;
+  RemoveStalePackFiles(path_);
+  // The index goes first: it describes the records by number, and a crash
+  // after the packed table took the old one's place must not leave it over
+  // records it does not describe. Without it the next open builds it.
+  cursor_.reset();
+  s = index_ ? index_->DiscardFiles() : RemoveUnattachedIndex(path_);
+  if (!s.ok()) {
+    if (index_) AttachIndex(nullptr);
+    return s;
+  }
 
   // The packed table is written beside the old one, synced, and renamed over
   // it: a crash leaves either the old or the new table, never a mixture. The
@@ -45,6 +93,9 @@ Status Table::Pack() {
   auto cleanup = [&](Status st) {
     out.Close();
     ::unlink(temp.c_str());
+    // The table stays as it was; its index was removed and is built again
+    // by the next open.
+    if (index_) AttachIndex(nullptr);
     return st;
   };
   s = out.ShareLock(true);
@@ -131,6 +182,7 @@ Status Table::Pack() {
     cursor_.reset();
     Status r = index_->TableRewritten([this](const RecordVisitor& v) { return ScanRecords(v); });
     if (r.ok() && orderTag_ > 0) r = index_->OpenCursor(orderTag_, &cursor_);
+    if (!r.ok()) AttachIndex(nullptr);
     if (result.ok() && !r.ok()) result = r;
   }
   Status r = GoTop();
@@ -145,14 +197,23 @@ Status Table::Zap() {
   keysPending_ = false;
   scanner_.reset();
   ClearQuery();
-  // The table first: a crash before the memo is emptied leaves only unused
-  // memo blocks behind.
+  // The index first (see Pack), then the table: a crash before the memo is
+  // emptied leaves only unused memo blocks behind.
+  cursor_.reset();
+  Status s = index_ ? index_->DiscardFiles() : RemoveUnattachedIndex(path_);
+  if (!s.ok()) {
+    if (index_) AttachIndex(nullptr);
+    return s;
+  }
   const uint8_t eof = table::kEndOfFile;
-  Status s = file_.Truncate(header_.headerLength);
+  s = file_.Truncate(header_.headerLength);
   if (s.ok()) s = file_.WriteAt(header_.headerLength, &eof, 1);
   if (s.ok()) s = WriteHeaderCount(0);
   if (s.ok()) s = Sync();
-  if (!s.ok()) return Fail(s);
+  if (!s.ok()) {
+    if (index_) AttachIndex(nullptr);
+    return Fail(s);
+  }
   count_ = 0;
   changed_ = true;
   locks_.clear();
@@ -164,7 +225,10 @@ Status Table::Zap() {
     cursor_.reset();
     s = index_->TableRewritten([](const RecordVisitor&) { return Status::Ok(); });
     if (s.ok() && orderTag_ > 0) s = index_->OpenCursor(orderTag_, &cursor_);
-    if (!s.ok()) return s;
+    if (!s.ok()) {
+      AttachIndex(nullptr);
+      return s;
+    }
   }
   LoadPhantom();
   bof_ = true;

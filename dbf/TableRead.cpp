@@ -89,6 +89,7 @@ Status Table::CountFromFile(uint32_t* count) const {
     return Status::Corruption(name_ + ": file is shorter than its header");
   }
   *count = static_cast<uint32_t>((size - header_.headerLength) / recordLength());
+  if (foreignFrom_ != 0 && *count >= foreignFrom_) *count = foreignFrom_ - 1;
   return Status::Ok();
 }
 

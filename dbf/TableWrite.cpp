@@ -175,8 +175,12 @@ Status Table::WriteRecord(uint32_t recno, const uint8_t* plain) {
 }
 
 Status Table::AddAppendedKeys() {
-  keysPending_ = false;
   Status s = index_->RecordAppended(recno_, disk_.data());
+  if (!s.ok()) {
+    UndoAppend();
+    return s;
+  }
+  keysPending_ = false;
   orderSynced_ = false;
   return s;
 }
@@ -204,7 +208,10 @@ Status Table::FlushPending() {
   const bool keysChange = index_ && (appended || std::memcmp(disk_.data() + 1, after.data() + 1, after.size() - 1) != 0);
   if (keysChange) {
     Status s = index_->PrepareChange(recno_, before, after.data());
-    if (!s.ok()) return s;
+    if (!s.ok()) {
+      if (appended) UndoAppend();
+      return s;
+    }
   }
   std::vector<std::pair<int, std::string>> oldMemos;  // texts replaced so far
   auto undo = [&](bool dropKeys) {
@@ -225,17 +232,29 @@ Status Table::FlushPending() {
     const FieldDesc& f = this->field(field);
     std::string old;
     Status s = memo_.Read(disk_.data() + f.offset, &old);
-    if (s.ok()) s = memo_.Write(after.data() + f.offset, text, full);
+    if (s.ok()) s = memo_.Write(after.data() + f.offset, text, false);
     if (!s.ok()) {
       undo(true);
+      if (appended) UndoAppend();
       return s;
     }
     oldMemos.emplace_back(field, std::move(old));
+  }
+  // The memo texts reach the disk before the record that points at them
+  // (one sync for all of them).
+  if (full && !pendingMemos_.empty()) {
+    Status s = memo_.Sync();
+    if (!s.ok()) {
+      undo(true);
+      if (appended) UndoAppend();
+      return s;
+    }
   }
   Status s = after == disk_ ? Status::Ok() : WriteRecord(recno_, after.data());
   if (s.ok()) s = Sync();
   if (!s.ok()) {
     undo(true);
+    if (appended) UndoAppend();
     return Fail(s);
   }
   if (keysChange) {
@@ -244,6 +263,7 @@ Status Table::FlushPending() {
       // The keys did not land: the record goes back to what they say.
       undo(false);
       (void)Sync();
+      if (appended) UndoAppend();
       return s;
     }
   }
@@ -287,19 +307,41 @@ Status Table::AppendBlank() {
   const uint32_t len = recordLength();
   std::vector<uint8_t> blank(len, ' ');
   uint32_t recno = 0;
+  // What the append goes over, to take it back if its first write fails.
+  auto remember = [&](uint32_t r) {
+    appendUndo_.recno = r;
+    appendUndo_.fields = header_;
+    uint64_t size = 0;
+    Status st = file_.Size(&size);
+    if (st.ok()) st = file_.ReadAt(1, appendUndo_.header, sizeof appendUndo_.header);
+    appendUndo_.size = size;
+    const uint64_t at = RecordOffset(r);
+    appendUndo_.tail.assign(size > at ? size - at : 0, 0);
+    if (st.ok() && !appendUndo_.tail.empty())
+      st = file_.ReadAt(at, appendUndo_.tail.data(), appendUndo_.tail.size());
+    return st;
+  };
   if (opts_.exclusive) {
     recno = count_ + 1;
+    s = remember(recno);
+    if (!s.ok()) return s;
     std::vector<uint8_t> bytes(blank);
     if (cipher_) {
       bytes[0] = table::kFlagEncryptedLive;
       cipher_->Encrypt(bytes.data() + 1, len - 1);
     }
     bytes.push_back(table::kEndOfFile);
+    // Record and count reach the disk in one sync: the new record is blank
+    // and nobody's data until its first write, which syncs again.
     s = file_.WriteAt(RecordOffset(recno), bytes.data(), bytes.size());
-    if (s.ok()) s = Sync();
     if (s.ok()) s = WriteHeaderCount(recno);
     if (s.ok()) s = Sync();
-    if (!s.ok()) return Fail(s);
+    if (!s.ok()) {
+      count_ = recno;
+      recno_ = recno;
+      UndoAppend();
+      return Fail(s);
+    }
   } else {
     // Header lock: one appender at a time; the count comes from the file.
     s = file_.LockRange(lock::kHeaderLockOffset, 1, true, opts_.engine.lockTimeout);
@@ -312,11 +354,18 @@ Status Table::AppendBlank() {
       if (!s.ok()) s = Status::Locked(name_ + ": record " + std::to_string(recno) + " is locked");
     }
     if (s.ok()) {
-      s = WriteRecord(recno, blank.data());
-      if (s.ok()) s = Sync();
+      s = remember(recno);
+      if (s.ok()) s = WriteRecord(recno, blank.data());
       if (s.ok()) s = WriteHeaderCount(recno);
       if (s.ok()) s = Sync();
       if (!s.ok()) {
+        // Taken back while the header lock is still held.
+        if (file_.Truncate(appendUndo_.size).ok()) {
+          const uint64_t at = RecordOffset(recno);
+          if (!appendUndo_.tail.empty()) (void)file_.WriteAt(at, appendUndo_.tail.data(), appendUndo_.tail.size());
+          (void)file_.WriteAt(1, appendUndo_.header, sizeof appendUndo_.header);
+          header_ = appendUndo_.fields;
+        }
         file_.UnlockRange(lock::RecordLockOffset(recno), 1);
         Fail(s);
       }
@@ -340,14 +389,69 @@ Status Table::AppendBlank() {
   return Status::Ok();
 }
 
-// ---- Recovery ------------------------------------------------------------------------
+void Table::UndoAppend() {
+  const uint32_t recno = recno_;
+  keysPending_ = false;
+  Status s;
+  bool headerLocked = false;
+  uint32_t n = count_;
+  if (!opts_.exclusive) {
+    s = file_.LockRange(lock::kHeaderLockOffset, 1, true, opts_.engine.lockTimeout);
+    headerLocked = s.ok();
+    if (s.ok()) s = CountFromFile(&n);
+  }
+  if (s.ok() && appendUndo_.recno == recno && n == recno) {
+    // Still the last record: the file goes back to its length and bytes,
+    // the header to its date and count.
+    s = file_.Truncate(appendUndo_.size);
+    if (s.ok() && !appendUndo_.tail.empty())
+      s = file_.WriteAt(RecordOffset(recno), appendUndo_.tail.data(), appendUndo_.tail.size());
+    if (s.ok()) s = file_.WriteAt(1, appendUndo_.header, sizeof appendUndo_.header);
+    if (s.ok()) {
+      header_ = appendUndo_.fields;
+      count_ = recno - 1;
+    }
+  } else if (s.ok()) {
+    // Another user appended after it: the record stays, marked deleted.
+    std::vector<uint8_t> rec(recordLength(), ' ');
+    rec[0] = table::kFlagDeleted;
+    s = WriteRecord(recno, rec.data());
+  }
+  if (s.ok()) s = Sync();
+  if (headerLocked) file_.UnlockRange(lock::kHeaderLockOffset, 1);
+  if (locks_.erase(recno) > 0 && !opts_.exclusive && !fileLocked_)
+    file_.UnlockRange(lock::RecordLockOffset(recno), 1);
+  appendUndo_.recno = 0;
+  orderSynced_ = false;
+  LoadPhantom();
+  if (!s.ok()) Fail(s);
+}
+
+// ---- Recovery ----
+
+Status Table::RestoreRecord(uint32_t recno, const uint8_t* plain) {
+  if (opts_.readOnly) return Status::InvalidArgument(name_ + ": table is open read-only");
+  uint32_t n = 0;
+  Status s = CountFromFile(&n);
+  if (!s.ok()) return s;
+  if (recno < 1 || recno > n) return Status::Ok();
+  s = WriteRecord(recno, plain);
+  if (s.ok()) s = file_.SyncData();
+  if (s.ok() && recno == recno_ && !eof_ && !dirty_) {
+    std::memcpy(buf_.data(), plain, buf_.size());
+    disk_ = buf_;
+  }
+  return s;
+}
 
 Status Table::CompleteInterruptedAppends() {
   if (!index_ || opts_.readOnly || !failed_.ok()) return Status::Ok();
   const uint32_t n = RecCount();
-  const uint32_t first = n > kRecoveryWindow ? n - kRecoveryWindow + 1 : 1;
+  std::vector<uint32_t> candidates;
+  Status found = index_->RecordsLackingKeys(n, kRecoveryWindow, &candidates);
+  if (!found.ok()) return found;
   std::vector<uint8_t> rec(recordLength());
-  for (uint32_t r = n; r >= first && r > 0; --r) {
+  for (uint32_t r : candidates) {
     // Unreadable records are left to the check.
     if (!ReadRecord(r, rec.data(), false).ok()) continue;
     bool all = true;

@@ -49,6 +49,10 @@ void CheckLength(dbf::Table* t, Problems* problems) {
                                     std::to_string(counted + 1) +
                                     (n - counted == 1 ? "" : "-" + std::to_string(n)) +
                                     " past the count (a writing open counts them)");
+  if (t->ForeignTailFrom() > 0)
+    problems->AddFor(t->path(), "bytes after record " + std::to_string(t->ForeignTailFrom() - 1) +
+                                    " are no records (a deleted flag neither blank nor '*'); writing opens "
+                                    "refuse the table until a repairing open cuts them off");
   if (t->TornTailBytes() > 0)
     problems->AddFor(t->path(), "the file ends with " + std::to_string(t->TornTailBytes()) +
                                     " bytes of a record cut off after record " + std::to_string(n));
@@ -125,6 +129,7 @@ Outcome RunCheck(const CommandLine& cl, std::ostream& out) {
     return Found(cl, problems);
   }
   uint32_t memos = 0;
+  if (!t->MemoHeaderProblem().ok()) problems.AddFor(t->path(), t->MemoHeaderProblem().ToString());
   CheckLength(t.get(), &problems);
   CheckRecords(t.get(), &problems, &memos);
 

@@ -232,31 +232,26 @@ Outcome RunReindex(const CommandLine& cl, std::ostream& out) {
   std::unique_ptr<dbf::Table> t;
   Outcome r = OpenTable(cl, Access::kExclusive, &t);
   if (!r.ok()) return r;
-  // The tags to build are those of the present file, which must still be
-  // readable as far as its tag headers.
+  // The tags to build are those of the present file, read from its tag
+  // headers: also when the file cannot be used any more (an update left
+  // half written, damaged key pages).
   bool exists = false;
-  const std::string path = dbf::NsxIndexSet::PathFor(t->path(), &exists);
-  if (!exists) return Outcome::Failure(t->path() + ": the table has no index file " + FileName(path));
-  dbf::Status s = dbf::NsxIndexSet::Attach(t.get());
-  if (!s.ok())
-    return FromStatus(path,
-                      "its tags cannot be read, so they cannot be rebuilt (delete the file and create the "
-                      "tags again with index)",
-                      s);
-  dbf::NsxIndexSet* set = dbf::NsxIndexSet::Of(*t);
-  const std::string nsx = set->index().path();
+  const std::string nsx = dbf::NsxIndexSet::PathFor(t->path(), &exists);
+  if (!exists) return Outcome::Failure(t->path() + ": the table has no index file " + FileName(nsx));
   std::vector<dbf::TagDef> defs;
-  for (int tag = 1; tag <= set->TagCount(); ++tag) {
-    const dbf::TagInfo info = set->Tag(tag);
-    defs.push_back({info.name, info.keyExpr, info.forExpr, info.descending, info.unique});
-  }
+  dbf::Status s = dbf::NsxIndexSet::ReadTagDefs(t->path(), &defs);
+  if (!s.ok())
+    return FromStatus(nsx,
+                      "even its tag table is unreadable, so its tags cannot be rebuilt (delete the file and "
+                      "create the tags again with index)",
+                      s);
   // The tags are written into a new file beside the old one, which stays as
   // it is until the new one is complete.
   dbf::IndexAttachOptions o;
   o.syncWrites = true;
   s = dbf::NsxIndexSet::Create(t.get(), defs, o);
   if (!s.ok()) return FromStatus(nsx, "rebuilding failed; the old file is left as it was", s);
-  set = dbf::NsxIndexSet::Of(*t);
+  dbf::NsxIndexSet* set = dbf::NsxIndexSet::Of(*t);
   std::vector<uint64_t> counts;
   for (int tag = 1; tag <= set->TagCount() && s.ok(); ++tag) {
     uint64_t keys = 0;

@@ -66,10 +66,67 @@ Status TakeFlock(int fd, bool exclusive, const std::string& path) {
   return Status::Ok();
 }
 
+constexpr char kJournalMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', '1'};
+
+uint64_t Fnv1a(const uint8_t* p, size_t n) {
+  uint64_t h = 1469598103934665603ULL;
+  for (size_t i = 0; i < n; ++i) {
+    h ^= p[i];
+    h *= 1099511628211ULL;
+  }
+  return h;
+}
+
+void PutLe(std::vector<uint8_t>& out, uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+uint64_t GetLe(const uint8_t* p, int bytes) {
+  uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+void SyncFolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
 
+std::string NsxFile::JournalPathFor(const std::string& indexPath) {
+  const size_t n = indexPath.size();
+  if (n >= 4 && indexPath[n - 4] == '.' && (indexPath[n - 3] == 'N' || indexPath[n - 3] == 'n') &&
+      (indexPath[n - 2] == 'S' || indexPath[n - 2] == 's') && (indexPath[n - 1] == 'X' || indexPath[n - 1] == 'x'))
+    return indexPath.substr(0, n - 1) + (indexPath[n - 1] == 'x' ? "j" : "J");
+  return indexPath + ".NSJ";
+}
+
 NsxFile::~NsxFile() {
+  // An empty journal goes with the last user: folders hold it only while
+  // the index is in use. Under the update lock, so that no writer is
+  // writing into it meanwhile (writers find it gone and make it again).
+  if (journalFd_ >= 0 && !options_.readOnly && fd_ >= 0) {
+    const bool locked = options_.exclusive || LockByte(F_WRLCK).ok();
+    struct stat sb;
+    if (locked && ::fstat(journalFd_, &sb) == 0 && sb.st_size == 0 && sb.st_nlink > 0)
+      ::unlink(journalPath_.c_str());
+    if (locked && !options_.exclusive) UnlockByte();
+  }
   if (fd_ >= 0) ::close(fd_);
+  if (journalFd_ >= 0) ::close(journalFd_);
+}
+
+bool NsxFile::JournalGone() {
+  struct stat sb;
+  if (journalFd_ < 0 || (::fstat(journalFd_, &sb) == 0 && sb.st_nlink > 0)) return false;
+  ::close(journalFd_);
+  journalFd_ = -1;
+  return true;
 }
 
 Status NsxFile::Open(const std::string& path, const FileOptions& options, std::unique_ptr<NsxFile>* out) {
@@ -80,6 +137,17 @@ Status NsxFile::Open(const std::string& path, const FileOptions& options, std::u
   if (!st.ok()) return st;
   st = TakeFlock(f->fd_, options.exclusive, path);
   if (!st.ok()) return st;
+  f->journalPath_ = JournalPathFor(path);
+  if (!options.readOnly) {
+    // An update its writer left pending is rolled back first.
+    if (!options.exclusive) {
+      st = f->LockByte(F_WRLCK);
+      if (!st.ok()) return st;
+    }
+    st = f->RecoverJournal();
+    if (!options.exclusive) f->UnlockByte();
+    if (!st.ok()) return st;
+  }
   // The first read loads and checks the headers.
   st = f->BeginRead();
   if (!st.ok()) return st;
@@ -208,6 +276,23 @@ Status NsxFile::BeginRead() {
   }
   if (first || !options_.exclusive) {
     Status st = Refresh(first);
+    if (!st.ok() && st.code() == Status::Code::kCorruption && !options_.readOnly && !journalPath_.empty()) {
+      // Perhaps a writer stopped inside an update: with the update lock
+      // (which a live writer would hold) its journal is rolled back.
+      if (!options_.exclusive) {
+        UnlockByte();
+        st = LockByte(F_WRLCK);
+        if (st.ok()) {
+          st = RecoverJournal();
+          UnlockByte();
+        }
+        Status relock = LockByte(F_RDLCK);
+        if (!relock.ok()) return relock;
+      } else {
+        st = RecoverJournal();
+      }
+      if (st.ok()) st = Refresh(true);
+    }
     if (!st.ok()) {
       if (!options_.exclusive) UnlockByte();
       if (first) root_.fileSize = 0;
@@ -238,19 +323,24 @@ Status NsxFile::BeginWrite() {
   if (!options_.exclusive) {
     Status st = LockByte(F_WRLCK);
     if (!st.ok()) return st;
-    st = Refresh(false);
+    st = RecoverJournal();
+    if (st.ok()) st = Refresh(false);
     if (!st.ok()) {
       UnlockByte();
       return st;
     }
   }
   writeDepth_ = 1;
+  before_.clear();
+  companion_.clear();
+  journaled_ = false;
   committedSize_ = root_.fileSize;
   behind_.clear();
   wroteBehind_ = false;
   allocatedOrFreed_ = false;
   tagTableChanged_ = false;
   aborted_ = false;
+  reservedSize_ = committedSize_;
   return Status::Ok();
 }
 
@@ -264,8 +354,12 @@ Status NsxFile::EndWrite(bool commit) {
   } else {
     DropCache();
     behind_.clear();
+    // Nothing of a dropped update reached the file but its growth.
+    ClearJournal();
+    before_.clear();
+    companion_.clear();
     // Pages written ahead of a dropped update lie past the committed end.
-    if (wroteBehind_ && ::ftruncate(fd_, static_cast<off_t>(committedSize_)) != 0) failed_ = true;
+    if ((wroteBehind_ || reservedSize_ > committedSize_) && ::ftruncate(fd_, static_cast<off_t>(committedSize_)) != 0) failed_ = true;
     Status rs = Refresh(true);
     if (!rs.ok()) failed_ = true;
   }
@@ -274,7 +368,146 @@ Status NsxFile::EndWrite(bool commit) {
   return st;
 }
 
+Status NsxFile::Reserve() {
+  if (writeDepth_ == 0) return Status::InvalidArgument(path_ + ": change outside an update");
+  return ReserveNow();
+}
+
+Status NsxFile::ReserveNow() {
+  // The journal comes before any byte of the update: a writer stopped
+  // after the file grew leaves a length its journal explains.
+  Status st = WriteJournal();
+  if (!st.ok()) return st;
+  if (root_.fileSize <= reservedSize_) return Status::Ok();
+  const int err = ::posix_fallocate(fd_, static_cast<off_t>(reservedSize_),
+                                    static_cast<off_t>(root_.fileSize - reservedSize_));
+  if (err == 0) {
+    reservedSize_ = root_.fileSize;
+    return Status::Ok();
+  }
+  // Cut back to where the update began: the file is as it was.
+  if (::ftruncate(fd_, static_cast<off_t>(committedSize_)) != 0) failed_ = true;
+  reservedSize_ = committedSize_;
+  ClearJournal();
+  errno = err;
+  return Status::IOError(Errno(path_, "growing the index file"));
+}
+
+Status NsxFile::WriteJournal() {
+  if (journalPath_.empty()) return Status::Ok();
+  if (journaled_) return Status::Ok();
+  if (dirty_.empty() && !allocatedOrFreed_ && !tagTableChanged_ && behind_.empty() && !wroteBehind_ &&
+      companion_.empty())
+    return Status::Ok();  // nothing to write
+  std::vector<uint8_t> j;
+  j.reserve(8 + 16 + kPageSize + before_.size() * (8 + kPageSize) + companion_.size() + 8);
+  j.insert(j.end(), kJournalMagic, kJournalMagic + 8);
+  PutLe(j, committedSize_, 8);
+  PutLe(j, before_.size(), 4);
+  PutLe(j, companion_.size(), 4);
+  j.insert(j.end(), rootImage_, rootImage_ + kPageSize);
+  for (const auto& [offset, bytes] : before_) {
+    PutLe(j, offset, 8);
+    j.insert(j.end(), bytes.begin(), bytes.end());
+  }
+  j.insert(j.end(), companion_.begin(), companion_.end());
+  PutLe(j, Fnv1a(j.data(), j.size()), 8);
+  bool created = false;
+  JournalGone();
+  if (journalFd_ < 0) {
+    journalFd_ = ::open(journalPath_.c_str(), O_RDWR | O_CLOEXEC);
+    if (journalFd_ < 0 && errno == ENOENT) {
+      journalFd_ = ::open(journalPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      created = journalFd_ >= 0;
+    }
+    if (journalFd_ < 0) return Status::IOError(Errno(journalPath_, "open"));
+  }
+  journalHolds_ = true;
+  if (!PwriteAll(journalFd_, j.data(), j.size(), 0)) {
+    const Status st = Status::IOError(Errno(journalPath_, "write"));
+    ClearJournal();
+    return st;
+  }
+  if (options_.syncWrites) {
+    if (::fdatasync(journalFd_) != 0) {
+      const Status st = Status::IOError(Errno(journalPath_, "sync"));
+      ClearJournal();
+      return st;
+    }
+    if (created) SyncFolderOf(journalPath_);
+  }
+  journaled_ = true;
+  return Status::Ok();
+}
+
+void NsxFile::ClearJournal() {
+  journaled_ = false;
+  if (!journalHolds_) return;
+  journalHolds_ = false;
+  if (journalFd_ >= 0) (void)::ftruncate(journalFd_, 0);
+}
+
+Status NsxFile::RecoverJournal() {
+  if (journalPath_.empty() || options_.readOnly) return Status::Ok();
+  JournalGone();
+  if (journalFd_ < 0) {
+    journalFd_ = ::open(journalPath_.c_str(), O_RDWR | O_CLOEXEC);
+    if (journalFd_ < 0) return errno == ENOENT ? Status::Ok() : Status::IOError(Errno(journalPath_, "open"));
+  }
+  struct stat sb;
+  if (::fstat(journalFd_, &sb) != 0) return Status::IOError(Errno(journalPath_, "stat"));
+  if (sb.st_size == 0) return Status::Ok();
+  journalHolds_ = true;
+  std::vector<uint8_t> j(static_cast<size_t>(sb.st_size));
+  size_t got = 0;
+  if (!PreadAll(journalFd_, j.data(), j.size(), 0, &got)) return Status::IOError(Errno(journalPath_, "read"));
+  j.resize(got);
+  // An entry cut short or garbled was being written when its writer
+  // stopped: the index file was not touched yet.
+  const size_t head = 8 + 16 + kPageSize;
+  if (j.size() < head + 8 || std::memcmp(j.data(), kJournalMagic, 8) != 0) {
+    ClearJournal();
+    return Status::Ok();
+  }
+  const uint64_t oldSize = GetLe(j.data() + 8, 8);
+  const uint64_t pages = GetLe(j.data() + 16, 4);
+  const uint64_t companion = GetLe(j.data() + 20, 4);
+  const uint64_t length = head + pages * (8 + kPageSize) + companion + 8;
+  if (pages > (1u << 22) || companion > (1u << 24) || length > j.size() ||
+      GetLe(j.data() + length - 8, 8) != Fnv1a(j.data(), length - 8)) {
+    ClearJournal();
+    return Status::Ok();
+  }
+  if (companion > 0 && !options_.restoreCompanion)
+    return Status::Ok();  // left for an open that can put the record back
+  const uint8_t* p = j.data() + head;
+  for (uint64_t i = 0; i < pages; ++i, p += 8 + kPageSize) {
+    const uint64_t offset = GetLe(p, 8);
+    if (offset % kPageSize != 0 || offset + kPageSize > oldSize) continue;
+    if (!PwriteAll(fd_, p + 8, kPageSize, offset)) return Status::IOError(Errno(path_, "write"));
+  }
+  if (!PwriteAll(fd_, j.data() + 24, kPageSize, 0)) return Status::IOError(Errno(path_, "write"));
+  if (::ftruncate(fd_, static_cast<off_t>(oldSize)) != 0) return Status::IOError(Errno(path_, "truncate"));
+  if (::fdatasync(fd_) != 0) return Status::IOError(Errno(path_, "sync"));
+  if (companion > 0) {
+    Status st = options_.restoreCompanion(p, companion);
+    if (!st.ok()) return st;
+  }
+  ClearJournal();
+  DropCache();
+  std::memset(rootImage_, 0, kPageSize);
+  return Status::Ok();
+}
+
 Status NsxFile::WriteOut() {
+  Status reserved = ReserveNow();
+  if (!reserved.ok()) {
+    aborted_ = true;
+    DropCache();
+    behind_.clear();
+    if (!Refresh(true).ok()) failed_ = true;
+    return reserved;
+  }
   if (!FlushBehind().ok()) {
     failed_ = true;
     DropCache();
@@ -325,10 +558,17 @@ Status NsxFile::WriteOut() {
   allocatedOrFreed_ = tagTableChanged_ = false;
   if (!ok) {
     Status st = Status::IOError(Errno(path_, "write"));
-    failed_ = true;
+    // The journal puts back what was written of the update.
+    const bool rolledBack = journalHolds_ && RecoverJournal().ok();
     DropCache();
+    if (!rolledBack || !Refresh(true).ok()) failed_ = true;
+    before_.clear();
+    companion_.clear();
     return st;
   }
+  ClearJournal();
+  before_.clear();
+  companion_.clear();
   return Status::Ok();
 }
 
@@ -356,6 +596,11 @@ void NsxFile::MarkDirty(CachedPage* p) {
   if (!p->dirty) {
     p->dirty = true;
     dirty_.push_back(p->offset);
+    // The page as the file holds it, for the journal.
+    if (!journalPath_.empty() && p->offset < committedSize_) {
+      before_.emplace_back(p->offset, std::vector<uint8_t>(p->bytes, p->bytes + kPageSize));
+      journaled_ = false;
+    }
   }
   p->Touched();
   ++generation_;
@@ -392,8 +637,8 @@ Status NsxFile::Allocate(bool reuse, CachedPage** out) {
     cache_.put(offset, std::move(p));
   }
   CachedPage* p = cache_.find(offset);
+  MarkDirty(p);  // first: a reused page's old bytes go to the journal
   std::memset(p->bytes, 0, kPageSize);
-  MarkDirty(p);
   allocatedOrFreed_ = true;
   *out = p;
   return Status::Ok();
@@ -431,6 +676,12 @@ Status NsxFile::WriteBehind(uint64_t offset) {
 
 Status NsxFile::FlushBehind() {
   if (behind_.empty()) return Status::Ok();
+  // Pages past the end go out before the update ends: the journal (with
+  // the length to cut back to) goes first.
+  if (!journaled_) {
+    Status st = WriteJournal();
+    if (!st.ok()) return st;
+  }
   wroteBehind_ = true;
   const bool ok = PwriteAll(fd_, behind_.data(), behind_.size(), behindStart_);
   behind_.clear();

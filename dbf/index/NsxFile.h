@@ -13,9 +13,26 @@
 //
 // In exclusive use no byte locks are taken and the cache is never dropped.
 // An NsxFile is used by one thread at a time.
+//
+// Journal. A writer stopped inside an update (killed, power lost) must not
+// leave the file half written. Before the first byte of an update reaches
+// the file, the pages it will overwrite, the root page and the file's
+// length are written (and, with syncWrites, synced) to the rollback journal
+// "<base>.NSJ" beside the file, together with the companion bytes of the
+// update (the table record as it was before the write the update belongs
+// to). When the update is whole on the file, the journal is emptied (and
+// removed when a user closes the index with it empty). A
+// journal found holding an entry by the next open of the file, or by the
+// next update of any process (both under the update lock, so its writer is
+// gone), is rolled back: pages, root page and length as they were, the
+// companion written back through FileOptions::restoreCompanion. The file
+// itself keeps the standard layout; while no update is pending the journal
+// is empty, and absent once the index is closed. Files made by Create (builds under a temporary name)
+// have no journal: they are renamed into place only when whole.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -27,10 +44,18 @@
 
 namespace dbf::nsx {
 
+// Puts back what an update had written outside the index file (the table
+// record it was made for), from the bytes the update gave SetCompanion.
+using CompanionRestore = std::function<Status(const uint8_t* bytes, size_t n)>;
+
 struct FileOptions {
   bool exclusive = false;   // flock LOCK_EX: nobody else may have the file open
   bool readOnly = false;    // no update is allowed
   bool syncWrites = false;  // fdatasync at the end of every update
+  // Rolls back the companion write of an interrupted update (see the
+  // journal below). Without it an interrupted update is rolled back only
+  // when it had no companion.
+  CompanionRestore restoreCompanion;
 };
 
 struct CachedPage {
@@ -106,6 +131,19 @@ class NsxFile {
   // dropped update must leave them as they were. The page must not be read
   // or changed again in this update.
   Status WriteBehind(uint64_t offset);
+  // Gives the file the length this update needs now, before anything of
+  // the update is written, so that a full disk (or a file size limit)
+  // refuses the update while the file is still as it was: on failure the
+  // file is cut back and left unchanged, and the update must be dropped.
+  // Called by the end of every update that grows the file; callers that
+  // must know before writing elsewhere call it first. REQUIRES: writing().
+  Status Reserve();
+  // Bytes the journal keeps with this update, handed back to
+  // FileOptions::restoreCompanion when the update is rolled back.
+  // REQUIRES: writing(), before Reserve.
+  void SetCompanion(std::vector<uint8_t> bytes) { companion_ = std::move(bytes); }
+  // The journal of an index file.
+  static std::string JournalPathFor(const std::string& indexPath);
 
   // Changes whenever cached contents may have changed (own updates, or
   // another process's seen at a lock). Cursors re-find their place then.
@@ -123,6 +161,16 @@ class NsxFile {
   void MarkDirty(CachedPage* p);
   Status WriteOut();
   Status FlushBehind();
+  Status ReserveNow();
+  // Writes the journal entry of the update under way (once per update).
+  Status WriteJournal();
+  // Rolls back an update its writer left pending. REQUIRES: the update
+  // lock (or exclusive use).
+  Status RecoverJournal();
+  void ClearJournal();
+  // Closes the journal's descriptor when its file was removed by another
+  // user; true then.
+  bool JournalGone();
 
   std::string path_;
   FileOptions options_;
@@ -147,6 +195,14 @@ class NsxFile {
   bool allocatedOrFreed_ = false;
   bool tagTableChanged_ = false;
   bool aborted_ = false;
+  uint64_t reservedSize_ = 0;         // length given to the file by Reserve
+  // Journal (see above); empty path: none.
+  std::string journalPath_;
+  int journalFd_ = -1;
+  bool journaled_ = false;            // this update's entry is written and current
+  bool journalHolds_ = false;         // the journal file holds an entry
+  std::vector<std::pair<uint64_t, std::vector<uint8_t>>> before_;  // pages as they were
+  std::vector<uint8_t> companion_;
 };
 
 // RAII bracket for reading operations.

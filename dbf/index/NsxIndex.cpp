@@ -15,6 +15,7 @@ nsx::FileOptions ToFileOptions(const IndexOptions& o) {
   f.exclusive = o.exclusive;
   f.readOnly = o.readOnly;
   f.syncWrites = o.syncWrites;
+  f.restoreCompanion = o.restoreCompanion;
   return f;
 }
 

@@ -45,6 +45,9 @@ struct IndexOptions {
   bool exclusive = false;   // the table is open exclusively: no locks, no re-reads
   bool readOnly = false;
   bool syncWrites = false;  // sync the file at the end of every update
+  // Puts back the table record of an update rolled back from the journal
+  // (see NsxFile.h).
+  nsx::CompanionRestore restoreCompanion;
 };
 
 // What a tag is.

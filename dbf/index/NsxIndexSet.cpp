@@ -3,7 +3,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <map>
+#include <mutex>
 
 #include <cstring>
 
@@ -15,6 +19,7 @@
 #include "dbf/Table.h"
 #include "dbf/index/KeyRuns.h"
 #include "dbf/index/NsxCursor.h"
+#include "dbf/io/PosixFile.h"
 
 namespace dbf {
 
@@ -38,10 +43,27 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash == 0 ? 1 : slash);
 }
 
+Status SyncFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Status::IOError(BaseName(path) + ": open failed: " + std::strerror(errno));
+  const int rc = ::fdatasync(fd);
+  const int err = errno;
+  ::close(fd);
+  if (rc != 0) return Status::IOError(BaseName(path) + ": sync failed: " + std::strerror(err));
+  return Status::Ok();
+}
+
 std::optional<std::string> Bound(std::string_view v) {
   if (v.empty()) return std::nullopt;
   return std::string(v);
 }
+
+}  // namespace
+
+namespace {
+
+std::mutex g_openMutex;
+std::map<std::pair<uint64_t, uint64_t>, int> g_openTables;  // tables with an index attached here
 
 }  // namespace
 
@@ -137,7 +159,12 @@ class NsxIndexSet::Cursor final : public OrderCursor {
 NsxIndexSet::NsxIndexSet(Table* table, std::unique_ptr<NsxIndex> index)
     : table_(table), index_(std::move(index)) {}
 
-NsxIndexSet::~NsxIndexSet() = default;
+NsxIndexSet::~NsxIndexSet() {
+  if (!isRegistered_) return;
+  std::lock_guard<std::mutex> lock(g_openMutex);
+  auto it = g_openTables.find(registered_);
+  if (it != g_openTables.end() && --it->second <= 0) g_openTables.erase(it);
+}
 
 std::string NsxIndexSet::PathFor(const std::string& tablePath, bool* exists) {
   const std::string wanted = SiblingPath(tablePath, ".NSX");
@@ -165,6 +192,39 @@ Status NsxIndexSet::Remove(const std::string& tablePath) {
   return s;
 }
 
+Status NsxIndexSet::ReadTagDefs(const std::string& tablePath, std::vector<TagDef>* out) {
+  out->clear();
+  bool exists = false;
+  const std::string path = PathFor(tablePath, &exists);
+  if (!exists) return Status::NotFound(BaseName(path) + ": index file does not exist");
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Status::IOError(BaseName(path) + ": open failed: " + std::strerror(errno));
+  auto readPage = [fd](uint64_t at, uint8_t* page) {
+    return ::pread(fd, page, nsx::kPageSize, static_cast<off_t>(at)) == static_cast<ssize_t>(nsx::kPageSize);
+  };
+  uint8_t page[nsx::kPageSize];
+  Status s;
+  nsx::RootHeader root;
+  if (!readPage(0, page)) {
+    s = Status::Corruption(BaseName(path) + ": file is shorter than one index page");
+  } else {
+    page[1] = 0;  // a half-written update does not hide the tag table
+    s = nsx::DecodeRootHeader(page, BaseName(path), &root);
+  }
+  for (size_t t = 0; s.ok() && t < root.tags.size(); ++t) {
+    const nsx::TagEntry& e = root.tags[t];
+    nsx::TagHeader th;
+    if (!readPage(e.header, page))
+      s = Status::Corruption(BaseName(path) + ": header page of tag " + e.name + " cannot be read");
+    else
+      s = nsx::DecodeTagHeader(page, root.mode(), BaseName(path) + " (tag " + e.name + ")", &th);
+    if (s.ok()) out->push_back(TagDef{e.name, th.keyExpr, th.forExpr, th.descending, th.unique});
+  }
+  ::close(fd);
+  if (!s.ok()) out->clear();
+  return s;
+}
+
 NsxIndexSet* NsxIndexSet::Of(const Table& table) { return dynamic_cast<NsxIndexSet*>(table.index()); }
 
 Status NsxIndexSet::Bind() { return index_->BindRecords(table_->layout(), CompileCondition); }
@@ -178,10 +238,19 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
   o.exclusive = table->exclusive();
   o.readOnly = table->readOnly();
   o.syncWrites = options.syncWrites;
+  // An update rolled back from the journal takes its record back with it.
+  o.restoreCompanion = [table](const uint8_t* bytes, size_t n) {
+    const uint32_t len = table->layout().recordLength;
+    if (n != 4 + static_cast<size_t>(len)) return Status::Corruption(table->path() + ": journal entry of another table");
+    const uint32_t recno = static_cast<uint32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16)) |
+                           (static_cast<uint32_t>(bytes[3]) << 24);
+    return table->RestoreRecord(recno, bytes + 4);
+  };
   std::unique_ptr<NsxIndex> ix;
   Status s = NsxIndex::Open(path, o, &ix);
   if (!s.ok()) return s;
   std::unique_ptr<NsxIndexSet> set(new NsxIndexSet(table, std::move(ix)));
+  set->syncWrites_ = options.syncWrites;
   s = set->Bind();
   if (!s.ok()) {
     // An index whose keys this table cannot give belongs to another table
@@ -190,14 +259,27 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
     return Status::Corruption(BaseName(path) + ": does not fit table " + BaseName(table->path()) + ": " +
                               s.detail());
   }
+  NsxIndexSet* attached = set.get();
   table->AttachIndex(std::move(set));
-  // Records a stopped writer left without their keys get them now.
+  // Records a stopped writer left without their keys get them now: once
+  // while this process has the table open with its index (a second handle
+  // finds them mended by the first).
+  if (!attached->Register()) return Status::Ok();
   s = table->CompleteInterruptedAppends();
   if (!s.ok()) {
     table->AttachIndex(nullptr);
     return s;
   }
   return Status::Ok();
+}
+
+bool NsxIndexSet::Register() {
+  struct stat sb;
+  if (::stat(table_->path().c_str(), &sb) != 0) return true;
+  std::lock_guard<std::mutex> lock(g_openMutex);
+  registered_ = {sb.st_dev, sb.st_ino};
+  isRegistered_ = true;
+  return g_openTables[registered_]++ == 0;
 }
 
 Status NsxIndexSet::Create(Table* table, const std::vector<TagDef>& tags, const IndexAttachOptions& options) {
@@ -226,6 +308,8 @@ Status NsxIndexSet::Create(Table* table, const std::vector<TagDef>& tags, const 
                                 [table](const RecordVisitor& v) { return table->ScanRecords(v); }, b);
   }
   set.reset();
+  // Whole on the disk before it takes the old one's place.
+  if (s.ok()) s = SyncFile(building);
   // The old file goes only while nobody has it open.
   int old = -1;
   if (s.ok()) {
@@ -268,7 +352,17 @@ Status NsxIndexSet::RecordAppended(uint32_t recno, const uint8_t* record) {
 Status NsxIndexSet::PrepareChange(uint32_t recno, const uint8_t* before, const uint8_t* after) {
   Status s = index_->BeginUpdate();
   if (!s.ok()) return s;
+  // The journal keeps the record as the table holds it now (a new record:
+  // blank), so that a rollback of the keys takes the record back too.
+  const uint32_t len = table_->layout().recordLength;
+  std::vector<uint8_t> companion(4 + static_cast<size_t>(len), ' ');
+  for (int i = 0; i < 4; ++i) companion[i] = static_cast<uint8_t>(recno >> (8 * i));
+  if (before) std::memcpy(companion.data() + 4, before, len);
+  index_->file().SetCompanion(std::move(companion));
   s = before ? index_->UpdateRecord(recno, before, after) : index_->AppendRecord(recno, after);
+  // The room the new keys need is taken now, while nothing of the change
+  // is written anywhere: a full disk refuses the change here.
+  if (s.ok()) s = index_->file().Reserve();
   if (!s.ok()) index_->EndUpdate(false);
   return s;
 }
@@ -344,6 +438,27 @@ Status NsxIndexSet::HasAllKeys(uint32_t recno, const uint8_t* record, bool* all)
   return s;
 }
 
+Status NsxIndexSet::RecordsLackingKeys(uint32_t count, uint32_t window, std::vector<uint32_t>* out) {
+  out->clear();
+  int full = -1;
+  for (int t = 0; t < TagCount() && full < 0; ++t) {
+    const TagInfo info = index_->Tag(t);
+    if ((info.updateFlags & 0x08) == 0 && !info.unique && info.forExpr.empty()) full = t;
+  }
+  if (full < 0) return IndexSet::RecordsLackingKeys(count, window, out);
+  uint64_t keys = 0;
+  Status s = index_->KeyCount(full, &keys);
+  if (!s.ok() || keys >= count) return s;
+  std::vector<bool> held(static_cast<size_t>(count) + 1, false);
+  std::unique_ptr<NsxCursor> c = index_->NewCursor(full);
+  for (s = c->First(); s.ok() && c->Valid(); s = c->Next())
+    if (c->recno() <= count) held[c->recno()] = true;
+  if (!s.ok()) return s;
+  for (uint32_t r = count; r > 0; --r)
+    if (!held[r]) out->push_back(r);
+  return Status::Ok();
+}
+
 Status NsxIndexSet::AddMissingKeys(uint32_t recno, const uint8_t* record) {
   Status s = index_->BeginUpdate();
   if (!s.ok()) return s;
@@ -357,8 +472,7 @@ Status NsxIndexSet::AddMissingKeys(uint32_t recno, const uint8_t* record) {
   return s.ok() ? end : s;
 }
 
-Status NsxIndexSet::TableRewritten(const RecordWalk& walk) {
-  probes_.clear();
+std::vector<TagDef> NsxIndexSet::Defs() const {
   std::vector<TagDef> defs;
   for (int t = 0; t < index_->TagCount(); ++t) {
     TagInfo info = index_->Tag(t);
@@ -370,10 +484,59 @@ Status NsxIndexSet::TableRewritten(const RecordWalk& walk) {
     d.unique = info.unique;
     defs.push_back(std::move(d));
   }
-  if (defs.empty()) return Status::Ok();
-  TagBuildOptions b;
-  b.memory = table_->engine().indexBuildMemory;
-  return index_->CreateTags(defs, table_->RecCount(), walk, b);
+  return defs;
+}
+
+Status NsxIndexSet::DiscardFiles() {
+  if (!index_) return Status::Ok();
+  probes_.clear();
+  discardedDefs_ = Defs();
+  discardedPath_ = index_->path();
+  index_.reset();
+  if (::unlink(discardedPath_.c_str()) != 0 && errno != ENOENT)
+    return Status::IOError(BaseName(discardedPath_) + ": cannot delete: " + std::strerror(errno));
+  return io::SyncDirectoryOf(discardedPath_);
+}
+
+Status NsxIndexSet::TableRewritten(const RecordWalk& walk) {
+  probes_.clear();
+  if (discardedPath_.empty()) {
+    std::vector<TagDef> defs = Defs();
+    if (defs.empty()) return Status::Ok();
+    TagBuildOptions b;
+    b.memory = table_->engine().indexBuildMemory;
+    return index_->CreateTags(defs, table_->RecCount(), walk, b);
+  }
+  // Built under a temporary name and put in place when whole: a crash
+  // leaves no index (built again by the next open), never a wrong one.
+  const std::string path = discardedPath_;
+  const std::string folder = FolderOf(path);
+  const std::string building = nsx::NewBuildFileName(folder);
+  IndexOptions o;
+  o.exclusive = true;
+  o.syncWrites = syncWrites_;
+  Status s = NsxIndex::Create(building, o, &index_);
+  if (s.ok()) s = Bind();
+  if (s.ok() && !discardedDefs_.empty()) {
+    TagBuildOptions b;
+    b.memory = table_->engine().indexBuildMemory;
+    b.tempFolder = folder;
+    s = index_->CreateTags(discardedDefs_, table_->RecCount(), walk, b);
+  }
+  index_.reset();
+  if (s.ok()) s = SyncFile(building);
+  if (s.ok() && ::rename(building.c_str(), path.c_str()) != 0)
+    s = Status::IOError(BaseName(path) + ": cannot put the new index in place: " + std::strerror(errno));
+  if (!s.ok()) {
+    ::unlink(building.c_str());
+    return s;
+  }
+  (void)io::SyncDirectoryOf(path);
+  discardedPath_.clear();
+  discardedDefs_.clear();
+  s = NsxIndex::Open(path, o, &index_);
+  if (s.ok()) s = Bind();
+  return s;
 }
 
 // ---- Tags -----------------------------------------------------------------------------

@@ -79,6 +79,13 @@ class NsxIndexSet final : public IndexSet {
   // open elsewhere (also in this process).
   static Status Remove(const std::string& tablePath);
 
+  // The tag definitions of the structural index of a table file, read from
+  // its root page and tag header pages only: enough to build the tags again
+  // when the file cannot be used (an update left half written, a length
+  // the header does not give, damaged key pages). kNotFound when there is
+  // no index file; kCorruption when even the tag table is unreadable.
+  static Status ReadTagDefs(const std::string& tablePath, std::vector<TagDef>* out);
+
   // The set attached to a table, or null.
   static NsxIndexSet* Of(const Table& table);
 
@@ -92,6 +99,11 @@ class NsxIndexSet final : public IndexSet {
   Status FinishChange(bool commit, uint32_t recno, const uint8_t* before, const uint8_t* after) override;
   Status HasAllKeys(uint32_t recno, const uint8_t* record, bool* all) override;
   Status AddMissingKeys(uint32_t recno, const uint8_t* record) override;
+  // A tag that holds a key of every record (kept up to date, no FOR
+  // condition, not unique) tells them: when it holds fewer keys than the
+  // table has records, its walk names the records without one.
+  Status RecordsLackingKeys(uint32_t count, uint32_t window, std::vector<uint32_t>* out) override;
+  Status DiscardFiles() override;
   Status TableRewritten(const RecordWalk& walk) override;
 
   // ---- Tags (numbers start at 1, as orders) ------------------------------
@@ -120,9 +132,20 @@ class NsxIndexSet final : public IndexSet {
   Status KeysToHold(uint32_t recno, const uint8_t* record, bool firstOnly,
                     std::vector<std::pair<int, std::string>>* out);
   Status Bind();
+  std::vector<TagDef> Defs() const;
+  // Counts this set among the process's open sets of its table; true for
+  // the first (which mends what crashed writers left).
+  bool Register();
 
   Table* table_;
   std::unique_ptr<NsxIndex> index_;
+  bool syncWrites_ = false;
+  bool isRegistered_ = false;
+  std::pair<uint64_t, uint64_t> registered_;
+  // Set by DiscardFiles: the file is gone and TableRewritten builds it anew
+  // with these tags.
+  std::string discardedPath_;
+  std::vector<TagDef> discardedDefs_;
   // Cursors of the recovery's look-ups, by tag (made when first needed).
   std::vector<std::unique_ptr<NsxCursor>> probes_;
   std::vector<Cursor*> cursors_;  // open cursors, oldest first

@@ -74,6 +74,18 @@ Status MemoFile::Open(const std::string& path, bool writable, bool exclusive,
     MemoLock lock(&file_, false, lockTimeout_);
     s = lock.status();
     if (s.ok()) s = ReadHeaderLocked(&header_);
+    if (!s.ok() && !writable && s.cause() == Status::Cause::kMemoHeader) {
+      headerProblem_ = s;
+      // Reading needs only the block size: a read-only open takes the header
+      // as a repair would set it, without writing it. Writes stay refused.
+      uint8_t buf[kSmtHeaderSize];
+      size_t got = 0;
+      uint64_t size = 0;
+      bool changed = false;
+      s = file_.ReadSomeAt(0, buf, sizeof buf, &got);
+      if (s.ok()) s = file_.Size(&size);
+      if (s.ok()) s = SmtHeader::Repaired(buf, got, size, file_.name(), &header_, &changed);
+    }
   }
   if (!s.ok()) file_.Close();
   return s;

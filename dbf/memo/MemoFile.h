@@ -47,6 +47,9 @@ class MemoFile {
   bool is_open() const { return file_.is_open(); }
   const std::string& path() const { return file_.path(); }
   uint32_t blockSize() const { return header_.blockSize; }
+  // A read-only open takes a damaged header (next free block or free list
+  // out of range) as a repair would set it; this tells what was wrong.
+  const Status& headerProblem() const { return headerProblem_; }
 
   // Reads the text a field points to. Both empty forms give "". A pointer
   // outside the file gives Corruption; a non-text item NotSupported.
@@ -76,6 +79,7 @@ class MemoFile {
 
   io::PosixFile file_;
   SmtHeader header_;
+  Status headerProblem_;
   std::chrono::milliseconds lockTimeout_{60000};
 };
 

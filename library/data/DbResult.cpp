@@ -38,6 +38,10 @@ DbResult xDbResult(const dbf::Status& status, const QString& fileName) {
         m = QStringLiteral("%1 파일의 끝부분이 잘려 있어 파일 머리에 적힌 수만큼의 자료가 없습니다. "
                            "시스템점검으로는 고칠 수 없으니 백업한 자료로 복구하십시오.")
                 .arg(f);
+      } else if (status.cause() == dbf::Status::Cause::kForeignTail) {
+        m = QStringLiteral("%1 파일의 마지막 자료 뒤에 자료가 아닌 내용이 붙어 있어 고치기 전에는 쓸 수 없습니다. "
+                           "시스템점검을 실행하면 파일을 BackUp 폴더에 복사한 뒤 그 부분을 잘라 냅니다.")
+                .arg(f);
       } else if (status.cause() == dbf::Status::Cause::kMemoHeader) {
         m = QStringLiteral("%1 파일의 메모 파일(.SMT) 머리에 적힌 빈 자리 위치가 파일 밖을 가리킵니다. "
                            "시스템점검을 실행하면 메모 파일의 크기에 맞추어 고쳐집니다.")

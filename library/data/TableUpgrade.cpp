@@ -123,6 +123,10 @@ void RemoveTable(const std::string& path) {
 
 }  // namespace
 
+DbResult xBackUpTableFiles(const QString& tablePath, const QString& backupFolder) {
+  return BackUp(FilesOf(tablePath), backupFolder);
+}
+
 DbResult xUpgradeTable(const QString& tablePath, const TableLayout& layout, const QString& backupFolder,
                        bool* changed) {
   if (changed) *changed = false;

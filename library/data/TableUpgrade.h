@@ -27,3 +27,8 @@
 // fits already; *changed (optional) tells whether it was rewritten.
 DbResult xUpgradeTable(const QString& tablePath, const TableLayout& layout, const QString& backupFolder,
                        bool* changed = nullptr);
+
+// Copies the files of the table at `tablePath` (.DBF, .SMT, .NSX that exist)
+// into `backupFolder` (its own dated subfolder when copies of these names
+// are there already), before a repair changes them.
+DbResult xBackUpTableFiles(const QString& tablePath, const QString& backupFolder);

@@ -57,9 +57,25 @@ DbResult RemoveIndex(const QString& tablePath) {
   return xDbResult(s, xIndexFileName(tablePath));
 }
 
-// An exclusive hold on one table, without its index.
-DbResult OpenExclusive(Dataset& ds, const QString& tablePath, const QByteArray& password) {
+// An exclusive hold on one table, without its index. The open mends what
+// the files themselves tell how to mend; bytes after the last record that
+// are no records are cut off only after the table's files were copied to
+// `backupFolder`.
+DbResult OpenExclusive(Dataset& ds, const QString& tablePath, const QByteArray& password,
+                       const QString& backupFolder) {
   const QFileInfo info(tablePath);
+  {
+    dbf::OpenOptions probe;
+    probe.exclusive = true;
+    probe.password = password.toStdString();
+    std::unique_ptr<dbf::Table> t;
+    const dbf::Status s = dbf::Table::Open(LocalPath(tablePath), probe, &t);
+    t.reset();
+    if (s.cause() == dbf::Status::Cause::kForeignTail) {
+      const DbResult saved = xBackUpTableFiles(tablePath, backupFolder);
+      if (!saved) return saved;
+    }
+  }
   ds.setFolder(info.absolutePath());
   ds.setTableName(info.fileName());
   ds.setPassword(password);
@@ -131,6 +147,8 @@ bool SystemCheck::RegisterTable(const QString& name, TableOpener opener) {
   return true;
 }
 
+QString SystemCheck::BackUpFolder() const { return Paths::Join(dataFolder_, QStringLiteral("BackUp")); }
+
 void SystemCheck::Problem(const QString& prefix, const QString& file, const DbResult& r) {
   QString text = kCheckProblem + prefix + file;
   if (r.code == Code::kNotFound) text += QStringLiteral(" (not exists)");
@@ -145,17 +163,17 @@ DbResult SystemCheck::FitTable(const QString& path, const TableLayout& layout) {
   // range, records past the header's count) does not stop the fitting.
   {
     Dataset ds;
-    const DbResult r = OpenExclusive(ds, path, layout.password);
+    const DbResult r = OpenExclusive(ds, path, layout.password, BackUpFolder());
     if (!r) return r;
     ds.close();
   }
-  return xUpgradeTable(path, layout, Paths::Join(dataFolder_, QStringLiteral("BackUp")));
+  return xUpgradeTable(path, layout, BackUpFolder());
 }
 
 DbResult SystemCheck::RebuildTable(const QString& path, const QByteArray& password,
                                    const std::vector<TagLayout>* tags, bool pack, SystemCheckProgress* progress) {
   Dataset ds;
-  DbResult r = OpenExclusive(ds, path, password);
+  DbResult r = OpenExclusive(ds, path, password, BackUpFolder());
   if (!r) return r;
   const bool build = tags && !tags->empty();
   // A table that gets tags again keeps its old index file until the new one
@@ -188,7 +206,7 @@ DbResult SystemCheck::RebuildTable(const QString& path, const QByteArray& passwo
 DbResult SystemCheck::DropIndex(const QString& tablePath, const QByteArray& password) {
   if (!QFileInfo(tablePath).isFile()) return RemoveIndex(tablePath);
   Dataset ds;
-  DbResult r = OpenExclusive(ds, tablePath, password);
+  DbResult r = OpenExclusive(ds, tablePath, password, BackUpFolder());
   // A file that is no readable table has no user to protect: the index
   // file's own lock still keeps it while another program has it open.
   if (!r && r.code != Code::kInUse) return RemoveIndex(tablePath);
@@ -200,7 +218,7 @@ DbResult SystemCheck::DropIndex(const QString& tablePath, const QByteArray& pass
 
 bool SystemCheck::CheckTable(const QString& tablePath, bool pack) {
   Dataset ds;
-  DbResult r = OpenExclusive(ds, tablePath, PasswordOf(QFileInfo(tablePath).fileName()));
+  DbResult r = OpenExclusive(ds, tablePath, PasswordOf(QFileInfo(tablePath).fileName()), BackUpFolder());
   if (r && pack) r = ds.pack();
   ds.close();
   return r.ok;
@@ -320,7 +338,7 @@ bool SystemCheck::DeleteAllData(SystemCheckProgress* progress) {
   const auto removePeriodTable = [this](const QString& folder, const QString& name) {
     const QString path = Paths::Resolve(Paths::Join(folder, name));
     Dataset hold;
-    const DbResult r = OpenExclusive(hold, path, QByteArray());
+    const DbResult r = OpenExclusive(hold, path, QByteArray(), BackUpFolder());
     if (!r && r.code == Code::kInUse) {
       problems_ << name;
       return;

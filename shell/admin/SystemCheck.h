@@ -139,6 +139,8 @@ class SystemCheck {
   DbResult DropIndex(const QString& tablePath, const QByteArray& password);
   void RebuildPeriodFolder(const QString& folderName, SystemCheckProgress* progress);
   void Problem(const QString& prefix, const QString& file, const DbResult& r);
+  // The data folder's BackUp folder, where repairs copy files first.
+  QString BackUpFolder() const;
 
   QString dataFolder_;
   std::vector<SystemCheckTable> tables_;

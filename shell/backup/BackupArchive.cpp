@@ -12,6 +12,21 @@ namespace backup {
 
 namespace {
 
+// libzip builds an archive in "<archive>.XXXXXX" beside it and renames it
+// at the end; a backup killed part-way leaves that file. A live build
+// writes its file all the time, so one untouched for a minute is left over.
+void RemoveStaleTemporaryArchives(const QFileInfo& target) {
+  const QDir dir = target.absoluteDir();
+  const QString prefix = target.fileName() + QLatin1Char('.');
+  const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-60);
+  for (const QFileInfo& f : dir.entryInfoList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden)) {
+    const QString tail = f.fileName().mid(prefix.size());
+    bool random = tail.size() == 6;
+    for (QChar c : tail) random = random && c.isLetterOrNumber() && c.unicode() < 128;
+    if (random && f.lastModified().toUTC() < cutoff) QFile::remove(f.absoluteFilePath());
+  }
+}
+
 QString ZipErrorText(int code, int systemCode) {
   switch (code) {
     case ZIP_ER_NOENT:
@@ -100,6 +115,7 @@ ArchiveResult WriteArchive(const QString& archivePath, const QList<ArchiveSource
   if (!target.absoluteDir().exists())
     return ArchiveResult::Fail(QStringLiteral("저장할 폴더가 없습니다: ") + target.absolutePath());
   if (files.isEmpty()) return ArchiveResult::Fail(QStringLiteral("압축할 파일이 없습니다."));
+  RemoveStaleTemporaryArchives(target);
 
   int errorCode = 0;
   const QByteArray nativePath = QFile::encodeName(archivePath);

@@ -129,7 +129,7 @@ TEST(CrashMidAppend, EveryRecordIsInEveryTagAfterTheNextOpen) {
     }
   }
   EXPECT_GE(kills, 5);
-  EXPECT_LT(rebuilt, kills) << "most kills fall outside an index update";
+  EXPECT_EQ(rebuilt, 0) << "a crash never sends the table to the system check";
   const dbfutiltest::ToolRun r = dbfutiltest::Dbfutil({"check", path});
   EXPECT_EQ(r.code, 0) << r.out << r.err;
 }

@@ -204,3 +204,79 @@ TEST(MemoHeaderOutOfRange, IsRepairedFromTheFileSizeAndNeverShrinksTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes after the last record that are no records (a torn copy, another
+// program's bytes): never adopted. Writable opens refuse the table and say
+// why; read-only opens see the counted records; a repairing open cuts the
+// bytes off from the first record whose deleted flag is neither blank nor
+// '*', keeping the whole records before it.
+struct ForeignTailCase {
+  const char* name;
+  std::vector<uint8_t> tail;  // appended after the 300th record (the end mark dropped)
+  uint32_t kept;              // records a repair keeps
+};
+
+class ForeignTail : public ::testing::TestWithParam<ForeignTailCase> {};
+
+TEST_P(ForeignTail, IsRefusedForWritingReadAroundAndCutByARepair) {
+  const ForeignTailCase& c = GetParam();
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  Damage(path, [&](auto& b) {
+    b.resize(kHeader + kRecords * kRecord);
+    b.insert(b.end(), c.tail.begin(), c.tail.end());
+  });
+  const auto damaged = dbftest::ReadBytes(path);
+  for (bool exclusive : {false, true}) {
+    std::unique_ptr<Table> t;
+    const Status s = Table::Open(path, Options(exclusive, false), &t);
+    EXPECT_EQ(s.code(), Status::Code::kCorruption) << s.ToString();
+    EXPECT_EQ(s.cause(), Status::Cause::kForeignTail) << s.ToString();
+    auto ro = Open(path, Options(exclusive, true));
+    ASSERT_TRUE(ro);
+    EXPECT_EQ(ro->RecCount(), c.kept);
+  }
+  EXPECT_EQ(dbftest::ReadBytes(path), damaged);
+
+  dbf::OpenOptions o = Options(true, false);
+  o.repair = true;
+  {
+    auto t = Open(path, o);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->RecCount(), c.kept);
+    ASSERT_TRUE(t->Close().ok());
+  }
+  const auto repaired = dbftest::ReadBytes(path);
+  ASSERT_EQ(repaired.size(), kHeader + c.kept * kRecord + 1);
+  EXPECT_EQ(repaired.back(), 0x1A);
+  EXPECT_EQ(Get32(repaired, 4), c.kept);
+  EXPECT_TRUE(std::equal(repaired.begin() + 12, repaired.end() - 1, damaged.begin() + 12));
+  // Now a plain writable open takes it, with every tag whole.
+  auto t = Open(path, Options(false, false));
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(NsxIndexSet::Attach(t.get()).ok());
+  EXPECT_EQ(t->RecCount(), c.kept);
+}
+
+std::vector<uint8_t> Bytes(size_t n, uint8_t first, uint8_t rest) {
+  std::vector<uint8_t> b(n, rest);
+  if (n) b[0] = first;
+  return b;
+}
+
+std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cust, ForeignTail,
+    ::testing::Values(ForeignTailCase{"ThreeRecordsOfText", Bytes(3 * kRecord, 'G', 'g'), kRecords},
+                      ForeignTailCase{"ZerosAndAPartialRecord", Bytes(kRecord + 30, 0, 0), kRecords},
+                      ForeignTailCase{"ABlankRecordThenGarbage",
+                                      Concat(Bytes(kRecord, ' ', ' '), Bytes(2 * kRecord, 0xFF, 0x41)), kRecords + 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

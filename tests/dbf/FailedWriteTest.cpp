@@ -141,7 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
                    ASSERT_TRUE(NsxIndexSet::Attach(t.get()).ok());
                    ASSERT_TRUE(t->GoTo(11).ok());
                    NsxIndexSet* set = NsxIndexSet::Of(*t);
-                   const int tag = set->FindTag("NAME");
+                   // Not the first tag: an open mends a record missing from
+                   // the first tag that holds every record.
+                   const int tag = set->FindTag("NAMEDESC");
                    std::string key;
                    bool in = false;
                    ASSERT_TRUE(set->KeyOf(tag, reinterpret_cast<const uint8_t*>(t->RecordBytes().data()), &key, &in).ok());

@@ -143,6 +143,13 @@ QStringList SplitLine(const QString& line, int max) {
 }
 
 DbResult ImportPostOffice(const QString& folder, const Progress& progress) {
+  // Every source file is there before the table is emptied: a wrong folder
+  // leaves the road names as they were.
+  const QStringList files = PostOfficeFiles();
+  for (const QString& file : files) {
+    const QString path = Paths::Resolve(Paths::Join(folder, file));
+    if (!QFileInfo::exists(path)) return DbResult::Fail(QStringLiteral("파일누락 : ") + QDir::toNativeSeparators(path));
+  }
   Dataset table;
   DbResult r = OpenForImport(ZipFolderOf(Paths::ProgramFolder()), QStringLiteral("ZIPCODE.DBF"), table, "ZIPCODE");
   if (!r) return r;
@@ -154,7 +161,6 @@ DbResult ImportPostOffice(const QString& folder, const Progress& progress) {
   // The roads imported so far by their whole search text: a shorter road
   // text is never taken for a longer one that begins with it.
   QSet<QString> roads;
-  const QStringList files = PostOfficeFiles();
   for (int n = 0; r && n < files.size(); ++n) {
     if (progress.onFile) progress.onFile(n + 1, static_cast<int>(files.size()), files[n]);
     r = ReadLines(Paths::Resolve(Paths::Join(folder, files[n])), progress, [&](const QString& line) {

@@ -15,7 +15,9 @@
 //                      14 KNAME, 20 ZIPCODE; at most 23 fields; every line
 //                      is appended, ETC is the parcel key.
 //
-// Each import empties its tables in exclusive use first: when another
+// Each import first checks that every one of its source files is there
+// (a missing one is named, "파일누락 : <path>", and nothing is changed),
+// then empties its tables in exclusive use: when another
 // program has one open, the message names the database as in use and no
 // table is emptied (the matching import takes all sixteen before it
 // changes any). Records are appended without the index, whose tags are

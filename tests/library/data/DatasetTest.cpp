@@ -296,6 +296,7 @@ TEST(DbResultText, DamageIsNamedWithItsRemedy) {
   const Case cases[] = {
       {dbf::Status::Corruption("x").With(Cause::kTableCutShort), "ANM.DBF", "ANM.DBF 파일의 끝부분이 잘려", false},
       {dbf::Status::Corruption("x").With(Cause::kMemoHeader), "ANM.DBF", "메모 파일(.SMT)", true},
+      {dbf::Status::Corruption("x").With(Cause::kForeignTail), "ANM.DBF", "ANM.DBF 파일의 마지막 자료 뒤에", true},
       {dbf::Status::Corruption("x"), "ANM.DBF", "ANM.DBF 파일의 내용이 손상", false},
       {dbf::Status::Corruption("x"), "ANM.NSX", "ANM.NSX 색인 파일이 손상", true},
       {dbf::Status::IOError("x").With(Cause::kReadOnlyFile), "ANM.DBF", "읽기 전용", false},

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -223,4 +224,22 @@ TEST_F(BackupArchiveTest, ReadsUtf8NamesOfOtherTools) {
   ASSERT_EQ(reader.entries().size(), 2);
   EXPECT_EQ(reader.entries()[0].name, QStringLiteral("MEMO/메모.TXT"));
   EXPECT_EQ(reader.entries()[1].name, QStringLiteral("COIN/DB.DBF"));  // Windows separators read as folders
+}
+
+// A backup killed while libzip wrote its temporary archive left
+// "<archive>.XXXXXX" beside the target: the next backup to that target
+// removes it (other files, and a temporary file still being written, stay).
+TEST_F(BackupArchiveTest, TheNextBackupRemovesATemporaryArchiveOfAKilledOne) {
+  const QString stale = zip_ + QStringLiteral(".aB3xY9");
+  const QString fresh = zip_ + QStringLiteral(".Qw2Er7");
+  const QString other = zip_ + QStringLiteral(".notes");
+  for (const QString& f : {stale, fresh, other}) WriteFile(f, QByteArray(1000, 'z'));
+  QFile old(stale);
+  ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+  old.close();
+  ASSERT_TRUE(WriteArchive(zip_, files_, kArchivePassword).ok);
+  EXPECT_FALSE(QFileInfo::exists(stale));
+  EXPECT_TRUE(QFileInfo::exists(fresh));
+  EXPECT_TRUE(QFileInfo::exists(other));
 }

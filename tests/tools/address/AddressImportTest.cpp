@@ -121,15 +121,19 @@ TEST_F(ImportSource, PostOfficeLinesBecomeRoadRecordsWithoutRepeatingARoad) {
   EXPECT_TRUE(found);
 }
 
-TEST_F(ImportSource, AMissingPostOfficeFileIsNamedAndWhatCameBeforeStays) {
-  MakeAddressTable(home, "ZIPCODE.DBF", {});
+// A folder that lacks one of the 13 files (a wrong folder, a file not
+// downloaded): the file is named and the road names stay as they were.
+TEST_F(ImportSource, AMissingPostOfficeFileIsNamedBeforeAnythingChanges) {
+  MakeAddressTable(home, "ZIPCODE.DBF", {{{"ETC", "keep"}}});
   WritePostOffice({u("135080|1|서울특별시|강남구||111|테헤란로|||||||")});
   const QString missing = AddressImport::PostOfficeFolder(source.path()) + "/" + AddressImport::PostOfficeFiles()[5];
   QFile::remove(missing);
   const DbResult r = AddressImport::ImportPostOffice(AddressImport::PostOfficeFolder(source.path()), {});
   ASSERT_FALSE(r.ok);
-  EXPECT_TRUE(r.message.contains(u("20120119_제주특별자치도.txt"))) << r.message.toStdString();
-  EXPECT_EQ(Rows("ZIPCODE.DBF", {"ETC"}).size(), 1);
+  EXPECT_EQ(r.message, u("파일누락 : ") + QDir::toNativeSeparators(missing));
+  const auto rows = Rows("ZIPCODE.DBF", {"ETC"});
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0].value("ETC"), "keep");
 }
 
 TEST_F(ImportSource, MatchingLinesFillTheProvinceTablesThatTheLookUpReads) {

@@ -1,0 +1,101 @@
+// Appends with full commit (every write on the disk before the call
+// returns) to a shared table with a memo file and an index of three tags,
+// against the floor: the same record bytes written plainly to a file and
+// synced (one write, one fdatasync). Both in the same run, in a folder of
+// $ORVANE_BENCH_DIR (default /tmp/orvane-bench); repetitions give min,
+// median and max.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "customer_table.h"
+#include "dbf/Table.h"
+#include "dbf/index/NsxIndexSet.h"
+
+namespace {
+
+std::string FreshFolder(const char* name) {
+  const std::string dir = benchcustomers::Folder() + "/" + name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::vector<dbf::FieldDesc> Fields() {
+  return {{"NAME", 'C', 30, 0, 0}, {"CITY", 'C', 20, 0, 0}, {"TEL", 'C', 14, 0, 0},
+          {"AGE", 'N', 3, 0, 0},   {"NOTE", 'M', 10, 0, 0}};
+}
+
+void BM_FullCommitAppend(benchmark::State& state) {
+  const std::string dir = FreshFolder("commit-append");
+  const std::string path = dir + "/CUST.DBF";
+  if (!dbf::Table::Create(path, Fields(), {}).ok()) std::abort();
+  {
+    dbf::OpenOptions o;
+    o.exclusive = true;
+    std::unique_ptr<dbf::Table> t;
+    if (!dbf::Table::Open(path, o, &t).ok()) std::abort();
+    if (!dbf::NsxIndexSet::Create(t.get(), {{"NAME", "NAME", "", false, false},
+                                            {"CITY", "CITY+NAME", "", false, false},
+                                            {"TEL", "TEL", "", false, false}})
+             .ok())
+      std::abort();
+  }
+  dbf::OpenOptions o;
+  o.commit = dbf::CommitLevel::kFull;
+  std::unique_ptr<dbf::Table> t;
+  dbf::IndexAttachOptions ia;
+  ia.syncWrites = true;
+  if (!dbf::Table::Open(path, o, &t).ok() || !dbf::NsxIndexSet::Attach(t.get(), ia).ok()) std::abort();
+  std::mt19937 rng(11);
+  const int name = t->FieldIndex("NAME"), city = t->FieldIndex("CITY"), tel = t->FieldIndex("TEL"),
+            note = t->FieldIndex("NOTE");
+  for (auto _ : state) {
+    dbf::Status s = t->AppendBlank();
+    if (s.ok()) s = t->SetText(name, "N" + std::to_string(rng()));
+    if (s.ok()) s = t->SetText(city, "C" + std::to_string(rng() % 100));
+    if (s.ok()) s = t->SetText(tel, "010-" + std::to_string(rng() % 10000));
+    if (s.ok()) s = t->SetMemo(note, std::string(40, 'm'));
+    if (s.ok()) s = t->Commit();
+    if (s.ok()) s = t->UnlockAll();
+    if (!s.ok()) state.SkipWithError(s.ToString().c_str());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The floor: one record's bytes appended to a plain file, then synced.
+void BM_FloorWriteAndSync(benchmark::State& state) {
+  const std::string dir = FreshFolder("commit-floor");
+  const int fd = ::open((dir + "/PLAIN.DAT").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) std::abort();
+  const size_t len = 1 + 30 + 20 + 14 + 3 + 10;
+  std::vector<uint8_t> rec(len, ' ');
+  off_t at = 0;
+  for (auto _ : state) {
+    if (::pwrite(fd, rec.data(), rec.size(), at) != static_cast<ssize_t>(rec.size()) || ::fdatasync(fd) != 0)
+      state.SkipWithError("write failed");
+    at += static_cast<off_t>(rec.size());
+  }
+  ::close(fd);
+  state.SetItemsProcessed(state.iterations());
+}
+
+void Aggregates(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)
+      ->Iterations(200)
+      ->Repetitions(5)
+      ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+      ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+      ->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_FullCommitAppend)->Apply(Aggregates);
+BENCHMARK(BM_FloorWriteAndSync)->Apply(Aggregates);
+
+}  // namespace
