@@ -73,15 +73,6 @@ Status Table::Pack() {
   Status s = FlushPending();
   if (!s.ok()) return s;
   RemoveStalePackFiles(path_);
-  // The index goes first: it describes the records by number, and a crash
-  // after the packed table took the old one's place must not leave it over
-  // records it does not describe. Without it the next open builds it.
-  cursor_.reset();
-  s = index_ ? index_->DiscardFiles() : RemoveUnattachedIndex(path_);
-  if (!s.ok()) {
-    if (index_) AttachIndex(nullptr);
-    return s;
-  }
 
   // The packed table is written beside the old one, synced, and renamed over
   // it: a crash leaves either the old or the new table, never a mixture. The
@@ -90,12 +81,13 @@ Status Table::Pack() {
   io::PosixFile out;
   s = out.CreateNew(temp);
   if (!s.ok()) return s;
+  bool discarded = false;
   auto cleanup = [&](Status st) {
     out.Close();
     ::unlink(temp.c_str());
-    // The table stays as it was; its index was removed and is built again
-    // by the next open.
-    if (index_) AttachIndex(nullptr);
+    // The table stays as it was; a removed index is built again by the
+    // next open.
+    if (discarded && index_) AttachIndex(nullptr);
     return st;
   };
   s = out.ShareLock(true);
@@ -150,6 +142,15 @@ Status Table::Pack() {
   std::memcpy(&head[1], dc, sizeof dc);
   if (s.ok()) s = out.WriteAt(0, head.data(), head.size());
   if (s.ok()) s = out.SyncData();
+  // When records go, the others get new numbers: the index, which names
+  // records by number, goes before the packed table takes the old one's
+  // place, so that no crash leaves it over records it does not describe
+  // (the next open builds it again).
+  if (s.ok() && kept != count_) {
+    cursor_.reset();
+    discarded = true;
+    s = index_ ? index_->DiscardFiles() : RemoveUnattachedIndex(path_);
+  }
   if (s.ok() && ::rename(temp.c_str(), path_.c_str()) != 0)
     s = Status::IOError(name_ + ": cannot replace the table: " + std::strerror(errno));
   if (!s.ok()) return cleanup(s);

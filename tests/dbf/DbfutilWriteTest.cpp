@@ -2,6 +2,8 @@
 // refusals that write nothing, and repairs of damaged indexes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -234,6 +236,37 @@ TEST(DbfutilReindex, RebuildsADamagedIndexWithTheSameTags) {
   EXPECT_EQ(std::vector<uint32_t>(recnos.begin(), recnos.begin() + 5), (std::vector<uint32_t>{12, 19, 23, 40, 42}));
   for (const auto& e : fs::directory_iterator(dir.path()))
     EXPECT_EQ(e.path().filename().string().find('~'), std::string::npos) << "left behind: " << e.path();
+}
+
+// An index whose update was left half written by a writer of another
+// program (marked in its header, no journal to roll it back), or whose file
+// is longer than its header says: every open refuses it and sends the user
+// to reindex, which builds the same tags again from their expressions.
+TEST(DbfutilReindex, RebuildsAnIndexLeftHalfWritten) {
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+  };
+  const Case cases[] = {
+      {"marked half written", [](std::vector<uint8_t>& b) { b[1] = 0x01; }},
+      {"grown past its header", [](std::vector<uint8_t>& b) { b.resize(b.size() + 3 * 1024, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.CopyTable("CUST");
+    auto bytes = dbftest::ReadBytes(dir.File("CUST.NSX"));
+    c.damage(bytes);
+    dbftest::WriteBytes(dir.File("CUST.NSX"), bytes);
+    const ToolRun refused = Dbfutil({"seek", path, "NAME", "x"});
+    EXPECT_NE(refused.code, 0);
+    EXPECT_NE(refused.err.find("reindex"), std::string::npos) << refused.err;
+    const ToolRun r = Dbfutil({"reindex", path});
+    ASSERT_TOOL_OK(r);
+    EXPECT_EQ(r.Lines().front(), "CUST.NSX: rebuilt 8 tags");
+    EXPECT_TOOL_OK(Dbfutil({"check", path}));
+    EXPECT_EQ(dbftest::ReadBytes(dir.File("CUST.NSX")), dbftest::ReadBytes(dbftest::FixturePath("CUST.NSX")));
+  }
 }
 
 TEST(DbfutilReindex, NeedsAnIndexItCanRead) {
