@@ -464,6 +464,36 @@ TEST_F(SystemCheckTest, DamageTheFilesThemselvesTellIsMendedAndNoRecordIsLost) {
   EXPECT_EQ(nextFree, (smt.size() + blockSize - 1) / blockSize);
 }
 
+// Bytes after the last record that are no records (a torn copy, another
+// program's bytes) keep every writing open out with a message that sends
+// the user here; the check copies the table to BackUp, cuts them off and
+// keeps every record.
+TEST_F(SystemCheckTest, BytesAfterTheLastRecordAreCutOffAfterABackUp) {
+  openAll();
+  AppendRecords(file("ANS.DBF"), 3);
+  const qint64 clean = QFileInfo(file("ANS.DBF")).size();
+  {
+    QFile f(file("ANS.DBF"));
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(QByteArray(700, 'G'));
+  }
+  const qint64 damaged = QFileInfo(file("ANS.DBF")).size();
+  {
+    Dataset ans;
+    const DbResult r = OpenVisitTable(data.data(), ans, false, false);
+    ASSERT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("시스템점검을 실행하면"))) << r.message.toStdString();
+  }
+  ASSERT_TRUE(check.RebuildIndexes()) << check.Problems().join('\n').toStdString();
+  EXPECT_EQ(records("ANS.DBF"), 3);
+  // Cut where the garbage began; the end-of-file mark follows the records.
+  EXPECT_EQ(QFileInfo(file("ANS.DBF")).size(), clean + 1);
+  EXPECT_EQ(QFileInfo(file("BackUp/ANS.DBF")).size(), damaged);
+  EXPECT_EQ(IndexProblems(file("ANS.DBF"), *FindTableLayout("ANS.DBF")), QStringList());
+  Dataset ans;
+  EXPECT_TRUE(OpenVisitTable(data.data(), ans, false, false).ok);
+}
+
 // A table cut short cannot be mended here: the problem names the file and
 // what is wrong, and the message does not send the user after other users.
 TEST_F(SystemCheckTest, ATableCutShortIsNamedWithWhatIsWrong) {
