@@ -2,7 +2,8 @@
 // keywords found in 1 % of the memos, a keyword in every memo (the listing
 // stops at 50,000 rows) and a keyword in none; the counters give the files
 // read per second and the longest time between two looks at the stop flag
-// (the window hands control to the event loop at those points).
+// (the window hands control to the event loop at those points). The floor
+// is the folder listed and every memo read plainly (readdir, open, read).
 //
 // The shop is made once under $ORVANE_BENCH_DIR/memo_search (default
 // /tmp/orvane-bench-data) and reused by later runs.
@@ -13,7 +14,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "../customers/shop_folder.h"
 #include "library/data/Dataset.h"
@@ -84,13 +92,49 @@ void RunSearch(benchmark::State& state, const char* keywords) {
   state.counters["longest_gap_ms"] = static_cast<double>(longest) / 1e6;
 }
 
+// The floor: the memo folder listed with readdir and every file read with
+// open/read/close into one buffer, nothing matched.
+void BM_PlainReadLoop(benchmark::State& state) {
+  const QByteArray folder = QFile::encodeName(Shop() + QStringLiteral("/MEMO"));
+  std::vector<char> buffer(64 * 1024);
+  qint64 files = 0, bytes = 0;
+  for (auto _ : state) {
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) state.SkipWithError("no memo folder");
+    std::string path = folder.toStdString() + "/";
+    const size_t length = path.size();
+    while (const dirent* e = dir ? ::readdir(dir) : nullptr) {
+      if (e->d_name[0] == '.') continue;
+      path.resize(length);
+      path += e->d_name;
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      ssize_t got = 0;
+      while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) bytes += got;
+      ::close(fd);
+      ++files;
+    }
+    if (dir) ::closedir(dir);
+  }
+  benchmark::DoNotOptimize(bytes);
+  state.counters["files/s"] = benchmark::Counter(static_cast<double>(files), benchmark::Counter::kIsRate);
+}
+
 void BM_MemoSearchTwoWordsOnePercent(benchmark::State& state) { RunSearch(state, "보청기,택배"); }
 void BM_MemoSearchEveryMemo(benchmark::State& state) { RunSearch(state, "코받침"); }
 void BM_MemoSearchNoMemo(benchmark::State& state) { RunSearch(state, "콘택트렌즈"); }
 
-BENCHMARK(BM_MemoSearchTwoWordsOnePercent)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MemoSearchEveryMemo)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MemoSearchNoMemo)->Unit(benchmark::kMillisecond)->Iterations(3);
+double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_PlainReadLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)
+    ->ComputeStatistics("min", Min)->ComputeStatistics("max", Max);
+BENCHMARK(BM_MemoSearchTwoWordsOnePercent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)
+    ->ComputeStatistics("min", Min)->ComputeStatistics("max", Max);
+BENCHMARK(BM_MemoSearchEveryMemo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)
+    ->ComputeStatistics("min", Min)->ComputeStatistics("max", Max);
+BENCHMARK(BM_MemoSearchNoMemo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)
+    ->ComputeStatistics("min", Min)->ComputeStatistics("max", Max);
 
 }  // namespace
 

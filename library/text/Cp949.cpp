@@ -1,4 +1,5 @@
 #include "library/text/Cp949.h"
+#include "library/text/Cp949Chars.h"
 
 #include <iconv.h>
 
@@ -110,6 +111,16 @@ QByteArray Encode(const QString& text, bool* ok) {
   }
   if (ok) *ok = all;
   return out;
+}
+
+qsizetype CharBytesAt(QByteArrayView bytes, qsizetype i) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char b = p[i];
+  if (b < 0x80) return 1;
+  if (IsLeadByte(b) && i + 1 < bytes.size() && p[i + 1] >= 0x41 && p[i + 1] <= 0xFE &&
+      decodeTable().cell[b - 0x81][p[i + 1] - 0x41] != 0)
+    return 2;
+  return 1;
 }
 
 QString Decode(QByteArrayView bytes) {

@@ -8,6 +8,11 @@
 // exact and case-sensitive on the decoded text, so a keyword never matches
 // from the middle of a double-byte character.
 //
+// Each memo is read whole into one buffer kept for the search; its bytes
+// are searched for the keywords' CP949 forms, a match counting only where
+// a character starts, and only a memo holding them all is decoded and
+// checked as above.
+//
 // The search walks the files in name order and asks its caller after every
 // file whether to go on; it stops at 50,000 listed memos. The owners are
 // looked up on the tag named like the first key field, by the number of the
@@ -39,6 +44,9 @@ bool Matches(const QString& text, const QStringList& keywords);
 // The owner number of a memo file name: the name without its prefix and
 // "-" (four characters) and its ".TXT", right-aligned in ten characters.
 QString OwnerNumber(const QString& fileName);
+
+// The non-blank lines of a memo's CP949 bytes (CR LF, CR or LF ends a line).
+QStringList LinesOf(QByteArrayView bytes);
 
 // The non-blank lines of a memo file; *readable false when it cannot be read.
 QStringList MemoLines(const QString& path, bool* readable);

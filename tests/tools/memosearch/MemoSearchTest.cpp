@@ -70,12 +70,13 @@ class MemoFolder : public ::testing::Test {
     ASSERT_TRUE(t.unlockRecord().ok);
     ASSERT_TRUE(t.commit().ok);
   }
-  void Memo(const QString& name, const char* text) {
+  void Memo(const QString& name, const char* text) { MemoBytes(name, Cp949::Encode(QString::fromUtf8(text))); }
+  void MemoBytes(const QString& name, const QByteArray& bytes) {
     const QString folder = data_.dataFile("MEMO");
     QDir().mkpath(folder);
     QFile f(folder + "/" + name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(Cp949::Encode(QString::fromUtf8(text)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
   }
   Result Find(const char* search, std::function<bool(int, int)> progress = {}) {
     Request run;
@@ -117,6 +118,40 @@ TEST_F(MemoFolder, ListsMemosOfExistingOwnersHoldingEveryWord) {
   Result stopped = Find("렌즈", [&](int, int) { return ++calls <= 1; });
   EXPECT_TRUE(stopped.stopped);
   EXPECT_EQ(stopped.hits.size(), 1);
+}
+
+// The keywords are looked for in the memo's bytes; a match counts only
+// where a character starts, exactly as on the decoded text.
+TEST_F(MemoFolder, MatchesOnBytesNeverInsideADoubleByteCharacter) {
+  struct Case {
+    QByteArray bytes;
+    const char* search;
+    bool found;
+  } cases[] = {
+      {Cp949::Encode(QString::fromUtf8("갂")), "A", false},          // 0x81 0x41: the trail byte is "A"
+      {Cp949::Encode(QString::fromUtf8("갂A")), "A", true},
+      {QByteArray("\xC9" "A"), "A", true},                          // no character: the "A" stands alone
+      {Cp949::Encode(QString::fromUtf8("가나")), "\xA1\xB3", false}, // the bytes across two syllables
+      {Cp949::Encode(QString::fromUtf8("가나다")), "나다", true},
+      {Cp949::Encode(QString::fromUtf8("안경\r\n렌즈")), "경,렌", true},
+      {Cp949::Encode(QString::fromUtf8("안경\r\n \r\n렌즈")), "안경, ,렌즈", false},  // " " only on a blank line
+      {Cp949::Encode(QString::fromUtf8("안경 렌즈")), "안경, ,렌즈", true},
+      {Cp949::Encode(QString::fromUtf8("안경 렌즈")), "안경,😀", false},   // no CP949 form
+  };
+  for (const Case& c : cases) {
+    // The keyword given as CP949 bytes when it is not UTF-8 text.
+    const QByteArray raw(c.search);
+    const QString search = QString::fromUtf8(raw).contains(QChar(0xFFFD)) ? Cp949::Decode(raw) : QString::fromUtf8(raw);
+    MemoBytes("ANM-1001.TXT", c.bytes);
+    Request run;
+    run.dataFolder = data_.data();
+    run.prefix = "ANM";
+    run.keyFields = {"SLM05", "SLM01", "SLM02", "SLM27", "SLM12", "SLM32", "SLM33"};
+    run.open = [](const QString& folder, Dataset& ds) { return OpenCustomerTable(folder, ds, true, false); };
+    const QStringList words = Keywords(search);
+    EXPECT_EQ(Search(run, words).hits.size(), c.found ? 1 : 0) << c.bytes.toHex().constData() << " " << c.search;
+    EXPECT_EQ(Matches(LinesOf(c.bytes).join(QLatin1Char('\n')), words), c.found) << c.bytes.toHex().constData();
+  }
 }
 
 }  // namespace
