@@ -1,6 +1,7 @@
 #include "library/sheet/SheetProgress.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 
 namespace {
@@ -33,15 +34,20 @@ class BuiltInProgress : public SheetProgress {
     scale_ = max > 1000000 ? max / 1000000 + 1 : 1;
     dialog_.setRange(0, int(max / scale_));
   }
+  // Shown, with pending events run, at most every 200 ms and at the end.
   void setProgress(qint64 position) override {
-    dialog_.setValue(int(position / scale_));
+    const int value = int(position / scale_);
+    if (shown_.isValid() && shown_.elapsed() < 200 && value < dialog_.maximum()) return;
+    dialog_.setValue(value);
     QApplication::processEvents();
+    shown_.start();
   }
   bool cancelled() const override { return dialog_.wasCanceled(); }
 
  private:
   QProgressDialog dialog_;
   qint64 scale_ = 1;
+  QElapsedTimer shown_;
 };
 
 }  // namespace

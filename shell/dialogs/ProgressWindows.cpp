@@ -43,8 +43,19 @@ void ProgressWindowBase::SetTitle(const QString& text) {
 
 QString ProgressWindowBase::title() const { return groupBox_->title(); }
 int ProgressWindowBase::maximum() const { return bar_->maximum(); }
-int ProgressWindowBase::position() const { return bar_->value(); }
-QString ProgressWindowBase::countText() const { return count_->text(); }
+int ProgressWindowBase::position() const { return value_; }
+QString ProgressWindowBase::countText() const { return text_; }
+
+void ProgressWindowBase::Show(int value, const QString& text, bool force) {
+  value_ = value;
+  text_ = text;
+  constexpr qint64 kInterval = 200;
+  if (!force && value < bar_->maximum() && shown_.isValid() && shown_.elapsed() < kInterval) return;
+  bar_->setValue(value);
+  count_->setText(text);
+  QCoreApplication::processEvents();
+  shown_.start();
+}
 
 void ProgressWindowBase::showEvent(QShowEvent* event) {
   xApplyFormColor(this, xReadColor());
@@ -84,15 +95,11 @@ void TFormProgressTerm::SetCount(int n) { Count = n; }
 
 void TFormProgressTerm::StepIt() {
   ++Count;
-  count_->setText(QString::number(Count) + QStringLiteral(" / ") + QString::number(bar_->maximum()));
-  bar_->setValue(std::min(Count, bar_->maximum()));
-  QCoreApplication::processEvents();
+  Show(std::min(Count, bar_->maximum()), QString::number(Count) + QStringLiteral(" / ") + QString::number(bar_->maximum()));
 }
 
 void TFormProgressTerm::SetProgress(int n) {
-  bar_->setValue(std::min(n, bar_->maximum()));
-  count_->setText(QString::number(n) + QStringLiteral(" / ") + QString::number(bar_->maximum()));
-  QCoreApplication::processEvents();
+  Show(std::min(n, bar_->maximum()), QString::number(n) + QStringLiteral(" / ") + QString::number(bar_->maximum()));
 }
 
 // ---------------------------------------------------------------- TFormProgress
@@ -102,11 +109,12 @@ TFormProgress::TFormProgress(QWidget* parent) : ProgressWindowBase(QStringLitera
 void TFormProgress::SetMax(int n) {
   bar_->setMinimum(0);
   bar_->setMaximum(n);
-  if (n <= 100) count_->clear();
+  if (n <= 100) {
+    text_.clear();
+    count_->clear();
+  }
 }
 
 void TFormProgress::SetProgress(int n) {
-  QCoreApplication::processEvents();
-  bar_->setValue(std::min(n, bar_->maximum()));
-  if (bar_->maximum() > 100) count_->setText(QString::number(n));
+  Show(std::min(n, bar_->maximum()), bar_->maximum() > 100 ? QString::number(n) : text_);
 }

@@ -3,8 +3,10 @@
 //
 // Both are shown as soon as they are created (always on top, at 100, 100,
 // in the background colour of xReadColor) and are freed by their caller.
-// Each step processes pending window events, so the window stays drawn and
-// its button answers while the loop runs on the user-interface thread.
+// The steps are taken at once, but the window shows them and processes
+// pending window events at most every 200 ms (and at the last step), so it
+// stays drawn and its button answers while the loop runs on the
+// user-interface thread without costing the loop its time.
 //
 // Caller protocol (cancellable):
 //   TFormProgressTerm progress;
@@ -15,6 +17,7 @@
 // User-interface thread only.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QGroupBox;
@@ -36,7 +39,14 @@ class ProgressWindowBase : public QWidget {
  protected:
   ProgressWindowBase(const QString& objectName, QWidget* parent);
   void showEvent(QShowEvent* event) override;
+  // Takes the bar's value and the count text; the widgets show them and
+  // pending events run when 200 ms passed since the last time, when the
+  // value reached the maximum or when `force`.
+  void Show(int value, const QString& text, bool force = false);
 
+  int value_ = 0;
+  QString text_;
+  QElapsedTimer shown_;
   QGroupBox* groupBox_ = nullptr;
   QProgressBar* bar_ = nullptr;
   QLabel* count_ = nullptr;
