@@ -196,51 +196,89 @@ Status Table::VisibleRecNos(std::vector<uint32_t>* out) {
   out->clear();
   Status s = FlushPending();
   if (!s.ok()) return s;
-  std::vector<uint32_t> candidates;
+  const bool hide = opts_.engine.hideDeleted && !showDeleted_;
+  if (hide && !scanner_)
+    scanner_ = std::make_unique<RecordScanner>(&file_, header_.headerLength, recordLength(),
+                                               cipher_ ? &*cipher_ : nullptr);
+  const auto checked = [&](uint32_t recno, uint8_t flag, bool* live) {
+    *live = flag == table::kFlagLive || flag == table::kFlagEncryptedLive;
+    if (*live || flag == table::kFlagDeleted || flag == table::kFlagEncryptedDeleted) return Status::Ok();
+    return Status::Corruption(name_ + ": record " + std::to_string(recno) + " has an invalid deleted flag " +
+                              HexByte(flag));
+  };
+  const uint32_t count = RecCount();
+  if (!cursor_ && !queryActive_) {
+    // Record order: the flags are read in one pass through the file.
+    out->reserve(count);
+    if (!hide) {
+      for (uint32_t r = 1; r <= count; ++r) out->push_back(r);
+      return Status::Ok();
+    }
+    Status bad = Status::Ok();
+    s = scanner_->Visit(1, count, true, [&](uint32_t recno, const uint8_t* rec) {
+      bool live = false;
+      bad = checked(recno, rec[0], &live);
+      if (live) out->push_back(recno);
+      return bad.ok();
+    });
+    return s.ok() ? bad : s;
+  }
+  // A walk through an order or a query's hits: when the walk meets many
+  // of the records, their deleted flags are gathered first in record order
+  // through the file (one pass, no jumps about the file), then the walk
+  // keeps the live records. The flag of a record the pass did not see (few
+  // hits, or appended meanwhile) is read on its own.
+  const bool pass = hide && count > 0 && (!queryActive_ || hits_.size() >= count / 32);
+  std::vector<uint8_t> flags;
+  if (pass) {
+    flags.resize(static_cast<size_t>(count) + 1);
+    s = scanner_->Visit(1, count, true, [&](uint32_t recno, const uint8_t* rec) {
+      flags[recno] = rec[0];
+      return true;
+    });
+    if (!s.ok()) return s;
+  }
+  std::vector<uint8_t> record;
+  Status bad = Status::Ok();
+  const auto keep = [&](uint32_t recno) {
+    if (!hide) return true;
+    uint8_t flag = 0;
+    if (pass && recno <= count) {
+      flag = flags[recno];
+    } else if (!scanner_->FlagMapped(recno, &flag)) {
+      record.resize(recordLength());
+      Status read = file_.ReadAt(RecordOffset(recno), record.data(), recordLength());
+      if (!read.ok()) {
+        bad = read;
+        return false;
+      }
+      flag = record[0];
+    }
+    bool live = false;
+    Status c = checked(recno, flag, &live);
+    if (!c.ok()) bad = c;
+    return live;
+  };
   if (cursor_) {
     if (!queryActive_ || !hits_.empty()) {
+      out->reserve(queryActive_ ? hits_.size() : count);
       uint32_t r = 0;
       s = cursor_->First(&r);
-      for (; s.ok() && r != 0; s = cursor_->Next(&r))
-        if (InQuery(r)) candidates.push_back(r);
+      for (; s.ok() && r != 0; s = cursor_->Next(&r)) {
+        if (InQuery(r) && keep(r)) out->push_back(r);
+        if (!bad.ok()) break;
+      }
       orderSynced_ = false;  // the cursor stands elsewhere now
       if (!s.ok()) return s;
     }
-  } else if (queryActive_) {
-    candidates = hits_;
-  } else {
-    candidates.resize(RecCount());
-    for (uint32_t i = 0; i < candidates.size(); ++i) candidates[i] = i + 1;
+    return bad;
   }
-  if (!opts_.engine.hideDeleted || showDeleted_) {
-    *out = std::move(candidates);
-    return Status::Ok();
+  out->reserve(hits_.size());
+  for (uint32_t r : hits_) {
+    if (keep(r)) out->push_back(r);
+    if (!bad.ok()) break;
   }
-  if (!scanner_)
-    scanner_ = std::make_unique<RecordScanner>(&file_, header_.headerLength, recordLength(),
-                                               cipher_ ? &*cipher_ : nullptr);
-  // The records lie anywhere in the file: asking for flags a few records
-  // ahead keeps several memory reads under way at once.
-  constexpr size_t kAhead = 16;
-  std::vector<uint8_t> record;
-  out->reserve(candidates.size());
-  for (size_t i = 0; i < candidates.size(); ++i) {
-    if (i + kAhead < candidates.size()) scanner_->PrefetchFlag(candidates[i + kAhead]);
-    const uint32_t recno = candidates[i];
-    uint8_t flag = 0;
-    if (!scanner_->FlagMapped(recno, &flag)) {
-      record.resize(recordLength());
-      s = file_.ReadAt(RecordOffset(recno), record.data(), recordLength());
-      if (!s.ok()) return s;
-      flag = record[0];
-    }
-    if (flag == table::kFlagDeleted || flag == table::kFlagEncryptedDeleted) continue;
-    if (flag != table::kFlagLive && flag != table::kFlagEncryptedLive)
-      return Status::Corruption(name_ + ": record " + std::to_string(recno) + " has an invalid deleted flag " +
-                                HexByte(flag));
-    out->push_back(recno);
-  }
-  return Status::Ok();
+  return bad;
 }
 
 Status Table::SyncOrder() {

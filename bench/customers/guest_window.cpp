@@ -1,6 +1,6 @@
 // The customer window on a data folder of 1,000,000 customers: opening its
 // tables and showing the first record (with and without the window
-// itself), and the quick search ($ over SLM65) for telephone digits, a
+// itself), the customer register's opening and closing, and the quick search ($ over SLM65) for telephone digits, a
 // Korean name and a name in Latin letters (compared without case).
 //
 // The data folder is made once in $ORVANE_BENCH_DIR/guest (default
@@ -23,6 +23,7 @@
 #include "customers/logic/CustomerSeek.h"
 #include "customers/logic/GuestTables.h"
 #include "customers/windows/TFormANGuest.h"
+#include "customers/windows/TFormANGuestRep.h"
 #include "dbf/Table.h"
 #include "library/data/DataKit.h"
 #include "library/data/Openers.h"
@@ -131,6 +132,45 @@ void BM_BrowseAllListing(benchmark::State& state) {
   state.counters["rows"] = model.rowCount();
 }
 BENCHMARK(BM_BrowseAllListing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The customer register (고객관리대장) over every customer: showing it
+// (the table, its order, every row listed, the last customer current and
+// the first paint) and closing it (order and layout saved, table closed,
+// rows dropped).
+void BM_RegisterOpen(benchmark::State& state) {
+  DataFolder();
+  MessageCapture quiet;
+  TFormANGuestRep window;
+  int rows = 0;
+  for (auto _ : state) {
+    window.show();
+    QCoreApplication::processEvents();
+    rows = window.Model()->rowCount();
+    state.PauseTiming();
+    window.close();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = rows;
+  if (!quiet.texts().isEmpty()) state.SkipWithError(quiet.texts().first().toStdString().c_str());
+}
+BENCHMARK(BM_RegisterOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
+
+void BM_RegisterClose(benchmark::State& state) {
+  DataFolder();
+  MessageCapture quiet;
+  TFormANGuestRep window;
+  for (auto _ : state) {
+    state.PauseTiming();
+    window.show();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    window.close();
+    QCoreApplication::processEvents();
+  }
+  if (!quiet.texts().isEmpty()) state.SkipWithError(quiet.texts().first().toStdString().c_str());
+}
+BENCHMARK(BM_RegisterClose)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
 
 void Search(benchmark::State& state, CustomerSeek::Mode mode, const QString& typed) {
   Dataset anm;

@@ -1,5 +1,7 @@
 #include "library/ui/DatasetGridModel.h"
 
+#include <algorithm>
+
 #include <QColor>
 #include <QLocale>
 #include <QItemSelectionModel>
@@ -15,6 +17,7 @@ void DatasetGridModel::Reload() {
   beginResetModel();
   recnos_.clear();
   rowOf_.clear();
+  rowOf_.shrink_to_fit();
   cache_.clear();
   if (ds_.isOpen()) ds_.visibleRecNos(&recnos_);
   endResetModel();
@@ -110,9 +113,13 @@ quint32 DatasetGridModel::RecNoAt(int row) const {
 }
 
 int DatasetGridModel::RowOf(quint32 recno) const {
-  if (rowOf_.isEmpty() && !recnos_.empty())
-    for (size_t i = 0; i < recnos_.size(); ++i) rowOf_.insert(recnos_[i], static_cast<int>(i));
-  return rowOf_.value(recno, -1);
+  if (rowOf_.empty() && !recnos_.empty()) {
+    quint32 highest = 0;
+    for (quint32 r : recnos_) highest = std::max(highest, r);
+    rowOf_.assign(size_t(highest) + 1, 0);
+    for (size_t i = 0; i < recnos_.size(); ++i) rowOf_[recnos_[i]] = static_cast<int>(i) + 1;
+  }
+  return recno < rowOf_.size() ? rowOf_[recno] - 1 : -1;
 }
 
 int DatasetGridModel::ColumnOf(const QString& field) const {

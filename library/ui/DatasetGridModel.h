@@ -60,7 +60,8 @@ class DatasetGridModel : public QAbstractTableModel {
   Dataset& ds_;
   QList<Column> columns_;
   std::vector<quint32> recnos_;
-  mutable QHash<quint32, int> rowOf_;
+  // Row + 1 of each record number (0: not listed), made on first use.
+  mutable std::vector<int> rowOf_;
   mutable QHash<quint32, QStringList> cache_;
   QHash<int, QColor> backgrounds_;
 };

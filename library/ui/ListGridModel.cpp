@@ -1,5 +1,7 @@
 #include "library/ui/ListGridModel.h"
 
+#include <algorithm>
+
 #include <QColor>
 #include <QHeaderView>
 #include <QLocale>
@@ -33,6 +35,7 @@ void ListGridModel::Reload() {
   beginResetModel();
   recnos_.clear();
   rowOf_.clear();
+  rowOf_.shrink_to_fit();
   cache_.clear();
   reader_.close();
   if (ds_.isOpen()) ds_.visibleRecNos(&recnos_);
@@ -158,9 +161,13 @@ quint32 ListGridModel::RecNoAt(int row) const {
 }
 
 int ListGridModel::RowOf(quint32 recno) const {
-  if (rowOf_.isEmpty() && !recnos_.empty())
-    for (size_t i = 0; i < recnos_.size(); ++i) rowOf_.insert(recnos_[i], int(i));
-  return rowOf_.value(recno, -1);
+  if (rowOf_.empty() && !recnos_.empty()) {
+    quint32 highest = 0;
+    for (quint32 r : recnos_) highest = std::max(highest, r);
+    rowOf_.assign(size_t(highest) + 1, 0);
+    for (size_t i = 0; i < recnos_.size(); ++i) rowOf_[recnos_[i]] = int(i) + 1;
+  }
+  return recno < rowOf_.size() ? rowOf_[recno] - 1 : -1;
 }
 
 int ListGridModel::ColumnOf(const QString& field) const {

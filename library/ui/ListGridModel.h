@@ -89,7 +89,8 @@ class ListGridModel : public QAbstractTableModel {
   QList<ListColumn> columns_;
   QList<ListColumn> all_;  // every column the list knows, for saved layouts
   std::vector<quint32> recnos_;
-  mutable QHash<quint32, int> rowOf_;  // made on first use
+  // Row + 1 of each record number (0: not listed), made on first use.
+  mutable std::vector<int> rowOf_;
   mutable Dataset reader_;
   mutable QHash<quint32, QStringList> cache_;
   QString mark_;

@@ -204,6 +204,8 @@ TEST_F(DatasetTest, VisibleRecordNumbersAreWhatTheWalkVisitsAndTheDatasetStays) 
       {"one class, deleted shown", "SLM04", "VIP", "", true},
       {"one class and a query", "SLM04", "VIP", "SLM05 <> \"         1\"", false},
       {"a query no record meets", "SLM05", "", "ANM15 > 99999", false},
+      {"number order and a query", "SLM05", "", "ANM15 > 200", false},
+      {"number order and a query, deleted shown", "SLM05", "", "ANM15 > 200", true},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE((c.order.isEmpty() ? ds_.setOrder(0) : ds_.setOrder(c.order)).ok) << c.label;
