@@ -133,8 +133,7 @@ TFormSLMailSend::TFormSLMailSend(QWidget* parent) : QWidget(parent, Qt::Window |
   subjectRow->addWidget(subject_, 1);
   right->addLayout(subjectRow);
   body_ = new QPlainTextEdit(this);
-  body_->setObjectName(QStringLiteral("MemoMail"));
-  body_->setPlainText(MailSampleBody());
+  body_->setObjectName(QStringLiteral("MemoMail"));  // opens empty: what is typed is what goes
   right->addWidget(body_, 1);
   keep_ = new QCheckBox(QStringLiteral("창을 닫더라도 보낼 내용을 남겨둡니다"), this);
   keep_->setObjectName(QStringLiteral("CheckBoxSave"));

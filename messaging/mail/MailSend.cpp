@@ -69,6 +69,12 @@ QString CheckMailText(const QString& subject, const QString& body) {
   return QString();
 }
 
+QString CheckMailSender(const MailAccount& account) {
+  if (IsSendableAddress(account.addr.trimmed())) return QString();
+  return QStringLiteral("보내는 사람의 메일주소가 없어 메일을 보내지 않았습니다.\r"
+                        "[환경설정]의 '나의 메일주소'에 이 가게의 메일주소를 입력한 뒤 다시 보내십시오.");
+}
+
 bool IsSendableAddress(const QString& address) {
   if (!address.contains(QLatin1Char('@'))) return false;
   for (QChar c : address)
@@ -99,6 +105,8 @@ MailRun SendMailRows(const QList<MailRow>& rows, const QString& subject, const Q
                      const MailAccount& account, const std::function<void(int row)>& progress) {
   MailRun run;
   run.errorFile = MailErrorFile();
+  run.message = CheckMailSender(account);
+  if (!run.message.isEmpty()) return run;
   run.message = CheckMailText(subject, body);
   if (!run.message.isEmpty()) return run;
   ErrorFile errors(run.errorFile);

@@ -49,6 +49,12 @@ QString MailErrorFile();
 // Korean sentence naming the first character that cannot.
 QString CheckMailText(const QString& subject, const QString& body);
 
+// An empty text when the account names a sender address; otherwise one
+// Korean message naming the setting to fill ("나의 메일주소" of the mail
+// settings). Mail without a sender is refused by many servers and goes
+// unanswerable where it is taken.
+QString CheckMailSender(const MailAccount& account);
+
 // True when a trimmed address can be sent to: it holds "@" and no CR, LF,
 // "<", ">" or blank.
 bool IsSendableAddress(const QString& address);
@@ -71,7 +77,8 @@ struct MailRun {
   QString summaryText() const;
 };
 
-// Sends one message to every recipient row, each over its own connection:
+// Sends one message to every recipient row, each over its own connection
+// (nothing is sent, no connection made, without a sender address):
 // text/html in euc-kr, the trimmed subject, the body's lines joined by
 // CR LF, from the trimmed account address, to the row's trimmed address
 // with its trimmed name as display name. The error file is rewritten
@@ -92,7 +99,7 @@ QString SendTestMail(const MailAccount& account, const QString& to, const QStrin
 // The subject of the test message.
 QString TestMailSubject();
 
-// The sample body the mail window and the settings dialog start with.
+// The sample body the settings dialog's test message starts with.
 QString MailSampleBody();
 
 // A mailto: link (RFC 6068, percent-encoded UTF-8): to `addr` (several

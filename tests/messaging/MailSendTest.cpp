@@ -129,6 +129,23 @@ TEST_F(MailSendTest, NothingIsSentWithoutTheErrorFileOrWithTextEucKrCannotHold) 
   EXPECT_TRUE(smtp.sessions().isEmpty());
 }
 
+TEST_F(MailSendTest, NoSenderAddressRefusesTheSendBeforeConnectingAndNamesTheSetting) {
+  test_peers::SmtpPeer smtp(QStringLiteral("shop@mail.test"), QStringLiteral("4702"));
+  ASSERT_TRUE(smtp.ok());
+  const QList<MailRow> rows{{QStringLiteral("hong@mail.test"), QStringLiteral("홍길동")}};
+  for (const char* sender : {"", "   ", "shop", "shop@mail.test>\r\nBcc: x@evil.test"}) {
+    SCOPED_TRACE(sender);
+    MailAccount account = Account(smtp.port());
+    account.addr = QString::fromUtf8(sender);
+    const MailRun run = SendMailRows(rows, kSubject, kBody, account);
+    EXPECT_FALSE(run.started);
+    EXPECT_EQ(run.successes + run.failures, 0);
+    EXPECT_TRUE(run.message.contains(QStringLiteral("'나의 메일주소'"))) << run.message.toStdString();
+  }
+  EXPECT_TRUE(smtp.sessions().isEmpty());
+  EXPECT_FALSE(folder_.exists(QStringLiteral("C/VNERR.TXT")));
+}
+
 TEST_F(MailSendTest, TheTestMessageGoesOnceToEveryAddressWithoutASender) {
   test_peers::SmtpPeer smtp(QStringLiteral("shop@mail.test"), QStringLiteral("4702"));
   ASSERT_TRUE(smtp.ok());

@@ -174,6 +174,24 @@ TEST_F(MailWindowTest, SendingShowsTheSummaryOrOpensTheErrorFile) {
   EXPECT_EQ(smtp.sessions().size(), 4);
 }
 
+TEST_F(MailWindowTest, TheBodyOpensEmptyAndNoSenderAddressIsToldBeforeConnecting) {
+  if (!test_peers::HasModule(QStringLiteral("aiosmtpd"))) GTEST_SKIP() << "python3-aiosmtpd is not installed";
+  test_peers::SmtpPeer smtp(QStringLiteral("shop@mail.test"), QStringLiteral("4702"));
+  ASSERT_TRUE(smtp.ok());
+  SetAccount(smtp.port());
+  IniFile(xLocalSettingsFile(QStringLiteral("SLUSER.INI"))).writeString(QStringLiteral("Mail"), QStringLiteral("Addr"), QString());
+  window_.Mode = QStringLiteral("P");
+  window_.Name = QStringLiteral("홍길동");
+  window_.Address = QStringLiteral("hong@mail.test");
+  window_.show();
+  EXPECT_EQ(window_.Body()->toPlainText(), QString());
+  window_.Subject()->setText(QStringLiteral("안내"));
+  Button(&window_, "SpeedButtonSend")->click();
+  ASSERT_EQ(messages_.texts().size(), 1);
+  EXPECT_TRUE(messages_.texts()[0].contains(QStringLiteral("'나의 메일주소'"))) << messages_.texts()[0].toStdString();
+  EXPECT_TRUE(smtp.sessions().isEmpty());
+}
+
 TEST_F(MailWindowTest, SubjectAndBodyAreKeptWhenAskedAndTheMailProgramGetsTheFirst90Rows) {
   window_.Mode = QStringLiteral("N");
   window_.show();
