@@ -18,7 +18,9 @@
 #include "library/ui/Buttons.h"
 #include "library/ui/Message.h"
 #include "library/ui/WindowState.h"
+#include "messaging/TxSMS.h"
 #include "messaging/mail/LowerCaseEdit.h"
+#include "messaging/sms/SmsComponents.h"
 #include "messaging/sms/SmsPages.h"
 
 namespace {
@@ -38,6 +40,14 @@ constexpr Provider kProviders[] = {{"RadioButtonS1", "1. 슈어엠 ", "1"},
                                    {"RadioButtonS5", "5. 문자네2012 ", "5"}};
 
 QString UserIni() { return xLocalSettingsFile(QStringLiteral("SLUSER.INI")); }
+
+// The Windows component a service code sends through ("" none: the service
+// speaks over the network itself).
+QString ComponentClassOf(const char* code) {
+  if (qstrcmp(code, "1") == 0 || qstrcmp(code, "2") == 0) return QStringLiteral("SMSCALL.SMSCALLMSG");
+  if (qstrcmp(code, "3") == 0) return QStringLiteral("NamooSMSCOM.sms");
+  return QString();
+}
 QString YesNo(const QCheckBox* box) { return box->checkState() == Qt::Checked ? QStringLiteral("Y") : QStringLiteral("N"); }
 
 }  // namespace
@@ -103,6 +113,13 @@ TFormSLSmsHelp::TFormSLSmsHelp(QWidget* parent) : ModalDialog(parent) {
     grid->addWidget(id, r, 1);
     grid->addWidget(pass, r, 2);
     grid->addWidget(join, r, 3);
+    auto* cannot = new QLabel(QStringLiteral("이 PC에서는 보낼 수 없음"), first);
+    cannot->setObjectName(QStringLiteral("LabelCannotSend") + QString::fromLatin1(p.name).mid(11));
+    cannot->setStyleSheet(QStringLiteral("color: #b00000;"));
+    cannot->setToolTip(QStringLiteral("이 서비스는 Windows 전용 구성요소로만 문자를 보냅니다."));
+    cannot->hide();
+    cannotSend_ << cannot;
+    grid->addWidget(cannot, r, 4);
     ++r;
   }
   pages_->addTab(first, QStringLiteral(" 1.회원가입 및 로그인 "));
@@ -165,9 +182,15 @@ void TFormSLSmsHelp::keyPressEvent(QKeyEvent* event) {
 void TFormSLSmsHelp::Load() {
   xEnsureLocalSettingsFolder();
   const IniFile ini(UserIni());
-  const QString code = ini.readString(kSms, QStringLiteral("SMS"), QStringLiteral("1"));
-  for (int i = 0; i < radios_.size(); ++i)
+  // The service this PC sends through now, the one a PC that never chose
+  // uses included: closing with Esc keeps it.
+  const QString code = TxSMS::ReadProvider();
+  for (int i = 0; i < radios_.size(); ++i) {
     if (code == QLatin1String(kProviders[i].code)) radios_[i]->setChecked(true);
+    const QString component = ComponentClassOf(kProviders[i].code);
+    cannotSend_[i]->setVisible(!component.isEmpty() &&
+                               SmsComponentHost::Current()->ClassValue(component).trimmed().isEmpty());
+  }
   for (const Account& a : accounts_) {
     a.id->setText(ini.readString(kSms, QString::fromLatin1(a.idKey), QStringLiteral("_")));
     a.pass->setText(ini.readString(kSms, QString::fromLatin1(a.passKey), QStringLiteral("_")));

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,20 +24,51 @@ namespace {
 
 IniFile User(TempProgramFolder& folder) { return IniFile(folder.file(QStringLiteral("LOG/SLUSER.INI"))); }
 
-TEST(SmsSettings, ANewPcShowsSuremWhileTheRequestWouldUseMunjane) {
+// The dialog opens on the service this PC sends through now (a PC that
+// never chose sends through Munjane), so that closing it with Esc never
+// switches the PC to another service.
+TEST(SmsSettings, OpensOnTheCurrentServiceAndEscKeepsIt) {
+  struct Case {
+    const char* saved;  // "" never saved
+    const char* radio;
+    const char* code;
+  };
+  for (const Case& c : {Case{"", "RadioButtonS5", "5"}, Case{"4", "RadioButtonS4", "4"}, Case{"2", "RadioButtonS2", "2"}}) {
+    SCOPED_TRACE(c.saved);
+    TempProgramFolder folder;
+    QDir().mkpath(folder.file(QStringLiteral("LOG")));
+    if (*c.saved) ASSERT_TRUE(User(folder).writeString("SMS", "SMS", QString::fromLatin1(c.saved)));
+    const QString before = TxSMS::ReadProvider();
+    EXPECT_EQ(before, c.code);
+    TFormSLSmsHelp dialog;
+    dialog.show();
+    EXPECT_TRUE(dialog.findChild<QRadioButton*>(c.radio)->isChecked());
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("xEditSMS_5ID")->text(), "_");
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("xEditUserTele")->text(), "0");
+    EXPECT_TRUE(dialog.findChild<QCheckBox*>("CheckBoxDupe")->isChecked());
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), 1);
+    EXPECT_EQ(User(folder).readString("SMS", "SMS"), c.code);
+    EXPECT_EQ(TxSMS::ReadProvider(), before);
+  }
+}
+
+// SureM (both accounts) and Namoonet send only through Windows components;
+// where those are not installed the list says so.
+TEST(SmsSettings, ServicesThatCannotSendHereAreMarked) {
   TempProgramFolder folder;
-  QDir().mkpath(folder.file(QStringLiteral("LOG")));
-  EXPECT_EQ(TxSMS::ReadProvider(), "5");
   TFormSLSmsHelp dialog;
   dialog.show();
-  EXPECT_TRUE(dialog.findChild<QRadioButton*>("RadioButtonS1")->isChecked());
-  EXPECT_EQ(dialog.findChild<QLineEdit*>("xEditSMS_5ID")->text(), "_");
-  EXPECT_EQ(dialog.findChild<QLineEdit*>("xEditUserTele")->text(), "0");
-  EXPECT_TRUE(dialog.findChild<QCheckBox*>("CheckBoxDupe")->isChecked());
-  dialog.findChild<QPushButton*>("BitBtnOk")->click();
-  EXPECT_EQ(dialog.result(), 1);
-  EXPECT_EQ(User(folder).readString("SMS", "SMS"), "1");
-  EXPECT_EQ(TxSMS::ReadProvider(), "1");
+  for (const auto& [label, marked] : {std::pair{"LabelCannotSendS1", true}, std::pair{"LabelCannotSendS2", true},
+                                      std::pair{"LabelCannotSendS3", true}, std::pair{"LabelCannotSendS4", false},
+                                      std::pair{"LabelCannotSendS5", false}}) {
+    auto* mark = dialog.findChild<QLabel*>(QLatin1String(label));
+    ASSERT_TRUE(mark) << label;
+    EXPECT_EQ(mark->isVisible(), marked) << label;
+    if (marked) EXPECT_EQ(mark->text(), QStringLiteral("이 PC에서는 보낼 수 없음"));
+  }
 }
 
 struct RadioCase {
