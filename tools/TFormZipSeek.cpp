@@ -65,6 +65,7 @@ TFormZipSeek::TFormZipSeek(QWidget* parent) : ModalDialog(parent) {
   go_ = xButton(this, QStringLiteral("AdvSmoothButtonGo"), QStringLiteral(" ▷F5"));
   message_ = new QLabel(kStartText, this);
   message_->setObjectName(QStringLiteral("LabelMsg"));
+  message_->setWordWrap(true);
   auto* boxLayout = new QVBoxLayout(box);
   auto* line = new QHBoxLayout;
   line->addWidget(text_, 1);
@@ -114,6 +115,8 @@ void TFormZipSeek::showEvent(QShowEvent* event) {
     pages_->setCurrentIndex(RoadName ? 1 : 0);
   }
   PrepareGrid(RoadName);
+  // An empty table (the address data never imported) says how to fill it.
+  if (xAddressTableEmpty(RoadName)) message_->setText(xAddressDataMissingText(RoadName).replace(QLatin1Char('\r'), QLatin1Char('\n')));
   if (!SearchText.isEmpty()) {
     text_->setText(SearchText);
     Search();

@@ -6,9 +6,17 @@
 namespace {
 
 bool Installed(bool roadName) {
-  if (!roadName || xRoadDataInstalled()) return true;
-  xMessage(xRoadDataMissingText());
-  return false;
+  if (roadName && !xRoadDataInstalled()) {
+    xMessage(xRoadDataMissingText());
+    return false;
+  }
+  // The parcel table of a fresh installation is empty too: a lookup would
+  // only show an empty list.
+  if (!roadName && xAddressTableEmpty(false)) {
+    xMessage(xAddressDataMissingText(false));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 //                  (0 when cancelled), for the address-table editors.
 // With the road-name flag the road-name data must be installed (the
 // program folder's ZIPCODE/ZIPCODE.DBF with records; a fresh installation
-// has it empty); otherwise the seeks say so and return false.
+// has it empty); otherwise the seeks say so and return false. Without it
+// the parcel table must hold records, or the seeks say how to put the
+// address data in and return false.
 //
 // User-interface thread only.
 #pragma once

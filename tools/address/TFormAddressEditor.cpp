@@ -19,6 +19,7 @@
 #include "library/ui/WindowStateKeeper.h"
 #include "shell/dialogs/PickGrid.h"
 #include "tools/TxZipCode.h"
+#include "tools/address/ZipSeek.h"
 
 namespace {
 
@@ -119,8 +120,14 @@ void TFormAddressEditor::Build(const QList<DatasetGridModel::Column>& columns, c
   left->addLayout(nav);
   body->addLayout(left, 1);
   body->addLayout(right);
+  noData_ = new QLabel(xAddressDataMissingText(road_).replace(QLatin1Char('\r'), QLatin1Char('\n')), this);
+  noData_->setObjectName(QStringLiteral("LabelNoData"));
+  noData_->setWordWrap(true);
+  noData_->setStyleSheet(QStringLiteral("color: #b00000;"));
+  noData_->hide();
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(tools);
+  outer->addWidget(noData_);
   outer->addLayout(body, 1);
   EnterBrowseState();
 }
@@ -131,6 +138,7 @@ void TFormAddressEditor::showEvent(QShowEvent* event) {
   const DbResult r = OpenTable();
   if (!r) xMessage(r.message);
   if (table_.isOpen()) table_.first();
+  noData_->setVisible(table_.isOpen() && table_.recordCount() == 0);
   Reload(table_.isOpen() && !table_.eof() ? table_.recNo() : 0);
   ColourColumns();
   EnterBrowseState();
@@ -157,7 +165,10 @@ void TFormAddressEditor::Reload(quint32 standOn) {
   xReloadGrid(grid_, *model_, standOn, [this] { FollowGrid(); });
 }
 
-void TFormAddressEditor::Relist() { Reload(CurrentRecNo()); }
+void TFormAddressEditor::Relist() {
+  noData_->setVisible(table_.isOpen() && table_.recordCount() == 0);
+  Reload(CurrentRecNo());
+}
 
 void TFormAddressEditor::SelectRow(int row) {
   if (xSelectGridRow(grid_, row)) FollowGrid();

@@ -92,6 +92,7 @@ class TFormAddressEditor : public ModalDialog {
   DatasetGridModel* model_ = nullptr;
   QGroupBox* panel_ = nullptr;
   QLabel* position_ = nullptr;
+  QLabel* noData_ = nullptr;  // shown over an empty table: how to put the address data in
   QMap<QString, TxEdit*> edits_;        // by field
   QMap<QString, QString> fieldOfEdit_;  // object name -> field
   QPushButton* add_ = nullptr;

@@ -152,6 +152,24 @@ DbResult xLookupZip(bool road, const QString& code, bool* found, ZipChoice* choi
   return r;
 }
 
+bool xAddressTableEmpty(bool road) {
+  Dataset table;
+  if (!OpenTable(road, table)) return false;
+  return table.recordCount() == 0;
+}
+
+QString xAddressDataMissingText(bool road) {
+  if (road)
+    return QStringLiteral(
+        "전국도로명주소 자료가 비어 있어 찾을 수 있는 주소가 없습니다.\r"
+        "부가서비스의 \"2. 전국도로명주소관리 (ZipCode)\" 목록에서 마우스 오른쪽 버튼을 눌러 "
+        "\"1. 우정사업본부 TXT파일불러오기\"로 우정사업본부의 도로명주소 우편번호 파일을 먼저 불러오십시오.");
+  return QStringLiteral(
+      "전국우편번호(지번주소) 자료가 비어 있어 찾을 수 있는 주소가 없습니다.\r"
+      "전국우편번호 자료(POSTCODE.DBF)를 프로그램 폴더의 ZIPCODE 폴더에 설치하거나, "
+      "부가서비스의 \"1. 전국우편번호관리(PostCode)\"에서 주소를 입력하십시오.");
+}
+
 QString xRoadDataMissingText() { return QStringLiteral("자료실에서 전국도로명주소 우편번호를 다운받아 설치하셔야 합니다"); }
 
 bool xRoadDataInstalled() {

@@ -74,3 +74,12 @@ DbResult xLookupZip(bool road, const QString& code, bool* found, ZipChoice* choi
 // kit of a fresh installation lays it out empty).
 QString xRoadDataMissingText();
 bool xRoadDataInstalled();
+
+// True when the lookup's table (road-name or parcel) opens and holds no
+// record: the national address data was never imported into it. (A table
+// that does not open is reported by the search itself.)
+bool xAddressTableEmpty(bool road);
+// What the lookup and the editors say over an empty table: that the
+// national address data must be put in first, and how. Sentences
+// separated by "\r" (a message box's line breaks).
+QString xAddressDataMissingText(bool road);

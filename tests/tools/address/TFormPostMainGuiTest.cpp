@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QTableView>
 #include <QTest>
@@ -192,6 +193,34 @@ TEST_F(RoadEditor, TheSavedSearchTextHasNoBracketAndTheSortSwitchesTheOrder) {
     w.SelectRow(0);
     EXPECT_EQ(w.Edit("xEditZipCode")->text(), "477-813");  // 가평군 before 강남구
   });
+}
+
+// Over the empty tables of a fresh installation each editor says how the
+// national address data is put in; over a filled table it says nothing.
+TEST(AddressEditors, AnEmptyTableSaysHowToPutTheAddressDataIn) {
+  TempProgramFolder home;
+  MakeAddressTable(home, "ZIPCODE.DBF", {});
+  MakeAddressTable(home, "POSTCODE.DBF", {});
+  MessageCapture messages;
+  const auto check = [](auto& w, bool shown, const char* how) {
+    RunShown(w, [&] {
+      auto* notice = w.template findChild<QLabel*>(QStringLiteral("LabelNoData"));
+      ASSERT_NE(notice, nullptr);
+      EXPECT_EQ(notice->isVisible(), shown);
+      EXPECT_TRUE(notice->text().contains(u(how))) << notice->text().toStdString();
+    });
+  };
+  {
+    TFormPostMain w;
+    check(w, true, "1. 전국우편번호관리(PostCode)");
+  }
+  {
+    TFormZipMain w;
+    check(w, true, "1. 우정사업본부 TXT파일불러오기");
+  }
+  MakeAddressTable(home, "ZIPCODE.DBF", {RoadRow("135-080", "서울특별시", "강남구", "", "논현로", "", "", "02", "강남구 논현로")});
+  TFormZipMain filled;
+  check(filled, false, "1. 우정사업본부 TXT파일불러오기");
 }
 
 TEST_F(RoadEditor, ThePostOfficeImportRefillsTheTableShown) {

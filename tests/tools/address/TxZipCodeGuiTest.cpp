@@ -151,4 +151,46 @@ TEST(ZipLookupMissing, WithoutRoadDataTheSeeksSaySoAndChangeNothing) {
   EXPECT_EQ(messages.texts(), QStringList(2, u("자료실에서 전국도로명주소 우편번호를 다운받아 설치하셔야 합니다")));
 }
 
+// On the empty tables of a fresh installation the parcel lookup says that
+// the address data must be put in and where, instead of an empty list; the
+// dialog itself (opened empty by the editors' search) says it too.
+TEST(ZipLookupMissing, EmptyTablesSayHowToPutTheAddressDataIn) {
+  TempProgramFolder home;
+  MakeAddressTable(home, "POSTCODE.DBF", {});
+  MakeAddressTable(home, "ZIPCODE.DBF", {});
+  MessageCapture messages;
+  TxZipCode zip;
+  zip.ZipCode = QStringLiteral("135-080");
+  EXPECT_FALSE(zip.SeekByAddress(u("역삼동"), QString(), false));
+  EXPECT_FALSE(zip.SeekByZip(QStringLiteral("135-080"), QString(), false, QString()));
+  EXPECT_EQ(zip.ZipCode, QStringLiteral("135-080"));
+  ASSERT_EQ(messages.texts().size(), 2);
+  for (const QString& text : messages.texts())
+    EXPECT_TRUE(text.contains(u("1. 전국우편번호관리(PostCode)")) && text.contains(QStringLiteral("POSTCODE.DBF")))
+        << text.toStdString();
+
+  struct Case {
+    bool road;
+    const char* how;
+  };
+  for (const Case& c : {Case{false, "1. 전국우편번호관리(PostCode)"}, Case{true, "1. 우정사업본부 TXT파일불러오기"}}) {
+    SCOPED_TRACE(c.road ? "road-name table" : "parcel table");
+    TFormZipSeek dialog;
+    dialog.RoadName = c.road;
+    dialog.show();
+    EXPECT_TRUE(dialog.Message().contains(u(c.how))) << dialog.Message().toStdString();
+    dialog.hide();
+  }
+}
+
+TEST_F(ZipLookupGui, TablesWithAddressesKeepTheUsualPrompt) {
+  for (const bool road : {false, true}) {
+    TFormZipSeek dialog;
+    dialog.RoadName = road;
+    dialog.show();
+    EXPECT_EQ(dialog.Message(), u("검색할 자료를 입력하고 [Enter]를 누르면 검색을 시작합니다"));
+    dialog.hide();
+  }
+}
+
 }  // namespace
