@@ -41,6 +41,7 @@
 #include "shell/backup/FormSLBackDisk.h"
 #include "shell/backup/FormSLBackHard.h"
 #include "shell/calendar/FormSLCalendar.h"
+#include "shell/dialogs/TFormSLMyIP.h"
 #include "tools/TFormCoinMain.h"
 #include "tools/TFormPostMain.h"
 #include "tools/TFormSLFront.h"
@@ -256,7 +257,13 @@ void TFormMainAN::MenuECahHelpClick() {
   RunModal(dialog);
 }
 
-void TFormMainAN::MenuRemoteClick() { xLauncher()->openUrl(QUrl(xRemoteSupportAddress())); }
+void TFormMainAN::MenuRemoteClick() {
+  const QString address = xRemoteSupportAddress();
+  // Without a browser nothing would show: say where the page is.
+  if (!xLauncher()->openUrl(QUrl(address)))
+    xMessage(QStringLiteral("인터넷을 통한 원격접속 상담실에 연결이 안됩니다.\r\r웹 브라우저에서 ") + address +
+             QStringLiteral(" 에 접속하십시오."));
+}
 
 void TFormMainAN::MenuMailSendClick() {
   if (FormSLMailSend) FormSLMailSend->Mode = QStringLiteral("N");
@@ -272,7 +279,8 @@ void TFormMainAN::MenuSLFrontClick() {
 }
 
 void TFormMainAN::MenuMyIPClick() {
-  xMessage(QStringLiteral("내 컴퓨터 IP 알림이 서비스는 아직 준비되지 않았습니다."));
+  TFormSLMyIP dialog(this);
+  RunModal(dialog);
 }
 
 // ---- 환경정보 ----------------------------------------------------------------------------------

@@ -219,6 +219,20 @@ TEST_F(MainMenu, DialogsAreCreatedPerUseWithTheirFields) {
   EXPECT_EQ(capture.count(), 0);
 }
 
+// "내 컴퓨터 IP 알림이 서비스" opens its window; "원격접속" without a
+// browser says where the page is instead of showing nothing.
+TEST_F(MainMenu, MyIpWindowOpensAndRemoteSupportWithoutABrowserSaysWhereToGo) {
+  MessageCapture capture;
+  run("MenuMyIP");
+  EXPECT_EQ(opened, QStringList{"FormSLMyIP"});
+  EXPECT_EQ(capture.count(), 0);
+  LauncherCapture launcher;
+  launcher.setResult(false);
+  run("MenuRemote");
+  ASSERT_EQ(capture.count(), 1);
+  EXPECT_TRUE(capture.texts()[0].contains("http://www.vornik.co.kr/RemoteUser.htm")) << capture.texts()[0].toStdString();
+}
+
 TEST_F(MainMenu, RoadNameAddressEditorNeedsTheInstalledTables) {
   {
     MessageCapture capture;
