@@ -23,6 +23,7 @@
 #include "library/data/Dataset.h"
 #include "library/settings/Folders.h"
 #include "library/settings/Rights.h"
+#include "library/sheet/SheetFileFilter.h"
 #include "library/sheet/XlsxWriter.h"
 #include "library/text/TextFill.h"
 #include "library/text/TextMask.h"
@@ -195,7 +196,7 @@ TFormSLCallerAll::TFormSLCallerAll(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
 
   chooseSaveFile = [this](const QString& proposed) {
-    QString file = QFileDialog::getSaveFileName(this, windowTitle(), proposed, QStringLiteral("Excel Files (*.xlsx)"),
+    QString file = QFileDialog::getSaveFileName(this, windowTitle(), proposed, xSheetSaveFilter(),
                                                 nullptr, QFileDialog::DontConfirmOverwrite);
     if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".xlsx");
     return file;

@@ -22,6 +22,7 @@
 #include "library/files/TextFiles.h"
 #include "library/settings/Folders.h"
 #include "library/settings/Rights.h"
+#include "library/sheet/SheetFileFilter.h"
 #include "library/sheet/SheetReader.h"
 #include "library/sheet/XlsxWriter.h"
 #include "library/text/TextConvert.h"
@@ -296,7 +297,7 @@ void TFormSLMailSend::ExportSheet() {
   QDir().mkpath(folder);
   const QString proposed = Paths::Join(folder, MailExportName(QDate::currentDate()));
   const QString path = AskSaveFile ? AskSaveFile(proposed)
-                                   : QFileDialog::getSaveFileName(this, QString(), proposed, QStringLiteral("Excel Files (*.xlsx)"),
+                                   : QFileDialog::getSaveFileName(this, QString(), proposed, xSheetSaveFilter(),
                                                                   nullptr, QFileDialog::DontConfirmOverwrite);
   if (path.isEmpty()) return;
   if (QFileInfo::exists(path) &&
@@ -320,7 +321,7 @@ void TFormSLMailSend::ImportSheet() {
   const QString folder = Paths::Resolve(Paths::Join(Paths::ProgramFolder(), QStringLiteral("DOC")));
   const QString path = AskOpenFile ? AskOpenFile(folder)
                                    : QFileDialog::getOpenFileName(this, QString(), folder,
-                                                                  QStringLiteral("Excel Files (*.xlsx *.xls)"));
+                                                                  xSheetOpenFilter());
   if (path.isEmpty()) return;
   SheetRows sheet;
   const SheetOutcome out = ReadFirstSheet(path, &sheet, 3);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "library/sheet/SheetFileFilter.h"
 #include "library/sheet/SheetReader.h"
 #include "library/ui/Buttons.h"
 #include "library/ui/Message.h"
@@ -34,7 +35,7 @@ TFormSLSMSExcel::TFormSLSMSExcel(QWidget* parent) : ModalDialog(parent) {
 void TFormSLSMSExcel::Open() {
   const QString path = AskOpenFile ? AskOpenFile()
                                    : QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                                  QStringLiteral("Excel Files (*.XLS *.xls *.XLSX *.xlsx)"));
+                                                                  xSheetOpenFilter());
   QCoreApplication::processEvents();
   Loaded = false;
   if (path.isEmpty()) return;

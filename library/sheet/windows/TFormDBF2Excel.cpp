@@ -1,5 +1,6 @@
 #include "library/sheet/windows/TFormDBF2Excel.h"
 
+#include "library/sheet/SheetFileFilter.h"
 #include "library/sheet/SheetProgress.h"
 #include "library/sheet/windows/SheetRowsModel.h"
 #include "library/sheet/windows/SheetWindowGlue.h"
@@ -77,7 +78,7 @@ TFormDBF2Excel::TFormDBF2Excel(QWidget* parent) : QDialog(parent) {
 
   chooseSaveFile = [this](const QString& folder, const QString& proposed) {
     return QFileDialog::getSaveFileName(this, windowTitle(), QDir(folder).filePath(proposed),
-                                        QStringLiteral("Excel Files (*.xlsx)"));
+                                        xSheetSaveFilter());
   };
   resize(1000, 640);
 }

@@ -1,5 +1,6 @@
 #include "library/sheet/windows/TFormExcel2DBF.h"
 
+#include "library/sheet/SheetFileFilter.h"
 #include "library/sheet/SheetProgress.h"
 #include "library/sheet/SheetReader.h"
 #include "library/sheet/SheetTable.h"
@@ -65,7 +66,7 @@ TFormExcel2DBF::TFormExcel2DBF(QWidget* parent) : QDialog(parent) {
 
   chooseFile = [this] {
     return QFileDialog::getOpenFileName(this, windowTitle(), QString(),
-                                        QStringLiteral("Excel Files (*.xlsx *.xls *.XLSX *.XLS)"));
+                                        xSheetOpenFilter());
   };
   chooseMode = [this] {
     TFormExcel2Stat stat(this);

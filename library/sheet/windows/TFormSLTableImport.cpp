@@ -1,6 +1,7 @@
 #include "library/sheet/windows/TFormSLTableImport.h"
 
 #include "library/sheet/PickListSheet.h"
+#include "library/sheet/SheetFileFilter.h"
 #include "library/sheet/SheetProgress.h"
 #include "library/sheet/SheetReader.h"
 #include "library/sheet/windows/SheetRowsModel.h"
@@ -53,7 +54,7 @@ TFormSLTableImport::TFormSLTableImport(QWidget* parent) : QDialog(parent) {
 
   chooseFile = [this] {
     return QFileDialog::getOpenFileName(this, windowTitle(), QString(),
-                                        QStringLiteral("Excel Files (*.xlsx *.xls *.XLSX *.XLS)"));
+                                        xSheetOpenFilter());
   };
   resize(640, 520);
 }
