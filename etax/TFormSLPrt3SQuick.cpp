@@ -5,8 +5,12 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include "library/data/Dataset.h"
+#include "library/data/SupplierSamples.h"
+#include "library/report/ReportEnv.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -23,11 +27,13 @@ QList<OfficialFormValues> TFormSLPrt3SQuick::Pages() {
   QList<OfficialFormValues> pages;
   if (!Table || !LineTable || !Table->isOpen()) return pages;
   if (WalkMarked) Table->first();
+  // The settings' samples ("000-00-00000" as 종사업장, ...) never print.
+  const TSGSet set = xWithoutSupplierSamples(SGSet);
   for (int n = 0; n < RecordCount && !Table->eof(); ++n) {
     aTaxPrintDoc doc;
     ClearTaxPrintDoc(doc);
-    if (!LoadTaxPrintDoc(*Table, *LineTable, SGSet, &doc)) break;
-    pages << OfficialTaxFormValues(doc, SGSet);
+    if (!LoadTaxPrintDoc(*Table, *LineTable, set, &doc)) break;
+    pages << OfficialTaxFormValues(doc, set);
     if (WalkMarked) Table->next();
   }
   return pages;
@@ -37,7 +43,17 @@ void TFormSLPrt3SQuick::SetUpPrinter(QPrinter& printer) {
   printer.setPageSize(QPageSize(QPageSize::A4));
   printer.setPageOrientation(QPageLayout::Portrait);
   printer.setFullPage(true);
-  printer.setDocName(QStringLiteral(" 세금계산서"));
+  // The name the print dialog proposes for a PDF is the document's name,
+  // so it carries no blank in front.
+  printer.setDocName(QStringLiteral("세금계산서"));
+  // A PC without a printer can only write a file: it goes to the DOC folder
+  // with every other print.
+  if (QPrinterInfo::availablePrinterNames().isEmpty()) printer.setOutputFileName(ProposedPdfFile());
+}
+
+QString TFormSLPrt3SQuick::ProposedPdfFile() {
+  return ReportEnv::DocFolder() + QStringLiteral("/세금계산서") + Clock::Today().toString(QStringLiteral("-yy-MM-dd")) +
+         QStringLiteral(".pdf");
 }
 
 void TFormSLPrt3SQuick::PrintPages(QPrinter& printer, const QList<OfficialFormValues>& pages) {

@@ -44,6 +44,8 @@ class TFormSLPrt3SQuick {
   static void PrintPages(QPrinter& printer, const QList<OfficialFormValues>& pages);
   // An A4 portrait printer whose drawing origin is the paper's corner.
   static void SetUpPrinter(QPrinter& printer);
+  // DOC/세금계산서-YY-MM-DD.pdf, the file proposed on a PC without a printer.
+  static QString ProposedPdfFile();
 
   // Tests replace the preview window: `runner` receives the printer and the
   // function that draws the pages on it (an empty runner restores the

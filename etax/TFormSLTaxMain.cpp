@@ -29,6 +29,7 @@
 #include "etax/TSLPrt53.h"
 #include "etax/logic/TaxSettings.h"
 #include "library/data/Openers.h"
+#include "library/data/SupplierSamples.h"
 #include "library/files/OutsidePrograms.h"
 #include "library/marks/SelectionMarks.h"
 #include "library/settings/Folders.h"
@@ -395,7 +396,15 @@ void TFormSLTaxMain::WithMarked(const std::function<void()>& body) {
   grid_->setFocus();
 }
 
+bool TFormSLTaxMain::SupplierReadyToPrint() {
+  if (!xSupplierUnset(TaxSet)) return true;
+  if (!xMessageYN(xSupplierSampleQuestion())) return true;
+  OpenSettings();
+  return false;
+}
+
 void TFormSLTaxMain::PrintInvoices() {
+  if (!tax_.isOpen() || !SupplierReadyToPrint()) return;
   WithMarked([this] {
     if (TaxSet.sForm != QLatin1String("5")) {
       TSLPrt3S print;
@@ -403,7 +412,7 @@ void TFormSLTaxMain::PrintInvoices() {
       print.LineTable = &lines_;
       print.RangeOption = 1;
       print.FromStartFixed = MarkedCount > 0;
-      print.SGSet = TaxSet;
+      print.SGSet = xWithoutSupplierSamples(TaxSet);
       print.Execute(QStringLiteral("세금계산서 인쇄"));
     } else {
       grid_->setEnabled(false);
@@ -412,7 +421,7 @@ void TFormSLTaxMain::PrintInvoices() {
       form.LineTable = &lines_;
       form.WalkMarked = MarkedCount > 0;
       form.RecordCount = MarkedCount > 0 ? int(MarkedCount) : 1;
-      form.SGSet = TaxSet;
+      form.SGSet = xWithoutSupplierSamples(TaxSet);
       form.Preview();
       grid_->setEnabled(true);
     }
@@ -420,12 +429,13 @@ void TFormSLTaxMain::PrintInvoices() {
 }
 
 void TFormSLTaxMain::PrintStatements() {
+  if (!tax_.isOpen() || !SupplierReadyToPrint()) return;
   WithMarked([this] {
     TSLPrt3T print;
     print.Table = &tax_;
     print.LineTable = &lines_;
     print.RangeOption = 1;
-    print.SGSet = TaxSet;
+    print.SGSet = xWithoutSupplierSamples(TaxSet);
     print.Execute(QStringLiteral("거래명세서 인쇄"));
   });
 }

@@ -72,6 +72,9 @@ class TFormSLTaxMain : public QWidget {
   void SortDocuments();       // F6
   void PrintInvoices();       // F7
   void PrintStatements();     // F8
+  // False when the supplier is still the settings' sample and the user
+  // chose to fill the settings instead of printing.
+  bool SupplierReadyToPrint();
   void PeriodIssueList();     // F9
   void CompanyIssueList();    // F10
   void SetRange();            // F11

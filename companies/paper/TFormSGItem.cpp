@@ -20,6 +20,7 @@
 #include "companies/paper/TFormSGSet.h"
 #include "companies/paper/TFormSLScope41.h"
 #include "library/data/Openers.h"
+#include "library/data/SupplierSamples.h"
 #include "library/settings/Folders.h"
 #include "library/settings/Rights.h"
 #include "library/ui/Buttons.h"
@@ -394,6 +395,12 @@ void TFormSGItem::DeleteLine() {
 
 void TFormSGItem::PrintDocument(bool taxInvoice) {
   if (!lines_.isOpen()) return;
+  // The shop's own name and number still the settings' samples: offer the
+  // settings first.
+  if (xSupplierUnset(SGSet) && xMessageYN(xSupplierSampleQuestion())) {
+    OpenSettings();
+    return;
+  }
   const quint32 before = lines_.eof() ? 0 : lines_.recNo();
   TFormSLScope41 scope(this);
   scope.DocNo = RowCount() && !lines_.eof() ? lines_.raw(QStringLiteral("LST02")) : QString();
@@ -422,7 +429,7 @@ void TFormSGItem::PrintDocument(bool taxInvoice) {
   job.docNo = docNo;
   job.receiptKind = scope.DocKind;
   job.date = scope.DocDate;
-  job.settings = SGSet;
+  job.settings = xWithoutSupplierSamples(SGSet);
   job.buyers = BuyerTable;
   job.lines = &lines_;
   PaperPrints::Print(job);

@@ -4,6 +4,8 @@
 // both copies.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QPrinterInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -11,6 +13,7 @@
 #include "../library/support/TempDataFolder.h"
 #include "TaxRecords.h"
 #include "etax/TFormSLPrt3SQuick.h"
+#include "library/report/ReportEnv.h"
 #include "etax/logic/TaxDocument.h"
 #include "etax/logic/TaxSettings.h"
 #include "library/data/Openers.h"
@@ -149,6 +152,40 @@ TEST_F(OfficialForm, MarkedDocumentsGiveAPageEachFromTheFirstElseTheCurrentOne) 
   pages = Pages(true, 3);
   ASSERT_EQ(pages.size(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(pages[i]["QRLabelDoc01"], QStringLiteral("3000-0000%1").arg(i + 1));
+}
+
+// The print dialog proposes the document's name for a PDF: no blank in
+// front, and in the DOC folder like every other print where a file is the
+// only way out.
+TEST_F(OfficialForm, TheProposedFileIsInTheDocFolderWithoutALeadingBlank) {
+  AddDocument("4000-00002", 1, 1000, 100);
+  QString docName, outputFile;
+  TFormSLPrt3SQuick::SetPreviewRunnerForTesting([&](QPrinter& printer, const std::function<void(QPrinter*)>&) {
+    docName = printer.docName();
+    outputFile = printer.outputFileName();
+  });
+  TFormSLPrt3SQuick form;
+  form.Table = &tax_;
+  form.LineTable = &lines_;
+  form.SGSet = set_;
+  ASSERT_TRUE(form.Preview());
+  EXPECT_EQ(docName, U8("세금계산서"));
+  const QString proposed = TFormSLPrt3SQuick::ProposedPdfFile();
+  EXPECT_TRUE(QFileInfo(proposed).fileName().startsWith(U8("세금계산서-"))) << proposed.toStdString();
+  EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(ReportEnv::DocFolder()).absoluteFilePath());
+  if (QPrinterInfo::availablePrinterNames().isEmpty()) EXPECT_EQ(outputFile, proposed);
+}
+
+// A filled supplier never prints the settings' sample 종사업장 number.
+TEST_F(OfficialForm, TheSubBusinessPlaceSampleIsNeverPrinted) {
+  AddDocument("4000-00003", 1, 1000, 100);
+  for (const auto& [stored, printed] : {std::pair{"000-00-00000", ""}, std::pair{"0001", "0001"}}) {
+    set_.frNoJong = QString::fromLatin1(stored);
+    const QList<OfficialFormValues> pages = Pages();
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_EQ(pages[0].value("QRLabelFrNoJong"), QString::fromLatin1(printed));
+    EXPECT_EQ(pages[0].value("QRLabelFrComp"), U8("밝은안경원"));
+  }
 }
 
 TEST_F(OfficialForm, ThePdfHoldsEveryTextInItsBoxOnBothCopies) {

@@ -28,6 +28,7 @@
 #include "etax/TFormSLTaxSeek.h"
 #include "etax/logic/TaxDocument.h"
 #include "library/data/Openers.h"
+#include "library/data/SupplierSamples.h"
 #include "library/report/PrintRecording.h"
 #include "library/report/PrinterCatalog.h"
 #include "library/report/ReportRun.h"
@@ -132,6 +133,8 @@ TEST_F(TaxMainGui, ShowsEveryDocumentOnTheLastAndCountsThePosition) {
 }
 
 TEST_F(TaxMainGui, ThreeMarkedDocumentsAreTheOnlyOnesF7OffersAndTheListComesBack) {
+  // The shop's own name and number are set (the samples would be asked about).
+  folder_.program().write("LOG/SLTYPE.INI", "[SGS]\nSGS_FRNO=211-83-12345\nSGS_FRCOMP=SHOP\n");
   Show();
   Key(Qt::Key_Home);
   w_.GoToRecord(1);
@@ -178,6 +181,29 @@ TEST_F(TaxMainGui, ThreeMarkedDocumentsAreTheOnlyOnesF7OffersAndTheListComesBack
   Key(Qt::Key_F12);
   EXPECT_EQ(w_.MarkedCount, 0);
   EXPECT_EQ(w_.Model()->CellText(0, "SLTAX99_N"), "");
+}
+
+// With the settings' samples as the shop's name and number, F7 and F8 ask
+// first and offer the settings window instead of printing "업체명".
+TEST_F(TaxMainGui, PrintsWithTheSuppliersSamplesAskAndOfferTheSettings) {
+  Show();
+  for (int key : {Qt::Key_F7, Qt::Key_F8}) {
+    SCOPED_TRACE(key);
+    MessageCapture messages;
+    messages.answerNext(true);
+    bool offered = false;
+    OnModal("FormSLTaxSet", [&](QWidget* d) {
+      offered = true;
+      qobject_cast<QDialog*>(d)->reject();
+    });
+    PrintRecording rec;
+    Key(key);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return offered; }, 3000));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.shown()[0].question);
+    EXPECT_EQ(messages.texts()[0], xSupplierSampleQuestion());
+    EXPECT_TRUE(rec.texts().isEmpty());
+  }
 }
 
 TEST_F(TaxMainGui, WithoutThePrintRightF7ToF10AreDisabledAndDoNothing) {

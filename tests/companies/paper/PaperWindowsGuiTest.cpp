@@ -37,6 +37,7 @@
 #include "companies/paper/TFormSGSort.h"
 #include "companies/paper/TFormSLScope41.h"
 #include "library/data/Openers.h"
+#include "library/data/SupplierSamples.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 
@@ -82,6 +83,8 @@ struct RecordingPrinter : PaperPrints::Printer {
 class PaperWindows : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The shop's own name and number are set, as a shop that prints has them.
+    folder_.program().write("LOG/SGMAIN.INI", "[SGS]\nSGS_FRNO=211-83-12345\nSGS_FRCOMP=SHOP\n");
     Dataset buyers, lines;
     ASSERT_TRUE(OpenASDOCTable(folder_.data(), buyers, true, false));
     ASSERT_TRUE(OpenASDOCLSTTable(folder_.data(), lines, true, false));
@@ -359,6 +362,42 @@ TEST_F(PaperWindows, LineWindowPrintsOneDocumentOfThisBuyer) {
   Key(Qt::Key_F7);
   EXPECT_EQ(messages_.texts(), QStringList{"해당하는 문서번호가 없습니다."});
   EXPECT_EQ(seen->size(), 1);
+}
+
+// With the settings' samples still as the shop's name and number the print
+// asks first: yes opens the settings instead, no prints with them blank.
+TEST_F(PaperWindows, APrintWithTheSuppliersSamplesAsksAndOffersTheSettings) {
+  folder_.program().write("LOG/SGMAIN.INI", "[SGS]\n");
+  TFormSGItem& w = OpenItem("2");
+  w.ReadSettings();
+  auto printer = std::make_unique<RecordingPrinter>();
+  auto seen = printer->seen;
+  PaperPrints::Install(std::move(printer));
+
+  messages_.answerNext(true);
+  bool settingsOpened = false;
+  OnNextDialog([&](QWidget* d) {
+    settingsOpened = qobject_cast<TFormSGSet*>(d) != nullptr;
+    qobject_cast<QDialog*>(d)->reject();
+  });
+  Key(Qt::Key_F7);
+  ASSERT_EQ(messages_.count(), 1);
+  EXPECT_TRUE(messages_.shown()[0].question);
+  EXPECT_EQ(messages_.texts()[0], xSupplierSampleQuestion());
+  EXPECT_TRUE(settingsOpened);
+  EXPECT_TRUE(seen->isEmpty());
+
+  messages_.clear();
+  messages_.answerNext(false);
+  OnNextDialog([](QWidget* d) {
+    auto* scope = qobject_cast<TFormSLScope41*>(d);
+    ASSERT_TRUE(scope);
+    scope->findChild<TxEdit*>("EditDocNo")->setText("1");
+    scope->confirm();
+  });
+  Key(Qt::Key_F8);
+  EXPECT_EQ(messages_.count(), 1);
+  ASSERT_EQ(seen->size(), 1);
 }
 
 TEST_F(PaperWindows, IssueListNamesTheBuyersAndHandsTheRangeToThePrint) {
