@@ -28,6 +28,7 @@
 #include "tools/TFormSLImage.h"
 #include "tools/memo/MemoPad.h"
 #include "tools/memo/TFormSLMemo.h"
+#include "library/ui/WorkWindow.h"
 
 TFormCorpMain* FormCorpMain = nullptr;
 
@@ -379,7 +380,7 @@ void TFormCorpMain::OpenMemoPad() {
 }
 
 void TFormCorpMain::OpenPicture() {
-  TFormSLImage* picture = FormSLImage;
+  TFormSLImage* picture = xWorkWindow(FormSLImage);
   if (!picture) {
     picture = findChild<TFormSLImage*>(QString(), Qt::FindDirectChildrenOnly);
     if (!picture) picture = new TFormSLImage(this);

@@ -39,6 +39,7 @@
 #include "tools/TFormSLTel.h"
 #include "tools/TxZipCode.h"
 #include "tools/memo/TFormSLMemo.h"
+#include "library/ui/WorkWindow.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ void TFormCorpMain::OpenCalls() {
 
 void TFormCorpMain::SendMail() {
   if (!CanOpenSide(model_)) return;
-  TFormSLMailSend* mail = FormSLMailSend;
+  TFormSLMailSend* mail = xWorkWindow(FormSLMailSend);
   if (!mail) {
     mail = findChild<TFormSLMailSend*>(QString(), Qt::FindDirectChildrenOnly);
     if (!mail) mail = new TFormSLMailSend(this);

@@ -29,6 +29,7 @@
 #include "shell/dialogs/RenumberProgressWindow.h"
 #include "shell/dialogs/TFormFontChange.h"
 #include "tools/TFormSLMemoScan.h"
+#include "library/ui/WorkWindow.h"
 
 TFormCorpRep* FormCorpRep = nullptr;
 
@@ -215,7 +216,7 @@ void TFormCorpRep::SendText() {
 
 void TFormCorpRep::SendMail() {
   OnSelection([this] {
-    if (!FormSLMailSend) {
+    if (!xWorkWindow(FormSLMailSend)) {
       xMessage(QStringLiteral("메일 보내기 창을 열 수 없습니다."));
       return;
     }
@@ -262,7 +263,7 @@ void TFormCorpRep::PrintLabels() {
 // ---- Pop-up items --------------------------------------------------------------------------------------
 
 void TFormCorpRep::SearchMemos() {
-  if (!FormSLMemoScan) {
+  if (!xWorkWindow(FormSLMemoScan)) {
     xMessage(QStringLiteral("메모장검색 창을 열 수 없습니다."));
     return;
   }
@@ -311,7 +312,7 @@ void TFormCorpRep::SortCompanies() {
 
 void TFormCorpRep::ShowCompany() {
   if (!table_.isOpen() || table_.eof()) return;
-  if (!FormCorpMain) {
+  if (!xWorkWindow(FormCorpMain)) {
     xMessage(QStringLiteral("업체자료 창을 열 수 없습니다."));
     return;
   }

@@ -35,6 +35,7 @@
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
 #include "shell/dialogs/TFormFontChange.h"
+#include "library/ui/WorkWindow.h"
 
 TFormSLECash* FormSLECash = nullptr;
 
@@ -317,7 +318,7 @@ void TFormSLECash::PrintReceipts() {
 }
 
 void TFormSLECash::OpenHistory() {
-  if (!FormSLECashPri || !cash_.isOpen() || cash_.eof()) return;
+  if (!xWorkWindow(FormSLECashPri) || !cash_.isOpen() || cash_.eof()) return;
   FormSLECashPri->CustomerName = cash_.text(QStringLiteral("SLEC15"));
   FormSLECashPri->CustomerNo = cash_.raw(QStringLiteral("SLEC14"));
   FormSLECashPri->show();

@@ -45,6 +45,7 @@
 #include "library/ui/WindowState.h"
 #include "library/ui/WindowStateKeeper.h"
 #include "shell/dialogs/TFormFontChange.h"
+#include "library/ui/WorkWindow.h"
 
 TFormSLTaxMain* FormSLTaxMain = nullptr;
 
@@ -522,7 +523,7 @@ void TFormSLTaxMain::ShowAll() {
 }
 
 void TFormSLTaxMain::OpenSendWindow() {
-  if (!FormSLTaxBaro) return;
+  if (!xWorkWindow(FormSLTaxBaro)) return;
   FormSLTaxBaro->MemberMode = false;
   FormSLTaxBaro->TaxSet = TaxSet;
   FormSLTaxBaro->SelectMark = SelectMark;
@@ -533,7 +534,7 @@ void TFormSLTaxMain::OpenSendWindow() {
 }
 
 void TFormSLTaxMain::OpenHistory() {
-  if (!FormSLTaxPri || !tax_.isOpen() || tax_.eof()) return;
+  if (!xWorkWindow(FormSLTaxPri) || !tax_.isOpen() || tax_.eof()) return;
   FormSLTaxPri->CompanyName = tax_.text(QStringLiteral("SLTAX05"));
   FormSLTaxPri->BizNo = tax_.raw(QStringLiteral("SLTAX04"));
   FormSLTaxPri->show();

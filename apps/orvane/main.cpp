@@ -1,5 +1,6 @@
 // Orvane's program block: the application with its title, the main window,
-// the work windows, then the message loop until the main window closes.
+// the work windows offered (each made when first opened), then the message
+// loop until the main window closes.
 #include <QApplication>
 
 #include <cstdio>
@@ -51,7 +52,7 @@ int main(int argc, char* argv[]) {
   // Rights in use: the user logs in before any window opens.
   if (!TFormSLLogin::Run()) return 0;
   FormMainAN = new TFormMainAN();
-  CreateWorkWindows();
+  OfferWorkWindows();
   FormMainAN->show();
   const int result = app.exec();
 

@@ -7,6 +7,7 @@
 #include "customers/windows/TFormANGuestSort.h"
 #include "library/data/Dataset.h"
 #include "library/ui/Message.h"
+#include "library/ui/WorkWindow.h"
 
 namespace ListServices {
 
@@ -17,7 +18,7 @@ QString CustomerWindowBusyText() {
 }
 
 bool ShowCustomer(QWidget* sender, const QString& number) {
-  if (!FormANGuest) {
+  if (!xWorkWindow(FormANGuest)) {
     xMessage(QStringLiteral("고객자료처리 창을 열 수 없습니다."));
     return false;
   }

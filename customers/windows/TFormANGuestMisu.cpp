@@ -10,6 +10,7 @@
 #include "customers/windows/ListServices.h"
 #include "customers/windows/TFormANGuest.h"
 #include "library/settings/Rights.h"
+#include "library/ui/WorkWindow.h"
 
 TFormANGuestMisu* FormANGuestMisu = nullptr;
 
@@ -55,7 +56,7 @@ TFormANGuestMisu::TFormANGuestMisu(QWidget* parent)
 }
 
 void TFormANGuestMisu::AfterShow() {
-  if (FormANGuest)
+  if (xWorkWindow(FormANGuest))
     connect(FormANGuest, &TFormANGuest::customersChanged, this, &TFormANGuestMisu::RefreshList, Qt::UniqueConnection);
   report_->setEnabled(xCanPrint());
   ShowUnpaid();

@@ -34,6 +34,7 @@
 #include "shell/dialogs/ProgressWindows.h"
 #include "shell/dialogs/RenumberProgressWindow.h"
 #include "tools/TFormSLMemoScan.h"
+#include "library/ui/WorkWindow.h"
 
 TFormANGuestRep* FormANGuestRep = nullptr;
 
@@ -147,7 +148,7 @@ bool TFormANGuestRep::OpenMoreTables() {
 void TFormANGuestRep::CloseMoreTables() { events_.close(); }
 
 void TFormANGuestRep::AfterShow() {
-  if (FormANGuest)
+  if (xWorkWindow(FormANGuest))
     connect(FormANGuest, &TFormANGuest::customersChanged, this, &TFormANGuestRep::RefreshList, Qt::UniqueConnection);
   DrawMark();
   ApplyRights();
@@ -226,7 +227,7 @@ void TFormANGuestRep::SendText() {
 
 void TFormANGuestRep::SendMail() {
   OnSelection([this] {
-    if (!FormSLMailSend) {
+    if (!xWorkWindow(FormSLMailSend)) {
       xMessage(QStringLiteral("메일 보내기 창을 열 수 없습니다."));
       return;
     }
@@ -266,7 +267,7 @@ void TFormANGuestRep::PrintLabels() {
 // ---- Pop-up items --------------------------------------------------------------------------------------
 
 void TFormANGuestRep::SearchMemos() {
-  if (!FormSLMemoScan) {
+  if (!xWorkWindow(FormSLMemoScan)) {
     xMessage(QStringLiteral("메모장검색 창을 열 수 없습니다."));
     return;
   }

@@ -29,6 +29,7 @@
 #include "tools/TFormSLRelMain.h"
 #include "tools/TFormSLTel.h"
 #include "tools/memo/TFormSLMemo.h"
+#include "library/ui/WorkWindow.h"
 
 void TFormANGuest::ConnectSideButtons() {
   const struct {
@@ -93,7 +94,7 @@ void TFormANGuest::OpenRelated() {
 }
 
 void TFormANGuest::OpenPicture() {
-  TFormSLImage* picture = FormSLImage;
+  TFormSLImage* picture = xWorkWindow(FormSLImage);
   if (!picture) {
     // The program creates the picture window at start; a window used on
     // its own keeps one of its own.
@@ -150,7 +151,7 @@ void TFormANGuest::OpenDocuments() {
 }
 
 void TFormANGuest::SendMail() {
-  TFormSLMailSend* mail = FormSLMailSend;
+  TFormSLMailSend* mail = xWorkWindow(FormSLMailSend);
   if (!mail) {
     mail = findChild<TFormSLMailSend*>(QString(), Qt::FindDirectChildrenOnly);
     if (!mail) mail = new TFormSLMailSend(this);

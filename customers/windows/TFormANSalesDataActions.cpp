@@ -15,6 +15,7 @@
 #include "library/ui/Message.h"
 #include "messaging/TxSMS.h"
 #include "shell/dialogs/TFormFontChange.h"
+#include "library/ui/WorkWindow.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ void TFormANSalesData::ShowCustomer() {
   if (!visits_.isOpen() || model_->rowCount() == 0) return;
   syncDataset();
   const QString number = visits_.raw(QStringLiteral("ANS01"));
-  if (!FormANGuest) {
+  if (!xWorkWindow(FormANGuest)) {
     xMessage(QStringLiteral("고객정보 창을 열 수 없습니다. 고객관리 메뉴에서 고객번호 %1을(를) 찾으십시오.")
                  .arg(number.trimmed()));
     return;

@@ -48,8 +48,12 @@ class SmsSendTarget {
   virtual void BringToFront() = 0;
 };
 
-// The send window of `service`, or null when none exists.
+// The send window of `service`, made first when the program offered a
+// maker for it (xOfferSmsSendTarget); null when none exists.
 SmsSendTarget* xSmsSendTarget(SmsService service);
+// Offers the code that makes the send window of `service` when it is first
+// needed (an empty function withdraws the offer).
+void xOfferSmsSendTarget(SmsService service, std::function<void()> make);
 // Called by the windows themselves on creation and destruction.
 void xRegisterSmsSendTarget(SmsService service, SmsSendTarget* target);
 void xForgetSmsSendTarget(SmsSendTarget* target);

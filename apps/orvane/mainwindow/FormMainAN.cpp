@@ -68,7 +68,15 @@ void TFormMainAN::ApplySettings() {
   if (settings.renameCompany) applyCompanyWord(settings.companyWord);
 }
 
+void TFormMainAN::TitleWorkWindow(QWidget* window) const {
+  if (companyWord_.isEmpty() || !window) return;
+  const CompanyCaptions captions = CompanyCaptionsFor(companyWord_);
+  if (window->objectName() == QLatin1String("FormCorpMain")) window->setWindowTitle(captions.formCorpMain);
+  else if (window->objectName() == QLatin1String("FormCorpRep")) window->setWindowTitle(captions.formCorpRep);
+}
+
 void TFormMainAN::applyCompanyWord(const QString& word) {
+  companyWord_ = word;
   const CompanyCaptions captions = CompanyCaptionsFor(word);
   if (auto* button = findChild<QToolButton*>(QStringLiteral("SpeedButtonCorp"))) button->setText(captions.speedButtonCorp);
   if (auto* top = findChild<QMenu*>(QStringLiteral("TopCorp"))) top->setTitle(captions.topCorp);

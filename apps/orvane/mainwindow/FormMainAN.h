@@ -102,6 +102,11 @@ class TFormMainAN : public QMainWindow {
   // renamed, stay until the program ends.
   void ApplySettings();
 
+ public:
+  // Gives a work window made after the settings were applied the shop's
+  // word for a company in its caption (the company windows).
+  void TitleWorkWindow(QWidget* window) const;
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -109,6 +114,8 @@ class TFormMainAN : public QMainWindow {
  private:
   void applyCompanyWord(const QString& word);
   void connectMenu();
+
+  QString companyWord_;  // set while the shop renames the company windows
 
   QString dataFolder_;
   bool shownOnce_ = false;

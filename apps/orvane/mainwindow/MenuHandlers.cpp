@@ -48,6 +48,7 @@
 #include "tools/TFormYearData.h"
 #include "tools/TFormYearMain.h"
 #include "tools/TFormZipMain.h"
+#include "library/ui/WorkWindow.h"
 
 namespace {
 
@@ -56,9 +57,11 @@ std::function<int(QDialog&)>& modalRunner() {
   return runner;
 }
 
-// Shows a work window created at start (modeless); a window that does not
+// Shows a work window (made when first needed), modeless; a window that does not
 // exist says that its function is not available.
-void ShowWorkWindow(QWidget* window, const QString& missing) {
+template <class T>
+void ShowWorkWindow(T*& variable, const QString& missing) {
+  QWidget* window = xWorkWindow(variable);
   if (!window) {
     xMessage(missing);
     return;
@@ -169,12 +172,12 @@ void TFormMainAN::connectMenu() {
 // ---- 고객관리 ----------------------------------------------------------------------------------
 void TFormMainAN::MenuAnGuestClick() { ShowWorkWindow(FormANGuest, kCustomersNotReady); }
 void TFormMainAN::MenuANGuestRepClick() {
-  if (FormANGuestRep) FormANGuestRep->OnShowRecord = ShowRecordHandler();
+  if (xWorkWindow(FormANGuestRep)) FormANGuestRep->OnShowRecord = ShowRecordHandler();
   ShowWorkWindow(FormANGuestRep, kCustomersNotReady);
 }
 
 void TFormMainAN::MenuANDMMakeClick() {
-  if (FormDMMake) {
+  if (xWorkWindow(FormDMMake)) {
     FormDMMake->OpenTable = &OpenCustomerTable;
     FormDMMake->KeyField = QStringLiteral("SLM05");
     FormDMMake->ReadDMRecord = CustomerDMReader();
@@ -192,12 +195,12 @@ void TFormMainAN::MenuANSalesDataClick() { ShowAllVisits(); }
 void TFormMainAN::MenuCorpMainClick() { ShowWorkWindow(FormCorpMain, kNotReady); }
 
 void TFormMainAN::MenuCorpRepClick() {
-  if (FormCorpRep) FormCorpRep->OnShowRecord = ShowRecordHandler();
+  if (xWorkWindow(FormCorpRep)) FormCorpRep->OnShowRecord = ShowRecordHandler();
   ShowWorkWindow(FormCorpRep, kNotReady);
 }
 
 void TFormMainAN::MenuSMainClick() {
-  if (FormSGMain) FormSGMain->OpenedFromMenu = true;
+  if (xWorkWindow(FormSGMain)) FormSGMain->OpenedFromMenu = true;
   ShowWorkWindow(FormSGMain, kNotReady);
 }
 
@@ -266,12 +269,12 @@ void TFormMainAN::MenuRemoteClick() {
 }
 
 void TFormMainAN::MenuMailSendClick() {
-  if (FormSLMailSend) FormSLMailSend->Mode = QStringLiteral("N");
+  if (xWorkWindow(FormSLMailSend)) FormSLMailSend->Mode = QStringLiteral("N");
   ShowWorkWindow(FormSLMailSend, kNotReady);
 }
 
 void TFormMainAN::MenuSLFrontClick() {
-  if (FormSLFront) {
+  if (xWorkWindow(FormSLFront)) {
     FormSLFront->OnSeekCustomer = CustomerSeek();
     FormSLFront->OnShowRecord = ShowRecordHandler();
   }

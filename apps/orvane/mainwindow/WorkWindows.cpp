@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "apps/orvane/mainwindow/FormMainAN.h"
 #include "companies/TFormCorpMain.h"
 #include "companies/TFormCorpRep.h"
 #include "companies/TFormSGMain.h"
@@ -30,6 +31,8 @@
 #include "tools/TFormYearData.h"
 #include "tools/TFormYearMain.h"
 #include "tools/TFormZipMain.h"
+#include "library/ui/WorkWindow.h"
+#include "messaging/sms/SmsSendTarget.h"
 
 namespace {
 
@@ -47,8 +50,22 @@ QList<Kept>& kept() {
 // cleared again when the window is destroyed at the end.
 template <class T>
 void Create(T*& variable) {
+  if (variable) return;
   variable = new T();
   kept().append(Kept{variable, [&variable] { variable = nullptr; }});
+  // The company windows carry the shop's word for a company.
+  if (FormMainAN) FormMainAN->TitleWorkWindow(variable);
+}
+
+template <class T>
+void Offer(T*& variable) {
+  xOfferWorkWindow(&variable, [&variable] { Create(variable); });
+}
+
+template <class T>
+void OfferSms(SmsService service, T*& variable) {
+  Offer(variable);
+  xOfferSmsSendTarget(service, [&variable] { Create(variable); });
 }
 
 }  // namespace
@@ -99,7 +116,40 @@ void CreateWorkWindows() {
   Create(FormSLTaxBaro);
 }
 
+void OfferWorkWindows() {
+  Offer(FormANGuest);
+  Offer(FormANGuestRep);
+  Offer(FormANGuestMisu);
+  Offer(FormANGuestWooSu);
+  Offer(FormANGuestHuMan);
+  Offer(FormCoinMain);
+  Offer(FormYearData);
+  Offer(FormYearMain);
+  Offer(FormCorpMain);
+  Offer(FormCorpRep);
+  Offer(FormSLFront);
+  Offer(FormSGMain);
+  Offer(FormDMMake);
+  Offer(FormSLMailSend);
+  Offer(FormSLImage);
+  Offer(FormANSalesData);
+  OfferSms(SmsService::Namoo, FormSLSmsNamooCall);
+  OfferSms(SmsService::SureM, FormSLSmsSuremCall);
+  Offer(FormSLTaxMain);
+  OfferSms(SmsService::MSoft, FormSLSmsMSoftCall);
+  Offer(FormSLTaxPri);
+  OfferSms(SmsService::Munjane, FormSLSmsMunjane);
+  Offer(FormSLMemoScan);
+  Offer(FormSLECash);
+  Offer(FormSLECashPri);
+  Offer(FormZipMain);
+  Offer(FormSLTaxBaro);
+}
+
 void DestroyWorkWindows() {
+  xForgetWorkWindowOffers();
+  for (SmsService service : {SmsService::SureM, SmsService::Namoo, SmsService::MSoft, SmsService::Munjane})
+    xOfferSmsSendTarget(service, {});
   QList<Kept>& windows = kept();
   while (!windows.isEmpty()) {
     Kept last = windows.takeLast();

@@ -34,6 +34,7 @@
 #include "messaging/SmsSendWindows.h"
 #include "messaging/TFormSLMailSend.h"
 #include "messaging/sms/SmsProvider.h"
+#include "messaging/sms/SmsSendTarget.h"
 #include "platform/Clock.h"
 #include "tools/TFormCoinMain.h"
 #include "tools/TFormSLFront.h"
@@ -359,6 +360,50 @@ TEST_F(RecordRouting, MemoSearchFromTheCustomerRegisterOpensTheCustomerFound) {
   EXPECT_EQ(FormANGuest->findChild<TxEdit*>("xEditSLM01")->text().trimmed(), u("김메모"));
   EXPECT_TRUE(capture.texts().isEmpty()) << capture.texts().join("|").toStdString();
   FormSLMemoScan->hide();
+}
+
+// As the program starts: the work windows are only offered; each is made
+// when it is first opened, by the menu or by another window, and once.
+class OfferedWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = new TFormMainAN;
+    OfferWorkWindows();
+    window->show();
+  }
+  void TearDown() override {
+    delete window;
+    DestroyWorkWindows();
+  }
+
+  TempDataFolder data;
+  TFormMainAN* window = nullptr;
+};
+
+TEST_F(OfferedWindows, AreMadeWhenFirstOpened) {
+  EXPECT_EQ(FormANGuestRep, nullptr);
+  EXPECT_EQ(FormANGuest, nullptr);
+  EXPECT_EQ(FormSLMemoScan, nullptr);
+  EXPECT_EQ(FormSLSmsMunjane, nullptr);
+  MessageCapture capture;
+  FindMenuAction(window, "MenuANGuestRep")->trigger();
+  ASSERT_NE(FormANGuestRep, nullptr);
+  EXPECT_TRUE(FormANGuestRep->isVisible());
+  TFormANGuestRep* first = FormANGuestRep;
+  // The register follows the customer window's saves, so that one is made with it.
+  EXPECT_NE(FormANGuest, nullptr);
+  FormANGuestRep->SearchMemos();
+  ASSERT_NE(FormSLMemoScan, nullptr);
+  EXPECT_TRUE(FormSLMemoScan->isVisible());
+  FormSLMemoScan->hide();
+  FormANGuestRep->close();
+  FindMenuAction(window, "MenuANGuestRep")->trigger();
+  EXPECT_EQ(FormANGuestRep, first);
+  FormANGuestRep->close();
+  // A text-message send window is made when a batch asks for it.
+  EXPECT_NE(xSmsSendTarget(SmsService::Munjane), nullptr);
+  EXPECT_NE(FormSLSmsMunjane, nullptr);
+  EXPECT_TRUE(capture.texts().isEmpty()) << capture.texts().join("|").toStdString();
 }
 
 }  // namespace
