@@ -127,6 +127,7 @@ DbResult Dataset::openSameTable(const Dataset& other) {
 }
 
 DbResult Dataset::close() {
+  keyProbe_.reset();
   if (!table_) return DbResult::Ok();
   const QString name = displayName();
   dbf::Status s = table_->Close();
@@ -581,15 +582,24 @@ DbResult xKeyTaken(Dataset& dataset, const QString& tag, const QString& key, boo
   if (recno) *recno = 0;
   if (!dataset.isOpen())
     return DbResult::Fail(QStringLiteral("%1 파일이 열려 있지 않습니다.").arg(dataset.displayName()));
-  Dataset probe;
-  DbResult r = probe.openSameTable(dataset);
-  if (!r) return r;
-  r = probe.setOrder(tag);
-  if (!r) return r;
+  std::unique_ptr<Dataset>& probe = dataset.keyProbe_;
+  DbResult r;
+  if (!probe) {
+    probe = std::make_unique<Dataset>();
+    r = probe->openSameTable(dataset);
+    if (!r) {
+      probe.reset();
+      return r;
+    }
+  }
+  if (probe->tagName(probe->order()).compare(tag, Qt::CaseInsensitive) != 0) r = probe->setOrder(tag);
   bool found = false;
-  r = probe.seekExact(key, &found);
-  if (!r) return r;
+  if (r) r = probe->seekExact(key, &found);
+  if (!r) {
+    probe.reset();  // the next test opens afresh
+    return r;
+  }
   *taken = found;
-  if (found && recno) *recno = probe.recNo();
+  if (found && recno) *recno = probe->recNo();
   return DbResult::Ok();
 }

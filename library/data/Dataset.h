@@ -245,6 +245,11 @@ class Dataset {
   QString queryExpression_;
   QString scopeTop_, scopeBottom_;
   std::unique_ptr<dbf::Table> table_;
+  // The second open of the same table that identity tests seek on: opened
+  // at the first test, kept until close().
+  std::unique_ptr<Dataset> keyProbe_;
+
+  friend DbResult xKeyTaken(Dataset& dataset, const QString& tag, const QString& key, bool* taken, quint32* recno);
 };
 
 // Identity test: whether a live record holds `key` in the tag `tag` of the
@@ -252,4 +257,7 @@ class Dataset {
 // "123"; blanks fill a shorter key). Runs on a second open of the same
 // table, so the caller's order, scope, query and position stay as they
 // are; *recno (optional) gets the record holding the key, 0 when none.
+// The second open is made at the first test and kept with the dataset
+// until it closes (a test is one seek, not an open); it reads the files as
+// they are at each test, so others' commits are seen.
 DbResult xKeyTaken(Dataset& dataset, const QString& tag, const QString& key, bool* taken, quint32* recno = nullptr);

@@ -2,11 +2,17 @@
 // seeks (prefix and exact), scopes, queries and deleted records.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <vector>
 
 #include "../support/TempDataFolder.h"
 #include "dbf/Table.h"
+#include "dbf/index/NsxIndexSet.h"
 #include "library/data/Dataset.h"
 #include "library/data/Openers.h"
 #include "library/text/Cp949.h"
@@ -109,6 +115,53 @@ TEST_F(DatasetTest, ExactSeekSeesALiveRecordBehindADeletedOneWithTheSameKey) {
   EXPECT_EQ(ds_.text(QStringLiteral("SLM01")), QStringLiteral("살아있는 고객"));
   ASSERT_TRUE(ds_.seekExact(QStringLiteral("       124"), &found).ok);
   EXPECT_FALSE(found);
+}
+
+TEST_F(DatasetTest, IdentityTestsOnTheKeptSecondOpenSeeEveryCommitAndLeaveThePosition) {
+  add(QStringLiteral("1"), QStringLiteral("김철수"));
+  add(QStringLiteral("2"), QStringLiteral("박영희"));
+  ASSERT_TRUE(ds_.setOrder(QStringLiteral("SLM01")).ok);
+  ASSERT_TRUE(ds_.go(2).ok);
+  const auto taken = [&](const QString& tag, const QString& key, quint32* at = nullptr) {
+    bool t = false;
+    EXPECT_TRUE(xKeyTaken(ds_, tag, key, &t, at).ok);
+    return t;
+  };
+  quint32 at = 0;
+  EXPECT_TRUE(taken(QStringLiteral("SLM05"), QStringLiteral("         1"), &at));
+  EXPECT_EQ(at, 1u);
+  EXPECT_FALSE(taken(QStringLiteral("SLM05"), QStringLiteral("         3")));
+  EXPECT_TRUE(taken(QStringLiteral("SLM01"), QStringLiteral("박영희")));  // another tag on the same open
+
+  // Another process commits number 3; the next test on the kept open sees it.
+  const std::string path = QFile::encodeName(ds_.filePath()).toStdString();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::unique_ptr<dbf::Table> t;
+    bool ok = dbf::Table::Open(path, {}, &t).ok() && dbf::NsxIndexSet::Attach(t.get(), {}).ok() &&
+              t->AppendBlank().ok() && t->SetText(t->FieldIndex("SLM05"), "         3").ok() &&
+              t->UnlockAll().ok() && t->Close().ok();
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(taken(QStringLiteral("SLM05"), QStringLiteral("         3"), &at));
+  EXPECT_EQ(at, 3u);
+
+  // Our own delete frees the number; the dataset stays where it was.
+  ASSERT_TRUE(ds_.go(1).ok);
+  remove();
+  EXPECT_FALSE(taken(QStringLiteral("SLM05"), QStringLiteral("         1")));
+  EXPECT_EQ(ds_.recNo(), 1u);
+  EXPECT_EQ(ds_.orderName(), QStringLiteral("SLM01"));
+
+  // Closed and opened again (here exclusively): the kept open went with the
+  // close and does not stand in the way.
+  ASSERT_TRUE(ds_.close().ok);
+  DatasetOpen alone;
+  alone.exclusive = true;
+  EXPECT_TRUE(ds_.open(alone).ok);
 }
 
 TEST_F(DatasetTest, DeletedRecordsNeverShowInNavigationOrQueriesUnlessAsked) {
