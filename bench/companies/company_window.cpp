@@ -7,6 +7,8 @@
 // /tmp/orvane-bench-data/companies) and reused by later runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -91,6 +93,45 @@ void BM_NumberTaken(benchmark::State& state) {
   state.counters["taken"] = benchmark::Counter(taken, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_NumberTaken)->Unit(benchmark::kMicrosecond);
+
+// The identity test of renumbering and of the registers (xKeyTaken) on the
+// company number, live, deleted and free numbers, and its floor below.
+void BM_KeyTaken(benchmark::State& state) {
+  CorpMainModel model;
+  if (!model.Open(DataFolder(), 1)) std::abort();
+  std::mt19937 rng(7);
+  int taken = 0;
+  for (auto _ : state) {
+    bool t = false;
+    xKeyTaken(model.companies(), QStringLiteral("SLM05"),
+              QString::number(1 + rng() % (kCompanies + kCompanies / 10)).rightJustified(10), &t);
+    taken += t;
+  }
+  state.counters["taken"] = benchmark::Counter(taken, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_KeyTaken)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly()
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+
+// The floor: the same exact seeks on a second open of the company table
+// kept for the whole run.
+void BM_KeyTakenFloorKeptSeek(benchmark::State& state) {
+  CorpMainModel model;
+  if (!model.Open(DataFolder(), 1)) std::abort();
+  Dataset kept;
+  if (!kept.openSameTable(model.companies()).ok || !kept.setOrder(QStringLiteral("SLM05")).ok) std::abort();
+  std::mt19937 rng(7);
+  int taken = 0;
+  for (auto _ : state) {
+    bool t = false;
+    kept.seekExact(QString::number(1 + rng() % (kCompanies + kCompanies / 10)).rightJustified(10), &t);
+    taken += t;
+  }
+  state.counters["taken"] = benchmark::Counter(taken, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_KeyTakenFloorKeptSeek)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly()
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 
 // GoToCompany's positioning (in name order, the window's default) and the
 // display of the company found.
