@@ -1,6 +1,7 @@
 #include "library/data/RecordMerge.h"
 
 #include "library/data/Dataset.h"
+#include "library/data/EditScope.h"
 
 RecordMerge::Result RecordMerge::Merge(const Values& base, const Values& mine, const Values& theirs,
                                        const QStringList& derived, const QMap<QString, MergeSide>& decided) {
@@ -103,4 +104,34 @@ DbResult xSaveMerged(RecordMerge& merge, const std::function<DbResult(QStringLis
     }
     merge.decide(conflicts, ask ? ask(captions) : MergeSide::Mine);
   }
+}
+
+DbResult xWriteMerged(Dataset& ds, RecordMerge& merge, const std::function<DbResult(Dataset&)>& write,
+                      const MergeAsk& ask, const std::function<QString(const QString&)>& caption,
+                      const QString& deletedText, EditScope* scope) {
+  const auto letGo = [&ds] {
+    ds.cancel();
+    if (ds.isLocked()) ds.unlockRecord();
+  };
+  DbResult r = xSaveMerged(
+      merge,
+      [&](QStringList* conflicts) -> DbResult {
+        DbResult r = ds.lockRecord();
+        if (!r) return r;
+        if (ds.deleted()) {
+          ds.unlockRecord();
+          return DbResult::Fail(deletedText);
+        }
+        if (scope) r = scope->keep(ds);
+        const RecordMerge::Values theirs = RecordMerge::Read(ds);
+        if (r) r = write(ds);
+        if (r) r = merge.apply(ds, theirs, conflicts);
+        if (!r || !conflicts->isEmpty()) letGo();
+        return r;
+      },
+      ask, caption);
+  if (r) r = ds.unlockRecord();
+  if (r) r = ds.commit();
+  if (!r) letGo();
+  return r;
 }

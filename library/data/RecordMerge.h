@@ -35,6 +35,7 @@
 #include "library/data/DbResult.h"
 
 class Dataset;
+class EditScope;
 
 enum class MergeSide { Mine, Theirs };
 
@@ -102,3 +103,16 @@ QString xMergeConflictQuestion(const QStringList& captions);
 // go of every lock; `caption` names a field for the user.
 DbResult xSaveMerged(RecordMerge& merge, const std::function<DbResult(QStringList* conflicts)>& attempt,
                      const MergeAsk& ask, const std::function<QString(const QString&)>& caption);
+
+// The save of a change of the current record of `ds`, which `merge` read
+// when the change began (F3), whole: the record is locked (read afresh); one
+// another PC deleted meanwhile is refused with `deletedText`; it is kept in
+// `scope` when one is given; `write` assigns the window's values; the merge
+// leaves only what this PC changed to be written, and fields both PCs
+// changed are asked about (`ask`, with the lock let go; none: this PC's
+// values win) before the save is tried again. On success the record is
+// written, unlocked and committed; on failure nothing of it is written and
+// it is unlocked. Lock failures come back as the table gave them.
+DbResult xWriteMerged(Dataset& ds, RecordMerge& merge, const std::function<DbResult(Dataset&)>& write,
+                      const MergeAsk& ask, const std::function<QString(const QString&)>& caption,
+                      const QString& deletedText, EditScope* scope = nullptr);

@@ -82,6 +82,14 @@ QString xPhoneFormat(const QString& text) {
   return digitsAt(d, 1, 4) + QStringLiteral(" -") + digitsAt(d, 5, 8) + dash + d.mid(8);
 }
 
+QString xPhoneStored(const QString& text) {
+  QString d;
+  for (const QChar c : text)
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) d += c;
+  if (d.isEmpty() || d == QLatin1String("01")) return QString();
+  return text;
+}
+
 bool xBizNoCheck(const QString& number) {
   if (number == QLatin1String("000-00-00000")) return true;
   QString t = number;

@@ -28,6 +28,11 @@ QString xNumberToHangul(qint64 number);
 // first dash stands in the fifth column).
 QString xPhoneFormat(const QString& text);
 
+// A telephone edit's text as it is stored: blank when the edit holds no
+// digit, or none but the "01" a mobile edit starts with (what is left of an
+// empty mask, "   -" or "01 -"); otherwise the text unchanged.
+QString xPhoneStored(const QString& text);
+
 // Index in `shown` (telephone edits as a window shows them) of the first
 // text with the same digits as `phone`; -1 when there is none or `phone`
 // holds no digit (an empty edit never matches).

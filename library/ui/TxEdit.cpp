@@ -519,8 +519,12 @@ void TxEdit::focusOutEvent(QFocusEvent* e) {
 
 void TxEdit::mouseReleaseEvent(QMouseEvent* e) {
   QLineEdit::mouseReleaseEvent(e);
-  if (mode() == EditFormat::Mode::Mask && !hasSelectedText())
-    placeCaret(masked_.nextEditable(masked_.positionOf(cursorPosition())));
+  if (mode() == EditFormat::Mode::Mask && !hasSelectedText()) {
+    // In a mask with nothing typed yet, typing starts at its first
+    // position wherever it was clicked ("1030" into "  :  " is "10:30").
+    const bool blank = masked_.stripped().trimmed().isEmpty();
+    placeCaret(blank ? masked_.firstEditable() : masked_.nextEditable(masked_.positionOf(cursorPosition())));
+  }
 }
 
 void TxEdit::contextMenuEvent(QContextMenuEvent* e) {

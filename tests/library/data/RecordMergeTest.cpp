@@ -106,6 +106,57 @@ TEST(RecordMergeTest, ApplyLeavesOnlyTheChangedFieldsPendingAndReworksDerivedOne
   ASSERT_TRUE(mine.unlockRecord().ok);
 }
 
+TEST(RecordMergeTest, TheWholeSaveAsksWithTheLockLetGoAndRefusesARecordDeletedMeanwhile) {
+  TempDataFolder folder;
+  Dataset mine, other;
+  ASSERT_TRUE(OpenCustomerTable(xDataPath(), mine, true, false).ok);
+  ASSERT_TRUE(mine.appendBlank().ok && mine.setText("SLM01", "홍길동").ok && mine.setText("SLM18", "old@x").ok);
+  ASSERT_TRUE(mine.unlockRecord().ok && mine.commit().ok);
+  RecordMerge merge;
+  merge.read(mine);
+  ASSERT_TRUE(OpenCustomerTable(xDataPath(), other, true, false).ok);
+  ASSERT_TRUE(other.first().ok && other.lockRecord().ok);
+  ASSERT_TRUE(other.setText("SLM18", "t@x").ok && other.setText("SLM12", "010-1111-2222").ok);
+  ASSERT_TRUE(other.unlockRecord().ok && other.commit().ok);
+
+  const auto write = [](Dataset& ds) {
+    DbResult r = ds.setText("SLM01", "홍길순");
+    if (r) r = ds.setText("SLM18", "m@x");
+    if (r) r = ds.setText("SLM12", "");
+    return r;
+  };
+  QStringList asked;
+  bool lockedWhileAsked = true;
+  const DbResult r = xWriteMerged(
+      mine, merge, write,
+      [&](const QStringList& captions) {
+        asked << captions;
+        // Another user can take the record while the question is open.
+        lockedWhileAsked = !other.lockRecord().ok;
+        other.unlockRecord();
+        return MergeSide::Theirs;
+      },
+      [](const QString& f) { return f == "SLM18" ? QStringLiteral("E-Mail") : f; }, "삭제되었습니다");
+  ASSERT_TRUE(r.ok) << r.message.toStdString();
+  EXPECT_EQ(asked, QStringList{"E-Mail"});
+  EXPECT_FALSE(lockedWhileAsked);
+  EXPECT_FALSE(mine.isLocked());
+  ASSERT_TRUE(other.refresh().ok);
+  EXPECT_EQ(other.text("SLM01"), "홍길순");
+  EXPECT_EQ(other.text("SLM18"), "t@x");
+  EXPECT_EQ(other.text("SLM12"), "010-1111-2222");
+
+  // Deleted by the other user: refused, nothing written, the lock let go.
+  merge.read(mine);
+  ASSERT_TRUE(other.lockRecord().ok && other.deleteRecord().ok);
+  other.unlockRecord();
+  ASSERT_TRUE(other.commit().ok);
+  const DbResult gone = xWriteMerged(mine, merge, write, {}, {}, "삭제되었습니다");
+  EXPECT_FALSE(gone.ok);
+  EXPECT_EQ(gone.message, "삭제되었습니다");
+  EXPECT_FALSE(mine.isLocked());
+}
+
 TEST(RecordMergeTest, TheQuestionNamesTheFields) {
   const QString q = xMergeConflictQuestion({"이메일", "휴대폰1"});
   EXPECT_TRUE(q.contains("이메일, 휴대폰1")) << q.toStdString();

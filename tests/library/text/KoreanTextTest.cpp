@@ -40,6 +40,16 @@ TEST(PhoneFormat, Layouts) {
   for (const Case& c : cases) EXPECT_EQ(xPhoneFormat(u(c.text)), u(c.expected)) << c.text;
 }
 
+TEST(PhoneStored, WhatIsLeftOfAnEmptyMaskIsStoredBlank) {
+  const struct {
+    const char* shown;
+    const char* stored;
+  } cases[] = {{"   -", ""},           {"01 -", ""},          {"    -         ", ""},
+               {"01 -    -    ", ""},  {"", ""},              {"010-1234-5678", "010-1234-5678"},
+               {"02  -555-1234", "02  -555-1234"},          {"010 -", "010 -"}};
+  for (const auto& c : cases) EXPECT_EQ(xPhoneStored(QLatin1String(c.shown)), QLatin1String(c.stored)) << c.shown;
+}
+
 TEST(BizNoCheck, WeightedCheckDigit) {
   struct Case { const char* number; bool valid; };
   const Case cases[] = {

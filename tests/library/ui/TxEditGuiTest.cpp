@@ -86,6 +86,27 @@ TEST_F(TxEditForm, DefaultsOfTheControl) {
   EXPECT_EQ(first->font().family(), QStringLiteral("NanumGothicCoding"));
 }
 
+TEST_F(TxEditForm, TypingIntoAnEmptyMaskStartsAtItsFirstPositionWhereverItWasClicked) {
+  const struct {
+    const char* format;
+    const char* empty;
+    const char* typed;
+    const char* shown;
+  } cases[] = {{"##:##", "  :  ", "1030", "10:30"}, {"9999.99.99", "    .  .  ", "20240305", "2024.03.05"}};
+  for (const auto& c : cases) {
+    for (const int x : {3, second->width() / 2, second->width() - 3}) {
+      SCOPED_TRACE(std::string(c.format) + " at " + std::to_string(x));
+      second->setTextFormat(QLatin1String(c.format));
+      second->setText(QLatin1String(c.empty));
+      first->setFocus(Qt::OtherFocusReason);
+      QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(x, second->height() / 2));
+      ASSERT_TRUE(second->hasFocus());
+      QTest::keyClicks(second, QLatin1String(c.typed));
+      EXPECT_EQ(second->text(), QLatin1String(c.shown));
+    }
+  }
+}
+
 TEST_F(TxEditForm, NumberFieldFormatsOnSetAndOnLeaving) {
   second->setTextFormat("9,999,999");
   second->setText("4567");
