@@ -21,6 +21,7 @@
 #include "library/settings/Rights.h"
 #include "library/text/KoreanText.h"
 #include "library/text/TextConvert.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/WindowState.h"
@@ -46,6 +47,7 @@ const char* const kPhoneFields[] = {"SLM13", "SLM12", "SLM27", "SLM28", "SLM29",
 }  // namespace
 
 TFormCorpMain::TFormCorpMain(QWidget* parent) : QWidget(parent) {
+  model_.ask = xAskMergeSide;
   BuildLayout();
   connect(buttons_["SpeedButtonNew"], &QPushButton::clicked, this, &TFormCorpMain::NewCompany);
   connect(buttons_["SpeedButtonRep"], &QPushButton::clicked, this, &TFormCorpMain::ChangeCompany);

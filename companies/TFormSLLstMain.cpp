@@ -34,6 +34,7 @@
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/EnterKey.h"
 #include "library/ui/GridLayout.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/RecordGrid.h"
@@ -502,6 +503,10 @@ void TFormSLLstMain::NewEntry() {
 void TFormSLLstMain::EditEntry() {
   Dataset& t = book_.table();
   if (!t.isOpen() || t.eof() || model_->rowCount() == 0) return;
+  // The entry as stored now: the save keeps what other PCs save meanwhile
+  // in the fields this PC leaves alone.
+  t.refresh();
+  read_.read(t);
   entry_->setTitle(kChange);
   ShowEntry();
   EnterEntryState();
@@ -530,7 +535,7 @@ bool TFormSLLstMain::SaveEntry() {
   QString bad;
   bool written = false;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const DbResult r = book_.Save(form, state == kNew, &bad, &written);
+  const DbResult r = book_.Save(form, state == kNew, &bad, &written, state == kNew ? nullptr : &read_, xAskMergeSide);
   QApplication::restoreOverrideCursor();
   if (!r) {
     xMessage(r.message);

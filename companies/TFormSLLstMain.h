@@ -92,6 +92,7 @@ class TFormSLLstMain : public QDialog {
   void Finish();
 
   Ledger::Book book_;
+  RecordMerge read_;  // the entry as its change began
   bool filling_ = false;
   bool finished_ = false;
   QTabWidget* pages_ = nullptr;

@@ -12,6 +12,7 @@
 #include "library/data/Dataset.h"
 #include "library/text/TextConvert.h"
 #include "library/ui/Buttons.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
@@ -126,6 +127,10 @@ void TFormSLECashData::showEvent(QShowEvent* event) {
 void TFormSLECashData::Open() {
   business_->setEnabled(static_cast<bool>(OnBusinessData));
   if (Mode == QStringLiteral("수정") && Table && !Table->eof()) {
+    // The receipt as stored now: the save keeps what other PCs save
+    // meanwhile in the fields this PC leaves alone.
+    Table->refresh();
+    read_.read(*Table);
     const Receipt r = ReadReceipt(*Table);
     month_->setText(r.month);
     identity_->setText(r.identity);
@@ -208,7 +213,8 @@ bool TFormSLECashData::SaveClick() {
   save_->setEnabled(false);
   const CashReceipts::Mode mode =
       this->Mode == QStringLiteral("수정") ? CashReceipts::Mode::Change : CashReceipts::Mode::New;
-  const SaveOutcome o = SaveReceipt(*Table, mode, Entered(), [] { return xMessageYN(DuplicateQuestion()); });
+  const SaveOutcome o = SaveReceipt(*Table, mode, Entered(), [] { return xMessageYN(DuplicateQuestion()); },
+                                    mode == CashReceipts::Mode::Change ? &read_ : nullptr, xAskMergeSide);
   if (!o.ok) {
     save_->setEnabled(true);
     if (!o.cancelled) xMessage(o.message);

@@ -60,6 +60,7 @@ class TFormSLECashData : public ModalDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  RecordMerge read_;  // the receipt as its change began
   void Open();
   void Leave(TxEdit* edit);
   void SetCaption(bool company);

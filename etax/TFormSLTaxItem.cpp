@@ -17,6 +17,7 @@
 #include "library/ui/Buttons.h"
 #include "library/ui/ClickLabel.h"
 #include "library/ui/EnterKey.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
@@ -303,6 +304,10 @@ void TFormSLTaxItem::Open() {
   bizNoError_->hide();
   subBizNoError_->hide();
   if (Mode == QStringLiteral("수정") && TaxTable && !TaxTable->eof()) {
+    // The header as stored now: the save keeps what other PCs save
+    // meanwhile in the fields this PC leaves alone.
+    TaxTable->refresh();
+    read_.read(*TaxTable);
     FillHeader(ReadHeader(*TaxTable), true);
     if (TaxSet.changeNo == QStringLiteral("Y")) {
       number_->setReadOnly(true);
@@ -509,7 +514,8 @@ bool TFormSLTaxItem::SaveClick() {
   const TaxDocs::Mode mode = Mode == QStringLiteral("수정") ? TaxDocs::Mode::Change : TaxDocs::Mode::New;
   NewNumber = NumberKey(number_->text());
   const SaveOutcome o =
-      SaveDocument(*TaxTable, *LineTable, mode, OldNumber, Document(), [] { return xMessageYN(DuplicateQuestion()); });
+      SaveDocument(*TaxTable, *LineTable, mode, OldNumber, Document(), [] { return xMessageYN(DuplicateQuestion()); },
+                   mode == TaxDocs::Mode::Change ? &read_ : nullptr, xAskMergeSide);
   if (!o.ok) {
     save_->setEnabled(true);
     if (!o.cancelled) xMessage(o.message);

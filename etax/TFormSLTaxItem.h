@@ -79,6 +79,7 @@ class TFormSLTaxItem : public ModalDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  RecordMerge read_;  // the header as its change began
   void Open();
   void ResetRows();
   void FillHeader(const TaxDocs::TaxHeader& h, bool withAmounts);

@@ -26,6 +26,7 @@
 #include "library/ui/Buttons.h"
 #include "library/ui/ClickLabel.h"
 #include "library/ui/DatasetGridModel.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/RecordGrid.h"
@@ -505,6 +506,10 @@ void TFormCoinMain::NewEntry() {
 
 void TFormCoinMain::EditEntry() {
   if (!table_.isOpen() || table_.eof()) return;
+  // The entry as stored now: its save keeps what other PCs save meanwhile
+  // in the fields this PC leaves alone.
+  table_.refresh();
+  read_.read(table_);
   panel_->setTitle(kChange);
   EnterEditState();
 }
@@ -528,8 +533,16 @@ bool TFormCoinMain::SaveEntry() {
   e.vatAmount = xToInt64(vatAmount_->text());
   e.memo = memo_->toPlainText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(
       QLatin1Char('\n'), QStringLiteral("\r\n"));
+  const QString dayProblem = CoinBook::DayProblem({ShownYear, ShownMonth}, e.day);
+  if (!dayProblem.isEmpty()) {
+    // Nothing is written: the entry stays on screen on the day.
+    xMessage(dayProblem);
+    day_->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
   bool written = false;
-  const DbResult r = CoinBook::SaveEntry(table_, state == kNew, e, &written);
+  const DbResult r = CoinBook::SaveEntry(table_, state == kNew, e, &written, state == kNew ? nullptr : &read_,
+                                         xAskMergeSide);
   if (!r) {
     xMessage(r.message);
     if (!written) return false;  // nothing saved: the entry stays on screen

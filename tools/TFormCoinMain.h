@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "library/data/Dataset.h"
+#include "library/data/RecordMerge.h"
 
 class DatasetGridModel;
 class QCheckBox;
@@ -108,6 +109,7 @@ class TFormCoinMain : public QWidget {
   QLabel* position_ = nullptr;
   QGroupBox* panel_ = nullptr;
   TxEdit* day_ = nullptr;
+  RecordMerge read_;  // the entry as its change began
   TxEdit* description_ = nullptr;
   TxEdit* expense_ = nullptr;
   TxEdit* income_ = nullptr;

@@ -33,6 +33,7 @@
 #include "library/ui/Buttons.h"
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/GridLayout.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/TxEdit.h"
@@ -295,10 +296,17 @@ void TFormSLFront::CloseTable() {
   model_->Reload();
 }
 
-void TFormSLFront::closeEvent(QCloseEvent* event) {
+void TFormSLFront::Leave() {
   CloseTable();
   IniFile(xSLFrontIniFile()).writeString(QStringLiteral("SLFRONT"), QStringLiteral("WIDTH"), QString::number(width()));
   editing_ = false;
+}
+
+void TFormSLFront::closeEvent(QCloseEvent* event) {
+  // Closing discards an open entry without asking; the dialog's own close
+  // then goes through reject(), which closes the table and hides.
+  editing_ = false;
+  if (!isVisible()) Leave();
   QDialog::closeEvent(event);
 }
 
@@ -307,7 +315,8 @@ void TFormSLFront::reject() {
     CancelEntry();
     return;
   }
-  close();
+  Leave();
+  QDialog::reject();
 }
 
 void TFormSLFront::ReadLayoutSettings() {
@@ -394,6 +403,12 @@ void TFormSLFront::EnterBrowseState() {
 void TFormSLFront::EnterEditState(const QString& caption) {
   editing_ = true;
   newEntry_ = caption == QStringLiteral("신규입력");
+  // A change starts from the record as stored now; its save keeps what
+  // other PCs save meanwhile in the fields this PC leaves alone.
+  if (!newEntry_) {
+    table_->refresh();
+    read_.read(*table_);
+  }
   timer_->stop();
   panel_->setTitle(caption);
   panel_->setEnabled(true);
@@ -446,26 +461,21 @@ void TFormSLFront::CancelEntry() {
 bool TFormSLFront::SaveRecord() {
   if (!editing_ || !table_->isOpen()) return false;
   Dataset& t = *table_;
-  DbResult r = newEntry_ ? t.appendBlank() : t.lockRecord();
-  for (const auto& [field, e] : edits_)
-    if (r) r = t.setText(field, e->text());
-  if (r) r = t.setText(QStringLiteral("SLFRONT77"), done_->isChecked() ? kDone : QString());
-  if (r) r = t.setText(QStringLiteral("SLFRONT99"), QStringLiteral("good"));
-  if (r)
-    r = t.setText(QStringLiteral("SLFRONT65"),
-                  xSLFrontSearchText(t.raw(QStringLiteral("SLFRONT04")), t.raw(QStringLiteral("SLFRONT06")),
-                                     t.raw(QStringLiteral("SLFRONT05")), t.raw(QStringLiteral("SLFRONT12"))));
-  if (r) r = t.setMemo(QStringLiteral("SLFRONT88"), memo_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
-  if (!r) {
-    // Nothing half-written stays: the entry stays open for correction.
-    t.cancel();
-    if (t.isLocked()) t.unlockRecord();
-    xMessage(r.message);
+  SLFrontEntry entry;
+  for (const auto& [field, e] : edits_) entry.texts.insert(field, e->text());
+  entry.done = done_->isChecked();
+  entry.memo = memo_->toPlainText();
+  QString field;
+  const QString problem = xSLFrontEntryProblem(entry, &field);
+  if (!problem.isEmpty()) {
+    // Nothing is written: the entry stays open on the field to correct.
+    xMessage(problem);
+    edit(field)->setFocus(Qt::OtherFocusReason);
     return false;
   }
-  t.unlockRecord();
-  r = t.commit();
+  const DbResult r = xSLFrontSave(t, entry, newEntry_, read_, xAskMergeSide);
   if (!r) {
+    // Nothing half-written stays: the entry stays open for correction.
     xMessage(r.message);
     return false;
   }

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "library/data/CompanyPick.h"
+#include "library/data/RecordMerge.h"
 #include "library/ui/ShowRecordCallback.h"
 
 class Dataset;
@@ -122,6 +123,8 @@ class TFormSLFront : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Closes the table and stores the width: every way the window goes.
+  void Leave();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -152,6 +155,7 @@ class TFormSLFront : public QDialog {
   QPushButton *new_ = nullptr, *change_ = nullptr, *delete_ = nullptr, *print_ = nullptr, *save_ = nullptr;
   QPushButton *all_ = nullptr, *open_ = nullptr, *finished_ = nullptr, *sameNo_ = nullptr, *samePhone_ = nullptr;
   bool editing_ = false;
+  RecordMerge read_;  // the record as its change began
   bool newEntry_ = false;
   bool clockRunning_ = true;
   bool syncing_ = false;

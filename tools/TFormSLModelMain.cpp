@@ -19,6 +19,7 @@
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/EnterKey.h"
 #include "library/ui/GridNavigator.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
@@ -306,6 +307,10 @@ void TFormSLModelMain::NewRecord() {
 
 void TFormSLModelMain::ChangeRecord() {
   if (!table_.isOpen() || StateWord() != kBrowse || !grid_->currentIndex().isValid() || table_.eof()) return;
+  // The shipment as stored now: the save keeps what other PCs save
+  // meanwhile in the fields this PC leaves alone.
+  table_.refresh();
+  read_.read(table_);
   panel_->setTitle(kChange);
   ShowRecord();
   EnterEditState();
@@ -318,7 +323,14 @@ bool TFormSLModelMain::SaveRecord() {
   if (!isNew && table_.eof()) return false;
   QMap<QString, QString> values;
   for (auto it = edits_.begin(); it != edits_.end(); ++it) values.insert(it.key(), it.value()->text());
-  const DbResult r = SerialRegister::Save(table_, isNew, values);
+  const QString problem = SerialRegister::DateProblem(values);
+  if (!problem.isEmpty()) {
+    // Nothing is written: the entry stays open on the date.
+    xMessage(problem);
+    edits_.value(QStringLiteral("SLMODEL03"))->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
+  const DbResult r = SerialRegister::Save(table_, isNew, values, isNew ? nullptr : &read_, xAskMergeSide);
   if (!r) {
     xMessage(r.message);
     return false;

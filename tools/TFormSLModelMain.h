@@ -21,6 +21,7 @@
 
 #include "library/data/CompanyPick.h"
 #include "library/data/Dataset.h"
+#include "library/data/RecordMerge.h"
 #include "library/ui/ModalDialog.h"
 
 class DatasetGridModel;
@@ -88,6 +89,7 @@ class TFormSLModelMain : public ModalDialog {
   void EnterEditState();
 
   Dataset table_;
+  RecordMerge read_;  // the shipment as its change began
   QTableView* grid_ = nullptr;
   DatasetGridModel* model_ = nullptr;
   QGroupBox* panel_ = nullptr;

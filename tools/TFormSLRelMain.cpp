@@ -21,6 +21,7 @@
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/EnterKey.h"
 #include "library/ui/GridNavigator.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
@@ -268,6 +269,10 @@ void TFormSLRelMain::NewPerson() {
 
 void TFormSLRelMain::ChangePerson() {
   if (!table_.isOpen() || !grid_->currentIndex().isValid()) return;
+  // The person as stored now: the save keeps what other PCs save meanwhile
+  // in the fields this PC leaves alone.
+  table_.refresh();
+  read_.read(table_);
   panel_->setTitle(kChange);
   EnterEditState();
 }
@@ -278,7 +283,14 @@ bool TFormSLRelMain::SavePerson() {
   if (!isNew && table_.eof()) return false;
   QMap<QString, QString> values;
   for (auto it = edits_.begin(); it != edits_.end(); ++it) values.insert(it.key(), it.value()->text());
-  const DbResult r = RelatedPersons::Save(table_, isNew, OwnerKey, values);
+  QString field;
+  const QString problem = RelatedPersons::DateProblem(values, &field);
+  if (!problem.isEmpty()) {
+    xMessage(problem);
+    if (TxEdit* e = edits_.value(field)) e->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
+  const DbResult r = RelatedPersons::Save(table_, isNew, OwnerKey, values, isNew ? nullptr : &read_, xAskMergeSide);
   if (!r) {
     xMessage(r.message);
     return false;

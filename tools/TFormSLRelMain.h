@@ -17,6 +17,7 @@
 #include <QString>
 
 #include "library/data/Dataset.h"
+#include "library/data/RecordMerge.h"
 #include "library/ui/ModalDialog.h"
 
 class DatasetGridModel;
@@ -65,6 +66,7 @@ class TFormSLRelMain : public ModalDialog {
   void LookUpAddress(bool home);
 
   Dataset table_;
+  RecordMerge read_;  // the person as its change began
   QTableView* grid_ = nullptr;
   DatasetGridModel* model_ = nullptr;
   QGroupBox* panel_ = nullptr;

@@ -398,18 +398,22 @@ void TFormYearMain::SaveMemo() {
 void TFormYearMain::AddDate() {
   if (!year_.isOpen()) return;
   QString monthDay;
-  if (AskMonthDay) {
-    if (!AskMonthDay(&monthDay)) return;
-  } else {
-    TFormDateAdd ask(this);
-    if (ask.exec() != ModalResult::Ok) return;
-    monthDay = ask.MonthDay;
-  }
-  QString refusal;
-  const QString date = DayOfYear(ScheduleYear, monthDay, &refusal);
-  if (date.isEmpty()) {
+  QString date;
+  // A day the year does not have is refused and the question comes back
+  // with what was typed, until a real day is given or the user cancels.
+  for (;;) {
+    if (AskMonthDay) {
+      if (!AskMonthDay(&monthDay)) return;
+    } else {
+      TFormDateAdd ask(this);
+      ask.MonthDay = monthDay;
+      if (ask.exec() != ModalResult::Ok) return;
+      monthDay = ask.MonthDay;
+    }
+    QString refusal;
+    date = DayOfYear(ScheduleYear, monthDay, &refusal);
+    if (!date.isEmpty()) break;
     xMessage(refusal);
-    return;
   }
   if (!Report(GoToOrAddDay(year_, date))) return;
   Reload(year_.recNo());

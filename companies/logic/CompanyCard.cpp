@@ -7,7 +7,9 @@
 #include "companies/data/CompanyTables.h"
 #include "library/text/Ascii.h"
 #include "library/text/Cp949.h"
+#include "library/text/KoreanText.h"
 #include "library/text/TextConvert.h"
+#include "library/dates/DateCheck.h"
 
 namespace CompanyCards {
 
@@ -99,6 +101,8 @@ bool ShownAsStored(const QString& field) {
 
 QString FieldCaption(const QString& field) {
   if (field == QLatin1String("MEMO")) return QStringLiteral("메모");
+  if (field == QLatin1String("SLM39")) return QStringLiteral("D.M 발송");
+  if (field == QLatin1String("SLM49")) return QStringLiteral("문자발송");
   const FieldInfo* f = Info(field);
   return f ? QString::fromUtf8(f->caption) : field;
 }
@@ -129,11 +133,7 @@ CompanyCard Blank(int rememberedMailCode) {
   return c;
 }
 
-bool IsStorableDate(const QString& date) {
-  if (xIsEmpty(date)) return true;
-  const QDate d = QDate::fromString(date.trimmed(), QStringLiteral("yyyy.MM.dd"));
-  return d.isValid() && d.year() >= 1;
-}
+bool IsStorableDate(const QString& date) { return xIsStorableDate(date); }
 
 Problem Check(const CompanyCard& card, const QString& memo) {
   for (const QString& field : EditFields()) {
@@ -176,7 +176,11 @@ QString SearchOthers(const CompanyCard& c) {
                                   c.value(QStringLiteral("SLC43")), c.value(QStringLiteral("SLC44"))});
 }
 
-DbResult Write(Dataset& slc, const CompanyCard& c) {
+DbResult Write(Dataset& slc, const CompanyCard& typed) {
+  // What is left of an empty telephone mask is stored blank.
+  CompanyCard c = typed;
+  for (const char* f : {"SLM12", "SLM13", "SLM27", "SLM28", "SLM29", "SLM34", "SLM35", "SLM36"})
+    c.set(QLatin1String(f), xPhoneStored(c.value(QLatin1String(f))));
   QList<std::pair<QString, QString>> values;
   for (const char* f : {"SLC08", "SLC09", "SLC18", "SLC19", "SLC12", "SLC13", "SLC41", "SLC42", "SLC43", "SLC44",
                         "SLC20", "SLC14", "SLC15", "SLM01", "SLM04", "SLM07", "SLM12", "SLM13", "SLM27", "SLM28",

@@ -70,22 +70,43 @@ DbResult Load(const QString& dataFolder, const QString& ownerKey, QStringList* v
   return r;
 }
 
-Outcome Save(const QString& dataFolder, const QString& ownerKey, const QStringList& values, const QStringList& labels) {
+Outcome Save(const QString& dataFolder, const QString& ownerKey, const QStringList& values, const QStringList& labels,
+             const QStringList* loaded, const MergeAsk& ask) {
   for (int no = 1; no <= kCount; ++no) {
     const QString message = Companies::FitMessage(labels.value(no - 1), values.value(no - 1), kValueWidth);
     if (!message.isEmpty()) return Outcome{false, DetailField(no), message};
   }
+  const auto assign = [&](Dataset& ds) {
+    DbResult r = ds.setText(QStringLiteral("SLCOM01"), ownerKey);
+    for (int no = 1; r && no <= kCount; ++no) r = ds.setText(DetailField(no), values.value(no - 1));
+    return r;
+  };
   Dataset slcom;
   DbResult r = OpenSLCOMTable(dataFolder, slcom, true, false);
   if (r) r = slcom.setOrder(QStringLiteral("SLCOM01"));
   bool found = false;
   if (r) r = slcom.seekExact(ownerKey, &found);
-  if (r && !found) r = slcom.appendBlank();
-  if (r) r = slcom.lockRecord();
-  if (r) r = slcom.setText(QStringLiteral("SLCOM01"), ownerKey);
-  for (int no = 1; r && no <= kCount; ++no) r = slcom.setText(DetailField(no), values.value(no - 1));
-  if (r) r = slcom.unlockRecord();
-  if (r) r = slcom.commit();
+  if (r && found && loaded) {
+    RecordMerge merge;
+    RecordMerge::Values base;
+    base.insert(QStringLiteral("SLCOM01"), slcom.text(QStringLiteral("SLCOM01")));
+    for (int no = 1; no <= kCount; ++no) base.insert(DetailField(no), loaded->value(no - 1));
+    merge.setBase(base);
+    r = xWriteMerged(
+        slcom, merge, assign, ask,
+        [&labels](const QString& field) {
+          for (int no = 1; no <= kCount; ++no)
+            if (field == DetailField(no)) return labels.value(no - 1).trimmed();
+          return field;
+        },
+        QStringLiteral("이 업체의 세부사항은 다른 곳에서 삭제되었습니다. 저장하지 않았습니다."));
+  } else {
+    if (r && !found) r = slcom.appendBlank();
+    if (r) r = slcom.lockRecord();
+    if (r) r = assign(slcom);
+    if (r) r = slcom.unlockRecord();
+    if (r) r = slcom.commit();
+  }
   if (!r) {
     slcom.cancel();
     if (slcom.isLocked()) slcom.unlockRecord();

@@ -12,6 +12,7 @@
 
 #include "companies/logic/EntryFit.h"
 #include "library/data/DbResult.h"
+#include "library/data/RecordMerge.h"
 
 namespace CorpDetails {
 
@@ -49,7 +50,10 @@ struct Outcome {
   QString field;
   QString message;
 };
+// With `loaded` (the values as Load gave them when the window opened), a
+// value only another PC changed since then keeps its value; values both
+// changed are decided by `ask` (none: this PC's values).
 Outcome Save(const QString& dataFolder, const QString& ownerKey, const QStringList& values,
-             const QStringList& labels);
+             const QStringList& labels, const QStringList* loaded = nullptr, const MergeAsk& ask = {});
 
 }  // namespace CorpDetails

@@ -201,6 +201,7 @@ DbResult CorpMainModel::BeginChange() {
     if (companies_.next() && companies_.eof()) companies_.last();
     return DbResult::Fail(DeletedElsewhereText());
   }
+  read_.read(companies_);
   state_ = CorpState::Change;
   return DbResult::Ok();
 }
@@ -257,18 +258,21 @@ CorpOutcome CorpMainModel::Save(const CompanyCard& typed, const QString& memo,
     if (!r) return Failed(r.message);
     scope.keepAppended(companies_);
     r = companies_.setText(QStringLiteral("SLM05"), number);
+    if (r) r = CompanyCards::Write(companies_, card);
+    if (r) r = companies_.unlockRecord();
+    if (r) r = companies_.commit();
   } else {
-    r = companies_.lockRecord();
-    if (!r) return Failed(LockMessage(r).message);
-    if (companies_.deleted()) {
-      companies_.unlockRecord();
-      return Failed(DeletedElsewhereText() + QStringLiteral(" 저장하지 않았습니다."));
-    }
-    r = scope.keep(companies_);
+    // Search texts, the mail post code and the addresses' other forms
+    // follow the merged record.
+    read_.setDerived({QStringLiteral("SLM17"), QStringLiteral("SLM64"), QStringLiteral("SLM65"), QStringLiteral("SLM66"),
+                      QStringLiteral("SLM81"), QStringLiteral("SLM82"), QStringLiteral("SLM83"), QStringLiteral("SLM91"),
+                      QStringLiteral("SLM92"), QStringLiteral("SLM93")},
+                     [this] { return CompanyCards::Write(companies_, CompanyCards::Read(companies_)); });
+    r = xWriteMerged(
+        companies_, read_, [&card](Dataset& ds) { return CompanyCards::Write(ds, card); }, ask,
+        CompanyCards::FieldCaption, DeletedElsewhereText() + QStringLiteral(" 저장하지 않았습니다."), &scope);
+    r = LockMessage(r);
   }
-  if (r) r = CompanyCards::Write(companies_, card);
-  if (r) r = companies_.unlockRecord();
-  if (r) r = companies_.commit();
   if (!r) {
     Abandon(companies_);
     return Failed(r.message);

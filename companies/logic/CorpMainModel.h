@@ -27,6 +27,7 @@
 
 #include "companies/logic/CompanyCard.h"
 #include "library/data/Dataset.h"
+#include "library/data/RecordMerge.h"
 
 enum class CorpState { Browse, New, Change };
 
@@ -80,6 +81,9 @@ class CorpMainModel {
   Dataset& events() { return events_; }
 
   CorpState state() const { return state_; }
+
+  // Asked, naming the fields, when a change and another PC's change meet.
+  MergeAsk ask;
   QString stateWord() const { return CorpWords::Word(state_); }
 
   // The serial of the received call the next save files under the saved
@@ -104,8 +108,9 @@ class CorpMainModel {
   // (the road-name boxes are the caller's); *lastNumber the highest number
   // on file. The table goes to the company last in number order.
   DbResult BeginNew(CompanyCard* card, QString* lastNumber);
-  // "수정" of the current company, read afresh. A company another PC
-  // deleted meanwhile is refused (the table lands on the next one).
+  // "수정" of the current company, read afresh and remembered for the
+  // save. A company another PC deleted meanwhile is refused (the table
+  // lands on the next one).
   DbResult BeginChange();
   // Back to "조회" without writing.
   void Cancel();
@@ -113,7 +118,10 @@ class CorpMainModel {
   // Writes the card: state "입력" appends a company under the card's number
   // (asking `askNextNumber` while any company, deleted ones included, holds
   // it: yes takes the next free number, no cancels and the state stays);
-  // "수정" writes the current company (its number stays). Then the call
+  // "수정" writes the current company (its number stays) over what other
+  // PCs saved since BeginChange(): fields only they changed keep their
+  // values, fields both changed are decided by `ask` (none set: this PC's
+  // values). Then the call
   // log row of callSerial, the memo pad (an empty memo empties the stored
   // file) and the remembered mail code. On success the state is "조회" on
   // the saved company.
@@ -137,4 +145,5 @@ class CorpMainModel {
   Dataset events_;
   Dataset documents_;
   CorpState state_ = CorpState::Browse;
+  RecordMerge read_;  // the company as BeginChange() read it
 };

@@ -171,7 +171,17 @@ DbResult Book::RemovePerson(const QString& number) {
   return Finish(persons_, r);
 }
 
-Outcome Book::SaveEmployee(const Employee& typed, bool isNew, const Company& company, const QString& today) {
+QString FieldCaption(const QString& field) {
+  if (field == QLatin1String("SLCMEM01")) return QStringLiteral("관리번호");
+  if (field == QLatin1String("SLCMEM02")) return QStringLiteral("부서명");
+  if (field == QLatin1String("SLCMEM03")) return QStringLiteral("직책명");
+  if (field == QLatin1String("SLCMEM04")) return QStringLiteral("성명");
+  if (field == QLatin1String("SLCMEM05")) return QStringLiteral("등록");
+  return field;
+}
+
+Outcome Book::SaveEmployee(const Employee& typed, bool isNew, const Company& company, const QString& today,
+                           RecordMerge* read, const MergeAsk& ask) {
   if (!isOpen()) return Fail(QString(), QStringLiteral("사원정보 파일이 열려 있지 않습니다."));
   const Outcome check = Check(typed, isNew);
   if (!check.ok) return check;
@@ -191,22 +201,27 @@ Outcome Book::SaveEmployee(const Employee& typed, bool isNew, const Company& com
   }
   if (!r) return Fail(QString(), r.message);
 
+  const auto assign = [&e, &company](Dataset& ds) {
+    return SetTexts(ds, {{"SLCMEM01", e.number},
+                         {"SLCMEM02", e.department},
+                         {"SLCMEM03", e.position},
+                         {"SLCMEM04", e.name},
+                         {"SLCMEM05", e.choice},
+                         {"SLCMEM06", company.number}});
+  };
+  const quint32 saved = isNew ? 0 : employees_.recNo();
   if (isNew) {
     r = employees_.appendBlank();
     if (!r) return Fail(QString(), r.message);
+    r = assign(employees_);
+    r = Finish(employees_, r);
+  } else {
+    RecordMerge whole;
+    r = xWriteMerged(employees_, read ? *read : whole, assign, ask, FieldCaption,
+                     QStringLiteral("이 사원은 다른 곳에서 삭제되었습니다. 저장하지 않았습니다."));
   }
-  r = employees_.lockRecord();
-  if (r)
-    r = SetTexts(employees_, {{"SLCMEM01", e.number},
-                              {"SLCMEM02", e.department},
-                              {"SLCMEM03", e.position},
-                              {"SLCMEM04", e.name},
-                              {"SLCMEM05", e.choice},
-                              {"SLCMEM06", company.number}});
-  const quint32 saved = employees_.recNo();
-  r = Finish(employees_, r);
   if (!r) return Fail(QString(), r.message);
-  Requery(saved);
+  Requery(isNew ? employees_.recNo() : saved);
   return Outcome{true, {}, {}};
 }
 

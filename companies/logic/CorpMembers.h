@@ -22,6 +22,7 @@
 #include "companies/logic/EntryFit.h"
 #include "library/data/Dataset.h"
 #include "library/data/DbResult.h"
+#include "library/data/RecordMerge.h"
 
 namespace CorpMembers {
 
@@ -60,6 +61,9 @@ QString PersonAddressText(const std::function<QString(const QString&)>& field);
 // and the next one, right-aligned in 10.
 DbResult ProposeNumber(Dataset& persons, QString* last, QString* proposal);
 
+// The name of an employee field in messages ("부서").
+QString FieldCaption(const QString& field);
+
 // The outcome of a save or delete.
 struct Outcome {
   bool ok = false;
@@ -93,7 +97,11 @@ class Book {
   Outcome Check(const Employee& employee, bool isNew);
   // Saves the person (or removes it, for "안함") and the employee; the new
   // employee becomes current.
-  Outcome SaveEmployee(const Employee& employee, bool isNew, const Company& company, const QString& today);
+  // A change with `read` (the employee as its change began) keeps what
+  // other PCs saved meanwhile in the fields this PC left alone; fields both
+  // changed are decided by `ask` (none: this PC's values).
+  Outcome SaveEmployee(const Employee& employee, bool isNew, const Company& company, const QString& today,
+                       RecordMerge* read = nullptr, const MergeAsk& ask = {});
   // Deletes the current employee (the person stays).
   Outcome DeleteEmployee();
 

@@ -1,11 +1,14 @@
 #include "companies/logic/LedgerBook.h"
 
+#include <QMap>
+
 #include <algorithm>
 
 #include "companies/data/CompanyTables.h"
 #include "library/data/EditScope.h"
 #include "library/data/NewNumber.h"
 #include "library/data/Openers.h"
+#include "library/dates/DateCheck.h"
 #include "library/text/TextConvert.h"
 
 namespace Ledger {
@@ -134,6 +137,18 @@ DbResult Book::Lock(NewNumberLock& lock) { return lock.Acquire(folder_); }
 
 namespace {
 
+// The name of a field in messages.
+QString FieldCaption(const QString& field) {
+  static const QMap<QString, QString> captions{
+      {QStringLiteral("SLLST02"), QStringLiteral("적요일자")}, {QStringLiteral("SLLST03"), QStringLiteral("거래내용")},
+      {QStringLiteral("SLLST09"), QStringLiteral("비고사항")}, {QStringLiteral("SLLST04"), QStringLiteral("거래금액")},
+      {QStringLiteral("SLLST05"), QStringLiteral("미수금액")}, {QStringLiteral("SLLST06"), QStringLiteral("입금금액")},
+      {QStringLiteral("SLLST10"), QStringLiteral("거래단가")}, {QStringLiteral("SLLST11"), QStringLiteral("수량")},
+      {QStringLiteral("SLLST12"), QStringLiteral("부가세")},   {QStringLiteral("SLLST88"), QStringLiteral("메모")}};
+  return captions.value(field, field);
+}
+
+
 NewNumberLock LedgerLock() {
   return NewNumberLock(QStringLiteral("SLLST.LCK"), QStringLiteral("거래내역"),
                        QStringLiteral("다른 컴퓨터에서 거래내역을 저장하고 있습니다.\r\r잠시 후 다시 작업바랍니다."));
@@ -141,9 +156,15 @@ NewNumberLock LedgerLock() {
 
 }  // namespace
 
-DbResult Book::Save(const EntryForm& form, bool isNew, QString* badField, bool* written) {
+DbResult Book::Save(const EntryForm& form, bool isNew, QString* badField, bool* written, RecordMerge* read,
+                    const MergeAsk& ask) {
   if (written) *written = false;
   if (!ds_.isOpen()) return DbResult::Fail(QStringLiteral("거래내역 자료가 열려있지 않습니다."));
+  const QString dateProblem = xDateProblem(FieldCaption(QStringLiteral("SLLST02")), form.date);
+  if (!dateProblem.isEmpty()) {
+    if (badField) *badField = QStringLiteral("SLLST02");
+    return DbResult::Fail(dateProblem);
+  }
   EntryValues v;
   QString field, message;
   if (!ReadNumbers(form, &v, &field, &message)) {
@@ -155,43 +176,48 @@ DbResult Book::Save(const EntryForm& form, bool isNew, QString* badField, bool* 
   if (!r) return r;
   {
     EditScope scope;
+    const auto assign = [&](Dataset& ds) {
+      DbResult r;
+      const struct {
+        const char* field;
+        QString text;
+      } texts[] = {{"SLLST01", key_},           {"SLLST02", form.date},   {"SLLST03", form.content},
+                   {"SLLST09", form.remark},     {"SLLST13", kind_}};
+      for (const auto& t : texts) {
+        if (!r) break;
+        r = ds.setText(QLatin1String(t.field), t.text);
+        if (!r && badField) *badField = QLatin1String(t.field);
+      }
+      const struct {
+        const char* field;
+        qint64 value;
+      } numbers[] = {{"SLLST04", v.amount},    {"SLLST05", v.receivable}, {"SLLST06", v.received},
+                     {"SLLST10", v.unitPrice}, {"SLLST11", v.quantity},   {"SLLST12", v.vat}};
+      for (const auto& n : numbers) {
+        if (!r) break;
+        r = ds.setInteger(QLatin1String(n.field), n.value);
+        if (!r && badField) *badField = QLatin1String(n.field);
+      }
+      if (r) r = ds.setMemo(QStringLiteral("SLLST88"), form.memo);
+      return r;
+    };
     if (isNew) {
       r = ds_.appendBlank();
       if (!r) return r;
       scope.keepAppended(ds_);
       r = ds_.setText(QStringLiteral("SLLST08"), kEntryTime);
+      if (r) r = assign(ds_);
+      if (r) r = ds_.unlockRecord();
+      if (r) r = ds_.commit();
     } else {
       if (ds_.eof() || ds_.recNo() == 0) return DbResult::Fail(QStringLiteral("수정할 자료가 없습니다."));
-      r = ds_.lockRecord();
-      if (!r) return r;
-      r = scope.keep(ds_);
+      RecordMerge whole;
+      r = xWriteMerged(ds_, read ? *read : whole, assign, ask, FieldCaption,
+                       QStringLiteral("이 거래내역은 다른 곳에서 삭제되었습니다. 저장하지 않았습니다."), &scope);
     }
-    const struct {
-      const char* field;
-      QString text;
-    } texts[] = {{"SLLST01", key_},           {"SLLST02", form.date},   {"SLLST03", form.content},
-                 {"SLLST09", form.remark},     {"SLLST13", kind_}};
-    for (const auto& t : texts) {
-      if (!r) break;
-      r = ds_.setText(QLatin1String(t.field), t.text);
-      if (!r && badField) *badField = QLatin1String(t.field);
-    }
-    const struct {
-      const char* field;
-      qint64 value;
-    } numbers[] = {{"SLLST04", v.amount},    {"SLLST05", v.receivable}, {"SLLST06", v.received},
-                   {"SLLST10", v.unitPrice}, {"SLLST11", v.quantity},   {"SLLST12", v.vat}};
-    for (const auto& n : numbers) {
-      if (!r) break;
-      r = ds_.setInteger(QLatin1String(n.field), n.value);
-      if (!r && badField) *badField = QLatin1String(n.field);
-    }
-    if (r) r = ds_.setMemo(QStringLiteral("SLLST88"), form.memo);
-    if (r) r = ds_.unlockRecord();
-    if (r) r = ds_.commit();
     if (!r) {
       ds_.cancel();
-      ds_.unlockRecord();
+      if (ds_.isLocked()) ds_.unlockRecord();
       return r;  // the scope undoes what reached the file
     }
     scope.commit();

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "library/data/Dataset.h"
+#include "library/data/RecordMerge.h"
 
 class NewNumberLock;
 
@@ -107,7 +108,12 @@ class Book {
   // writes nothing. A write that fails part-way is undone. The ledger ends
   // on the saved entry. *written (optional) tells whether the entry was
   // written (a failure after it: the recompute stopped).
-  DbResult Save(const EntryForm& form, bool isNew, QString* badField = nullptr, bool* written = nullptr);
+  // A change with `read` (the entry as its change began) keeps what other
+  // PCs saved meanwhile in the fields this PC left alone; fields both
+  // changed are decided by `ask` (none: this PC's values). An impossible
+  // date is refused, naming it (badField SLLST02).
+  DbResult Save(const EntryForm& form, bool isNew, QString* badField = nullptr, bool* written = nullptr,
+                RecordMerge* read = nullptr, const MergeAsk& ask = {});
   // Marks the current entry deleted and recomputes the entries after it
   // (from a balance of 0 when it was the first).
   DbResult DeleteCurrent();

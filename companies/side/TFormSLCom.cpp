@@ -14,6 +14,7 @@
 #include "library/ui/Buttons.h"
 #include "library/ui/ClickLabel.h"
 #include "library/ui/EnterKey.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
@@ -85,6 +86,7 @@ void TFormSLCom::showEvent(QShowEvent* event) {
   const DbResult r = Load(xDataPath(), OwnerKey, &values);
   if (!r) xMessage(r.message);
   for (int no = 1; no <= kCount; ++no) Field(no)->setText(values.value(no - 1));
+  loaded_ = values;  // the save keeps what other PCs save meanwhile in the values left alone
   ReadLabels();
   set_->setEnabled(xIsAdmin());
   Field(1)->setFocus(Qt::OtherFocusReason);
@@ -111,7 +113,7 @@ void TFormSLCom::OpenSettings() {
 }
 
 bool TFormSLCom::Save() {
-  const Outcome o = CorpDetails::Save(xDataPath(), OwnerKey, Values(), labelTexts_);
+  const Outcome o = CorpDetails::Save(xDataPath(), OwnerKey, Values(), labelTexts_, &loaded_, xAskMergeSide);
   if (!o.ok) {
     xMessage(o.message);
     if (auto* target = findChild<TxEdit*>(QStringLiteral("xEdit") + o.field); target && !o.field.isEmpty())

@@ -51,6 +51,7 @@ class TFormSLCom : public ModalDialog {
   QList<TxEdit*> fields_;
   QList<QLabel*> labels_;
   QStringList labelTexts_;
+  QStringList loaded_;  // the values as the window opened
   QPushButton* set_ = nullptr;
   bool opened_ = false;
 };

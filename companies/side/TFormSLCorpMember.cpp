@@ -19,6 +19,7 @@
 #include "library/ui/ClickLabel.h"
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/EnterKey.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/RecordGrid.h"
 #include "library/ui/TxEdit.h"
@@ -262,6 +263,10 @@ void TFormSLCorpMember::ChangeEmployee() {
     xMessage(QStringLiteral("수정할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
     return;
   }
+  // The employee as stored now: the save keeps what other PCs save
+  // meanwhile in the fields this PC leaves alone.
+  book_.employees().refresh();
+  read_.read(book_.employees());
   ShowEmployee();
   EnterEntry(kChange);
   department_->setFocus(Qt::OtherFocusReason);
@@ -294,7 +299,8 @@ bool TFormSLCorpMember::SaveEmployee() {
   }
   grid_->setEnabled(false);
   const CorpMembers::Outcome o =
-      book_.SaveEmployee(e, isNew, c, Clock::Today().toString(QStringLiteral("yyyy.MM.dd")));
+      book_.SaveEmployee(e, isNew, c, Clock::Today().toString(QStringLiteral("yyyy.MM.dd")), isNew ? nullptr : &read_,
+                         xAskMergeSide);
   if (!o.ok) {
     xMessage(o.message);
     if (TxEdit* target = Field(QStringLiteral("xEditSLCMem") + o.field.right(2)); target && !o.field.isEmpty())

@@ -63,6 +63,7 @@ class TFormSLCorpMember : public ModalDialog {
   void PickPosition();
 
   CorpMembers::Book book_;
+  RecordMerge read_;  // the employee as its change began
   DatasetGridModel* model_ = nullptr;
   QTableView* grid_ = nullptr;
   QList<QToolButton*> navigator_;

@@ -6,6 +6,7 @@
 #include "library/text/Cp949.h"
 #include "library/text/TextConvert.h"
 #include "customers/logic/VisitTotals.h"
+#include "library/dates/DateCheck.h"
 
 namespace CustomerCards {
 
@@ -99,11 +100,7 @@ QString FieldCaption(const QString& field) {
   return field;
 }
 
-bool IsStorableDate(const QString& date) {
-  if (xIsEmpty(date)) return true;
-  const QDate d = QDate::fromString(date.trimmed(), QStringLiteral("yyyy.MM.dd"));
-  return d.isValid() && d.year() >= 1;
-}
+bool IsStorableDate(const QString& date) { return xIsStorableDate(date); }
 
 Problem Check(const CustomerCard& card, const QString& memo, const Dataset& anm) {
   const std::pair<const char*, const QString*> texts[] = {

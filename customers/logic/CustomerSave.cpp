@@ -8,6 +8,7 @@
 #include "library/data/EventLog.h"
 #include "library/data/RecordMerge.h"
 #include "library/dates/Dates.h"
+#include "library/text/KoreanText.h"
 #include "library/text/TextConvert.h"
 #include "library/text/TextFill.h"
 #include "platform/Clock.h"
@@ -51,7 +52,10 @@ DbResult SetTexts(Dataset& ds, std::initializer_list<std::pair<const char*, QStr
 
 // The card's fields of ANM.DBF on the locked current record. `stored` is
 // the record as it was read when the lock was granted.
-DbResult WriteCustomer(Dataset& anm, const CustomerCard& card, const CustomerCard& stored, int year) {
+DbResult WriteCustomer(Dataset& anm, const CustomerCard& typed, const CustomerCard& stored, int year) {
+  // What is left of an empty telephone mask is stored blank.
+  CustomerCard card = typed;
+  for (QString* phone : {&card.mobile1, &card.mobile2, &card.phone1, &card.phone2}) *phone = xPhoneStored(*phone);
   DbResult r = SetTexts(anm, {{"ANM01", card.birth}, {"ANM02", card.calendar}});
   if (!r) return r;
   QString thisYear;

@@ -2,6 +2,8 @@
 
 #include <QDate>
 
+#include "library/dates/DateCheck.h"
+
 #include "library/data/TableLayouts.h"
 #include "library/dates/Dates.h"
 #include "library/text/Cp949.h"
@@ -128,11 +130,8 @@ DbResult Check(const VisitValues& visit, QString* field) {
   for (const auto& d : dates) {
     const QString name = QLatin1String(d.field);
     if (IsEmptyDate(*d.value)) continue;
-    if (!QDate::fromString(*d.value, QStringLiteral("yyyy.MM.dd")).isValid())
-      return Refuse(name,
-                    QStringLiteral("%1 '%2'은(는) 없는 날짜입니다. 날짜를 바르게 입력하십시오.")
-                        .arg(CaptionOf(name), d.value->trimmed()),
-                    field);
+    const QString problem = xDateProblem(CaptionOf(name), *d.value);
+    if (!problem.isEmpty()) return Refuse(name, problem, field);
   }
 
   QList<QPair<QString, QString>> texts = {{QStringLiteral("ANS11"), visit.product},

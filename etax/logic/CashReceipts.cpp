@@ -1,8 +1,11 @@
 #include "etax/logic/CashReceipts.h"
 
+#include <QMap>
+
 #include <limits>
 
 #include "etax/logic/TaxDocument.h"
+#include "library/dates/DateCheck.h"
 #include "library/text/Cp949.h"
 #include "library/text/KoreanText.h"
 #include "library/text/TextFill.h"
@@ -47,6 +50,8 @@ std::pair<QString, QString> Check(const Receipt& r) {
     const QString m = UnmappableText(text);
     if (!m.isEmpty()) return {m, QLatin1String(field)};
   }
+  const QString month = xDateProblem(QStringLiteral("해당년월"), r.month, DateShape::Month);
+  if (!month.isEmpty()) return {month, QStringLiteral("xEditEC02")};
   const std::tuple<qint64, const char*, const char*> amounts[] = {
       {r.supply, "공급가액", "xEditEC06"}, {r.vat, "부가세", "xEditEC07"}, {r.total, "합계금액", "xEditEC09"}};
   for (const auto& [value, label, field] : amounts)
@@ -133,7 +138,18 @@ Receipt ReadReceipt(const Dataset& cash) {
   return r;
 }
 
-SaveOutcome SaveReceipt(Dataset& cash, Mode mode, const Receipt& receipt, const AskNewNumber& ask) {
+QString FieldCaption(const QString& field) {
+  static const QMap<QString, QString> captions{
+      {QStringLiteral("SLEC18"), QStringLiteral("문서번호")}, {QStringLiteral("SLEC02"), QStringLiteral("해당년월")},
+      {QStringLiteral("SLEC15"), QStringLiteral("고객명")},   {QStringLiteral("SLEC04"), QStringLiteral("신분확인번호")},
+      {QStringLiteral("SLEC03"), QStringLiteral("용도")},     {QStringLiteral("SLEC14"), QStringLiteral("고객번호")},
+      {QStringLiteral("SLEC17"), QStringLiteral("품목")},     {QStringLiteral("SLEC06"), QStringLiteral("공급가액")},
+      {QStringLiteral("SLEC07"), QStringLiteral("부가세")},   {QStringLiteral("SLEC09"), QStringLiteral("합계금액")}};
+  return captions.value(field, field);
+}
+
+SaveOutcome SaveReceipt(Dataset& cash, Mode mode, const Receipt& receipt, const AskNewNumber& askNumber,
+                        RecordMerge* read, const MergeAsk& ask) {
   if (receipt.number.trimmed().isEmpty())
     return Refused(QStringLiteral("문서번호가\r공백이면 안됩니다.!"), QStringLiteral("xEditEC18"));
   const auto [problem, field] = Check(receipt);
@@ -156,7 +172,7 @@ SaveOutcome SaveReceipt(Dataset& cash, Mode mode, const Receipt& receipt, const 
     if (!taken || (mode == Mode::Change && holder == own)) break;
     if (mode == Mode::Change) return Refused(QStringLiteral("문서번호는\r중복되어서는 안됩니다.!"), QStringLiteral("xEditEC18"));
     lock.Release();
-    if (!ask || !ask()) {
+    if (!askNumber || !askNumber()) {
       SaveOutcome o;
       o.cancelled = true;
       return o;
@@ -172,25 +188,27 @@ SaveOutcome SaveReceipt(Dataset& cash, Mode mode, const Receipt& receipt, const 
   if (mode == Mode::New) {
     r = cash.appendBlank();
     if (!r) return Refused(r.message);
+    r = Write(cash, number, receipt, keepApproved);
+    if (!r) {
+      cash.cancel();
+      cash.unlockRecord();
+      cash.deleteRecord();
+      return Refused(r.message);
+    }
+    r = Finish(cash);
+    if (!r) return Refused(r.message);
   } else {
     r = cash.go(own);
-    if (r) r = cash.lockRecord();
+    if (!r) return Refused(r.message);
+    // What another PC saved since the change began stays in the fields
+    // this PC left alone.
+    RecordMerge whole;
+    r = xWriteMerged(
+        cash, read ? *read : whole,
+        [&](Dataset& ds) { return Write(ds, number, receipt, Settled(ds.text(QStringLiteral("SLEC10")))); }, ask,
+        FieldCaption, QStringLiteral("다른 곳에서 삭제된 현금영수증입니다. 저장하지 않았습니다."));
     if (!r) return Refused(LockMessage(r).message);
-    if (cash.deleted()) {
-      cash.unlockRecord();
-      return Refused(QStringLiteral("다른 곳에서 삭제된 현금영수증입니다. 저장하지 않았습니다."));
-    }
-    keepApproved = Settled(cash.text(QStringLiteral("SLEC10")));
   }
-  r = Write(cash, number, receipt, keepApproved);
-  if (!r) {
-    cash.cancel();
-    cash.unlockRecord();
-    if (mode == Mode::New) cash.deleteRecord();
-    return Refused(r.message);
-  }
-  r = Finish(cash);
-  if (!r) return Refused(r.message);
   SaveOutcome o;
   o.ok = true;
   o.number = number;

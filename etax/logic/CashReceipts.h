@@ -19,6 +19,7 @@
 
 #include "library/data/Dataset.h"
 #include "library/data/NewNumber.h"
+#include "library/data/RecordMerge.h"
 
 namespace CashReceipts {
 
@@ -93,7 +94,14 @@ using AskNewNumber = std::function<bool()>;
 // blank number, text CP949 cannot hold, an amount outside 32 bits. A
 // receipt found approved or cancelled under its lock keeps its identity
 // number, use and amounts. On success `cash` stands on the saved record.
-SaveOutcome SaveReceipt(Dataset& cash, Mode mode, const Receipt& receipt, const AskNewNumber& ask);
+// A change with `read` (the receipt as its change began) keeps what other
+// PCs saved meanwhile in the fields this PC left alone; fields both changed
+// are decided by `ask` (none: this PC's values). The month must be a real
+// "YYYY.MM" (or empty).
+SaveOutcome SaveReceipt(Dataset& cash, Mode mode, const Receipt& receipt, const AskNewNumber& askNumber,
+                        RecordMerge* read = nullptr, const MergeAsk& ask = {});
+// The name of a field in messages ("해당년월").
+QString FieldCaption(const QString& field);
 
 // ---- Quick search ----------------------------------------------------------------------------
 

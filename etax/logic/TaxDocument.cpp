@@ -1,5 +1,7 @@
 #include "etax/logic/TaxDocument.h"
 
+#include <QMap>
+
 #include <QDate>
 
 #include <limits>
@@ -337,8 +339,23 @@ NumberLock::NumberLock()
     : ::NewNumberLock(QStringLiteral("SLTAXNO.LCK"), QStringLiteral("문서번호"),
                       QStringLiteral("다른 사용자가 문서를 저장하고 있어 저장하지 못했습니다.\r잠시 후 다시 저장하십시오.")) {}
 
+QString HeaderCaption(const QString& field) {
+  static const QMap<QString, QString> captions{
+      {QStringLiteral("SLTAX01"), QStringLiteral("문서번호")}, {QStringLiteral("SLTAX02"), QStringLiteral("발행일자")},
+      {QStringLiteral("SLTAX21"), QStringLiteral("영수청구")}, {QStringLiteral("SLTAX03"), QStringLiteral("업체번호")},
+      {QStringLiteral("SLTAX04"), QStringLiteral("사업자번호")}, {QStringLiteral("SLTAX05"), QStringLiteral("업체상호")},
+      {QStringLiteral("SLTAX06"), QStringLiteral("대표자명")}, {QStringLiteral("SLTAX07"), QStringLiteral("주소1")},
+      {QStringLiteral("SLTAX08"), QStringLiteral("주소2")},    {QStringLiteral("SLTAX09"), QStringLiteral("업태")},
+      {QStringLiteral("SLTAX10"), QStringLiteral("종목")},     {QStringLiteral("SLTAX17"), QStringLiteral("입금액")},
+      {QStringLiteral("SLTAX19"), QStringLiteral("비고1")},    {QStringLiteral("SLTAX20"), QStringLiteral("비고2")},
+      {QStringLiteral("SLTAX23"), QStringLiteral("결제방법")}, {QStringLiteral("SLTAX24"), QStringLiteral("담당자명")},
+      {QStringLiteral("SLTAX25"), QStringLiteral("휴대폰")},   {QStringLiteral("SLTAX26"), QStringLiteral("이메일")},
+      {QStringLiteral("SLTAX28"), QStringLiteral("관리번호")}, {QStringLiteral("SLTAX34"), QStringLiteral("종사업장번호")}};
+  return captions.value(field, field);
+}
+
 SaveOutcome SaveDocument(Dataset& tax, Dataset& lines, Mode mode, const QString& oldNumber, const TaxDocument& input,
-                         const AskNewNumber& ask) {
+                         const AskNewNumber& ask, RecordMerge* read, const MergeAsk& mergeAsk) {
   TaxDocument doc = input;
   if (doc.header.number.trimmed().isEmpty())
     return Failed(QStringLiteral("문서번호가\r공백이면 안됩니다.!"), QStringLiteral("xEditSLTax01"));
@@ -388,17 +405,25 @@ SaveOutcome SaveDocument(Dataset& tax, Dataset& lines, Mode mode, const QString&
     r = tax.appendBlank();
     if (!r) return Failed(r.message);
     scope.keepAppended(tax);
-  } else {
-    r = LockAndKeep(tax, headerRecNo, scope);
+    r = WriteHeader(tax, number, doc.header);
+    if (r) r = Finish(tax);
     if (!r) return Failed(r.message);
-    if (tax.deleted()) {
-      tax.unlockRecord();
-      return Failed(QStringLiteral("다른 곳에서 삭제된 문서입니다. 저장하지 않았습니다."));
-    }
+  } else {
+    // What another PC saved in the header since the change began stays in
+    // the fields this PC left alone; the amounts follow this PC's lines,
+    // which are written whole.
+    r = tax.go(headerRecNo);
+    if (!r) return Failed(r.message);
+    RecordMerge whole;
+    RecordMerge& merge = read ? *read : whole;
+    merge.setDerived({QStringLiteral("SLTAX13"), QStringLiteral("SLTAX14"), QStringLiteral("SLTAX15"),
+                      QStringLiteral("SLTAX16"), QStringLiteral("SLTAX18")},
+                     {});
+    r = xWriteMerged(
+        tax, merge, [&](Dataset& ds) { return WriteHeader(ds, number, doc.header); }, mergeAsk, HeaderCaption,
+        QStringLiteral("다른 곳에서 삭제된 문서입니다. 저장하지 않았습니다."), &scope);
+    if (!r) return Failed(LockMessage(r).message);
   }
-  r = WriteHeader(tax, number, doc.header);
-  if (r) r = Finish(tax);
-  if (!r) return Failed(r.message);
 
   // The lines: the records of the old number are rewritten in key order for
   // the kept rows, further rows are appended; what is left of the old

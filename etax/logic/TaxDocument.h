@@ -22,6 +22,7 @@
 
 #include "library/data/Dataset.h"
 #include "library/data/NewNumber.h"
+#include "library/data/RecordMerge.h"
 #include "library/data/SharedRecords.h"
 
 namespace TaxDocs {
@@ -182,8 +183,13 @@ using AskNewNumber = std::function<bool()>;
 // lines "1".."k" under the saved number; every other line of the old and
 // of the new number is deleted. On success `tax` stands on the saved
 // record. Texts CP949 cannot hold, dates that do not exist and totals
-// outside 32 bits are refused before anything is written.
+// outside 32 bits are refused before anything is written. A change with
+// `read` (the header as its change began) keeps what other PCs saved in the
+// header meanwhile in the fields this PC left alone; fields both changed
+// are decided by `mergeAsk` (none: this PC's values).
 SaveOutcome SaveDocument(Dataset& tax, Dataset& lines, Mode mode, const QString& oldNumber, const TaxDocument& doc,
-                         const AskNewNumber& ask);
+                         const AskNewNumber& ask, RecordMerge* read = nullptr, const MergeAsk& mergeAsk = {});
+// The name of a header field in messages ("업체상호").
+QString HeaderCaption(const QString& field);
 
 }  // namespace TaxDocs

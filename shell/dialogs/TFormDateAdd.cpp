@@ -50,8 +50,9 @@ TFormDateAdd::TFormDateAdd(QWidget* parent) : ModalDialog(parent) {
 
 void TFormDateAdd::showEvent(QShowEvent* event) {
   const QDate today = Clock::Today();
-  month_->setText(today.toString(QStringLiteral("MM")));
-  day_->setText(today.toString(QStringLiteral("dd")));
+  const int dot = MonthDay.indexOf(QLatin1Char('.'));
+  month_->setText(dot >= 0 ? MonthDay.left(dot) : today.toString(QStringLiteral("MM")));
+  day_->setText(dot >= 0 ? MonthDay.mid(dot + 1) : today.toString(QStringLiteral("dd")));
   ModalDialog::showEvent(event);
   month_->setFocus(Qt::OtherFocusReason);
 }

@@ -1,6 +1,7 @@
 // " 날짜추가": a month and a day for the schedule's add-day button.
 //
-// Opens with today's month and day; on modal result 1 MonthDay holds
+// Opens with today's month and day, or with MonthDay when the caller set it
+// (a day refused before, to be corrected); on modal result 1 MonthDay holds
 // "MM.DD" as typed (unchecked). Shown centred. User-interface thread only.
 #pragma once
 

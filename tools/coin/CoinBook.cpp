@@ -1,8 +1,11 @@
 #include "tools/coin/CoinBook.h"
 
+#include <QMap>
+
 #include "dbf/Table.h"
 #include "library/data/EditScope.h"
 #include "library/data/PeriodTables.h"
+#include "library/dates/DateCheck.h"
 #include "library/text/KoreanText.h"
 #include "library/text/TextFill.h"
 #include "platform/Clock.h"
@@ -99,7 +102,25 @@ DbResult WalkAfter(Dataset& t, quint32 anchor) {
   return r;
 }
 
+// The name of a field in messages.
+QString FieldCaption(const QString& field) {
+  static const QMap<QString, QString> captions{
+      {QStringLiteral("SLB01"), QStringLiteral("일자")},   {QStringLiteral("SLB02"), QStringLiteral("적요")},
+      {QStringLiteral("SLB03"), QStringLiteral("비고")},   {QStringLiteral("SLB04"), QStringLiteral("기타사항")},
+      {QStringLiteral("SLB05"), QStringLiteral("VAT")},    {QStringLiteral("SLB09"), QStringLiteral("메 모 장")},
+      {QStringLiteral("SLB11"), QStringLiteral("수입")},   {QStringLiteral("SLB12"), QStringLiteral("지출")},
+      {QStringLiteral("SLB14"), QStringLiteral("부가세")}};
+  return captions.value(field, field);
+}
+
 }  // namespace
+
+QString DayProblem(Month m, const QString& day) {
+  const QString d = day.trimmed();
+  if (d.isEmpty()) return QStringLiteral("%1를 입력하십시오.").arg(FieldCaption(QStringLiteral("SLB01")));
+  return xDateProblem(FieldCaption(QStringLiteral("SLB01")),
+                      QStringLiteral("%1.%2.%3").arg(m.year, 4, 10, QLatin1Char('0')).arg(m.month, 2, 10, QLatin1Char('0')).arg(DayText(d)));
+}
 
 Month PriorMonth(Month m) {
   if (--m.month <= 0) {
@@ -152,46 +173,57 @@ QString ClassWord(qint64 expense) { return expense > 0 ? QStringLiteral("지출"
 
 QString DayText(const QString& typed) { return xPadLeft(typed.trimmed(), 2, QLatin1Char('0')); }
 
-DbResult SaveEntry(Dataset& t, bool isNew, const Entry& e, bool* written) {
+DbResult SaveEntry(Dataset& t, bool isNew, const Entry& e, bool* written, RecordMerge* read, const MergeAsk& ask) {
   if (written) *written = false;
   if (!t.isOpen()) return DbResult::Fail(QStringLiteral("금전관리 자료가 열려있지 않습니다."));
   const QString day = DayText(e.day);
   QString oldDay;
   EditScope scope;
   DbResult r;
+  const auto assign = [&e, &day](Dataset& t) {
+    DbResult r;
+    auto text = [&](const char* field, const QString& value) {
+      if (r) r = t.setText(QLatin1String(field), value);
+    };
+    auto number = [&](const char* field, qint64 value) {
+      if (r) r = t.setInteger(QLatin1String(field), value);
+    };
+    text("SLB01", day);
+    text("SLB02", e.description);
+    text("SLB03", e.remark);
+    text("SLB04", e.other);
+    text("SLB05", e.vat ? QStringLiteral("VAT") : QString());
+    number("SLB11", e.income);
+    number("SLB12", e.expense);
+    number("SLB14", e.vatAmount);
+    if (r) r = t.setMemo(QStringLiteral("SLB09"), e.memo);
+    return r;
+  };
   if (isNew) {
     r = t.appendBlank();
     if (!r) return r;
     scope.keepAppended(t);
+    r = assign(t);
+    if (!r) {
+      t.cancel();
+      t.unlockRecord();
+      return r;  // the scope takes back the new record
+    }
+    r = t.unlockRecord();
+    if (r) r = t.commit();
   } else {
     if (t.eof()) return DbResult::Fail(QStringLiteral("수정할 자료가 선택되지 않았습니다."));
-    r = t.lockRecord();
-    if (!r) return r;
-    oldDay = t.text(QStringLiteral("SLB01"));
-    r = scope.keep(t);
+    RecordMerge whole;
+    RecordMerge& merge = read ? *read : whole;
+    r = xWriteMerged(
+        t, merge,
+        [&](Dataset& t) {
+          oldDay = t.text(QStringLiteral("SLB01"));
+          return assign(t);
+        },
+        ask, [](const QString& field) { return FieldCaption(field); },
+        QStringLiteral("이 자료는 다른 곳에서 삭제되었습니다. 저장하지 않았습니다."), &scope);
   }
-  auto text = [&](const char* field, const QString& value) {
-    if (r) r = t.setText(QLatin1String(field), value);
-  };
-  auto number = [&](const char* field, qint64 value) {
-    if (r) r = t.setInteger(QLatin1String(field), value);
-  };
-  text("SLB01", day);
-  text("SLB02", e.description);
-  text("SLB03", e.remark);
-  text("SLB04", e.other);
-  text("SLB05", e.vat ? QStringLiteral("VAT") : QString());
-  number("SLB11", e.income);
-  number("SLB12", e.expense);
-  number("SLB14", e.vatAmount);
-  if (r) r = t.setMemo(QStringLiteral("SLB09"), e.memo);
-  if (!r) {
-    t.cancel();
-    t.unlockRecord();
-    return r;  // the scope takes back a new record
-  }
-  r = t.unlockRecord();
-  if (r) r = t.commit();
   if (!r) return r;
   scope.commit();
   if (written) *written = true;

@@ -18,6 +18,7 @@
 #include <QString>
 
 #include "library/data/Dataset.h"
+#include "library/data/RecordMerge.h"
 
 namespace CoinBook {
 
@@ -64,8 +65,15 @@ QString DayText(const QString& typed);
 // balances from the earlier of the entry's old and new places onwards.
 // The table stays on the entry, in the order it had.
 // *written (optional) tells whether the entry itself was stored (a failure
-// of the balance walk leaves it stored).
-DbResult SaveEntry(Dataset& table, bool isNew, const Entry& entry, bool* written = nullptr);
+// of the balance walk leaves it stored). A change with `read` (the entry as
+// its change began) keeps what other PCs saved meanwhile in the fields this
+// PC left alone; fields both changed are decided by `ask` (none: this PC's
+// values).
+DbResult SaveEntry(Dataset& table, bool isNew, const Entry& entry, bool* written = nullptr,
+                   RecordMerge* read = nullptr, const MergeAsk& ask = {});
+// "" when `day` is a day of month `m`; otherwise (an empty day too) the
+// message naming the field.
+QString DayProblem(Month m, const QString& day);
 // Deletes the current entry and rewrites the balances after it.
 DbResult DeleteEntry(Dataset& table);
 

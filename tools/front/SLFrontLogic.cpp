@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "library/data/Dataset.h"
+#include "library/dates/DateCheck.h"
 #include "library/dates/Dates.h"
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
@@ -235,4 +236,65 @@ QString xSLFrontImportRow(Dataset& table, const QString& mode, const QStringList
     return QStringLiteral("R");
   }
   return QStringLiteral("N");
+}
+
+QString xSLFrontCaption(const QString& field) {
+  for (const SLFrontColumn& c : kSLFrontSheetColumns)
+    if (field == QLatin1String(c.field)) return QString::fromUtf8(c.caption);
+  return field;
+}
+
+QString xSLFrontEntryProblem(const SLFrontEntry& entry, QString* field) {
+  for (const char* f : {"SLFRONT01", "SLFRONT02", "SLFRONT07", "SLFRONT08"}) {
+    const QString name = QLatin1String(f);
+    const bool time = name == QLatin1String("SLFRONT02") || name == QLatin1String("SLFRONT08");
+    const QString text = entry.texts.value(name);
+    const QString problem = time ? xTimeProblem(xSLFrontCaption(name), text) : xDateProblem(xSLFrontCaption(name), text);
+    if (!problem.isEmpty()) {
+      if (field) *field = name;
+      return problem;
+    }
+  }
+  return {};
+}
+
+namespace {
+
+DbResult WriteEntry(Dataset& t, const SLFrontEntry& entry) {
+  DbResult r;
+  for (auto it = entry.texts.begin(); it != entry.texts.end() && r; ++it) {
+    const bool phone = it.key() == QLatin1String("SLFRONT05") || it.key() == QLatin1String("SLFRONT12");
+    r = t.setText(it.key(), phone ? xPhoneStored(it.value()) : it.value());
+  }
+  if (r) r = t.setText(QStringLiteral("SLFRONT77"), entry.done ? QStringLiteral("완료") : QString());
+  if (r) r = t.setText(QStringLiteral("SLFRONT99"), QStringLiteral("good"));
+  if (r) r = t.setMemo(QStringLiteral("SLFRONT88"), QString(entry.memo).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+  return r;
+}
+
+DbResult WriteSearchText(Dataset& t) {
+  return t.setText(QStringLiteral("SLFRONT65"),
+                   xSLFrontSearchText(t.raw(QStringLiteral("SLFRONT04")), t.raw(QStringLiteral("SLFRONT06")),
+                                      t.raw(QStringLiteral("SLFRONT05")), t.raw(QStringLiteral("SLFRONT12"))));
+}
+
+}  // namespace
+
+DbResult xSLFrontSave(Dataset& t, const SLFrontEntry& entry, bool isNew, RecordMerge& read, const MergeAsk& ask) {
+  if (isNew) {
+    DbResult r = t.appendBlank();
+    if (r) r = WriteEntry(t, entry);
+    if (r) r = WriteSearchText(t);
+    if (r) r = t.unlockRecord();
+    if (r) r = t.commit();
+    if (!r) {
+      t.cancel();
+      if (t.isLocked()) t.unlockRecord();
+    }
+    return r;
+  }
+  read.setDerived({QStringLiteral("SLFRONT65")}, [&t] { return WriteSearchText(t); });
+  return xWriteMerged(
+      t, read, [&entry](Dataset& ds) { return WriteEntry(ds, entry); }, ask, xSLFrontCaption,
+      QStringLiteral("이 상담자료는 다른 곳에서 삭제되었습니다. 저장하지 않았습니다."));
 }

@@ -5,10 +5,12 @@
 // directly. User-interface thread only.
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include "library/data/DbResult.h"
+#include "library/data/RecordMerge.h"
 
 class Dataset;
 
@@ -98,3 +100,29 @@ struct SLFrontColumn {
   const char* caption;
 };
 extern const SLFrontColumn kSLFrontSheetColumns[18];
+
+// ---- Saving -------------------------------------------------------------------
+// What the entry panel holds: every edit's text by field (SLFRONT01 to
+// SLFRONT16), the done box and the memo.
+struct SLFrontEntry {
+  QMap<QString, QString> texts;
+  bool done = false;
+  QString memo;
+};
+
+// The caption of a field for messages ("상담일자"); the field itself when it
+// has none.
+QString xSLFrontCaption(const QString& field);
+
+// The first impossible date or time of an entry (consultation and handled
+// date and time), named in the message; "" when none. *field gets it.
+QString xSLFrontEntryProblem(const SLFrontEntry& entry, QString* field);
+
+// Writes an entry: appended when `isNew`, otherwise over the current
+// record, which `read` remembered when its change began: fields only
+// another PC changed since then keep its values, fields both changed are
+// decided by `ask` (none: this PC's values). Telephones with no digit are
+// stored blank; SLFRONT77 "완료" when done, SLFRONT99 "good", the search
+// text follows the record. Nothing is written on failure.
+DbResult xSLFrontSave(Dataset& table, const SLFrontEntry& entry, bool isNew, RecordMerge& read,
+                      const MergeAsk& ask = {});

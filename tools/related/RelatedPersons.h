@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include "library/data/DbResult.h"
+#include "library/data/RecordMerge.h"
 
 class Dataset;
 
@@ -34,8 +35,17 @@ qint64 Count(Dataset& table);
 
 // Writes the current record (a new one when `isNew`) with the owner key and
 // `values` (field -> text as typed); every field of Fields() not in
-// `values` is written blank.
-DbResult Save(Dataset& table, bool isNew, const QString& ownerKey, const QMap<QString, QString>& values);
+// `values` is written blank, and so is a telephone with no digit. A change
+// with `read` (the record as its change began) keeps what other PCs saved
+// meanwhile in the fields this PC left alone; fields both changed are
+// decided by `ask` (none: this PC's values).
+DbResult Save(Dataset& table, bool isNew, const QString& ownerKey, const QMap<QString, QString>& values,
+              RecordMerge* read = nullptr, const MergeAsk& ask = {});
+
+// The name of a field in messages ("구분일자").
+QString FieldCaption(const QString& field);
+// The first impossible date of `values`, named; "" when none. *field gets it.
+QString DateProblem(const QMap<QString, QString>& values, QString* field);
 
 // Marks the current record deleted.
 DbResult Delete(Dataset& table);

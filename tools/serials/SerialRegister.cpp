@@ -1,8 +1,11 @@
 #include "tools/serials/SerialRegister.h"
 
+#include <QMap>
+
 #include "library/data/Dataset.h"
 #include "library/data/EditScope.h"
 #include "library/data/Openers.h"
+#include "library/dates/DateCheck.h"
 #include "library/dates/Dates.h"
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
@@ -69,24 +72,52 @@ DbResult Open(const QString& dataFolder, Dataset& table, int orderNo, bool commi
   return r;
 }
 
-DbResult Save(Dataset& table, bool isNew, const QMap<QString, QString>& values) {
-  EditScope scope;
-  DbResult r = isNew ? table.appendBlank() : table.lockRecord();
-  if (!r) return r;
-  if (isNew)
-    scope.keepAppended(table);
-  else if (!(r = scope.keep(table)))
+QString FieldCaption(const QString& field) {
+  const int model = QStringList{QStringLiteral("SLMODEL04"), QStringLiteral("SLMODEL05"), QStringLiteral("SLMODEL06")}
+                        .indexOf(field);
+  if (model >= 0) return ReadCaptions().Title(model).trimmed();
+  static const QMap<QString, QString> captions{
+      {QStringLiteral("SLMODEL01"), QStringLiteral("일련번호(부터)")}, {QStringLiteral("SLMODEL02"), QStringLiteral("일련번호(까지)")},
+      {QStringLiteral("SLMODEL03"), QStringLiteral("출고일자")},       {QStringLiteral("SLMODEL07"), QStringLiteral("판매점코드")},
+      {QStringLiteral("SLMODEL08"), QStringLiteral("판 매 점")},       {QStringLiteral("SLMODEL09"), QStringLiteral("맵시리얼")}};
+  return captions.value(field, field);
+}
+
+QString DateProblem(const QMap<QString, QString>& values) {
+  return xDateProblem(FieldCaption(QStringLiteral("SLMODEL03")), values.value(QStringLiteral("SLMODEL03")));
+}
+
+DbResult Save(Dataset& table, bool isNew, const QMap<QString, QString>& values, RecordMerge* read,
+              const MergeAsk& ask) {
+  const auto assign = [&values](Dataset& t) {
+    DbResult r;
+    for (const QString& f : EntryFields()) {
+      if (!r) break;
+      r = t.setText(f, values.value(f));
+    }
+    if (r) r = t.setText(kSearchField, SearchText(t));
     return r;
-  for (const QString& f : EntryFields()) {
-    if (!r) break;
-    r = table.setText(f, values.value(f));
+  };
+  EditScope scope;
+  DbResult r;
+  if (isNew) {
+    r = table.appendBlank();
+    if (!r) return r;
+    scope.keepAppended(table);
+    r = assign(table);
+    if (r) r = table.unlockRecord();
+    if (r) r = table.commit();
+  } else {
+    RecordMerge whole;
+    RecordMerge& merge = read ? *read : whole;
+    // The search text follows the merged record.
+    merge.setDerived({kSearchField}, [&table] { return table.setText(kSearchField, SearchText(table)); });
+    r = xWriteMerged(table, merge, assign, ask, FieldCaption,
+                     QStringLiteral("이 자료는 다른 곳에서 삭제되었습니다. 저장하지 않았습니다."), &scope);
   }
-  if (r) r = table.setText(kSearchField, SearchText(table));
-  if (r) r = table.unlockRecord();
-  if (r) r = table.commit();
   if (!r) {
     table.cancel();
-    table.unlockRecord();
+    if (table.isLocked()) table.unlockRecord();
     return r;
   }
   scope.commit();

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include "library/data/DbResult.h"
+#include "library/data/RecordMerge.h"
 
 class Dataset;
 
@@ -45,8 +46,16 @@ QString DealerCode(const QString& code);
 DbResult Open(const QString& dataFolder, Dataset& table, int orderNo, bool commit = true);
 
 // Writes the entry fields (as typed) of a new or the current record and its
-// search text.
-DbResult Save(Dataset& table, bool isNew, const QMap<QString, QString>& values);
+// search text. A change with `read` (the record as its change began) keeps
+// what other PCs saved meanwhile in the fields this PC left alone; fields
+// both changed are decided by `ask` (none: this PC's values).
+DbResult Save(Dataset& table, bool isNew, const QMap<QString, QString>& values, RecordMerge* read = nullptr,
+              const MergeAsk& ask = {});
+// The name of a field in messages ("출고일자"; model, standard and importer
+// by the shop's own captions).
+QString FieldCaption(const QString& field);
+// The shipping date's problem, named; "" when it may be stored.
+QString DateProblem(const QMap<QString, QString>& values);
 // Marks the current record deleted.
 DbResult Delete(Dataset& table);
 

@@ -143,6 +143,8 @@ TEST_F(CorpMainModelTest, TheSaveWritesSearchTextsMailFieldsAndCases) {
   card.set("SLC06", "ab");
   card.set("SLM18", "Info@HanBit.CO.KR");
   card.set("SLM13", "010-1234-5678 ");
+  card.set("SLM27", "    -         ");
+  card.set("SLM29", "01 -");
   card.set("SLM21", "100-100");
   card.set("SLM31", "200-200");
   card.set("SLC41", "기타 하나");
@@ -154,7 +156,12 @@ TEST_F(CorpMainModelTest, TheSaveWritesSearchTextsMailFieldsAndCases) {
   EXPECT_EQ(Field(4, "SLM18").trimmed(), "info@hanbit.co.kr");
   EXPECT_EQ(Field(4, "SLM39"), "3");
   EXPECT_EQ(Field(4, "SLM17"), "200-200");  // both boxes: the head office
-  EXPECT_EQ(Field(4, "SLM65").trimmed(), "2026.03.05한빛상사01012345678,01,,,,,,");
+  // The mobile left at its "01" preset is stored blank, as are telephones
+  // left at their empty mask.
+  EXPECT_EQ(Field(4, "SLM12").trimmed(), "");
+  EXPECT_EQ(Field(4, "SLM27").trimmed(), "");
+  EXPECT_EQ(Field(4, "SLM29").trimmed(), "");
+  EXPECT_EQ(Field(4, "SLM65").trimmed(), "2026.03.05한빛상사01012345678,,,,,,,");
   EXPECT_EQ(Field(4, "SLM64").trimmed(), "기타하나기타셋");
   EXPECT_EQ(Field(4, "SLM49"), "1");
 }

@@ -64,6 +64,19 @@ class CashReceiptsTest : public ::testing::Test {
   Dataset cash_;
 };
 
+TEST_F(CashReceiptsTest, AMonthThatDoesNotExistIsNamedAndNothingIsSaved) {
+  for (const char* month : {"9999.9 ", "2024.13", "2024.00", "24.05"}) {
+    Receipt r = Make("1000-00001");
+    r.month = QLatin1String(month);
+    const SaveOutcome o = SaveNew(r);
+    EXPECT_FALSE(o.ok) << month;
+    EXPECT_EQ(o.field, "xEditEC02") << month;
+    EXPECT_TRUE(o.message.startsWith(U8("해당년월"))) << o.message.toStdString();
+    EXPECT_EQ(cash_.recordCount(), 0u);
+  }
+  EXPECT_TRUE(SaveNew(Make("1000-00001")).ok);
+}
+
 TEST_F(CashReceiptsTest, NumbersFollowTheLastOneAndKeepTheirWidth) {
   QString next;
   ASSERT_TRUE(ProposeNumber(cash_, &next).ok);

@@ -126,6 +126,25 @@ TEST_F(CoinWindow, DeleteAsksAndRewritesTheBalances) {
   EXPECT_EQ(Balances(window.Table()), (QStringList{"01 A 100", "03 C 105"}));
 }
 
+TEST_F(CoinWindow, ADayTheMonthDoesNotHaveIsNamedAndNothingIsSaved) {
+  window.show();  // January 2024
+  for (const char* day : {"32", "00", "  "}) {
+    SCOPED_TRACE(day);
+    window.NewEntry();
+    Edit("xEditSLB01")->setText(QLatin1String(day));
+    Edit("xEditSLB02")->setText(QStringLiteral("A"));
+    messages.clear();
+    EXPECT_FALSE(window.SaveEntry());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(U8("일자"))) << messages.texts()[0].toStdString();
+    EXPECT_EQ(Caption(), U8("신규입력"));
+    EXPECT_EQ(window.Table().recordCount(), 0u);
+    window.CancelEntry();
+  }
+  Enter("31", "A", "0", "100");
+  EXPECT_EQ(window.Table().recordCount(), 1u);
+}
+
 TEST_F(CoinWindow, ARefusedLockSavesNothingAndKeepsTheEntry) {
   window.show();
   Enter("01", "A", "0", "100");

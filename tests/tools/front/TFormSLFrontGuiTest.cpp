@@ -5,9 +5,12 @@
 #include <QMenu>
 #include <QTableView>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "../../library/support/TempDataFolder.h"
 #include "library/data/Openers.h"
@@ -122,6 +125,40 @@ TEST_F(FrontWindow, NewRecordTakesThePresetsAndSavingWritesSearchTextAndMark) {
   EXPECT_EQ(window->rememberedConsultant(), U("김상담"));
 }
 
+TEST_F(FrontWindow, ImpossibleDatesAndTimesAreNamedAndNothingIsSaved) {
+  const struct {
+    const char* field;
+    const char* typed;
+    const char* caption;
+  } cases[] = {{"SLFRONT01", "2023.02.30", "상담일자"},
+               {"SLFRONT07", "2024.01.32", "처리일자"},
+               {"SLFRONT02", "25:10", "상담시간"}};
+  TFormSLFront& w = Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    messages.clear();
+    w.NewRecord();
+    w.edit(QLatin1String(c.field))->setText(QLatin1String(c.typed));
+    EXPECT_FALSE(w.SaveRecord());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(U(c.caption) + " '" + QLatin1String(c.typed)))
+        << messages.texts()[0].toStdString();
+    EXPECT_TRUE(w.editing());
+    EXPECT_EQ(w.table().recordCount(), 0u);
+    w.CancelEntry();
+  }
+}
+
+TEST_F(FrontWindow, TelephonesLeftAtTheirEmptyMaskAreStoredBlank) {
+  TFormSLFront& w = Open();
+  w.NewRecord();  // the mobile shows its "01" preset, the telephone its empty mask
+  w.edit("SLFRONT04")->setText(U("갑"));
+  ASSERT_TRUE(w.SaveRecord()) << messages.texts().join("|").toStdString();
+  EXPECT_EQ(w.table().raw("SLFRONT05").trimmed(), QString());
+  EXPECT_EQ(w.table().raw("SLFRONT12").trimmed(), QString());
+  EXPECT_EQ(Current("SLFRONT65"), U("갑,"));
+}
+
 TEST_F(FrontWindow, MobilePresetGoesToTheMobileEdit) {
   TFormSLFront& w = Open();
   w.PresetPhone = "010-9999-8888";
@@ -142,6 +179,39 @@ TEST_F(FrontWindow, CancelAndCloseDiscardTheEntry) {
   Dataset check;
   ASSERT_TRUE(OpenSLFRONTTable(folder.data(), check, true, false));
   EXPECT_EQ(check.recordCount(), 1u);
+}
+
+TEST_F(FrontWindow, EscAndTheCloseButtonHideTheWindowWhichWorksWhenShownAgain) {
+  AddElsewhere("2026.01.02", U("갑"));
+  const struct {
+    const char* how;
+    std::function<void(TFormSLFront&)> press;
+  } ways[] = {
+      {"Esc", [](TFormSLFront& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+      {"button", [](TFormSLFront& w) { w.findChild<QPushButton*>("BtnClose")->click(); }},
+  };
+  TFormSLFront& w = Open();
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    ASSERT_TRUE(w.isVisible());
+    w.NewRecord();
+    way.press(w);  // ends the entry only
+    EXPECT_FALSE(w.editing());
+    EXPECT_TRUE(w.isVisible());
+    way.press(w);  // browse state: the window goes
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.table().isOpen());
+    EXPECT_FALSE(w.timer()->isActive());
+
+    w.show();
+    ASSERT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.table().isOpen());
+    EXPECT_TRUE(w.timer()->isActive());
+    EXPECT_EQ(w.edit("SLFRONT04")->text(), U("갑"));
+    w.NewRecord();
+    EXPECT_TRUE(w.editing());
+    w.CancelEntry();
+  }
 }
 
 TEST_F(FrontWindow, WidthIsKeptWithinItsBounds) {

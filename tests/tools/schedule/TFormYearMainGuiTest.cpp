@@ -89,11 +89,34 @@ TEST_F(YearMainWindow, DaysAreAddedOnceAndImpossibleDaysRefused) {
   EXPECT_EQ(window->YearTable().text("LUNAR"), LunarCalendar::ConvertDate("2024.03.20", nullptr, "N"));
   AddDay("03.20");
   EXPECT_EQ(window->RowCount(), 1);
-  AddDay("02.30");
-  EXPECT_EQ(window->RowCount(), 1);
+  // An impossible day is refused and asked again with what was typed: the
+  // corrected day is added.
+  QStringList asked;
+  window->AskMonthDay = [&asked](QString* md) {
+    asked << *md;
+    *md = asked.size() == 1 ? QStringLiteral("02.30") : QStringLiteral("02.28");
+    return true;
+  };
+  button("BitBtnAddDate")->click();
+  EXPECT_EQ(asked, QStringList({QString(), QStringLiteral("02.30")}));
+  EXPECT_EQ(window->RowCount(), 2);
+  EXPECT_EQ(currentDate(), "2024.02.28");
   ASSERT_EQ(messages.count(), 1);
   EXPECT_TRUE(messages.texts()[0].contains("02.30")) << messages.texts()[0].toStdString();
-
+  // Cancelled after the refusal: nothing is added.
+  messages.clear();
+  asked.clear();
+  window->AskMonthDay = [&asked](QString* md) {
+    asked << *md;
+    *md = QStringLiteral("13.01");
+    return asked.size() == 1;
+  };
+  button("BitBtnAddDate")->click();
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_EQ(window->RowCount(), 2);
+  EXPECT_EQ(messages.count(), 1);
+  messages.answerNext(true);
+  button("BitBtnDelDate")->click();
   messages.answerNext(true);
   button("BitBtnDelDate")->click();
   EXPECT_EQ(window->RowCount(), 0);
@@ -143,6 +166,21 @@ TEST_F(YearMainWindow, LeavingATimeSortsTheSlotsAndFocusFollowsTheTime) {
   EXPECT_EQ(other.text("H03"), "14:00");
   EXPECT_EQ(other.text("T03"), "검안");
   EXPECT_EQ(other.raw("H04"), "  :  ");
+}
+
+TEST_F(YearMainWindow, ATimeTypedAfterAClickIntoTheEmptyBoxIsStoredAsTyped) {
+  MakeDays({"2024.03.15"});
+  Show();
+  TxEdit* time = window->TimeEdit(0);
+  QTest::mouseClick(time, Qt::LeftButton, {}, QPoint(time->width() * 3 / 4, time->height() / 2));
+  QTest::keyClicks(time, "1030");
+  window->TextEdit(0)->setFocus();
+  QApplication::processEvents();
+  Dataset other;
+  ASSERT_TRUE(YearSchedule::OpenYear(data.data(), other, 2024).ok);
+  bool found = false;
+  ASSERT_TRUE(other.seekExact("2024.03.15", &found).ok && found);
+  EXPECT_EQ(other.text("H01"), "10:30");
 }
 
 TEST_F(YearMainWindow, TheMemoStateSavesMemoAndSummary) {
