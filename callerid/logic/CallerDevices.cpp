@@ -1,5 +1,7 @@
 #include "callerid/logic/CallerDevices.h"
 
+#include <QDateTime>
+
 #include "library/settings/PortNames.h"
 
 CallerDevices::CallerDevices(QObject* parent) : QObject(parent) {
@@ -104,7 +106,22 @@ void CallerDevices::ReadPort(int port) {
 
 void CallerDevices::Received(int port, const QByteArray& bytes) {
   if (port < 1 || port > kPorts || bytes.isEmpty()) return;
-  parsers_[port - 1]->Feed(bytes);
+  CallerIdParser& parser = *parsers_[port - 1];
+  parser.Feed(bytes);
+  const qint64 noise = parser.noiseBytes();
+  if (noise == noiseTold_[port - 1]) return;
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (noiseTold_[port - 1] != 0 && now - noiseToldAt_[port - 1] < kNoiseReportMs) return;
+  noiseTold_[port - 1] = noise;
+  noiseToldAt_[port - 1] = now;
+  Lines({QString(), NoiseText(port)});
+}
+
+QString CallerDevices::NoiseText(int port) const {
+  return QStringLiteral(" 통신포트 COM%1 잡음 %L2바이트를 버렸습니다 (버린 자료 %L3건)")
+      .arg(port)
+      .arg(NoiseBytes(port))
+      .arg(DroppedFrames(port));
 }
 
 void CallerDevices::DeviceCall(int port, int line, const QString& dateTime, const QString& number,

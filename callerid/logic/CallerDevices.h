@@ -16,6 +16,8 @@
 //
 // Received bytes go to the port's parser as they arrive; calls go to
 // OnCall with the PC's time, the device's answers to the device page.
+// Noise a port's parser throws away is counted per port and told on the
+// device page (at the first noise, then at most every kNoiseReportMs).
 // Commands go to every port in use that is open. User-interface thread.
 #pragma once
 
@@ -72,6 +74,13 @@ class CallerDevices : public QObject, private CallerIdSink {
   qint64 ReceivedBytes(int port) const { return received_.at(port - 1); }
   // Feeds bytes to port n's parser as if they had arrived (benchmarks).
   void Received(int port, const QByteArray& bytes);
+  // Bytes and frames port n's parser threw away as noise.
+  qint64 NoiseBytes(int port) const { return parsers_.at(port - 1)->noiseBytes(); }
+  qint64 DroppedFrames(int port) const { return parsers_.at(port - 1)->droppedFrames(); }
+  // The device page's line for port n's noise (" 통신포트 COM1 잡음 ...").
+  QString NoiseText(int port) const;
+
+  static constexpr qint64 kNoiseReportMs = 10000;
 
  private:
   void DeviceCall(int port, int line, const QString& dateTime, const QString& number,
@@ -89,4 +98,7 @@ class CallerDevices : public QObject, private CallerIdSink {
   std::array<std::unique_ptr<CallerIdParser>, kPorts> parsers_;
   std::array<QString, kPorts> status_;
   std::array<qint64, kPorts> received_ = {};
+  // Noise already told on the device page, and when (ms since the epoch).
+  std::array<qint64, kPorts> noiseTold_ = {};
+  std::array<qint64, kPorts> noiseToldAt_ = {};
 };

@@ -75,6 +75,35 @@ void CallerIdParser::Feed(const QByteArray& chunk) {
   else if (model_ == QLatin1String("9")) FeedKeyPhone(chunk);
 }
 
+bool CallerIdParser::IsCallerNumber(const QString& number) {
+  const QString n = number.trimmed();
+  if (n.isEmpty() || n == QLatin1String("?") || n == QLatin1String("P") || n == QLatin1String("O")) return true;
+  int digits = 0;
+  for (QChar c : n) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ++digits;
+    else if (c != QLatin1Char('-') && c != QLatin1Char(' ')) return false;
+  }
+  return digits > 0 && digits <= 20;
+}
+
+void CallerIdParser::Append(Slot& slot, char c) {
+  if (slot.text.size() >= kMaxFrame) {
+    Drop(slot);
+    Noise(1);
+    return;
+  }
+  slot.text.append(c);
+}
+
+void CallerIdParser::Drop(Slot& slot) {
+  if (slot.open || !slot.text.isEmpty()) {
+    ++droppedFrames_;
+    Noise(slot.text.size());
+  }
+  slot.open = false;
+  slot.text.clear();
+}
+
 void CallerIdParser::FeedLineBands(const QByteArray& chunk) {
   if (chunk.size() >= 2 && chunk.at(1) == 'V') {
     Answer(QStringLiteral(" 부르미 단말기가 시리얼포트 COM"));
@@ -87,15 +116,34 @@ void CallerIdParser::FeedLineBands(const QByteArray& chunk) {
     else if (b >= 0x90) line = 3, value = b - 0x80;
     else if (b >= 0x50) line = 2, value = b - 0x40;
     Slot& slot = slots_[line - 1];
+    ++fed_;
     if (value == 0x10) {
+      if (slot.open) Drop(slot);
       slot.open = true;
+      slot.trusted = !slot.noisy;
+      slot.openedAt = fed_;
       slot.text.clear();
     } else if (value == 0x1F) {
-      if (slot.open) sink_->DeviceCall(port_, line, Now(), QString::fromLatin1(slot.text), QString());
+      if (slot.open && slot.trusted && IsCallerNumber(QString::fromLatin1(slot.text)) &&
+          (!slot.text.trimmed().isEmpty() || QuietSince(slot.openedAt))) {
+        sink_->DeviceCall(port_, line, Now(), QString::fromLatin1(slot.text), QString());
+        slot.text.clear();
+      } else if (slot.open) {
+        Drop(slot);
+      }
       slot.open = false;
-      slot.text.clear();
+      slot.noisy = false;
+    } else if (!slot.open) {
+      // The box sends digits only inside a frame.
+      Noise(1);
+      slot.noisy = true;
+    } else if ((value >= '0' && value <= '9') || value == '-' || value == ' ' || value == '?' || value == 'P' ||
+               value == 'O') {
+      Append(slot, static_cast<char>(value));
     } else {
-      slot.text.append(static_cast<char>(value));
+      Drop(slot);
+      Noise(1);
+      slot.noisy = true;
     }
   }
 }
@@ -115,12 +163,19 @@ QString CallerIdParser::CallKeeperNumber(const QByteArray& payload, const QByteA
 void CallerIdParser::FeedCallKeeper(const QByteArray& chunk) {
   for (char c : chunk) {
     const int b = static_cast<unsigned char>(c);
+    ++fed_;
     switch (packetState_) {
       case 1:
-        if (b == 0x80) packetState_ = 2;
+        if (b == 0x80) {
+          packetState_ = 2;
+          packetAt_ = fed_;
+        } else {
+          Noise(1);
+        }
         break;
       case 2:
         packetState_ = b == 0x81 ? 3 : 1;
+        if (packetState_ == 1) Noise(2);
         break;
       case 3:
         if (b >= 1 && b <= kMaxPayload) {
@@ -129,6 +184,7 @@ void CallerIdParser::FeedCallKeeper(const QByteArray& chunk) {
           packetState_ = 4;
         } else {
           packetState_ = 1;
+          Noise(3);
         }
         break;
       default:
@@ -138,7 +194,14 @@ void CallerIdParser::FeedCallKeeper(const QByteArray& chunk) {
           Answer(QStringLiteral(" 콜키퍼(Call Keeper) 단말기가 시리얼포트 COM"));
           *checkFlag_ = false;
         } else if (packetLength_ != 1) {
-          sink_->DeviceCall(port_, 1, Now(), CallKeeperNumber(payload_, key_), QString());
+          const QString number = CallKeeperNumber(payload_, key_);
+          const bool numberless = number.trimmed().isEmpty() || number == QLatin1String("0000000000");
+          if (IsCallerNumber(number) && (!numberless || QuietSince(packetAt_))) {
+            sink_->DeviceCall(port_, 1, Now(), number, QString());
+          } else {
+            ++droppedFrames_;
+            Noise(payload_.size() + 3);
+          }
         }
         packetState_ = 1;
         payload_.clear();
@@ -149,18 +212,25 @@ void CallerIdParser::FeedCallKeeper(const QByteArray& chunk) {
 
 void CallerIdParser::FeedCallstarBuffered(const QByteArray& chunk) {
   Slot& slot = slots_[0];
-  for (char c : chunk) {
+  for (qsizetype i = 0; i < chunk.size(); ++i) {
+    const char c = chunk.at(i);
     if (c == 'S') {
+      if (slot.open) Drop(slot);
       slot.open = true;
       slot.text.clear();
       continue;
     }
     if (c != 'E') {
-      slot.text.append(c);
+      // Bytes outside a frame are never read: the next "S" clears them.
+      if (slot.open) Append(slot, c);
+      else Noise(1);
       continue;
     }
     sink_->Acknowledge();
-    if (!slot.open) return;  // the rest of this chunk is dropped
+    if (!slot.open) {  // the rest of this chunk is dropped
+      Noise(chunk.size() - i);
+      return;
+    }
     const QByteArray text = std::exchange(slot.text, QByteArray());
     slot.open = false;
     const char kind = text.isEmpty() ? '\0' : text.at(0);
@@ -168,7 +238,12 @@ void CallerIdParser::FeedCallstarBuffered(const QByteArray& chunk) {
       Answer(QStringLiteral(" 콜스타 CID 단말기가 시리얼포트 COM"));
       continue;
     }
-    if (kind != 'M' && kind != 'I') continue;
+    const QString number = Chars(text, 11, 25);
+    if ((kind != 'M' && kind != 'I') || text.size() < 10 || text.size() > 25 || !IsCallerNumber(number)) {
+      ++droppedFrames_;
+      Noise(text.size() + 2);
+      continue;
+    }
     const int line = xToInt(Chars(text, 2, 2));
     if (line < 1 || line > 4) continue;
     const QDateTime now = Clock::Now();
@@ -182,61 +257,86 @@ void CallerIdParser::FeedCallstarBuffered(const QByteArray& chunk) {
     const QString dateTime = QStringLiteral("%1.%2.%3 %4:%5")
                                  .arg(year, 4, 10, QLatin1Char('0'))
                                  .arg(stamp.mid(0, 2), stamp.mid(2, 2), stamp.mid(4, 2), stamp.mid(6, 2));
-    sink_->DeviceCall(port_, line, dateTime, Chars(text, 11, 25),
-                      kind == 'M' ? QStringLiteral("B") : QString());
+    sink_->DeviceCall(port_, line, dateTime, number, kind == 'M' ? QStringLiteral("B") : QString());
   }
 }
 
 void CallerIdParser::FeedCallstarUsb(const QByteArray& chunk) {
   Slot& slot = slots_[0];
-  for (char c : chunk) {
+  for (qsizetype i = 0; i < chunk.size(); ++i) {
+    const char c = chunk.at(i);
     if (c == kStx) {
+      if (slot.open) Drop(slot);
       slot.open = true;
       slot.text.clear();
       continue;
     }
     if (c != kEtx) {
-      slot.text.append(c);
+      if (slot.open) Append(slot, c);
+      else Noise(1);
       continue;
     }
-    if (!slot.open) return;
+    if (!slot.open) {
+      Noise(chunk.size() - i);
+      return;
+    }
     const QByteArray text = std::exchange(slot.text, QByteArray());
     slot.open = false;
     const QString kind = Chars(text, 2, 2);
     if (kind == QLatin1String("P")) {
       Answer(QStringLiteral(" USB 전용 콜스타 CID 단말기가 시리얼포트 COM"));
-    } else if (kind == QLatin1String("I")) {
-      const int line = xToInt(Chars(text, 1, 1));
-      if (line >= 1 && line <= 4) sink_->DeviceCall(port_, line, Now(), Chars(text, 3, 20), QString());
+      continue;
     }
+    const QString lineText = Chars(text, 1, 1), number = Chars(text, 3, 20);
+    if (kind != QLatin1String("I") || text.size() > 20 || !xIsDigits(lineText) || !IsCallerNumber(number)) {
+      ++droppedFrames_;
+      Noise(text.size() + 2);
+      continue;
+    }
+    const int line = xToInt(lineText);
+    if (line >= 1 && line <= 4) sink_->DeviceCall(port_, line, Now(), number, QString());
   }
 }
 
 void CallerIdParser::FeedKeyPhone(const QByteArray& chunk) {
   Slot& slot = slots_[0];
-  for (char c : chunk) {
+  for (qsizetype i = 0; i < chunk.size(); ++i) {
+    const char c = chunk.at(i);
     if (c == kBel) {
+      if (slot.open) Drop(slot);
       slot.open = true;
       slot.text.clear();
       continue;
     }
     if (c == kCr) continue;
     if (c != kLf) {
-      slot.text.append(c);
+      if (slot.open) Append(slot, c);
+      else Noise(1);
       continue;
     }
-    if (!slot.open) return;
+    if (!slot.open) {
+      Noise(chunk.size() - i);
+      return;
+    }
     const QByteArray text = std::exchange(slot.text, QByteArray()).trimmed();
     slot.open = false;
-    int line = 0;
-    QString number;
+    QString lineText, number;
     if (text.startsWith("--")) {
-      line = xToInt(Chars(text, 13, 15));
+      lineText = Chars(text, 13, 15);
       number = Chars(text, 9, 19);
     } else {
-      line = xToInt(Chars(text, 1, 3));
+      lineText = Chars(text, 1, 3);
       number = Chars(text, 7, 17);
     }
-    sink_->DeviceCall(port_, line, Now(), number, QString());
+    // The record's columns: a line number and a caller's number, nothing else.
+    const QString lineDigits = lineText.trimmed();
+    const bool shaped = text.size() <= 80 && !lineDigits.isEmpty() && xIsDigits(lineDigits) &&
+                        IsCallerNumber(number) && (text.startsWith("--") || IsCallerNumber(Chars(text, 4, 6)));
+    if (!shaped) {
+      ++droppedFrames_;
+      Noise(text.size() + 2);
+      continue;
+    }
+    sink_->DeviceCall(port_, xToInt(lineText), Now(), number, QString());
   }
 }

@@ -23,7 +23,13 @@
 // Any other model ignores what it receives.
 //
 // Calls on lines outside 1 to 4 are dropped (models "4", "7", "8"); the key
-// telephone's line goes on whatever its value. One thread.
+// telephone's line goes on whatever its value.
+//
+// Line noise never becomes a call: a frame keeps at most kMaxFrame bytes (a
+// longer run without its end is dropped), and a frame is a call only when
+// its fields have the shape the model gives them and its number is one a
+// caller can have (IsCallerNumber). Bytes no frame can hold and the frames
+// dropped are counted (noiseBytes, droppedFrames). One thread.
 #pragma once
 
 #include <QByteArray>
@@ -69,6 +75,17 @@ class CallerIdParser {
   static QByteArray ReadCallKeeperKey();
   // The device's name in messages (" 콜스타 버퍼기능 단말기가"); "" for none.
   static QString ModelText(const QString& model);
+  // What a box can give as a caller's number: empty or "?" (withheld), "P"
+  // (private) or "O" (out of area), or up to 20 digits with blanks and
+  // dashes between them; trailing and leading blanks are padding.
+  static bool IsCallerNumber(const QString& number);
+
+  // The most a frame of any model holds before its end marker.
+  static constexpr int kMaxFrame = 256;
+  // Bytes thrown away as noise (outside every frame, or in a frame dropped)
+  // and frames dropped for their length or shape, since the parser was made.
+  qint64 noiseBytes() const { return noiseBytes_; }
+  qint64 droppedFrames() const { return droppedFrames_; }
 
  private:
   void FeedLineBands(const QByteArray& chunk);
@@ -82,7 +99,25 @@ class CallerIdParser {
   struct Slot {
     bool open = false;
     QByteArray text;
+    // Model "4": noise came on this line since its last frame end; a frame
+    // opened then is not trusted.
+    bool noisy = false;
+    bool trusted = true;
+    qint64 openedAt = 0;  // models "4" and "5": the byte that opened it
   };
+  // Appends `c` to an open frame; a frame over kMaxFrame is dropped.
+  void Append(Slot& slot, char c);
+  // Drops the frame (counted when it was open or held bytes).
+  void Drop(Slot& slot);
+  void Noise(qint64 bytes) {
+    noiseBytes_ += bytes;
+    noiseAt_ = fed_;
+  }
+  // Models "4" and "5": a frame that gives no number (withheld, or the Call
+  // Keeper's "0000000000") is a call only when no noise came within
+  // kQuietBytes before it opened or while it was open.
+  bool QuietSince(qint64 openedAt) const { return noiseAt_ < openedAt - kQuietBytes; }
+  static constexpr qint64 kQuietBytes = 16;
 
   QString model_;
   int port_;
@@ -95,4 +130,10 @@ class CallerIdParser {
   int packetState_ = 1;
   int packetLength_ = 0;
   QByteArray payload_;
+  qint64 noiseBytes_ = 0;
+  qint64 droppedFrames_ = 0;
+  // Models "4" and "5": bytes read, and the count when noise last came.
+  qint64 fed_ = 0;
+  qint64 noiseAt_ = -(qint64(1) << 40);
+  qint64 packetAt_ = 0;
 };

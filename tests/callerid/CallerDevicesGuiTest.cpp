@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "../library/support/TempDataFolder.h"
@@ -308,6 +309,34 @@ TEST(CallerDevices, APortThatCannotOpenIsReportedAndTheOthersWork) {
   two.devices.Stop();
   EXPECT_FALSE(two.devices.Port(1)->IsOpen());
   EXPECT_EQ(two.devices.PortStatus(1), "N");
+}
+
+// 20 KB of line noise on COM1 of each model: no call in the log, the noise
+// counted for COM1 and told on the device page (not chunk by chunk), COM2
+// untouched.
+TEST(CallerDevices, LineNoiseIsToldOnTheDevicePageAndLogsNoCall) {
+  for (const char* model : {"4", "5", "7", "8", "9"}) {
+    Shop shop(model);
+    shop.Start({1, 2});
+    shop.com1.Receive(model == QByteArray("7") ? 3 : 0, 1000);  // "SME"
+    shop.pane.clear();
+    std::mt19937 random(7);
+    std::vector<QByteArray> chunks;
+    for (int i = 0; i < 20; ++i) {
+      QByteArray chunk(1024, '\0');
+      for (char& c : chunk) c = static_cast<char>(1 + random() % 255);  // NUL is dropped by some ports
+      chunks.push_back(chunk);
+    }
+    shop.Send(shop.com1, 1, chunks);
+    shop.ExpectLogged({}, model);
+    EXPECT_GT(shop.devices.NoiseBytes(1), 10 * 1024) << model;
+    EXPECT_EQ(shop.devices.NoiseBytes(2), 0) << model;
+    const QStringList told = shop.pane.filter(" 통신포트 COM1 잡음 ");
+    // Told when it starts, not for every chunk (once more only on a very slow run).
+    ASSERT_GE(told.size(), 1) << model << shop.pane.join('|').toStdString();
+    EXPECT_LE(told.size(), 2) << model;
+    EXPECT_TRUE(told[0].endsWith("건)")) << told[0].toStdString();
+  }
 }
 
 }  // namespace
