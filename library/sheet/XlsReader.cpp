@@ -3,6 +3,7 @@
 #include "library/sheet/SheetCellText.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <freexl.h>
 
@@ -30,6 +31,8 @@ class XlsHandle {
 
 SheetOutcome ReadXlsFirstSheet(const QString& path, SheetRows* rows, int maxColumns) {
   rows->clear();
+  // The reader holds the whole workbook and every cell of the sheet.
+  if (QFileInfo(path).size() > SheetLimits::kMaxUnpackedBytes) return SheetOutcome::Fail(SheetLimits::TooLargeMessage(path));
   XlsHandle xls(path);
   unsigned int protectedSheet = 0;
   if (!xls.ok()) {
@@ -50,14 +53,18 @@ SheetOutcome ReadXlsFirstSheet(const QString& path, SheetRows* rows, int maxColu
     return SheetOutcome::Fail(QStringLiteral("엑셀파일의 내용이 손상되어 읽을 수 없습니다: %1").arg(path));
   }
   const int columns = std::min<int>(columnCount, maxColumns);
+  if (qint64(rowCount) * columnCount > SheetLimits::kMaxSheetChars) return SheetOutcome::Fail(SheetLimits::TooLargeMessage(path));
   SheetRows out;
   out.reserve(qsizetype(rowCount));
+  qint64 keptChars = 0;
   for (unsigned int r = 0; r < rowCount; ++r) {
     QStringList row;
     for (int c = 0; c < columns; ++c) {
       FreeXL_CellValue cell;
       QString text;
-      if (freexl_get_cell_value(xls.get(), r, static_cast<unsigned short>(c), &cell) == FREEXL_OK) {
+      if (freexl_get_cell_value(xls.get(), r, static_cast<unsigned short>(c), &cell) != FREEXL_OK) {
+        return SheetOutcome::Fail(SheetLimits::DamagedMessage(path));
+      } else {
         switch (cell.type) {
           case FREEXL_CELL_INT:
             text = QString::number(cell.value.int_value);
@@ -79,6 +86,9 @@ SheetOutcome ReadXlsFirstSheet(const QString& path, SheetRows* rows, int maxColu
         }
       }
       if (!text.isEmpty()) {
+        if (text.size() > SheetLimits::kMaxCellChars) text.truncate(SheetLimits::kMaxCellChars);
+        keptChars += text.size() + 1;
+        if (keptChars > SheetLimits::kMaxSheetChars) return SheetOutcome::Fail(SheetLimits::TooLargeMessage(path));
         while (row.size() < c) row.append(QString());
         row.append(text);
       }

@@ -8,13 +8,27 @@
 #include <expat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr zip_uint64_t kMaxEntryBytes = zip_uint64_t(2) << 30;
+// A cell's text in UTF-8 never needs more than this.
+constexpr size_t kMaxCellBytes = size_t(SheetLimits::kMaxCellChars) * 4;
+
+void AppendCapped(std::string& to, const char* s, int len) {
+  if (to.size() >= kMaxCellBytes) return;
+  to.append(s, std::min(size_t(len), kMaxCellBytes - to.size()));
+}
+
+// A cell's text, at most the characters a cell holds.
+QString CellString(const std::string& utf8) {
+  QString text = QString::fromUtf8(utf8);
+  if (text.size() > SheetLimits::kMaxCellChars) text.truncate(SheetLimits::kMaxCellChars);
+  return text;
+}
 
 // The name after a namespace prefix: "x:row" -> "row".
 std::string_view Local(const char* name) {
@@ -33,6 +47,8 @@ const char* Attr(const char** attrs, std::string_view local, bool prefixed = fal
 }
 
 struct XmlHandler {
+  // Set by a handler that meets what the part cannot hold.
+  bool failed = false;
   std::function<void(std::string_view, const char**)> start;
   std::function<void(std::string_view)> end;
   std::function<void(const char*, int)> text;
@@ -48,6 +64,8 @@ class Archive {
     if (zip_) zip_discard(zip_);
   }
   bool ok() const { return zip_ != nullptr; }
+  // The parts read so far unpacked to more than the sheet may.
+  bool overBudget() const { return overBudget_; }
 
   bool has(const std::string& name) const {
     return zip_name_locate(zip_, name.c_str(), ZIP_FL_NOCASE) >= 0;
@@ -76,7 +94,6 @@ class Archive {
       if (h->text) h->text(s, len);
     });
     bool good = true;
-    zip_uint64_t total = 0;
     std::vector<char> buffer(1 << 16);
     for (;;) {
       const zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
@@ -84,13 +101,14 @@ class Archive {
         good = false;
         break;
       }
-      total += zip_uint64_t(got);
-      if (total > kMaxEntryBytes) {
+      unpacked_ += got;
+      if (unpacked_ > SheetLimits::kMaxUnpackedBytes) {
+        overBudget_ = true;
         good = false;
         break;
       }
       const bool last = got == 0;
-      if (XML_Parse(parser, buffer.data(), int(got), last) == XML_STATUS_ERROR) {
+      if (XML_Parse(parser, buffer.data(), int(got), last) == XML_STATUS_ERROR || handler.failed) {
         good = false;
         break;
       }
@@ -98,11 +116,13 @@ class Archive {
     }
     XML_ParserFree(parser);
     zip_fclose(file);
-    return good;
+    return good && !handler.failed;
   }
 
  private:
   zip_t* zip_ = nullptr;
+  mutable qint64 unpacked_ = 0;
+  mutable bool overBudget_ = false;
 };
 
 // Column number (0 = A) of a reference such as "AB12"; -1 when none.
@@ -195,6 +215,11 @@ std::string ResolveTarget(const std::string& target) {
   return base + t;
 }
 
+// A part that is there must parse: a damaged one fails the import.
+bool ParseIfPresent(const Archive& zip, const std::string& name, XmlHandler& handler) {
+  return !zip.has(name) || zip.parse(name, handler);
+}
+
 bool ReadWorkbook(const Archive& zip, Workbook* book) {
   std::string firstId;
   XmlHandler wb;
@@ -215,12 +240,12 @@ bool ReadWorkbook(const Archive& zip, Workbook* book) {
     const char* target = Attr(attrs, "Target");
     if (id && target && firstId == id && book->sheetPath.empty()) book->sheetPath = ResolveTarget(target);
   };
-  zip.parse("xl/_rels/workbook.xml.rels", rels);
+  if (!ParseIfPresent(zip, "xl/_rels/workbook.xml.rels", rels)) return false;
   if (book->sheetPath.empty() || !zip.has(book->sheetPath)) book->sheetPath = "xl/worksheets/sheet1.xml";
   return zip.has(book->sheetPath);
 }
 
-void ReadSharedStrings(const Archive& zip, Workbook* book) {
+bool ReadSharedStrings(const Archive& zip, Workbook* book) {
   std::string current;
   bool inItem = false;
   bool inText = false;
@@ -238,7 +263,7 @@ void ReadSharedStrings(const Archive& zip, Workbook* book) {
   };
   h.end = [&](std::string_view name) {
     if (name == "si") {
-      book->strings.push_back(QString::fromUtf8(current));
+      book->strings.push_back(CellString(current));
       inItem = false;
     } else if (name == "rPh") {
       --phonetic;
@@ -247,12 +272,12 @@ void ReadSharedStrings(const Archive& zip, Workbook* book) {
     }
   };
   h.text = [&](const char* s, int len) {
-    if (inText) current.append(s, size_t(len));
+    if (inText) AppendCapped(current, s, len);
   };
-  zip.parse("xl/sharedStrings.xml", h);
+  return ParseIfPresent(zip, "xl/sharedStrings.xml", h);
 }
 
-void ReadStyles(const Archive& zip, Workbook* book) {
+bool ReadStyles(const Archive& zip, Workbook* book) {
   QHash<int, NumberStyle> custom;
   bool inCellXfs = false;
   XmlHandler h;
@@ -272,7 +297,7 @@ void ReadStyles(const Archive& zip, Workbook* book) {
   h.end = [&](std::string_view name) {
     if (name == "cellXfs") inCellXfs = false;
   };
-  zip.parse("xl/styles.xml", h);
+  return ParseIfPresent(zip, "xl/styles.xml", h);
 }
 
 }  // namespace
@@ -281,11 +306,15 @@ SheetOutcome ReadXlsxFirstSheet(const QString& path, SheetRows* rows, int maxCol
   rows->clear();
   Archive zip(path);
   Workbook book;
-  if (!zip.ok() || !ReadWorkbook(zip, &book)) {
-    return SheetOutcome::Fail(QStringLiteral("엑셀파일의 내용을 읽을 수 없습니다: %1").arg(path));
+  if (!zip.ok()) return SheetOutcome::Fail(QStringLiteral("엑셀파일의 내용을 읽을 수 없습니다: %1").arg(path));
+  if (!ReadWorkbook(zip, &book)) {
+    if (zip.overBudget()) return SheetOutcome::Fail(SheetLimits::TooLargeMessage(path));
+    return SheetOutcome::Fail(zip.has("xl/workbook.xml") ? SheetLimits::DamagedMessage(path)
+                                                         : QStringLiteral("엑셀파일의 내용을 읽을 수 없습니다: %1").arg(path));
   }
-  ReadSharedStrings(zip, &book);
-  ReadStyles(zip, &book);
+  if (!ReadSharedStrings(zip, &book) || !ReadStyles(zip, &book)) {
+    return SheetOutcome::Fail(zip.overBudget() ? SheetLimits::TooLargeMessage(path) : SheetLimits::DamagedMessage(path));
+  }
 
   SheetRows out;
   qint64 rowIndex = -1;
@@ -301,26 +330,32 @@ SheetOutcome ReadXlsxFirstSheet(const QString& path, SheetRows* rows, int maxCol
   bool inInlineText = false;
   int inlinePhonetic = 0;
   bool tooManyRows = false;
+  qint64 keptChars = 0;
+  bool tooLarge = false;
   QStringList* currentRow = nullptr;
+  XmlHandler h;
 
   auto cellText = [&]() -> QString {
     if (type == "s") {
+      if (value.empty()) return QString();
       bool ok = false;
       const qlonglong i = QByteArray::fromStdString(value).trimmed().toLongLong(&ok);
-      return ok && i >= 0 && size_t(i) < book.strings.size() ? book.strings[size_t(i)] : QString();
+      if (ok && i >= 0 && size_t(i) < book.strings.size()) return book.strings[size_t(i)];
+      h.failed = true;  // a string the workbook does not hold: the file is damaged
+      return QString();
     }
-    if (type == "inlineStr") return QString::fromUtf8(inlineText);
+    if (type == "inlineStr") return CellString(inlineText);
     if (type == "str" || type == "e") {
-      if (value.empty() && !formula.empty()) return QStringLiteral("=") + QString::fromUtf8(formula);
-      return QString::fromUtf8(value);
+      if (value.empty() && !formula.empty()) return CellString("=" + formula);
+      return CellString(value);
     }
     if (type == "b") return value == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     if (type == "d") return SheetCellText::IsoDateTime(QString::fromUtf8(value));
     // A formula never computed (no cached value) shows as the formula.
-    if (value.empty()) return formula.empty() ? QString() : QStringLiteral("=") + QString::fromUtf8(formula);
+    if (value.empty()) return formula.empty() ? QString() : CellString("=" + formula);
     bool ok = false;
     const double number = QByteArray::fromStdString(value).trimmed().toDouble(&ok);
-    if (!ok) return QString::fromUtf8(value);
+    if (!ok) return CellString(value);
     const NumberStyle style =
         styleIndex >= 0 && size_t(styleIndex) < book.xfStyles.size() ? book.xfStyles[size_t(styleIndex)] : NumberStyle{};
     if (style.hasDate || style.hasTime) {
@@ -329,7 +364,6 @@ SheetOutcome ReadXlsxFirstSheet(const QString& path, SheetRows* rows, int maxCol
     return SheetCellText::Number(number);
   };
 
-  XmlHandler h;
   h.start = [&](std::string_view name, const char** attrs) {
     if (name == "row") {
       const char* r = Attr(attrs, "r");
@@ -381,6 +415,12 @@ SheetOutcome ReadXlsxFirstSheet(const QString& path, SheetRows* rows, int maxCol
       if (!currentRow || colIndex < 0 || colIndex >= maxColumns) return;
       const QString text = cellText();
       if (text.isEmpty()) return;
+      keptChars += text.size() + 1;
+      if (keptChars > SheetLimits::kMaxSheetChars) {
+        tooLarge = true;
+        h.failed = true;
+        return;
+      }
       while (currentRow->size() <= colIndex) currentRow->append(QString());
       (*currentRow)[colIndex] = text;
     } else if (name == "row") {
@@ -388,12 +428,13 @@ SheetOutcome ReadXlsxFirstSheet(const QString& path, SheetRows* rows, int maxCol
     }
   };
   h.text = [&](const char* s, int len) {
-    if (inValue) value.append(s, size_t(len));
-    if (inFormula) formula.append(s, size_t(len));
-    if (inInlineText) inlineText.append(s, size_t(len));
+    if (inValue) AppendCapped(value, s, len);
+    if (inFormula) AppendCapped(formula, s, len);
+    if (inInlineText) AppendCapped(inlineText, s, len);
   };
   if (!zip.parse(book.sheetPath, h)) {
-    return SheetOutcome::Fail(QStringLiteral("엑셀파일의 내용이 손상되어 읽을 수 없습니다: %1").arg(path));
+    if (tooLarge || zip.overBudget()) return SheetOutcome::Fail(SheetLimits::TooLargeMessage(path));
+    return SheetOutcome::Fail(SheetLimits::DamagedMessage(path));
   }
   while (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
   if (tooManyRows) {
