@@ -6,6 +6,14 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <QThread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -149,6 +157,65 @@ QString decodeFrom(const Lines& l, QByteArrayView bytes) {
   return l.utf8 ? QString::fromUtf8(bytes) : Cp949::Decode(bytes);
 }
 
+// Saves of two programs at once (Orvane and Ringwatch share LOG/*.INI, and
+// some INI files live in the shared data folder) keep each other's entries:
+// every save loads, changes and writes the file under SaveLock.
+//
+// Held while one save loads, changes and writes an INI file: a record lock
+// on "<file>.lock" beside it excludes the other processes (on this PC and,
+// over the shared folder, on the others), a mutex the other threads of this
+// one (record locks belong to the process). A holder that does not let go
+// within kLockWaitMs fails the save with a message.
+class SaveLock {
+ public:
+  static constexpr int kLockWaitMs = 10000;
+
+  explicit SaveLock(const QString& path) : guard_(Mutex()) {
+    const QString dir = QFileInfo(path).absolutePath();
+    QDir().mkpath(dir);
+    const QByteArray name = QFile::encodeName(path + QStringLiteral(".lock"));
+    fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+      error_ = QStringLiteral("설정 파일을 잠글 수 없어 저장하지 않았습니다: %1").arg(path);
+      return;
+    }
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
+    while (::fcntl(fd_, F_SETLK, &lock) != 0) {
+      if ((errno != EACCES && errno != EAGAIN && errno != EINTR) || std::chrono::steady_clock::now() > until) {
+        error_ = QStringLiteral("다른 프로그램이 설정 파일을 저장하고 있어 저장하지 않았습니다: %1").arg(path);
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+      QThread::msleep(5);
+    }
+  }
+  ~SaveLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing lets the record lock go
+  }
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+
+  // False (with *error set) when the lock could not be had.
+  bool held(QString* error) const {
+    if (fd_ >= 0) return true;
+    if (error) *error = error_;
+    return false;
+  }
+
+ private:
+  static std::recursive_mutex& Mutex() {
+    static std::recursive_mutex m;
+    return m;
+  }
+  std::unique_lock<std::recursive_mutex> guard_;
+  int fd_ = -1;
+  QString error_;
+};
+
 bool store(const QString& path, const Lines& l, QString* error) {
   const QString dir = QFileInfo(path).absolutePath();
   if (!QDir().mkpath(dir)) {
@@ -205,6 +272,12 @@ bool setEntry(Lines& l, const QString& section, const QString& key, const QStrin
   // keys, new sections): a name holding one is refused, a value has each
   // line break turned into one blank.
   static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
+  // A key holding "=" would be read back as a shorter key with the rest in
+  // its value.
+  if (key.contains(QLatin1Char('='))) {
+    if (error) *error = QStringLiteral("설정 이름에 = 문자가 있어 저장할 수 없습니다: [%1] %2").arg(section, key);
+    return false;
+  }
   if (section.contains(breaks) || key.contains(breaks) || section.contains(QChar(0)) || key.contains(QChar(0))) {
     if (error) *error = QStringLiteral("설정 이름에 줄바꿈 문자가 있어 저장할 수 없습니다: [%1] %2")
                             .arg(QString(section).replace(breaks, QStringLiteral(" ")),
@@ -245,12 +318,16 @@ bool setEntry(Lines& l, const QString& section, const QString& key, const QStrin
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value, QString* error) {
   const QString file = path();
+  const SaveLock lock(file);
+  if (!lock.held(error)) return false;
   Lines l = load(file).value_or(Lines{});
   return setEntry(l, section, key, value, error) && store(file, l, error);
 }
 
 bool IniFile::writeEntries(const QList<Entry>& entries, QString* error) {
   const QString file = path();
+  const SaveLock lock(file);
+  if (!lock.held(error)) return false;
   Lines l = load(file).value_or(Lines{});
   for (const Entry& e : entries)
     if (!setEntry(l, e.section, e.key, e.value, error)) return false;
@@ -263,6 +340,8 @@ bool IniFile::writeInt(const QString& section, const QString& key, int value, QS
 
 bool IniFile::removeKey(const QString& section, const QString& key, QString* error) {
   const QString file = path();
+  const SaveLock lock(file);
+  if (!lock.held(error)) return false;
   auto l = load(file);
   if (!l) return true;
   bool ok = true;
@@ -276,6 +355,8 @@ bool IniFile::removeKey(const QString& section, const QString& key, QString* err
 
 bool IniFile::removeSection(const QString& section, QString* error) {
   const QString file = path();
+  const SaveLock lock(file);
+  if (!lock.held(error)) return false;
   auto l = load(file);
   if (!l) return true;
   bool ok = true;

@@ -3,6 +3,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "library/text/Cp949.h"
@@ -142,6 +147,8 @@ TEST(IniFile, LineBreaksNeverStartLinesOfTheirOwn) {
       {"SHOP", "K\r\nX", "v", false, ""},
       {"SHOP\r\n[SERVER", "K", "v", false, ""},
       {"SH\nOP", "K", "v", false, ""},
+      {"SHOP", "K=X", "v", false, ""},
+      {"SHOP", "=", "v", false, ""},
   };
   for (const Case& c : cases) {
     QString error;
@@ -158,4 +165,54 @@ TEST(IniFile, LineBreaksNeverStartLinesOfTheirOwn) {
   EXPECT_EQ(ini.sections(), QStringList{"SHOP"});
   EXPECT_EQ(ini.keys("SHOP"), (QStringList{"NAME", "TEL"}));
   EXPECT_EQ(readAll(path), QByteArray("[SHOP]\r\nNAME=a [SERVER] ServerName=\\\\evil\r\nTEL=1 2 3\r\n"));
+}
+
+// Two programs saving different keys of one INI file at the same moment:
+// every save that reported success is in the file afterwards, also the
+// saves of several entries at once and the removals.
+TEST(IniFile, SavesOfTwoProcessesAtOnceKeepEveryEntry) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("LOG/SLCALLER.INI");
+  constexpr int kKeys = 150;
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  std::vector<pid_t> children;
+  for (int pc = 0; pc < 2; ++pc) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(gate[1]);
+      char go;
+      if (read(gate[0], &go, 1) != 0) _exit(3);  // let go when the test closes the gate
+      IniFile ini(path);
+      for (int i = 0; i < kKeys; ++i) {
+        const QString key = QStringLiteral("K%1_%2").arg(pc).arg(i);
+        bool ok = i % 10 == 9 ? ini.writeEntries({{"SET", key, QStringLiteral("값%1").arg(i)},
+                                                  {QStringLiteral("PC%1").arg(pc), "LAST", QString::number(i)}})
+                              : ini.writeString("SET", key, QStringLiteral("값%1").arg(i));
+        if (i % 25 == 24) ok = ok && ini.writeString("SET", "GONE" + key, "x") && ini.removeKey("SET", "GONE" + key);
+        if (!ok) _exit(1);
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  close(gate[0]);
+  close(gate[1]);
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a save reported failure";
+  }
+  IniFile ini(path);
+  for (int pc = 0; pc < 2; ++pc) {
+    for (int i = 0; i < kKeys; ++i)
+      EXPECT_EQ(ini.readString("SET", QStringLiteral("K%1_%2").arg(pc).arg(i)), QStringLiteral("값%1").arg(i))
+          << pc << " " << i;
+    EXPECT_EQ(ini.readString(QStringLiteral("PC%1").arg(pc), "LAST"), QString::number(kKeys - 1));
+  }
+  EXPECT_EQ(ini.keys("SET").size(), 2 * kKeys);
+  // The file stays CP949 text.
+  EXPECT_TRUE(readAll(path).contains(Cp949::Encode(QStringLiteral("값1"))));
 }
