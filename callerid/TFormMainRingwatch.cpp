@@ -316,8 +316,10 @@ void TFormMainRingwatch::showEvent(QShowEvent* event) {
   if (!started_) {
     started_ = true;
     DataFolder = xDataPath();
-    StartCallerId();
+    // The call window is up before the lines start: a gateway slow to log
+    // in keeps neither window from being drawn.
     ShowCallWindow();
+    StartCallerId();
   }
 }
 

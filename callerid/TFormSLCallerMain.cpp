@@ -390,12 +390,15 @@ void TFormSLCallerMain::StartCallSources(bool loadGrid) {
     devices_->OnDeviceLines = [this](const QStringList& lines) { AddDeviceLines(lines); };
     devices_->Start(set_);
   }
+  if (loadGrid) {
+    SetupGrid();
+    LoadGrid();
+    const int last = model_->count() - 1;
+    if (last >= 0) ShowRow(last);
+  }
+  // Last: while the gateways log in, the window repaints and the serial
+  // lines are read (the telephony link serves the events as it waits).
   StartTelephony();
-  if (!loadGrid) return;
-  SetupGrid();
-  LoadGrid();
-  const int last = model_->count() - 1;
-  if (last >= 0) ShowRow(last);
 }
 
 void TFormSLCallerMain::StopCallSources() {

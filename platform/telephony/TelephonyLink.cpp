@@ -1,65 +1,33 @@
 #include "platform/telephony/TelephonyLink.h"
 
 #include <QDeadlineTimer>
-#include <QStringDecoder>
+#include <QEventLoop>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtDebug>
 
-namespace Telephony {
+#include <utility>
 
-QByteArray EncodeLine(const QStringList& fields) {
-  QByteArray out;
-  for (qsizetype i = 0; i < fields.size(); ++i) {
-    if (i > 0) out += '\t';
-    for (const char c : fields[i].toUtf8()) {
-      switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\\': out += "\\\\"; break;
-        default: out += c;
-      }
-    }
-  }
-  return out;
-}
-
-bool DecodeLine(const QByteArray& line, QStringList* fields) {
-  fields->clear();
-  QByteArray field;
-  QList<QByteArray> raw;
-  for (qsizetype i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '\t') {
-      raw.append(field);
-      field.clear();
-    } else if (c == '\\') {
-      if (++i >= line.size()) return false;
-      switch (line[i]) {
-        case 't': field += '\t'; break;
-        case 'n': field += '\n'; break;
-        case '\\': field += '\\'; break;
-        default: return false;
-      }
-    } else {
-      field += c;
-    }
-  }
-  raw.append(field);
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  for (const QByteArray& f : raw) {
-    const QString text = utf8.decode(f);
-    if (utf8.hasError()) return false;
-    fields->append(text);
-  }
-  return true;
-}
-
-}  // namespace Telephony
 
 TelephonyLink::TelephonyLink(QObject* parent) : QObject(parent) {}
 
 TelephonyLink::~TelephonyLink() { close(); }
+
+void TelephonyLink::waitForSocket(int waitMs) {
+  if (!socket_ || waitMs <= 0) return;
+  QEventLoop loop;
+  QTimer timer;
+  timer.setSingleShot(true);
+  connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  connect(socket_, &QTcpSocket::readyRead, &loop, &QEventLoop::quit);
+  connect(socket_, &QTcpSocket::connected, &loop, &QEventLoop::quit);
+  connect(socket_, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+  connect(socket_, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+  QEventLoop* outer = std::exchange(waiting_, &loop);
+  timer.start(waitMs);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  waiting_ = outer;
+}
 
 bool TelephonyLink::open(const QString& gateway, QString* status) {
   if (isOpen()) return true;
@@ -75,10 +43,22 @@ bool TelephonyLink::open(const QString& gateway, QString* status) {
     if (status) *status = QStringLiteral("전화 중계서버 주소(%1)가 올바르지 않습니다 (호스트:포트).").arg(text);
     return false;
   }
+  if (inCall_) {
+    if (status) *status = QStringLiteral("전화 중계서버(%1)와 다른 요청을 주고받는 중입니다.").arg(text);
+    return false;
+  }
   close();
+  gateway_ = text;
   socket_ = new QTcpSocket(this);
   socket_->connectToHost(text.left(colon), static_cast<quint16>(port));
-  if (!socket_->waitForConnected(timeoutMs)) {
+  // Connecting lets the windows repaint and the serial ports be read.
+  inCall_ = true;
+  const QDeadlineTimer deadline(timeoutMs);
+  while (socket_ && socket_->state() != QAbstractSocket::ConnectedState &&
+         socket_->state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired())
+    waitForSocket(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+  inCall_ = false;
+  if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState) {
     if (status) *status = QStringLiteral("전화 중계서버(%1)에 연결할 수 없습니다.").arg(text);
     close();
     return false;
@@ -94,6 +74,7 @@ bool TelephonyLink::open(const QString& gateway, QString* status) {
 }
 
 void TelephonyLink::close() {
+  if (waiting_) waiting_->quit();
   if (!socket_) return;
   QTcpSocket* s = socket_;
   socket_ = nullptr;
@@ -109,17 +90,34 @@ void TelephonyLink::ignore(const QByteArray& line, const char* why) {
   qWarning().noquote() << "telephony:" << why << QString::fromUtf8(line.left(200));
 }
 
-bool TelephonyLink::nextLine(QByteArray* line, int waitMs) {
-  QDeadlineTimer deadline(waitMs);
+bool TelephonyLink::lineTooLong() {
+  if (!socket_ || socket_->canReadLine() || socket_->bytesAvailable() <= kMaxLineBytes) return false;
+  tooLong_ = true;
+  ++ignored_;
+  qWarning().noquote() << "telephony: a line of more than" << kMaxLineBytes << "bytes from" << gateway_;
+  close();
+  return true;
+}
+
+bool TelephonyLink::nextLine(QByteArray* line, const QDeadlineTimer& deadline) {
+  QDeadlineTimer idle(timeoutMs);
   while (socket_) {
     if (socket_->canReadLine()) {
-      *line = socket_->readLine();
+      *line = socket_->readLine(kMaxLineBytes + 2);
+      if (!line->endsWith('\n')) {  // the line goes on past the limit
+        tooLong_ = true;
+        ++ignored_;
+        close();
+        return false;
+      }
       line->chop(1);
       if (line->endsWith('\r')) line->chop(1);
       return true;
     }
-    if (socket_->state() != QAbstractSocket::ConnectedState || deadline.hasExpired()) return false;
-    socket_->waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+    if (lineTooLong()) return false;
+    if (socket_->state() != QAbstractSocket::ConnectedState || deadline.hasExpired() || idle.hasExpired())
+      return false;
+    waitForSocket(static_cast<int>(std::max<qint64>(1, std::min(deadline.remainingTime(), idle.remainingTime()))));
   }
   return false;
 }
@@ -132,19 +130,28 @@ bool TelephonyLink::call(const QStringList& request, QStringList* answer, QList<
     if (status) *status = QStringLiteral("전화 중계서버에 연결되어 있지 않습니다.");
     return false;
   }
+  if (inCall_) {
+    if (status) *status = QStringLiteral("전화 중계서버(%1)와 다른 요청을 주고받는 중입니다.").arg(gateway_);
+    return false;
+  }
   inCall_ = true;
+  tooLong_ = false;
   socket_->write(Telephony::EncodeLine(request) + '\n');
   socket_->flush();
-  bool answered = false;
+  // However the gateway talks meanwhile, the whole answer comes within this.
+  const QDeadlineTimer deadline(2 * qint64(timeoutMs));
+  bool answered = false, tooMuch = false;
+  qint64 answerBytes = 0;
   QByteArray line;
-  while (!answered && nextLine(&line, timeoutMs)) {
+  while (!answered && nextLine(&line, deadline)) {
     QStringList fields;
     if (!Telephony::DecodeLine(line, &fields)) {
       ignore(line, "malformed line");
       continue;
     }
     if (fields.value(0) == QLatin1String("EVENT")) {
-      queued_.append(fields);
+      if (queued_.size() < kMaxQueued) queued_.append(fields);
+      else ignore(line, "event over the queue's limit");
       continue;
     }
     if (fields.value(0) != request.value(0)) {
@@ -152,15 +159,23 @@ bool TelephonyLink::call(const QStringList& request, QStringList* answer, QList<
       continue;
     }
     *answer = fields.mid(1);
+    answerBytes = line.size();
     answered = true;
   }
   bool complete = answered;
   while (complete && rows) {
-    if (!nextLine(&line, timeoutMs)) {
+    if (!nextLine(&line, deadline)) {
       complete = false;
       break;
     }
     if (line.isEmpty()) break;
+    answerBytes += line.size() + 1;
+    if (rows->size() >= kMaxRows || answerBytes > kMaxAnswerBytes) {
+      complete = false;
+      tooMuch = true;
+      close();  // the rest of the answer would be read as the next one's
+      break;
+    }
     QStringList fields;
     if (!Telephony::DecodeLine(line, &fields)) {
       ignore(line, "malformed entry");
@@ -169,10 +184,16 @@ bool TelephonyLink::call(const QStringList& request, QStringList* answer, QList<
     rows->append(fields);
   }
   inCall_ = false;
-  if (!complete && status) {
-    *status = socket_ && socket_->state() == QAbstractSocket::ConnectedState
-                  ? QStringLiteral("전화 중계서버가 응답하지 않습니다.")
-                  : QStringLiteral("전화 중계서버와의 연결이 끊어졌습니다.");
+  if (!complete) {
+    if (rows) rows->clear();
+    if (status) {
+      if (tooLong_ || tooMuch)
+        *status = QStringLiteral("전화 중계서버(%1)의 응답이 너무 길어 연결을 끊었습니다.").arg(gateway_);
+      else if (socket_ && socket_->state() == QAbstractSocket::ConnectedState)
+        *status = QStringLiteral("전화 중계서버(%1)가 제시간에 응답하지 않습니다.").arg(gateway_);
+      else
+        *status = QStringLiteral("전화 중계서버(%1)와의 연결이 끊어졌습니다.").arg(gateway_);
+    }
   }
   // Lines that came with the answer, and the events met on the way.
   QTimer::singleShot(0, this, [this] {
@@ -197,11 +218,20 @@ void TelephonyLink::deliverQueued() {
 void TelephonyLink::readPending() {
   QByteArray line;
   while (!inCall_ && socket_ && socket_->canReadLine()) {
-    line = socket_->readLine();
+    line = socket_->readLine(kMaxLineBytes + 2);
+    if (!line.endsWith('\n')) {
+      tooLong_ = true;
+      ++ignored_;
+      qWarning().noquote() << "telephony: a line of more than" << kMaxLineBytes << "bytes from" << gateway_;
+      close();
+      emit disconnected();
+      return;
+    }
     line.chop(1);
     if (line.endsWith('\r')) line.chop(1);
     handleLine(line);
   }
+  if (!inCall_ && lineTooLong()) emit disconnected();
 }
 
 void TelephonyLink::handleLine(const QByteArray& line) {

@@ -8,29 +8,31 @@
 // empty line. The gateway pushes events as "EVENT", the event's name and
 // its arguments.
 //
-// call() waits for its answer (at most timeoutMs); events that arrive
-// meanwhile are delivered after it returns, in order. A line that cannot be
-// decoded, an answer nobody waits for or a connection that closes is
+// call() waits for its answer: at most timeoutMs for each line and at most
+// twice that for the whole answer, however the gateway talks meanwhile;
+// events that arrive meanwhile are delivered after it returns, in order
+// (at most kMaxQueued; more are dropped). A line longer than kMaxLineBytes,
+// or a list answer over kMaxRows or kMaxAnswerBytes, ends the call (a line
+// that long closes the link): the status names the gateway. While it
+// waits (connecting, or for an answer) the thread's events run, except the
+// user's input: windows repaint, serial ports and timers are served; a
+// call made meanwhile on the same link fails at once. A line that cannot
+// be decoded, an answer nobody waits for or a connection that closes is
 // logged and never taken for an event. User-interface thread only.
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include "platform/telephony/TelephonyWire.h"
+
+class QEventLoop;
 class QTcpSocket;
 
-namespace Telephony {
-
-// One line (without the LF) of the fields.
-QByteArray EncodeLine(const QStringList& fields);
-// The fields of one line (without the LF); false for a malformed escape or
-// text that is not UTF-8.
-bool DecodeLine(const QByteArray& line, QStringList* fields);
-
-}  // namespace Telephony
 
 class TelephonyLink : public QObject {
   Q_OBJECT
@@ -39,6 +41,11 @@ class TelephonyLink : public QObject {
   ~TelephonyLink() override;
 
   int timeoutMs = 5000;
+
+  static constexpr qint64 kMaxLineBytes = 64 * 1024;
+  static constexpr qint64 kMaxAnswerBytes = 4 * 1024 * 1024;
+  static constexpr int kMaxRows = 10000;
+  static constexpr int kMaxQueued = 1000;
 
   // Connects to `gateway` ("host:port"); false with a status text for the
   // user when none is set or it cannot be reached. An open link is kept.
@@ -61,14 +68,24 @@ class TelephonyLink : public QObject {
   void disconnected();
 
  private:
-  bool nextLine(QByteArray* line, int waitMs);
+  // The next line within the per-line time-out and `deadline`; false when
+  // none came, the link closed or the line was too long (tooLong_).
+  bool nextLine(QByteArray* line, const QDeadlineTimer& deadline);
+  // Runs the thread's events but the user's input until the socket says
+  // something or `waitMs` passed.
+  void waitForSocket(int waitMs);
+  // Closes the link on a gateway whose line has no end in sight.
+  bool lineTooLong();
   void readPending();
   void handleLine(const QByteArray& line);
   void deliverQueued();
   void ignore(const QByteArray& line, const char* why);
 
   QTcpSocket* socket_ = nullptr;
+  QString gateway_;
   bool inCall_ = false;
+  bool tooLong_ = false;
+  QEventLoop* waiting_ = nullptr;
   QList<QStringList> queued_;
   int ignored_ = 0;
 };

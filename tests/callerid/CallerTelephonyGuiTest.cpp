@@ -28,6 +28,10 @@
 #include <QMenu>
 #include <QTableView>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include "callerid/logic/CallerDevices.h"
+#include "tests/support/PtyPair.h"
 #include "library/data/Openers.h"
 #include "platform/Clock.h"
 #include "platform/telephony/IKtOpenApi.h"
@@ -273,7 +277,7 @@ TEST_F(TelephonyTest, MalformedLinesAndAGatewayThatHangsUpRecordNothing) {
   ASSERT_EQ(kt.Login(1, "k", "i", "p"), 200);
   gateway_.answer("LIST_MISSED_CALLS", {{"LIST_MISSED_CALLS\t1", "0212345678\t0701112222\t2026-03-05 09:58:00\t11"}});
   EXPECT_TRUE(kt.ListMissedCalls(1, 0, 1).isEmpty());
-  EXPECT_EQ(kt.statusText(), QStringLiteral("전화 중계서버가 응답하지 않습니다."));
+  EXPECT_EQ(kt.statusText(), QStringLiteral("전화 중계서버(%1)가 제시간에 응답하지 않습니다.").arg(gateway_.address()));
 }
 
 // The call window with both services in use over the fake gateway.
@@ -520,6 +524,126 @@ TEST_F(TelephonyTest, AnLgLineWithoutAGatewaySaysWhyInItsHint) {
   EXPECT_TRUE(set.LgStatus(1).startsWith(QStringLiteral("로그인 실패함 ( "))) << set.LgStatus(1).toStdString();
   EXPECT_GT(set.LgStatus(1).size(), QStringLiteral("로그인 실패함 (  )").size());
   EXPECT_EQ(set.findChild<QCheckBox*>("CheckBoxLGCenU01")->text(), QStringLiteral("실패01"));
+}
+
+qint64 RssKb() {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return 0;
+}
+
+// A gateway that keeps talking without giving the answer: each way ends
+// the call within twice the time-out and a little, holds no more than a
+// line's worth, says which gateway failed, and logs nothing.
+TEST_F(TelephonyTest, AGatewayThatKeepsTalkingEndsTheCallInBoundedTimeAndMemory) {
+  struct Case {
+    const char* what;
+    FakeGateway::Talk mode;
+    const char* status;
+  } const cases[] = {
+      {"endless events", FakeGateway::Talk::kEndlessEvents, "전화 중계서버(%1)가 제시간에 응답하지 않습니다."},
+      {"rows without the closing line", FakeGateway::Talk::kEndlessRows,
+       "전화 중계서버(%1)가 제시간에 응답하지 않습니다."},
+      {"flood without line ends", FakeGateway::Talk::kFlood, "전화 중계서버(%1)의 응답이 너무 길어 연결을 끊었습니다."},
+      {"one byte at a time", FakeGateway::Talk::kTrickle, "전화 중계서버(%1)가 제시간에 응답하지 않습니다."},
+  };
+  for (const Case& c : cases) {
+    FakeGateway gateway;
+    gateway.talk("LIST_MISSED_CALLS", c.mode);
+    gateway.answer("LOGIN", {{"LOGIN\t200"}});
+    IKtOpenApi kt;
+    kt.setGateway(gateway.address());
+    kt.link().timeoutMs = 500;
+    ASSERT_EQ(kt.Login(1, "k", "i", "p"), 200) << c.what;
+    const qint64 before = RssKb();
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(kt.ListMissedCalls(1, 0, 1).isEmpty()) << c.what;
+    EXPECT_LT(timer.elapsed(), 2 * 500 + 1500) << c.what;
+    EXPECT_EQ(kt.statusText(), QString::fromUtf8(c.status).arg(gateway.address())) << c.what;
+    EXPECT_LT(RssKb() - before, 32 * 1024) << c.what;
+    Settle(300);  // what the gateway still says after the call
+    EXPECT_LT(RssKb() - before, 32 * 1024) << c.what << ": " << gateway.talked() << " bytes talked";
+    EXPECT_TRUE(Logged().isEmpty()) << c.what;
+  }
+}
+
+// A flood outside any call (no line end ever) closes the link rather than
+// growing without end.
+TEST_F(TelephonyTest, AFloodBetweenCallsClosesTheLink) {
+  gateway_.talk("COUNT_MISSED_SMS", FakeGateway::Talk::kAnswerThenFlood);
+  IKtOpenApi kt;
+  kt.setGateway(gateway_.address());
+  kt.link().timeoutMs = 200;
+  gateway_.answer("LOGIN", {{"LOGIN\t200"}});
+  ASSERT_EQ(kt.Login(1, "k", "i", "p"), 200);
+  QSignalSpy closed(&kt.link(), &TelephonyLink::disconnected);
+  const qint64 before = RssKb();
+  EXPECT_EQ(kt.CountMissedSms(1), 0);  // answered; the flood follows
+  Settle(1000);
+  EXPECT_FALSE(kt.link().isOpen());
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_LT(RssKb() - before, 32 * 1024);
+}
+
+// The call window starts while the gateway says nothing to the login: the
+// window repaints, a serial caller-ID box's call is logged meanwhile, and
+// the caption tells which gateway failed.
+TEST_F(TelephonyTest, TheCallWindowWatchesItsSerialLinesWhileTheGatewayLogsIn) {
+  PtyPair com1;
+  ASSERT_TRUE(com1.ok());
+  data_.program().write("LOG/SLPORT.INI", "[PORTS]\nCOM1=" + com1.slavePath() + "\n");
+  data_.program().write("LOG/SLSERVICE.INI", "[KTAPI]\nGateway=" + gateway_.address() + "\nPartnerKey=" +
+                                                 gateways_.partnerKey + "\n");
+  accounts_.lg.use = false;
+  ASSERT_TRUE(accounts_.Write());
+  gateway_.talk("LOGIN", FakeGateway::Talk::kEndlessEvents);
+  CallerSet set = CallerSet::Read();
+  set.set("CIDIS", "8");
+  set.setOn("CIDP1", true);
+  ASSERT_TRUE(set.Write());
+  CallerDevices devices;
+  devices.OnCall = [this](int port, int line, const QString& dt, const QString& number, const QString& buffer) {
+    recorder_.RecordCall(port, line, QString(), dt, number, buffer, QString());
+  };
+  QTimer timer;
+  TFormSLCallerMain window(&recorder_, &devices, &timer);
+  window.LoadSettings();
+  window.show();
+  QTest::qWaitForWindowExposed(&window);
+  int paintsDuringLogin = 0;
+  QStringList loggedDuringLogin;
+  struct PaintCounter : QObject {
+    int* count;
+    explicit PaintCounter(int* c) : count(c) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++*count;
+      return false;
+    }
+  } counter(&paintsDuringLogin);
+  QTimer::singleShot(300, [&] {
+    com1.Send("\x02" "1I0212345678\x03");
+    window.installEventFilter(&counter);
+    window.update();
+  });
+  QTimer::singleShot(1500, [&] {
+    loggedDuringLogin = Logged();
+    window.update();
+  });
+  QElapsedTimer elapsed;
+  elapsed.start();
+  window.StartCallSources(true);
+  window.removeEventFilter(&counter);
+  EXPECT_GE(elapsed.elapsed(), 1500);  // the login was still waiting at 1.5 s
+  EXPECT_LT(elapsed.elapsed(), 2 * 5000 + 3000);
+  EXPECT_EQ(loggedDuringLogin.size(), 1) << "the serial call was not logged while the gateway logged in";
+  EXPECT_GE(paintsDuringLogin, 1);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral(" CID 수신내역 : ☏ KT OPEN API: 전화 중계서버(%1)가 제시간에 응답하지 않습니다.")
+                                      .arg(gateway_.address()));
+  EXPECT_FALSE(window.Telephony()->ktLoggedIn());
+  window.StopCallSources();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "platform/telephony/TelephonyLink.h"
 
@@ -14,7 +15,47 @@ class FakeGatewayServer : public QTcpServer {
   QList<FakeGateway::Request> requests;
   QHash<QString, QList<QStringList>> script;
   QList<QTcpSocket*> sockets;
+  QHash<QString, FakeGateway::Talk> talks;
+  qint64 talked = 0;
   int made = 0;
+
+  // Keeps talking on `s` in `mode` until it closes.
+  void Talk(QTcpSocket* s, const QString& op, FakeGateway::Talk mode) {
+    auto* timer = new QTimer(s);
+    int interval = 20;
+    QByteArray piece;
+    switch (mode) {
+      case FakeGateway::Talk::kEndlessEvents: piece = "EVENT\tOnEventConnect\t0\n"; break;
+      case FakeGateway::Talk::kEndlessRows:
+        s->write(op.toUtf8() + "\t1\n");
+        piece = "0212345678\t0701112222\t2026-03-05 09:58:00\t11\n";
+        break;
+      case FakeGateway::Talk::kFlood: piece = QByteArray(64 * 1024, 'x'); interval = 5; break;
+      case FakeGateway::Talk::kTrickle: piece = "7"; interval = 100; break;
+      case FakeGateway::Talk::kAnswerThenFlood:
+        s->write(op.toUtf8() + "\t0\n");
+        s->flush();
+        piece = QByteArray(64 * 1024, 'x');
+        interval = 5;
+        break;
+    }
+    connect(timer, &QTimer::timeout, s, [this, s, piece, timer] {
+      if (s->state() != QAbstractSocket::ConnectedState || talked > (qint64(512) << 20)) return timer->stop();
+      if (s->bytesToWrite() > (4 << 20)) return;  // the reader is not keeping up
+      s->write(piece);
+      QMutexLocker lock(&mutex);
+      talked += piece.size();
+    });
+    timer->start(interval);
+  }
+
+  // The connections go before the members their handlers use.
+  ~FakeGatewayServer() override {
+    for (QTcpSocket* s : findChildren<QTcpSocket*>()) {
+      s->disconnect();
+      delete s;
+    }
+  }
 
   FakeGatewayServer() {
     connect(this, &QTcpServer::newConnection, this, [this] {
@@ -42,15 +83,23 @@ class FakeGatewayServer : public QTcpServer {
       QStringList fields;
       Telephony::DecodeLine(line, &fields);
       QStringList reply;
+      bool talking = false;
+      FakeGateway::Talk mode{};
       {
         QMutexLocker lock(&mutex);
         requests.append({number, fields});
+        talking = talks.contains(fields.value(0));
+        mode = talks.value(fields.value(0));
         QList<QStringList>& turns = script[fields.value(0)];
         if (turns.isEmpty()) {
           reply = {fields.value(0) + QStringLiteral("\t1")};
         } else {
           reply = turns.size() > 1 ? turns.takeFirst() : turns.first();
         }
+      }
+      if (talking) {
+        Talk(s, fields.value(0), mode);
+        continue;
       }
       for (const QString& r : reply) s->write(r.toUtf8() + '\n');
       s->flush();
@@ -126,4 +175,14 @@ QList<QStringList> FakeGateway::requestsNamed(const QString& op) const {
 int FakeGateway::connections() const {
   QMutexLocker lock(&server_->mutex);
   return server_->made;
+}
+
+void FakeGateway::talk(const QString& op, Talk mode) {
+  QMutexLocker lock(&server_->mutex);
+  server_->talks.insert(op, mode);
+}
+
+qint64 FakeGateway::talked() const {
+  QMutexLocker lock(&server_->mutex);
+  return server_->talked;
 }

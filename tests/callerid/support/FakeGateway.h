@@ -29,6 +29,20 @@ class FakeGateway {
   void push(const QStringList& lines, int connection = 0);
   void hangUp();
 
+  // How the gateway goes on after a request named `op` (set by talk()):
+  //   kEndlessEvents   answers nothing, sends an event line every 20 ms
+  //   kEndlessRows     answers, then sends an entry line every 20 ms and
+  //                    never the closing empty line
+  //   kFlood           sends 64 KB without a line end every 5 ms (at most
+  //                    512 MB)
+  //   kTrickle         sends one byte of a line that never ends every 100 ms
+  //   kAnswerThenFlood answers "<op>\t0", then floods as kFlood
+  // until the connection closes.
+  enum class Talk { kEndlessEvents, kEndlessRows, kFlood, kTrickle, kAnswerThenFlood };
+  void talk(const QString& op, Talk mode);
+  // Bytes sent by the talking modes so far.
+  qint64 talked() const;
+
   struct Request {
     int connection;
     QStringList fields;
