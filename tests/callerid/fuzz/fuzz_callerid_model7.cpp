@@ -1,0 +1,4 @@
+// The caller-ID parser of model "7" on arbitrary bytes.
+#include "CallerIdFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return calleridfuzz::Run("7", data, size); }
