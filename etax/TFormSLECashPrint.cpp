@@ -16,7 +16,7 @@ bool TFormSLECashPrint::PrintReceipts(Dataset* table, bool autoStart, bool range
   RangeOption = rangeOption;
   Settings = CashPrint::ReadECashSet();
   Lines.clear();
-  if (!Table || !xLoadPrintForm(xPrintFormPath(FormFile), Lines, 98)) return false;
+  if (!Table || !xLoadPrintForm(xPrintFormPath(FormFile), Lines, CashPrint::kLastLine)) return false;
   if (Settings.PR1On) return PrintToReceiptPrinter();
   DatasetReportCursor cursor(*Table);
   TxDBReport2 report;
@@ -33,7 +33,7 @@ bool TFormSLECashPrint::PrintReceipts(Dataset* table, bool autoStart, bool range
 void TFormSLECashPrint::PrintRecordA4(TxDBReport2& report) {
   TxPrtOn& prt = *report.PrtOn;
   const PrintTriples fields = CashPrint::ReceiptFields(*Table);
-  for (int i = 0; i < 99 && i < Lines.size(); ++i) {
+  for (int i = 1; i <= CashPrint::kLastLine && i < Lines.size(); ++i) {
     const QString& line = Lines[i];
     if (line.contains(QLatin1String(".EOF"))) break;
     if (line.contains(QStringLiteral(".현금영수증"))) {

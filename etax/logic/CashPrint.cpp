@@ -98,7 +98,7 @@ PrintTriples ReceiptFields(const Dataset& cash) {
   t << PrintTriple{QStringLiteral(".EC01"), raw(QStringLiteral("SLEC01")), QString()}
     << PrintTriple{QStringLiteral(".EC02"), raw(QStringLiteral("SLEC02")), QString()}
     << PrintTriple{QStringLiteral(".EC03"), raw(QStringLiteral("SLEC03")), QString()}
-    << PrintTriple{QStringLiteral(".EC04"), MaskIdentity(raw(QStringLiteral("SLEC04"))), QString()}
+    << PrintTriple{QStringLiteral(".EC04"), MaskIdentity(raw(QStringLiteral("SLEC04")).trimmed()), QString()}
     << PrintTriple{QStringLiteral(".EC05"), raw(QStringLiteral("SLEC05")), QString()};
   const std::pair<const char*, const char*> amounts[] = {
       {"06", "999,999,999"}, {"07", "99,999,999"}, {"08", "99,999,999"}, {"09", "999,999,999"}};
@@ -121,7 +121,7 @@ int SpeedOf(const QString& baud) {
 
 QList<QByteArray> ReceiptPieces(const QStringList& lines, const PrintTriples& fields, Route route) {
   QList<QByteArray> out{Start()};
-  for (int i = 0; i < 99 && i < lines.size(); ++i) {
+  for (int i = 1; i <= kLastLine && i < lines.size(); ++i) {
     const QString& line = lines[i];
     if (line.contains(QLatin1String(".EOF"))) break;
     if (line.contains(QLatin1String(".LOGO1"))) {

@@ -1,8 +1,10 @@
 // The print of a cash receipt on a receipt printer speaking ESC/POS, and
 // the per-PC settings of the cash-receipt prints (LOG/SLTYPE.INI [ECASH]).
 //
-// A receipt is its template (SLPRT#56.TXT, up to 99 lines) filled with the
-// receipt's fields; lines with a marker send a printer command instead:
+// A receipt is its template (SLPRT#56.TXT) filled with the receipt's
+// fields. The template's first line (slot 0) names the form and is never
+// printed; lines 1 to 99 are the receipt. Lines with a marker send a printer
+// command instead:
 //   ".EOF"    end of the receipt
 //   ".LOGO1" ".DESC1" ".LOGO2" ".DESC2" ".DESC3"   stored images 1-5 (FS p n 0)
 //   ".CUT"    feed and cut (GS V 66 0)
@@ -40,8 +42,12 @@ TECashSet ReadECashSet();
 // digits its 3rd to 6th, any other its 9th to 12th; other characters stay.
 QString MaskIdentity(const QString& identity);
 
+// The last template line of a receipt: slots 0..kLastLine are loaded, lines
+// 1..kLastLine printed.
+constexpr int kLastLine = 99;
+
 // The placeholders of the current receipt: ".EC01" ... ".EC18", ".EC21" ...
-// ".EC24" (identity masked, amounts with their masks).
+// ".EC24" (the identity trimmed and masked, amounts with their masks).
 PrintTriples ReceiptFields(const Dataset& cash);
 
 // The speed of the port: the setting when it is one of 1200 ... 38400 or

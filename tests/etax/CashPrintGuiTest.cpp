@@ -20,6 +20,8 @@
 #include "library/report/PrintTemplate.h"
 #include "library/report/PrinterCatalog.h"
 #include "library/report/windows/FormPrtPageSetUp.h"
+#include "library/settings/Folders.h"
+#include "library/settings/IniFile.h"
 #include "library/text/Cp949.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
@@ -67,10 +69,13 @@ class CashPrinter : public ::testing::Test {
     WriteTemplate({".LOGO1", ".DESC1", ".LOGO2", ".DESC2", ".DESC3", ".R2C2합계 .EC09      ",
                    "이름 .EC15 .r1c2x.R2C1y.R1C1", "ID .EC04        ", ".BARCO", ".CUT", ".EOF", "not sent"});
   }
+  // The template's first line names the form and is never printed; `lines`
+  // are lines 1, 2, ...
   void WriteTemplate(const QStringList& lines) {
     QFile f(xPrintFormPath(QStringLiteral("SLPRT#56.TXT")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(Cp949::Encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    const QStringList all = QStringList{U8("SLPRT#56 현금영수증 .EC18 TITLE")} + lines;
+    f.write(Cp949::Encode(all.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
   }
   void Settings(const QString& port, const QString& baud, const QString& on = QStringLiteral("Y"),
                 const QString& name = QStringLiteral("SRP350")) {
@@ -81,13 +86,14 @@ class CashPrinter : public ::testing::Test {
   void PortAt(const QString& name, const QString& path) {
     folder_.program().write("LOG/SLPORT.INI", QStringLiteral("[PORTS]\r\n%1=%2\r\n").arg(name, path).toUtf8());
   }
-  // The fields go as stored: the name fills its 30 bytes and grows the
-  // line, the masked identity number its 20.
+  // The name goes as stored, filling its 30 bytes and growing the line; the
+  // identity number is trimmed before it is masked, so it takes the blanks
+  // after its placeholder.
   QByteArray Body(bool lpt) const {
     QByteArray b = kHead + B({0x1C, 0x70, 1, 0}) + B({0x1C, 0x70, 2, 0}) + B({0x1C, 0x70, 3, 0}) +
                    B({0x1C, 0x70, 4, 0}) + B({0x1C, 0x70, 5, 0}) + B({0x1D, 0x21, 0x12}) + K("합계      11,000") +
                    "\r\n" + K("이름 홍길동") + QByteArray(25, ' ') + B({0x1D, 0x21, 0x10}) + "x" + B({0x1D, 0x21, 0x02}) +
-                   "y" + B({0x1D, 0x21, 0x00}) + "\r\n" + "ID 010-****-5432" + QByteArray(15, ' ') + "\r\n";
+                   "y" + B({0x1D, 0x21, 0x00}) + "\r\n" + "ID 010-****-5432" + "\r\n";
     if (lpt)
       b += B({0x1D, 0x68, 60}) + B({0x1D, 0x6B, 71, 11}) + "A100000012A";
     else
@@ -133,6 +139,22 @@ TEST_F(CashPrinter, TheLptRouteWritesEveryPieceWithAWellFormedBarcode) {
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll().toHex(' ').toStdString(), Body(true).toHex(' ').toStdString());
+}
+
+TEST_F(CashPrinter, LinesOneToNinetyNineAreTheReceipt) {
+  QStringList lines;
+  for (int i = 1; i <= 100; ++i) lines << (i == 1 || i >= 98 ? QStringLiteral("L%1").arg(i) : QString());
+  WriteTemplate(lines);
+  const QString file = folder_.program().file("lp0");
+  QFile(file).open(QIODevice::WriteOnly);
+  PortAt("LPT1", file);
+  Settings("LPT1", "9600");
+  TFormSLECashPrint print;
+  EXPECT_TRUE(print.PrintReceipts(&cash_, false, true));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray expected = kHead + "L1\r\n" + QByteArray("\r\n").repeated(96) + "L98\r\nL99\r\n" + kTail;
+  EXPECT_EQ(f.readAll().toHex(' ').toStdString(), expected.toHex(' ').toStdString());
 }
 
 TEST_F(CashPrinter, TheTestPageGoesToTheReceiptPortEvenWithThePrinterOff) {

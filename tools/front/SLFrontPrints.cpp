@@ -23,8 +23,9 @@ struct Layout {
 
 const Layout kLayout1{QStringLiteral("SLPRT#F1"), 10, 11, 12, 17, 18};
 const Layout kLayout2{QStringLiteral("SLPRT#F2"), 6, 7, 8, 9, 10};
-// Template lines read for the register: through the first layout's footer.
-constexpr int kRegisterLines = 19;
+// Template lines are slots of the loaded template (slot 0, the form's name,
+// is never printed). The register reads through the first layout's footer.
+constexpr int kRegisterLastLine = 19;
 constexpr int kExtraMemoLine = 17;
 
 }  // namespace
@@ -73,8 +74,8 @@ void TSLPrt3F::Execute(const QString& title) {
   if (!Table) return;
   const Layout& layout = ReportForm == QLatin1String("1") ? kLayout1 : kLayout2;
   QStringList form;
-  if (!xLoadPrintForm(xPrintFormPath(layout.name), form, kRegisterLines - 1)) return;
-  const QString centred = xCenterText(title, int(Cp949::ByteLength(form.value(3))));
+  if (!xLoadPrintForm(xPrintFormPath(layout.name), form, kRegisterLastLine)) return;
+  const QString centred = xCenterText(title, int(Cp949::ByteLength(form.value(4))));
 
   DatasetReportCursor cursor(*Table);
   TxDBReport report;
@@ -98,7 +99,7 @@ void TSLPrt3F::Execute(const QString& title) {
                             {QStringLiteral(".DATE"), Clock::Today().toString(QStringLiteral("yyyy.MM.dd")), QString()},
                             {QStringLiteral(".PG"), xIntToStrPad(page, 3), QString()}};
     for (int line = 1; line <= layout.headerLast; ++line)
-      report.PrtOn->PrintAt(line, 1, xFillForm(form.value(line - 1), head));
+      report.PrtOn->PrintAt(line, 1, xFillForm(form.value(line), head));
     ++page;
     firstOnPage = true;
   };
@@ -109,17 +110,17 @@ void TSLPrt3F::Execute(const QString& title) {
     const QString number = Table->text(QStringLiteral("SLFRONT10"));
     if (OnReadAddress && !number.trimmed().isEmpty()) OnReadAddress(number, a1, a2);
     const PrintTriples triples = EntryTriples(*Table, seq, memo, a1, a2);
-    if (!firstOnPage) print(form.value(layout.separator - 1));
+    if (!firstOnPage) print(form.value(layout.separator));
     for (int line = layout.entryFirst; line <= layout.entryLast; ++line)
-      print(xFillForm(form.value(line - 1), triples));
+      print(xFillForm(form.value(line), triples));
     report.PrtOn->ExcelRow(triples);
     for (int i = 5; i < memo.size(); ++i)
-      print(QString(form.value(kExtraMemoLine - 1)).replace(QStringLiteral(".MEMO6"), memo[i], Qt::CaseInsensitive));
+      print(QString(form.value(kExtraMemoLine)).replace(QStringLiteral(".MEMO6"), memo[i], Qt::CaseInsensitive));
     firstOnPage = false;
   };
   report.OnPageFooter = [&] {
-    print(form.value(layout.footerFirst - 1));
     print(form.value(layout.footerFirst));
+    print(form.value(layout.footerFirst + 1));
   };
   report.Execute();
 }
@@ -128,7 +129,8 @@ void TSLPrt3F::Execute(const QString& title) {
 
 namespace {
 
-constexpr int kTicketLines = 13;
+// The ticket prints template lines 1 to 13; line 0 names the form.
+constexpr int kTicketLastLine = 13;
 
 PrintTriples SlipTriples(Dataset& t) {
   PrintTriples triples{{QStringLiteral(".SEQ"), QString(), QString()}};
@@ -159,7 +161,7 @@ QString SizeCodes(QString line) {
 QList<QByteArray> SlipPieces(Dataset& t, const QStringList& form) {
   QList<QByteArray> pieces{QByteArray("\x1B\x47\x01", 3), QByteArray("\x1B\x4D\x30", 3)};
   const PrintTriples triples = SlipTriples(t);
-  for (int i = 0; i < kTicketLines; ++i)
+  for (int i = 1; i <= kTicketLastLine; ++i)
     pieces << Cp949::Encode(SizeCodes(xFillForm(form.value(i), triples))) + QByteArray("\r\n");
   for (int i = 0; i < 5; ++i) pieces << QByteArray("\r\n");
   pieces << QByteArray("\x1D\x56\x01", 3);

@@ -129,7 +129,8 @@ class FrontTicket : public ::testing::Test {
   MessageCapture messages;
   Dataset table;
   QString device;
-  const QStringList form{".R2C2.F04.R1C1", ".r2c2x.R2C2", ".MEMO1", ".MEMO2", ".MEMO3", "L6", "L7",
+  // Line 0 names the form and is never printed; lines 1 to 13 are the ticket.
+  const QStringList form{"SLPRT#L1 .F04 TITLE", ".R2C2.F04.R1C1", ".r2c2x.R2C2", ".MEMO1", ".MEMO2", ".MEMO3", "L6", "L7",
                          "L8",             "L9",          "L10",    "L11",    "L12",    "L13", "NEVER"};
 };
 
