@@ -42,6 +42,9 @@ TFormSLECashCancel::TFormSLECashCancel(QWidget* parent) : ModalDialog(parent) {
   auto* close = xButton(this, QStringLiteral("BitBtnClose"), QStringLiteral("닫기[Esc]"));
   connect(ok, &QPushButton::clicked, this, &TFormSLECashCancel::Confirm);
   outer->addLayout(xConfirmCancelRow(this, ok, close));
+  // As small as its controls: a window the user could size would open at
+  // the size kept for sizeable windows, mostly empty.
+  outer->setSizeConstraint(QLayout::SetFixedSize);
   WindowStateKeeper::Install(this, QStringLiteral("SLECashCencel"), 300, 360);
 }
 

@@ -43,6 +43,14 @@ const EditKey kIssuer[] = {
 
 IniFile Ini() { return IniFile(xLocalSettingsFile(QStringLiteral("SLTYPE.INI"))); }
 
+// Shows a stored text in its combo; a text that is none of its items (a
+// model, port or speed the list does not offer) is added, so that opening
+// and saving the dialog keeps what was stored.
+void ShowStored(QComboBox* combo, const QString& text) {
+  if (combo->findText(text, Qt::MatchExactly) < 0) combo->addItem(text);
+  combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
+}
+
 }  // namespace
 
 TFormSLECashSet::TFormSLECashSet(QWidget* parent) : ModalDialog(parent) {
@@ -70,7 +78,7 @@ TFormSLECashSet::TFormSLECashSet(QWidget* parent) : ModalDialog(parent) {
   QStringList ports{QStringLiteral("LPT1")};
   for (int i = 1; i <= 30; ++i) ports << QStringLiteral("COM%1").arg(i);
   f1->addRow(QStringLiteral("포트번호"), combo("P1Port", ports));
-  f1->addRow(QStringLiteral("통신속도"), combo("P1Baud", {"1200", "2400", "4800", "9600", "14400", "19200", "38400"}));
+  f1->addRow(QStringLiteral("통신속도"), combo("P1Baud", {"1200", "2400", "4800", "9600", "14400", "19200", "38400", "115200"}));
   auto* item = new TxEdit(first);
   item->setObjectName(QStringLiteral("xEditCPUM"));
   item->setMaxLength(20);
@@ -127,11 +135,23 @@ void TFormSLECashSet::showEvent(QShowEvent* event) {
   auto read = [&ini](const char* key, const char* def) {
     return ini.readString(kSection, QLatin1String(key), QString::fromUtf8(def));
   };
-  combos_.value(QStringLiteral("CFORM"))->setCurrentIndex(qMax(0, read("CFORM", "1").toInt() - 1));
+  // The form is stored as its item number + 1; a number the list does not
+  // offer is shown as it is and kept.
+  QComboBox* cform = combos_.value(QStringLiteral("CFORM"));
+  while (cform->count() > 1) cform->removeItem(cform->count() - 1);
+  const QString storedForm = read("CFORM", "1");
+  bool number = false;
+  const int formNo = storedForm.trimmed().toInt(&number);
+  if (number && formNo >= 1 && formNo <= cform->count()) {
+    cform->setCurrentIndex(formNo - 1);
+  } else {
+    cform->addItem(storedForm, storedForm);
+    cform->setCurrentIndex(cform->count() - 1);
+  }
   pr1On_->setChecked(read("PR1ON", "N") == QStringLiteral("Y"));
-  combos_.value(QStringLiteral("P1Name"))->setCurrentText(read("P1Name", "SRP350"));
-  combos_.value(QStringLiteral("P1Port"))->setCurrentText(read("P1Port", "COM1"));
-  combos_.value(QStringLiteral("P1Baud"))->setCurrentText(read("P1Baud", "9600"));
+  ShowStored(combos_.value(QStringLiteral("P1Name")), read("P1Name", "SRP350"));
+  ShowStored(combos_.value(QStringLiteral("P1Port")), read("P1Port", "COM1"));
+  ShowStored(combos_.value(QStringLiteral("P1Baud")), read("P1Baud", "9600"));
   edits_.value(QStringLiteral("CPUM"))->setText(read("CPUM", "품목"));
   for (const EditKey& k : kIssuer) edits_.value(QLatin1String(k.key))->setText(read(k.key, k.def));
 }
@@ -145,7 +165,7 @@ bool TFormSLECashSet::eventFilter(QObject* watched, QEvent* event) {
 void TFormSLECashSet::SaveSettings() {
   xEnsureLocalSettingsFolder();
   QList<IniFile::Entry> entries{
-      {kSection, QStringLiteral("CFORM"), QString::number(combos_.value(QStringLiteral("CFORM"))->currentIndex() + 1)},
+      {kSection, QStringLiteral("CFORM"), FormNumber()},
       {kSection, QStringLiteral("PR1ON"), pr1On_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N")},
       {kSection, QStringLiteral("P1Name"), combos_.value(QStringLiteral("P1Name"))->currentText()},
       {kSection, QStringLiteral("P1Port"), combos_.value(QStringLiteral("P1Port"))->currentText()},
@@ -156,6 +176,12 @@ void TFormSLECashSet::SaveSettings() {
   QString error;
   IniFile ini = Ini();
   if (!ini.writeEntries(entries, &error)) xMessage(error);
+}
+
+QString TFormSLECashSet::FormNumber() const {
+  const QComboBox* cform = combos_.value(QStringLiteral("CFORM"));
+  const QVariant kept = cform->currentData();
+  return kept.isValid() ? kept.toString() : QString::number(cform->currentIndex() + 1);
 }
 
 void TFormSLECashSet::TestPrint() {

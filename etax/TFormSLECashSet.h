@@ -5,6 +5,8 @@
 // the receipt printer's port, "양식변경" opens SLPRT#56.TXT of the data
 // folder's "sys" folder in the desktop's text editor. Created per use by
 // the cash-receipt list, shown modally. Position kept under "SLECashSet".
+// Whatever the keys hold (a model, port or speed the lists do not offer,
+// 115200 among the speeds) is shown and saved back as it was.
 // User-interface thread only.
 #pragma once
 
@@ -36,6 +38,9 @@ class TFormSLECashSet : public ModalDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // "CFORM" as saved: the item number + 1, or a number kept as stored.
+  QString FormNumber() const;
+
   QHash<QString, QComboBox*> combos_;
   QHash<QString, TxEdit*> edits_;
   QCheckBox* pr1On_ = nullptr;

@@ -11,6 +11,7 @@
 #include "library/data/SupplierSamples.h"
 #include "library/report/ReportEnv.h"
 #include "platform/Clock.h"
+#include "library/ui/Message.h"
 
 namespace {
 
@@ -33,6 +34,12 @@ QList<OfficialFormValues> TFormSLPrt3SQuick::Pages() {
     aTaxPrintDoc doc;
     ClearTaxPrintDoc(doc);
     if (!LoadTaxPrintDoc(*Table, *LineTable, set, &doc)) break;
+    // A sum wider than its digit cells would lose digits: nothing prints.
+    const QString refusal = TaxCellsRefusal(doc);
+    if (!refusal.isEmpty()) {
+      xMessage(refusal);
+      return {};
+    }
     pages << OfficialTaxFormValues(doc, set);
     if (WalkMarked) Table->next();
   }

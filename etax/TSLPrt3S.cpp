@@ -4,6 +4,7 @@
 #include "library/report/DatasetReportCursor.h"
 #include "library/report/TxDBReport2.h"
 #include "library/report/TxPrtOn.h"
+#include "library/ui/Message.h"
 #include "library/text/TextConvert.h"
 #include "library/text/TextMask.h"
 #include "library/text/TextWrap.h"
@@ -37,7 +38,12 @@ bool TSLPrt3S::Execute(const QString& title) {
   if (!Table || !LineTable) return false;
   paper_ = SGSet.sForm;
   FormFile = FormFileFor(paper_);
-  if (FormFile.isEmpty()) return false;
+  if (FormFile.isEmpty()) {
+    xMessage(QStringLiteral("세금계산서 인쇄양식 설정(SGS_SFORM = \"%1\")이 올바르지 않습니다.\r"
+                            "[환경설정]의 \"1. 세금계산서 인쇄양식\"에서 양식을 1~5 중에서 선택하십시오.")
+                 .arg(paper_));
+    return false;
+  }
   DatasetReportCursor cursor(*Table);
   TxDBReport2 report;
   report.Title = title;

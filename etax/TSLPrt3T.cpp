@@ -8,6 +8,7 @@
 #include "library/report/PrintTemplate.h"
 #include "library/report/TxDBReport2.h"
 #include "library/report/TxPrtOn.h"
+#include "library/ui/Message.h"
 #include "library/text/Ascii.h"
 #include "library/text/TextConvert.h"
 #include "library/text/TextMask.h"
@@ -47,7 +48,12 @@ bool TSLPrt3T::Execute(const QString& title) {
   if (!Table || !LineTable) return false;
   layout_ = SGSet.gForm;
   FormFile = FormFileFor(layout_);
-  if (FormFile.isEmpty()) return false;
+  if (FormFile.isEmpty()) {
+    xMessage(QStringLiteral("거래명세서 인쇄양식 설정(SGS_GFORM = \"%1\")이 올바르지 않습니다.\r"
+                            "[환경설정]의 \"1. 거래명세서 인쇄양식\"에서 양식을 1~4 중에서 선택하십시오.")
+                 .arg(layout_));
+    return false;
+  }
   form_.clear();
   const bool fromTemplate = layout_ == QLatin1String("3") || layout_ == QLatin1String("4");
   if (fromTemplate && !xLoadPrintForm(xPrintFormPath(FormFile), form_, kTemplateLastIndex)) return false;

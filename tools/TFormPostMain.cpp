@@ -30,6 +30,8 @@ TFormPostMain::TFormPostMain(QWidget* parent)
     : TFormAddressEditor(false, QStringLiteral("PostMain"), 120, 12, parent) {
   setObjectName(QStringLiteral("FormPostMain"));
   setWindowTitle(QStringLiteral(" 전국우편번호"));
+  // The area code as stored: "02 " keeps its blank.
+  shownAsStored_ << QStringLiteral("DDD");
   QPushButton* rebuild = xButton(this, QStringLiteral("SpeedButtonMake"), QStringLiteral("자료구성[F7]"));
   Build({{"ZIPCODE", "우편번호", 61, 'L'}, {"ETC", "주소", 300, 'L'}, {"DDD", "DDD", 38, 'L'}},
         {{"xEditCODE", "ZIPCODE", "우편번호", "", 7},

@@ -23,9 +23,12 @@
 
 namespace {
 
-const QString kFilter = QStringLiteral(
-    "엑셀문서(*.xls *.xlsx);;파워포인트문서(*.ppt *.pptx);;한글워드문서(*.hwp);;MS워드문서(*.doc *.docx);;"
-    "텍스트문서(*.txt);;모든문서(*)");
+// The file kinds of the attach dialog; the sixth, every file, is chosen at
+// start, so that a document of any kind shows.
+const QStringList kFilters{QStringLiteral("엑셀문서(*.xls *.xlsx)"), QStringLiteral("파워포인트문서(*.ppt *.pptx)"),
+                           QStringLiteral("한글워드문서(*.hwp)"),     QStringLiteral("MS워드문서(*.doc *.docx)"),
+                           QStringLiteral("텍스트문서(*.txt)"),       QStringLiteral("모든문서(*)")};
+constexpr int kChosenFilter = 5;
 
 QString SlotField(int slot, int kind) { return QStringLiteral("SLDOC%1").arg((slot + 1) * 10 + kind); }
 
@@ -104,8 +107,14 @@ TFormSLDoc::TFormSLDoc(QWidget* parent) : ModalDialog(parent) {
   outer->addLayout(buttons);
 
   PickFile = [this](const QString& folder) {
-    return QFileDialog::getOpenFileName(this, QStringLiteral("첨부할 문서"), folder, kFilter,
-                                        nullptr);
+    QFileDialog dialog(this, QStringLiteral("첨부할 문서"), folder);
+    dialog.setObjectName(QStringLiteral("OpenDialogDoc"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilters(kFilters);
+    dialog.selectNameFilter(kFilters.at(kChosenFilter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().constFirst();
   };
   WindowStateKeeper::Install(this, QStringLiteral("SLDoc"), 120, 300);
 }

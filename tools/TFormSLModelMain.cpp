@@ -1,5 +1,7 @@
 #include "tools/TFormSLModelMain.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -381,7 +383,9 @@ void TFormSLModelMain::DeleteRecord() {
 void TFormSLModelMain::SearchRecord() {
   if (!table_.isOpen() || StateWord() != kBrowse) return;
   TFormSLModelSeek seek(this);
-  seek.FilterCount = model_->rowCount();
+  // The search always stays within this company's shipments, also when it
+  // has none yet (a count of 0 would lift the filter).
+  seek.FilterCount = std::max(1, model_->rowCount());
   seek.Filter = Filter();
   if (RunDialog(seek) != ModalResult::Ok || seek.ChosenRecNo == 0) return;
   const int row = model_->RowOf(seek.ChosenRecNo);

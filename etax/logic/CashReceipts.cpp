@@ -1,6 +1,7 @@
 #include "etax/logic/CashReceipts.h"
 
 #include <QMap>
+#include <QRegularExpression> (Cash receipts and e-tax: every stored printer setting survives the settings dialog (115200 among the speeds), a half-typed month is refused, the cancel-reason dialog is as small as its controls, the e-tax password is masked, a sum wider than the official form's digit cells and a statement or invoice form setting outside its range are refused with a message; office tools: the serial search of a company without shipments stays within its own, the shipped serial report template fits the model name, the attach dialog starts on every file kind, the cash-book summary starts a new page when either list it wants does not fit, the parcel post-code editor shows the area code as stored)
 
 #include <limits>
 
@@ -39,6 +40,18 @@ QString UnmappableText(const QString& text) {
   const QString c = text.mid(bad, text.at(bad).isHighSurrogate() ? 2 : 1);
   return QStringLiteral("'%1' 문자는 저장할 수 없습니다.\r해당 문자를 지우고 다시 저장하십시오.").arg(c);
 }
+
+}  // namespace
+
+bool IsWholeMonth(const QString& month) {
+  static const QRegularExpression whole(QStringLiteral("^(\\d{4})\\.(\\d{2})$"));
+  const QRegularExpressionMatch m = whole.match(month);
+  if (!m.hasMatch()) return false;
+  const int year = m.captured(1).toInt(), mon = m.captured(2).toInt();
+  return year >= 1 && mon >= 1 && mon <= 12;
+}
+
+namespace {
 
 // What the save refuses before it writes anything: the message and the
 // control it concerns.

@@ -84,6 +84,10 @@ struct SaveOutcome {
   QString number;          // the saved number (10 wide)
 };
 
+// True when `month` is a whole "YYYY.MM" with a month 01 to 12 (a month
+// typed half, "9999.9", is not).
+bool IsWholeMonth(const QString& month);
+
 // Asked when a new receipt's number is taken; true: propose a new one.
 using AskNewNumber = std::function<bool()>;
 
@@ -91,7 +95,8 @@ using AskNewNumber = std::function<bool()>;
 // the next proposal while `ask` answers yes). Change: the current record is
 // rewritten; a number held by another record is refused. The number test
 // and the write run under NumberLock. Refused before anything is written: a
-// blank number, text CP949 cannot hold, an amount outside 32 bits. A
+// blank number, a month that is not a whole "YYYY.MM", text CP949 cannot
+// hold, an amount outside 32 bits. A
 // receipt found approved or cancelled under its lock keeps its identity
 // number, use and amounts. On success `cash` stands on the saved record.
 // A change with `read` (the receipt as its change began) keeps what other

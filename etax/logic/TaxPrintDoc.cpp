@@ -130,6 +130,21 @@ aTaxPrintLine TaxPrintLineOf(const Dataset& line, const TSGSet& set) {
 
 QString TaxDigitCells(qint64 sum) { return QString::number(sum).rightJustified(10, QLatin1Char(' '), true); }
 
+QString TaxCellsRefusal(const aTaxPrintDoc& doc) {
+  const struct {
+    qint64 sum;
+    const char* name;
+    int cells;
+  } sums[] = {{doc.SupplySum, "공급가액", kSupplyDigitCells}, {doc.TaxSum, "세액", kTaxDigitCells}};
+  for (const auto& s : sums) {
+    if (QString::number(s.sum).size() <= s.cells) continue;
+    return QStringLiteral("문서번호 %1: %2(%3)이(가) %4칸보다 커서 세금계산서 양식에 인쇄할 수 없습니다.")
+        .arg(doc.DocNo.trimmed(), QString::fromUtf8(s.name), QString::number(s.sum))
+        .arg(s.cells);
+  }
+  return QString();
+}
+
 void ClearTaxPrintDoc(aTaxPrintDoc& doc) {
   doc.Lines.fill(aTaxPrintLine{});
   doc.SupplySum = doc.TaxSum = doc.TotalSum = 0;

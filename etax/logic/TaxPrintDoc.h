@@ -76,8 +76,18 @@ aTaxPrintLine TaxPrintLineOf(const Dataset& line, const TSGSet& set);
 aTaxPrintLine TaxMarkerLine();
 
 // `sum` in decimal (a negative one with its "-") right-aligned with blanks in
-// 10 characters; a longer text keeps its first 10.
+// 10 characters; a longer text keeps its first 10 (TaxCellsRefusal keeps
+// such a document from printing).
 QString TaxDigitCells(qint64 sum);
+
+// The digit cells of the official form: ten for the supply sum, nine for
+// the tax sum (its first cell stays empty).
+inline constexpr int kSupplyDigitCells = 10;
+inline constexpr int kTaxDigitCells = 9;
+
+// Why `doc` cannot print on the official form, naming the document and the
+// sum wider than its digit cells; empty when it fits.
+QString TaxCellsRefusal(const aTaxPrintDoc& doc);
 
 // Empties the rows and sets the sums to 0.
 void ClearTaxPrintDoc(aTaxPrintDoc& doc);

@@ -204,6 +204,25 @@ TEST_F(CashPrinter, OnA4EveryReceiptPrintsItsTitleByUseAndNoPrinterCommand) {
                                 U8("#F20 현금영수증(지출증빙)#L"), U8("합계           0"), "번호 1000-00013"}));
 }
 
+TEST_F(CashPrinter, EveryStoredValueSurvivesOpeningAndSavingTheSettings) {
+  const std::pair<const char*, const char*> cases[][4] = {
+      {{"CFORM", "1"}, {"P1Name", "HS-P01"}, {"P1Port", "COM30"}, {"P1Baud", "115200"}},
+      {{"CFORM", "2"}, {"P1Name", "TM-T88"}, {"P1Port", "COM31"}, {"P1Baud", "57600"}},
+      {{"CFORM", "1"}, {"P1Name", "사용안함"}, {"P1Port", "LPT1"}, {"P1Baud", "1200"}}};
+  for (const auto& keys : cases) {
+    QString ini = QStringLiteral("[ECASH]\nPR1ON=Y\n");
+    for (const auto& [k, v] : keys) ini += QStringLiteral("%1=%2\n").arg(QLatin1String(k), QString::fromUtf8(v));
+    folder_.program().write("LOG/SLTYPE.INI", ini);
+    TFormSLECashSet set;
+    set.show();
+    set.SaveSettings();
+    const IniFile saved(xLocalSettingsFile(QStringLiteral("SLTYPE.INI")));
+    for (const auto& [k, v] : keys)
+      EXPECT_EQ(saved.readString("ECASH", QLatin1String(k), "?"), QString::fromUtf8(v)) << k << " " << v;
+    EXPECT_EQ(saved.readString("ECASH", "PR1ON", "?"), "Y");
+  }
+}
+
 TEST_F(CashPrinter, TheSettingsDialogStoresItsKeys) {
   TFormSLECashSet set;
   set.show();

@@ -20,6 +20,7 @@
 #include "../library/support/TempDataFolder.h"
 #include "etax/CashGrid.h"
 #include "etax/TFormSLECash.h"
+#include "etax/TFormSLECashCancel.h"
 #include "etax/TFormSLECashPri.h"
 #include "library/data/Openers.h"
 #include "library/text/TextFill.h"
@@ -120,6 +121,21 @@ class CashGui : public ::testing::Test {
   TempDataFolder folder_;
   TFormSLECash w_;
 };
+
+TEST_F(CashGui, TheCancelReasonDialogIsAsSmallAsItsControls) {
+  // Shown twice: the first time with no kept size, then after its size was
+  // kept on closing.
+  for (int shown = 0; shown < 2; ++shown) {
+    TFormSLECashCancel dialog;
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "the user cannot size it";
+    EXPECT_LE(dialog.width(), 2 * dialog.sizeHint().width());
+    EXPECT_LT(dialog.height(), 300);
+    EXPECT_LT(dialog.width(), 640);
+    dialog.done(ModalResult::Cancel);
+  }
+}
 
 TEST_F(CashGui, ShowsEveryReceiptOnTheLastWithTheStatesColoured) {
   Show();

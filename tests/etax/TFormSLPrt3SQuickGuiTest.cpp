@@ -17,6 +17,7 @@
 #include "etax/logic/TaxDocument.h"
 #include "etax/logic/TaxSettings.h"
 #include "library/data/Openers.h"
+#include "library/ui/Message.h"
 
 namespace {
 
@@ -136,6 +137,35 @@ TEST_F(OfficialForm, OptionsHideNumbersCellsAndTheDocumentNumber) {
     EXPECT_EQ(!v["QRLabelGon01"].isEmpty(), c.rowAmounts);
     EXPECT_EQ(!v["QRLabelDoc01"].isEmpty(), c.number);
     if (c.lines == 3 && QString(c.detOk) == "N") EXPECT_EQ(v["QRLabelPum01"], U8("품목1 외2건"));
+  }
+}
+
+TEST_F(OfficialForm, ASumWiderThanItsDigitCellsIsRefusedNamingItAndNothingPrints) {
+  MessageCapture messages;
+  // One line each: supply and VAT as given. The supply has ten cells, the
+  // VAT nine.
+  const struct {
+    const char* number;
+    qint64 supply, vat;
+    const char* named;  // empty: prints
+  } cases[] = {{"3000-00001", 9999999999LL, 999999999LL, ""},
+               {"3000-00002", 10000000000LL, 100, "공급가액(10000000000)"},
+               {"3000-00003", 1000, 1000000000LL, "세액(1000000000)"},
+               {"3000-00004", -999999999LL, -99999999LL, ""},
+               {"3000-00005", -1000000000LL, 0, "공급가액(-1000000000)"}};
+  for (const auto& c : cases) {
+    AddDocument(QLatin1String(c.number), 1, c.supply, c.vat);
+    messages.clear();
+    const QList<OfficialFormValues> pages = Pages();
+    if (*c.named == 0) {
+      EXPECT_EQ(pages.size(), 1) << c.number;
+      EXPECT_TRUE(messages.texts().isEmpty()) << c.number;
+      continue;
+    }
+    EXPECT_TRUE(pages.isEmpty()) << c.number;
+    ASSERT_EQ(messages.texts().size(), 1) << c.number;
+    EXPECT_TRUE(messages.texts()[0].contains(QLatin1String(c.number))) << messages.texts()[0].toStdString();
+    EXPECT_TRUE(messages.texts()[0].contains(QString::fromUtf8(c.named))) << messages.texts()[0].toStdString();
   }
 }
 

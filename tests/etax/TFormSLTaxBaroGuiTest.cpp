@@ -103,6 +103,11 @@ TEST_F(TaxBaroWindow, JoiningFromTheMembershipTab) {
   EXPECT_EQ(stored.mode, "OK");
   EXPECT_EQ(stored.corpNum(), "1234567890");
   EXPECT_EQ(stored.pw, "pass1");
+  // The stored password is shown masked, never in clear.
+  auto* pw = w.findChild<TxEdit*>("xEditPW");
+  EXPECT_EQ(pw->text(), "pass1");
+  EXPECT_EQ(pw->echoMode(), QLineEdit::Password);
+  EXPECT_NE(pw->displayText(), "pass1");
   EXPECT_TRUE(w.findChild<TxEdit*>("xEditID")->isReadOnly());
   EXPECT_FALSE(w.findChild<QPushButton*>("SpeedButtonLoginNew")->isEnabled());
   EXPECT_TRUE(w.findChild<QPushButton*>("SpeedButtonBaroSite")->isEnabled());

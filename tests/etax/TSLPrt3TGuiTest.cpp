@@ -199,9 +199,17 @@ TEST_F(Statement, MissingTemplateStopsAfterTheLoadersMessage) {
   EXPECT_FALSE(print.Execute(U8("거래명세서 인쇄")));
   ASSERT_EQ(messages_.texts().size(), 1);
   EXPECT_TRUE(messages_.texts()[0].contains(U8("출력양식"))) << messages_.texts()[0].toStdString();
-  set_.gForm = "9";
-  print.SGSet = set_;
-  EXPECT_FALSE(print.Execute(U8("거래명세서 인쇄"))) << "an unknown layout prints nothing";
+  // A layout outside 1 to 4 prints nothing and says which setting is wrong.
+  for (const char* layout : {"9", "0", "", "5"}) {
+    messages_.clear();
+    set_.gForm = QLatin1String(layout);
+    print.SGSet = set_;
+    EXPECT_FALSE(print.Execute(U8("거래명세서 인쇄"))) << layout;
+    ASSERT_EQ(messages_.texts().size(), 1) << layout;
+    EXPECT_TRUE(messages_.texts()[0].contains(U8("거래명세서 인쇄양식"))) << messages_.texts()[0].toStdString();
+    EXPECT_TRUE(messages_.texts()[0].contains(QStringLiteral("SGS_GFORM = \"%1\"").arg(layout)))
+        << messages_.texts()[0].toStdString();
+  }
 }
 
 // ---- Layout 1: two copies a page on coded positions -----------------------------------

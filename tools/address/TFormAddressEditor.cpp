@@ -184,8 +184,9 @@ void TFormAddressEditor::ShowRecord() {
   position_->setText(on ? QStringLiteral("%1 / %2").arg(grid_->currentIndex().row() + 1).arg(model_->rowCount())
                         : QStringLiteral("0 / %1").arg(model_->rowCount()));
   for (auto it = edits_.begin(); it != edits_.end(); ++it) {
-    const QString v = on ? table_.text(it.key()) : QString();
-    it.value()->setText(it.key() == QLatin1String("ZIPCODE") ? v : v.trimmed());
+    const bool stored = shownAsStored_.contains(it.key());
+    const QString v = on ? (stored ? table_.raw(it.key()) : table_.text(it.key())) : QString();
+    it.value()->setText(stored ? v : v.trimmed());
   }
 }
 

@@ -94,6 +94,8 @@ class TFormAddressEditor : public ModalDialog {
   QLabel* position_ = nullptr;
   QLabel* noData_ = nullptr;  // shown over an empty table: how to put the address data in
   QMap<QString, TxEdit*> edits_;        // by field
+  // The fields shown as stored (blanks kept); every other is shown trimmed.
+  QStringList shownAsStored_{QStringLiteral("ZIPCODE")};
   QMap<QString, QString> fieldOfEdit_;  // object name -> field
   QPushButton* add_ = nullptr;
   QPushButton* change_ = nullptr;

@@ -245,8 +245,10 @@ void TSLPrt91::PrintSummary() {
   const bool byRemark = NoRemarkTotals != QStringLiteral("Y");
   TxPrtOn& prt = *report_->PrtOn;
   if (byDescription || byRemark) {
-    const bool full = byDescription ? prt.CurrentRow() + descriptions_.size() + 3 > prt.UsableLines
-                                    : prt.CurrentRow() + remarks_.size() + 3 > prt.UsableLines;
+    // A new page when either list that is wanted would not fit below the
+    // current row with its opening and closing lines.
+    const auto overflows = [&](qsizetype groups) { return prt.CurrentRow() + groups + 3 > prt.UsableLines; };
+    const bool full = (byDescription && overflows(descriptions_.size())) || (byRemark && overflows(remarks_.size()));
     if (full) {
       Print(8);
       prt.NewPage();

@@ -151,6 +151,24 @@ TEST_F(CashReceiptsTest, ValuesThatCannotBeStoredAreRefusedAndNothingIsSaved) {
   EXPECT_EQ(cash_.recordCount(), 0u);
 }
 
+TEST_F(CashReceiptsTest, AMonthTypedOnlyInPartIsRefusedNamingTheField) {
+  for (const char* month : {"9999.9 ", "9999.9", "2024.13", "2024.00", "    .  ", "", "24.05  ", "2024-05"}) {
+    Receipt r = Make("1000-00001");
+    r.month = QLatin1String(month);
+    const SaveOutcome o = SaveNew(r);
+    EXPECT_FALSE(o.ok) << month;
+    EXPECT_EQ(o.field, "xEditEC02") << month;
+    EXPECT_TRUE(o.message.contains(U8("해당년월"))) << o.message.toStdString();
+  }
+  cash_.refresh();
+  EXPECT_EQ(cash_.recordCount(), 0u);
+  for (const char* month : {"2024.01", "2024.12"}) {
+    Receipt r = Make(month == QLatin1String("2024.01") ? "1000-00001" : "1000-00002");
+    r.month = QLatin1String(month);
+    EXPECT_TRUE(SaveNew(r).ok) << month;
+  }
+}
+
 TEST_F(CashReceiptsTest, AnApprovedOrCancelledReceiptKeepsWhatWasApproved) {
   for (const char* state : {"승인완료", "승인취소", "승인실패", ""}) {
     SCOPED_TRACE(state);

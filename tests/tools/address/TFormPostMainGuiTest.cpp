@@ -117,6 +117,17 @@ TEST_F(PostEditor, AutoAdvanceMovesToTheFollowingRecordAndStaysOnTheLast) {
   });
 }
 
+TEST_F(PostEditor, TheAreaCodeAndPostCodeShowAsStoredTheOthersTrimmed) {
+  TFormPostMain w;
+  RunShown(w, [&] {
+    // The first record in post-code order: 135-080, area code "02 ".
+    EXPECT_EQ(E(w, "xEditCODE")->text(), "135-080");
+    EXPECT_EQ(E(w, "xEditDDD")->text(), "02 ") << "the stored blank stays";
+    EXPECT_EQ(E(w, "xEditGUGUN")->text(), u("강남구"));
+    EXPECT_EQ(E(w, "xEditDONG")->text(), u("역삼동"));
+  });
+}
+
 TEST_F(PostEditor, TheRebuildWritesAreaCodesAndSearchTextsOfEveryRecord) {
   TFormPostMain w;
   RunShown(w, [&] {

@@ -7,6 +7,7 @@
 #include "../../library/report/QtPrint.h"
 #include "CoinShop.h"
 #include "library/report/PageFile.h"
+#include "library/report/PrintRecording.h"
 #include "library/report/PrinterCatalog.h"
 #include "library/report/ReportRun.h"
 #include "library/report/windows/FormPrtPageSetUp.h"
@@ -188,6 +189,41 @@ TEST_F(CoinReports, VatChoiceFiltersAndSummarySwitches) {
     report.NoDescriptionTotals = report.NoRemarkTotals = QLatin1String(c.noTotals);
     report.NoBalance = QLatin1String(c.noBalance);
     EXPECT_EQ(ToText([&] { report.Run(U8("기간별 금전관리")); }), c.expected) << c.vat << c.remark;
+  }
+}
+
+TEST_F(CoinReports, TheSummaryStartsANewPageWhenAListItWantsDoesNotFit) {
+  // One description and as many remarks as entries: the remark list is the
+  // long one. Whatever row the entries end on, each list of totals stands
+  // whole on one page.
+  const int counts[] = {18, 22, 26, 30};
+  int month = 3;
+  for (int n : counts) {
+    Dataset table;
+    ASSERT_TRUE(CoinBook::OpenMonth(xDataPath(), table, {2024, month}).ok);
+    std::vector<QByteArray> days, remarks;
+    for (int i = 1; i <= n; ++i) {
+      days.push_back(QByteArray::number(i % 28 + 1).rightJustified(2, '0'));
+      remarks.push_back(QStringLiteral("비고%1").arg(i, 2, 10, QLatin1Char('0')).toUtf8());
+    }
+    for (int i = 0; i < n; ++i) {
+      const CoinRow row{days[size_t(i)].constData(), "매출", 1000, 0, remarks[size_t(i)].constData()};
+      ASSERT_TRUE(CoinBook::SaveEntry(table, true, EntryOf(row)).ok);
+    }
+    TSLPrt91 report;
+    report.FromDate = QStringLiteral("2024.%1.01").arg(month, 2, 10, QLatin1Char('0'));
+    report.ToDate = QStringLiteral("2024.%1.31").arg(month, 2, 10, QLatin1Char('0'));
+    PrintRecording recording;
+    ToText([&] { report.Run(U8("기간별 금전관리")); });
+    const PrintRecording::PlacedText* descriptions = recording.find(U8("[적요별 소계]"));
+    const PrintRecording::PlacedText* remarksHead = recording.find(U8("[비고별 소계]"));
+    ASSERT_TRUE(descriptions && remarksHead) << n;
+    int lastRemarkPage = -1;
+    for (const auto& t : recording.texts())
+      if (t.text.contains(U8("비고%1").arg(n, 2, 10, QLatin1Char('0')))) lastRemarkPage = t.page;
+    EXPECT_EQ(remarksHead->page, lastRemarkPage) << n << " entries: the remark list is split";
+    EXPECT_EQ(descriptions->page, remarksHead->page) << n;
+    ++month;
   }
 }
 

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,6 +132,30 @@ TEST_F(DocumentWindow, SettingsDialogStoresTheFolderOfAPickedFile) {
   });
   EXPECT_EQ(dialog.exec(), ModalResult::Ok);
   EXPECT_EQ(OwnerDocuments::Folder(data_.data()), folder + "/");
+}
+
+TEST_F(DocumentWindow, TheAttachDialogShowsEveryFileKindAtStart) {
+  Pick("안내문.hwp", "hwp");
+  TFormSLDoc w;
+  QString chosenFilter;
+  QStringList filters, shown;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!files) return;
+    poll.stop();
+    chosenFilter = files->selectedNameFilter();
+    filters = files->nameFilters();
+    files->selectFile(next_);
+    QMetaObject::invokeMethod(files, "accept");
+  });
+  poll.start();
+  const QString picked = w.PickFile(pick_.path());
+  ASSERT_EQ(filters.size(), 6);
+  EXPECT_EQ(chosenFilter, filters.at(5));
+  EXPECT_EQ(chosenFilter, "모든문서(*)");
+  EXPECT_EQ(QFileInfo(picked).fileName(), "안내문.hwp");
 }
 
 }  // namespace

@@ -156,6 +156,33 @@ TEST_F(SerialWindow, SearchFromOneCompanyAndFromAll) {
   EXPECT_EQ(w_.Edit("SLMODEL01")->text().trimmed(), "A-050");
 }
 
+TEST_F(SerialWindow, ACompanyWithoutShipmentsSearchesOnlyItsOwn) {
+  w_.CompanyNo = QStringLiteral("        99");
+  w_.CompanyName = U8("새업체");
+  w_.show();
+  ASSERT_EQ(w_.RowCount(), 0);
+  int rows = -1;
+  QString message;
+  quint32 chosen = 1;
+  w_.RunDialog = [&](QDialog& d) {
+    auto& seek = static_cast<TFormSLModelSeek&>(d);
+    seek.show();
+    EXPECT_EQ(seek.RowCount(), 0) << "the other companies' shipments are not listed";
+    seek.SearchEdit()->setText("B-0");  // another company's single shipment
+    seek.Search();
+    rows = seek.RowCount();
+    message = seek.Message();
+    chosen = seek.ChosenRecNo;
+    seek.done(ModalResult::Cancel);
+    return seek.result();
+  };
+  w_.SearchRecord();
+  EXPECT_EQ(rows, 0);
+  EXPECT_EQ(chosen, 0u);
+  EXPECT_EQ(message, U8("해당자료가 없습니다. 찾을 자료를 다시 입력하세요"));
+  EXPECT_EQ(w_.RowCount(), 0);
+}
+
 TEST_F(SerialWindow, MonthReportListsTheDealersShipmentsOfThatMonth) {
   Open();
   w_.RunDialog = [](QDialog& d) {
@@ -179,8 +206,20 @@ TEST_F(SerialWindow, MonthReportListsTheDealersShipmentsOfThatMonth) {
   EXPECT_TRUE(lines[1].trimmed() == U8("모델출고현황 ( 가나상사, 월별:2012.01 )")) << lines[1].toStdString();
   EXPECT_TRUE(lines[3].contains("2024.03.05"));
   EXPECT_TRUE(lines[3].endsWith("1"));
-  const QString rule(170, '='), dash(170, '-');
+  const QString rule(204, '='), dash(204, '-');
   EXPECT_EQ(lines[4], rule);
+  // Every value stands under its heading, the 44-character model name
+  // included, and no row is wider than the rules.
+  const auto column = [](const QString& line, const QString& text) {
+    const qsizetype at = line.indexOf(text);
+    return at < 0 ? -1 : int(Cp949::ByteLength(line.left(at)));
+  };
+  const std::pair<const char*, const char*> under[] = {
+      {"A-001", "일련번호(부터)"}, {"A-0019", "일련번호(까지)"}, {"2012.01.05", "출고일자"},
+      {"보청기 A", "모델명"},       {"        12", "판매점코드"},   {"가나상사", "판매점상호"}};
+  for (const auto& [value, heading] : under)
+    EXPECT_EQ(column(lines[6], U8(value)), column(lines[5], U8(heading))) << heading;
+  EXPECT_LE(Cp949::ByteLength(lines[6]), 204);
   // Two shipments of January with a separator between them only, then the footer.
   EXPECT_TRUE(lines[6].startsWith("  1  A-001")) << lines[6].toStdString();
   EXPECT_TRUE(lines[6].contains(U8("보청기 A")));
