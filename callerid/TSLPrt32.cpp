@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int kLastSlot = 97;  // 98 lines are read
+// Lines 1 to 75 are printed at rows 1 to 75; line 0 names the form.
 constexpr int kPrintedLines = 75;
 const QString kCodes = QStringLiteral("123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 
@@ -47,5 +48,5 @@ void TSLPrt32::Execute(const QString& title) {
 void TSLPrt32::PrintPage() {
   if (!report_ || !report_->PrtOn) return;
   const PrintTriples triples = Placeholders(Counts, title_);
-  for (int i = 1; i <= kPrintedLines; ++i) report_->PrtOn->PrintAt(i, 1, xFillForm(form_.value(i - 1), triples));
+  for (int i = 1; i <= kPrintedLines; ++i) report_->PrtOn->PrintAt(i, 1, xFillForm(form_.value(i), triples));
 }

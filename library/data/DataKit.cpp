@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+#include <QSet>
 
 #include "dbf/Table.h"
 #include "library/data/TableUpgrade.h"
@@ -43,6 +46,33 @@ DbResult CopyKitFile(const QString& from, const QString& to, const QString& rela
   return DbResult::Ok();
 }
 
+// The former shipped versions of the kit's files, from the kit's note
+// "SUPERSEDED.txt": per lower-case relative path, the SHA-256 digests of
+// the bytes an earlier kit wrote.
+QHash<QString, QSet<QByteArray>> SupersededVersions(const QString& kitFolder) {
+  QHash<QString, QSet<QByteArray>> out;
+  QFile f(Paths::Join(kitFolder, QStringLiteral("SUPERSEDED.txt")));
+  if (!f.open(QIODevice::ReadOnly)) return out;
+  for (const QByteArray& raw : f.readAll().split('\n')) {
+    const QByteArray line = raw.trimmed();
+    if (line.isEmpty() || line.startsWith('#')) continue;
+    const qsizetype gap = line.lastIndexOf(' ');
+    if (gap <= 0) continue;
+    const QByteArray digest = line.mid(gap + 1).toLower();
+    if (digest.size() != 64) continue;
+    out[QString::fromUtf8(line.left(gap).trimmed()).toLower()].insert(digest);
+  }
+  return out;
+}
+
+// True when the file at `path` is byte for byte one of the `versions`.
+bool IsSupersededCopy(const QString& path, const QSet<QByteArray>& versions) {
+  if (versions.isEmpty()) return false;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  return versions.contains(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+}
+
 }  // namespace
 
 QString xKitFolder() { return Paths::Join(Paths::ProgramFolder(), QStringLiteral("kit")); }
@@ -63,6 +93,7 @@ DbResult xCopyKitFiles(const QString& dataFolder, const QString& kitFolder, QStr
   const QString data = Paths::Resolve(dataFolder);
   if (!kitFolder.isEmpty() && QFileInfo(kitFolder).isDir()) {
     const QDir kit(kitFolder);
+    const QHash<QString, QSet<QByteArray>> superseded = SupersededVersions(kitFolder);
     QDirIterator it(kitFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     QStringList files;
     while (it.hasNext()) files << it.next();
@@ -71,7 +102,9 @@ DbResult xCopyKitFiles(const QString& dataFolder, const QString& kitFolder, QStr
       const QString relative = kit.relativeFilePath(from);
       if (!relative.contains(QLatin1Char('/'))) continue;  // notes at the kit's root
       const QString to = Paths::Resolve(Paths::Join(data, relative));
-      if (QFileInfo::exists(to)) continue;
+      // A file there stays, unless it is an unchanged copy of a version
+      // the kit shipped before (the shop never edited it).
+      if (QFileInfo::exists(to) && !IsSupersededCopy(to, superseded.value(relative.toLower()))) continue;
       DbResult r = CopyKitFile(from, to, relative);
       if (!r) return r;
       madeHere << relative;

@@ -15,9 +15,13 @@
 // are UTF-8; ".TXT" and ".INI" files are written in CP949, as the programs
 // read them; other files are copied byte for byte.
 //
-// The kit never replaces anything: an existing folder or file (in any
-// letter case) is left as it is, so running it again only adds what is
-// missing; an existing table that an earlier kit laid out with fewer or
+// The kit never replaces anything of the shop: an existing folder or file
+// (in any letter case) is left as it is, so running it again only adds what
+// is missing. The one exception is a template that is byte for byte a
+// version an earlier kit shipped and that the kit now ships mended: the
+// kit's note "SUPERSEDED.txt" lists those versions (a relative path and the
+// SHA-256 digest of the bytes written, hex, one per line, "#" comments),
+// and such an unchanged copy is replaced by the current one; an existing table that an earlier kit laid out with fewer or
 // narrower fields is brought to its whole layout by the system check's rule
 // (xUpgradeTable: its old files copied to BackUp first, every record and
 // memo kept). User-interface thread or a command-line tool.
@@ -38,7 +42,8 @@ QString xKitFolder();
 DbResult xMakeDataFolder(const QString& dataFolder, const QString& kitFolder, QStringList* made = nullptr);
 
 // Copies the kit folder's template files that `dataFolder` lacks (in any
-// letter case); what is there is never replaced. *made (optional) lists the
+// letter case), and replaces unchanged copies of superseded versions (see
+// above); any other file there is never replaced. *made (optional) lists the
 // files copied, relative to the folder.
 DbResult xCopyKitFiles(const QString& dataFolder, const QString& kitFolder, QStringList* made = nullptr);
 

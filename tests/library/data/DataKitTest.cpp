@@ -2,8 +2,10 @@
 // first start that never touches a shop's existing data.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "../support/EarlierKit.h"
@@ -197,6 +199,43 @@ TEST(DataKit, AnEarlierDataFolderGetsTheTemplatesShippedSinceAndKeepsTheShopsOwn
   EXPECT_FALSE(program.exists(QStringLiteral("DATA/sys/SLPRT#51.txt")));
   EXPECT_FALSE(program.exists(QStringLiteral("DATA/ANM.DBF")));  // the tables stay the shop's business
   EXPECT_TRUE(note.contains(QStringLiteral("1개"))) << note.toStdString();
+}
+
+TEST(DataKit, AnUnchangedCopyOfASupersededTemplateIsMendedAndAChangedOneStays) {
+  QTemporaryDir kit;
+  const QString old = QStringLiteral("옛 양식\r\n");
+  const QByteArray oldDigest = QCryptographicHash::hash(Cp949::Encode(old), QCryptographicHash::Sha256).toHex();
+  Write(kit.filePath(QStringLiteral("sys/SLPRT#56.TXT")), QStringLiteral("새 양식\r\n").toUtf8());
+  Write(kit.filePath(QStringLiteral("sys/SLPRT#L1.TXT")), QStringLiteral("새 접수증\r\n").toUtf8());
+  Write(kit.filePath(QStringLiteral("SUPERSEDED.txt")),
+        "# earlier versions\nsys/SLPRT#56.TXT " + oldDigest + "\nsys/SLPRT#L1.TXT " + oldDigest + "\n");
+  TempProgramFolder program;
+  QDir().mkpath(program.file(QStringLiteral("DATA/sys")));
+  Write(program.file(QStringLiteral("DATA/sys/slprt#56.txt")), Cp949::Encode(old));  // as shipped
+  Write(program.file(QStringLiteral("DATA/sys/SLPRT#L1.TXT")), Cp949::Encode(old + QStringLiteral("x")));  // changed
+  QString note;
+  ASSERT_TRUE(xPrepareProgramFolder(program.path(), kit.path(), &note).ok) << note.toStdString();
+  EXPECT_EQ(program.read(QStringLiteral("DATA/sys/slprt#56.txt")), Cp949::Encode(QStringLiteral("새 양식\r\n")));
+  EXPECT_FALSE(program.exists(QStringLiteral("DATA/sys/SLPRT#56.TXT")));  // mended in its place
+  EXPECT_EQ(program.read(QStringLiteral("DATA/sys/SLPRT#L1.TXT")), Cp949::Encode(old + QStringLiteral("x")));
+  EXPECT_FALSE(program.exists(QStringLiteral("DATA/SUPERSEDED.txt")));
+}
+
+// The reports that print a template from its line 1 leave line 0 unprinted:
+// the shipped templates of those reports give that line the form's name,
+// never a placeholder or a line meant for the paper.
+TEST(DataKit, TemplatesPrintedFromLineOneNameTheirFormOnLineZero) {
+  const char* const named[] = {"SLPRT#56.TXT", "SLPRT#L1.TXT", "SLPRT#F1.txt", "SLPRT#F2.txt",
+                               "SLPRT#32.txt", "SLPRT#T4.TXT", "SLPRT#T5.TXT"};
+  for (const char* name : named) {
+    QFile f(QStringLiteral(ORVANE_SOURCE_DIR "/data/kit/sys/") + QLatin1String(name));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    const QString first = QString::fromUtf8(f.readLine()).trimmed();
+    EXPECT_TRUE(first.startsWith(QString::fromLatin1(name).section(QLatin1Char('.'), 0, 0), Qt::CaseInsensitive))
+        << name << ": " << first.toStdString();
+    EXPECT_FALSE(first.contains(QRegularExpression(QStringLiteral("\\.[A-Za-z][A-Za-z0-9]"))))
+        << name << ": " << first.toStdString();
+  }
 }
 
 }  // namespace
