@@ -22,7 +22,6 @@
 #include "library/report/ReportFont.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
-#include "platform/Paths.h"
 
 namespace {
 
@@ -409,9 +408,10 @@ void TFormPrtPageSetUp::OnTextFile() {
 
 QString TFormPrtPageSetUp::AskTextFileName() {
   if (answerTextFile_) return *answerTextFile_;
-  const QString folder = Paths::Native(QStringLiteral("C:\\"));
-  QDir().mkpath(folder);
-  QFileDialog dialog(this, QStringLiteral("문서파일로 저장"), folder);
+  // The program folder's DOC folder, where every other save of a report
+  // opens.
+  QFileDialog dialog(this, QStringLiteral("문서파일로 저장"), ReportEnv::DocFolder());
+  dialog.setObjectName(QStringLiteral("SaveDialogText"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilters({QStringLiteral("텍스트화일(*.txt)"), QStringLiteral("노트패드화일(*.txt)"),
                          QStringLiteral("워드패드화일(*.doc)"), QStringLiteral("한글워드프로세서(*.hwp)")});

@@ -1,11 +1,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "library/settings/IniFile.h"
 #include "library/ui/TxEdit.h"
@@ -176,6 +180,30 @@ TEST(PrtPageSetUp, FunctionKeysPressEnabledButtonsOnly) {
     QTest::keyClick(&dialog, Qt::Key_F5);
     EXPECT_EQ(dialog.Target, "PRT");
   }
+}
+
+TEST(PrtPageSetUp, TheTextFileDialogOpensInTheDocFolderAndMakesNoOtherFolder) {
+  ReportHome home;
+  TFormPrtPageSetUp dialog(ListPresets("TESTLIST"));
+  dialog.show();
+  QString shownFolder, shownFile;
+  // Looks for the file dialog while it runs and cancels it.
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!files) return;
+    poll.stop();
+    shownFolder = files->directory().absolutePath();
+    shownFile = files->selectedFiles().value(0);
+    files->reject();
+  });
+  poll.start();
+  QTest::keyClick(&dialog, Qt::Key_F7);
+  EXPECT_EQ(dialog.Target, "LOOP") << "a cancelled file choice returns to the dialog";
+  EXPECT_EQ(QDir(shownFolder).canonicalPath(), QDir(home.home.file("DOC")).canonicalPath()) << shownFolder.toStdString();
+  EXPECT_TRUE(shownFile.endsWith("VORNIK.TXT")) << shownFile.toStdString();
+  for (const char* stray : {"C", "C:", "C:\\"}) EXPECT_FALSE(QFileInfo::exists(home.home.file(stray))) << stray;
 }
 
 TEST(PrtPageSetUp, F8OpensTheTemplateAndEndsTheRun) {
