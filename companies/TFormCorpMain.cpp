@@ -245,8 +245,11 @@ void TFormCorpMain::EnterInputState(const QString& word) {
 }
 
 void TFormCorpMain::SetBoxesEnabled(bool on) {
-  // The groups stay readable in browse state: their edits are read-only
-  // there rather than greyed out.
+  // The three groups are off while browsing (their edits grey and out of
+  // reach) and on while a company is entered; the number edit stands
+  // outside them.
+  for (QGroupBox* box : {groupBase_, groupSite_, groupHead_})
+    if (box) box->setEnabled(on);
   for (auto it = edits_.begin(); it != edits_.end(); ++it) {
     if (it.key() == QLatin1String("SLM05")) continue;
     it.value()->setReadOnly(!on);

@@ -8,6 +8,7 @@
 #include "library/dates/Dates.h"
 #include "library/files/OutsidePrograms.h"
 #include "library/net/FormBody.h"
+#include "library/text/NumberPicture.h"
 #include "library/text/TextWrap.h"
 #include "messaging/sms/SmsWebForm.h"
 #include "platform/Clock.h"
@@ -148,6 +149,19 @@ void SuremProvider::Reregister(const SmsPrompts& prompts) {
   }
 }
 
+// The balance with its labels as SureM's window words them: the amount,
+// the messages it pays and the price, each with the picture "###,###",
+// which shows nothing for zero.
+SmsBalance SuremProvider::LabelledBalance(qint64 cash, qint64 price) {
+  SmsBalance b{cash, price};
+  const QString picture = QStringLiteral("###,###");
+  b.labelled = true;
+  b.costText = xNumberPicture(static_cast<double>(cash), picture).trimmed();
+  b.countText = xNumberPicture(price > 0 ? static_cast<double>(cash / price) : 0.0, picture).trimmed();
+  b.priceText = xNumberPicture(static_cast<double>(price), picture).trimmed();
+  return b;
+}
+
 SmsReply SuremProvider::Login(const SmsAccount& account, SmsBalance* balance) {
   account_ = account;
   QStringList texts;
@@ -158,7 +172,7 @@ SmsReply SuremProvider::Login(const SmsAccount& account, SmsBalance* balance) {
   loginCode_ = texts.value(0);
   balance_ = cash;
   unitPrice_ = price;
-  if (balance) *balance = SmsBalance{balance_, unitPrice_};
+  if (balance) *balance = LabelledBalance(balance_, unitPrice_);
   return SmsReply{true, status, {}};
 }
 
@@ -173,7 +187,7 @@ SmsReply SuremProvider::ReadBalance(SmsBalance* balance) {
   if (status != 1) return SmsReply{false, status, QStringLiteral("현재 잔액조액가 안됩니다. 잠시후에 다시 시도하십시오")};
   balance_ = cash;
   unitPrice_ = price;
-  if (balance) *balance = SmsBalance{balance_, unitPrice_};
+  if (balance) *balance = LabelledBalance(balance_, unitPrice_);
   return SmsReply{true, status, {}};
 }
 

@@ -53,6 +53,9 @@ class SuremProvider : public SmsProvider {
 
   QString LoginCode() const { return loginCode_; }
 
+  // The balance with its three labels, each "###,###" (empty for 0).
+  static SmsBalance LabelledBalance(qint64 cash, qint64 price);
+
   // Tests replace the pause of the wait between pieces (default: window
   // messages run for a moment); nullptr puts the default back.
   static void SetPauseForTesting(std::function<void()> pause);

@@ -205,12 +205,33 @@ TEST_F(SuremTest, TheShowingRegistersLogsInReadsTheBalanceAndLabelsIt) {
   EXPECT_TRUE(window.findChild<QPushButton*>("SpeedButtonSendOK")->isEnabled());
   window.close();
 
-  // A price of 0 gives a count of 0.
+  // A price of 0 gives a count of 0, which the picture "###,###" shows as
+  // nothing, as it does the price itself.
   components_.unitPrice = 0;
   TFormSLSmsSuremCall again;
   Open(again, "hello");
-  EXPECT_EQ(Label(again, "LabelCount"), "0");
+  EXPECT_EQ(Label(again, "LabelCount"), "");
+  EXPECT_EQ(Label(again, "LabelDanga"), "");
+  EXPECT_EQ(Label(again, "LabelCost"), "12,000");
   again.close();
+}
+
+TEST(SuremLabels, EachBalanceLabelTakesThePictureWithNothingForZero) {
+  const struct {
+    qint64 cash, price;
+    const char *cost, *count, *unit;
+  } cases[] = {{12000, 20, "12,000", "600", "20"},
+               {0, 20, "", "", "20"},
+               {15, 20, "15", "", "20"},
+               {1234567, 0, "1,234,567", "", ""},
+               {1000000, 9, "1,000,000", "111,111", "9"}};
+  for (const auto& c : cases) {
+    const SmsBalance b = SuremProvider::LabelledBalance(c.cash, c.price);
+    EXPECT_TRUE(b.labelled);
+    EXPECT_EQ(b.costText, c.cost) << c.cash;
+    EXPECT_EQ(b.countText, c.count) << c.cash << "/" << c.price;
+    EXPECT_EQ(b.priceText, c.unit) << c.price;
+  }
 }
 
 TEST_F(SuremTest, TheSecondAccountLogsInWithItsOwnKeysAndAnEmptyIdStopsEverything) {
