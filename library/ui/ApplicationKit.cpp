@@ -1,6 +1,7 @@
 #include "library/ui/ApplicationKit.h"
 
 #include <QApplication>
+#include <QApplicationStateChangeEvent>
 #include <QDialog>
 #include <QEvent>
 #include <QLibraryInfo>
@@ -10,6 +11,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "library/ui/ScreenFit.h"
+
 namespace {
 
 bool staysOnTop(const QWidget* w) {
@@ -18,17 +21,27 @@ bool staysOnTop(const QWidget* w) {
   return handle && (handle->flags() & Qt::WindowStaysOnTopHint);
 }
 
+// A window of its own that the user moves and sizes (not a menu, tool tip,
+// splash or the desktop).
+bool isOrdinaryWindow(const QWidget* w) {
+  if (!w->isWindow()) return false;
+  switch (w->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop:
+    case Qt::SubWindow:
+      return false;
+    default:
+      return true;
+  }
+}
+
 bool isDialogWindow(const QWidget* w) {
   if (!w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip ||
       w->windowType() == Qt::SplashScreen || w->windowType() == Qt::Desktop)
     return false;
   return qobject_cast<const QDialog*>(w) != nullptr || w->isModal();
-}
-
-bool anotherOnTopShown(const QWidget* dialog) {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w != dialog && w->isVisible() && !w->isMinimized() && staysOnTop(w)) return true;
-  return false;
 }
 
 class DialogRule : public QObject {
@@ -40,17 +53,35 @@ class DialogRule : public QObject {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
       auto* w = static_cast<QWidget*>(watched);
       if (isDialogWindow(w)) placeAbove(w);
+      if (isOrdinaryWindow(w) && !event->spontaneous()) fitOnScreen(w);
+    } else if (event->type() == QEvent::ApplicationStateChange && watched == qApp &&
+               static_cast<QApplicationStateChangeEvent*>(event)->applicationState() == Qt::ApplicationActive) {
+      // Back from another program (Ringwatch's call window came up over an
+      // open dialog, say): the dialog that holds the keys comes to the top,
+      // never left under the other program's windows.
+      if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) modal->raise();
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
+  // Once shown and placed (its saved position restored): inside the screen.
+  static void fitOnScreen(QWidget* window) {
+    QPointer<QWidget> guard(window);
+    QTimer::singleShot(0, window, [guard] {
+      if (guard && guard->isVisible() && !guard->isMinimized() && !guard->isMaximized() && !guard->isFullScreen())
+        xFitWindowToScreen(guard);
+    });
+  }
+
   static void placeAbove(QWidget* dialog) {
     QWidget* caller = xDialogCaller(dialog);
     QWindow* handle = dialog->windowHandle();
     if (handle) {
-      if (!(handle->flags() & Qt::WindowStaysOnTopHint) &&
-          ((caller && staysOnTop(caller)) || anotherOnTopShown(dialog))) {
+      // Every dialog stays on top: the work windows of this program and the
+      // windows other programs keep on top (Ringwatch's call window) must
+      // never cover the dialog that holds the keys.
+      if (!(handle->flags() & Qt::WindowStaysOnTopHint)) {
         // The widget's own flags say the same, so that nothing sets them back.
         dialog->overrideWindowFlags(dialog->windowFlags() | Qt::WindowStaysOnTopHint);
         handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);

@@ -3,12 +3,16 @@
 //
 //  - Qt's own Korean texts, so the dialogs Qt draws itself (file, colour,
 //    print and font dialogs, the buttons of message boxes) speak Korean;
-//  - the dialog rule: a dialog or modal window opens above the window that
-//    called it and takes the keys, whichever work windows stay on top.
-//    Work windows are kept above the main window's strip (always on top), so
-//    a dialog shown while one of them is up is given the same standing, is
-//    made transient for its caller (window managers keep it above that
-//    window) and is raised and activated once it is on the screen.
+//  - the dialog rule: a dialog or modal window opens above every window of
+//    the desktop and takes the keys, whichever windows stay on top, this
+//    program's work windows (kept above the main window's strip) and other
+//    programs' (Ringwatch's call window) alike. Every dialog is given the
+//    same always-on-top standing, is made transient for its caller (window
+//    managers keep it above that window) and is raised and activated once
+//    it is on the screen; when the program becomes active again while a
+//    dialog holds the keys, that dialog comes back to the top;
+//  - the screen rule: every window, once shown, is fitted into the screen
+//    area it opened on (library/ui/ScreenFit.h).
 //
 // User-interface thread only.
 #pragma once

@@ -52,6 +52,18 @@
 #include "shell/dialogs/TFormSLScope94.h"
 #include "shell/events/TFormSLEvent.h"
 #include "tools/memo/TFormSLMemo.h"
+#include "callerid/CallHistoryForms.h"
+#include "library/ui/ScreenFit.h"
+#include "messaging/SmsSendWindows.h"
+#include "messaging/TFormSLMailSend.h"
+#include "customers/windows/TFormANGuest.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollArea>
 
 namespace {
 
@@ -136,6 +148,101 @@ TEST(DialogRule, EveryDialogOfTheWorkWindowsOpensAboveTheCallerAndTakesTheKeys) 
       SCOPED_TRACE(std::string(c.name) + (parent == &strip ? " owned by the strip" : parent ? " owned by the work window" : " without owner"));
       std::unique_ptr<QWidget> dialog(c.make(parent));
       WindowManagerTest::ExpectOpensAboveAndTakesKeys(&work, dialog.get());
+    }
+  }
+}
+
+// Ringwatch's call window stays on top of the desktop in a program of its
+// own. Orvane's dialogs (서버지정, 제작자 정보, 시스템점검, the backups)
+// open above it and take the keys; a call that brings it up over an open
+// dialog leaves Orvane usable: going back to Orvane brings the dialog back
+// to the top with the keys.
+TEST(DialogRule, OrvanesDialogsOpenAboveRingwatchsCallWindowAndComeBackAfterACall) {
+  if (!WindowManagerTest::Running()) GTEST_SKIP() << "two programs' stacking needs a window manager";
+  TempDataFolder folder;
+  MessageCapture messages;
+  WindowManagerTest::OtherProgramWindow ringwatch(QStringLiteral(" CID 수신내역"));
+  ASSERT_NE(ringwatch.id(), 0u) << "the other program's window did not come up";
+  QWidget strip;  // Orvane's main window strip
+  strip.setWindowTitle(QStringLiteral("strip"));
+  strip.setGeometry(0, 0, 1000, 35);
+  strip.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+  const Case cases[] = {Plain<TFormSLServer>("TFormSLServer"), Plain<TFormLogoVer>("TFormLogoVer"),
+                        Plain<TFormSLSystem>("TFormSLSystem"), Plain<TFormSLBackHard>("TFormSLBackHard"),
+                        Plain<TFormSLBackDisk>("TFormSLBackDisk")};
+  for (const Case& c : cases) {
+    for (QWidget* parent : {static_cast<QWidget*>(nullptr), &strip}) {
+      SCOPED_TRACE(std::string(c.name) + (parent ? " owned by the strip" : " without owner"));
+      // The user works in Orvane: its strip has the keys.
+      strip.windowHandle()->requestActivate();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == strip.winId(); }, 5000));
+      std::unique_ptr<QWidget> dialog(c.make(parent));
+      dialog->setWindowModality(Qt::ApplicationModal);
+      dialog->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+      const quint64 id = dialog->windowHandle()->winId();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::AboveId(id, ringwatch.id()); }, 5000))
+          << "drawn under the call window";
+      EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == id; }, 5000))
+          << "the keys went elsewhere";
+
+      // A call: the call window comes up over everything and takes the keys.
+      ASSERT_TRUE(ringwatch.raise());
+      EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == ringwatch.id(); }, 5000));
+      // The user goes back to Orvane's strip: the open dialog comes back on
+      // top with the keys, Orvane is not left looking frozen.
+      strip.windowHandle()->requestActivate();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::AboveId(id, ringwatch.id()); }, 5000))
+          << "left under the call window";
+      EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == id; }, 5000))
+          << "the dialog did not get the keys back";
+      dialog->hide();
+      QTest::qWait(50);
+    }
+  }
+}
+
+// Every window of the suite, on the screens shops use (1280 x 1024 and
+// 1366 x 768, less a panel): it lies inside the available area and every
+// control can be reached, inside the window or by scrolling.
+TEST(ScreenFit, EveryWindowOpensInsideTheShopsScreensWithEveryControlReachable) {
+  TempDataFolder folder;
+  MessageCapture messages;
+  std::vector<Case> cases = Cases();
+  cases.push_back(Plain<TFormANGuest>("TFormANGuest"));
+  cases.push_back(Plain<TFormSLMailSend>("TFormSLMailSend"));
+  cases.push_back(Plain<TFormSLSmsMunjane>("TFormSLSmsMunjane"));
+  cases.push_back(Plain<TFormSLCallerAll>("TFormSLCallerAll"));
+  const QRect screens[] = {QRect(0, 0, 1280, 1024 - 30), QRect(0, 0, 1366, 768 - 30)};
+  for (const Case& c : cases) {
+    for (const QRect& area : screens) {
+      SCOPED_TRACE(std::string(c.name) + " on " + std::to_string(area.width()) + "x" + std::to_string(area.height()));
+      std::unique_ptr<QWidget> w(c.make(nullptr));
+      w->move(170, 110);
+      w->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+      QApplication::processEvents();
+      xFitWindowIntoArea(w.get(), area);
+      QApplication::processEvents();
+      const QRect frame = w->frameGeometry();
+      EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+      for (QWidget* d : w->findChildren<QWidget*>()) {
+        if (!d->isVisibleTo(w.get()) || d->isWindow()) continue;
+        if (!qobject_cast<QAbstractButton*>(d) && !qobject_cast<QLineEdit*>(d) && !qobject_cast<QComboBox*>(d) &&
+            !qobject_cast<QAbstractItemView*>(d))
+          continue;
+        // Inside a scrolled view (the fitted contents, a grid's cells): reached by scrolling.
+        bool scrolled = false;
+        for (QWidget* p = d->parentWidget(); p && p != w.get(); p = p->parentWidget())
+          if (qobject_cast<QAbstractScrollArea*>(p) && p != d) scrolled = true;
+        if (scrolled) continue;
+        const QRect at(d->mapTo(w.get(), QPoint(0, 0)), d->size());
+        EXPECT_TRUE(w->rect().contains(at)) << d->metaObject()->className() << " " << d->objectName().toStdString()
+                                            << " at " << at.x() << "," << at.y() << " " << at.width() << "x"
+                                            << at.height();
+      }
+      w->hide();
     }
   }
 }

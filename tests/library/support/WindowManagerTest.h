@@ -8,11 +8,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QWidget>
@@ -50,13 +52,63 @@ inline quint64 ActiveWindow() {
   return m.hasMatch() ? m.captured(0).toULongLong(nullptr, 16) : 0;
 }
 
-// True when `upper` lies above `lower` in the window manager's stacking.
-inline bool Above(const QWidget* upper, const QWidget* lower) {
+// True when window `upper` lies above window `lower` in the window
+// manager's stacking (X window ids, of any program).
+inline bool AboveId(quint64 upper, quint64 lower) {
   const QList<quint64> order = Stacking();
-  const qsizetype u = order.indexOf(upper->windowHandle()->winId());
-  const qsizetype l = order.indexOf(lower->windowHandle()->winId());
+  const qsizetype u = order.indexOf(upper);
+  const qsizetype l = order.indexOf(lower);
   return u >= 0 && l >= 0 && u > l;
 }
+
+// True when `upper` lies above `lower` in the window manager's stacking.
+inline bool Above(const QWidget* upper, const QWidget* lower) {
+  return AboveId(upper->windowHandle()->winId(), lower->windowHandle()->winId());
+}
+
+// Another program's always-on-top window beside the one tested (as
+// Ringwatch's call window stands beside Orvane): the test binary itself,
+// started in its helper mode (tests/support/GuiTestMain.cpp). Only under a
+// window manager.
+class OtherProgramWindow {
+ public:
+  explicit OtherProgramWindow(const QString& title) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVANE_TEST_ONTOP_WINDOW"), title);
+    process_.setProcessEnvironment(env);
+    process_.start(QCoreApplication::applicationFilePath(), {});
+    process_.waitForStarted(10000);
+    id_ = readId();
+  }
+  ~OtherProgramWindow() {
+    process_.write("quit\n");
+    if (!process_.waitForFinished(5000)) process_.kill();
+    process_.waitForFinished(2000);
+  }
+  // The X window id, 0 when the program did not come up.
+  quint64 id() const { return id_; }
+  // Raises and activates it, as a call coming in does.
+  bool raise() {
+    process_.write("raise\n");
+    return QTest::qWaitFor([&] { return process_.readAll().contains("raised"); }, 10000);
+  }
+
+ private:
+  quint64 readId() {
+    QByteArray out;
+    if (!QTest::qWaitFor(
+            [&] {
+              out += process_.readAll();
+              return out.contains('\n');
+            },
+            20000))
+      return 0;
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("WID (\\d+)")).match(QString::fromLatin1(out));
+    return m.hasMatch() ? m.captured(1).toULongLong() : 0;
+  }
+  QProcess process_;
+  quint64 id_ = 0;
+};
 
 // Shows `dialog` (without a modal loop of its own, application-modal) while
 // `work` (an always-on-top work window) is up and active, and checks that it

@@ -1,5 +1,5 @@
-// Every dialog opens above the always-on-top work window that called it and
-// takes the keys: the window kit's dialog rule, for the kit's own dialogs
+// Every dialog opens above the always-on-top windows (the work window that
+// called it, other programs') and takes the keys: the window kit's dialog rule, for the kit's own dialogs
 // and the ones Qt draws. Qt's dialogs speak Korean.
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -82,14 +82,16 @@ TEST_F(DialogRule, ADialogOpensAboveTheWorkWindowAndTakesTheKeys) {
   }
 }
 
-TEST_F(DialogRule, WithoutAnyWorkWindowOnTopADialogStaysOrdinary) {
+// Another program's windows may stay on top (Ringwatch's call window): a
+// dialog stays on top even where none of this program's windows does.
+TEST_F(DialogRule, WithoutAnyWorkWindowOnTopADialogStillStaysOnTop) {
   QWidget plain;
   plain.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
   ModalDialog dialog(&plain);
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-  EXPECT_FALSE(dialog.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(dialog.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 3000));
 }
 
