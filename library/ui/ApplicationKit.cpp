@@ -66,12 +66,16 @@ class DialogRule : public QObject {
 
  private:
   // Once shown and placed (its saved position restored): inside the screen.
+  // Again a moment later: a window manager tells the frame it draws only
+  // once the window is mapped.
   static void fitOnScreen(QWidget* window) {
     QPointer<QWidget> guard(window);
-    QTimer::singleShot(0, window, [guard] {
+    const auto fit = [guard] {
       if (guard && guard->isVisible() && !guard->isMinimized() && !guard->isMaximized() && !guard->isFullScreen())
         xFitWindowToScreen(guard);
-    });
+    };
+    QTimer::singleShot(0, window, fit);
+    QTimer::singleShot(400, window, fit);
   }
 
   static void placeAbove(QWidget* dialog) {
