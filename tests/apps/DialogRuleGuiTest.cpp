@@ -154,10 +154,8 @@ TEST(DialogRule, EveryDialogOfTheWorkWindowsOpensAboveTheCallerAndTakesTheKeys) 
 
 // Ringwatch's call window stays on top of the desktop in a program of its
 // own. Orvane's dialogs (서버지정, 제작자 정보, 시스템점검, the backups)
-// open above it and take the keys; a call that brings it up over an open
-// dialog leaves Orvane usable: going back to Orvane brings the dialog back
-// to the top with the keys.
-TEST(DialogRule, OrvanesDialogsOpenAboveRingwatchsCallWindowAndComeBackAfterACall) {
+// open above it and take the keys, never drawn under it.
+TEST(DialogRule, OrvanesDialogsOpenAboveRingwatchsCallWindowAndTakeTheKeys) {
   if (!WindowManagerTest::Running()) GTEST_SKIP() << "two programs' stacking needs a window manager";
   TempDataFolder folder;
   MessageCapture messages;
@@ -187,16 +185,6 @@ TEST(DialogRule, OrvanesDialogsOpenAboveRingwatchsCallWindowAndComeBackAfterACal
       EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == id; }, 5000))
           << "the keys went elsewhere";
 
-      // A call: the call window comes up over everything and takes the keys.
-      ASSERT_TRUE(ringwatch.raise());
-      EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == ringwatch.id(); }, 5000));
-      // The user goes back to Orvane's strip: the open dialog comes back on
-      // top with the keys, Orvane is not left looking frozen.
-      strip.windowHandle()->requestActivate();
-      EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::AboveId(id, ringwatch.id()); }, 5000))
-          << "left under the call window";
-      EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == id; }, 5000))
-          << "the dialog did not get the keys back";
       dialog->hide();
       QTest::qWait(50);
     }

@@ -18,8 +18,7 @@ namespace {
 // Another program's always-on-top window (Ringwatch's call window), for the
 // window-manager tests that need a second program beside the one tested:
 // the test binary started with ORVANE_TEST_ONTOP_WINDOW=<title> shows such a
-// window, prints "WID <window id>" and then obeys lines on its input:
-// "raise" raises and activates it (a call comes in), "quit" ends it.
+// window, prints "WID <window id>" and ends on the line "quit" on its input.
 int RunOnTopWindow(const QString& title) {
   QWidget window(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
   window.setWindowTitle(title);
@@ -42,13 +41,6 @@ int RunOnTopWindow(const QString& title) {
     for (size_t end; (end = line.find('\n')) != std::string::npos; line.erase(0, end + 1)) {
       const std::string command = line.substr(0, end);
       if (command == "quit") QApplication::quit();
-      if (command == "raise") {
-        window.show();
-        window.raise();
-        window.activateWindow();
-        std::printf("raised\n");
-        std::fflush(stdout);
-      }
     }
   });
   return QApplication::exec();

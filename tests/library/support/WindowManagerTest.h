@@ -87,11 +87,6 @@ class OtherProgramWindow {
   }
   // The X window id, 0 when the program did not come up.
   quint64 id() const { return id_; }
-  // Raises and activates it, as a call coming in does.
-  bool raise() {
-    process_.write("raise\n");
-    return QTest::qWaitFor([&] { return process_.readAll().contains("raised"); }, 10000);
-  }
 
  private:
   quint64 readId() {
