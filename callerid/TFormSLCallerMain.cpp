@@ -38,6 +38,7 @@
 #include "library/files/OutsidePrograms.h"
 #include "library/sheet/windows/TFormDBF2Excel.h"
 #include "library/text/KoreanText.h"
+#include "library/ui/ApplicationKit.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/WindowState.h"
@@ -591,7 +592,7 @@ int TFormSLCallerMain::WorkWindowCount() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     const Qt::WindowType type = w->windowType();
     if (type != Qt::Window && type != Qt::Dialog) continue;
-    if (w->windowFlags() & Qt::WindowStaysOnTopHint) continue;
+    if (xStaysOnTopByDesign(w)) continue;
     if (w->objectName().toUpper().startsWith(QLatin1String("FORMMAIN"))) continue;
     ++count;
   }

@@ -15,6 +15,8 @@
 
 namespace {
 
+const char* const kOnTopForDialogRule = "xOnTopForDialogRule";
+
 bool staysOnTop(const QWidget* w) {
   if (w->windowFlags() & Qt::WindowStaysOnTopHint) return true;
   const QWindow* handle = w->windowHandle();
@@ -88,6 +90,7 @@ class DialogRule : public QObject {
       if (!(handle->flags() & Qt::WindowStaysOnTopHint)) {
         // The widget's own flags say the same, so that nothing sets them back.
         dialog->overrideWindowFlags(dialog->windowFlags() | Qt::WindowStaysOnTopHint);
+        dialog->setProperty(kOnTopForDialogRule, true);
         handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);
       }
       // Window managers keep a dialog with the window it is transient for.
@@ -119,6 +122,11 @@ QWidget* xDialogCaller(QWidget* dialog) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w != dialog && w->isVisible() && staysOnTop(w) && !isDialogWindow(w)) found = w;
   return found;
+}
+
+bool xStaysOnTopByDesign(const QWidget* window) {
+  if (!window || !(window->windowFlags() & Qt::WindowStaysOnTopHint)) return false;
+  return !window->property(kOnTopForDialogRule).toBool();
 }
 
 bool xLoadQtKorean() {

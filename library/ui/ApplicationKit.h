@@ -30,6 +30,11 @@ void xInstallDialogRule();
 // Both of the above.
 void xSetUpApplication();
 
+// True when the window stays on top by its own design (a call window, a
+// work window kept above the strip), not only because the dialog rule put
+// it there.
+bool xStaysOnTopByDesign(const QWidget* window);
+
 // The window a dialog about to open belongs above: the active window when
 // it stays on top (a work window), else the dialog's parent's window, else
 // the active window, else a visible window that stays on top. Null when none
