@@ -65,6 +65,11 @@ std::pair<QString, QString> Check(const Receipt& r) {
   }
   const QString month = xDateProblem(QStringLiteral("해당년월"), r.month, DateShape::Month);
   if (!month.isEmpty()) return {month, QStringLiteral("xEditEC02")};
+  // A receipt belongs to a month: an empty one is refused as well.
+  if (!IsWholeMonth(r.month))
+    return {QStringLiteral("해당년월(%1)이 올바르지 않습니다.\r년도 4자리와 월(01~12)을 모두 입력하세요.")
+                .arg(r.month.trimmed()),
+            QStringLiteral("xEditEC02")};
   const std::tuple<qint64, const char*, const char*> amounts[] = {
       {r.supply, "공급가액", "xEditEC06"}, {r.vat, "부가세", "xEditEC07"}, {r.total, "합계금액", "xEditEC09"}};
   for (const auto& [value, label, field] : amounts)
