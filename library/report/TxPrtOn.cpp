@@ -5,9 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
-#include <QGlyphRun>
-#include <QHash>
-#include <QRawFont>
 #include <QPainter>
 #include <QPrinter>
 
@@ -178,7 +175,6 @@ bool TxPrtOn::BeginOutput(const QString& title, const QString& workFile) {
       return false;
     }
     if (catalog.isPdf(index)) pdfFile_ = PdfFileFor(reportName_);
-    faces_.clear();
     printer_ = catalog.open(index, choice_.landscape, pdfFile_);
     if (!printer_) {
       Fail(QStringLiteral("프린터를 사용할 수 없습니다"));
@@ -225,7 +221,6 @@ bool TxPrtOn::EndOutput() {
     painter_->end();
     painter_.reset();
     printer_.reset();
-    faces_.clear();
   }
   if (pageFile_.isOpen()) {
     if (Target == QStringLiteral("SCR") && !pageFile_.failed() && !pageFile_.writeText(PageFile::kEndPage)) {
@@ -393,115 +388,38 @@ void TxPrtOn::ExcelRow(const PrintTriples& triples) {
   if (!pageFile_.writeRow(values)) Fail(pageFile_.error());
 }
 
-// What one font costs to measure, worked out once per font and printer:
-// its cell (the advance of "0"), its ascent, and per character the advance
-// the metrics give and the glyph of the font's own face (0 when a fallback
-// face draws it). A font the glyph path cannot draw alike (underline,
-// strike-out, italic) has no raw face and is drawn a character at a time.
-struct TxPrtOn::FontFace {
-  QFontMetricsF metrics;
-  QRawFont raw;
-  double cell = 0;
-  double ascent = 0;
-  struct Glyph {
-    double advance = 0;
-    quint32 index = 0;
-    int bytes = 1;
-  };
-  QHash<char32_t, Glyph> glyphs;
-  explicit FontFace(const QFont& font, QPaintDevice* device) : metrics(font, device) {}
-};
-
-TxPrtOn::FontFace& TxPrtOn::FaceOf(const QFont& font) {
-  const QString key = font.key();
-  auto found = faces_.find(key);
-  if (found != faces_.end()) return *found->second;
-  auto face = std::make_unique<FontFace>(font, printer_.get());
-  face->cell = face->metrics.horizontalAdvance(QLatin1Char('0'));
-  if (face->cell <= 0) face->cell = double(PageWidth) / (CharsPerLine > 0 ? CharsPerLine : 1);
-  face->ascent = face->metrics.ascent();
-  if (!font.underline() && !font.strikeOut() && !font.italic() && printer_) {
-    QRawFont raw = QRawFont::fromFont(QFont(font, printer_.get()));
-    // The raw face is only used where it measures exactly as the metrics
-    // the characters were placed by.
-    if (raw.isValid()) {
-      const QList<quint32> zero = raw.glyphIndexesForString(QStringLiteral("0"));
-      if (zero.size() == 1 && zero.front() != 0) {
-        const QList<QPointF> adv = raw.advancesForGlyphIndexes(zero);
-        if (adv.size() == 1 && std::abs(adv.front().x() - face->metrics.horizontalAdvance(QLatin1Char('0'))) < 0.01)
-          face->raw = raw;
-      }
-    }
-  }
-  FontFace& ref = *face;
-  faces_.emplace(key, std::move(face));
-  return ref;
-}
-
 // Each CP949 byte of the text takes one half-width cell of the font (the
 // advance of "0" in a fixed-pitch font): a character is drawn at the left
 // edge of its first cell and fitted to its cells, so a Hangul syllable
 // covers exactly two and a glyph from a fallback font of another width
-// cannot shift the columns after it. The characters of the font's own face
-// whose advance fills their cells go out as one positioned glyph run; the
-// others are drawn one by one.
+// cannot shift the columns after it.
 void TxPrtOn::DrawPlain(double x, int y, const QString& text, const QFont& font) {
   if (!painter_ || text.isEmpty()) return;
   painter_->setFont(font);
-  FontFace& face = FaceOf(font);
-  const double cell = face.cell;
-  const double baseline = y + face.ascent;
-  QList<quint32> indexes;
-  QList<QPointF> positions;
-  indexes.reserve(text.size());
-  positions.reserve(text.size());
+  const QFontMetricsF metrics(font, printer_.get());
+  double cell = metrics.horizontalAdvance(QLatin1Char('0'));
+  if (cell <= 0) cell = double(PageWidth) / (CharsPerLine > 0 ? CharsPerLine : 1);
+  const double baseline = y + metrics.ascent();
   qsizetype column = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
-    const qsizetype start = i;
-    char32_t code = text.at(i).unicode();
-    if (text.at(i).isHighSurrogate() && i + 1 < text.size()) {
-      code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-      ++i;
-    }
-    auto it = face.glyphs.find(code);
-    if (it == face.glyphs.end()) {
-      const QString ch = text.mid(start, i - start + 1);
-      FontFace::Glyph g;
-      g.bytes = int(Cp949::ByteLength(ch));
-      g.advance = face.metrics.horizontalAdvance(ch);
-      if (face.raw.isValid() && code > u' ') {
-        const QList<quint32> found = face.raw.glyphIndexesForString(ch);
-        if (found.size() == 1) g.index = found.front();
-      }
-      it = face.glyphs.insert(code, g);
-    }
-    const FontFace::Glyph& g = *it;
-    if (code > u' ') {
-      const double width = g.bytes * cell;
+    QString ch = text.at(i);
+    if (text.at(i).isHighSurrogate() && i + 1 < text.size()) ch += text.at(++i);
+    const qsizetype bytes = Cp949::ByteLength(ch);
+    if (ch.at(0).unicode() > u' ') {
+      const double advance = metrics.horizontalAdvance(ch);
+      const double width = bytes * cell;
       const double left = x + column * cell;
-      if (std::abs(g.advance - width) < 0.01) {
-        if (g.index != 0) {
-          indexes.append(g.index);
-          positions.append(QPointF(left, baseline));
-        } else {
-          painter_->drawText(QPointF(left, baseline), text.mid(start, i - start + 1));
-        }
-      } else if (g.advance > 0) {
+      if (std::abs(advance - width) < 0.01) {
+        painter_->drawText(QPointF(left, baseline), ch);
+      } else if (advance > 0) {
         painter_->save();
         painter_->translate(left, baseline);
-        painter_->scale(width / g.advance, 1.0);
-        painter_->drawText(QPointF(0, 0), text.mid(start, i - start + 1));
+        painter_->scale(width / advance, 1.0);
+        painter_->drawText(QPointF(0, 0), ch);
         painter_->restore();
       }
     }
-    column += g.bytes;
-  }
-  if (!indexes.isEmpty()) {
-    QGlyphRun run;
-    run.setRawFont(face.raw);
-    run.setGlyphIndexes(indexes);
-    run.setPositions(positions);
-    painter_->drawGlyphRun(QPointF(0, 0), run);
+    column += bytes;
   }
 }
 

@@ -25,7 +25,6 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
 
 #include <QFont>
 #include <QString>
@@ -187,8 +186,6 @@ class TxPrtOn {
   void Record(PlacedText placed) const;
   void Emit(int y, int x, const QString& text, bool styled);
   void DrawPlain(double x, int y, const QString& text, const QFont& font);
-  struct FontFace;
-  FontFace& FaceOf(const QFont& font);
   void WriteLine(const QString& text);
   void Fail(const QString& message);
 
@@ -202,7 +199,4 @@ class TxPrtOn {
   bool textUnmappable_ = false;
   QString pdfFile_;
   QString error_;
-  // The metrics, glyphs and advances of each font used on the printer of
-  // the current run; cleared when the printer changes.
-  std::unordered_map<QString, std::unique_ptr<FontFace>> faces_;
 };
