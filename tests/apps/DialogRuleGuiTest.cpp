@@ -4,6 +4,7 @@
 // (Stand-in windows never show: their notice is TFormSLMessage. The
 // spreadsheet import window shows only over a file it could read.)
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <functional>
 #include <memory>
@@ -212,7 +213,15 @@ TEST(ScreenFit, EveryWindowOpensInsideTheShopsScreensWithEveryControlReachable) 
       ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
       QApplication::processEvents();
       xFitWindowIntoArea(w.get(), area);
-      QApplication::processEvents();
+      // The window manager tells the frame it draws a moment later, and the
+      // window is fitted again then: wait for that, not for a fixed time.
+      QElapsedTimer waited;
+      waited.start();
+      do {
+        QApplication::processEvents();
+        if (area.contains(w->frameGeometry())) break;
+        QTest::qWait(20);
+      } while (waited.elapsed() < 3000);
       const QRect frame = w->frameGeometry();
       EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
       for (QWidget* d : w->findChildren<QWidget*>()) {
