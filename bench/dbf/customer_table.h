@@ -13,6 +13,7 @@
 
 #include "../random_text.h"
 #include "dbf/Table.h"
+#include "dbf/index/NsxIndex.h"
 
 namespace benchcustomers {
 
@@ -104,6 +105,26 @@ inline std::string CustomerTable(uint32_t count) {
   }
   if (!t->Close().ok()) std::abort();
   return p;
+}
+
+// ORVANE_BENCH_CUSTOMERS, else a million.
+inline uint32_t Customers() {
+  const char* env = std::getenv("ORVANE_BENCH_CUSTOMERS");
+  const long n = env && *env ? std::atol(env) : 0;
+  return n > 0 ? static_cast<uint32_t>(n) : 1000000;
+}
+
+// The customer table's eight tags.
+inline std::vector<dbf::TagDef> CustomerTags() {
+  auto tag = [](const char* name, bool descending = false) {
+    dbf::TagDef d;
+    d.name = name;
+    d.keyExpr = name;
+    d.descending = descending;
+    return d;
+  };
+  return {tag("SLM05"),       tag("SLM07"),       tag("SLM04"), tag("SLM01"),
+          tag("ANM15", true), tag("ANM14", true), tag("SLM65"), tag("SLM66")};
 }
 
 }  // namespace benchcustomers

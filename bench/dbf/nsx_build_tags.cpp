@@ -23,23 +23,8 @@
 
 namespace {
 
-uint32_t Customers() {
-  const char* env = std::getenv("ORVANE_BENCH_CUSTOMERS");
-  const long n = env && *env ? std::atol(env) : 0;
-  return n > 0 ? static_cast<uint32_t>(n) : 1000000;
-}
-
-std::vector<dbf::TagDef> CustomerTags() {
-  auto tag = [](const char* name, bool descending = false) {
-    dbf::TagDef d;
-    d.name = name;
-    d.keyExpr = name;
-    d.descending = descending;
-    return d;
-  };
-  return {tag("SLM05"),       tag("SLM07"),       tag("SLM04"), tag("SLM01"),
-          tag("ANM15", true), tag("ANM14", true), tag("SLM65"), tag("SLM66")};
-}
+using benchcustomers::Customers;
+using benchcustomers::CustomerTags;
 
 // Anonymous resident memory of this process in kB.
 long AnonKb() {
