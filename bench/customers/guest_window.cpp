@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 
+#include "../dbf/fresh_process.h"
 #include "../random_text.h"
 #include "shop_folder.h"
 #include "customers/data/CustomerTables.h"
@@ -204,6 +205,32 @@ void BM_QuickSearchAddress(benchmark::State& state) {
   Search(state, CustomerSeek::Mode::Address, QStringLiteral("해운대구 우동 123-4"));
 }
 BENCHMARK(BM_QuickSearchAddress)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first quick search of a process (telephone digits): a fresh process
+// opens the customer table and searches once, side by side with the floor,
+// a fresh process reading ANM.DBF with read().
+void BM_FirstQuickSearchInFreshProcess(benchmark::State& state) {
+  const QString folder = DataFolder();
+  const std::string table = QDir(folder).filePath(QStringLiteral("ANM.DBF")).toStdString();
+  benchfresh::ReadWhole(table);  // page cache warm
+  const auto search = [&](CustomerSeek::Mode mode, const QString& typed) {
+    return benchfresh::InChild([&] {
+      Dataset anm;
+      if (!OpenCustomerTable(folder, anm, true, false).ok) return false;
+      CustomerSeek seek(anm, 0, QString());
+      DbResult error;
+      seek.Run(mode, typed, false, &error);
+      return error.ok;
+    });
+  };
+  benchfresh::Compare(
+      state, "first quick search",
+      {{"read", [&] { return benchfresh::InChild([&] { return benchfresh::ReadWhole(table); }); }},
+       {"quick_search_digits", [&] { return search(CustomerSeek::Mode::NameAndPhone, QStringLiteral("1234-56")); }},
+       {"quick_search_name", [&] { return search(CustomerSeek::Mode::NameAndPhone, QStringLiteral("김민")); }}},
+      7);
+}
+BENCHMARK(BM_FirstQuickSearchInFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 
