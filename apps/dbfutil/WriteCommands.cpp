@@ -247,18 +247,14 @@ Outcome RunReindex(const CommandLine& cl, std::ostream& out) {
                       s);
   // The tags are written into a new file beside the old one, which stays as
   // it is until the new one is complete.
+  // The keys are counted as the tags are written, not by walking them again.
+  std::vector<uint64_t> counts;
   dbf::IndexAttachOptions o;
   o.syncWrites = true;
+  o.keyCounts = &counts;
   s = dbf::NsxIndexSet::Create(t.get(), defs, o);
   if (!s.ok()) return FromStatus(nsx, "rebuilding failed; the old file is left as it was", s);
-  dbf::NsxIndexSet* set = dbf::NsxIndexSet::Of(*t);
-  std::vector<uint64_t> counts;
-  for (int tag = 1; tag <= set->TagCount() && s.ok(); ++tag) {
-    uint64_t keys = 0;
-    s = set->index().KeyCount(tag - 1, &keys);
-    counts.push_back(keys);
-  }
-  if (s.ok()) s = t->Close();
+  s = t->Close();
   if (!s.ok()) return FromStatus(nsx, "after rebuilding", s);
   out << FileName(nsx) << ": rebuilt " << defs.size() << " tags\n";
   for (size_t i = 0; i < defs.size(); ++i) out << "tag " << defs[i].name << ": " << counts[i] << " keys\n";

@@ -81,6 +81,9 @@ struct TagBuildOptions {
   // while the table is read; returning false stops the build (kInvalidArgument
   // "cancelled"), and nothing of it is kept.
   std::function<bool(uint32_t done, uint32_t total)> progress;
+  // When set, given the number of keys of every built tag, in the order of
+  // the definitions (the keys are counted as they are written).
+  std::vector<uint64_t>* keyCounts = nullptr;
 };
 
 // FOR conditions are evaluated by the table's expression engine.

@@ -292,7 +292,8 @@ Status NsxIndexSet::Create(Table* table, const std::vector<TagDef>& tags, const 
   table->AttachIndex(nullptr);
   IndexOptions o;
   o.exclusive = true;
-  o.syncWrites = options.syncWrites;
+  // The new file is synced once, whole, before it takes the old one's place.
+  o.syncWrites = false;
   const std::string building = nsx::NewBuildFileName(folder);
   std::unique_ptr<NsxIndex> ix;
   Status s = NsxIndex::Create(building, o, &ix);
@@ -304,6 +305,7 @@ Status NsxIndexSet::Create(Table* table, const std::vector<TagDef>& tags, const 
     b.memory = table->engine().indexBuildMemory;
     b.tempFolder = folder;
     b.progress = options.progress;
+    b.keyCounts = options.keyCounts;
     s = set->index_->CreateTags(tags, table->RecCount(),
                                 [table](const RecordVisitor& v) { return table->ScanRecords(v); }, b);
   }

@@ -42,6 +42,9 @@ struct IndexAttachOptions {
   // table is read; returning false stops the build and leaves the index
   // file as it was.
   std::function<bool(uint32_t done, uint32_t total)> progress;
+  // Create: when set, given the number of keys of every tag built, tag 1
+  // first.
+  std::vector<uint64_t>* keyCounts = nullptr;
 };
 
 class NsxIndexSet final : public IndexSet {

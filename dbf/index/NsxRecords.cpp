@@ -8,6 +8,28 @@
 
 namespace dbf {
 
+namespace {
+
+// Counts the keys a source gives.
+class CountingSource final : public nsx::KeySource {
+ public:
+  explicit CountingSource(nsx::KeySource& in) : in_(in) {}
+  uint16_t keyLength() const override { return in_.keyLength(); }
+  bool Next(const uint8_t** key, uint32_t* recno) override {
+    if (!in_.Next(key, recno)) return false;
+    ++count_;
+    return true;
+  }
+  Status status() const override { return in_.status(); }
+  uint64_t count() const { return count_; }
+
+ private:
+  nsx::KeySource& in_;
+  uint64_t count_ = 0;
+};
+
+}  // namespace
+
 Status NsxIndex::BindRecords(const RecordLayout& layout, ForCompiler forCompiler) {
   layout_ = layout;
   forCompiler_ = std::move(forCompiler);
@@ -103,12 +125,15 @@ Status NsxIndex::CreateTags(const std::vector<TagDef>& defs, uint32_t recordCoun
   if (st.ok() && cancelled) st = Status::InvalidArgument(path() + ": index build cancelled");
   if (!st.ok()) return st;
   if (options.progress) options.progress(recordCount, recordCount);
+  if (options.keyCounts) options.keyCounts->clear();
   for (size_t i = 0; i < defs.size(); ++i) {
     std::unique_ptr<nsx::KeySource> sorted;
     st = runs.Sorted(i, infos[i].unique, &sorted);
     if (!st.ok()) return st;
-    st = AddSortedTag(infos[i], recordCount, *sorted);
+    CountingSource counted(*sorted);
+    st = AddSortedTag(infos[i], recordCount, counted);
     if (!st.ok()) return st;
+    if (options.keyCounts) options.keyCounts->push_back(counted.count());
   }
   return Status::Ok();
 }
