@@ -1,11 +1,43 @@
 #include "dbf/index/KeyList.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 
 namespace dbf {
 
+void AdviseHugePages(const void* p, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  if (bytes < 2 * kHuge) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHuge - 1);
+  // Only advice: where it is refused, the pages stay small.
+  if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
+void KeyList::Reserve(size_t n) {
+  keys_.reserve(n * L_);
+  recnos_.reserve(n);
+  AdviseHugePages(keys_.data(), keys_.capacity());
+  AdviseHugePages(recnos_.data(), recnos_.capacity() * sizeof(uint32_t));
+}
+
 namespace {
+
+void GrowScratch(std::vector<std::byte>* scratch, size_t bytes) {
+  if (scratch->size() >= bytes) return;
+  if (scratch->capacity() < bytes) {
+    scratch->reserve(bytes);
+    AdviseHugePages(scratch->data(), bytes);
+  }
+  scratch->resize(bytes);
+}
 
 uint64_t BigEndian(const uint8_t* p) {
   uint64_t v;
@@ -23,6 +55,10 @@ uint64_t BigEndian(const uint8_t* p) {
 void KeyList::SortedOrder(std::vector<uint32_t>* order, std::vector<std::byte>* scratch) const {
   const size_t n = size();
   const size_t L = L_;
+  if (order->capacity() < n) {
+    order->reserve(n);
+    AdviseHugePages(order->data(), n * sizeof(uint32_t));
+  }
   order->resize(n);
   uint32_t* out = order->data();
   const uint8_t* base = keys_.data();
@@ -58,38 +94,90 @@ void KeyList::SortedOrder(std::vector<uint32_t>* order, std::vector<std::byte>* 
     }
   };
   if (L <= 12) {
-    // The whole key and the position in one 128-bit word.
+    // The whole key and the position in one 128-bit word, sorted by its key
+    // bytes from the last to the first, one counting pass per byte. Each
+    // pass keeps the order of equal bytes, so equal keys stay in list
+    // order. Bytes that every key shares (fixed parts of dates, blanks,
+    // signs) need no pass.
     using Item = unsigned __int128;
-    if (scratch->size() < n * sizeof(Item)) scratch->resize(n * sizeof(Item));
+    GrowScratch(scratch, 2 * n * sizeof(Item));
     Item* items = reinterpret_cast<Item*>(scratch->data());
+    Item* other = items + n;
+    uint32_t counts[12][256] = {};
     for (size_t i = 0; i < n; ++i) {
       uint64_t w0, w1;
       words(i, &w0, &w1);
-      items[i] = (Item(w0) << 64) | (w1 & 0xFFFFFFFF00000000ULL) | i;
+      const Item item = (Item(w0) << 64) | (w1 & 0xFFFFFFFF00000000ULL) | i;
+      items[i] = item;
+      for (size_t b = 0; b < L; ++b) ++counts[b][static_cast<uint8_t>(item >> (120 - 8 * b))];
     }
-    std::sort(items, items + n);
+    for (size_t b = L; b-- > 0;) {
+      const unsigned shift = static_cast<unsigned>(120 - 8 * b);
+      uint32_t* count = counts[b];
+      if (count[static_cast<uint8_t>(items[0] >> shift)] == n) continue;
+      uint32_t at = 0;
+      for (size_t v = 0; v < 256; ++v) {
+        uint32_t& c = count[v];
+        const uint32_t k = c;
+        c = at;
+        at += k;
+      }
+      for (size_t i = 0; i < n; ++i) other[count[static_cast<uint8_t>(items[i] >> shift)]++] = items[i];
+      std::swap(items, other);
+    }
     for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint32_t>(items[i]);
     return;
   }
+  // Longer keys: their first sixteen bytes as two words and the position.
+  // The items are first dealt into buckets by their first two bytes (a
+  // counting pass, keeping list order), then each bucket is sorted on its
+  // own: Korean names and numbers spread over thousands of buckets, which
+  // saves most of the comparisons.
   struct Item {
     uint64_t w0, w1, index;
   };
-  static_assert(sizeof(Item) == ScratchBytesPerKey());
-  if (scratch->size() < n * sizeof(Item)) scratch->resize(n * sizeof(Item));
+  static_assert(2 * sizeof(Item) <= ScratchBytesPerKey());
+  // Few keys are sorted straight away.
+  constexpr size_t kDealFrom = 4096;
+  GrowScratch(scratch, (n >= kDealFrom ? 2 : 1) * n * sizeof(Item));
   Item* items = reinterpret_cast<Item*>(scratch->data());
+  Item* dealt = items + n;
   for (size_t i = 0; i < n; ++i) {
     words(i, &items[i].w0, &items[i].w1);
     items[i].index = i;
   }
+  std::vector<uint32_t> ends;
+  if (n >= kDealFrom) {
+    ends.assign(size_t{1} << 16, 0);
+    for (size_t i = 0; i < n; ++i) ++ends[items[i].w0 >> 48];
+    uint32_t at = 0;
+    for (uint32_t& e : ends) {
+      const uint32_t k = e;
+      e = at;
+      at += k;
+    }
+    for (size_t i = 0; i < n; ++i) dealt[ends[items[i].w0 >> 48]++] = items[i];
+    // ends[v] is now where bucket v ends.
+    items = dealt;
+  } else {
+    ends.assign(1, static_cast<uint32_t>(n));
+  }
+  auto sortBuckets = [&](auto less) {
+    uint32_t begin = 0;
+    for (const uint32_t end : ends) {
+      if (end - begin > 1) std::sort(items + begin, items + end, less);
+      begin = end;
+    }
+  };
   if (L > 16) {
-    std::sort(items, items + n, [base, L](const Item& a, const Item& b) {
+    sortBuckets([base, L](const Item& a, const Item& b) {
       if (a.w0 != b.w0) return a.w0 < b.w0;
       if (a.w1 != b.w1) return a.w1 < b.w1;
       const int c = std::memcmp(base + a.index * L + 16, base + b.index * L + 16, L - 16);
       return c != 0 ? c < 0 : a.index < b.index;
     });
   } else {
-    std::sort(items, items + n, [](const Item& a, const Item& b) {
+    sortBuckets([](const Item& a, const Item& b) {
       if (a.w0 != b.w0) return a.w0 < b.w0;
       if (a.w1 != b.w1) return a.w1 < b.w1;
       return a.index < b.index;

@@ -18,10 +18,7 @@ class KeyList {
 
   uint16_t keyLength() const { return L_; }
   size_t size() const { return recnos_.size(); }
-  void Reserve(size_t n) {
-    keys_.reserve(n * L_);
-    recnos_.reserve(n);
-  }
+  void Reserve(size_t n);
   // REQUIRES: `key` holds keyLength() bytes.
   void Add(uint32_t recno, const uint8_t* key) {
     keys_.insert(keys_.end(), key, key + L_);
@@ -49,12 +46,17 @@ class KeyList {
   // reused (their room kept); the scratch holds at most ScratchBytesPerKey()
   // bytes per key while the sort runs.
   void SortedOrder(std::vector<uint32_t>* order, std::vector<std::byte>* scratch) const;
-  static constexpr size_t ScratchBytesPerKey() { return 24; }
+  static constexpr size_t ScratchBytesPerKey() { return 48; }
 
  private:
   uint16_t L_;
   std::vector<uint8_t> keys_;
   std::vector<uint32_t> recnos_;
 };
+
+// Asks the kernel to back the large buffer [p, p + bytes) with huge pages
+// where it can. A build touches tens of megabytes of new memory, and
+// faulting it in page by page costs more than sorting it.
+void AdviseHugePages(const void* p, size_t bytes);
 
 }  // namespace dbf
