@@ -62,12 +62,3 @@ BENCHMARK(BM_StartMakingEveryWorkWindow)->Unit(benchmark::kMillisecond)->UseReal
     ->Repetitions(5)->ComputeStatistics("min", Min)->ComputeStatistics("max", Max);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -10,7 +10,6 @@
 // /tmp/orvane-bench-data/callerid-history) and reused by later runs.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDate>
 
 #include <cstdio>
@@ -126,12 +125,3 @@ void BM_YearCountWindow(benchmark::State& state) {
 BENCHMARK(BM_YearCountWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -9,7 +9,6 @@
 // the calls it records to its log.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 
 #include <random>
 #include <string>
@@ -75,11 +74,3 @@ void BM_RefreshFindsTwoNewCalls(benchmark::State& state) {
 BENCHMARK(BM_RefreshFindsTwoNewCalls)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

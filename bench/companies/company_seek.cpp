@@ -8,7 +8,6 @@
 // /tmp/orvane-bench-data/company-seek) and reused by later runs.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFile>
 
 #include <cstdlib>
@@ -125,12 +124,3 @@ void BM_OpenOnTheWholeTable(benchmark::State& state) {
 BENCHMARK(BM_OpenOnTheWholeTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

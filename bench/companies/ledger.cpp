@@ -11,7 +11,6 @@
 // /tmp/orvane-bench-data/ledger-2) and reused by later runs.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 
@@ -172,11 +171,3 @@ void BM_SaveEntryAtTheEnd(benchmark::State& state) {
 BENCHMARK(BM_SaveEntryAtTheEnd)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

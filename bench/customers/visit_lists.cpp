@@ -13,7 +13,6 @@
 // QT_QPA_PLATFORM=offscreen (set by default).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTableView>
 
 #include <cmath>
@@ -226,12 +225,3 @@ BENCHMARK(BM_ListRowsByWalk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Use
 BENCHMARK(BM_ListRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -8,7 +8,6 @@
 // a copy.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <cstdlib>
@@ -200,11 +199,3 @@ void BM_Append100kWithEightTags(benchmark::State& state) {
 BENCHMARK(BM_Append100kWithEightTags)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -7,7 +7,6 @@
 // folder; QT_QPA_PLATFORM=offscreen is set by default.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -153,12 +152,3 @@ BENCHMARK(BM_RegisterReportToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()-
     ->ComputeStatistics("min", Min)->ComputeStatistics("max", Max);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

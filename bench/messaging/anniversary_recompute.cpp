@@ -8,7 +8,6 @@
 // recomputes the same rows (the writes leave the row count and keys alone).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 
 #include <cstdlib>
 #include <filesystem>
@@ -110,11 +109,3 @@ void BM_RecomputeYear(benchmark::State& state) {
 BENCHMARK(BM_RecomputeYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

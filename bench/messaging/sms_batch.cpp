@@ -7,7 +7,6 @@
 // /tmp/orvane-bench-data/smsbatch) and reused by later runs.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <cstdlib>
@@ -105,10 +104,3 @@ void BM_SmsBatchOverQuery(benchmark::State& state) {
 BENCHMARK(BM_SmsBatchOverQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}

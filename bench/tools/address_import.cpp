@@ -10,7 +10,6 @@
 // reused by later runs.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -169,11 +168,3 @@ BENCHMARK(BM_SearchEtcNone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchPostCode)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -9,7 +9,6 @@
 // /tmp/orvane-bench-data) and reused by later runs.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -137,11 +136,3 @@ BENCHMARK(BM_MemoSearchNoMemo)->Unit(benchmark::kMillisecond)->UseRealTime()->It
     ->ComputeStatistics("min", Min)->ComputeStatistics("max", Max);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
