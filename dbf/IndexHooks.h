@@ -111,6 +111,13 @@ class IndexSet {
     for (uint32_t r = count; r > 0 && count - r < window; --r) out->push_back(r);
     return Status::Ok();
   }
+  // Rolls back an update whose writer stopped before it was whole (its
+  // journal still holds it), if there is one. Called when a record (or the
+  // file) lock is taken and before the record is read: the writer that
+  // held the lock last may have been stopped after writing the record and
+  // before its keys, and its change must be taken back before anyone reads
+  // or builds on it.
+  virtual Status RollBackInterruptedUpdate() { return Status::Ok(); }
   // Adds the keys of record recno that its tags lack, in one update.
   virtual Status AddMissingKeys(uint32_t recno, const uint8_t* record) {
     (void)recno, (void)record;

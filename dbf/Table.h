@@ -251,6 +251,13 @@ class Table {
   // Writes a record's plain bytes back as an interrupted update found them
   // (the index journal's rollback), synced. Records past the end are left.
   Status RestoreRecord(uint32_t recno, const uint8_t* plain);
+  // The memo file as the pending memo texts of the current record find it
+  // (empty when there are none), for the index journal to keep with the
+  // record: a write rolled back takes the memo file back too, so the record
+  // never points at blocks the write had freed or reused. Called under the
+  // index's update lock; RestoreMemoImage puts it back (synced).
+  Status PendingMemoImage(std::vector<uint8_t>* out);
+  Status RestoreMemoImage(const uint8_t* image, size_t n);
   // 0 = record order; 1..TagCount = a tag. Keeps the current record.
   Status SetOrder(int tag);
   int order() const { return orderTag_; }
@@ -298,6 +305,9 @@ class Table {
   Status AddAppendedKeys();
   // Takes back the record AppendBlank added when its first write failed.
   void UndoAppend();
+  Status RollBackInterrupted();
+  // Gives up the file lock's range but the record locks held in it.
+  Status ReleaseFileRange();
   Status CheckWritable(int field);
   Status CheckFieldIndex(int field) const;
   Status Fail(Status s);

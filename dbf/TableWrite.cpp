@@ -444,6 +444,19 @@ Status Table::RestoreRecord(uint32_t recno, const uint8_t* plain) {
   return s;
 }
 
+Status Table::PendingMemoImage(std::vector<uint8_t>* out) {
+  out->clear();
+  if (!hasMemo_ || pendingMemos_.empty() || eof_) return Status::Ok();
+  std::vector<const uint8_t*> fields;
+  for (const auto& entry : pendingMemos_) fields.push_back(disk_.data() + field(entry.first).offset);
+  return memo_.UndoImage(fields, out);
+}
+
+Status Table::RestoreMemoImage(const uint8_t* image, size_t n) {
+  if (opts_.readOnly || !hasMemo_) return Status::Ok();
+  return memo_.RestoreImage(image, n);
+}
+
 Status Table::CompleteInterruptedAppends() {
   if (!index_ || opts_.readOnly || !failed_.ok()) return Status::Ok();
   const uint32_t n = RecCount();
@@ -459,10 +472,17 @@ Status Table::CompleteInterruptedAppends() {
     if (!s.ok()) return s;
     if (all) continue;
     // A writer still at work holds its record's lock; a stopped one does not.
+    // What a stopped writer left in the journal is rolled back before the
+    // record is looked at again (it may take the record back to blank).
     if (!opts_.exclusive) {
       s = file_.LockRange(lock::RecordLockOffset(r), 1, true, std::chrono::milliseconds(0));
       if (s.code() == Status::Code::kLocked) continue;
       if (!s.ok()) return s;
+      s = RollBackInterrupted();
+      if (!s.ok()) {
+        file_.UnlockRange(lock::RecordLockOffset(r), 1);
+        return s;
+      }
     }
     s = ReadRecord(r, rec.data(), false);
     if (s.ok()) s = index_->HasAllKeys(r, rec.data(), &all);
@@ -488,6 +508,11 @@ Status Table::CompleteInterruptedAppends() {
 
 // ---- Locks -----------------------------------------------------------------------------
 
+// A lock just taken may be one a writer held when it was stopped between
+// its record and its keys: that change is rolled back before the record is
+// read, so that nobody builds on bytes the journal will take back.
+Status Table::RollBackInterrupted() { return index_ ? index_->RollBackInterruptedUpdate() : Status::Ok(); }
+
 Status Table::Lock(uint32_t recno) {
   if (!failed_.ok()) return failed_;
   if (opts_.readOnly) return Status::InvalidArgument(name_ + ": table is open read-only");
@@ -500,6 +525,11 @@ Status Table::Lock(uint32_t recno) {
       if (s.code() == Status::Code::kLocked)
         return Status::Locked(name_ + ": record " + std::to_string(recno) +
                               " is locked by another user");
+      return s;
+    }
+    s = RollBackInterrupted();
+    if (!s.ok()) {
+      file_.UnlockRange(lock::RecordLockOffset(recno), 1);
       return s;
     }
   }
@@ -543,6 +573,11 @@ Status Table::LockFile() {
         return Status::Locked(name_ + ": the table is locked by another user");
       return s;
     }
+    s = RollBackInterrupted();
+    if (!s.ok()) {
+      (void)ReleaseFileRange();
+      return s;
+    }
   }
   fileLocked_ = true;
   if (!eof_ && !dirty_) return LoadRecord(recno_);
@@ -557,6 +592,10 @@ Status Table::UnlockFile() {
   }
   fileLocked_ = false;
   if (opts_.exclusive) return Status::Ok();
+  return ReleaseFileRange();
+}
+
+Status Table::ReleaseFileRange() {
   // Release the range around the record locks taken before the file lock:
   // they stay held.
   uint64_t start = lock::kFileLockOffset;

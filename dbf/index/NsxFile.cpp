@@ -473,7 +473,7 @@ Status NsxFile::RecoverJournal() {
   const uint64_t pages = GetLe(j.data() + 16, 4);
   const uint64_t companion = GetLe(j.data() + 20, 4);
   const uint64_t length = head + pages * (8 + kPageSize) + companion + 8;
-  if (pages > (1u << 22) || companion > (1u << 24) || length > j.size() ||
+  if (pages > (1u << 22) || companion > (1u << 30) || length > j.size() ||
       GetLe(j.data() + length - 8, 8) != Fnv1a(j.data(), length - 8)) {
     ClearJournal();
     return Status::Ok();
@@ -497,6 +497,27 @@ Status NsxFile::RecoverJournal() {
   DropCache();
   std::memset(rootImage_, 0, kPageSize);
   return Status::Ok();
+}
+
+Status NsxFile::RecoverPending() {
+  if (journalPath_.empty() || options_.readOnly || readDepth_ > 0 || writeDepth_ > 0) return Status::Ok();
+  if (failed_) return Status::IOError(path_ + ": an earlier write failed; reopen the index");
+  JournalGone();
+  if (journalFd_ < 0) {
+    journalFd_ = ::open(journalPath_.c_str(), O_RDWR | O_CLOEXEC);
+    if (journalFd_ < 0) return errno == ENOENT ? Status::Ok() : Status::IOError(Errno(journalPath_, "open"));
+  }
+  struct stat sb;
+  if (::fstat(journalFd_, &sb) != 0) return Status::IOError(Errno(journalPath_, "stat"));
+  if (sb.st_size == 0) return Status::Ok();
+  // An entry: a live writer's update under way (it is over once the lock
+  // is ours, and its journal empty) or a stopped writer's, rolled back now.
+  if (options_.exclusive) return RecoverJournal();
+  Status st = LockByte(F_WRLCK);
+  if (!st.ok()) return st;
+  st = RecoverJournal();
+  UnlockByte();
+  return st;
 }
 
 Status NsxFile::WriteOut() {

@@ -144,6 +144,10 @@ class NsxFile {
   void SetCompanion(std::vector<uint8_t> bytes) { companion_ = std::move(bytes); }
   // The journal of an index file.
   static std::string JournalPathFor(const std::string& indexPath);
+  // Rolls back an update its writer left in the journal (taking the update
+  // lock only when the journal holds something). Outside reads and updates;
+  // nothing on read-only opens.
+  Status RecoverPending();
 
   // Changes whenever cached contents may have changed (own updates, or
   // another process's seen at a lock). Cursors re-find their place then.

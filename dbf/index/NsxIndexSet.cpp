@@ -241,9 +241,14 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
   // An update rolled back from the journal takes its record back with it.
   o.restoreCompanion = [table](const uint8_t* bytes, size_t n) {
     const uint32_t len = table->layout().recordLength;
-    if (n != 4 + static_cast<size_t>(len)) return Status::Corruption(table->path() + ": journal entry of another table");
+    if (n < 4 + static_cast<size_t>(len)) return Status::Corruption(table->path() + ": journal entry of another table");
     const uint32_t recno = static_cast<uint32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16)) |
                            (static_cast<uint32_t>(bytes[3]) << 24);
+    // The memo file first (the blocks the record points at), then the record.
+    if (n > 4 + static_cast<size_t>(len)) {
+      Status s = table->RestoreMemoImage(bytes + 4 + len, n - 4 - len);
+      if (!s.ok()) return s;
+    }
     return table->RestoreRecord(recno, bytes + 4);
   };
   std::unique_ptr<NsxIndex> ix;
@@ -360,8 +365,27 @@ Status NsxIndexSet::PrepareChange(uint32_t recno, const uint8_t* before, const u
   std::vector<uint8_t> companion(4 + static_cast<size_t>(len), ' ');
   for (int i = 0; i < 4; ++i) companion[i] = static_cast<uint8_t>(recno >> (8 * i));
   if (before) std::memcpy(companion.data() + 4, before, len);
+  // The memo texts the write replaces, with the memo file's free list: the
+  // write frees and may reuse their blocks before the record points away.
+  if (table_->RecNo() == recno) {
+    std::vector<uint8_t> memo;
+    s = table_->PendingMemoImage(&memo);
+    if (!s.ok()) {
+      index_->EndUpdate(false);
+      return s;
+    }
+    companion.insert(companion.end(), memo.begin(), memo.end());
+  }
   index_->file().SetCompanion(std::move(companion));
-  s = before ? index_->UpdateRecord(recno, before, after) : index_->AppendRecord(recno, after);
+  // A blank record without keys is one whose writer was stopped after
+  // appending it: whoever writes it now gives it its keys, as an append.
+  bool adopted = false;
+  if (before && before[0] == ' ' && std::all_of(before + 1, before + len, [](uint8_t b) { return b == ' '; })) {
+    bool all = true;
+    s = HasAllKeys(recno, before, &all);
+    adopted = s.ok() && !all;
+  }
+  if (s.ok()) s = before && !adopted ? index_->UpdateRecord(recno, before, after) : index_->AppendRecord(recno, after);
   // The room the new keys need is taken now, while nothing of the change
   // is written anywhere: a full disk refuses the change here.
   if (s.ok()) s = index_->file().Reserve();
@@ -460,6 +484,8 @@ Status NsxIndexSet::RecordsLackingKeys(uint32_t count, uint32_t window, std::vec
     if (!held[r]) out->push_back(r);
   return Status::Ok();
 }
+
+Status NsxIndexSet::RollBackInterruptedUpdate() { return index_->file().RecoverPending(); }
 
 Status NsxIndexSet::AddMissingKeys(uint32_t recno, const uint8_t* record) {
   Status s = index_->BeginUpdate();

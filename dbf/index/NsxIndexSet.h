@@ -102,6 +102,7 @@ class NsxIndexSet final : public IndexSet {
   Status FinishChange(bool commit, uint32_t recno, const uint8_t* before, const uint8_t* after) override;
   Status HasAllKeys(uint32_t recno, const uint8_t* record, bool* all) override;
   Status AddMissingKeys(uint32_t recno, const uint8_t* record) override;
+  Status RollBackInterruptedUpdate() override;
   // A tag that holds a key of every record (kept up to date, no FOR
   // condition, not unique) tells them: when it holds fewer keys than the
   // table has records, its walk names the records without one.

@@ -201,6 +201,89 @@ Status MemoFile::Write(uint8_t* field, std::string_view text, bool sync) {
   return Status::Ok();
 }
 
+namespace {
+
+constexpr uint8_t kImageMagic[4] = {'S', 'M', 'T', 'U'};
+
+void PutLe(std::vector<uint8_t>& out, uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+uint64_t GetLe(const uint8_t* p, int bytes) {
+  uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+}  // namespace
+
+Status MemoFile::UndoImage(const std::vector<const uint8_t*>& fields, std::vector<uint8_t>* out) {
+  out->clear();
+  MemoLock lock(&file_, false, lockTimeout_);
+  if (!lock.status().ok()) return lock.status();
+  uint8_t head[kSmtHeaderSize];
+  size_t got = 0;
+  uint64_t size = 0;
+  Status s = file_.ReadSomeAt(0, head, sizeof head, &got);
+  if (s.ok()) s = file_.Size(&size);
+  if (!s.ok()) return s;
+  out->insert(out->end(), kImageMagic, kImageMagic + 4);
+  PutLe(*out, size, 8);
+  PutLe(*out, got, 4);
+  out->insert(out->end(), head, head + got);
+  std::vector<std::pair<uint64_t, std::string>> texts;
+  for (const uint8_t* field : fields) {
+    MemoPointer p = MemoPointer::Decode(field);
+    if (p.empty || p.type != 1 || p.block < header_.FirstDataBlock()) continue;
+    const uint64_t offset = static_cast<uint64_t>(p.block) * header_.blockSize;
+    if (offset + p.length > size) continue;  // refused by the write itself
+    std::string text(p.length, '\0');
+    s = file_.ReadAt(offset, text.data(), text.size());
+    if (!s.ok()) return s;
+    texts.emplace_back(offset, std::move(text));
+  }
+  PutLe(*out, texts.size(), 4);
+  for (const auto& [offset, text] : texts) {
+    PutLe(*out, offset, 8);
+    PutLe(*out, text.size(), 4);
+    out->insert(out->end(), text.begin(), text.end());
+  }
+  return Status::Ok();
+}
+
+Status MemoFile::RestoreImage(const uint8_t* image, size_t n) {
+  auto bad = [this]() { return Status::Corruption(file_.name() + ": journal entry of another memo file"); };
+  if (n < 20 || std::memcmp(image, kImageMagic, 4) != 0) return bad();
+  const uint64_t size = GetLe(image + 4, 8);
+  const uint64_t headLength = GetLe(image + 12, 4);
+  if (headLength > kSmtHeaderSize || 16 + headLength + 4 > n) return bad();
+  const uint8_t* head = image + 16;
+  const uint8_t* p = head + headLength;
+  const uint8_t* end = image + n;
+  uint64_t count = GetLe(p, 4);
+  p += 4;
+  MemoLock lock(&file_, true, lockTimeout_);
+  if (!lock.status().ok()) return lock.status();
+  Status s;
+  for (; s.ok() && count > 0; --count) {
+    if (end - p < 12) return bad();
+    const uint64_t offset = GetLe(p, 8);
+    const uint64_t length = GetLe(p + 8, 4);
+    p += 12;
+    if (static_cast<uint64_t>(end - p) < length) return bad();
+    s = file_.WriteAt(offset, p, length);
+    p += length;
+  }
+  // Blocks added past the old end stay (as a header repair leaves them):
+  // the header no longer counts them.
+  (void)size;
+  if (s.ok()) s = file_.WriteAt(0, head, headLength);
+  if (s.ok()) s = file_.SyncData();
+  SmtHeader h;
+  if (s.ok() && ReadHeaderLocked(&h).ok()) header_ = h;
+  return s;
+}
+
 Status MemoFile::Release(const uint8_t* field, bool sync) {
   MemoPointer old = MemoPointer::Decode(field);
   if (old.empty || old.block == 0) return Status::Ok();

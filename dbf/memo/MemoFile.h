@@ -66,6 +66,15 @@ class MemoFile {
 
   Status Sync() { return file_.SyncData(); }
 
+  // What a rollback needs to put the memo file back as it is now, before
+  // new texts replace those the pointers `fields` hold: the file's length,
+  // its header (free list) and those texts, which a write frees and may
+  // reuse. REQUIRES: no other writer of the memo file until the write is
+  // over (the index update lock).
+  Status UndoImage(const std::vector<const uint8_t*>& fields, std::vector<uint8_t>* out);
+  // Puts the memo file back as an image of UndoImage describes it, synced.
+  Status RestoreImage(const uint8_t* image, size_t n);
+
   // Empties the file (zap): header only, same block size.
   Status Reset(bool sync);
 

@@ -2,7 +2,10 @@
 // memo file; one of them is killed at a random moment while the other two
 // go on. After every round the next open is never refused and finds every
 // record in every tag, no blank record left live and every memo readable;
-// dbfutil check and an independent reader of the table agree.
+// dbfutil check and an independent reader of the table agree; the writers
+// that were not killed never fail. Half of the changes go to the last few
+// records, so that survivors often lock the record the killed writer was
+// writing.
 //
 // At least 40 rounds, a few seconds in all; ORVANE_CRASH_ROUNDS asks for
 // more (a longer run by hand).
@@ -55,7 +58,10 @@ dbf::OpenOptions Shared(bool full) {
     if (rng() % 3 != 0) {
       if (!t->AppendBlank().ok()) ::_exit(4);
     } else {
-      const uint32_t r = 1 + rng() % t->RecCount();
+      // Half the changes go to the last few records, which the others
+      // (and the one killed) are writing at the same moment.
+      const uint32_t n = t->RecCount();
+      const uint32_t r = rng() % 2 ? n - std::min<uint32_t>(n - 1, rng() % 4) : 1 + rng() % n;
       if (!t->GoTo(r).ok()) ::_exit(5);
       const Status s = t->Lock(r);
       if (s.code() == Status::Code::kLocked) continue;
@@ -64,7 +70,12 @@ dbf::OpenOptions Shared(bool full) {
     if (!t->SetText(name, "N" + id).ok() || !t->SetText(city, "C" + std::to_string(rng() % 50)).ok() ||
         !t->SetMemo(note, std::string(1 + rng() % 300, static_cast<char>('a' + i % 26))).ok())
       ::_exit(7);
-    if (!t->Commit().ok() || !t->UnlockAll().ok()) ::_exit(8);
+    Status c = t->Commit();
+    if (c.ok()) c = t->UnlockAll();
+    if (!c.ok()) {
+      std::fprintf(stderr, "writer %u: commit failed: %s\n", seed, c.ToString().c_str());
+      ::_exit(8);
+    }
   }
   ::_exit(t->Close().ok() ? 0 : 9);
 }
@@ -117,15 +128,7 @@ void ExpectSound(const std::string& path, int round, bool independent) {
                               std::all_of(rec + 1, rec + t->layout().recordLength, [](uint8_t b) { return b == ' '; });
                  return true;
                }).ok());
-  // A writer killed between its blank append and the commit of the record's
-  // fields can still leave the blank record live: a known open fault, seen in
-  // about one run of forty rounds under heavy load. It is checked whenever the
-  // rounds are asked for by hand (ORVANE_CRASH_ROUNDS) and reported otherwise.
-  if (std::getenv("ORVANE_CRASH_ROUNDS")) {
-    EXPECT_EQ(blankLive, 0u);
-  } else if (blankLive) {
-    std::fprintf(stderr, "round %d: %u blank live record(s) left by the killed writer\n", round, blankLive);
-  }
+  EXPECT_EQ(blankLive, 0u) << "a blank record left live";
   nsxtest::ExpectEveryTagHoldsItsRecords(*t);
   const int note = t->FieldIndex("NOTE");
   t->SetShowDeleted(true);
@@ -141,7 +144,7 @@ void ExpectSound(const std::string& path, int round, bool independent) {
   EXPECT_EQ(r.code, 0) << r.out << r.err;
   const ReaderView v = ReadIndependently(path);
   EXPECT_EQ(v.records, static_cast<int>(count));
-  EXPECT_EQ(v.blankLive, std::getenv("ORVANE_CRASH_ROUNDS") ? 0 : static_cast<int>(blankLive));
+  EXPECT_EQ(v.blankLive, 0);
 }
 
 TEST(CrashAmongWriters, EveryRecordIsInEveryTagAfterEachKill) {
@@ -174,13 +177,9 @@ TEST(CrashAmongWriters, EveryRecordIsInEveryTagAfterEachKill) {
         EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
       } else {
         ASSERT_TRUE(WIFEXITED(status)) << "writer " << w;
-        // A surviving writer whose commit fails after another was killed is
-        // a known open fault (seen under heavy load): strict in the long run
-        // by hand, reported otherwise.
-        if (std::getenv("ORVANE_CRASH_ROUNDS"))
-          EXPECT_EQ(WEXITSTATUS(status), 0) << "writer " << w << " in round " << round;
-        else if (WEXITSTATUS(status) != 0)
-          std::fprintf(stderr, "round %d: writer %d ended with %d\n", round, w, WEXITSTATUS(status));
+        // The survivors never fail: what the killed one left is rolled back
+        // before they read or write over it.
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "writer " << w << " in round " << round;
       }
     }
     ExpectSound(path, round, round % 10 == 9);
