@@ -24,8 +24,8 @@
 // by moving to another record and by Close(). In shared mode the record (or
 // the file) must be locked to assign a field; in exclusive mode no lock is
 // needed. With CommitLevel::kFull every write reaches the disk before the
-// call returns. A failed write leaves the table refusing further writes
-// until it is reopened.
+// call returns (a blank append with the record's first write). A failed
+// write leaves the table refusing further writes until it is reopened.
 //
 // Position. As in xBase: at end of file RecNo() is RecCount() + 1 and the
 // buffer is a blank record; Bof() is set when a backward move found no

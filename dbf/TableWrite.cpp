@@ -331,11 +331,10 @@ Status Table::AppendBlank() {
       cipher_->Encrypt(bytes.data() + 1, len - 1);
     }
     bytes.push_back(table::kEndOfFile);
-    // Record and count reach the disk in one sync: the new record is blank
-    // and nobody's data until its first write, which syncs again.
+    // Not synced: the new record is blank and nobody's data until its first
+    // write, whose sync takes record and count to the disk together.
     s = file_.WriteAt(RecordOffset(recno), bytes.data(), bytes.size());
     if (s.ok()) s = WriteHeaderCount(recno);
-    if (s.ok()) s = Sync();
     if (!s.ok()) {
       count_ = recno;
       recno_ = recno;
@@ -355,9 +354,11 @@ Status Table::AppendBlank() {
     }
     if (s.ok()) {
       s = remember(recno);
+      // Not synced (see above): a blank record lost with the power is no
+      // loss, and one that stays without keys is marked deleted by the
+      // recovery at the next open.
       if (s.ok()) s = WriteRecord(recno, blank.data());
       if (s.ok()) s = WriteHeaderCount(recno);
-      if (s.ok()) s = Sync();
       if (!s.ok()) {
         // Taken back while the header lock is still held.
         if (file_.Truncate(appendUndo_.size).ok()) {
