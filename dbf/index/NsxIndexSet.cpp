@@ -394,12 +394,12 @@ Status NsxIndexSet::PrepareChange(uint32_t recno, const uint8_t* before, const u
 }
 
 Status NsxIndexSet::FinishChange(bool commit, uint32_t recno, const uint8_t* before, const uint8_t* after) {
-  Status s = index_->EndUpdate(commit);
-  if (!s.ok() || !commit || !before) return s;
-  // The keys stand: a cursor that cannot follow its record only loses its
-  // place (the table puts it back on the record when it next steps).
-  (void)FollowRecord(recno, before, after);
-  return Status::Ok();
+  // Cursors on the record follow it to its new keys while the update still
+  // holds the index (no read lock of their own). A cursor that cannot
+  // follow only loses its place (the table puts it back on the record when
+  // it next steps), and so do all when the update fails to land.
+  if (commit && before) (void)FollowRecord(recno, before, after);
+  return index_->EndUpdate(commit);
 }
 
 Status NsxIndexSet::RecordChanged(uint32_t recno, const uint8_t* before, const uint8_t* after) {
