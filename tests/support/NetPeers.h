@@ -150,7 +150,9 @@ class HttpRecorder : public PeerProcess {
 // The FTP server on `root` for `user` and `password`. Modes: "" normal;
 // "readonly" refuses writes; "full" answers uploads as a full disk;
 // "active" refuses passive data connections, "passive" active ones;
-// "short" reports every stored file one byte short.
+// "short" reports every stored file one byte short; "trickle" takes an
+// upload (and gives a download) at 512 bytes a second; "flood" greets with
+// an endless multi-line reply as fast as it is taken.
 class FtpPeer : public PeerProcess {
  public:
   FtpPeer(const QString& root, const QString& user, const QString& password, const QString& mode = QString());

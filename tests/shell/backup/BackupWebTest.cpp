@@ -87,6 +87,35 @@ TEST_F(BackupWebUpload, FailuresSayWhyAndReportNoSuccess) {
   EXPECT_FALSE(QFile::exists(root_ + QStringLiteral("/WEB-BACK/2024-01-05/a.zip")));
 }
 
+// A server that takes the archive at 512 bytes a second, and one that
+// greets with an endless reply: each upload fails within the network
+// layer's deadline (the answer time-out, its grace and a second per 16 KB
+// sent), says why, and reports no success.
+TEST_F(BackupWebUpload, ATricklingOrFloodingServerEndsTheUploadInBoundedTime) {
+  const struct {
+    const char* mode;
+    qint64 withinMs;
+    const char* reason;
+  } cases[] = {
+      {"trickle", (3 + 5 + 2 + 4) * 1000, "백업서버의 응답이 없어 시간이 초과"},
+      {"flood", (3 + 5 + 4) * 1000, "백업서버"},
+  };
+  for (const auto& c : cases) {
+    auto ftp = backup_test::StartFtp(root_, QStringLiteral("kite8146"), QString::fromLatin1(c.mode));
+    ASSERT_TRUE(ftp && ftp->ok()) << c.mode;
+    WebBackupClient client(Local(ftp->port(), backup_test::ClosedPort()));
+    client.setTimeouts(3, 3);
+    QElapsedTimer timer;
+    timer.start();
+    const UploadOutcome out = client.upload(archive_, QStringLiteral("b.zip"), kMoment);
+    const qint64 took = timer.elapsed();
+    EXPECT_FALSE(out.ok) << c.mode;
+    EXPECT_EQ(out.result, QStringLiteral("0")) << c.mode;
+    EXPECT_TRUE(out.reason.contains(QString::fromUtf8(c.reason))) << c.mode << ": " << out.reason.toStdString();
+    EXPECT_LT(took, c.withinMs) << c.mode << ": " << out.reason.toStdString();
+  }
+}
+
 TEST(BackupWeb, ASilentServerRunsIntoTheTimeOut) {
   backup_test::SilentServer silent;
   ASSERT_GT(silent.port(), 0);

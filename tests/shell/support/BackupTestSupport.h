@@ -62,7 +62,8 @@ QString PythonWithFtp();
 QString Python();
 
 // The FTP server on `root` for user "user" with `password`; `mode` "readonly"
-// refuses writes, "full" answers uploads as a full disk.
+// refuses writes, "full" answers uploads as a full disk, "trickle" takes an
+// upload at 512 bytes a second, "flood" greets with an endless reply.
 std::unique_ptr<ScriptServer> StartFtp(const QString& root, const QString& password, const QString& mode = QString());
 // The HTTP recorder logging requests to `logFile` and answering every one
 // with `status` and `reply` (CP949).

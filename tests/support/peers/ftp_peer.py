@@ -4,7 +4,9 @@ Usage: ftp_peer.py ROOT USER PASSWORD [MODE] [LOG]
 MODE: "" or "normal"; "readonly" refuses writes (550); "full" answers uploads
 as a full disk (552); "active" refuses passive data connections (PASV,
 EPSV), "passive" refuses active ones (PORT, EPRT); "short" reports every
-file one byte shorter than stored.
+file one byte shorter than stored; "trickle" takes an upload (and gives a
+download) at 512 bytes a second; "flood" greets with an endless multi-line
+reply ("220-" lines) as fast as it is taken.
 LOG (optional) gets one line per command received (PASS masked).
 Prints "PORT <n>" once it listens; runs until killed or until its standard input ends.
 """
@@ -12,7 +14,7 @@ import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 from peer_watch import exit_with_parent
@@ -25,7 +27,22 @@ authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm=perm)
 
 
+class EndlessReply:
+    """A reply that never ends: continuation lines, as many as are taken."""
+
+    line = b"220-" + b"x" * 1020 + b"\r\n"
+
+    def more(self):
+        return self.line * 64
+
+
 class Handler(FTPHandler):
+    def handle(self):
+        if mode == "flood":
+            self.push_with_producer(EndlessReply())
+            return
+        return super().handle()
+
     def pre_process_command(self, line, cmd, arg):
         if log_file:
             with open(log_file, "a", encoding="utf-8", errors="replace") as f:
@@ -49,6 +66,12 @@ class Handler(FTPHandler):
 
 
 Handler.authorizer = authorizer
+if mode == "trickle":
+    class Trickle(ThrottledDTPHandler):
+        read_limit = 512
+        write_limit = 512
+
+    Handler.dtp_handler = Trickle
 Handler.passive_ports = None
 Handler.auth_failed_timeout = 0.1  # answer a wrong password at once
 server = FTPServer(("127.0.0.1", 0), Handler)
