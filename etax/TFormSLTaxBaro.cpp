@@ -18,6 +18,7 @@
 #include "etax/logic/EtaxMembership.h"
 #include "etax/logic/TaxExchange.h"
 #include "library/data/Openers.h"
+#include "library/files/OutsidePrograms.h"
 #include "library/report/PrintTemplate.h"
 #include "library/settings/Folders.h"
 #include "library/ui/DatasetGridModel.h"
@@ -27,7 +28,6 @@
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WaitCall.h"
-#include "library/ui/WaitCursor.h"
 #include "library/ui/WindowStateKeeper.h"
 #include "platform/Paths.h"
 #include "shell/dialogs/TFormFontChange.h"
@@ -538,13 +538,19 @@ void TFormSLTaxBaro::ShowCertificate() {
 }
 
 void TFormSLTaxBaro::OpenPage(int page) {
+  // The service gives the page's address (logged in) off the window's
+  // thread; the browser is started here.
   QString message;
-  bool ok = false;
-  {
-    WaitCursor wait;
-    ok = EtaxMembership::OpenPage(dataFolder_, EtaxMembership::Page(page), &message);
+  QUrl url;
+  if (!xWaitCall(this, QStringLiteral("전자세금계산서 서비스에 화면을 요청하는 중입니다."), [&](WaitProgress&) {
+        url = EtaxMembership::PageAddress(dataFolder_, EtaxMembership::Page(page), &message);
+      }))
+    return;
+  if (url.isEmpty()) {
+    if (!message.isEmpty()) xMessage(message);
+    return;
   }
-  if (!ok && !message.isEmpty()) xMessage(message);
+  xLauncher()->openUrl(url);
 }
 
 // ---- The list window's link cancel ---------------------------------------------------------------------------

@@ -147,7 +147,7 @@ QString CertificateText(const QString& dataFolder) {
   return a.value.trimmed() == QLatin1String("-31100") ? QStringLiteral("등록된 인증서가 없습니다") : a.value;
 }
 
-bool OpenPage(const QString& dataFolder, Page page, QString* message) {
+QUrl PageAddress(const QString& dataFolder, Page page, QString* message) {
   const EtaxMembers::Values m = EtaxMembers::Load(dataFolder);
   baro::BaroService service;
   const QString corp = m.corpNum();
@@ -162,7 +162,7 @@ bool OpenPage(const QString& dataFolder, Page page, QString* message) {
   }
   if (!a) {
     *message = a.message;
-    return false;
+    return {};
   }
   const QUrl url(a.value.trimmed());
   const QString scheme = url.scheme().toLower();
@@ -172,9 +172,14 @@ bool OpenPage(const QString& dataFolder, Page page, QString* message) {
     const int code = a.value.trimmed().toInt(&number);
     *message = number && code < 0 ? QStringLiteral("%1 : %2").arg(code).arg(service.ErrorText(code))
                                   : QStringLiteral("전자세금계산서 서비스가 알려준 주소를 열 수 없습니다: %1").arg(a.value.trimmed());
-    return false;
+    return {};
   }
-  return xLauncher()->openUrl(url);
+  return url;
+}
+
+bool OpenPage(const QString& dataFolder, Page page, QString* message) {
+  const QUrl url = PageAddress(dataFolder, page, message);
+  return !url.isEmpty() && xLauncher()->openUrl(url);
 }
 
 }  // namespace EtaxMembership

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include "etax/logic/EtaxMembers.h"
 
@@ -47,9 +48,12 @@ Balance ReadBalance(const QString& dataFolder);
 QString CertificateText(const QString& dataFolder);
 
 enum class Page { InteropBox, SalesBox, CashCharge, Login, CertificateRegist, SealRegist };
-// Asks the service for the page's address and opens it in the desktop's
-// browser; false with *message when the service refused or the address is
-// not an http or https one.
+// Asks the service for the page's address: an http or https address, else
+// an empty one with *message (the service refused, or what it gave is no
+// page). Waits on the service: the window asks off its own thread.
+QUrl PageAddress(const QString& dataFolder, Page page, QString* message);
+// PageAddress, then opens the page in the desktop's browser (user-interface
+// thread).
 bool OpenPage(const QString& dataFolder, Page page, QString* message);
 
 }  // namespace EtaxMembership

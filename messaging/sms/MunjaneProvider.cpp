@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <utility>
 
 #include "library/net/Answer.h"
 #include "library/net/HttpClient.h"
@@ -292,9 +293,18 @@ QString MunjaneProvider::GroupSummary(const SmsGroupOutcome& outcome, int wanted
       .arg(outcome.accepted);
 }
 
-SmsReply MunjaneProvider::OpenPage(SmsPage page, const SmsAccount& account) {
+SmsReply MunjaneProvider::PreparePage(SmsPage, const SmsAccount& account) {
   const SmsReply login = Login(account, nullptr);
-  if (!login.ok) return login;
+  pagePrepared_ = login.ok;
+  return login;
+}
+
+SmsReply MunjaneProvider::OpenPage(SmsPage page, const SmsAccount& account) {
+  // The page's address carries the client number of a fresh login.
+  if (!std::exchange(pagePrepared_, false)) {
+    const SmsReply login = Login(account, nullptr);
+    if (!login.ok) return login;
+  }
   QString path;
   switch (page) {
     case SmsPage::TopUp: path = QStringLiteral("/order/orderSel.asp"); break;

@@ -50,6 +50,8 @@ class MunjaneProvider : public SmsProvider {
   SmsGroupOutcome SendGroup(const std::vector<SmsMessage>& messages,
                             const std::function<bool(int number)>& step) override;
   SmsReply OpenPage(SmsPage page, const SmsAccount& account) override;
+  bool PageNeedsService(SmsPage) const override { return true; }
+  SmsReply PreparePage(SmsPage page, const SmsAccount& account) override;
   bool BalanceAtLogin() const override { return false; }
   QString BalanceText() const override;
   QString GroupSummary(const SmsGroupOutcome& outcome, int wanted, bool skipDuplicates, int dupeCount) const override;
@@ -77,6 +79,7 @@ class MunjaneProvider : public SmsProvider {
   double lmsPrice_ = 0;
   double mmsPrice_ = 0;
   int freeCount_ = 0;
+  bool pagePrepared_ = false;  // PreparePage logged in for the next OpenPage
 };
 
 // Puts MunjaneProvider behind xNewSmsProvider(SmsService::Munjane).

@@ -114,6 +114,11 @@ class SmsProvider {
   virtual SmsGroupOutcome SendGroup(const std::vector<SmsMessage>& messages,
                                     const std::function<bool(int number)>& step);
   virtual SmsReply OpenPage(SmsPage page, const SmsAccount& account) = 0;
+  // Whether opening `page` asks the service first (a login whose answer
+  // the page's address carries). The window then runs PreparePage off its
+  // thread under its wait window, and OpenPage uses what it got.
+  virtual bool PageNeedsService(SmsPage /*page*/) const { return false; }
+  virtual SmsReply PreparePage(SmsPage /*page*/, const SmsAccount& /*account*/) { return SmsReply{true, 1, {}}; }
 
   // At every showing, before the login: checks that the service's client
   // is in place, offering to install it; false when the window cannot use

@@ -721,7 +721,18 @@ void SmsSendWindow::OpenPage(SmsPage page) {
     NotifyUnavailable();
     return;
   }
-  const SmsReply reply = provider_->OpenPage(page, ReadAccount());
+  const SmsAccount account = ReadAccount();
+  if (provider_->PageNeedsService(page)) {
+    SmsReply prepared;
+    if (!xWaitCall(this, QStringLiteral("문자메시지 서비스에 접속하는 중입니다."),
+                   [&](WaitProgress&) { prepared = provider_->PreparePage(page, account); }))
+      return;
+    if (!prepared.ok) {
+      Notify(prepared.message);
+      return;
+    }
+  }
+  const SmsReply reply = provider_->OpenPage(page, account);
   if (!reply.ok) Notify(reply.message);
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "../library/support/TempDataFolder.h"
+#include "library/files/OutsidePrograms.h"
 #include "library/settings/IniFile.h"
 #include "library/ui/Message.h"
 #include "messaging/SmsSendWindows.h"
@@ -17,6 +18,7 @@
 #include "messaging/sms/SmsWindowLogic.h"
 #include "platform/Clock.h"
 #include "tests/support/NetPeers.h"
+#include "tests/support/WaitWindowWatch.h"
 
 namespace {
 
@@ -233,5 +235,35 @@ TEST_F(MunjaneWindowTest, TheBalanceAndTheGroupSummaryAreInMunjanesWords) {
   EXPECT_EQ(batches[0].count("%7c"), 499);
   EXPECT_EQ(messages.texts(), QStringList({"단체발송을 완료하였습니다 ( 500 )\r1개의 자료가 중복되어 발송에서 제외되었습니다\r"
                                            "499개의 자료가 전송되었습니다\r성공여부는 [전송결과조회]에서 확인이 가능합니다"}));
+  window.close();
+}
+
+// A page of the service needs a login first (its address carries the
+// client number): the login waits off the window's thread under the wait
+// window, which "취소" ends with no page opened; answered, the page opens
+// with the fresh client number.
+TEST_F(MunjaneWindowTest, APageWaitsForItsLoginUnderTheWaitWindowAndCanBeCancelled) {
+  MessageCapture messages;
+  LauncherCapture launcher;
+  TFormSLSmsMunjane window;
+  Open(window, "hello");
+  web_.answer("/csmember/Login_proc.asp", test_peers::HttpAnswer::Trickle(0.5, "1|C88"));
+  const int logins = Count("/csmember/Login_proc.asp");
+
+  WaitWindowWatch watch(&window);
+  window.findChild<QPushButton*>("SpeedButtonPayMent")->click();
+  watch.stop();
+  EXPECT_EQ(watch.fault(5000), "");
+  EXPECT_EQ(Count("/csmember/Login_proc.asp"), logins + 1);
+  EXPECT_TRUE(launcher.requests().isEmpty());
+
+  web_.answer("/csmember/Login_proc.asp", {200, "1|C99"});
+  WaitWindowWatch answered(&window, 60000);
+  window.findChild<QPushButton*>("SpeedButtonResult")->click();
+  answered.stop();
+  EXPECT_EQ(Count("/csmember/Login_proc.asp"), logins + 2) << "one login for the page";
+  ASSERT_EQ(launcher.requests().size(), 1);
+  EXPECT_TRUE(launcher.requests()[0].url.toString().endsWith("/mypage/m_sendList.asp?sId=shop&cid=C99"))
+      << launcher.requests()[0].url.toString().toStdString();
   window.close();
 }
