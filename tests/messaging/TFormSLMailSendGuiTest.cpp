@@ -25,6 +25,7 @@
 #include "messaging/TFormSLMailMessage.h"
 #include "messaging/mail/MailTexts.h"
 #include "tests/support/NetPeers.h"
+#include "tests/support/WaitWindowWatch.h"
 
 namespace {
 
@@ -300,6 +301,45 @@ TEST_F(MailWindowTest, TheTestMessageReportsSuccessOrTheServersRefusal) {
   EXPECT_EQ(smtp.sessions()[0].recipients.size(), 2);
   dialog.close();
   EXPECT_EQ(ReadMailAccount(MailDefaults::Dialog).pass, QStringLiteral("4702"));  // a test changes no setting
+}
+
+// While the mail server keeps silent, the send and the test message wait
+// off the window's thread: the wait window counts its seconds, the window
+// still draws itself, "취소" ends the wait at once and no mail is counted as
+// sent.
+TEST_F(MailWindowTest, ASendOrTestMessageWaitingOnASilentServerRepaintsAndCanBeCancelled) {
+  test_peers::SilentServer silent;
+  SetAccount(silent.port());
+  TFormSLMailHelp dialog;
+  const struct {
+    const char* what;
+    QWidget* window;
+    const char* button;
+    const char* told;
+  } cases[] = {
+      {"send", &window_, "SpeedButtonSend", "메일 보내기를 취소하였습니다.\r보낸 메일 0통"},
+      {"test message", &dialog, "SpeedButtonTest", "시험 메일 보내기를 취소하였습니다."},
+  };
+  window_.Mode = QStringLiteral("P");
+  window_.Name = QStringLiteral("홍길동");
+  window_.Address = QStringLiteral("hong@mail.test");
+  window_.show();
+  window_.Subject()->setText(QStringLiteral("안내"));
+  dialog.show();
+  dialog.findChild<QLineEdit*>(QStringLiteral("xEditMail_Addr"))->setText(QStringLiteral("me@mail.test"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages_.clear();
+    WaitWindowWatch watch(c.window);
+    Button(c.window, c.button)->click();
+    watch.stop();
+    EXPECT_EQ(watch.fault(5000), "");
+    ASSERT_EQ(messages_.texts().size(), 1);
+    EXPECT_TRUE(messages_.texts()[0].startsWith(QString::fromUtf8(c.told))) << messages_.texts()[0].toStdString();
+    EXPECT_TRUE(launched_.requests().isEmpty()) << "no error file opened";
+  }
+  EXPECT_TRUE(window_.isVisible());
+  dialog.close();
 }
 
 TEST_F(MailWindowTest, StoredTextsAreAddedChosenAndDeletedThroughThePicker) {
