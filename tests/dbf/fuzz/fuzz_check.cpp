@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "FuzzSupport.h"
+#include "tests/support/fuzz/FuzzFiles.h"
 #include "apps/dbfutil/CheckCommand.cpp"
 #include "apps/dbfutil/Tables.cpp"
 #include "apps/dbfutil/Text.cpp"
@@ -51,11 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t dbfLen = std::min<size_t>(Le32(data), size - 8);
   size_t smtLen = std::min<size_t>(Le32(data + 4), size - 8 - dbfLen);
   const uint8_t* p = data + 8;
-  const std::string dir = dbffuzz::ScratchDir();
+  const std::string dir = fuzzfiles::ScratchDir();
   const std::string path = dir + "/FUZZ.DBF";
-  dbffuzz::WriteFile(path, p, dbfLen);
-  dbffuzz::WriteFile(dir + "/FUZZ.SMT", p + dbfLen, smtLen);
-  dbffuzz::WriteFile(dir + "/FUZZ.NSX", p + dbfLen + smtLen, size - 8 - dbfLen - smtLen);
+  fuzzfiles::WriteFile(path, p, dbfLen);
+  fuzzfiles::WriteFile(dir + "/FUZZ.SMT", p + dbfLen, smtLen);
+  fuzzfiles::WriteFile(dir + "/FUZZ.NSX", p + dbfLen + smtLen, size - 8 - dbfLen - smtLen);
 
   const dbfutil::Outcome r = Check(path);
   if (r.ok()) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "FuzzSupport.h"
+#include "tests/support/fuzz/FuzzFiles.h"
 #include "dbf/memo/MemoFile.h"
 #include "dbf/memo/SmtHeader.h"
 
@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (out.size() != 512) abort();
     (void)back;
   }
-  const std::string path = dbffuzz::ScratchDir() + "/MEMO.SMT";
-  dbffuzz::WriteFile(path, data, size);
+  const std::string path = fuzzfiles::ScratchDir() + "/MEMO.SMT";
+  fuzzfiles::WriteFile(path, data, size);
   dbf::memo::MemoFile m;
   if (!m.Open(path, true, true, std::chrono::milliseconds(0)).ok()) return 0;
   std::string text;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "FuzzSupport.h"
+#include "tests/support/fuzz/FuzzFiles.h"
 #include "dbf/index/KeyBuilder.cpp"
 #include "dbf/index/KeyEncoding.cpp"
 #include "dbf/index/KeyList.cpp"
@@ -62,8 +62,8 @@ void FuzzFile(const uint8_t* data, size_t size) {
   // Keep the size field true so that the pages get looked at.
   const bool pages = bytes[0] == nsx::kSignaturePages;
   nsx::Put32(bytes.data() + 10, static_cast<uint32_t>(pages ? size / nsx::kPageSize : size));
-  const std::string path = dbffuzz::ScratchDir() + "/F.NSX";
-  dbffuzz::WriteFile(path, bytes.data(), bytes.size());
+  const std::string path = fuzzfiles::ScratchDir() + "/F.NSX";
+  fuzzfiles::WriteFile(path, bytes.data(), bytes.size());
   // Exclusive: no byte locks, so the time goes into the pages.
   IndexOptions options;
   options.exclusive = true;

@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "FuzzSupport.h"
+#include "tests/support/fuzz/FuzzFiles.h"
 #include "dbf/Table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t mode = data[0];
-  const std::string dbfPath = dbffuzz::ScratchDir() + "/FUZZ.DBF";
-  const std::string smtPath = dbffuzz::ScratchDir() + "/FUZZ.SMT";
-  dbffuzz::WriteFile(dbfPath, data + 1, size - 1);
+  const std::string dbfPath = fuzzfiles::ScratchDir() + "/FUZZ.DBF";
+  const std::string smtPath = fuzzfiles::ScratchDir() + "/FUZZ.SMT";
+  fuzzfiles::WriteFile(dbfPath, data + 1, size - 1);
   // A small valid memo file; the record bytes decide where pointers lead.
   static const std::vector<uint8_t> smt = [] {
     std::vector<uint8_t> b(512 + 200, 'm');
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fill(b.begin() + 20, b.begin() + 512, 0);
     return b;
   }();
-  dbffuzz::WriteFile(smtPath, smt.data(), smt.size());
+  fuzzfiles::WriteFile(smtPath, smt.data(), smt.size());
 
   dbf::OpenOptions o;
   o.exclusive = mode & 1;

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "FuzzSupport.h"
+#include "tests/support/fuzz/FuzzFiles.h"
 #include "dbf/memo/SmtHeader.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "library/settings/IniFile.h"
-#include "tests/library/fuzz/FuzzFiles.h"
+#include "tests/support/fuzz/FuzzFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  IniFile ini(fuzzfiles::Write("FUZZ.INI", data, size));
+  IniFile ini(QString::fromStdString(fuzzfiles::Write("FUZZ.INI", data, size)));
   const QString mine = QStringLiteral("FUZZSAVE");
   QList<QStringList> before;  // section, key, value
   for (const QString& section : ini.sections()) {

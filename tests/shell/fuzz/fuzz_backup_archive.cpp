@@ -4,14 +4,14 @@
 #include <cstdlib>
 
 #include "shell/backup/BackupArchive.h"
-#include "tests/library/fuzz/FuzzFiles.h"
+#include "tests/support/fuzz/FuzzFiles.h"
 
 // The system's libzip 1.7 keeps a few bytes when it cannot open a damaged
 // entry (zip_fopen_index); leaks whose stack passes through it are not ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libzip.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QString path = fuzzfiles::Write("fuzz.zip", data, size);
+  const QString path = QString::fromStdString(fuzzfiles::Write("fuzz.zip", data, size));
   backup::ArchiveReader reader;
   const backup::ArchiveResult opened = reader.open(path, QByteArrayLiteral("fuzz"));
   if (!opened.ok) {

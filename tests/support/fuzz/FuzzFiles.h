@@ -1,4 +1,6 @@
-// Shared by the fuzz harnesses: a private scratch folder and file writing.
+// Shared by every fuzz harness, the engine's and those above it: a private
+// scratch folder (in memory when /dev/shm is there) and the input written to
+// files in it. Plain C++ (the engine's harnesses have no Qt).
 #pragma once
 
 #include <stdlib.h>
@@ -8,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-namespace dbffuzz {
+namespace fuzzfiles {
 
 inline const std::string& ScratchDir() {
   static std::string dir = [] {
@@ -20,6 +22,7 @@ inline const std::string& ScratchDir() {
   return dir;
 }
 
+// Writes the bytes to `path`, replacing what was there.
 inline void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) abort();
@@ -27,4 +30,11 @@ inline void WriteFile(const std::string& path, const uint8_t* data, size_t size)
   std::fclose(f);
 }
 
-}  // namespace dbffuzz
+// Writes the bytes to `name` in the scratch folder; its path.
+inline std::string Write(const char* name, const uint8_t* data, size_t size) {
+  const std::string path = ScratchDir() + "/" + name;
+  WriteFile(path, data, size);
+  return path;
+}
+
+}  // namespace fuzzfiles
