@@ -94,6 +94,21 @@ class IndexSet {
     if (!commit) return Status::Ok();
     return before ? RecordChanged(recno, before, after) : RecordAppended(recno, after);
   }
+  // Full commit: the files the change under way writes beside the index
+  // (the table file, its memo file), which the table then leaves unsynced:
+  // an index that keeps the change in a synced journal until it is whole
+  // syncs them together with its own file at FinishChange(true), all at
+  // once. Called between PrepareChange and FinishChange. False when the
+  // index does not; the table syncs its files itself then.
+  virtual bool SyncAlongWithChange(const std::vector<int>& fds) {
+    (void)fds;
+    return false;
+  }
+  // Holds back (on) or gives back (off) the syncs of full commit, as the
+  // table does with its own (Table::DeferSyncs).
+  virtual void DeferSyncs(bool on) { (void)on; }
+  // Adds the descriptors of the index's open files to *fds.
+  virtual void AddFileDescriptors(std::vector<int>* fds) const { (void)fds; }
   // Recovery after a writer stopped between a record and its keys.
   // *all: the maintained tags hold the key record recno's bytes give it
   // (a tag whose condition leaves the record out needs none). Keys are

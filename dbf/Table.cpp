@@ -259,8 +259,29 @@ Status Table::WriteHeaderCount(uint32_t count) {
 }
 
 Status Table::Sync() {
-  if (opts_.commit != CommitLevel::kFull) return Status::Ok();
+  if (opts_.commit != CommitLevel::kFull || syncsDeferred_) return Status::Ok();
   return file_.SyncData();
+}
+
+void Table::DeferSyncs(bool on) {
+  syncsDeferred_ = on;
+  if (index_) index_->DeferSyncs(on);
+}
+
+std::vector<int> Table::FileDescriptors() const {
+  std::vector<int> fds;
+  if (file_.is_open()) fds.push_back(file_.fd());
+  if (hasMemo_ && memo_.is_open()) fds.push_back(memo_.fd());
+  if (index_) index_->AddFileDescriptors(&fds);
+  return fds;
+}
+
+Status Table::SyncFiles() {
+  Status s = FlushPending();
+  if (!s.ok()) return s;
+  const int err = io::SyncDataOfAll(FileDescriptors());
+  if (err != 0) return Fail(Status::IOError(name_ + ": sync failed: " + std::strerror(err)));
+  return Status::Ok();
 }
 
 Status Table::Fail(Status s) {

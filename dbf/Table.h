@@ -202,6 +202,18 @@ class Table {
   bool HasPendingChanges() const { return dirty_; }
   // Throws away pending changes of the current record.
   void DiscardChanges();
+  // Full commit held back: while on, writes reach the files (and every
+  // other user) as with normal commit, without syncs of their own, index
+  // included. For work that writes many records and syncs them together
+  // at its end (SyncFiles, or io::SyncDataOfAll over FileDescriptors of
+  // several tables), after its own journal on the disk says how to finish
+  // it. Turning it off syncs nothing by itself.
+  void DeferSyncs(bool on);
+  // Writes pending changes and syncs the table's files (table, memo,
+  // index) all at once.
+  Status SyncFiles();
+  // The descriptors of the table's open files: table, memo, index.
+  std::vector<int> FileDescriptors() const;
 
   // Marks or unmarks the current record deleted and writes it at once.
   // Keys and memo stay.
@@ -365,6 +377,7 @@ class Table {
   std::set<uint32_t> locks_;
   bool fileLocked_ = false;
   bool changed_ = false;       // something written since open
+  bool syncsDeferred_ = false;  // DeferSyncs
   Status failed_;              // first write failure; sticks
   bool showDeleted_ = false;
   bool closed_ = false;

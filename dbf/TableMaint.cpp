@@ -245,6 +245,7 @@ void Table::AttachIndex(std::unique_ptr<IndexSet> index) {
   cursor_.reset();
   orderTag_ = 0;
   index_ = std::move(index);
+  if (index_ && syncsDeferred_) index_->DeferSyncs(true);
 }
 
 Status Table::SetOrder(int tag) {

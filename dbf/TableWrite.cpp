@@ -199,7 +199,7 @@ Status Table::FlushPending() {
   // yet), then the memo texts go into their blocks (so the record never
   // points at blocks that do not hold its text), then the record, and only
   // then the keys.
-  const bool full = opts_.commit == CommitLevel::kFull;
+  const bool full = opts_.commit == CommitLevel::kFull && !syncsDeferred_;
   std::vector<uint8_t> after = buf_;
   const bool appended = keysPending_;
   const uint8_t* before = appended ? nullptr : disk_.data();
@@ -212,6 +212,18 @@ Status Table::FlushPending() {
       if (appended) UndoAppend();
       return s;
     }
+  }
+  // With full commit the index's journal holds the change on the disk by
+  // now, the record and memo texts as they were included: the memo texts
+  // and the record need no sync of their own but go to the disk with the
+  // index at the end of the change, all files at once. A power cut before
+  // that leaves the journal holding the change, and the next open takes
+  // back index, record and memo file together.
+  bool syncedWithIndex = false;
+  if (full && keysChange) {
+    std::vector<int> fds{file_.fd()};
+    if (!pendingMemos_.empty()) fds.push_back(memo_.fd());
+    syncedWithIndex = index_->SyncAlongWithChange(fds);
   }
   std::vector<std::pair<int, std::string>> oldMemos;  // texts replaced so far
   auto undo = [&](bool dropKeys) {
@@ -240,9 +252,9 @@ Status Table::FlushPending() {
     }
     oldMemos.emplace_back(field, std::move(old));
   }
-  // The memo texts reach the disk before the record that points at them
-  // (one sync for all of them).
-  if (full && !pendingMemos_.empty()) {
+  // Else the memo texts reach the disk before the record that points at
+  // them (one sync for all of them).
+  if (full && !syncedWithIndex && !pendingMemos_.empty()) {
     Status s = memo_.Sync();
     if (!s.ok()) {
       undo(true);
@@ -251,7 +263,7 @@ Status Table::FlushPending() {
     }
   }
   Status s = after == disk_ ? Status::Ok() : WriteRecord(recno_, after.data());
-  if (s.ok()) s = Sync();
+  if (s.ok() && !syncedWithIndex) s = Sync();
   if (!s.ok()) {
     undo(true);
     if (appended) UndoAppend();

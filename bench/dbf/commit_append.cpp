@@ -1,7 +1,9 @@
 // Appends with full commit (every write on the disk before the call
 // returns) to a shared table with a memo file and an index of three tags,
-// against the floor: the same record bytes written plainly to a file and
-// synced (one write, one fdatasync). Both in the same run, in a folder of
+// against the floors: the same record bytes written plainly to a file and
+// synced (one write, one fdatasync: the sync latency of the disk), and that
+// done twice, to two files one after the other (what an append that syncs
+// twice costs at least). All in the same run, in a folder of
 // $ORVANE_BENCH_DIR (default /tmp/orvane-bench); repetitions give min,
 // median and max.
 #include <benchmark/benchmark.h>
@@ -86,6 +88,27 @@ void BM_FloorWriteAndSync(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The second floor: a write and its sync, twice (to two files, as a record
+// and its index would be).
+void BM_FloorTwiceWriteAndSync(benchmark::State& state) {
+  const std::string dir = FreshFolder("commit-floor2");
+  const int a = ::open((dir + "/PLAIN.DAT").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int b = ::open((dir + "/PLAIN.IDX").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (a < 0 || b < 0) std::abort();
+  const size_t len = 1 + 30 + 20 + 14 + 3 + 10;
+  std::vector<uint8_t> rec(len, ' ');
+  off_t at = 0;
+  for (auto _ : state) {
+    for (int fd : {a, b})
+      if (::pwrite(fd, rec.data(), rec.size(), at) != static_cast<ssize_t>(rec.size()) || ::fdatasync(fd) != 0)
+        state.SkipWithError("write failed");
+    at += static_cast<off_t>(rec.size());
+  }
+  ::close(a);
+  ::close(b);
+  state.SetItemsProcessed(state.iterations());
+}
+
 void Aggregates(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)
       ->Iterations(200)
@@ -97,5 +120,6 @@ void Aggregates(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_FullCommitAppend)->Apply(Aggregates);
 BENCHMARK(BM_FloorWriteAndSync)->Apply(Aggregates);
+BENCHMARK(BM_FloorTwiceWriteAndSync)->Apply(Aggregates);
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <random>
 
+#include "dbf/io/PosixFile.h"
+
 namespace dbf::nsx {
 
 namespace {
@@ -87,6 +89,17 @@ uint64_t GetLe(const uint8_t* p, int bytes) {
   return v;
 }
 
+// A journal holds an entry when it starts with the magic: an emptied
+// journal keeps its length (and its blocks, so that writing the next entry
+// and syncing it changes no file size, which a sync would have to commit)
+// and only its first bytes are wiped.
+bool JournalHoldsEntry(int fd) {
+  uint8_t head[sizeof kJournalMagic] = {};
+  size_t got = 0;
+  return PreadAll(fd, head, sizeof head, 0, &got) && got == sizeof head &&
+         std::memcmp(head, kJournalMagic, sizeof head) == 0;
+}
+
 void SyncFolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -113,7 +126,7 @@ NsxFile::~NsxFile() {
   if (journalFd_ >= 0 && !options_.readOnly && fd_ >= 0) {
     const bool locked = options_.exclusive || LockByte(F_WRLCK).ok();
     struct stat sb;
-    if (locked && ::fstat(journalFd_, &sb) == 0 && sb.st_size == 0 && sb.st_nlink > 0)
+    if (locked && ::fstat(journalFd_, &sb) == 0 && sb.st_nlink > 0 && !JournalHoldsEntry(journalFd_))
       ::unlink(journalPath_.c_str());
     if (locked && !options_.exclusive) UnlockByte();
   }
@@ -333,6 +346,7 @@ Status NsxFile::BeginWrite() {
   writeDepth_ = 1;
   before_.clear();
   companion_.clear();
+  syncWith_.clear();
   journaled_ = false;
   committedSize_ = root_.fileSize;
   behind_.clear();
@@ -366,6 +380,12 @@ Status NsxFile::EndWrite(bool commit) {
   if (!options_.exclusive) UnlockByte();
   if (cache_.size() > kMaxCachedPages) cache_.clear();
   return st;
+}
+
+bool NsxFile::SyncWith(std::vector<int> fds) {
+  if (writeDepth_ == 0 || !options_.syncWrites || !journaled_ || companion_.empty()) return false;
+  syncWith_ = std::move(fds);
+  return true;
 }
 
 Status NsxFile::Reserve() {
@@ -444,7 +464,8 @@ void NsxFile::ClearJournal() {
   journaled_ = false;
   if (!journalHolds_) return;
   journalHolds_ = false;
-  if (journalFd_ >= 0) (void)::ftruncate(journalFd_, 0);
+  static const uint8_t kWiped[sizeof kJournalMagic] = {};
+  if (journalFd_ >= 0) (void)PwriteAll(journalFd_, kWiped, sizeof kWiped, 0);
 }
 
 Status NsxFile::RecoverJournal() {
@@ -456,7 +477,7 @@ Status NsxFile::RecoverJournal() {
   }
   struct stat sb;
   if (::fstat(journalFd_, &sb) != 0) return Status::IOError(Errno(journalPath_, "stat"));
-  if (sb.st_size == 0) return Status::Ok();
+  if (sb.st_size == 0 || !JournalHoldsEntry(journalFd_)) return Status::Ok();
   journalHolds_ = true;
   std::vector<uint8_t> j(static_cast<size_t>(sb.st_size));
   size_t got = 0;
@@ -509,7 +530,7 @@ Status NsxFile::RecoverPending() {
   }
   struct stat sb;
   if (::fstat(journalFd_, &sb) != 0) return Status::IOError(Errno(journalPath_, "stat"));
-  if (sb.st_size == 0) return Status::Ok();
+  if (sb.st_size == 0 || !JournalHoldsEntry(journalFd_)) return Status::Ok();
   // An entry: a live writer's update under way (it is over once the lock
   // is ours, and its journal empty) or a stopped writer's, rolled back now.
   if (options_.exclusive) return RecoverJournal();
@@ -575,7 +596,17 @@ Status NsxFile::WriteOut() {
   } else if (ok && marked) {
     ok = PwriteAll(fd_, rootImage_ + 1, 1, 1);
   }
-  if (ok && options_.syncWrites && ::fdatasync(fd_) != 0) ok = false;
+  if (ok && options_.syncWrites) {
+    // The companion's files with the index file: one wait for all.
+    std::vector<int> fds{fd_};
+    fds.insert(fds.end(), syncWith_.begin(), syncWith_.end());
+    const int err = io::SyncDataOfAll(fds);
+    if (err != 0) {
+      errno = err;
+      ok = false;
+    }
+  }
+  syncWith_.clear();
   allocatedOrFreed_ = tagTableChanged_ = false;
   if (!ok) {
     Status st = Status::IOError(Errno(path_, "write"));

@@ -20,15 +20,21 @@
 // length are written (and, with syncWrites, synced) to the rollback journal
 // "<base>.NSJ" beside the file, together with the companion bytes of the
 // update (the table record as it was before the write the update belongs
-// to). When the update is whole on the file, the journal is emptied (and
-// removed when a user closes the index with it empty). A
+// to). The companion's own writes (the record, its memo texts) need no sync
+// of their own: they are synced with the index file at the end of the
+// update, all files at once (SyncWith), so a full-commit write costs two
+// waits for the disk: the journal, then every file together. When the
+// update is whole on the disk, the journal is emptied by wiping its first
+// bytes (its length stays, so the next entry's sync changes no file size),
+// and removed when a user closes the index with it empty. A
 // journal found holding an entry by the next open of the file, or by the
 // next update of any process (both under the update lock, so its writer is
 // gone), is rolled back: pages, root page and length as they were, the
 // companion written back through FileOptions::restoreCompanion. The file
 // itself keeps the standard layout; while no update is pending the journal
-// is empty, and absent once the index is closed. Files made by Create (builds under a temporary name)
-// have no journal: they are renamed into place only when whole.
+// is empty, and absent once the index is closed. Files made by Create
+// (builds under a temporary name) have no journal: they are renamed into
+// place only when whole.
 #pragma once
 
 #include <cstdint>
@@ -91,6 +97,9 @@ class NsxFile {
   NsxFile& operator=(const NsxFile&) = delete;
 
   const std::string& path() const { return path_; }
+  int fd() const { return fd_; }
+  // Turns the sync at the end of every update off and on again.
+  void SetSyncWrites(bool on) { options_.syncWrites = on; }
   bool exclusive() const { return options_.exclusive; }
   bool readOnly() const { return options_.readOnly || root_.signature == kSignaturePages; }
 
@@ -142,6 +151,14 @@ class NsxFile {
   // FileOptions::restoreCompanion when the update is rolled back.
   // REQUIRES: writing(), before Reserve.
   void SetCompanion(std::vector<uint8_t> bytes) { companion_ = std::move(bytes); }
+  // Files the update's companion write changed without syncing them (the
+  // table file, the memo file). With syncWrites they are synced together
+  // with the index file, all at once, before the journal lets go of the
+  // update: a power cut before that finds the journal holding the update,
+  // which takes them back with the index. False (and nothing taken) unless
+  // the update's journal entry, companion included, is on the disk already
+  // (syncWrites, after Reserve): the caller syncs its files itself then.
+  bool SyncWith(std::vector<int> fds);
   // The journal of an index file.
   static std::string JournalPathFor(const std::string& indexPath);
   // Rolls back an update its writer left in the journal (taking the update
@@ -207,6 +224,7 @@ class NsxFile {
   bool journalHolds_ = false;         // the journal file holds an entry
   std::vector<std::pair<uint64_t, std::vector<uint8_t>>> before_;  // pages as they were
   std::vector<uint8_t> companion_;
+  std::vector<int> syncWith_;         // synced with the file at the end of the update
 };
 
 // RAII bracket for reading operations.

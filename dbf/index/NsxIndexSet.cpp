@@ -393,6 +393,21 @@ Status NsxIndexSet::PrepareChange(uint32_t recno, const uint8_t* before, const u
   return s;
 }
 
+bool NsxIndexSet::SyncAlongWithChange(const std::vector<int>& fds) {
+  // The journal entry written by PrepareChange is synced (syncWrites) and
+  // takes record and memo texts back with the keys.
+  return syncWrites_ && !syncsDeferred_ && index_->file().SyncWith(fds);
+}
+
+void NsxIndexSet::DeferSyncs(bool on) {
+  syncsDeferred_ = on;
+  if (index_) index_->file().SetSyncWrites(syncWrites_ && !on);
+}
+
+void NsxIndexSet::AddFileDescriptors(std::vector<int>* fds) const {
+  if (index_) fds->push_back(index_->file().fd());
+}
+
 Status NsxIndexSet::FinishChange(bool commit, uint32_t recno, const uint8_t* before, const uint8_t* after) {
   // Cursors on the record follow it to its new keys while the update still
   // holds the index (no read lock of their own). A cursor that cannot
@@ -542,7 +557,7 @@ Status NsxIndexSet::TableRewritten(const RecordWalk& walk) {
   const std::string building = nsx::NewBuildFileName(folder);
   IndexOptions o;
   o.exclusive = true;
-  o.syncWrites = syncWrites_;
+  o.syncWrites = syncWrites_ && !syncsDeferred_;
   Status s = NsxIndex::Create(building, o, &index_);
   if (s.ok()) s = Bind();
   if (s.ok() && !discardedDefs_.empty()) {

@@ -100,6 +100,9 @@ class NsxIndexSet final : public IndexSet {
   Status RecordChanged(uint32_t recno, const uint8_t* before, const uint8_t* after) override;
   Status PrepareChange(uint32_t recno, const uint8_t* before, const uint8_t* after) override;
   Status FinishChange(bool commit, uint32_t recno, const uint8_t* before, const uint8_t* after) override;
+  bool SyncAlongWithChange(const std::vector<int>& fds) override;
+  void DeferSyncs(bool on) override;
+  void AddFileDescriptors(std::vector<int>* fds) const override;
   Status HasAllKeys(uint32_t recno, const uint8_t* record, bool* all) override;
   Status AddMissingKeys(uint32_t recno, const uint8_t* record) override;
   Status RollBackInterruptedUpdate() override;
@@ -144,6 +147,7 @@ class NsxIndexSet final : public IndexSet {
   Table* table_;
   std::unique_ptr<NsxIndex> index_;
   bool syncWrites_ = false;
+  bool syncsDeferred_ = false;
   bool isRegistered_ = false;
   std::pair<uint64_t, uint64_t> registered_;
   // Set by DiscardFiles: the file is gone and TableRewritten builds it anew

@@ -214,4 +214,24 @@ Status SyncDirectoryOf(const std::string& path) {
   return Status::Ok();
 }
 
+int SyncDataOfAll(const std::vector<int>& fds, int* failed) {
+  auto sync = [](int fd) {
+    while (::fdatasync(fd) != 0)
+      if (errno != EINTR) return errno;
+    return 0;
+  };
+  std::vector<int> errs(fds.size(), 0);
+  std::vector<std::thread> others;
+  others.reserve(fds.size());
+  for (size_t i = 1; i < fds.size(); ++i) others.emplace_back([&, i] { errs[i] = sync(fds[i]); });
+  if (!fds.empty()) errs[0] = sync(fds[0]);
+  for (std::thread& t : others) t.join();
+  for (size_t i = 0; i < fds.size(); ++i) {
+    if (errs[i] == 0) continue;
+    if (failed) *failed = fds[i];
+    return errs[i];
+  }
+  return 0;
+}
+
 }  // namespace dbf::io

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dbf/Status.h"
 
@@ -69,5 +70,12 @@ class PosixFile {
 
 // Syncs a folder so that a rename or a new file inside it reaches the disk.
 Status SyncDirectoryOf(const std::string& path);
+
+// fdatasync of several open files at once, every file but the first in a
+// thread of its own: a file system that groups its commits (ext4, xfs)
+// then pays about one sync for all of them instead of one each. Returns 0
+// when every file reached the disk, else the errno of the first failure
+// and *failed (optional) the descriptor that failed.
+int SyncDataOfAll(const std::vector<int>& fds, int* failed = nullptr);
 
 }  // namespace dbf::io

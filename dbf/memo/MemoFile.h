@@ -65,6 +65,8 @@ class MemoFile {
   Status Release(const uint8_t* field, bool sync);
 
   Status Sync() { return file_.SyncData(); }
+  // The open file's descriptor (for syncs grouped with other files).
+  int fd() const { return file_.fd(); }
 
   // What a rollback needs to put the memo file back as it is now, before
   // new texts replace those the pointers `fields` hold: the file's length,
