@@ -644,6 +644,52 @@ Status NsxFile::Read(uint64_t offset, CachedPage** out) {
   return Status::Ok();
 }
 
+Status NsxFile::ReadPageHeads(const std::vector<uint64_t>& offsets, std::vector<uint8_t>* heads) {
+  // Neighbouring pages are read together up to this many bytes, and a
+  // gap of a few pages is read through rather than split.
+  constexpr uint64_t kWindow = 256u << 10;
+  constexpr uint64_t kGap = 4 * kPageSize;
+  const size_t n = offsets.size();
+  heads->resize(n * kPageHead);
+  headOrder_.clear();
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t offset = offsets[i];
+    if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > root_.fileSize)
+      return Status::Corruption(What(offset) + ": address outside the file");
+    if (const CachedPage* cached = cache_.find(offset))
+      std::memcpy(heads->data() + i * kPageHead, cached->bytes, kPageHead);
+    else
+      headOrder_.push_back(static_cast<uint32_t>(i));
+  }
+  if (headOrder_.empty()) return Status::Ok();
+  if (!behind_.empty()) {
+    Status st = FlushBehind();
+    if (!st.ok()) return st;
+  }
+  std::sort(headOrder_.begin(), headOrder_.end(),
+            [&](uint32_t a, uint32_t b) { return offsets[a] < offsets[b]; });
+  for (size_t first = 0; first < headOrder_.size();) {
+    const uint64_t start = offsets[headOrder_[first]];
+    size_t last = first;
+    while (last + 1 < headOrder_.size()) {
+      const uint64_t next = offsets[headOrder_[last + 1]];
+      if (next > offsets[headOrder_[last]] + kGap || next + kPageSize - start > kWindow) break;
+      ++last;
+    }
+    const uint64_t end = offsets[headOrder_[last]] + kPageSize;
+    if (headWindow_.size() < end - start) headWindow_.resize(end - start);
+    size_t got = 0;
+    if (!PreadAll(fd_, headWindow_.data(), end - start, start, &got)) return Status::IOError(Errno(path_, "read"));
+    if (got != end - start) return Status::Corruption(What(start) + ": beyond the end of the file");
+    for (size_t k = first; k <= last; ++k) {
+      const uint32_t i = headOrder_[k];
+      std::memcpy(heads->data() + i * kPageHead, headWindow_.data() + (offsets[i] - start), kPageHead);
+    }
+    first = last + 1;
+  }
+  return Status::Ok();
+}
+
 void NsxFile::MarkDirty(CachedPage* p) {
   if (!p->dirty) {
     p->dirty = true;

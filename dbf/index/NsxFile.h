@@ -126,6 +126,14 @@ class NsxFile {
   // A page by byte offset, read through the cache. The pointer stays valid
   // until the outermost EndRead/EndWrite.
   Status Read(uint64_t offset, CachedPage** out);
+  // The first kPageHead bytes (kind, record-number width, key count) of
+  // several pages at once, without caching them: cached pages give their
+  // own bytes, the others are read from the file in a few large reads of
+  // neighbouring pages. heads[i] receives the head of offsets[i]. For
+  // walks that need no more of a page than its head, such as counting
+  // the keys of a tag's leaves.
+  static constexpr size_t kPageHead = 4;
+  Status ReadPageHeads(const std::vector<uint64_t>& offsets, std::vector<uint8_t>* heads);
   // The same, for changing it. REQUIRES: writing().
   Status Modify(uint64_t offset, CachedPage** out);
   // A new zeroed page: the head of the free list when `reuse` and there is
@@ -211,6 +219,8 @@ class NsxFile {
   std::vector<uint64_t> dirty_;       // offsets of changed cached pages
   uint64_t committedSize_ = 0;        // file length when the update began
   std::vector<uint8_t> behind_;       // final new pages not yet written
+  std::vector<uint8_t> headWindow_;   // ReadPageHeads' reads
+  std::vector<uint32_t> headOrder_;
   uint64_t behindStart_ = 0;
   bool wroteBehind_ = false;
   bool allocatedOrFreed_ = false;

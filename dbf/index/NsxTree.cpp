@@ -321,11 +321,25 @@ Status TagTree::SubtreeCount(uint64_t offset, int depth, uint64_t* out) {
   const int n = Get16(p->bytes + 2);
   uint64_t total = n;
   if (!leaf) {
+    // A leaf child adds the count in its head: the heads of all children
+    // are read at once, and leaves are neither read whole nor cached.
+    // Branch children, and anything that is not a leaf, go the long way.
+    std::vector<uint64_t> children(static_cast<size_t>(n) + 1);
     for (int c = -1; c < n; ++c) {
-      uint64_t child = 0, sub = 0;
-      st = Child(p, c, &child);
+      st = Child(p, c, &children[static_cast<size_t>(c + 1)]);
       if (!st.ok()) return st;
-      st = SubtreeCount(child, depth + 1, &sub);
+    }
+    std::vector<uint8_t> heads;
+    st = f_.ReadPageHeads(children, &heads);
+    if (!st.ok()) return st;
+    for (size_t c = 0; c < children.size(); ++c) {
+      const uint8_t* head = heads.data() + c * NsxFile::kPageHead;
+      if (head[0] == kNodeLeaf) {
+        total += Get16(head + 2);
+        continue;
+      }
+      uint64_t sub = 0;
+      st = SubtreeCount(children[c], depth + 1, &sub);
       if (!st.ok()) return st;
       total += sub;
     }

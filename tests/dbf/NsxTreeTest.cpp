@@ -128,6 +128,19 @@ TEST(NsxTree, RandomChangesKeepTreeSoundAndComplete) {
       dbf::CheckReport file;
       ASSERT_TRUE(dbf::CheckFile(*ix, &file).ok());
       EXPECT_TRUE(file.ok()) << file.problems[0];
+      // The key count, from the file and inside an update whose changed
+      // leaves are only in memory.
+      uint64_t counted = 0;
+      ASSERT_TRUE(ix->KeyCount(0, &counted).ok());
+      EXPECT_EQ(counted, model.size());
+      ASSERT_TRUE(ix->BeginUpdate().ok());
+      for (uint32_t r = 1; r <= 50; ++r)
+        ASSERT_TRUE(ix->Insert(0, reinterpret_cast<const uint8_t*>(randomKey().data()), 70000 + r).ok());
+      ASSERT_TRUE(ix->KeyCount(0, &counted).ok());
+      EXPECT_EQ(counted, model.size() + 50);
+      ASSERT_TRUE(ix->EndUpdate(false).ok());
+      ASSERT_TRUE(ix->KeyCount(0, &counted).ok());
+      EXPECT_EQ(counted, model.size());
     }
     // Deleting everything leaves an empty root leaf and all pages free.
     for (const auto& [entry, present] : model) {
