@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include "library/report/GridTextPainter.h"
 #include "library/report/PrinterCatalog.h"
 #include "library/report/ReportEnv.h"
 #include "library/report/ReportFont.h"
@@ -47,7 +48,7 @@ QString PdfFileFor(const QString& reportName) {
 
 }  // namespace
 
-TxPrtOn::TxPrtOn() = default;
+TxPrtOn::TxPrtOn() : glyphs_(std::make_unique<GridTextPainter>()) {}
 
 TxPrtOn::~TxPrtOn() {
   if (painter_ && painter_->isActive()) painter_->end();
@@ -181,6 +182,7 @@ bool TxPrtOn::BeginOutput(const QString& title, const QString& workFile) {
       return false;
     }
     printer_->setDocName(title);
+    glyphs_->setDevice(printer_.get());
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(printer_.get())) {
       painter_.reset();
@@ -221,6 +223,7 @@ bool TxPrtOn::EndOutput() {
     painter_->end();
     painter_.reset();
     printer_.reset();
+    glyphs_->setDevice(nullptr);
   }
   if (pageFile_.isOpen()) {
     if (Target == QStringLiteral("SCR") && !pageFile_.failed() && !pageFile_.writeText(PageFile::kEndPage)) {
@@ -388,39 +391,10 @@ void TxPrtOn::ExcelRow(const PrintTriples& triples) {
   if (!pageFile_.writeRow(values)) Fail(pageFile_.error());
 }
 
-// Each CP949 byte of the text takes one half-width cell of the font (the
-// advance of "0" in a fixed-pitch font): a character is drawn at the left
-// edge of its first cell and fitted to its cells, so a Hangul syllable
-// covers exactly two and a glyph from a fallback font of another width
-// cannot shift the columns after it.
+// Characters keep their cells on the report grid (see GridTextPainter).
 void TxPrtOn::DrawPlain(double x, int y, const QString& text, const QFont& font) {
   if (!painter_ || text.isEmpty()) return;
-  painter_->setFont(font);
-  const QFontMetricsF metrics(font, printer_.get());
-  double cell = metrics.horizontalAdvance(QLatin1Char('0'));
-  if (cell <= 0) cell = double(PageWidth) / (CharsPerLine > 0 ? CharsPerLine : 1);
-  const double baseline = y + metrics.ascent();
-  qsizetype column = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    QString ch = text.at(i);
-    if (text.at(i).isHighSurrogate() && i + 1 < text.size()) ch += text.at(++i);
-    const qsizetype bytes = Cp949::ByteLength(ch);
-    if (ch.at(0).unicode() > u' ') {
-      const double advance = metrics.horizontalAdvance(ch);
-      const double width = bytes * cell;
-      const double left = x + column * cell;
-      if (std::abs(advance - width) < 0.01) {
-        painter_->drawText(QPointF(left, baseline), ch);
-      } else if (advance > 0) {
-        painter_->save();
-        painter_->translate(left, baseline);
-        painter_->scale(width / advance, 1.0);
-        painter_->drawText(QPointF(0, 0), ch);
-        painter_->restore();
-      }
-    }
-    column += bytes;
-  }
+  glyphs_->draw(*painter_, x, y, text, font, double(PageWidth) / (CharsPerLine > 0 ? CharsPerLine : 1));
 }
 
 // Each piece of a line moves x on by whole grid cells, the integer part of

@@ -33,6 +33,7 @@
 #include "library/report/PrintSettings.h"
 #include "library/report/PrintTemplate.h"
 
+class GridTextPainter;
 class QImage;
 class QPainter;
 class QPrinter;
@@ -199,4 +200,6 @@ class TxPrtOn {
   bool textUnmappable_ = false;
   QString pdfFile_;
   QString error_;
+  // The fonts measured on the printer of the current run.
+  std::unique_ptr<GridTextPainter> glyphs_;
 };

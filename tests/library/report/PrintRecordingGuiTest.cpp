@@ -4,6 +4,7 @@
 #include "library/report/PrintRecording.h"
 
 #include "library/report/PageGeometry.h"
+#include "library/text/Cp949.h"
 #include "report/ReportFixture.h"
 
 namespace {
@@ -231,4 +232,54 @@ TEST(PrintRecording, TextsPlacedByPrinterDotsKeepTheirPositionAndFont) {
   const PdfWord zip = FindWord(words, "0");
   EXPECT_NEAR(zip.xMin, DotsToPagePoints(1800), 0.5);
   EXPECT_NEAR(zip.yMin, DotsToPagePoints(2400), 1.0);
+}
+
+// Words mixing Hangul with digits and Latin letters come back from the PDF
+// whole and at their cells, whichever face draws each character (a digit
+// after Hangul may come from another face than the Hangul): the first word
+// starts where the text was placed and the second after the cells of what
+// comes before it, in the fixed-pitch report font and a proportional one,
+// plain and in a bold or underlined run.
+TEST(PrintRecording, MixedWordsKeepTheirOrderAndCellsInThePdf) {
+  struct Case {
+    const char* text;   // two words
+    const char* first;
+    const char* second;
+    int secondCell;     // CP949 bytes before the second word
+  };
+  const Case cases[] = {
+      {"대표1  귀하", "대표1", "귀하", 7},
+      {"1대표 A가B", "1대표", "A가B", 6},
+      {"Lee가나9 끝", "Lee가나9", "끝", 9},
+  };
+  ReportHome home;
+  PrintRecording recording;
+  TxPrtOn prt;
+  prt.UsePrinter("DOTS", 7, false);
+  ASSERT_TRUE(prt.BeginOutput("MIX", QString())) << prt.error().toStdString();
+  int y = 600;
+  for (const char* font : {"굴림체", "굴림"})
+    for (const Case& c : cases) prt.PrintAtDots(y += 300, 600, U8(c.text), U8(font), 10);
+  int row = 20;
+  for (const char* run : {"#B10", "#U10"})
+    for (const Case& c : cases) prt.PrintAt(row += 2, 4, U8(run) + U8(c.text) + "#L");
+  ASSERT_TRUE(prt.EndOutput()) << prt.error().toStdString();
+  ASSERT_EQ(recording.texts().size(), 12);
+
+  const QList<PdfWord> words = PdfWords(prt.PdfFileName());
+  if (words.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < 3; ++i) {
+      const Case& c = cases[i];
+      SCOPED_TRACE(std::string(c.text) + " round " + std::to_string(round));
+      const PdfWord first = FindWord(words, U8(c.first), round);
+      const PdfWord second = FindWord(words, U8(c.second), round);
+      ASSERT_FALSE(first.text.isEmpty());
+      ASSERT_FALSE(second.text.isEmpty());
+      EXPECT_NEAR(first.xMin, DotsToPagePoints(recording.texts()[round * 3 + i].x), 0.5);
+      EXPECT_NEAR(second.yMin, first.yMin, 0.5);
+      const double cell = (first.xMax - first.xMin) / double(Cp949::ByteLength(U8(c.first)));
+      EXPECT_NEAR(second.xMin - first.xMin, c.secondCell * cell, 0.5);
+    }
+  }
 }
