@@ -13,10 +13,10 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "../repetitions.h"
 #include "library/report/PrinterCatalog.h"
 #include "library/report/ReportFont.h"
 #include "library/report/TxPrtOn.h"
@@ -143,12 +143,7 @@ void BM_PlainLinesToPdf(benchmark::State& state) {
   state.counters["pdf_MB"] = double(bytes) / 1e6;
 }
 
-double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
-
-BENCHMARK(BM_PlainLinesToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)
-    ->ComputeStatistics("min", Min)->ComputeStatistics("max", Max);
-BENCHMARK(BM_RegisterReportToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)
-    ->ComputeStatistics("min", Min)->ComputeStatistics("max", Max);
+BENCHMARK(BM_PlainLinesToPdf)->Apply([](benchmark::internal::Benchmark* b) { bench_stats::SingleRuns(b, 5); });
+BENCHMARK(BM_RegisterReportToPdf)->Apply([](benchmark::internal::Benchmark* b) { bench_stats::SingleRuns(b, 5); });
 
 }  // namespace

@@ -238,8 +238,8 @@ TEST(PrintRecording, TextsPlacedByPrinterDotsKeepTheirPositionAndFont) {
 // whole and at their cells, whichever face draws each character (a digit
 // after Hangul may come from another face than the Hangul): the first word
 // starts where the text was placed and the second after the cells of what
-// comes before it, in the fixed-pitch report font and a proportional one,
-// plain and in a bold or underlined run.
+// comes before it, in bold and underlined runs of the grid's fixed-pitch
+// font and in texts of their own fonts, fixed-pitch and proportional.
 TEST(PrintRecording, MixedWordsKeepTheirOrderAndCellsInThePdf) {
   struct Case {
     const char* text;   // two words
@@ -255,14 +255,27 @@ TEST(PrintRecording, MixedWordsKeepTheirOrderAndCellsInThePdf) {
   ReportHome home;
   PrintRecording recording;
   TxPrtOn prt;
-  prt.UsePrinter("DOTS", 7, false);
+  const PageMetrics page = home.pdf.page(0, false);
+  PrintChoice choice;
+  choice.target = "PRT";
+  choice.printerIndex = 0;
+  choice.pageHeight = page.height;
+  choice.pageWidth = page.width;
+  choice.dpiY = page.dpiY;
+  choice.dpiX = page.dpiX;
+  choice.linesPerPage = 60;
+  choice.cellsPerLine = 120;
+  choice.fontName = U8("굴림체");
+  choice.fontSize = 10;
+  prt.ApplyChoice(choice);
   ASSERT_TRUE(prt.BeginOutput("MIX", QString())) << prt.error().toStdString();
-  int y = 600;
-  for (const char* font : {"굴림체", "굴림"})
-    for (const Case& c : cases) prt.PrintAtDots(y += 300, 600, U8(c.text), U8(font), 10);
-  int row = 20;
+  // The runs from the top, then the texts in fonts of their own lower down.
+  int row = 0;
   for (const char* run : {"#B10", "#U10"})
     for (const Case& c : cases) prt.PrintAt(row += 2, 4, U8(run) + U8(c.text) + "#L");
+  int y = 3700;
+  for (const char* font : {"굴림체", "굴림"})
+    for (const Case& c : cases) prt.PrintAtDots(y += 300, 600, U8(c.text), U8(font), 10);
   ASSERT_TRUE(prt.EndOutput()) << prt.error().toStdString();
   ASSERT_EQ(recording.texts().size(), 12);
 
