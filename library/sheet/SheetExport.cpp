@@ -42,14 +42,13 @@ SheetOutcome WriteChoosers(const QString& saveName, const QStringList& choosers)
   if (!xEnsureLocalSettingsFolder()) {
     return SheetOutcome::Fail(QStringLiteral("설정 폴더(LOG)를 만들 수 없어 선택한 항목을 기억하지 못했습니다."));
   }
-  IniFile ini(xLocalSettingsFile(QStringLiteral("DBF2XLS.INI")));
   const QString section = SectionName(saveName);
-  for (int i = 0; i < kChoosers; ++i) {
-    QString error;
-    if (!ini.writeString(section, ChooserKey(i), i < choosers.size() ? choosers[i] : QString(), &error)) {
-      return SheetOutcome::Fail(error);
-    }
-  }
+  QList<IniFile::Entry> entries;
+  for (int i = 0; i < kChoosers; ++i)
+    entries.append({section, ChooserKey(i), i < choosers.size() ? choosers[i] : QString()});
+  QString error;
+  if (!IniFile(xLocalSettingsFile(QStringLiteral("DBF2XLS.INI"))).writeEntries(entries, &error))
+    return SheetOutcome::Fail(error);
   return SheetOutcome::Ok();
 }
 

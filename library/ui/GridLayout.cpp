@@ -48,19 +48,22 @@ GridLayout xReadGridLayout(const QString& formKey, const GridLayout& current) {
   return out;
 }
 
+// The whole layout in one rewrite of the file (a window's closing writes
+// three keys per column).
 bool xWriteGridLayout(const QString& formKey, const GridLayout& layout, QString* error) {
   xEnsureLocalSettingsFolder();
-  IniFile ini(GridFile(formKey));
+  QList<IniFile::Entry> entries;
+  entries.reserve(layout.columns.size() * 3 + 2);
   for (int i = 0; i < layout.columns.size(); ++i) {
     const GridColumn& c = layout.columns[i];
     const QString key = QString::number(i);
-    if (!ini.writeString(QStringLiteral("FLD"), key, c.field, error) ||
-        !ini.writeInt(QStringLiteral("LEN"), key, c.width, error) ||
-        !ini.writeString(QStringLiteral("ALI"), key, QString(c.align), error))
-      return false;
+    entries.append({QStringLiteral("FLD"), key, c.field});
+    entries.append({QStringLiteral("LEN"), key, QString::number(c.width)});
+    entries.append({QStringLiteral("ALI"), key, QString(c.align)});
   }
-  return ini.writeInt(kVar, QStringLiteral("FSIZE"), layout.fontSize, error) &&
-         ini.writeString(kVar, QStringLiteral("FNAME"), layout.fontName, error);
+  entries.append({kVar, QStringLiteral("FSIZE"), QString::number(layout.fontSize)});
+  entries.append({kVar, QStringLiteral("FNAME"), layout.fontName});
+  return IniFile(GridFile(formKey)).writeEntries(entries, error);
 }
 
 bool xResetGrid(const QString& formKey) {

@@ -147,11 +147,12 @@ QPoint xKeptCorner(const QWidget* window) {
 bool xWritePosition(QWidget* form, const QString& formKey, int top, int left, QString* error) {
   if (!form) return true;
   xEnsureLocalSettingsFolder();
-  IniFile ini(xLocalSettingsFile(kPositionFile));
-  return ini.writeInt(formKey, QStringLiteral("TOP"), top, error) &&
-         ini.writeInt(formKey, QStringLiteral("LEFT"), left, error) &&
-         ini.writeInt(formKey, QStringLiteral("HEIGHT"), form->height(), error) &&
-         ini.writeInt(formKey, QStringLiteral("WIDTH"), form->width(), error);
+  return IniFile(xLocalSettingsFile(kPositionFile))
+      .writeEntries({{formKey, QStringLiteral("TOP"), QString::number(top)},
+                     {formKey, QStringLiteral("LEFT"), QString::number(left)},
+                     {formKey, QStringLiteral("HEIGHT"), QString::number(form->height())},
+                     {formKey, QStringLiteral("WIDTH"), QString::number(form->width())}},
+                    error);
 }
 
 QString xReadSortOrder(const QString& formKey) {
