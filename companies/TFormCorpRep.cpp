@@ -239,7 +239,7 @@ void TFormCorpRep::PrintLabels() {
   {
     TFormSLDM labels(nullptr);
     labels.Table = &table_;
-    labels.SelectFilter = xMarkedCondition(kMarkField, mark_, QString());
+    labels.SelectFilter = xMarkedCondition(kMarkField, Mark(), QString());
     labels.FlagField = QStringLiteral("SLM39");
     labels.ZipField1 = QStringLiteral("SLM21");
     labels.Address1Field1 = QStringLiteral("SLM22");

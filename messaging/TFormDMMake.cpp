@@ -224,7 +224,7 @@ void TFormDMMake::PrintLabels() {
   {
     TFormSLDM labels(nullptr);
     labels.Table = &table_;
-    labels.SelectFilter = xMarkedCondition(AnniversaryList::kMarkField, mark_, QString());
+    labels.SelectFilter = xMarkedCondition(AnniversaryList::kMarkField, Mark(), QString());
     labels.FlagField = QStringLiteral("SLDM39");
     labels.ZipField1 = QStringLiteral("SLDM21");
     labels.Address1Field1 = QStringLiteral("SLDM22");
@@ -253,7 +253,7 @@ void TFormDMMake::PrintReport() {
   const QString title = AnniversaryReports::ReportTitle(options.Options, kDefaultTitle, title_->text());
   grid_->setEnabled(false);
   const quint32 saved = table_.eof() ? 0 : table_.recNo();
-  const DbResult marked = table_.setQuery(xMarkedCondition(AnniversaryList::kMarkField, mark_, QString()));
+  const DbResult marked = table_.setQuery(xMarkedCondition(AnniversaryList::kMarkField, Mark(), QString()));
   if (!marked || table_.queryCount() == 0) {
     Report(xRestoreFilter(table_, filter_, hits_, saved));
   }

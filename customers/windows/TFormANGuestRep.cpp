@@ -249,7 +249,7 @@ void TFormANGuestRep::PrintLabels() {
   {
     TFormSLDM labels(nullptr);
     labels.Table = &anm_;
-    labels.SelectFilter = xMarkedCondition(kMarkField, mark_, QString());
+    labels.SelectFilter = xMarkedCondition(kMarkField, Mark(), QString());
     labels.FlagField = QStringLiteral("SLM39");
     labels.ZipField1 = QStringLiteral("SLM31");
     labels.Address1Field1 = QStringLiteral("SLM32");

@@ -346,15 +346,27 @@ bool RecordListWindow::RunOnEngineTable(
 
 // ---- Marks -----------------------------------------------------------------------------------------------
 
+// No record carries a mark just drawn, so none shows as marked until the
+// mark is drawn at its first use.
 void RecordListWindow::DrawMark() {
   marked_ = 0;
-  Report(xDrawMark(table_, markField_, &mark_));
+  mark_.clear();
+  markPending_ = true;
   model_->SetMark(mark_);
+}
+
+const QString& RecordListWindow::Mark() {
+  if (markPending_ && table_.isOpen()) {
+    markPending_ = false;
+    Report(xDrawMark(table_, markField_, &mark_));
+    model_->SetMark(mark_);
+  }
+  return mark_;
 }
 
 void RecordListWindow::ToggleMark() {
   if (!table_.isOpen() || table_.eof()) return;
-  Report(xToggleMark(table_, markField_, mark_, marked_));
+  Report(xToggleMark(table_, markField_, Mark(), marked_));
   if (table_.eof()) table_.last();
   model_->Refresh();
   GoToRecord(table_.recNo());
@@ -365,6 +377,7 @@ void RecordListWindow::MarkAll(const QString& condition) {
   QString saved;
   qint64 hits = 0;
   const DbResult r = xMarkAll(table_, markField_, condition, mark_, marked_, saved, hits);
+  markPending_ = markPending_ && mark_.isEmpty();
   Report(r);
   if (r) SetFilterState(saved, hits);
   model_->SetMark(mark_);
@@ -376,6 +389,7 @@ void RecordListWindow::ForgetMarks() {
   if (!table_.isOpen()) return;
   qint64 hits = 0;
   Report(xClearMarks(table_, markField_, mark_, marked_, hits));
+  markPending_ = markPending_ && mark_.isEmpty();
   SetFilterState(QString(), 0);
   model_->SetMark(mark_);
   ReloadGrid();

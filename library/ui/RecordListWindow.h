@@ -58,8 +58,10 @@ class RecordListWindow : public QWidget {
   virtual QString CounterText() const;
 
   // The selection marks (library/marks/SelectionMarks.h) of a list with a
-  // mark field: the current mark and how many records carry it.
-  const QString& Mark() const { return mark_; }
+  // mark field: the current mark and how many records carry it. A mark
+  // drawn at show is drawn when first asked for (drawing reads the whole
+  // table for the marks in use).
+  const QString& Mark();
   qint64 MarkedCount() const { return marked_; }
 
   // Moves the list to a record and shows it.
@@ -166,10 +168,11 @@ class RecordListWindow : public QWidget {
   QString filter_;
   qint64 hits_ = 0;
   QString markField_;
-  QString mark_;
   qint64 marked_ = 0;
 
  private:
+  QString mark_;
+  bool markPending_ = false;  // DrawMark asked for a mark not drawn yet
   void OnRowChanged();
   void CloseTables();
   bool syncing_ = false;
