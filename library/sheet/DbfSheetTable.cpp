@@ -49,7 +49,10 @@ void DbfSheetTable::end() {
 }
 
 QString DbfSheetTable::text(const QString& field) const {
-  const int i = table_->FieldIndex(field.toStdString());
+  // The export reads the same few fields of every record.
+  auto known = fieldIndexes_.constFind(field);
+  if (known == fieldIndexes_.constEnd()) known = fieldIndexes_.insert(field, table_->FieldIndex(field.toStdString()));
+  const int i = *known;
   if (i < 0) return QString();
   const std::string bytes = table_->Text(i);
   return Cp949::Decode(QByteArrayView(bytes.data(), qsizetype(bytes.size()))).trimmed();

@@ -13,6 +13,8 @@
 #include "dbf/Options.h"
 #include "dbf/Status.h"
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
 
@@ -37,6 +39,7 @@ class DbfSheetTable : public SheetTable {
  private:
   dbf::Table* table_;
   uint32_t saved_ = 0;
+  mutable QHash<QString, int> fieldIndexes_;
 };
 
 class DbfImportTable : public ImportTable {
