@@ -13,11 +13,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "../dbf/fresh_process.h"
-#include "../random_text.h"
+#include "customer_shop.h"
 #include "shop_folder.h"
 #include "customers/data/CustomerTables.h"
 #include "customers/logic/CustomerCard.h"
@@ -25,11 +24,7 @@
 #include "customers/logic/GuestTables.h"
 #include "customers/windows/TFormANGuest.h"
 #include "customers/windows/TFormANGuestRep.h"
-#include "dbf/Table.h"
-#include "library/data/DataKit.h"
 #include "library/data/Openers.h"
-#include "library/settings/IniFile.h"
-#include "library/text/Cp949.h"
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/Message.h"
 #include "platform/Paths.h"
@@ -40,53 +35,10 @@ namespace {
 
 constexpr uint32_t kCustomers = 1000000;
 
-std::string Bytes(const QString& text) { return Cp949::Encode(text).toStdString(); }
-
-// Customers written straight into ANM.DBF (one in ten with a Latin name),
-// then the index made by the customer table's opener.
-void Generate(const fs::path& data) {
-  const fs::path dbf = data / "ANM.DBF";
-  dbf::OpenOptions o;
-  o.exclusive = true;
-  std::unique_ptr<dbf::Table> t;
-  if (!dbf::Table::Open(dbf.string(), o, &t).ok()) std::abort();
-  std::mt19937 rng(20240305);
-  auto set = [&](const char* field, const std::string& value) {
-    if (!t->SetText(t->FieldIndex(field), value).ok()) std::abort();
-  };
-  const std::string districts[] = {Bytes("서울 강남구 역삼동"), Bytes("부산 해운대구 우동"), Bytes("대구 중구 동인동")};
-  for (uint32_t n = 1; n <= kCustomers; ++n) {
-    if (!t->AppendBlank().ok()) std::abort();
-    const std::string name = n % 10 == 0 ? "Lee Minho" + std::to_string(n) : Syllable(rng) + Syllable(rng) + Syllable(rng);
-    const std::string mobile = "010-" + Digits(rng, 4) + "-" + Digits(rng, 4);
-    const std::string phone = "02  -" + Digits(rng, 3) + "-" + Digits(rng, 4);
-    const std::string number = std::to_string(n);
-    set("SLM05", std::string(10 - number.size(), ' ') + number);
-    set("SLM01", name);
-    set("SLM07", "2024.03.05");
-    set("SLM12", mobile);
-    set("SLM27", phone);
-    const std::string address1 = districts[n % 3];
-    const std::string address2 = Digits(rng, 3) + "-" + Digits(rng, 2);
-    set("SLM32", address1);
-    set("SLM33", address2);
-    const QString search = Customers::SearchName(Cp949::Decode(QByteArray::fromStdString(name)),
-                                                 QString::fromStdString(phone), QString(),
-                                                 QString::fromStdString(mobile), QString());
-    set("SLM65", Bytes(search));
-    set("SLM66", Bytes(Customers::SearchAddress(Cp949::Decode(QByteArray::fromStdString(address1)),
-                                                QString::fromStdString(address2))));
-    if (!t->Unlock(t->RecNo()).ok()) std::abort();
-  }
-  if (!t->Commit().ok()) std::abort();
-  t.reset();
-  Dataset anm;
-  if (!OpenCustomerTable(QString::fromStdString(data.string()), anm, false, false).ok) std::abort();
-}
-
 // The program folder with its data folder, made once.
 QString DataFolder() {
-  static const QString folder = bench_shop::MakeShop("guest", {"ANM.NSX"}, Generate);
+  static const QString folder = bench_shop::MakeShop(
+      "guest", {"ANM.NSX"}, [](const fs::path& data) { bench_shop::GenerateCustomers(data, kCustomers); });
   return folder;
 }
 
