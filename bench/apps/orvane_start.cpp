@@ -100,7 +100,7 @@ void BM_FreshProcessToMainWindow(benchmark::State& state) {
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        const std::string filter = "--benchmark_filter=^StartChild$";
+        const std::string filter = "--benchmark_filter=^StartChild/";
         char* args[] = {const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
         ::execv(args[0], args);
         return false;
