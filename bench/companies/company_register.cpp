@@ -3,7 +3,7 @@
 // and marks every hit (F11), the export of the marked companies to .xlsx
 // with the 33 columns, and the automatic renumbering from the first of
 // 10,000 companies each with a ledger entry, an employee and a related
-// person.
+// person, beside the sync latency of the disk.
 //
 // The data folders are made once in $ORVANE_BENCH_DIR/company-register and
 // company-renumber (default under /tmp/orvane-bench-data) and reused.
@@ -11,6 +11,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -162,5 +164,19 @@ void BM_RenumberFromTheFirst(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenumberFromTheFirst)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The sync latency of the disk the data folders lie on, measured beside the
+// renumbering: a record-sized write and its fdatasync.
+void BM_WriteAndSyncFloor(benchmark::State& state) {
+  QTemporaryDir dir;  // where the renumbering's copies lie
+  QFile f(dir.filePath(QStringLiteral("PLAIN.DAT")));
+  if (!f.open(QIODevice::ReadWrite)) std::abort();
+  const QByteArray record(200, ' ');
+  for (auto _ : state) {
+    if (f.write(record) != record.size() || !f.flush() || ::fdatasync(f.handle()) != 0)
+      state.SkipWithError("write failed");
+  }
+}
+BENCHMARK(BM_WriteAndSyncFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Repetitions(3);
 
 }  // namespace

@@ -177,6 +177,11 @@ void NumberFollowers::InstallOn(TLibProcChange& change) {
   change.OnPrepare = [this](const QString& o, const QString& n, bool completing) { return Prepare(o, n, completing); };
   change.OnChange = [this](const QString& o, const QString& n) { return Move(o, n); };
   change.OnRelease = [this] { Release(); };
+  change.SideTables = [this] {
+    QList<Dataset*> tables;
+    for (auto& t : tables_) tables << t.get();
+    return tables;
+  };
 }
 
 DbResult xResumeWithFollowers(NumberFollowers& followers, const std::function<void(TLibProcChange&)>& setUp,

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -43,7 +44,7 @@ bool WriteAll(int fd, const QByteArray& bytes) {
   return true;
 }
 
-QByteArray Encode(const RenumberMove& m) {
+QJsonObject Object(const RenumberMove& m) {
   QJsonObject o;
   o.insert(QStringLiteral("table"), m.table);
   o.insert(QStringLiteral("key"), m.keyField);
@@ -53,14 +54,23 @@ QByteArray Encode(const RenumberMove& m) {
   o.insert(QStringLiteral("secondValue"), m.newSecond);
   o.insert(QStringLiteral("recno"), double(m.recNo));
   o.insert(QStringLiteral("started"), m.started);
+  return o;
+}
+
+// One move: its object; a batch: {"moves": [...]}.
+QByteArray Encode(const QList<RenumberMove>& moves) {
+  QJsonObject o;
+  if (moves.size() == 1 && !moves.front().planned) {
+    o = Object(moves.front());
+  } else {
+    QJsonArray list;
+    for (const RenumberMove& m : moves) list.append(Object(m));
+    o.insert(QStringLiteral("moves"), list);
+  }
   return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
 }
 
-bool Decode(const QByteArray& bytes, RenumberMove* m) {
-  QJsonParseError error;
-  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-  if (error.error != QJsonParseError::NoError || !doc.isObject()) return false;
-  const QJsonObject o = doc.object();
+bool DecodeOne(const QJsonObject& o, RenumberMove* m) {
   m->table = o.value(QStringLiteral("table")).toString();
   m->keyField = o.value(QStringLiteral("key")).toString();
   m->oldNumber = o.value(QStringLiteral("old")).toString();
@@ -70,6 +80,27 @@ bool Decode(const QByteArray& bytes, RenumberMove* m) {
   m->recNo = quint32(o.value(QStringLiteral("recno")).toDouble());
   m->started = o.value(QStringLiteral("started")).toString();
   return !m->table.isEmpty() && !m->keyField.isEmpty() && !m->oldNumber.isEmpty() && !m->newNumber.isEmpty();
+}
+
+bool Decode(const QByteArray& bytes, QList<RenumberMove>* moves) {
+  moves->clear();
+  QJsonParseError error;
+  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+  if (error.error != QJsonParseError::NoError || !doc.isObject()) return false;
+  const QJsonObject o = doc.object();
+  if (!o.contains(QStringLiteral("moves"))) {
+    RenumberMove m;
+    if (!DecodeOne(o, &m)) return false;
+    moves->append(m);
+    return true;
+  }
+  for (const QJsonValue& v : o.value(QStringLiteral("moves")).toArray()) {
+    RenumberMove m;
+    if (!v.isObject() || !DecodeOne(v.toObject(), &m)) return false;
+    m.planned = true;
+    moves->append(m);
+  }
+  return !moves->isEmpty();
 }
 
 // Whether the file that `fd` has open is still the one at `path`.
@@ -101,7 +132,21 @@ QString RenumberJournal::FolderOf(const QString& dataFolder) {
 bool RenumberJournal::holding() const { return held_ != nullptr; }
 
 DbResult RenumberJournal::Begin(RenumberMove& move) {
+  QList<RenumberMove> one{move};
+  const DbResult r = Write(one);
+  if (r) move = one.front();
+  return r;
+}
+
+DbResult RenumberJournal::BeginBatch(QList<RenumberMove>& moves) {
+  for (RenumberMove& m : moves) m.planned = true;
+  return Write(moves);
+}
+
+DbResult RenumberJournal::Write(QList<RenumberMove>& moves) {
   Release();
+  if (moves.isEmpty()) return DbResult::Ok();
+  RenumberMove& move = moves.front();
   const auto fail = [](const QString& why) {
     return DbResult::Fail(
         QStringLiteral("번호변경 기록 파일을 만들지 못해 작업을 하지 않았습니다. 자료 폴더의 LOG 폴더를 확인하십시오."), why);
@@ -116,11 +161,15 @@ DbResult RenumberJournal::Begin(RenumberMove& move) {
                            .arg(++counter);
   const QString temp = folder_ + QLatin1Char('/') + stem + kTempSuffix;
   move.file = folder_ + QLatin1Char('/') + stem + kSuffix;
+  for (RenumberMove& m : moves) {
+    m.started = move.started;
+    m.file = move.file;
+  }
 
   auto held = std::make_unique<Held>();
   held->fd = ::open(Local(temp).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
   if (held->fd < 0) return fail(temp);
-  const bool written = ::flock(held->fd, LOCK_EX | LOCK_NB) == 0 && WriteAll(held->fd, Encode(move)) &&
+  const bool written = ::flock(held->fd, LOCK_EX | LOCK_NB) == 0 && WriteAll(held->fd, Encode(moves)) &&
                        ::fsync(held->fd) == 0 && ::rename(Local(temp).constData(), Local(move.file).constData()) == 0;
   if (!written) {
     ::unlink(Local(temp).constData());
@@ -177,14 +226,16 @@ QList<RenumberMove> RenumberJournal::Pending(const QString& table, QStringList* 
     if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) bytes = file.readAll();
     file.close();
     ::close(fd);
-    RenumberMove move;
-    if (!Decode(bytes, &move)) {
+    QList<RenumberMove> entry;
+    if (!Decode(bytes, &entry)) {
       if (unreadable) unreadable->append(path);
       continue;
     }
-    if (BaseOf(move.table) + QLatin1Char('-') != prefix) continue;
-    move.file = path;
-    moves.append(move);
+    for (RenumberMove& move : entry) {
+      if (BaseOf(move.table) + QLatin1Char('-') != prefix) continue;
+      move.file = path;
+      moves.append(move);
+    }
   }
   std::stable_sort(moves.begin(), moves.end(),
                    [](const RenumberMove& a, const RenumberMove& b) { return a.started < b.started; });

@@ -3,7 +3,7 @@
 // occasion instead of leaving a record split between two numbers.
 //
 // Before the first write of one move (old number -> new number of one
-// master record) an entry naming the move is written to
+// master record), or of a batch of moves, an entry naming them is written to
 //   <data folder>/LOG/RENUMBER/<table>-<moment>-<pid>.JNL
 // (written whole to a temporary name, synced, then renamed), and the entry
 // file stays locked (flock) by the process doing the move. When every
@@ -37,6 +37,8 @@ struct RenumberMove {
   quint32 recNo = 0;  // the master record
   QString started;    // "YYYY.MM.DD HH:MM" of the system clock when it began
   QString file;       // the entry's file (set by Begin and Pending)
+  // Listed ahead with the other moves of a batch: it may never have begun.
+  bool planned = false;
 };
 
 class RenumberJournal {
@@ -53,20 +55,27 @@ class RenumberJournal {
   // entry. Fails with a message when the entry cannot be written; nothing
   // is held then. REQUIRES: no entry held.
   DbResult Begin(RenumberMove& move);
+  // The same for a batch of moves in one entry (one sync for all of them,
+  // which are marked planned): the entry is pending until every move of
+  // the batch is complete.
+  DbResult BeginBatch(QList<RenumberMove>& moves);
   // The held move is complete: removes its entry.
   DbResult Finish();
   // Lets go of the held entry without removing it (the move stays pending).
   void Release();
   bool holding() const;
 
-  // Entries of `table` that no running process holds, oldest first. An
-  // unreadable entry is skipped and named in *unreadable (optional).
+  // Moves of the entries of `table` that no running process holds, oldest
+  // entry first, the moves of one entry (one `file`) side by side in their
+  // order. An unreadable entry is skipped and named in *unreadable
+  // (optional).
   QList<RenumberMove> Pending(const QString& table, QStringList* unreadable = nullptr) const;
   // Holds a pending entry. False when another process holds it, or it is
   // gone (finished meanwhile). REQUIRES: no entry held.
   bool Claim(const RenumberMove& move);
 
  private:
+  DbResult Write(QList<RenumberMove>& moves);
   struct Held;
   QString folder_;
   std::unique_ptr<Held> held_;

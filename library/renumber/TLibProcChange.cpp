@@ -13,6 +13,11 @@
 #include "library/text/TextMask.h"
 #include "library/ui/Message.h"
 
+#include <cstring>
+
+#include "dbf/Table.h"
+#include "dbf/io/PosixFile.h"
+
 namespace {
 
 const QString kChangeWork = QStringLiteral("변경");
@@ -141,7 +146,8 @@ DbResult TLibProcChange::WriteMaster(quint32 recNo, const QString& oldNumber, co
 }
 
 DbResult TLibProcChange::Move(quint32 recNo, const QString& oldNumber, const QString& newNumber,
-                              const QString& newSecond, bool logFirst, bool* started, bool* taken) {
+                              const QString& newSecond, bool logFirst, bool* started, bool* taken,
+                              bool inBatch) {
   *started = false;
   if (taken) *taken = false;
   DbResult r = Prepare(oldNumber, newNumber, false);
@@ -168,7 +174,8 @@ DbResult TLibProcChange::Move(quint32 recNo, const QString& oldNumber, const QSt
   move.secondField = SecondField;
   move.newSecond = newSecond;
   move.recNo = recNo;
-  if (r) r = journal.Begin(move);
+  // A move of a batch is in the batch's entry already.
+  if (r && !inBatch) r = journal.Begin(move);
   if (!r) {
     ReleaseAll(recNo);
     return r;
@@ -180,7 +187,9 @@ DbResult TLibProcChange::Move(quint32 recNo, const QString& oldNumber, const QSt
   if (r && !logFirst) r = xEventLog(EventLog::kNumberChange, kChangeWork, oldNumber, *EventTable, newNumber);
   ReleaseAll(recNo);
   if (!r) {
-    journal.Release();  // completed by ResumePending
+    // Completed by ResumePending (a move of a batch: the entry of the
+    // batch stays with it).
+    journal.Release();
     return DbResult::Fail(InterruptedText(r.message), r.detail, r.code);
   }
   journal.Finish();  // a leftover entry only repeats steps already done
@@ -201,11 +210,16 @@ DbResult TLibProcChange::Complete(const RenumberMove& move) {
     if (!r) return r;
     if (taken) master = at;
   }
+  // A move listed ahead with its batch whose master still holds the old
+  // number never began (the master is written first): it is made as a
+  // new move would be, and dropped when it cannot begin (its number taken
+  // meanwhile, records left under it), unless only for now (a lock).
+  const bool notBegun = move.planned && master != 0 && Table->go(master).ok && Table->raw(KeyField) == move.oldNumber;
   const QString saveSecond = SecondField;
   SecondField = move.secondField;
   // The new number is tested under what OnPrepare holds, so that no other
   // user takes it between the test and the write.
-  DbResult r = Prepare(move.oldNumber, move.newNumber, true);
+  DbResult r = Prepare(move.oldNumber, move.newNumber, !notBegun);
   if (r) {
     bool taken = false;
     quint32 holder = 0;
@@ -214,6 +228,11 @@ DbResult TLibProcChange::Complete(const RenumberMove& move) {
       r = DbResult::Fail(
           QStringLiteral("번호 %1을(를) %2(으)로 바꾸던 작업을 마치지 못했습니다. 그 사이 다른 자료가 %2 번호를 쓰고 있습니다.")
               .arg(move.oldNumber.trimmed(), move.newNumber.trimmed()));
+  }
+  if (!r && notBegun && r.code != dbf::Status::Code::kLocked && r.code != dbf::Status::Code::kIOError) {
+    SecondField = saveSecond;
+    ReleaseAll(master);
+    return DbResult::Ok();
   }
   if (r && master) r = WriteMaster(master, move.oldNumber, move.newNumber, move.newSecond);
   if (r) r = CallHandler(move.oldNumber, QString(), move.newNumber, move.newSecond);
@@ -234,20 +253,33 @@ DbResult TLibProcChange::ResumePending(int* resumed) {
   if (moves.isEmpty() && unreadable.isEmpty()) return DbResult::Ok();
   const quint32 at = Table->recNo();
   DbResult result;
-  for (const RenumberMove& move : moves) {
-    if (!journal.Claim(move)) continue;  // another PC is completing it
-    if (move.keyField.compare(KeyField, Qt::CaseInsensitive) != 0) {
-      journal.Release();
+  // The moves of one entry one after the other; the entry goes when all
+  // of them are complete.
+  for (qsizetype i = 0; i < moves.size();) {
+    qsizetype end = i;
+    while (end < moves.size() && moves[end].file == moves[i].file) ++end;
+    if (!journal.Claim(moves[i])) {  // another PC is completing it
+      i = end;
       continue;
     }
-    const DbResult r = Complete(move);
-    if (!r) {
-      journal.Release();
-      if (result) result = r;
-      continue;
+    DbResult entry;
+    int done = 0;
+    for (qsizetype k = i; k < end && entry; ++k) {
+      if (moves[k].keyField.compare(KeyField, Qt::CaseInsensitive) != 0) {
+        entry = DbResult::Fail(QString());
+        break;
+      }
+      entry = Complete(moves[k]);
+      if (entry) ++done;
     }
-    journal.Finish();
-    if (resumed) ++*resumed;
+    if (entry) {
+      journal.Finish();
+      if (resumed) *resumed += done;
+    } else {
+      journal.Release();
+      if (result && !entry.message.isEmpty()) result = entry;
+    }
+    i = end;
   }
   if (result && !unreadable.isEmpty())
     result = DbResult::Fail(QStringLiteral("읽을 수 없는 번호변경 기록 파일이 있습니다. 관리자에게 확인을 요청하십시오."),
@@ -332,65 +364,161 @@ void TLibProcChange::ChangeAll() {
 
 void TLibProcChange::RunAll(const QString& firstNew) {
   if (!EnsureReady() || Table->eof()) return;
-  QString oldNumber = Table->raw(KeyField);
+  const QString oldNumber = Table->raw(KeyField);
   QString newNumber = xNumberText(firstNew);
   const quint32 start = Table->recNo();
   std::unique_ptr<RenumberProgress> progress = MakeProgress ? MakeProgress() : nullptr;
-  const auto stop = [&](const QString& text) {
-    if (progress) progress->Hide();
-    xMessage(text);
-  };
   if (progress)
     progress->Start(QStringLiteral("관리번호 자동변경"), int(Table->position()), int(Table->recordCount()));
-  DbResult r = xEventLog(EventLog::kAll, kAutoWork, oldNumber, *EventTable, newNumber);
+  QString stop;
+  const DbResult r = xEventLog(EventLog::kAll, kAutoWork, oldNumber, *EventTable, newNumber);
   if (!r) {
-    stop(r.message);
-    return;
+    stop = r.message;
+  } else {
+    quint32 current = start;
+    while (RunBatch(start, &current, &newNumber, progress.get(), &stop)) {
+    }
   }
-  Table->go(start);
-  for (;;) {
-    // The record that follows in the current order, taken before the key
-    // changes (a renumbered record may move within the order).
-    const quint32 current = Table->recNo();
-    quint32 following = 0;
-    if (Table->next().ok && !Table->eof()) following = Table->recNo();
-    Table->go(current);
-    bool taken = false;
-    r = xKeyTaken(*Table, KeyField, newNumber, &taken);
+  if (progress) progress->Hide();
+  if (!stop.isEmpty()) xMessage(stop);
+}
 
+void TLibProcChange::DeferSyncs(bool on) {
+  QList<Dataset*> tables{Table, EventTable};
+  if (SideTables) tables += SideTables();
+  for (Dataset* t : tables)
+    if (t && t->isOpen()) t->table()->DeferSyncs(on);
+}
+
+DbResult TLibProcChange::SyncTables() {
+  QList<Dataset*> tables{Table, EventTable};
+  if (SideTables) tables += SideTables();
+  std::vector<int> fds;
+  for (Dataset* t : tables) {
+    if (!t || !t->isOpen()) continue;
+    DbResult r = t->commit();
+    if (!r) return r;
+    for (int fd : t->table()->FileDescriptors()) fds.push_back(fd);
+  }
+  const int err = dbf::io::SyncDataOfAll(fds);
+  if (err != 0)
+    return DbResult::Fail(QStringLiteral("번호변경한 자료를 디스크에 기록하지 못했습니다."),
+                          QString::fromLocal8Bit(std::strerror(err)), dbf::Status::Code::kIOError);
+  return DbResult::Ok();
+}
+
+// The automatic run goes in batches: the walk from the current record is
+// planned ahead (the next record in the current order, the new number
+// tested free) for up to kBatchMoves moves, which one journal entry names
+// on the disk before the first of them writes anything. The moves then
+// write without syncs of their own, and when the batch is over every table
+// they wrote is synced, all files at once, before the entry goes: one entry
+// and one sync per batch instead of several per move, and a batch stopped
+// at any moment is completed by ResumePending. Each move takes the record
+// after it as the run always did (before the key changes); should that
+// differ from the plan (a renumbered record moved into the walk), the
+// batch ends there and the next one plans from where the walk really goes.
+bool TLibProcChange::RunBatch(quint32 start, quint32* current, QString* newNumber, RenumberProgress* progress,
+                              QString* stop) {
+  QList<RenumberMove> moves;
+  QString planEnd;  // why the plan stopped before kBatchMoves moves
+  QString number = *newNumber;
+  for (quint32 at = *current;;) {
+    DbResult r = Table->go(at);
+    quint32 following = 0;
+    if (r && Table->next().ok && !Table->eof()) following = Table->recNo();
+    if (r) r = Table->go(at);
+    bool taken = false;
+    if (r) r = xKeyTaken(*Table, KeyField, number, &taken);
     if (progress) {
       progress->Step();
       if (progress->Cancelled()) {
-        stop(CancelledText());
+        planEnd = CancelledText();
         break;
       }
     }
-    if (!r) {
-      stop(r.message);
+    if (!r || taken) {
+      planEnd = r ? DuplicateText() : r.message;
       break;
     }
-    if (taken) {
-      stop(DuplicateText());
-      break;
-    }
+    RenumberMove m;
+    m.table = QFileInfo(Table->filePath()).fileName().toUpper();
+    m.keyField = KeyField;
+    m.oldNumber = Table->raw(KeyField);
+    m.newNumber = number;
+    m.recNo = at;
+    moves.append(m);
+    if (following == 0 || following == start || moves.size() >= kBatchMoves) break;
+    at = following;
+    number = xNumberText(xNextNumber(number));
+  }
+  if (moves.isEmpty()) {
+    *stop = planEnd;
+    return false;
+  }
+  RenumberJournal journal(JournalFolder());
+  DbResult r = journal.BeginBatch(moves);
+  if (!r) {
+    *stop = r.message;
+    return false;
+  }
+  DeferSyncs(true);
+  bool more = false;
+  QString failed;  // a move that stopped part-way
+  qsizetype i = 0;
+  for (; i < moves.size(); ++i) {
+    const RenumberMove& m = moves[i];
+    quint32 following = 0;
+    if (Table->go(m.recNo).ok && Table->next().ok && !Table->eof()) following = Table->recNo();
+    Table->go(m.recNo);
     bool started = false, takenMeanwhile = false;
-    r = Move(current, oldNumber, newNumber, QString(), false, &started, &takenMeanwhile);
+    r = Move(m.recNo, m.oldNumber, m.newNumber, QString(), false, &started, &takenMeanwhile, true);
     if (!r) {
-      Table->go(current);
-      stop(takenMeanwhile ? DuplicateText() : r.message);
+      Table->go(m.recNo);
+      *stop = takenMeanwhile ? DuplicateText() : r.message;
+      if (started) failed = m.file;
       break;
     }
     if (following == 0) {
-      Table->go(current);
-      stop(EndReachedText());
+      Table->go(m.recNo);
+      *stop = EndReachedText();
       break;
     }
     Table->go(following);
     if (following == start) {
-      stop(CompletedText());
+      *stop = CompletedText();
       break;
     }
-    oldNumber = Table->raw(KeyField);
-    newNumber = xNumberText(xNextNumber(newNumber));
+    const bool last = i + 1 == moves.size();
+    if (last && !planEnd.isEmpty()) {
+      *stop = planEnd;
+      break;
+    }
+    if (last || following != moves[i + 1].recNo) {
+      *current = following;
+      *newNumber = xNumberText(xNextNumber(m.newNumber));
+      more = true;
+      break;
+    }
   }
+  DeferSyncs(false);
+  const DbResult synced = SyncTables();
+  if (!synced) {
+    journal.Release();  // the batch is completed by ResumePending
+    *stop = InterruptedText(synced.message);
+    return false;
+  }
+  if (!failed.isEmpty()) {
+    // Only the move that stopped part-way stays pending.
+    RenumberMove rest = moves[i];
+    rest.planned = false;
+    RenumberJournal single(JournalFolder());
+    if (!single.Begin(rest)) {
+      journal.Release();
+      return false;
+    }
+    single.Release();
+  }
+  journal.Finish();
+  return more;
 }

@@ -28,6 +28,7 @@
 // Messages go through xMessage. User-interface thread only.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -94,6 +95,11 @@ class TLibProcChange {
   // the new number already).
   std::function<DbResult(const QString& oldNumber, const QString& newNumber, bool completing)> OnPrepare;
   std::function<void()> OnRelease;
+  // Optional: the other tables OnChange writes (synced with the master
+  // table and the event log after each batch of the automatic run).
+  std::function<QList<Dataset*>()> SideTables;
+  // Moves of the automatic run journaled and synced together.
+  static constexpr int kBatchMoves = 64;
   // The data folder whose LOG keeps the journal; empty: the master
   // table's folder.
   QString DataFolder;
@@ -135,7 +141,14 @@ class TLibProcChange {
   // One move of the master record `recNo` from `oldNumber` to `newNumber`.
   // *taken: refused because a live record holds the new number by now.
   DbResult Move(quint32 recNo, const QString& oldNumber, const QString& newNumber, const QString& newSecond,
-                bool logFirst, bool* started, bool* taken = nullptr);
+                bool logFirst, bool* started, bool* taken = nullptr, bool inBatch = false);
+  // One batch of the automatic run from the record `*current` on (see
+  // RunAll); false with *stop set when the run ends.
+  bool RunBatch(quint32 start, quint32* current, QString* newNumber, RenumberProgress* progress, QString* stop);
+  // Holds back (or gives back) the syncs of every table the moves write.
+  void DeferSyncs(bool on);
+  // Syncs every table the moves write, all files at once.
+  DbResult SyncTables();
   DbResult Complete(const struct RenumberMove& move);
   DbResult WriteMaster(quint32 recNo, const QString& oldNumber, const QString& newNumber, const QString& newSecond);
   DbResult CallHandler(const QString& oldNumber, const QString& oldSecond, const QString& newNumber,

@@ -2,8 +2,12 @@
 // company without files renumbers cleanly, a number under which side
 // records still lie is refused before anything is written, and a move
 // stopped part-way is completed by ResumePending, leaving no company split
-// between two numbers.
+// between two numbers, also when the program is killed in the middle of a
+// batch of an automatic run.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -88,6 +92,16 @@ class CompanyRenumberTest : public ::testing::Test {
            QFile::exists(Companies::PicturePath(data(), Number(number)));
   }
   int Pending() const { return RenumberJournal(data()).Pending("SLC.DBF").size(); }
+  // What the next showing of the register does: the moves it completed.
+  int Resume() const {
+    int resumed = 0;
+    Dataset slc, events;
+    EXPECT_TRUE(OpenSLCTable(data(), slc, false, false).ok);
+    EXPECT_TRUE(OpenSLEVENTTable(data(), events, false, false).ok);
+    const DbResult r = xResumeCompanyRenumbering(data(), slc, events, &resumed);
+    EXPECT_TRUE(r.ok) << r.message.toStdString();
+    return resumed;
+  }
 
   struct Register {
     Dataset slc, events;
@@ -173,14 +187,7 @@ TEST_F(CompanyRenumberTest, AMoveStoppedPartWayIsCompletedByResumePending) {
   EXPECT_EQ(Rows(50).ledger, 2);
   EXPECT_EQ(Rows(2).details, 1);
 
-  int resumed = 0;
-  {
-    Dataset slc, events;
-    ASSERT_TRUE(OpenSLCTable(data(), slc, false, false).ok);
-    ASSERT_TRUE(OpenSLEVENTTable(data(), events, false, false).ok);
-    const DbResult r = xResumeCompanyRenumbering(data(), slc, events, &resumed);
-    EXPECT_TRUE(r.ok) << r.message.toStdString();
-  }
+  const int resumed = Resume();
   EXPECT_EQ(resumed, 1);
   EXPECT_EQ(Pending(), 0);
   EXPECT_EQ(Companies(2), 0);
@@ -188,6 +195,52 @@ TEST_F(CompanyRenumberTest, AMoveStoppedPartWayIsCompletedByResumePending) {
   EXPECT_EQ(Rows(2), SideRows{});
   EXPECT_EQ(Rows(50), (SideRows{2, 1, 3, 2, 1, 1}));
   EXPECT_TRUE(Files(50));
+}
+
+TEST_F(CompanyRenumberTest, AnAutomaticRunKilledInTheMiddleOfABatchIsFinishedByTheNextShowing) {
+  // Companies 4..30 with a ledger entry and an employee each: with 1..3,
+  // one batch renumbers them all to 1001..1030.
+  const int last = 30;
+  for (int n = 4; n <= last; ++n) {
+    CompanyFixture::AddCompanies(data(), {n});
+    Append(&OpenSLLSTTable, {{"SLLST01", OwnerKey(OwnerForm::kNumberKind, Number(n))}});
+    Append(&OpenSLCMEMTable, {{"SLCMEM06", Number(n)}});
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    Register reg(data(), 1);
+    reg.followers.BeforeWrite = [](const QString&, int write) {
+      if (write == 25) ::kill(::getpid(), SIGKILL);
+      return DbResult::Ok();
+    };
+    reg.change.AskAll = [](const QString&, QString* first) {
+      *first = QStringLiteral("1001");
+      return true;
+    };
+    reg.change.ChangeAll();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  // Killed part-way: some companies moved, some not, the batch pending.
+  EXPECT_EQ(Companies(1001), 1);
+  EXPECT_EQ(Companies(last), 1);
+  EXPECT_EQ(Pending(), last);
+
+  const int resumed = Resume();
+  EXPECT_EQ(resumed, last);
+  EXPECT_EQ(Pending(), 0);
+  for (int n = 1; n <= last; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(Companies(n), 0);
+    EXPECT_EQ(Companies(1000 + n), 1);
+    EXPECT_EQ(Rows(n), SideRows{});
+  }
+  EXPECT_EQ(Rows(1002), (SideRows{2, 1, 3, 2, 1, 1}));
+  EXPECT_EQ(Rows(1003).ledger, 1);
+  for (int n = 4; n <= last; ++n) EXPECT_EQ(Rows(1000 + n), (SideRows{1, 0, 1, 0, 0, 0})) << n;
+  EXPECT_TRUE(Files(1002));
 }
 
 }  // namespace
