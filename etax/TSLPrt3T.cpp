@@ -94,6 +94,7 @@ void TSLPrt3T::ReadDocument() {
   addr2_ = t.text(QStringLiteral("SLTAX08")).trimmed();
   kind_ = t.text(QStringLiteral("SLTAX09")).trimmed();
   item_ = t.text(QStringLiteral("SLTAX10")).trimmed();
+  bizNo_ = TaxStatement::BuyerNumber(t.text(QStringLiteral("SLTAX04")));
   buyerSpaced_ = PaperInvoices::Spaced(t.text(QStringLiteral("SLTAX04")));
   purpose_ = t.text(QStringLiteral("SLTAX21"));
   date_ = t.text(QStringLiteral("SLTAX02"));
@@ -296,6 +297,7 @@ void TSLPrt3T::PrintTemplatePage(int page, int pages, int firstSlot) {
   fixed.issueDate = date_;
   fixed.name = name_;
   fixed.info = ceo_;
+  fixed.bizNo = bizNo_;
   fixed.supplySum = supplySum_;
   fixed.taxSum = taxSum_;
   fixed.totalSum = totalSum_;

@@ -58,7 +58,7 @@ class TSLPrt3T {
 
   // The current document.
   QString docNo_, name_, ceo_, addr1_, addr2_, kind_, item_, purpose_, date_;
-  QString buyerSpaced_, supplierSpaced_;
+  QString bizNo_, buyerSpaced_, supplierSpaced_;
   qint64 unpaid_ = 0, balance_ = 0;
   QList<aTaxPrintLine> slots_;
   qint64 supplySum_ = 0, taxSum_ = 0, totalSum_ = 0;

@@ -5,6 +5,7 @@
 
 #include "library/files/TextFiles.h"
 #include "library/text/KoreanText.h"
+#include "library/text/TextConvert.h"
 #include "library/text/TextMask.h"
 #include "library/text/TextWrap.h"
 #include "platform/Paths.h"
@@ -24,6 +25,8 @@ QChar SlotLetter(int n) {
   return QStringLiteral("123456789ABCDEFGH").at(n - 1);
 }
 
+QString BuyerNumber(const QString& stored) { return xDigitsOnly(stored).isEmpty() ? QString() : stored.trimmed(); }
+
 PrintTriples Triples(const Fixed& f, const TSGSet& set, const QList<Slot>& lineSlots) {
   const QString none;  // statements make no spreadsheet rows
   PrintTriples t{
@@ -32,6 +35,8 @@ PrintTriples Triples(const Fixed& f, const TSGSet& set, const QList<Slot>& lineS
       {QStringLiteral(".PDD"), QStringLiteral("  ") + f.issueDate.mid(8, 2), none},
       {QStringLiteral(".NAME"), f.name, none},
       {QStringLiteral(".INFO"), f.info, none},
+      // The buyer's number, beside the supplier's ".FRNO".
+      {QStringLiteral(".TONO"), f.bizNo, none},
       {QStringLiteral(".BURU"), QString(), none},
       {QStringLiteral(".GHOME"), QString(), none},
       {QStringLiteral(".GMAIL"), QString(), none},
@@ -88,6 +93,7 @@ bool WriteStatementFile(const TTaxBaro& doc, const TSGSet& set, const QStringLis
   fixed.issueDate = doc.IssueDate;
   fixed.name = xSplitAtWidth(doc.BuyerName, 1, 23).head;
   fixed.info = xSplitAtWidth(doc.BuyerCeo, 1, 23).head;
+  fixed.bizNo = BuyerNumber(doc.BizNo);
   fixed.supplySum = doc.SupplySum;
   fixed.taxSum = doc.TaxSum;
   fixed.totalSum = doc.TotalSum;

@@ -88,12 +88,17 @@ struct Fixed {
   QString issueDate;  // "YYYY.MM.DD"
   QString name;       // buyer's company
   QString info;       // buyer's representative
+  QString bizNo;      // buyer's registration number as stored ("999-99-99999")
   qint64 supplySum = 0;
   qint64 taxSum = 0;
   qint64 totalSum = 0;
   bool showSums = true;  // ".FS" and ".HS" (printed layouts: last page only)
   QString page;          // ".PAGE"
 };
+
+// The buyer's registration number for ".TONO": as stored, or empty for the
+// mask left without digits.
+QString BuyerNumber(const QString& stored);
 
 // The replacement table: the fixed placeholders first, then lineSlots 1 to 17
 // in order (`lineSlots[0]` is slot 1; lineSlots past the list are empty).

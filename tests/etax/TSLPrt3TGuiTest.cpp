@@ -175,8 +175,11 @@ TEST_F(Statement, TemplatePageFillsFixedValuesAndLineSlotsByWidth) {
     int line;  // template line
     const char* text;
   } wants[] = {
-      {3, "거래일자:  2026 년  12월  01일"},
-      {5, "공급받는자  상호: 한빛상사                    성명: 김대표"},
+      {2, "거래일자:  2026 년  12월  01일"},
+      {4, "공급받는자  등록번호: 123-45-67890   상호: 한빛상사"},
+      {5, "성    명: 김대표"},
+      {6, "공 급 자    등록번호: 222-33-44444   상호: 밝은안경원"},
+      {7, "성    명: 이원장"},
       {10, "합계금액: 삼천삼백 원정                                            3,300 원"},
       {14, "1101 품목01               S1                   1      1,000       1,000       100"},
       {15, "1102 품목02               S2                   2      1,000       2,000       200"},
@@ -186,6 +189,37 @@ TEST_F(Statement, TemplatePageFillsFixedValuesAndLineSlotsByWidth) {
       {31, "감사합니다"},
   };
   for (const Want& w : wants) EXPECT_EQ(out[w.line - 1].trimmed(), U8(w.text)) << w.line;
+}
+
+// Both parties print with their registration numbers, and with the longest
+// names and numbers their fields hold no line runs past the form's rules.
+TEST_F(Statement, TemplateLayoutsShowBothPartiesInsideTheRules) {
+  // Every name as long as its field holds.
+  set_.frComp = U8("밝은안경원밝은안경원밝은");  // 24 places
+  set_.frName = U8("이원장이원");                // 10
+  const QString buyer = U8("한빛상사한빛상사한빛상사하"), ceo = U8("김대표김대표김대");  // 26 and 16
+  AddDocument("4-00009", 1);
+  ASSERT_TRUE(tax_.lockRecord().ok);
+  ASSERT_TRUE(tax_.setText("SLTAX05", buyer).ok);
+  ASSERT_TRUE(tax_.setText("SLTAX06", ceo).ok);
+  ASSERT_TRUE(tax_.unlockRecord().ok);
+  ASSERT_TRUE(tax_.commit().ok);
+  for (const QString& gForm : {QStringLiteral("3"), QStringLiteral("4")}) {
+    SCOPED_TRACE(gForm.toStdString());
+    const QStringList out = TextFile(gForm);
+    qsizetype rule = 0;
+    for (const QString& line : out)
+      if (line.trimmed().startsWith(QStringLiteral("====="))) rule = std::max(rule, Cp949::ByteLength(line));
+    ASSERT_GT(rule, 0);
+    const QStringList head = out.mid(0, 12);
+    for (const QString& text : {buyer, ceo, set_.frComp, set_.frName, QStringLiteral("123-45-67890"),
+                                QStringLiteral("222-33-44444")})
+      EXPECT_EQ(head.filter(text).size(), 1) << text.toStdString();
+    for (QString line : head) {
+      while (line.endsWith(QLatin1Char(' '))) line.chop(1);
+      EXPECT_LE(Cp949::ByteLength(line), rule) << line.toStdString();
+    }
+  }
 }
 
 TEST_F(Statement, MissingTemplateStopsAfterTheLoadersMessage) {
