@@ -21,6 +21,7 @@
 #include "library/ui/Buttons.h"
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/GridLayout.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/TxEdit.h"
@@ -306,7 +307,12 @@ void TFormYearMain::ShowDay() {
   showing_ = true;
   ShowPosition();
   const bool onDay = year_.isOpen() && model_->rowCount() > 0 && grid_->currentIndex().isValid();
-  if (onDay) year_.refresh();
+  if (onDay) {
+    year_.refresh();
+    shown_.read(year_);
+  } else {
+    shown_.clear();
+  }
   const Slots slotList = onDay ? ReadSlots(year_) : Slots{};
   for (int i = 0; i < kSlotCount; ++i) {
     times_[size_t(i)]->setText(onDay ? slotList[size_t(i)].time : kEmptyTime);
@@ -340,12 +346,11 @@ void TFormYearMain::TimeLeft(int index) {
   if (showing_ || !year_.isOpen() || !grid_->currentIndex().isValid()) return;
   const Slots before = SlotsFromEdits();
   const QString left = before[size_t(index)].time;
-  const Slots sorted = SortSlots(before);
-  if (!Report(WriteSlots(year_, sorted))) return;
-  const int at = SlotOfTime(sorted, left);
-  // The edits show the sorted slotList at once, and the text of the time just
+  if (!Report(SaveSlots(year_, before, false, shown_, xAskMergeSide))) return;
+  // The edits show the sorted slots at once, and the text of the time just
   // left gets the focus.
   ShowDay();
+  const int at = SlotOfTime(ReadSlots(year_), left);
   if (at >= 0 && left != kEmptyTime) texts_[size_t(at)]->setFocus(Qt::OtherFocusReason);
 }
 
@@ -356,7 +361,9 @@ void TFormYearMain::TextLeft(int index) {
   const Slots stored = ReadSlots(year_);
   bool changed = false;
   for (int i = 0; i < kSlotCount; ++i) changed = changed || now[size_t(i)].text != stored[size_t(i)].text;
-  if (changed) Report(WriteTexts(year_, now));
+  // What another PC saved meanwhile is shown at once, so that the edits
+  // stay what the next save compares with.
+  if (changed && Report(SaveSlots(year_, now, true, shown_, xAskMergeSide))) ShowDay();
 }
 
 bool TFormYearMain::eventFilter(QObject* watched, QEvent* event) {
@@ -388,7 +395,8 @@ void TFormYearMain::LeaveMemoState() {
 
 void TFormYearMain::SaveMemo() {
   if (year_.isOpen() && grid_->currentIndex().isValid()) {
-    if (!Report(WriteMemo(year_, memo_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"))))) return;
+    const QString memo = memo_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    if (!Report(YearSchedule::SaveMemo(year_, memo, shown_, xAskMergeSide))) return;
   }
   const quint32 at = year_.recNo();
   LeaveMemoState();

@@ -24,6 +24,7 @@
 #include <functional>
 
 #include "library/data/Dataset.h"
+#include "library/data/RecordMerge.h"
 #include "tools/schedule/YearSchedule.h"
 
 class QLabel;
@@ -94,6 +95,9 @@ class TFormYearMain : public QWidget {
   bool Report(const DbResult& r);
 
   Dataset year_;
+  // The current day as the edits and the memo show it: the saves write
+  // only what was changed since onto what is stored now.
+  RecordMerge shown_;
   Dataset events_;
   QString dataFolder_;
   QTableView* grid_ = nullptr;

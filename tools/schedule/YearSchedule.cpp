@@ -129,6 +129,57 @@ DbResult WriteMemo(Dataset& day, const QString& memo) {
   });
 }
 
+QString FieldCaption(const QString& field) {
+  if (field == QLatin1String("MEMO1") || field == QLatin1String("STR1")) return QStringLiteral("메모내용");
+  if (field.size() == 3 && field[0] == QLatin1Char('H')) return QStringLiteral("시간") + field.mid(1);
+  if (field.size() == 3 && field[0] == QLatin1Char('T')) return QStringLiteral("일정") + field.mid(1);
+  return field;
+}
+
+namespace {
+
+DbResult SaveShownDay(Dataset& day, RecordMerge& shown, const std::function<DbResult(Dataset&)>& assign,
+                      const QStringList& derived, const std::function<DbResult()>& rework, const MergeAsk& ask) {
+  shown.setDerived(derived, rework);
+  const DbResult r = xWriteMerged(day, shown, assign, ask, FieldCaption,
+                                  QStringLiteral("이 날짜는 다른 PC에서 삭제되었습니다. 저장하지 않았습니다."));
+  shown.setDerived({}, {});
+  return LockFailed(r);
+}
+
+}  // namespace
+
+DbResult SaveSlots(Dataset& day, const Slots& slotList, bool textsOnly, RecordMerge& shown, const MergeAsk& ask) {
+  const auto assign = [&](Dataset& d) {
+    DbResult r;
+    for (int i = 0; r && i < kSlotCount; ++i) {
+      if (!textsOnly) r = d.setText(TimeField(i), slotList[size_t(i)].time);
+      if (r) r = d.setText(TextField(i), slotList[size_t(i)].text);
+    }
+    return r;
+  };
+  // The merged slots are put in time order again: a slot the other PC
+  // added sorts among this PC's.
+  const auto sortMerged = [&day] {
+    const Slots sorted = SortSlots(ReadSlots(day));
+    DbResult r;
+    for (int i = 0; r && i < kSlotCount; ++i) {
+      r = day.setText(TimeField(i), sorted[size_t(i)].time);
+      if (r) r = day.setText(TextField(i), sorted[size_t(i)].text);
+    }
+    return r;
+  };
+  return SaveShownDay(day, shown, assign, {}, sortMerged, ask);
+}
+
+DbResult SaveMemo(Dataset& day, const QString& memo, RecordMerge& shown, const MergeAsk& ask) {
+  const auto assign = [&](Dataset& d) { return d.setMemo(QStringLiteral("MEMO1"), memo); };
+  const auto summary = [&day] {
+    return day.setText(QStringLiteral("STR1"), DayMemo::SummaryOf(day.memo(QStringLiteral("MEMO1"))));
+  };
+  return SaveShownDay(day, shown, assign, {QStringLiteral("STR1")}, summary, ask);
+}
+
 QString DayOfYear(int year, const QString& monthDay, QString* refusal) {
   int month = 0, day = 0;
   const bool read = ReadMonthDay(monthDay, &month, &day);

@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include "library/data/DbResult.h"
+#include "library/data/RecordMerge.h"
 
 class Dataset;
 
@@ -55,6 +56,20 @@ DbResult WriteSlots(Dataset& day, const Slots& slotList);
 DbResult WriteTexts(Dataset& day, const Slots& slotList);
 // Writes the current day's memo and its summary STR1.
 DbResult WriteMemo(Dataset& day, const QString& memo);
+
+// The window's saves of the day it shows, by the field merge: `shown` holds
+// the day as the window last read it. Only what this PC changed since is
+// written onto what is stored now; a field another PC changed meanwhile
+// keeps that PC's value, and one both changed is asked about by name
+// (`ask`; none: this PC's value) with the lock let go. A day another PC
+// deleted meanwhile is not saved.
+// The slots (their texts alone with `textsOnly`), sorted afterwards as the
+// slot order wants them.
+DbResult SaveSlots(Dataset& day, const Slots& slotList, bool textsOnly, RecordMerge& shown, const MergeAsk& ask);
+// The memo with its summary STR1 worked out from the merged memo.
+DbResult SaveMemo(Dataset& day, const QString& memo, RecordMerge& shown, const MergeAsk& ask);
+// How the user knows a field of the day ("시간01", "일정01", "메모내용").
+QString FieldCaption(const QString& field);
 
 // A day "YYYY.MM.DD" of `year` from "MM.DD": empty with *refusal set when
 // the month does not have that day.

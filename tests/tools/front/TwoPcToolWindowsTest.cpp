@@ -10,6 +10,7 @@
 #include "tools/coin/CoinBook.h"
 #include "tools/front/SLFrontLogic.h"
 #include "tools/related/RelatedPersons.h"
+#include "tools/schedule/YearSchedule.h"
 #include "tools/serials/SerialRegister.h"
 
 namespace {
@@ -118,6 +119,44 @@ class SerialEditor : public TwoPcEditor {
   QMap<QString, QString> values_;
 };
 
+// The schedule on its one day: the slots and the memo as the window saves
+// them when a slot edit or the memo is left.
+class ScheduleEditor : public TwoPcEditor {
+ public:
+  bool Begin() override {
+    bool found = false;
+    if (!YearSchedule::OpenYear(xDataPath(), table_, 2024) || !table_.seekExact("2024.03.15", &found) || !found)
+      return false;
+    shown_.read(table_);
+    slots_ = YearSchedule::ReadSlots(table_);
+    memo_ = table_.memo("MEMO1");
+    return true;
+  }
+  void Set(const QString& field, const QString& value) override {
+    const size_t slot = size_t(field.mid(1).toInt() - 1);
+    if (field == QLatin1String("MEMO1"))
+      memo_ = value;
+    else if (field.startsWith(QLatin1Char('H')))
+      slots_[slot].time = value;
+    else
+      slots_[slot].text = value;
+  }
+  QString Save(const MergeAsk& ask) override {
+    DbResult r = YearSchedule::SaveSlots(table_, slots_, false, shown_, ask);
+    if (r) r = YearSchedule::SaveMemo(table_, memo_, shown_, ask);
+    return r ? QString() : r.message.isEmpty() ? QStringLiteral("not saved") : r.message;
+  }
+  QString Stored(const QString& field) override {
+    return (field == QLatin1String("MEMO1") ? table_.memo(field) : table_.text(field)).trimmed();
+  }
+
+ private:
+  Dataset table_;
+  RecordMerge shown_;
+  YearSchedule::Slots slots_;
+  QString memo_;
+};
+
 class TwoPcToolWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -142,6 +181,14 @@ class TwoPcToolWindowsTest : public ::testing::Test {
     Dataset serials;
     ASSERT_TRUE(SerialRegister::Open(pcs_.data(), serials, 1));
     ASSERT_TRUE(SerialRegister::Save(serials, true, {{"SLMODEL01", "A001"}, {"SLMODEL04", "보청기"}}));
+    Dataset year;
+    ASSERT_TRUE(YearSchedule::OpenYear(pcs_.data(), year, 2024));
+    ASSERT_TRUE(YearSchedule::GoToOrAddDay(year, "2024.03.15"));
+    YearSchedule::Slots day;
+    for (int i = 0; i < YearSchedule::kSlotCount; ++i) day[size_t(i)] = {YearSchedule::kEmptyTime, QString()};
+    for (int i = 0; i < 5; ++i) day[size_t(i)] = {QStringLiteral("%1:00").arg(9 + i, 2, 10, QChar('0')), "예약"};
+    ASSERT_TRUE(YearSchedule::WriteSlots(year, day));
+    ASSERT_TRUE(YearSchedule::WriteMemo(year, "정기 점검"));
   }
   PcGroup pcs_{2, 5000};
 };
@@ -156,6 +203,10 @@ TEST_F(TwoPcToolWindowsTest, TheLaterSaveKeepsWhatTheOtherPcSaved) {
        {"SLREL04", "동생"}, {"SLREL06", "다른 PC"}, "참고사항1"},
       {"serial register", [] { return std::unique_ptr<TwoPcEditor>(new SerialEditor); },
        {"SLMODEL02", "A099"}, {"SLMODEL09", "MAP7"}, "맵시리얼"},
+      {"schedule slots", [] { return std::unique_ptr<TwoPcEditor>(new ScheduleEditor); },
+       {"T02", "검안"}, {"T05", "다른 PC 예약"}, "일정05"},
+      {"schedule memo", [] { return std::unique_ptr<TwoPcEditor>(new ScheduleEditor); },
+       {"T03", "안경 수령"}, {"MEMO1", "거래처 방문"}, "메모내용"},
   };
   for (const TwoPcCase& c : cases) ExpectTwoPcChangesMerge(pcs_, c);
 }
