@@ -29,6 +29,9 @@ class WindowPosition : public ::testing::Test {
 
 enum class Kind { WorkWindow, Dialog, FixedDialog };
 
+constexpr int kDesignTop = 60;
+constexpr int kDesignLeft = 110;
+
 QWidget* Make(Kind kind) {
   QWidget* w = nullptr;
   switch (kind) {
@@ -45,7 +48,10 @@ QWidget* Make(Kind kind) {
       w->setFixedSize(330, 200);
       break;
   }
-  WindowStateKeeper::Install(w, QStringLiteral("PosKeep"), 240, 110);
+  // A window without a kept size opens 1022 x 640; this design position and
+  // every position below leave it whole on the smallest shop screen
+  // (1366 x 768 with a title bar), so that nothing is moved to fit.
+  WindowStateKeeper::Install(w, QStringLiteral("PosKeep"), kDesignTop, kDesignLeft);
   return w;
 }
 
@@ -95,7 +101,7 @@ TEST_F(WindowPosition, TenOpeningsFindTheWindowWhereItWas) {
     QPoint first;
     const QList<QRect> seen = OpenAndClose(c.kind, c.fresh, 10, &first);
     ASSERT_EQ(seen.size(), 10);
-    EXPECT_EQ(first, QPoint(110, 240)) << "the design position";
+    EXPECT_EQ(first, QPoint(kDesignLeft, kDesignTop)) << "the design position";
     for (int i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i], seen.front()) << "opening " << i + 1;
   }
 }
@@ -104,7 +110,7 @@ TEST_F(WindowPosition, AWindowMovedByTheUserOpensWhereItWasLeft) {
   QWidget* w = Make(Kind::Dialog);
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-  w->move(123, 187);
+  w->move(123, 87);
   QTest::qWait(WindowManagerTest::Running() ? 200 : 0);
   const QPoint left = w->geometry().topLeft();
   w->close();
