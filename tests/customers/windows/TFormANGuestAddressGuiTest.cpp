@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QTest>
@@ -14,6 +15,8 @@
 #include "../../tools/support/ZipDialog.h"
 #include "../support/CustomerFixture.h"
 #include "customers/windows/TFormANGuest.h"
+#include "library/data/Openers.h"
+#include "library/text/KoreanText.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "platform/Clock.h"
@@ -85,6 +88,41 @@ TEST_F(GuestAddressTest, EnterInTheFirstLinePicksAnAddressAndRewritesBothTelepho
   EXPECT_EQ(Edit("SLM27")->text().trimmed(), "02  -777-8888");
   EXPECT_EQ(Edit("SLM28")->text().trimmed(), "02  -555-1234");
   EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
+}
+
+// The telephone a lookup rewrites is stored in the one layout of the
+// telephone edits, whatever the width of the area code: the code's slot
+// of four places and the first dash in the fifth column, as a number typed
+// in full is laid out.
+TEST_F(GuestAddressTest, ATelephoneRewrittenByALookupIsStoredInTheTelephoneLayout) {
+  struct Case {
+    const char* typed;
+    const char* address;
+    const char* stored;
+  } cases[] = {
+      {"031 -777-8888", "역삼동", "02  -777-8888"},
+      {"02  -777-8888", "분당구 정자동", "031 -777-8888"},
+      {"02  -777-8888", "역삼동", "02  -777-8888"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    window_->GoToCustomer(nullptr, QString(), QStringLiteral("7"), QString());
+    window_->findChild<QAbstractButton*>("BitBtnEdit")->click();
+    ASSERT_EQ(window_->findChild<QGroupBox*>("GroupBoxBase")->title(), "수정");
+    Edit("SLM27")->setText(QString::fromUtf8(c.typed));
+    Edit("SLM31")->setText("   -   ");
+    Edit("SLM32")->setText(QString::fromUtf8(c.address));
+    EnterInAddress([](TFormZipSeek& d) { QTest::keyClick(&d, Qt::Key_F12); });
+    window_->findChild<QAbstractButton*>("BitBtnSaveOk")->click();
+    ASSERT_EQ(window_->findChild<QGroupBox*>("GroupBoxBase")->title(), "조회") << messages_.texts().join("|").toStdString();
+    Dataset anm;
+    ASSERT_TRUE(OpenCustomerTable(folder_.data(), anm, true, false).ok);
+    bool found = false;
+    ASSERT_TRUE(anm.seekExact(CustomerFixture::Number(7), &found).ok && found);
+    const QString stored = anm.text(QStringLiteral("SLM27")).trimmed();
+    EXPECT_EQ(stored, QString::fromUtf8(c.stored));
+    EXPECT_EQ(stored, xPhoneFormat(stored)) << "the layout of a number typed in full";
+  }
 }
 
 TEST_F(GuestAddressTest, ACancelledLookUpLeavesTheCardAsItWas) {
