@@ -9,9 +9,11 @@
 #include "companies/paper/PaperPrinter.h"
 #include "library/data/Openers.h"
 #include "library/report/PageFile.h"
+#include "library/report/PrintRecording.h"
 #include "library/report/PrinterCatalog.h"
 #include "library/report/ReportRun.h"
 #include "library/report/windows/FormPrtPageSetUp.h"
+#include "library/text/Cp949.h"
 #include "library/ui/Message.h"
 #include "platform/Clock.h"
 
@@ -198,6 +200,42 @@ TEST_F(PaperIssueLists, ByBuyerShowsTheBuyerAndDocumentOnTheirFirstLinesAndItsSu
               sub.contains(QLatin1String("40,700")) && sub.contains(QLatin1String(":   2")))
       << sub.toStdString();
   EXPECT_TRUE(preview_.filter(U8("총    계")).value(0).contains(QLatin1String(":   3")));
+}
+
+// On the paper: every amount of a detail line and of the end lines ends in
+// the column where its heading ends, as the shipped templates lay them out.
+TEST_F(PaperIssueLists, AmountsAndTotalsPrintUnderTheirHeadingsOnThePaper) {
+  AddLines(kTwoDocuments);
+  for (const bool byBuyer : {false, true}) {
+    SCOPED_TRACE(byBuyer ? "by buyer" : "by date");
+    PrintRecording rec;
+    Print(byBuyer, "2", true, "ButtonPrint");
+    // The grid row that shows `part`, read cell by cell.
+    const auto rowWith = [&](const QString& part) {
+      const PrintRecording::PlacedText* t = rec.find(part);
+      return t ? rec.cells(t->page, t->row, 1, 250) : QString();
+    };
+    // The cell just past `text` in `row` (each CP949 byte takes a cell).
+    const auto endOf = [](const QString& row, const QString& text) {
+      const qsizetype at = row.indexOf(text);
+      return at < 0 ? -1 : Cp949::ByteLength(row.left(at + text.size()));
+    };
+    const QString heading = rowWith(U8("합계금액"));
+    const QString detail = rowWith(U8("렌즈"));
+    const QString total = rowWith(U8("총  계")).isEmpty() ? rowWith(U8("총    계")) : rowWith(U8("총  계"));
+    ASSERT_FALSE(heading.isEmpty() || detail.isEmpty() || total.isEmpty());
+    struct Column {
+      const char* heading;
+      const char* detail;  // the second line's amount
+      const char* total;
+    } columns[] = {{"공급가액", "15,000", "139,000"}, {"부가세액", "1,500", "13,900"}, {"합계금액", "16,500", "152,900"}};
+    for (const Column& c : columns) {
+      const qsizetype end = endOf(heading, U8(c.heading));
+      ASSERT_GT(end, 0) << c.heading;
+      EXPECT_EQ(endOf(detail, QLatin1String(c.detail)), end) << c.heading << "\n" << detail.toStdString();
+      EXPECT_EQ(endOf(total, QLatin1String(c.total)), end) << c.heading << "\n" << total.toStdString();
+    }
+  }
 }
 
 TEST_F(PaperIssueLists, SpreadsheetRowsCarryTheListsCaptions) {
