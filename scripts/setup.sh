@@ -19,7 +19,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-nanum-coding fonts-nanum fontconfig
   poppler-utils unzip zip python3 python3-pyftpdlib python3-aiosmtpd python3-openpyxl python3-dbfread python3-olefile
-  xvfb xauth trayer openbox x11-utils
+  xvfb xauth trayer openbox x11-utils xdotool
 )
 
 missing=()

@@ -60,8 +60,25 @@ class DialogRule : public QObject {
                static_cast<QApplicationStateChangeEvent*>(event)->applicationState() == Qt::ApplicationActive) {
       // Back from another program (Ringwatch's call window came up over an
       // open dialog, say): the dialog that holds the keys comes to the top,
-      // never left under the other program's windows.
-      if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) modal->raise();
+      // never left under the other program's windows. Again once the window
+      // manager has done what the user's click asked (raised and focused the
+      // window clicked), and by taking the dialog out of the on-top layer
+      // and back: a window manager that keeps a dialog whose owner lies
+      // lower where it is on a raise (openbox) puts it on top of its layer
+      // when it comes into the layer afresh.
+      if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+        modal->raise();
+        QPointer<QWidget> guard(modal);
+        QTimer::singleShot(150, modal, [guard] {
+          if (!guard || !guard->isVisible() || QApplication::applicationState() != Qt::ApplicationActive) return;
+          if (QWindow* handle = guard->windowHandle(); handle && (handle->flags() & Qt::WindowStaysOnTopHint)) {
+            handle->setFlags(handle->flags() & ~Qt::WindowStaysOnTopHint);
+            handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);
+          }
+          guard->raise();
+          guard->activateWindow();
+        });
+      }
     }
     return QObject::eventFilter(watched, event);
   }
