@@ -249,6 +249,7 @@ class StatementFile : public ::testing::Test {
     doc_.IssueDate = "2026.12.01";
     doc_.BuyerName = U8("가나다라마바사아자차카타파하") + "  ";  // 28 bytes + 2 blanks = 30
     doc_.BuyerCeo = U8("김대표");
+    doc_.BizNo = "123-45-67890";
     doc_.SupplySum = 1230000;
     doc_.TaxSum = 123000;
     doc_.TotalSum = 1353000;
@@ -290,7 +291,8 @@ TEST_F(StatementFile, FillsTheShippedTemplateByteForByte) {
   EXPECT_TRUE(got.endsWith("\r\n"));
   EXPECT_FALSE(got.contains(".EOF")) << "the file stops before the end line";
   // 23 bytes of the 30-byte name: the 24th byte would halve a syllable.
-  EXPECT_TRUE(Cp949::Decode(got).contains(U8("상호: 가나다라마바사아자차카 ")));
+  EXPECT_TRUE(Cp949::Decode(got).contains(U8("상호: 가나다라마바사아자차카\r\n")));
+  EXPECT_TRUE(Cp949::Decode(got).contains(QLatin1String("123-45-67890"))) << "the buyer's registration number";
   EXPECT_FALSE(Cp949::Decode(got).contains(U8("가나다라마바사아자차카타")));
 }
 
