@@ -75,6 +75,19 @@ QString Resolve(const QString& path) {
   QString current = absolute ? QStringLiteral("/") : QString();
   if (native.startsWith(QLatin1String("//"))) current = QStringLiteral("//");
   qsizetype i = 0;
+  // The walk starts below the longest leading part of the path that exists
+  // as written: every part up to there would be taken as written anyway.
+  // (Paths of files that do not exist yet are resolved often.)
+  if (absolute && current == QStringLiteral("/")) {
+    for (qsizetype k = parts.size() - 1; k > 0; --k) {
+      const QString prefix = QLatin1Char('/') + parts.mid(0, k).join(QLatin1Char('/'));
+      if (QFileInfo::exists(prefix)) {
+        current = prefix + QLatin1Char('/');
+        i = k;
+        break;
+      }
+    }
+  }
   for (; i < parts.size(); ++i) {
     const QString& part = parts.at(i);
     const QString exact = current + part;
