@@ -168,7 +168,9 @@ class Reader {
       const QByteArray d = sectorBytes(s);
       for (int at = 0; at + kEntrySize <= sector_; at += kEntrySize) {
         DirEntry e;
-        const int nameBytes = std::min<int>(U16(d, at + 64), 64);
+        // A name is at most 31 characters and its terminating zero.
+        const int nameBytes = U16(d, at + 64);
+        if (nameBytes > 64 || nameBytes % 2) return fail(error, QStringLiteral("항목 이름"));
         for (int i = 0; i + 1 < nameBytes; i += 2) {
           const QChar c(U16(d, at + i));
           if (c.isNull()) break;

@@ -1,9 +1,11 @@
 #include "library/sheet/XlsReader.h"
 
+#include "library/files/CompoundFile.h"
 #include "library/sheet/SheetCellText.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <freexl.h>
 
@@ -27,12 +29,50 @@ class XlsHandle {
   int status_ = -1;
 };
 
+// The record framing of a workbook stream: a BOF first, then records each
+// whole within the stream and no longer than a record can be; zero bytes
+// after the last record are padding.
+bool RecordsWhole(const QByteArray& stream) {
+  constexpr int kMaxRecord = 8224;
+  const auto u16 = [&stream](qsizetype at) { return qFromLittleEndian<quint16>(stream.constData() + at); };
+  if (stream.size() < 4 || (u16(0) & 0x00FF) != 0x09) return false;
+  qsizetype at = 0;
+  while (at + 4 <= stream.size()) {
+    const quint16 type = u16(at), length = u16(at + 2);
+    if (type == 0 && length == 0) {
+      for (qsizetype i = at; i < stream.size(); ++i)
+        if (stream[i] != '\0') return false;
+      return true;
+    }
+    if (length > kMaxRecord || at + 4 + length > stream.size()) return false;
+    at += 4 + length;
+  }
+  for (; at < stream.size(); ++at)
+    if (stream[at] != '\0') return false;
+  return true;
+}
+
+// FreeXL trusts what a damaged file says of itself (a directory entry's
+// name length, for one, which it reads that far past the entry), so a file
+// reaches it only when our own compound-document reader takes the whole
+// file and the workbook stream's records are whole.
+bool WorkbookWhole(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const std::optional<CompoundFile> document = CompoundFile::Read(file.readAll());
+  if (!document) return false;
+  std::optional<QByteArray> stream = document->stream(QStringLiteral("Workbook"));
+  if (!stream) stream = document->stream(QStringLiteral("Book"));
+  return stream && RecordsWhole(*stream);
+}
+
 }  // namespace
 
 SheetOutcome ReadXlsFirstSheet(const QString& path, SheetRows* rows, int maxColumns) {
   rows->clear();
   // The reader holds the whole workbook and every cell of the sheet.
   if (QFileInfo(path).size() > SheetLimits::kMaxUnpackedBytes) return SheetOutcome::Fail(SheetLimits::TooLargeMessage(path));
+  if (!WorkbookWhole(path)) return SheetOutcome::Fail(SheetLimits::DamagedMessage(path));
   XlsHandle xls(path);
   unsigned int protectedSheet = 0;
   if (!xls.ok()) {

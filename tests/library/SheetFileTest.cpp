@@ -1,6 +1,7 @@
 // Writing and reading spreadsheet files: .xlsx written here and read back
 // (by our reader and by openpyxl), .xlsx written by openpyxl, the .xls
 // fixture written by another program, and files that are not sheets.
+#include "library/files/CompoundFile.h"
 #include "library/sheet/SheetReader.h"
 #include "library/sheet/XlsxReader.h"
 #include "library/sheet/XlsxWriter.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -122,6 +124,28 @@ TEST(SheetFile, BadFilesGiveAClearMessage) {
   QFile fixture(SheetFixture("customers.xls"));
   ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
   const QByteArray xls = fixture.readAll();
+  // Damaged copies of the workbook: 1, the root entry's name length far
+  // past the entry; 2, the workbook stream's first record running past
+  // the stream's end. Neither may reach the spreadsheet library.
+  auto damaged = [&](const QByteArray& whole, int how) {
+    QByteArray bytes = whole;
+    const qsizetype sector = qsizetype(1) << qFromLittleEndian<quint16>(bytes.constData() + 30);
+    const qsizetype directory = (qFromLittleEndian<quint32>(bytes.constData() + 48) + 1) * sector;
+    if (how == 1) {
+      qToLittleEndian<quint16>(21247, bytes.data() + directory + 64);
+    } else {
+      const std::optional<CompoundFile> file = CompoundFile::Read(bytes);
+      EXPECT_TRUE(file);
+      QList<CompoundFile::Stream> streams;
+      for (const QString& name : file->streamNames()) {
+        QByteArray data = *file->stream(name);
+        if (name == QLatin1String("Workbook")) qToLittleEndian<quint16>(0xFFF0, data.data() + 2);
+        streams.append({name, data});
+      }
+      bytes = CompoundFile::Write(file->rootClass(), streams);
+    }
+    return write(QStringLiteral("damaged%1.xls").arg(how), bytes);
+  };
   const QString emptySheet = dir.filePath("empty.xlsx");
   ASSERT_TRUE(WriteXlsx(emptySheet, {}).ok);
   struct Case {
@@ -131,6 +155,9 @@ TEST(SheetFile, BadFilesGiveAClearMessage) {
       {write("memo.xlsx", "고객번호,고객성명\n1,김철수\n"), "엑셀파일(xlsx, xls)이 아니어서"},
       {write("zip.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(100, '\0')), "읽을 수 없습니다"},
       {write("cut.xls", xls.left(1500)), "읽을 수 없습니다"},
+      {damaged(xls, 1), "손상되어"},
+      {damaged(xls, 2), "손상되어"},
+      {QStringLiteral(ORVANE_SOURCE_DIR "/tests/library/fuzz/known/freexl-stack-overread.xls"), "손상되어"},
       {write("nothing.xls", QByteArray()), "엑셀파일(xlsx, xls)이 아니어서"},
       {emptySheet, "자료가 없습니다"},
       {dir.filePath("missing.xlsx"), "열 수 없습니다"},
