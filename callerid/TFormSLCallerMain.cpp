@@ -45,7 +45,6 @@
 #include "library/ui/UiFonts.h"
 #include "messaging/TxSMS.h"
 #include "platform/Clock.h"
-#include "library/ui/WaitCursor.h"
 #include "platform/Paths.h"
 
 TFormSLCallerMain* FormSLCallerMain = nullptr;
@@ -397,30 +396,27 @@ void TFormSLCallerMain::StartCallSources(bool loadGrid) {
     const int last = model_->count() - 1;
     if (last >= 0) ShowRow(last);
   }
-  // Last: while the gateways log in, the window repaints and the serial
-  // lines are read (the telephony link serves the events as it waits).
+  // The gateways log in on their own thread: the window takes input and
+  // the serial lines are read meanwhile.
   StartTelephony();
 }
 
 void TFormSLCallerMain::StopCallSources() {
   if (devices_) devices_->Stop();
-  telephony_->Stop();
+  telephony_->StopAsync();
 }
 
 void TFormSLCallerMain::StartTelephony() {
   telephony_->Configure(CallerAccounts::Read(), TelephonyGateways::Read());
-  const QString kt = telephony_->Start();
-  if (telephony_->ktInUse()) setWindowTitle(QStringLiteral(" CID 수신내역 : ☏ KT OPEN API: ") + kt);
+  telephony_->StartAsync([this](const QString& kt) {
+    if (telephony_->ktInUse()) setWindowTitle(QStringLiteral(" CID 수신내역 : ☏ KT OPEN API: ") + kt);
+  });
 }
 
 void TFormSLCallerMain::PopUpQookClick() {
-  if (!telephony_->ktLoggedIn()) return;
-  int added = 0;
-  {
-    WaitCursor wait;
-    added = telephony_->FetchMissed();
-  }
-  if (added > 0) LoadGrid();
+  telephony_->FetchMissedAsync([this](int added) {
+    if (added > 0) LoadGrid();
+  });
 }
 
 void TFormSLCallerMain::PopUpCallClick() {
@@ -430,7 +426,7 @@ void TFormSLCallerMain::PopUpCallClick() {
     xMessage(QStringLiteral("인터넷전화(LG U+)에 로그인되어 있지 않아 전화를 걸 수 없습니다."));
     return;
   }
-  telephony_->Dial(RowAt(sel).cell(CallColumn::kShown));
+  telephony_->DialAsync(RowAt(sel).cell(CallColumn::kShown));
 }
 
 void TFormSLCallerMain::SetupGrid() {

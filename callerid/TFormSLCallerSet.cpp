@@ -16,7 +16,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <array>
+#include <memory>
 
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
@@ -24,6 +28,7 @@
 #include "platform/Clock.h"
 #include "library/ui/Buttons.h"
 #include "library/ui/Message.h"
+#include "library/ui/WaitCall.h"
 #include "library/ui/WindowStateKeeper.h"
 
 namespace {
@@ -189,16 +194,22 @@ TFormSLCallerSet::TFormSLCallerSet(QWidget* parent) : ModalDialog(parent) {
   ktStatus_ = new QLabel(p);
   ktStatus_->setObjectName(QStringLiteral("LabelQookStatus"));
   p->layout()->addWidget(ktStatus_);
-  ktApi_ = new IKtOpenApi(this);
+  ktApi_ = gateways_.adopt(std::make_unique<IKtOpenApi>());
   connect(KtButton("SpeedButtonQookLogin"), &QPushButton::clicked, this, &TFormSLCallerSet::QookLoginClick);
   connect(KtButton("SpeedButtonQookLogOut"), &QPushButton::clicked, this, &TFormSLCallerSet::QookLogOutClick);
-  connect(KtButton("SpeedButtonQookSetMyInfo"), &QPushButton::clicked, this, [this] { ktApi_->OpenSettings(); });
-  connect(KtButton("SpeedButtonJoin"), &QPushButton::clicked, this,
-          [this] { ktApi_->OpenJoin(TelephonyGateways::Read().partnerKey); });
-  connect(ktApi_, &IKtOpenApi::EventConnect, this, [this](int result) {
-    ktStatus_->setText(result == 1 ? QStringLiteral("서버 접속 성공") : QStringLiteral("서버 접속 중"));
+  connect(KtButton("SpeedButtonQookSetMyInfo"), &QPushButton::clicked, this,
+          [this] { OnGateway(QStringLiteral("KT 환경설정을 여는 중입니다."), [this] { ktApi_->OpenSettings(); }); });
+  connect(KtButton("SpeedButtonJoin"), &QPushButton::clicked, this, [this] {
+    const QString key = TelephonyGateways::Read().partnerKey;
+    OnGateway(QStringLiteral("KT 신규회원가입을 여는 중입니다."), [this, key] { ktApi_->OpenJoin(key); });
   });
-  connect(ktApi_, &IKtOpenApi::EventLogin, this, &TFormSLCallerSet::QookEventLogin);
+  connect(ktApi_, &IKtOpenApi::EventConnect, this, [this](int result) {
+    HandleEvent([this, result] {
+      ktStatus_->setText(result == 1 ? QStringLiteral("서버 접속 성공") : QStringLiteral("서버 접속 중"));
+    });
+  });
+  connect(ktApi_, &IKtOpenApi::EventLogin, this,
+          [this](int result) { HandleEvent([this, result] { QookEventLogin(result); }); });
   QookLogOutClick();
   Finish(p);
 
@@ -250,12 +261,16 @@ TFormSLCallerSet::TFormSLCallerSet(QWidget* parent) : ModalDialog(parent) {
     connect(l.reject, &QPushButton::clicked, this, [this, line] { LgRejectClick(line); });
     connect(l.hold, &QPushButton::clicked, this, [this, line] { LgHoldClick(line); });
     connect(l.record, &QPushButton::clicked, this, [this, line] { LgRecordClick(line); });
-    auto* api = new ILgPhoneLine(line, this);
+    auto* api = gateways_.adopt(std::make_unique<ILgPhoneLine>(line));
     lgApi_[i] = api;
-    connect(api, &ILgPhoneLine::SendLoginResultEvent, this, [this, line](const QString& t) { LgLoginResult(line, t); });
-    connect(api, &ILgPhoneLine::SendRingEvent, this, [this, line](const QString& t) { LgRing(line, t); });
-    connect(api, &ILgPhoneLine::SendChannelListEvent, this, [this, line](const QString& t) { LgChannelList(line, t); });
-    connect(api, &ILgPhoneLine::SendChannelOutEvent, this, [this, line](const QString&) { LgChannelOut(line); });
+    connect(api, &ILgPhoneLine::SendLoginResultEvent, this,
+            [this, line](const QString& t) { HandleEvent([=] { LgLoginResult(line, t); }); });
+    connect(api, &ILgPhoneLine::SendRingEvent, this,
+            [this, line](const QString& t) { HandleEvent([=] { LgRing(line, t); }); });
+    connect(api, &ILgPhoneLine::SendChannelListEvent, this,
+            [this, line](const QString& t) { HandleEvent([=] { LgChannelList(line, t); }); });
+    connect(api, &ILgPhoneLine::SendChannelOutEvent, this,
+            [this, line](const QString&) { HandleEvent([=] { LgChannelOut(line); }); });
     const QList<QWidget*> row = {l.use,  l.id,        l.password, l.forwardTo, l.forwardFrom, l.mode,
                                  l.extension, l.caller, l.reject,   l.hold,      l.record};
     for (int c = 0; c < row.size(); ++c) lines->addWidget(row[c], i + 1, c);
@@ -422,6 +437,25 @@ QPushButton* TFormSLCallerSet::KtButton(const char* name) const {
   return findChild<QPushButton*>(QLatin1String(name));
 }
 
+void TFormSLCallerSet::OnGateway(const QString& what, const std::function<void()>& work) {
+  waiting_ = true;
+  xWaitCall(this, what, [this, &work](WaitProgress& progress) { gateways_.run(work, &progress.cancel_); });
+  waiting_ = false;
+  // What came meanwhile follows what the caller makes of the answer.
+  if (!held_.isEmpty()) QTimer::singleShot(0, this, [this] { ReleaseEvents(); });
+}
+
+void TFormSLCallerSet::HandleEvent(const std::function<void()>& handle) {
+  if (!waiting_ && held_.isEmpty())
+    handle();
+  else
+    held_.append(handle);
+}
+
+void TFormSLCallerSet::ReleaseEvents() {
+  while (!held_.isEmpty() && !waiting_) held_.takeFirst()();
+}
+
 void TFormSLCallerSet::QookLoginClick() {
   const QString id = ktId_->text().trimmed(), password = ktPassword_->text().trimmed();
   if (id.isEmpty() || password.isEmpty()) {
@@ -429,9 +463,15 @@ void TFormSLCallerSet::QookLoginClick() {
     return;
   }
   const TelephonyGateways gateways = TelephonyGateways::Read();
-  ktApi_->setGateway(gateways.kt);
-  const int code = ktApi_->Login(1, gateways.partnerKey, id, password);
-  ktStatus_->setText(code == 0 && !ktApi_->statusText().isEmpty() ? ktApi_->statusText() : KtSettingsText(code));
+  ktAsked_ = true;
+  int code = 0;
+  QString status = QStringLiteral("로그인을 취소했습니다.");
+  OnGateway(QStringLiteral("KT OPEN API에 로그인하는 중입니다."), [&] {
+    ktApi_->setGateway(gateways.kt);
+    code = ktApi_->Login(1, gateways.partnerKey, id, password);
+    status = ktApi_->statusText();
+  });
+  ktStatus_->setText(code == 0 && !status.isEmpty() ? status : KtSettingsText(code));
   if (code == 301) KtButton("SpeedButtonQookForce")->setEnabled(true);
 }
 
@@ -455,7 +495,7 @@ void TFormSLCallerSet::QookEventLogin(int result) {
 }
 
 void TFormSLCallerSet::QookLogOutClick() {
-  ktApi_->Logout();
+  if (ktAsked_) OnGateway(QStringLiteral("KT OPEN API에서 로그아웃하는 중입니다."), [this] { ktApi_->Logout(); });
   ktLoggedIn_ = false;
   KtButton("SpeedButtonQookLogin")->setEnabled(true);
   for (const char* name : {"SpeedButtonQookForce", "SpeedButtonQookSetMyInfo", "SpeedButtonQookLogOut"})
@@ -464,7 +504,10 @@ void TFormSLCallerSet::QookLogOutClick() {
 }
 
 void TFormSLCallerSet::done(int result) {
-  if (ktLoggedIn_ || ktApi_->link().isOpen()) ktApi_->Logout();
+  if (ktAsked_)
+    OnGateway(QStringLiteral("KT OPEN API에서 로그아웃하는 중입니다."), [this, in = ktLoggedIn_] {
+      if (in || ktApi_->link().isOpen()) ktApi_->Logout();
+    });
   ktLoggedIn_ = false;
   if (lgLoggedIn_) LgLogoutClick();
   ModalDialog::done(result);
@@ -509,16 +552,26 @@ void TFormSLCallerSet::LgLoginClick() {
     st.number = lg_[i].id->text();
     st.extension = lg_[i].extension->text();
     st.password = lg_[i].password->text();
-    if (!st.use) continue;
-    ++requests;
-    lgApi_[i]->setGateway(gateway);
-    // The outcome comes with the login-result event; a request the gateway
-    // did not take says why at once.
-    if (!lgApi_[i]->Login(Bare(st.number), QString(st.password).remove(QLatin1Char(' ')), QString()))
-      st.status = QStringLiteral("로그인 실패함 ( ") +
-                  (lgApi_[i]->statusText().isEmpty() ? QStringLiteral("요청 거부") : lgApi_[i]->statusText()) +
-                  QStringLiteral(" )");
+    if (st.use) ++requests;
   }
+  // The outcome comes with the login-result event; a request the gateway
+  // did not take says why at once.
+  std::array<QString, 9> refused;
+  refused.fill(QStringLiteral("로그인을 취소했습니다."));
+  OnGateway(QStringLiteral("인터넷전화(LG U+)에 로그인하는 중입니다."), [&] {
+    for (int i = 0; i < 9; ++i) {
+      const LgState& st = lgState_[i];
+      if (!st.use) continue;
+      lgApi_[i]->setGateway(gateway);
+      if (lgApi_[i]->Login(Bare(st.number), QString(st.password).remove(QLatin1Char(' ')), QString()))
+        refused[i].clear();
+      else
+        refused[i] = lgApi_[i]->statusText().isEmpty() ? QStringLiteral("요청 거부") : lgApi_[i]->statusText();
+    }
+  });
+  for (int i = 0; i < 9; ++i)
+    if (lgState_[i].use && !refused[i].isEmpty())
+      lgState_[i].status = QStringLiteral("로그인 실패함 ( ") + refused[i] + QStringLiteral(" )");
   if (requests > 0) {
     lgLoggedIn_ = true;
     LgButton("SpeedButtonLGCenLogin")->setEnabled(false);
@@ -528,11 +581,13 @@ void TFormSLCallerSet::LgLoginClick() {
 }
 
 void TFormSLCallerSet::LgLogoutClick() {
-  for (int i = 0; i < 9; ++i) {
-    LgState& st = lgState_[i];
-    if (st.use) lgApi_[i]->Logout();
-    st.in = st.ringing = st.inCall = st.held = st.recording = false;
-  }
+  std::array<bool, 9> used{};
+  for (int i = 0; i < 9; ++i) used[i] = lgState_[i].use;
+  OnGateway(QStringLiteral("인터넷전화(LG U+)에서 로그아웃하는 중입니다."), [this, used] {
+    for (int i = 0; i < 9; ++i)
+      if (used[i]) lgApi_[i]->Logout();
+  });
+  for (LgState& st : lgState_) st.in = st.ringing = st.inCall = st.held = st.recording = false;
   lgLoggedIn_ = false;
   LgButton("SpeedButtonLGCenLogin")->setEnabled(true);
   LgButton("SpeedButtonLGCenLogout")->setEnabled(false);
@@ -626,17 +681,20 @@ void TFormSLCallerSet::RefreshLgPanel() {
 
 void TFormSLCallerSet::LgCallClick() {
   const int line = qMax(0, lgLine_->currentIndex()) + 1;
-  lgApi_[line - 1]->Dial(Bare(lgCallNumber_->text()), QString(), QString());
+  const QString number = Bare(lgCallNumber_->text());
+  OnGateway(QStringLiteral("전화를 거는 중입니다."), [this, line, number] { lgApi_[line - 1]->Dial(number, QString(), QString()); });
 }
 
 void TFormSLCallerSet::LgPickUpClick() {
   const int own = qMax(0, lgLine_->currentIndex()) + 1;
   const int chosen = lgPickUp_->currentIndex();  // 0: any
-  lgApi_[own - 1]->Pickup(chosen > 0 ? lgState_[chosen - 1].extension : QString());
+  const QString extension = chosen > 0 ? lgState_[chosen - 1].extension : QString();
+  OnGateway(QStringLiteral("전화를 당겨받는 중입니다."), [this, own, extension] { lgApi_[own - 1]->Pickup(extension); });
 }
 
 void TFormSLCallerSet::LgRejectClick(int line) {
-  if (lg_[line - 1].reject->text() == QStringLiteral("거부")) lgApi_[line - 1]->Reject();
+  if (lg_[line - 1].reject->text() == QStringLiteral("거부"))
+    OnGateway(QStringLiteral("전화를 거부하는 중입니다."), [this, line] { lgApi_[line - 1]->Reject(); });
 }
 
 void TFormSLCallerSet::LgHoldClick(int line) {
@@ -644,10 +702,10 @@ void TFormSLCallerSet::LgHoldClick(int line) {
   const QString caption = lg_[line - 1].hold->text();
   if (caption == QStringLiteral("보류")) {
     st.held = true;
-    lgApi_[line - 1]->Hold();
+    OnGateway(QStringLiteral("통화를 보류하는 중입니다."), [this, line] { lgApi_[line - 1]->Hold(); });
   } else if (caption == QStringLiteral("해지")) {
     st.held = false;
-    lgApi_[line - 1]->Unhold();
+    OnGateway(QStringLiteral("통화 보류를 해지하는 중입니다."), [this, line] { lgApi_[line - 1]->Unhold(); });
   }
   RefreshLgPanel();
 }
@@ -657,10 +715,10 @@ void TFormSLCallerSet::LgRecordClick(int line) {
   const QString caption = lg_[line - 1].record->text();
   if (caption == QStringLiteral("시작")) {
     st.recording = true;
-    lgApi_[line - 1]->RecordStart();
+    OnGateway(QStringLiteral("녹음을 시작하는 중입니다."), [this, line] { lgApi_[line - 1]->RecordStart(); });
   } else if (caption == QStringLiteral("종료")) {
     st.recording = false;
-    lgApi_[line - 1]->RecordStop();
+    OnGateway(QStringLiteral("녹음을 끝내는 중입니다."), [this, line] { lgApi_[line - 1]->RecordStop(); });
   }
   RefreshLgPanel();
 }
@@ -668,6 +726,7 @@ void TFormSLCallerSet::LgRecordClick(int line) {
 void TFormSLCallerSet::LgForwardClick() {
   static const QStringList kinds = {QStringLiteral("무조건"), QStringLiteral("무응답"), QStringLiteral("통화중"),
                                     QStringLiteral("동시링")};
+  QList<std::pair<int, QStringList>> forwards;  // line index, mode, kind, target, start
   for (int i = 0; i < 9; ++i) {
     if (!lgState_[i].in) continue;
     LgControls& l = lg_[i];
@@ -680,10 +739,13 @@ void TFormSLCallerSet::LgForwardClick() {
     }
     const QString mode = l.mode->currentText().trimmed();
     if (mode == QStringLiteral("해제"))
-      lgApi_[i]->Forward(QStringLiteral("0"), QString(), QString(), QString(), QString(), QString());
+      forwards.append({i, {QStringLiteral("0"), QString(), QString(), QString()}});
     else if (!target.isEmpty() && kinds.contains(mode))
-      lgApi_[i]->Forward(QStringLiteral("1"), QString::number(kinds.indexOf(mode)), target, start, QString(), QString());
+      forwards.append({i, {QStringLiteral("1"), QString::number(kinds.indexOf(mode)), target, start}});
   }
+  OnGateway(QStringLiteral("착신전환을 요청하는 중입니다."), [this, &forwards] {
+    for (const auto& [i, f] : forwards) lgApi_[i]->Forward(f[0], f[1], f[2], f[3], QString(), QString());
+  });
   xMessage(QStringLiteral("착신전환 처리되었습니다"));
 }
 

@@ -19,9 +19,13 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
+#include <functional>
+
 #include "callerid/logic/CallerSettings.h"
+#include "callerid/logic/GatewayThread.h"
 #include "library/ui/ModalDialog.h"
 
 class QButtonGroup;
@@ -109,7 +113,19 @@ class TFormSLCallerSet : public ModalDialog {
   QLineEdit* ktId_ = nullptr;
   QLineEdit* ktPassword_ = nullptr;
   QLabel* ktStatus_ = nullptr;
+  // The KT and LG U+ controls live on the gateway thread; every request of
+  // theirs runs there under the wait window (OnGateway).
+  GatewayThread gateways_;
+  void OnGateway(const QString& what, const std::function<void()>& work);
+  // The controls' events that come while a request waits are handled
+  // after what the window makes of its answer, in the order they came (as
+  // the gateway sent them after the answer).
+  void HandleEvent(const std::function<void()>& handle);
+  void ReleaseEvents();
+  bool waiting_ = false;
+  QList<std::function<void()>> held_;
   IKtOpenApi* ktApi_ = nullptr;
+  bool ktAsked_ = false;  // a login was asked for: the link may be open
   bool ktLoggedIn_ = false;
   QCheckBox* lgUse_ = nullptr;
   QComboBox* lgLine_ = nullptr;

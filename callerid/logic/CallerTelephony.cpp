@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include "callerid/logic/CallRecorder.h"
 #include "library/net/ServiceSettings.h"
 #include "library/settings/IniFile.h"
@@ -97,15 +99,17 @@ QString KtSettingsText(int code) {
 }
 
 CallerTelephony::CallerTelephony(CallRecorder* recorder, QObject* parent)
-    : QObject(parent), recorder_(recorder), kt_(std::make_unique<IKtOpenApi>()) {
-  connect(kt_.get(), &IKtOpenApi::EventCID, this,
+    : QObject(parent), recorder_(recorder) {
+  kt_ = gateway_.adopt(std::make_unique<IKtOpenApi>());
+  // Emitted on the gateway thread, handled here.
+  connect(kt_, &IKtOpenApi::EventCID, this,
           [this](const QString& caller, const QString& callee, const QString& result, const QString& cl,
                  const QString&) { OnEventCID(caller, callee, result, cl); });
-  connect(kt_.get(), &IKtOpenApi::EventSMS, this, &CallerTelephony::OnEventSMS);
+  connect(kt_, &IKtOpenApi::EventSMS, this, &CallerTelephony::OnEventSMS);
   for (int i = 0; i < 9; ++i) {
-    lg_[static_cast<size_t>(i)] = std::make_unique<ILgPhoneLine>(i + 1);
     const int line = i + 1;
-    connect(lg_[static_cast<size_t>(i)].get(), &ILgPhoneLine::SendRingEvent, this,
+    lg_[static_cast<size_t>(i)] = gateway_.adopt(std::make_unique<ILgPhoneLine>(line));
+    connect(lg_[static_cast<size_t>(i)], &ILgPhoneLine::SendRingEvent, this,
             [this, line](const QString& text) { OnRingEvent(line, text); });
   }
 }
@@ -115,69 +119,170 @@ CallerTelephony::~CallerTelephony() = default;
 void CallerTelephony::Configure(const CallerAccounts& accounts, const TelephonyGateways& gateways) {
   accounts_ = accounts;
   gateways_ = gateways;
-  kt_->setGateway(gateways.kt);
-  for (auto& line : lg_) line->setGateway(gateways.lg);
+  Ask(
+      [this, gateways] {
+        kt_->setGateway(gateways.kt);
+        for (ILgPhoneLine* line : lg_) line->setGateway(gateways.lg);
+        return Outcome();
+      },
+      {});
 }
 
 void CallerTelephony::Report(const QString& message) {
   if (OnFailure) OnFailure(message);
 }
 
-QString CallerTelephony::StartKt() {
-  if (ktLoggedIn_) {
-    for (int i = 0; i < 1000; ++i) QCoreApplication::processEvents();
-    kt_->Logout();
-  }
-  const int code = kt_->Login(1, gateways_.partnerKey, accounts_.kt.id, accounts_.kt.password);
-  ktLoggedIn_ = code == 200;
-  // No gateway answered: say why rather than a code it never gave.
-  if (code == 0 && !kt_->statusText().isEmpty()) return kt_->statusText();
-  return KtCallWindowText(code);
+void CallerTelephony::Ask(std::function<Outcome()> work, std::function<void(const Outcome&)> apply) {
+  ++pending_;
+  gateway_.post([this, work = std::move(work), apply = std::move(apply)] {
+    // Back on this object's thread (dropped there once it is gone).
+    QMetaObject::invokeMethod(this, [this, o = work(), apply] {
+      --pending_;
+      Apply(o);
+      if (apply) apply(o);
+    });
+  });
 }
 
-void CallerTelephony::LoginLgLines() {
+void CallerTelephony::WaitForRequests() {
+  while (pending_ > 0) {
+    QCoreApplication::sendPostedEvents(this);
+    QThread::msleep(1);
+  }
+}
+
+CallerTelephony::Outcome CallerTelephony::AskAndWait(const std::function<Outcome()>& work) {
+  Outcome o;
+  gateway_.run([&o, &work] { o = work(); });
+  Apply(o);
+  return o;
+}
+
+void CallerTelephony::OnGatewayThread(const std::function<void()>& work) { gateway_.run(work); }
+
+void CallerTelephony::Apply(const Outcome& o) {
+  if (o.kt) ktLoggedIn_ = o.ktIn;
+  if (o.lg) {
+    lineIn_ = o.lineIn;
+    lgLoggedIn_ = std::find(o.lineIn.begin(), o.lineIn.end(), true) != o.lineIn.end();
+  }
+  if (OnPaneLine)
+    for (const QString& line : o.paneLines) OnPaneLine(line);
+}
+
+CallerTelephony::Outcome CallerTelephony::GatewayStartKt(const CallerAccounts& accounts,
+                                                         const TelephonyGateways& gateways) {
+  if (gwKtIn_) kt_->Logout();
+  const int code = kt_->Login(1, gateways.partnerKey, accounts.kt.id, accounts.kt.password);
+  gwKtIn_ = code == 200;
+  Outcome o;
+  o.kt = true;
+  o.ktIn = gwKtIn_;
+  // No gateway answered: say why rather than a code it never gave.
+  o.caption = code == 0 && !kt_->statusText().isEmpty() ? kt_->statusText() : KtCallWindowText(code);
+  return o;
+}
+
+CallerTelephony::Outcome CallerTelephony::GatewayLoginLg(const CallerAccounts& accounts) {
+  Outcome o;
+  o.lg = true;
   for (int i = 0; i < 9; ++i) {
-    lineIn_[static_cast<size_t>(i)] = false;
-    const LgLine& l = accounts_.lg.lines[static_cast<size_t>(i)];
+    gwLineIn_[static_cast<size_t>(i)] = false;
+    const LgLine& l = accounts.lg.lines[static_cast<size_t>(i)];
     if (!l.use) continue;
     ILgPhoneLine& control = *lg_[static_cast<size_t>(i)];
     if (control.Login(Dialled(l.id), QString(l.password).remove(QLatin1Char(' ')), QString())) {
-      lineIn_[static_cast<size_t>(i)] = true;
-      lgLoggedIn_ = true;
-      if (OnPaneLine) OnPaneLine(QStringLiteral("LG U+ 로그인 성공함 전화번호(") + l.id + QLatin1Char(')'));
-    } else if (!control.statusText().isEmpty() && OnPaneLine) {
-      OnPaneLine(QStringLiteral("LG U+ 로그인 실패함 전화번호(") + l.id + QStringLiteral(") ") + control.statusText());
+      gwLineIn_[static_cast<size_t>(i)] = true;
+      o.paneLines << QStringLiteral("LG U+ 로그인 성공함 전화번호(") + l.id + QLatin1Char(')');
+    } else if (!control.statusText().isEmpty()) {
+      o.paneLines << QStringLiteral("LG U+ 로그인 실패함 전화번호(") + l.id + QStringLiteral(") ") + control.statusText();
     }
+  }
+  o.lineIn = gwLineIn_;
+  return o;
+}
+
+void CallerTelephony::GatewayLogoutLg() {
+  for (int i = 0; i < 9; ++i) {
+    if (!gwLineIn_[static_cast<size_t>(i)]) continue;
+    lg_[static_cast<size_t>(i)]->Logout();
+    gwLineIn_[static_cast<size_t>(i)] = false;
   }
 }
 
+QString CallerTelephony::StartKt() {
+  const CallerAccounts accounts = accounts_;
+  const TelephonyGateways gateways = gateways_;
+  return AskAndWait([&] { return GatewayStartKt(accounts, gateways); }).caption;
+}
+
+void CallerTelephony::LoginLgLines() {
+  const CallerAccounts accounts = accounts_;
+  AskAndWait([&] { return GatewayLoginLg(accounts); });
+}
+
 void CallerTelephony::LogoutLgLines() {
-  for (int i = 0; i < 9; ++i) {
-    if (!lineIn_[static_cast<size_t>(i)]) continue;
-    lg_[static_cast<size_t>(i)]->Logout();
-    lineIn_[static_cast<size_t>(i)] = false;
-  }
-  lgLoggedIn_ = false;
+  AskAndWait([this] {
+    GatewayLogoutLg();
+    Outcome o;
+    o.lg = true;
+    return o;
+  });
 }
 
 QString CallerTelephony::Start() {
   QString caption;
-  if (accounts_.kt.use) caption = StartKt();
-  if (accounts_.lg.use) {
-    if (lgLoggedIn_) LogoutLgLines();
-    LoginLgLines();
-  }
+  StartAsync([&caption](const QString& c) { caption = c; });
+  WaitForRequests();
   return caption;
 }
 
-void CallerTelephony::Stop() {
-  if (accounts_.kt.use && ktLoggedIn_) {
-    kt_->Logout();
-    ktLoggedIn_ = false;
-  }
-  if (accounts_.lg.use && lgLoggedIn_) LogoutLgLines();
+void CallerTelephony::StartAsync(std::function<void(const QString& caption)> done) {
+  const CallerAccounts accounts = accounts_;
+  const TelephonyGateways gateways = gateways_;
+  Ask(
+      [this, accounts, gateways] {
+        Outcome o;
+        if (accounts.kt.use) o = GatewayStartKt(accounts, gateways);
+        if (accounts.lg.use) {
+          GatewayLogoutLg();
+          const Outcome lg = GatewayLoginLg(accounts);
+          o.lg = true;
+          o.lineIn = lg.lineIn;
+          o.paneLines = lg.paneLines;
+        }
+        return o;
+      },
+      [done = std::move(done)](const Outcome& o) {
+        if (done) done(o.caption);
+      });
 }
 
+void CallerTelephony::Stop() {
+  StopAsync();
+  WaitForRequests();
+}
+
+void CallerTelephony::StopAsync(std::function<void()> done) {
+  const CallerAccounts accounts = accounts_;
+  Ask(
+      [this, accounts] {
+        Outcome o;
+        if (accounts.kt.use && gwKtIn_) {
+          kt_->Logout();
+          gwKtIn_ = false;
+          o.kt = true;
+        }
+        if (accounts.lg.use) {
+          GatewayLogoutLg();
+          o.lg = true;
+        }
+        return o;
+      },
+      [done = std::move(done)](const Outcome&) {
+        if (done) done();
+      });
+}
 void CallerTelephony::OnEventCID(const QString& caller, const QString& callee, const QString& result,
                                  const QString& clSeqno) {
   const bool live = result == QLatin1String("200") || result == QLatin1String("201");
@@ -202,34 +307,83 @@ void CallerTelephony::OnRingEvent(int line, const QString& text) {
   if (!r) Report(r.message);
 }
 
-int CallerTelephony::FetchMissedEntries(bool messages) {
-  const int n = messages ? kt_->CountMissedSms(1) : kt_->CountMissedCalls(1);
-  QList<KtMissedEntry> list;
-  if (n > 0) list = messages ? kt_->ListMissedSms(1, 0, n) : kt_->ListMissedCalls(1, 0, n);
+namespace {
+
+// The missed calls (or messages) the service lists, newest first.
+QList<KtMissedEntry> ListMissed(IKtOpenApi& kt, bool messages) {
+  const int n = messages ? kt.CountMissedSms(1) : kt.CountMissedCalls(1);
+  if (n <= 0) return {};
+  return messages ? kt.ListMissedSms(1, 0, n) : kt.ListMissedCalls(1, 0, n);
+}
+
+}  // namespace
+
+int CallerTelephony::RecordMissed(const Outcome& o, QStringList* callAcks, QStringList* smsAcks) {
   int added = 0;
-  for (qsizetype i = list.size() - 1; i >= 0; --i) {  // the service lists the newest first
-    const KtMissedEntry& e = list[i];
-    const QString when = MissedDateTime(e.dateTime), serial = QStringLiteral("q") + e.sequence;
-    bool isNew = false;
-    const DbResult r = messages ? recorder_->RecordMissedSms(e.callee, when, e.caller, e.message, serial, &isNew)
-                                : recorder_->RecordMissedCall(e.callee, when, e.caller, serial, &isNew);
-    if (!r) Report(r.message);
-    if (isNew) ++added;
-    if (messages)
-      kt_->AckMissedSms(e.sequence);
-    else
-      kt_->AckMissedCall(e.sequence);
+  for (const bool messages : {false, true}) {
+    const QList<KtMissedEntry>& list = messages ? o.missedSms : o.missedCalls;
+    for (qsizetype i = list.size() - 1; i >= 0; --i) {  // the service lists the newest first
+      const KtMissedEntry& e = list[i];
+      const QString when = MissedDateTime(e.dateTime), serial = QStringLiteral("q") + e.sequence;
+      bool isNew = false;
+      const DbResult r = messages ? recorder_->RecordMissedSms(e.callee, when, e.caller, e.message, serial, &isNew)
+                                  : recorder_->RecordMissedCall(e.callee, when, e.caller, serial, &isNew);
+      if (!r) Report(r.message);
+      if (isNew) ++added;
+      (messages ? smsAcks : callAcks)->append(e.sequence);
+    }
   }
   return added;
 }
 
+void CallerTelephony::FetchMissedAsync(std::function<void(int added)> done) {
+  if (!ktLoggedIn_) {
+    if (done) done(0);
+    return;
+  }
+  Ask(
+      [this] {
+        Outcome o;
+        if (!gwKtIn_) return o;
+        o.missedCalls = ListMissed(*kt_, false);
+        o.missedSms = ListMissed(*kt_, true);
+        return o;
+      },
+      [this, done = std::move(done)](const Outcome& o) {
+        QStringList callAcks, smsAcks;
+        const int added = RecordMissed(o, &callAcks, &smsAcks);
+        // Every one acknowledged, once recorded.
+        if (!callAcks.isEmpty() || !smsAcks.isEmpty())
+          Ask(
+              [this, callAcks, smsAcks] {
+                for (const QString& s : callAcks) kt_->AckMissedCall(s);
+                for (const QString& s : smsAcks) kt_->AckMissedSms(s);
+                return Outcome();
+              },
+              {});
+        if (done) done(added);
+      });
+}
+
 int CallerTelephony::FetchMissed() {
-  if (!ktLoggedIn_) return 0;
-  const int calls = FetchMissedEntries(false);
-  return calls + FetchMissedEntries(true);
+  int added = 0;
+  FetchMissedAsync([&added](int n) { added = n; });
+  WaitForRequests();
+  return added;
+}
+
+void CallerTelephony::DialAsync(const QString& number) {
+  const int own = std::clamp(accounts_.lg.ownLine, 0, 8);
+  const QString dialled = Dialled(number);
+  Ask(
+      [this, own, dialled] {
+        lg_[static_cast<size_t>(own)]->Dial(dialled, QString(), QString());
+        return Outcome();
+      },
+      {});
 }
 
 void CallerTelephony::Dial(const QString& number) {
-  const int own = std::clamp(accounts_.lg.ownLine, 0, 8);
-  lg_[static_cast<size_t>(own)]->Dial(Dialled(number), QString(), QString());
+  DialAsync(number);
+  WaitForRequests();
 }

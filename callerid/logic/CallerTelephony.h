@@ -18,9 +18,19 @@
 //                  appended (buffered), each known one marked buffered, every
 //                  one acknowledged; the number of new entries
 //   Dial           on the own line ([LGCEN] LINE)
-// User-interface thread only.
+//
+// The controls live on a gateway thread of their own: their requests never
+// hold up the thread that asks. The windows use the Async forms, which
+// return at once and tell `done` on this object's thread when the
+// requests have ended (in the order they were asked; never after this
+// object is gone); the calls and messages the gateways announce are
+// recorded on this object's thread as they come. The plain forms wait for
+// their requests (for work that may wait; no window uses them). On
+// destruction the requests under way are given a few seconds, then
+// abandoned. User-interface thread only.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -30,9 +40,10 @@
 #include <memory>
 
 #include "callerid/logic/CallerSettings.h"
+#include "callerid/logic/GatewayThread.h"
+#include "platform/telephony/IKtOpenApi.h"
 
 class CallRecorder;
-class IKtOpenApi;
 class ILgPhoneLine;
 
 // The gateways of the telephony services.
@@ -85,28 +96,62 @@ class CallerTelephony : public QObject {
   // Both services, as the call window starts and stops its sources.
   QString Start();
   void Stop();
-
   int FetchMissed();
   void Dial(const QString& number);
 
+  void StartAsync(std::function<void(const QString& caption)> done = {});
+  void StopAsync(std::function<void()> done = {});
+  void FetchMissedAsync(std::function<void(int added)> done = {});
+  void DialAsync(const QString& number);
+  // Whether asked requests have not ended yet.
+  bool busy() const { return pending_ > 0; }
+
+  // The controls; touched on the gateway thread only (OnGatewayThread).
   IKtOpenApi& kt() { return *kt_; }
   ILgPhoneLine& lgLine(int line) { return *lg_.at(static_cast<size_t>(line - 1)); }
+  // Runs `work` on the gateway thread and waits for it.
+  void OnGatewayThread(const std::function<void()>& work);
 
   void OnEventCID(const QString& caller, const QString& callee, const QString& result, const QString& clSeqno);
   void OnEventSMS(const QString& caller, const QString& callee, const QString& message, const QString& slSeqno);
   void OnRingEvent(int line, const QString& text);
 
  private:
+  // What a run of requests on the gateway thread found, applied here.
+  struct Outcome {
+    bool kt = false, lg = false;  // which states it reports
+    bool ktIn = false;
+    QString caption;
+    std::array<bool, 9> lineIn{};
+    QStringList paneLines;
+    QList<KtMissedEntry> missedCalls, missedSms;
+  };
+  // Gateway side: runs on the gateway thread with the accounts of the ask.
+  Outcome GatewayStartKt(const CallerAccounts& accounts, const TelephonyGateways& gateways);
+  Outcome GatewayLoginLg(const CallerAccounts& accounts);
+  void GatewayLogoutLg();
+  // Posts `work` to the gateway thread; `apply` gets its outcome here.
+  void Ask(std::function<Outcome()> work, std::function<void(const Outcome&)> apply);
+  // Runs `work` there and waits for its outcome.
+  Outcome AskAndWait(const std::function<Outcome()>& work);
+  void Apply(const Outcome& o);
+  // Delivers outcomes here until every asked request has ended.
+  void WaitForRequests();
+  int RecordMissed(const Outcome& o, QStringList* callAcks, QStringList* smsAcks);
   void Report(const QString& message);
-  // The missed calls (or messages): the number appended.
-  int FetchMissedEntries(bool messages);
 
   CallRecorder* recorder_;
-  std::unique_ptr<IKtOpenApi> kt_;
-  std::array<std::unique_ptr<ILgPhoneLine>, 9> lg_;
+  IKtOpenApi* kt_ = nullptr;  // on the gateway thread
+  std::array<ILgPhoneLine*, 9> lg_{};
   std::array<bool, 9> lineIn_{};
   CallerAccounts accounts_;
   TelephonyGateways gateways_;
   bool ktLoggedIn_ = false;
   bool lgLoggedIn_ = false;
+  int pending_ = 0;
+  // Gateway thread's own view of the logins (touched there only).
+  bool gwKtIn_ = false;
+  std::array<bool, 9> gwLineIn_{};
+  // Last: gone first, with the work that uses the members above.
+  GatewayThread gateway_;
 };

@@ -11,7 +11,8 @@
 // Events: OnEventCID (caller, callee, result, call sequence, missed
 // sequence), OnEventSMS (caller, callee, message, sequence), OnEventConnect
 // (result), OnEventLogin (result); an event with too few arguments or
-// another name is logged and ignored. User-interface thread only.
+// another name is logged and ignored. Used on the thread it lives on (the
+// user-interface thread, or a thread of its own: see TelephonyLink).
 #pragma once
 
 #include <QList>

@@ -9,7 +9,8 @@
 // or none answering gives false with statusText(). Events carry one text
 // each: OnSendRingEvent, OnSendLoginResultEvent, OnSendChannelListEvent,
 // OnSendChannelOutEvent. The object's name is "LGUBaseOpenApi" + the line
-// as two digits. User-interface thread only.
+// as two digits. Used on the thread it lives on (the user-interface
+// thread, or a thread of its own: see TelephonyLink).
 #pragma once
 
 #include <QObject>

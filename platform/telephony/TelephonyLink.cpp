@@ -1,11 +1,14 @@
 #include "platform/telephony/TelephonyLink.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QtDebug>
 
+#include <algorithm>
 #include <utility>
 
 
@@ -13,8 +16,20 @@ TelephonyLink::TelephonyLink(QObject* parent) : QObject(parent) {}
 
 TelephonyLink::~TelephonyLink() { close(); }
 
+bool TelephonyLink::aborted() const { return abort_ && abort_->load(); }
+
 void TelephonyLink::waitForSocket(int waitMs) {
   if (!socket_ || waitMs <= 0) return;
+  if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread()) {
+    // A thread of its own waits on the socket alone, a slice at a time so
+    // that an abort is seen; nothing else runs meanwhile.
+    const int slice = std::min(waitMs, kAbortSliceMs);
+    if (socket_->state() == QAbstractSocket::ConnectedState)
+      socket_->waitForReadyRead(slice);
+    else
+      socket_->waitForConnected(slice);
+    return;
+  }
   QEventLoop loop;
   QTimer timer;
   timer.setSingleShot(true);
@@ -24,7 +39,7 @@ void TelephonyLink::waitForSocket(int waitMs) {
   connect(socket_, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
   connect(socket_, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
   QEventLoop* outer = std::exchange(waiting_, &loop);
-  timer.start(waitMs);
+  timer.start(abort_ ? std::min(waitMs, kAbortSliceMs) : waitMs);
   loop.exec(QEventLoop::ExcludeUserInputEvents);
   waiting_ = outer;
 }
@@ -55,7 +70,7 @@ bool TelephonyLink::open(const QString& gateway, QString* status) {
   inCall_ = true;
   const QDeadlineTimer deadline(timeoutMs);
   while (socket_ && socket_->state() != QAbstractSocket::ConnectedState &&
-         socket_->state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired())
+         socket_->state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired() && !aborted())
     waitForSocket(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
   inCall_ = false;
   if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState) {
@@ -115,7 +130,8 @@ bool TelephonyLink::nextLine(QByteArray* line, const QDeadlineTimer& deadline) {
       return true;
     }
     if (lineTooLong()) return false;
-    if (socket_->state() != QAbstractSocket::ConnectedState || deadline.hasExpired() || idle.hasExpired())
+    if (socket_->state() != QAbstractSocket::ConnectedState || deadline.hasExpired() || idle.hasExpired() ||
+        aborted())
       return false;
     waitForSocket(static_cast<int>(std::max<qint64>(1, std::min(deadline.remainingTime(), idle.remainingTime()))));
   }
@@ -187,7 +203,9 @@ bool TelephonyLink::call(const QStringList& request, QStringList* answer, QList<
   if (!complete) {
     if (rows) rows->clear();
     if (status) {
-      if (tooLong_ || tooMuch)
+      if (aborted())
+        *status = QStringLiteral("전화 중계서버(%1)에 대한 요청을 그만두었습니다.").arg(gateway_);
+      else if (tooLong_ || tooMuch)
         *status = QStringLiteral("전화 중계서버(%1)의 응답이 너무 길어 연결을 끊었습니다.").arg(gateway_);
       else if (socket_ && socket_->state() == QAbstractSocket::ConnectedState)
         *status = QStringLiteral("전화 중계서버(%1)가 제시간에 응답하지 않습니다.").arg(gateway_);

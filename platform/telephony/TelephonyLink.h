@@ -18,7 +18,13 @@
 // user's input: windows repaint, serial ports and timers are served; a
 // call made meanwhile on the same link fails at once. A line that cannot
 // be decoded, an answer nobody waits for or a connection that closes is
-// logged and never taken for an event. User-interface thread only.
+// logged and never taken for an event.
+//
+// A link may live on a thread of its own instead (moved there with its
+// control before it opens): it is then used from that thread only, its
+// waits block that thread on the socket alone, and events are emitted on
+// it. setAbort() names a flag that, once set, ends every wait within
+// kAbortSliceMs and fails the open or call under way.
 #pragma once
 
 #include <QByteArray>
@@ -27,6 +33,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <atomic>
 
 #include "platform/telephony/TelephonyWire.h"
 
@@ -46,6 +54,9 @@ class TelephonyLink : public QObject {
   static constexpr qint64 kMaxAnswerBytes = 4 * 1024 * 1024;
   static constexpr int kMaxRows = 10000;
   static constexpr int kMaxQueued = 1000;
+  static constexpr int kAbortSliceMs = 100;
+
+  void setAbort(const std::atomic_bool* flag) { abort_ = flag; }
 
   // Connects to `gateway` ("host:port"); false with a status text for the
   // user when none is set or it cannot be reached. An open link is kept.
@@ -74,6 +85,7 @@ class TelephonyLink : public QObject {
   // Runs the thread's events but the user's input until the socket says
   // something or `waitMs` passed.
   void waitForSocket(int waitMs);
+  bool aborted() const;
   // Closes the link on a gateway whose line has no end in sight.
   bool lineTooLong();
   void readPending();
@@ -88,4 +100,5 @@ class TelephonyLink : public QObject {
   QEventLoop* waiting_ = nullptr;
   QList<QStringList> queued_;
   int ignored_ = 0;
+  const std::atomic_bool* abort_ = nullptr;
 };

@@ -32,6 +32,7 @@
 #include <QFile>
 #include "callerid/logic/CallerDevices.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/WaitWindowWatch.h"
 #include "library/data/Openers.h"
 #include "platform/Clock.h"
 #include "platform/telephony/IKtOpenApi.h"
@@ -104,6 +105,8 @@ class TelephonyTest : public ::testing::Test {
   }
   // Lets pushed events arrive.
   void Settle(int ms = 150) { QTest::qWait(ms); }
+  // Lets the requests a window asked end and their outcomes arrive.
+  static void Finish(CallerTelephony* t) { EXPECT_TRUE(QTest::qWaitFor([t] { return !t->busy(); }, 30000)); }
 
   FakeGateway gateway_;
   TempDataFolder data_;
@@ -232,14 +235,16 @@ TEST_F(TelephonyTest, LineCommandsCarryTheirArguments) {
   telephony_.LoginLgLines();
   telephony_.Dial(QStringLiteral("02-555 1234"));  // on the own line (index 2: line 03)
   ILgPhoneLine& line1 = telephony_.lgLine(1);
-  line1.Forward("1", "2", "0109998888", "2026030510", "", "");
-  line1.Forward("0", "", "", "", "", "");
-  line1.Pickup("102");
-  line1.Hold();
-  line1.Unhold();
-  line1.RecordStart();
-  line1.RecordStop();
-  line1.Reject();
+  telephony_.OnGatewayThread([&line1] {
+    line1.Forward("1", "2", "0109998888", "2026030510", "", "");
+    line1.Forward("0", "", "", "", "", "");
+    line1.Pickup("102");
+    line1.Hold();
+    line1.Unhold();
+    line1.RecordStart();
+    line1.RecordStop();
+    line1.Reject();
+  });
   QList<QStringList> sent;
   for (const FakeGateway::Request& r : gateway_.requests())
     if (r.fields.value(0) != QLatin1String("LOGIN")) sent << r.fields;
@@ -262,11 +267,15 @@ TEST_F(TelephonyTest, MalformedLinesAndAGatewayThatHangsUpRecordNothing) {
                  "HELLO\tthere", "EVENT\tOnSomethingElse\tx", "EVENT"});
   Settle();
   EXPECT_TRUE(Logged().isEmpty());
-  EXPECT_GE(telephony_.kt().link().ignoredLines(), 2);
+  int ignored = 0;
+  telephony_.OnGatewayThread([&] { ignored = telephony_.kt().link().ignoredLines(); });
+  EXPECT_GE(ignored, 2);
   // Hung up: the next operation fails, nothing is recorded or counted.
   gateway_.hangUp();
   Settle();
-  EXPECT_FALSE(telephony_.kt().link().isOpen());
+  bool open = true;
+  telephony_.OnGatewayThread([&] { open = telephony_.kt().link().isOpen(); });
+  EXPECT_FALSE(open);
   EXPECT_EQ(telephony_.FetchMissed(), 0);
   EXPECT_TRUE(Logged().isEmpty());
   // A gateway that stops answering mid-list: the count call fails with a status.
@@ -291,6 +300,7 @@ TEST_F(TelephonyTest, TheCallWindowLogsInShowsTheCodeFetchesMissedCallsAndDials)
   QTimer timer;
   TFormSLCallerMain window(&recorder_, nullptr, &timer);
   window.StartCallSources(true);
+  Finish(window.Telephony());
   EXPECT_EQ(window.windowTitle(), QStringLiteral(" CID 수신내역 : ☏ KT OPEN API: 다른위치사용"));
   EXPECT_FALSE(window.Telephony()->ktLoggedIn());
   EXPECT_TRUE(window.Telephony()->lgLoggedIn());
@@ -301,12 +311,14 @@ TEST_F(TelephonyTest, TheCallWindowLogsInShowsTheCodeFetchesMissedCallsAndDials)
   gateway_.answer("LOGIN", {{"LOGIN\t200"}, {"LOGIN\t1"}});
   window.StopCallSources();
   window.StartCallSources(true);
+  Finish(window.Telephony());
   EXPECT_EQ(window.windowTitle(), QStringLiteral(" CID 수신내역 : ☏ KT OPEN API: 서버요청성공"));
   gateway_.answer("COUNT_MISSED_CALLS", {{"COUNT_MISSED_CALLS\t1"}});
   gateway_.answer("LIST_MISSED_CALLS", {{"LIST_MISSED_CALLS\t1", "0212345678\t0701112222\t2026-03-05 09:58:00\t11", ""}});
   gateway_.answer("COUNT_MISSED_SMS", {{"COUNT_MISSED_SMS\t0"}});
   for (QAction* a : window.GridMenu()->actions())
     if (a->objectName() == QLatin1String("PopUpQook")) a->trigger();
+  Finish(window.Telephony());
   ASSERT_EQ(model_.count(), 1);
   EXPECT_EQ(model_.row(0).cell(CallColumn::kSerial), QStringLiteral("q11"));
   EXPECT_TRUE(model_.row(0).dateYellow);
@@ -316,9 +328,11 @@ TEST_F(TelephonyTest, TheCallWindowLogsInShowsTheCodeFetchesMissedCallsAndDials)
   QTest::qWaitForWindowExposed(&window);
   for (QAction* a : window.GridMenu()->actions())
     if (a->objectName() == QLatin1String("PopUpDial")) a->trigger();
+  Finish(window.Telephony());
   EXPECT_EQ(gateway_.requestsNamed("DIAL"), (QList<QStringList>{{"DIAL", "0212345678", "", ""}}));
   EXPECT_EQ(messages.count(), 0) << messages.texts().join("\n").toStdString();
   window.StopCallSources();
+  Finish(window.Telephony());
   EXPECT_FALSE(window.Telephony()->lgLoggedIn());
   // Lines 01 and 03 at both stops, KT only at the second (the first login failed).
   EXPECT_EQ(gateway_.requestsNamed("LOGOUT").size(), 5);
@@ -514,6 +528,28 @@ TEST_F(TelephonyTest, TheSettingsWindowDrivesTheLgLinesByHand) {
   EXPECT_EQ(gateway_.requestsNamed("LOGOUT").size(), 4);
 }
 
+// Logging in by hand against a gateway that says nothing: the settings
+// window repaints under the wait window, "취소" ends the login at once, and
+// the status says it was given up, naming the gateway.
+TEST_F(TelephonyTest, TheSettingsWindowsLoginWaitsOffItsThreadAndIsCancellable) {
+  data_.program().write("LOG/SLSERVICE.INI", "[KTAPI]\nGateway=" + gateway_.address() + "\nPartnerKey=" +
+                                                 gateways_.partnerKey + "\n");
+  gateway_.answer("LOGIN", {QStringList()});
+  TFormSLCallerSet set;
+  set.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&set));
+  set.findChild<QLineEdit*>("EditKTUserID")->setText("shop1");
+  set.findChild<QLineEdit*>("EditKTUserPW")->setText("pw");
+  WaitWindowWatch watch(&set, 2300);
+  set.QookLoginClick();
+  watch.stop();
+  EXPECT_EQ(watch.fault(2300 + 1500), "");
+  EXPECT_EQ(watch.waitedFor().value(0), QStringLiteral("KT OPEN API에 로그인하는 중입니다."));
+  EXPECT_EQ(set.findChild<QLabel*>("LabelQookStatus")->text(),
+            QStringLiteral("전화 중계서버(%1)에 대한 요청을 그만두었습니다.").arg(gateway_.address()));
+  EXPECT_FALSE(set.KtLoggedIn());
+}
+
 // A line whose login the gateway does not take says why in its hint.
 TEST_F(TelephonyTest, AnLgLineWithoutAGatewaySaysWhyInItsHint) {
   data_.program().write("LOG/SLSERVICE.INI", "[LGAPI]\nGateway=\n");
@@ -588,62 +624,80 @@ TEST_F(TelephonyTest, AFloodBetweenCallsClosesTheLink) {
   EXPECT_LT(RssKb() - before, 32 * 1024);
 }
 
-// The call window starts while the gateway says nothing to the login: the
-// window repaints, a serial caller-ID box's call is logged meanwhile, and
-// the caption tells which gateway failed.
-TEST_F(TelephonyTest, TheCallWindowWatchesItsSerialLinesWhileTheGatewayLogsIn) {
+// The call window starts while the gateway says nothing to the login (or
+// keeps talking without answering): the start returns at once, the window
+// takes the user's keys and repaints, a serial caller-ID box's call is
+// logged meanwhile, and the login fails within its time-outs with a caption
+// that names the gateway.
+TEST_F(TelephonyTest, TheCallWindowTakesInputAndWatchesItsSerialLinesWhileTheGatewayLogsIn) {
+  struct Case {
+    const char* what;
+    bool silent;
+  } const cases[] = {{"silent", true}, {"endless events", false}};
   PtyPair com1;
   ASSERT_TRUE(com1.ok());
   data_.program().write("LOG/SLPORT.INI", "[PORTS]\nCOM1=" + com1.slavePath() + "\n");
-  data_.program().write("LOG/SLSERVICE.INI", "[KTAPI]\nGateway=" + gateway_.address() + "\nPartnerKey=" +
-                                                 gateways_.partnerKey + "\n");
   accounts_.lg.use = false;
   ASSERT_TRUE(accounts_.Write());
-  gateway_.talk("LOGIN", FakeGateway::Talk::kEndlessEvents);
   CallerSet set = CallerSet::Read();
   set.set("CIDIS", "8");
   set.setOn("CIDP1", true);
   ASSERT_TRUE(set.Write());
-  CallerDevices devices;
-  devices.OnCall = [this](int port, int line, const QString& dt, const QString& number, const QString& buffer) {
-    recorder_.RecordCall(port, line, QString(), dt, number, buffer, QString());
-  };
-  QTimer timer;
-  TFormSLCallerMain window(&recorder_, &devices, &timer);
-  window.LoadSettings();
-  window.show();
-  QTest::qWaitForWindowExposed(&window);
-  int paintsDuringLogin = 0;
-  QStringList loggedDuringLogin;
-  struct PaintCounter : QObject {
-    int* count;
-    explicit PaintCounter(int* c) : count(c) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++*count;
-      return false;
-    }
-  } counter(&paintsDuringLogin);
-  QTimer::singleShot(300, [&] {
-    com1.Send("\x02" "1I0212345678\x03");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeGateway gateway;
+    data_.program().write("LOG/SLSERVICE.INI", "[KTAPI]\nGateway=" + gateway.address() + "\nPartnerKey=" +
+                                                   gateways_.partnerKey + "\n");
+    if (c.silent)
+      gateway.answer("LOGIN", {QStringList()});
+    else
+      gateway.talk("LOGIN", FakeGateway::Talk::kEndlessEvents);
+    CallerDevices devices;
+    devices.OnCall = [this](int port, int line, const QString& dt, const QString& number, const QString& buffer) {
+      recorder_.RecordCall(port, line, QString(), dt, number, buffer, QString());
+    };
+    QTimer timer;
+    TFormSLCallerMain window(&recorder_, &devices, &timer);
+    window.LoadSettings();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QStringList before = Logged();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    window.StartCallSources(true);
+    EXPECT_LT(elapsed.elapsed(), 1000) << "the start waited for the gateway";
+    QTest::qWait(300);
+    ASSERT_TRUE(window.Telephony()->busy()) << "the login ended before the gateway could be shown waiting";
+    // A key of the user: Ctrl+Down moves the window down by two points.
+    const int y = window.y();
+    QTest::keyClick(&window, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(window.y(), y + 2);
+    int paints = 0;
+    struct PaintCounter : QObject {
+      int* count;
+      explicit PaintCounter(int* n) : count(n) {}
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++*count;
+        return false;
+      }
+    } counter(&paints);
     window.installEventFilter(&counter);
     window.update();
-  });
-  QTimer::singleShot(1500, [&] {
-    loggedDuringLogin = Logged();
-    window.update();
-  });
-  QElapsedTimer elapsed;
-  elapsed.start();
-  window.StartCallSources(true);
-  window.removeEventFilter(&counter);
-  EXPECT_GE(elapsed.elapsed(), 1500);  // the login was still waiting at 1.5 s
-  EXPECT_LT(elapsed.elapsed(), 2 * 5000 + 3000);
-  EXPECT_EQ(loggedDuringLogin.size(), 1) << "the serial call was not logged while the gateway logged in";
-  EXPECT_GE(paintsDuringLogin, 1);
-  EXPECT_EQ(window.windowTitle(), QStringLiteral(" CID 수신내역 : ☏ KT OPEN API: 전화 중계서버(%1)가 제시간에 응답하지 않습니다.")
-                                      .arg(gateway_.address()));
-  EXPECT_FALSE(window.Telephony()->ktLoggedIn());
-  window.StopCallSources();
+    com1.Send("\x02" "1I0212345678\x03");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Logged().size() == before.size() + 1; }, 2000))
+        << "the serial call was not logged while the gateway logged in";
+    EXPECT_GE(paints, 1);
+    EXPECT_TRUE(window.Telephony()->busy());
+    window.removeEventFilter(&counter);
+    Finish(window.Telephony());
+    EXPECT_LT(elapsed.elapsed(), 2 * 5000 + 3000);
+    EXPECT_EQ(window.windowTitle(),
+              QStringLiteral(" CID 수신내역 : ☏ KT OPEN API: 전화 중계서버(%1)가 제시간에 응답하지 않습니다.")
+                  .arg(gateway.address()));
+    EXPECT_FALSE(window.Telephony()->ktLoggedIn());
+    window.StopCallSources();
+  }
 }
 
 }  // namespace
