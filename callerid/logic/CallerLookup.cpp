@@ -2,6 +2,10 @@
 
 #include "library/data/Dataset.h"
 #include "library/data/Openers.h"
+#include "library/text/Cp949.h"
+
+#include "dbf/Table.h"
+#include "dbf/table/RecordScanner.h"
 
 namespace {
 
@@ -26,6 +30,29 @@ bool CallerLookup::Query(Dataset& dataset, const QString& text) {
   return r.ok && dataset.queryCount() > 0 && !dataset.eof();
 }
 
+bool CallerLookup::FindCustomer(Dataset& anm, const QStringList& texts) {
+  if (!anm.table()) return false;
+  const int field = anm.fieldIndex(QStringLiteral("SLM65"));
+  if (field < 0) return false;
+  // The texts in CP949, in turn; one without a CP949 form or empty (it
+  // would be found everywhere) finds nobody.
+  QList<QByteArray> bytes;
+  std::vector<std::string_view> needles;
+  for (const QString& text : texts) {
+    if (text.isEmpty() || Cp949::Unmappable(text) >= 0) continue;
+    bytes.append(Cp949::Encode(text));
+  }
+  for (const QByteArray& b : bytes) needles.emplace_back(b.constData(), b.size());
+  if (needles.empty()) return false;
+  // The first hit in record order, found without a query over the table:
+  // only SLM65 of each record is read, in place, once for all the texts.
+  uint32_t recno = 0;
+  const dbf::Status s = dbf::RecordScanner::FindContaining(anm.table(), field, needles, &recno);
+  if (!s.ok() || recno == 0) return false;
+  if (anm.hasQuery()) anm.clearQuery();
+  return anm.go(recno).ok;
+}
+
 QString CallerLookup::CustomerInfo(const Dataset& anm) {
   return QStringLiteral(" 고객번호: ") + anm.text(QStringLiteral("SLM05")).trimmed() + kCrLf +
          QStringLiteral(" 고객성명: ") + anm.raw(QStringLiteral("SLM01")) + kCrLf + QStringLiteral(" 전화번호: ") +
@@ -46,8 +73,8 @@ void CallerLookup::LookupCaller(const QString& number, const QString&, TCallerDa
 
   if (Usable(customers_)) {
     Dataset& anm = *customers_;
-    if (anm.order() != 0) anm.setOrder(0);  // the first hit in record order
-    if (Query(anm, t) || (s != t && Query(anm, s))) {
+    if (anm.order() != 0) anm.setOrder(0);
+    if (FindCustomer(anm, s != t ? QStringList{t, s} : QStringList{t})) {
       caller.CustomerNo = anm.raw(QStringLiteral("SLM05"));
       caller.Name = anm.raw(QStringLiteral("SLM01"));
       caller.Address1 = anm.raw(QStringLiteral("SLM32"));

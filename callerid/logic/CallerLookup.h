@@ -19,6 +19,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "library/data/DbResult.h"
 
@@ -50,6 +51,14 @@ class CallerLookup {
   // companies ("C") holds exactly this number in SLM05. The table's order
   // is kept; its position is not.
   bool RecordExists(const QString& number, const QString& kind);
+
+  // Goes to the first customer in record order whose SLM65 holds texts[0]
+  // (the record "<text> $ SLM65" and first() in record order would go to),
+  // else the first that holds texts[1], and so on, reading SLM65 of each
+  // record once for all the texts and never running a condition over the
+  // table; any query of the dataset is cleared. False when none holds any
+  // (an empty text, or one without a CP949 form, holds nowhere).
+  static bool FindCustomer(Dataset& anm, const QStringList& texts);
 
   // The number the second queries use (S above).
   static QString WithoutAreaCode(const QString& trimmed, bool stripAreaCode);

@@ -1,5 +1,8 @@
 #include "dbf/table/RecordScanner.h"
 
+#include "dbf/Cp949.h"
+#include "dbf/Table.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/vfs.h>
@@ -124,6 +127,44 @@ Status RecordScanner::Plain(uint32_t recno, const uint8_t* stored, const uint8_t
   static const char* hex = "0123456789ABCDEF";
   return Status::Corruption(file_->name() + ": record " + std::to_string(recno) +
                             " has an invalid deleted flag 0x" + hex[flag >> 4] + hex[flag & 15]);
+}
+
+Status RecordScanner::FindContaining(Table* t, int field, const std::vector<std::string_view>& needles,
+                                     uint32_t* recno, size_t* which) {
+  *recno = 0;
+  if (which) *which = 0;
+  Status s = t->CheckFieldIndex(field);
+  if (!s.ok() || needles.empty()) return s;
+  const FieldDesc& f = t->header_.layout.fields[static_cast<size_t>(field)];
+  if (f.type != 'C') return Status::InvalidArgument(t->name_ + ": " + f.name + " is not a character field");
+  s = t->FlushPending();
+  if (!s.ok()) return s;
+  const uint32_t n = t->RecCount();
+  if (!t->scanner_)
+    t->scanner_ = std::make_unique<RecordScanner>(&t->file_, t->header_.headerLength, t->recordLength(),
+                                                  t->cipher_ ? &*t->cipher_ : nullptr);
+  RecordScanner& scanner = *t->scanner_;
+  scanner.SetHotOffsets({f.offset, f.offset + f.length - 1u});
+  const bool hide = t->opts_.engine.hideDeleted && !t->showDeleted_;
+  // first[i]: the first record holding needle i; only needles before the
+  // best found so far are still looked for.
+  std::vector<uint32_t> first(needles.size(), 0);
+  size_t best = needles.size();
+  s = scanner.VisitInPlace(1, n, [&](uint32_t r, const uint8_t* rec) {
+    if (hide && rec[0] == table::kFlagDeleted) return true;
+    for (size_t i = 0; i < best; ++i) {
+      const auto* want = reinterpret_cast<const uint8_t*>(needles[i].data());
+      if (cp949::Find(rec + f.offset, f.length, want, needles[i].size()) == cp949::npos) continue;
+      first[i] = r;
+      best = i;
+      break;
+    }
+    return best != 0;
+  });
+  if (!s.ok() || best == needles.size()) return s;
+  *recno = first[best];
+  if (which) *which = best;
+  return s;
 }
 
 }  // namespace dbf

@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dbf/Status.h"
@@ -33,6 +35,8 @@
 #include "dbf/table/Cipher.h"
 
 namespace dbf {
+
+class Table;
 
 class RecordScanner {
  public:
@@ -54,6 +58,25 @@ class RecordScanner {
   // gives kCorruption.
   template <class Fn>
   Status Visit(uint32_t first, uint32_t last, bool raw, Fn&& fn);
+
+  // As Visit in plain mode, for scans that read a few bytes of each record:
+  // the records are handed out in place in the shared mapping, so only the
+  // bytes the caller reads (and the hot offsets) are touched, and nothing
+  // is copied. Where the file is not mapped it is Visit.
+  template <class Fn>
+  Status VisitInPlace(uint32_t first, uint32_t last, Fn&& fn);
+
+  // The first record of `table` in record order whose character field
+  // `field` holds needles[0] as the condition `needle $ field` finds it (on
+  // a character boundary), else the first that holds needles[1], and so
+  // on, hidden deleted records skipped, in one pass that ends at the first
+  // record holding needles[0]: *recno 0 when none holds any, *which the
+  // needle found. The table does not move and its query stays. Only the
+  // flag and the field of each record are read, in place (VisitInPlace)
+  // with the table's own scanner. An empty needle is found in the first
+  // visible record.
+  static Status FindContaining(Table* table, int field, const std::vector<std::string_view>& needles,
+                               uint32_t* recno, size_t* which = nullptr);
 
   // Copies the stored bytes of one record out of the mapping. False when
   // the file is not mapped (network file systems, a failed mapping) or the
@@ -127,6 +150,32 @@ Status RecordScanner::Visit(uint32_t first, uint32_t last, bool raw, Fn&& fn) {
         s = Plain(r, stored, &rec);
         if (!s.ok()) return s;
       }
+    }
+    if (!fn(r, rec)) break;
+  }
+  return Status::Ok();
+}
+
+template <class Fn>
+Status RecordScanner::VisitInPlace(uint32_t first, uint32_t last, Fn&& fn) {
+  if (first < 1 || last < first) return Status::Ok();
+  const uint64_t end = headerLength_ + static_cast<uint64_t>(last) * recordLength_;
+  Status s = Prepare(end);
+  if (!s.ok()) return s;
+  if (!map_ || mapSize_ < end) return Visit(first, last, false, std::forward<Fn>(fn));
+  constexpr uint32_t kAhead = 16;
+  uint64_t off = headerLength_ + static_cast<uint64_t>(first - 1) * recordLength_;
+  for (uint32_t r = first; r <= last; ++r, off += recordLength_) {
+    const uint64_t ahead = off + static_cast<uint64_t>(kAhead) * recordLength_;
+    if (ahead < end) {
+      __builtin_prefetch(map_ + ahead);
+      for (uint32_t h : hot_) __builtin_prefetch(map_ + ahead + h);
+    }
+    const uint8_t* rec = map_ + off;
+    const uint8_t flag = rec[0];
+    if (flag != table::kFlagLive && flag != table::kFlagDeleted) {
+      s = Plain(r, rec, &rec);
+      if (!s.ok()) return s;
     }
     if (!fn(r, rec)) break;
   }

@@ -9,6 +9,7 @@
 
 #include "../support/CallerFixture.h"
 #include "library/data/Openers.h"
+#include "library/text/Cp949.h"
 
 using CallerFixture::Owner;
 
@@ -116,6 +117,38 @@ TEST_F(CallerLookupTest, EmptyAndQuotedNumbersFindNobody) {
     EXPECT_TRUE(caller.CustomerNo.isEmpty());
     EXPECT_EQ(caller.Kind, QStringLiteral("P"));
   }
+}
+
+// The customer lookup finds its record without running the condition over
+// the table; it must reach the record the condition and first() reach, in
+// record order, for any text: deleted records skipped, a match only where
+// a character starts, texts that would break a quoted condition.
+TEST_F(CallerLookupTest, FindsTheRecordTheConditionFindsFirst) {
+  ASSERT_TRUE(anm_.go(4).ok);  // 최공유, the first of two with 02-777-1111
+  ASSERT_TRUE(anm_.deleteRecord().ok);
+  const QString straddling = Cp949::Decode(QByteArray("\xE8\xBC"));  // last byte of 김, first of 서
+  const QString texts[] = {QStringLiteral("023214567"), QStringLiteral("7771111"), QStringLiteral("1111"),
+                           QStringLiteral("서울"), QStringLiteral("공유"), QStringLiteral("01098765432"),
+                           QStringLiteral(","), straddling, QStringLiteral("12\"34"), QStringLiteral("'\" $ SLM65 .or. \""),
+                           QStringLiteral("0319998877"), QStringLiteral("�")};
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    quint32 expected = 0;
+    anm_.setOrder(0);
+    const DbResult q = anm_.setQuery(xQuote(text) + QStringLiteral(" $ SLM65"));
+    if (q.ok && anm_.queryCount() > 0 && anm_.first().ok && !anm_.eof()) expected = anm_.recNo();
+    anm_.clearQuery();
+    anm_.go(1);
+    const bool found = CallerLookup::FindCustomer(anm_, {text});
+    EXPECT_EQ(found, expected != 0);
+    if (found) EXPECT_EQ(anm_.recNo(), expected);
+  }
+  EXPECT_EQ(Look(QStringLiteral("027771111"), true).CustomerNo, CallerFixture::Number(5));
+  // The whole number in a later record beats the number without its area
+  // code in an earlier one, however the records lie.
+  CallerFixture::AddCustomer(data_.data(), {10, QStringLiteral("서울이"), QStringLiteral("02-555-1234")});
+  EXPECT_EQ(Look(QStringLiteral("025551234"), true).CustomerNo, CallerFixture::Number(10));
+  EXPECT_EQ(Look(QStringLiteral("0315551234"), true).CustomerNo, CallerFixture::Number(2));
 }
 
 TEST_F(CallerLookupTest, RecordExistsComparesTheWholeNumber) {
