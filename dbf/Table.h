@@ -372,6 +372,7 @@ class Table {
     std::vector<uint8_t> tail;
     uint8_t header[7] = {};
     table::DbfHeader fields;
+    bool changed = false;  // changed_ before the append
   };
   AppendUndo appendUndo_;
   std::set<uint32_t> locks_;

@@ -323,6 +323,7 @@ Status Table::AppendBlank() {
   auto remember = [&](uint32_t r) {
     appendUndo_.recno = r;
     appendUndo_.fields = header_;
+    appendUndo_.changed = changed_;
     uint64_t size = 0;
     Status st = file_.Size(&size);
     if (st.ok()) st = file_.ReadAt(1, appendUndo_.header, sizeof appendUndo_.header);
@@ -423,6 +424,8 @@ void Table::UndoAppend() {
     if (s.ok()) {
       header_ = appendUndo_.fields;
       count_ = recno - 1;
+      // Nothing of the append is left: the close leaves the header's date.
+      changed_ = appendUndo_.changed;
     }
   } else if (s.ok()) {
     // Another user appended after it: the record stays, marked deleted.

@@ -1,5 +1,6 @@
 // dbfutil: the table engine on the command line, for administrators and
 // tests. See UsageText() in Commands.cpp for the commands.
+#include <csignal>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -11,6 +12,10 @@
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+  // A write past the file-size limit then fails with EFBIG like a full disk,
+  // and the engine reports it and leaves the files as they were, instead of
+  // the process being stopped half-way through the write.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     std::cerr << dbfutil::UsageText();

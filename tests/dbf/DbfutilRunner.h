@@ -3,6 +3,8 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,8 +37,12 @@ inline std::string Slurp(const std::string& path) {
 }
 
 // dbfutil ARGS..., with standard output and error captured; run in folder
-// cwd when given. A run that takes longer than a minute is stopped.
-inline ToolRun Dbfutil(const std::vector<std::string>& args, const std::string& cwd = "") {
+// cwd when given, under a file-size limit of fileSizeLimit bytes when given
+// (the signal of a write past it left at its default). A run that takes
+// longer than a minute is stopped; one ended by a signal has code 128 + its
+// number.
+inline ToolRun Dbfutil(const std::vector<std::string>& args, const std::string& cwd = "",
+                       rlim_t fileSizeLimit = 0) {
   dbftest::TempDir io;
   const std::string outPath = io.File("out"), errPath = io.File("err");
   std::vector<char*> argv;
@@ -53,12 +59,19 @@ inline ToolRun Dbfutil(const std::vector<std::string>& args, const std::string& 
     ::dup2(o, 1);
     ::dup2(e, 2);
     if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
+    if (fileSizeLimit > 0) {
+      ::signal(SIGXFSZ, SIG_DFL);
+      struct rlimit lim;
+      lim.rlim_cur = lim.rlim_max = fileSizeLimit;
+      if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(126);
+    }
     ::alarm(60);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   int status = 0;
-  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.code = WEXITSTATUS(status);
+  if (pid > 0 && ::waitpid(pid, &status, 0) == pid)
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
   r.out = Slurp(outPath);
   r.err = Slurp(errPath);
   return r;

@@ -238,6 +238,32 @@ TEST(DbfutilReindex, RebuildsADamagedIndexWithTheSameTags) {
     EXPECT_EQ(e.path().filename().string().find('~'), std::string::npos) << "left behind: " << e.path();
 }
 
+// A disk that fills up while the index must grow, as a shell's `ulimit -f`
+// gives it (the signal of a write past the limit left at its default): the
+// append that cannot grow the index is reported as failed, not cut short,
+// and leaves the table, memo and index as they were.
+TEST(DbfutilWrite, AnAppendTheIndexCannotTakeIsReportedAndLeavesEveryFileAsItWas) {
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  const rlim_t limit = dbftest::ReadBytes(dir.File("CUST.NSX")).size();
+  for (int i = 0; i < 150; ++i) {
+    std::map<std::string, std::vector<uint8_t>> before;
+    for (const char* f : {"CUST.DBF", "CUST.SMT", "CUST.NSX"}) before[f] = dbftest::ReadBytes(dir.File(f));
+    // Long, spread names split the name tags' pages soon.
+    const std::string name = std::string(1, static_cast<char>('A' + i % 26)) + std::to_string(1000 + i) +
+                             std::string(14, static_cast<char>('a' + i % 26));
+    const ToolRun r = Dbfutil({"append", path, "NAME=" + name, "CITY=" + name.substr(0, 10), "NOTE=memo"}, "", limit);
+    if (r.code == 0) continue;
+    ASSERT_EQ(r.code, 1) << "the append was stopped instead of failing: " << r.err;
+    EXPECT_NE(r.err.find("CUST.NSX"), std::string::npos) << r.err;
+    for (const auto& [f, bytes] : before) EXPECT_EQ(dbftest::ReadBytes(dir.File(f)), bytes) << f << " changed";
+    const ToolRun check = Dbfutil({"check", path});
+    EXPECT_TOOL_OK(check) << check.out;
+    return;
+  }
+  FAIL() << "the index never had to grow";
+}
+
 // An index whose update was left half written by a writer of another
 // program (marked in its header, no journal to roll it back), or whose file
 // is longer than its header says: every open refuses it and sends the user
