@@ -64,6 +64,7 @@
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QScrollArea>
 
 namespace {
@@ -189,6 +190,68 @@ TEST(DialogRule, OrvanesDialogsOpenAboveRingwatchsCallWindowAndTakeTheKeys) {
       dialog->hide();
       QTest::qWait(50);
     }
+  }
+}
+
+// A user's pointer on the X display, through xdotool (XTest): the window
+// manager takes a click for the user's own and acts on it as it would on a
+// shop's desktop. False when xdotool could not be run.
+bool XdoTool(const QStringList& arguments) {
+  QProcess p;
+  p.start(QStringLiteral("xdotool"), arguments);
+  return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A call comes in while one of Orvane's dialogs is open: Ringwatch's call
+// window comes up over everything and takes the keys. When the user clicks
+// Orvane again (its main window's strip, beside the call window), the
+// dialog that holds Orvane's keys is back on top of the call window with
+// the keys: Orvane never looks frozen under the call.
+TEST(DialogRule, OrvaneComesBackOnTopAfterACallPopsUpOverItsDialog) {
+  if (!WindowManagerTest::Running()) GTEST_SKIP() << "two programs' stacking needs a window manager";
+  ASSERT_TRUE(XdoTool({QStringLiteral("version")})) << "xdotool is needed (scripts/setup.sh installs it)";
+  TempDataFolder folder;
+  MessageCapture messages;
+  WindowManagerTest::OtherProgramWindow ringwatch(QStringLiteral(" CID 수신내역"));  // 900 x 700 at the corner
+  ASSERT_NE(ringwatch.id(), 0u) << "the other program's window did not come up";
+  QWidget strip;
+  strip.setWindowTitle(QStringLiteral("strip"));
+  strip.setGeometry(960, 60, 300, 35);  // beside the call window on either screen
+  strip.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+  strip.windowHandle()->requestActivate();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == strip.winId(); }, 5000));
+  const Case cases[] = {Plain<TFormSLServer>("TFormSLServer"), Plain<TFormSLBackHard>("TFormSLBackHard")};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<QWidget> dialog(c.make(&strip));
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    const quint64 id = dialog->windowHandle()->winId();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == id; }, 5000));
+
+    // The call: the call window over the dialog, with the keys.
+    ASSERT_TRUE(XdoTool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(ringwatch.id())}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::AboveId(ringwatch.id(), id); }, 5000))
+        << "the call window did not come up over the dialog";
+    // Orvane has lost the keys to the call before the user turns to it.
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }, 5000));
+
+    // The user clicks Orvane's strip.
+    const QPoint at = strip.geometry().center();
+    ASSERT_TRUE(XdoTool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                         QStringLiteral("click"), QStringLiteral("1")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::AboveId(id, ringwatch.id()); }, 5000))
+        << "the dialog stays under the call window";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == id; }, 5000))
+        << "the keys are not with the dialog";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog.get(); }, 3000));
+
+    dialog->hide();
+    QTest::qWait(50);
+    strip.windowHandle()->requestActivate();
+    QTest::qWait(100);
   }
 }
 
