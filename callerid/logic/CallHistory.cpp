@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "dbf/Table.h"
+#include "dbf/table/RecordScanner.h"
 #include "callerid/logic/CallRecorder.h"
 #include "library/data/Dataset.h"
 #include "library/data/Openers.h"
@@ -43,19 +44,33 @@ HistoryRow RowOf(const dbf::Table& t, const FieldMap& map, char source) {
   return r;
 }
 
-// The latest `cap` calls of one log, newest first.
+// The latest `cap` calls of one log, newest first: the CIDDATE order walked
+// back from its end, each row's fields taken from the record in place.
 DbResult ReadLog(TableOpener open, char source, const QString& folder, int cap, std::vector<HistoryRow>* out) {
   Dataset log;
   DbResult r = open(folder, log, false, false);
   if (r) r = log.setOrder(QStringLiteral("CIDDATE"));
-  if (r) r = log.last();
   if (!r) return r;
-  const FieldMap map(*log.table());
-  while (r && !log.bof() && !log.eof() && static_cast<int>(out->size()) < cap) {
-    out->push_back(RowOf(*log.table(), map, source));
-    r = log.prior();
-  }
-  return r;
+  dbf::Table& t = *log.table();
+  const FieldMap map(t);
+  size_t total = 0;
+  for (int f : map.index)
+    if (f >= 0) total += t.field(f).length;
+  const dbf::Status s = dbf::RecordScanner::WalkBack(&t, [&](uint32_t recno, const uint8_t* rec) {
+    HistoryRow row;
+    row.source = source;
+    row.recNo = recno;
+    row.deleted = rec[0] == '*';
+    row.bytes.reserve(total);
+    for (int i = 0; i < HistoryRow::kFields; ++i) {
+      const int f = map.index[static_cast<size_t>(i)];
+      if (f >= 0) row.bytes.append(reinterpret_cast<const char*>(rec) + t.field(f).offset, t.field(f).length);
+      row.ends[static_cast<size_t>(i)] = static_cast<quint16>(row.bytes.size());
+    }
+    out->push_back(std::move(row));
+    return static_cast<int>(out->size()) < cap;
+  });
+  return xDbResult(s, log.displayName());
 }
 
 QColor Bgr(quint32 bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }

@@ -70,16 +70,22 @@ Status RecordScanner::Prepare(uint64_t end) {
   return Status::Ok();
 }
 
-bool RecordScanner::CopyMapped(uint32_t recno, uint8_t* out) {
-  if (!useMap_ || recno < 1) return false;
+const uint8_t* RecordScanner::Mapped(uint32_t recno) {
+  if (!useMap_ || recno < 1) return nullptr;
   const uint64_t off = headerLength_ + static_cast<uint64_t>(recno - 1) * recordLength_;
   const uint64_t end = off + recordLength_;
   if (!map_ || end > mapSize_) {
-    if (map_ && ++missesSinceMap_ < kRemapAfterMisses) return false;
+    if (map_ && ++missesSinceMap_ < kRemapAfterMisses) return nullptr;
     missesSinceMap_ = 0;
-    if (!Prepare(end).ok() || !map_ || end > mapSize_) return false;
+    if (!Prepare(end).ok() || !map_ || end > mapSize_) return nullptr;
   }
-  std::memcpy(out, map_ + off, recordLength_);
+  return map_ + off;
+}
+
+bool RecordScanner::CopyMapped(uint32_t recno, uint8_t* out) {
+  const uint8_t* stored = Mapped(recno);
+  if (!stored) return false;
+  std::memcpy(out, stored, recordLength_);
   return true;
 }
 
@@ -127,6 +133,35 @@ Status RecordScanner::Plain(uint32_t recno, const uint8_t* stored, const uint8_t
   static const char* hex = "0123456789ABCDEF";
   return Status::Corruption(file_->name() + ": record " + std::to_string(recno) +
                             " has an invalid deleted flag 0x" + hex[flag >> 4] + hex[flag & 15]);
+}
+
+Status RecordScanner::WalkBack(Table* t, const std::function<bool(uint32_t, const uint8_t*)>& fn) {
+  Status s = t->FlushPending();
+  if (!s.ok()) return s;
+  uint32_t r = 0;
+  s = t->FirstInOrder(false, &r);
+  if (!s.ok()) return s;
+  if (!t->scanner_)
+    t->scanner_ = std::make_unique<RecordScanner>(&t->file_, t->header_.headerLength, t->recordLength(),
+                                                  t->cipher_ ? &*t->cipher_ : nullptr);
+  RecordScanner& scanner = *t->scanner_;
+  const bool hide = t->opts_.engine.hideDeleted && !t->showDeleted_;
+  std::vector<uint8_t> copy(t->recordLength());
+  while (r != 0) {
+    const uint8_t* rec = scanner.Mapped(r);
+    if (!rec || (rec[0] != table::kFlagLive && rec[0] != table::kFlagDeleted)) {
+      // Not mapped, encrypted or damaged: read and checked as a load does.
+      s = t->ReadRecord(r, copy.data(), false);
+      if (!s.ok()) break;
+      rec = copy.data();
+    }
+    if (!(hide && rec[0] == table::kFlagDeleted) && !fn(r, rec)) break;
+    s = t->Step(false, r, &r);
+    if (!s.ok()) break;
+  }
+  // The order's cursor no longer stands on the table's record.
+  t->orderSynced_ = false;
+  return s;
 }
 
 Status RecordScanner::FindContaining(Table* t, int field, const std::vector<std::string_view>& needles,

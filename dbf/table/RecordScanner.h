@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -78,6 +79,15 @@ class RecordScanner {
   static Status FindContaining(Table* table, int field, const std::vector<std::string_view>& needles,
                                uint32_t* recno, size_t* which = nullptr);
 
+  // The visible records of `table`'s current order from its last one
+  // backwards (hidden deleted records and those outside the query passed
+  // over): fn(recno, plain record) while it returns true. The record is in
+  // place in the mapping where it can be (else read into a buffer), valid
+  // during the call only; the table does not move. For lists of the
+  // latest records of an order, without loading each record into the
+  // table.
+  static Status WalkBack(Table* table, const std::function<bool(uint32_t, const uint8_t*)>& fn);
+
   // Copies the stored bytes of one record out of the mapping. False when
   // the file is not mapped (network file systems, a failed mapping) or the
   // record lies beyond the mapping: the caller reads it from the file then.
@@ -103,6 +113,9 @@ class RecordScanner {
   // kernel to read the one after it meanwhile.
   Status FillWindow(uint64_t offset, uint64_t end);
   Status Plain(uint32_t recno, const uint8_t* stored, const uint8_t** out);
+  // The stored bytes of one record in place in the mapping, or null (as
+  // CopyMapped).
+  const uint8_t* Mapped(uint32_t recno);
 
   const io::PosixFile* file_;
   uint32_t headerLength_;
