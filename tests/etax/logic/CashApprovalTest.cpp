@@ -329,7 +329,9 @@ TEST(CashApprovalPcs, TwoPcsSendingTogetherApproveEachReceiptOnce) {
     Dataset cash;
     if (!OpenSLECASHTable(xDataPath(), cash, false, false).ok) return 2;
     qint64 count = 0;
-    if (!CashApproval::SelectPending(cash, QString(), 0, &count).ok || count != 6) return 3;
+    // A PC that starts late finds the receipts the other has approved
+    // already no longer pending.
+    if (!CashApproval::SelectPending(cash, QString(), 0, &count).ok || count < 0 || count > 6) return 3;
     CashApproval::Client client(CashApproval::LoadSettings());
     CashApproval::Counters c;
     if (!CashApproval::NetCancelTimedOut(cash, client, c).ok) return 4;
