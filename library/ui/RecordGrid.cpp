@@ -1,11 +1,15 @@
 #include "library/ui/RecordGrid.h"
 
 #include <QHBoxLayout>
+#include <QCursor>
 #include <QHeaderView>
+#include <QMenu>
 #include <QTableView>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "library/data/Dataset.h"
+#include "library/ui/GridLayout.h"
 
 QTableView* xRecordGrid(QWidget* parent, QAbstractItemModel* model) {
   auto* grid = new QTableView(parent);
@@ -43,4 +47,29 @@ bool xStepTable(Dataset& table, int step) {
     case 3: table.last(); return true;
     default: return false;
   }
+}
+
+void xAddGridMenu(QWidget* owner, QTableView* grid, const QString& gridKey, const std::function<void()>& changeFont,
+                  const std::function<void()>& saveSheet) {
+  auto* popup = new QMenu(owner);
+  int n = 0;
+  const auto item = [&](const char* text) { return QStringLiteral("&%1. ").arg(++n) + QString::fromUtf8(text); };
+  if (saveSheet)
+    popup->addAction(item("엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"), owner, saveSheet)
+        ->setObjectName(QStringLiteral("N11"));
+  popup->addAction(item("폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), owner, changeFont);
+  popup->addAction(item("셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), owner,
+                   [gridKey] { xResetGrid(gridKey); });
+  QObject::connect(grid, &QWidget::customContextMenuRequested, owner,
+                   [popup](const QPoint&) { popup->exec(QCursor::pos()); });
+}
+
+void xLayOutGridWindow(QWidget* window, QLayout* top, QTableView* grid, const QList<QWidget*>& buttons) {
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch();
+  for (QWidget* b : buttons) bottom->addWidget(b);
+  auto* outer = new QVBoxLayout(window);
+  outer->addLayout(top);
+  outer->addWidget(grid, 1);
+  outer->addLayout(bottom);
 }

@@ -9,6 +9,8 @@
 class Dataset;
 class QAbstractItemModel;
 class QHBoxLayout;
+class QLayout;
+class QString;
 class QTableView;
 class QToolButton;
 class QWidget;
@@ -27,3 +29,14 @@ QList<QToolButton*> xAddNavigator(QWidget* parent, QHBoxLayout* row, bool refres
 // never past its first or last record. False, with nothing moved, for the
 // refresh step (4), which the caller carries out in its own way.
 bool xStepTable(Dataset& table, int step);
+
+// The grid's pop-up menu of the history and search windows: with
+// `saveSheet` "&1. 엑셀로 저장하기" (object name "N11") first, then the
+// font item, which runs `changeFont`, and "셀순서 초기화", which forgets
+// the saved layout of `gridKey`; numbered in that order.
+void xAddGridMenu(QWidget* owner, QTableView* grid, const QString& gridKey, const std::function<void()>& changeFont,
+                  const std::function<void()>& saveSheet = {});
+
+// Lays `window` out as a row `top` above the grid, which takes the spare
+// height, above `buttons` at the right.
+void xLayOutGridWindow(QWidget* window, QLayout* top, QTableView* grid, const QList<QWidget*>& buttons);
