@@ -10,20 +10,12 @@
 
 #include <QString>
 
-#include "library/data/Dataset.h"
-#include "library/ui/ModalDialog.h"
+#include "library/ui/QuickSeekDialog.h"
 
-class CashGridModel;
-class QLabel;
-class QRadioButton;
-class QTableView;
-class TxEdit;
-
-class TFormSLECashSeek : public ModalDialog {
+class TFormSLECashSeek : public QuickSeekDialog {
   Q_OBJECT
  public:
   explicit TFormSLECashSeek(QWidget* parent = nullptr);
-  ~TFormSLECashSeek() override;
 
   // ---- Out, after modal result 1.
   quint32 FoundRecNo = 0;
@@ -33,28 +25,6 @@ class TFormSLECashSeek : public ModalDialog {
   QString FoundIdentity;  // SLEC04 trimmed
   QString FoundKind;      // SLEC16
 
-  // "▷" and Enter in the search edit.
-  void RunSearch();
-  // "선택[F12]".
-  void Choose();
-  QString ResultText() const;
-  TxEdit* SearchEdit() const { return edit_; }
-  QTableView* Grid() const { return grid_; }
-
  protected:
-  void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void done(int result) override;
-
- private:
-  void ClearResult();
-  void StandOnCurrent();
-
-  Dataset cash_;
-  CashGridModel* model_ = nullptr;
-  QTableView* grid_ = nullptr;
-  TxEdit* edit_ = nullptr;
-  QLabel* result_ = nullptr;
-  QRadioButton* item1_ = nullptr;
-  QRadioButton* item2_ = nullptr;
+  void TakeChosen(Dataset& cash) override;
 };

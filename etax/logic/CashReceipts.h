@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "library/data/Dataset.h"
+#include "library/data/QuickSeekOutcome.h"
 #include "library/data/NewNumber.h"
 #include "library/data/RecordMerge.h"
 
@@ -110,11 +111,7 @@ QString FieldCaption(const QString& field);
 
 // ---- Quick search ----------------------------------------------------------------------------
 
-struct SeekOutcome {
-  enum Kind { Blank, NotFound, One, Many } kind = Blank;
-  qint64 count = 0;
-  QString message;  // the result label ("" when one receipt was found)
-};
+using SeekOutcome = QuickSeekOutcome;
 // Searches for the text as typed (every blank removed): "/<number>" finds
 // the receipts of that customer number (right-aligned to 10, exact) and
 // stands on the first; otherwise item 1 queries the search text SLEC65

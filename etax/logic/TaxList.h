@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "library/data/Dataset.h"
+#include "library/data/QuickSeekOutcome.h"
 
 namespace TaxList {
 
@@ -42,11 +43,7 @@ QString IssueListCondition(const IssueListRange& range);
 
 // ---- Quick search -----------------------------------------------------------------------------
 
-struct SeekOutcome {
-  enum Kind { Blank, NotFound, One, Many } kind = Blank;
-  qint64 count = 0;
-  QString message;  // the result label ("" when one document was found)
-};
+using SeekOutcome = QuickSeekOutcome;
 // Searches `tax` for the text as typed (every blank removed): "/<number>"
 // seeks the buyer number on tag SLTAX03 (the order stays there); otherwise
 // item 1 queries the search text SLTAX65 (dashes removed as well), item 2
