@@ -13,49 +13,28 @@
 // thread only.
 #pragma once
 
-#include <QHash>
 #include <QString>
-#include <QWidget>
 
 #include "etax/logic/CashReceipts.h"
-#include "library/data/Dataset.h"
+#include "library/ui/MarkedListWindow.h"
 
 class CashGridModel;
 class QAction;
-class QLabel;
-class QMenu;
-class QPushButton;
-class QTableView;
 
-class TFormSLECash : public QWidget {
+class TFormSLECash : public MarkedListWindow {
   Q_OBJECT
  public:
   explicit TFormSLECash(QWidget* parent = nullptr);
-  ~TFormSLECash() override;
-
-  // ---- State -------------------------------------------------------------------------------------
-  QString DataPath;
-  QString Mark;
-  qint64 MarkedCount = 0;
 
   // The operator's approval cancel; by default a hidden TFormSLECashKT's
   // RequestCashCancel (tests put a fake here).
   CashReceipts::CancelCall RequestCancel;
 
-  Dataset& Table() { return cash_; }
-  CashGridModel* Model() const { return model_; }
-  QTableView* Grid() const { return grid_; }
-  QPushButton* Button(const QString& name) const { return buttons_.value(name); }
-  QMenu* Popup() const { return popup_; }
-  QString StatusText() const;
+  Dataset& Table() { return table_; }
+  CashGridModel* Model() const;
 
   // ---- Operations -----------------------------------------------------------------------------
-  void ApplyRights();
-  void MarkOrderColumn();
-  // Reads the table afresh and lists the rows again (the send window's
-  // close calls it).
-  void RefreshList();
-  void GoToRecord(quint32 recno);
+  void ApplyRights() override;
 
   void NewReceipt();       // F2
   void ChangeReceipt();    // F3, double click
@@ -65,7 +44,6 @@ class TFormSLECash : public QWidget {
   void OpenHistory();      // "개인이력"
   void OpenSendWindow();   // "KT 현금영수증"
   void OpenSettings();     // "환경설정"
-  void ToggleMark();       // Space
   void CancelApproval();   // popup 1, Ctrl+A
   void DeleteCurrent();    // popup 2, Ctrl+D
   void PeriodList();       // popup 3
@@ -73,32 +51,17 @@ class TFormSLECash : public QWidget {
   void CloseWindow();      // "완료[Esc]"
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  DbResult OpenTables(Dataset& cash) override;
+  void EditCurrent() override { ChangeReceipt(); }
 
  private:
-  QPushButton* AddButton(const QString& name, const QString& caption, const QKeySequence& key,
-                         void (TFormSLECash::*action)());
-  void OnRowChanged();
-  void Reload(quint32 recno);
-  void CloseTable();
   void EditReceipt(const QString& mode);
   void RunList(bool perCustomer);
-  void ShowPosition();
-  static void Report(const DbResult& r);
 
-  Dataset cash_;
-  CashGridModel* model_ = nullptr;
-  QTableView* grid_ = nullptr;
-  QLabel* status_ = nullptr;
-  QMenu* popup_ = nullptr;
   QAction* cancelItem_ = nullptr;
   QAction* deleteItem_ = nullptr;
   QAction* periodItem_ = nullptr;
   QAction* customerItem_ = nullptr;
-  QHash<QString, QPushButton*> buttons_;
-  bool syncing_ = false;
 };
 
 extern TFormSLECash* FormSLECash;

@@ -89,76 +89,38 @@ QList<ListColumn> Columns() {
   return out;
 }
 
+MarkedListWindow::Shape TaxShape() {
+  MarkedListWindow::Shape s;
+  s.objectName = QStringLiteral("FormSLTaxMain");
+  s.caption = QStringLiteral(" 세금계산서/거래명세서 관리");
+  s.key = kKey;
+  s.markField = kMarkField;
+  s.orders = 5;
+  s.model = [](Dataset& tax, QObject* parent) { return new TaxGridModel(tax, Columns(), parent); };
+  s.changeFont = [](QWidget* owner, QTableView* grid) { TFormFontChange::ChangeGridFont(owner, grid); };
+  return s;
+}
+
 }  // namespace
 
-TFormSLTaxMain::TFormSLTaxMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
-  setObjectName(QStringLiteral("FormSLTaxMain"));
-  setWindowTitle(QStringLiteral(" 세금계산서/거래명세서 관리"));
-  setFont(UiFonts::Fixed(10));
-  resize(1180, 640);
-
-  model_ = new TaxGridModel(tax_, Columns(), this);
-  grid_ = xRecordGrid(this, model_);
-  grid_->installEventFilter(this);
-  model_->ApplyWidths(grid_);
-  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFormSLTaxMain::OnRowChanged);
-  connect(grid_, &QTableView::doubleClicked, this, [this] {
-    if (Button(QStringLiteral("BitBtnEdit"))->isEnabled()) ChangeDocument();
-  });
-
-  popup_ = new QMenu(this);
-  popup_->setObjectName(QStringLiteral("PopupMenu1"));
-  popup_->addAction(QStringLiteral("&1. 연동취소 - 현재위치의 자료를 연동취소합니다 "), this,
-                    &TFormSLTaxMain::CancelCurrentLink);
-  popup_->addAction(QStringLiteral("&2. 연동취소 - 화면에 없는 연동문서를 연동취소합니다"), this,
-                    &TFormSLTaxMain::CancelTypedLink);
-  deleteItem_ = popup_->addAction(QStringLiteral("&3. 현재위치삭제 - 현재위치의 세금계산서 자료를 삭제합니다"), this,
-                                  &TFormSLTaxMain::DeleteCurrent);
-  deleteItem_->setObjectName(QStringLiteral("PopUpDelete"));
-  deleteItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-  deleteItem_->setShortcutContext(Qt::WindowShortcut);
-  addAction(deleteItem_);
-  renumberItem_ = popup_->addAction(QStringLiteral("&4. 문서번호정리 - 세금계산서 문서번호를 새로 부여합니다"), this,
-                                    &TFormSLTaxMain::RenumberDocuments);
-  renumberItem_->setObjectName(QStringLiteral("PopUpRenumber"));
-  popup_->addAction(QStringLiteral("&5. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
-                    [this] { TFormFontChange::ChangeGridFont(this, grid_); });
-  popup_->addAction(QStringLiteral("&6. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
-                    [] { xResetGrid(kKey); });
+TFormSLTaxMain::TFormSLTaxMain(QWidget* parent) : MarkedListWindow(TaxShape(), parent) {
+  AddPopupItem("", QStringLiteral("&1. 연동취소 - 현재위치의 자료를 연동취소합니다 "), [this] { CancelCurrentLink(); });
+  AddPopupItem("", QStringLiteral("&2. 연동취소 - 화면에 없는 연동문서를 연동취소합니다"), [this] { CancelTypedLink(); });
+  deleteItem_ = AddPopupItem("PopUpDelete",
+                             QStringLiteral("&3. 현재위치삭제 - 현재위치의 세금계산서 자료를 삭제합니다"),
+                             [this] { DeleteCurrent(); }, QKeySequence(Qt::CTRL | Qt::Key_D));
+  renumberItem_ = AddPopupItem("PopUpRenumber",
+                               QStringLiteral("&4. 문서번호정리 - 세금계산서 문서번호를 새로 부여합니다"),
+                               [this] { RenumberDocuments(); });
+  AddGridItems(5);
   popup_->addAction(QStringLiteral("&7. 도움말 - 세금계산서/거래명세서에 대한 도움말을 제공합니다"), this,
                     [] { xOpenHelp(QStringLiteral("manual/etax.html"), QStringLiteral("u")); });
-  connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint&) { popup_->exec(QCursor::pos()); });
 
-  status_ = new QLabel(this);
-  status_->setObjectName(QStringLiteral("StaticTextRec"));
-  status_->setMinimumWidth(140);
-  auto* top = new QHBoxLayout;
-  const QList<QToolButton*> nav = xAddNavigator(this, top, true, [this](int step) {
-    if (!tax_.isOpen()) return;
-    if (!xStepTable(tax_, step)) {
-      RefreshList();
-      return;
-    }
-    GoToRecord(tax_.eof() ? 0 : tax_.recNo());
-  });
-  const char* const hints[] = {"맨처음", "이전", "다음", "마지막"};
-  for (int i = 0; i < 4 && i < nav.size(); ++i) nav[i]->setToolTip(QString::fromUtf8(hints[i]));
-  top->addWidget(status_);
-  top->addStretch();
-  top->addWidget(new QLabel(QStringLiteral("마우스 우측버튼을 클릭하면 숨어있는 기능이 보입니다"), this));
-
-  auto* row1 = new QHBoxLayout;
-  auto* row2 = new QHBoxLayout;
-  auto* outer = new QVBoxLayout(this);
-  outer->addLayout(top);
-  outer->addWidget(grid_, 1);
-  outer->addLayout(row1);
-  outer->addLayout(row2);
-
+  QHBoxLayout* row1 = AddButtonRow();
+  QHBoxLayout* row2 = AddButtonRow();
   auto add = [&](QHBoxLayout* row, const char* name, const char* caption, QKeySequence key,
                  void (TFormSLTaxMain::*action)()) {
-    QPushButton* b = AddButton(QLatin1String(name), QString::fromUtf8(caption), key, action);
-    row->addWidget(b);
+    AddButton(row, name, caption, key, [this, action] { (this->*action)(); });
   };
   add(row1, "BitBtnSet", "환경설정", {}, &TFormSLTaxMain::OpenSettings);
   add(row1, "BitBtnNew", "신규입력[F2]", QKeySequence(Qt::Key_F2), &TFormSLTaxMain::NewDocument);
@@ -179,7 +141,6 @@ TFormSLTaxMain::TFormSLTaxMain(QWidget* parent) : QWidget(parent, Qt::Window | Q
     TFormSLTaxBaro hidden(this);
     return hidden.DeleteInvoice(folder, key, result);
   };
-  WindowStateKeeper::Install(this, kKey, 130, 12)->addGrid(grid_, kKey);
 }
 
 TFormSLTaxMain::~TFormSLTaxMain() { CloseTables(); }
@@ -190,70 +151,15 @@ void TFormSLTaxMain::Report(const DbResult& r) {
   if (!r) xMessage(r.message);
 }
 
-QPushButton* TFormSLTaxMain::AddButton(const QString& name, const QString& caption, const QKeySequence& key,
-                                       void (TFormSLTaxMain::*action)()) {
-  auto* button = new QPushButton(caption, this);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  button->setFocusPolicy(Qt::NoFocus);
-  connect(button, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
-  if (!key.isEmpty()) xBindKey(this, key, button);
-  buttons_.insert(name, button);
-  return button;
-}
-
-// ---- Showing and closing --------------------------------------------------------------------------
-
-void TFormSLTaxMain::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (tax_.isOpen()) return;
-  DataFolder = xDataPath();
-  DbResult r = OpenSLTAXTable(DataFolder, tax_, true, false);
-  if (r) r = xDrawMark(tax_, kMarkField, &SelectMark);
+DbResult TFormSLTaxMain::OpenTables(Dataset& tax) {
+  DbResult r = OpenSLTAXTable(DataFolder, tax, true, false);
   if (r) r = OpenSLTAXBTable(DataFolder, lines_, true, false);
   if (r) r = lines_.setOrder(QStringLiteral("SLTAXB01"));
-  if (!r) {
-    Report(r);
-    CloseTables();
-    QTimer::singleShot(0, this, [this] { hide(); });
-    return;
-  }
-  MarkedCount = 0;
-  int order = xReadString(kKey, QStringLiteral("SORT"), QStringLiteral("1")).toInt();
-  if (order < 1 || order > 5) order = 1;
-  tax_.setOrder(order);
-  tax_.last();
-  model_->SetMark(SelectMark);
-  Reload(tax_.eof() ? 0 : tax_.recNo());
-  MarkOrderColumn();
-  ApplyRights();
-  LoadTaxSettings();
-  grid_->setFocus();
+  return r;
 }
 
-void TFormSLTaxMain::closeEvent(QCloseEvent* event) {
-  if (tax_.isOpen()) xWriteString(kKey, QStringLiteral("SORT"), QString::number(qMax(1, tax_.order())));
-  CloseTables();
-  QWidget::closeEvent(event);
-}
-
-void TFormSLTaxMain::CloseTables() {
+void TFormSLTaxMain::CloseMoreTables() {
   if (lines_.isOpen()) lines_.close();
-  if (tax_.isOpen()) {
-    tax_.close();
-    model_->Reload();
-  }
-}
-
-bool TFormSLTaxMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == grid_ && event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
-      ToggleMark();
-      return true;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 // ---- Grid ------------------------------------------------------------------------------------------
@@ -270,49 +176,10 @@ void TFormSLTaxMain::ApplyRights() {
   renumberItem_->setEnabled(xCanChange());
 }
 
-void TFormSLTaxMain::MarkOrderColumn() {
-  model_->SetOrderField(tax_.isOpen() ? tax_.orderName() : QString());
-  ShowRecordCount();
-}
-
-QString TFormSLTaxMain::StatusText() const { return status_->text(); }
-
-void TFormSLTaxMain::ShowRecordCount() {
-  if (ScopeCount > 0) {
-    status_->setText(QString::number(ScopeCount));
-    return;
-  }
-  const bool open = tax_.isOpen();
-  status_->setText(QStringLiteral("%1 / %2").arg(open ? tax_.position() : 0).arg(open ? tax_.recordCount() : 0));
-}
-
-void TFormSLTaxMain::Reload(quint32 recno) {
-  model_->Reload();
-  GoToRecord(recno);
-}
-
-void TFormSLTaxMain::GoToRecord(quint32 recno) {
-  if (tax_.isOpen() && recno > 0) tax_.go(recno);
-  syncing_ = true;
-  const bool already = xSelectGridRow(grid_, recno > 0 ? model_->RowOf(recno) : -1);
-  Q_UNUSED(already);
-  if (recno == 0 || model_->RowOf(recno) < 0) grid_->setCurrentIndex(QModelIndex());
-  syncing_ = false;
-  ShowRecordCount();
-}
-
-void TFormSLTaxMain::OnRowChanged() {
-  if (syncing_ || !tax_.isOpen()) return;
-  const quint32 recno = model_->RecNoAt(grid_->currentIndex().row());
-  if (recno > 0) tax_.go(recno);
-  ShowRecordCount();
-}
-
-void TFormSLTaxMain::RefreshList() {
-  if (!tax_.isOpen()) return;
-  const quint32 at = tax_.eof() ? 0 : tax_.recNo();
-  tax_.refresh();
-  Reload(at);
+QString TFormSLTaxMain::CounterText() {
+  if (ScopeCount > 0) return QString::number(ScopeCount);
+  const bool open = table_.isOpen();
+  return QStringLiteral("%1 / %2").arg(open ? table_.position() : 0).arg(open ? table_.recordCount() : 0);
 }
 
 // ---- Buttons ---------------------------------------------------------------------------------------
@@ -325,18 +192,18 @@ void TFormSLTaxMain::OpenSettings() {
 void TFormSLTaxMain::NewDocument() { EditDocument(QStringLiteral("신규")); }
 
 void TFormSLTaxMain::ChangeDocument() {
-  if (!tax_.isOpen() || tax_.eof() || model_->rowCount() == 0) return;
+  if (!table_.isOpen() || table_.eof() || model_->rowCount() == 0) return;
   EditDocument(QStringLiteral("수정"));
 }
 
 void TFormSLTaxMain::EditDocument(const QString& mode) {
-  if (!tax_.isOpen()) return;
-  const quint32 before = tax_.eof() ? 0 : tax_.recNo();
+  if (!table_.isOpen()) return;
+  const quint32 before = table_.eof() ? 0 : table_.recNo();
   int result = ModalResult::Cancel;
   {
     TFormSLTaxItem item(this);
     item.Mode = mode;
-    item.TaxTable = &tax_;
+    item.TaxTable = &table_;
     item.LineTable = &lines_;
     item.TaxSet = TaxSet;
     item.OnSeekTaxDocument = [this](quint32& recNo) {
@@ -348,23 +215,23 @@ void TFormSLTaxMain::EditDocument(const QString& mode) {
     };
     result = item.exec();
   }
-  if (!tax_.isOpen()) return;
-  quint32 at = tax_.eof() ? before : tax_.recNo();
+  if (!table_.isOpen()) return;
+  quint32 at = table_.eof() ? before : table_.recNo();
   if (result == ModalResult::Ok) {
     // The query's hits are fixed when it is set: a new document joins the
     // range only when the range is asked again.
-    at = tax_.recNo();
+    at = table_.recNo();
     if (ScopeCount > 0) {
-      DbResult r = tax_.setQuery(ScopeFilter);
+      DbResult r = table_.setQuery(ScopeFilter);
       Report(r);
-      if (r) ScopeCount = tax_.queryCount();
+      if (r) ScopeCount = table_.queryCount();
     }
   }
   Reload(at);
 }
 
 void TFormSLTaxMain::SeekDocument() {
-  if (!tax_.isOpen()) return;
+  if (!table_.isOpen()) return;
   TFormSLTaxSeek seek(this);
   seek.CallerCount = ScopeCount;
   seek.CallerFilter = ScopeFilter;
@@ -373,11 +240,11 @@ void TFormSLTaxMain::SeekDocument() {
 }
 
 void TFormSLTaxMain::SortDocuments() {
-  if (!tax_.isOpen()) return;
-  const quint32 at = tax_.eof() ? 0 : tax_.recNo();
+  if (!table_.isOpen()) return;
+  const quint32 at = table_.eof() ? 0 : table_.recNo();
   {
     TFormSLTaxSort sort(this);
-    sort.Table = &tax_;
+    sort.Table = &table_;
     sort.exec();
   }
   Reload(at);
@@ -385,13 +252,13 @@ void TFormSLTaxMain::SortDocuments() {
 }
 
 void TFormSLTaxMain::WithMarked(const std::function<void()>& body) {
-  if (!tax_.isOpen()) return;
+  if (!table_.isOpen()) return;
   quint32 saved = 0;
-  DbResult r = xShowMarked(tax_, kMarkField, SelectMark, MarkedCount, QString(), saved);
+  DbResult r = xShowMarked(table_, kMarkField, Mark, MarkedCount, QString(), saved);
   Report(r);
   model_->Reload();
   body();
-  r = xRestoreFilter(tax_, ScopeFilter, ScopeCount, saved);
+  r = xRestoreFilter(table_, ScopeFilter, ScopeCount, saved);
   Report(r);
   Reload(saved);
   grid_->setFocus();
@@ -405,11 +272,11 @@ bool TFormSLTaxMain::SupplierReadyToPrint() {
 }
 
 void TFormSLTaxMain::PrintInvoices() {
-  if (!tax_.isOpen() || !SupplierReadyToPrint()) return;
+  if (!table_.isOpen() || !SupplierReadyToPrint()) return;
   WithMarked([this] {
     if (TaxSet.sForm != QLatin1String("5")) {
       TSLPrt3S print;
-      print.Table = &tax_;
+      print.Table = &table_;
       print.LineTable = &lines_;
       print.RangeOption = 1;
       print.FromStartFixed = MarkedCount > 0;
@@ -418,7 +285,7 @@ void TFormSLTaxMain::PrintInvoices() {
     } else {
       grid_->setEnabled(false);
       TFormSLPrt3SQuick form(nullptr);
-      form.Table = &tax_;
+      form.Table = &table_;
       form.LineTable = &lines_;
       form.WalkMarked = MarkedCount > 0;
       form.RecordCount = MarkedCount > 0 ? int(MarkedCount) : 1;
@@ -430,10 +297,10 @@ void TFormSLTaxMain::PrintInvoices() {
 }
 
 void TFormSLTaxMain::PrintStatements() {
-  if (!tax_.isOpen() || !SupplierReadyToPrint()) return;
+  if (!table_.isOpen() || !SupplierReadyToPrint()) return;
   WithMarked([this] {
     TSLPrt3T print;
-    print.Table = &tax_;
+    print.Table = &table_;
     print.LineTable = &lines_;
     print.RangeOption = 1;
     print.SGSet = xWithoutSupplierSamples(TaxSet);
@@ -442,7 +309,7 @@ void TFormSLTaxMain::PrintStatements() {
 }
 
 void TFormSLTaxMain::PeriodIssueList() {
-  if (!tax_.isOpen()) return;
+  if (!table_.isOpen()) return;
   TaxList::IssueListRange range;
   {
     TFormSLScope43 scope(this);
@@ -457,7 +324,7 @@ void TFormSLTaxMain::PeriodIssueList() {
     range.issueOption = scope.IssueOption;
     if (scope.DetailOption == 2) {
       TSLPrt53 list;
-      list.IndexOrder = tax_.order();
+      list.IndexOrder = table_.order();
       list.Condition = TaxList::IssueListCondition(range);
       list.Execute(TaxList::IssueListTitle(range));
       grid_->setFocus();
@@ -465,22 +332,22 @@ void TFormSLTaxMain::PeriodIssueList() {
     }
   }
   TSLPrt51 list;
-  list.IndexOrder = tax_.order();
+  list.IndexOrder = table_.order();
   list.Condition = TaxList::IssueListCondition(range);
   list.Execute(TaxList::IssueListTitle(range));
   grid_->setFocus();
 }
 
 void TFormSLTaxMain::CompanyIssueList() {
-  if (!tax_.isOpen()) return;
+  if (!table_.isOpen()) return;
   TaxList::IssueListRange range;
   range.periodList = false;
   {
     TFormSLScope43 scope(this);
     scope.PeriodList = false;
-    if (!tax_.eof()) {
-      scope.CompanyNumber = tax_.text(QStringLiteral("SLTAX04"));
-      scope.CompanyName = tax_.text(QStringLiteral("SLTAX05"));
+    if (!table_.eof()) {
+      scope.CompanyNumber = table_.text(QStringLiteral("SLTAX04"));
+      scope.CompanyName = table_.text(QStringLiteral("SLTAX05"));
     }
     scope.exec();
     if (scope.ScopeKind == 0) return;
@@ -498,27 +365,27 @@ void TFormSLTaxMain::CompanyIssueList() {
 }
 
 void TFormSLTaxMain::SetRange() {
-  if (!tax_.isOpen()) return;
+  if (!table_.isOpen()) return;
   TFormSLScope45 scope(this);
   if (scope.exec() != ModalResult::Ok) return;
   ScopeFilter = TaxList::RangeFilter(scope.ScopeKind, scope.FromDate, scope.ToDate, scope.SendOption);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   grid_->setEnabled(false);
-  const DbResult r = tax_.setQuery(ScopeFilter);
-  ScopeCount = r ? tax_.queryCount() : 0;
+  const DbResult r = table_.setQuery(ScopeFilter);
+  ScopeCount = r ? table_.queryCount() : 0;
   grid_->setEnabled(true);
-  tax_.last();
-  Reload(tax_.eof() ? 0 : tax_.recNo());
+  table_.last();
+  Reload(table_.eof() ? 0 : table_.recNo());
   QApplication::restoreOverrideCursor();
   Report(r);
   grid_->setFocus();
 }
 
 void TFormSLTaxMain::ShowAll() {
-  if (!tax_.isOpen()) return;
-  Report(xClearMarks(tax_, kMarkField, SelectMark, MarkedCount, ScopeCount));
-  model_->SetMark(SelectMark);
-  Reload(tax_.eof() ? 0 : tax_.recNo());
+  if (!table_.isOpen()) return;
+  Report(xClearMarks(table_, kMarkField, Mark, MarkedCount, ScopeCount));
+  model_->SetMark(Mark);
+  Reload(table_.eof() ? 0 : table_.recNo());
   grid_->setFocus();
 }
 
@@ -526,7 +393,7 @@ void TFormSLTaxMain::OpenSendWindow() {
   if (!xWorkWindow(FormSLTaxBaro)) return;
   FormSLTaxBaro->MemberMode = false;
   FormSLTaxBaro->TaxSet = TaxSet;
-  FormSLTaxBaro->SelectMark = SelectMark;
+  FormSLTaxBaro->SelectMark = Mark;
   FormSLTaxBaro->MarkedCount = MarkedCount;
   FormSLTaxBaro->ScopeFilter = ScopeFilter;
   FormSLTaxBaro->ScopeCount = ScopeCount;
@@ -534,28 +401,20 @@ void TFormSLTaxMain::OpenSendWindow() {
 }
 
 void TFormSLTaxMain::OpenHistory() {
-  if (!xWorkWindow(FormSLTaxPri) || !tax_.isOpen() || tax_.eof()) return;
-  FormSLTaxPri->CompanyName = tax_.text(QStringLiteral("SLTAX05"));
-  FormSLTaxPri->BizNo = tax_.raw(QStringLiteral("SLTAX04"));
+  if (!xWorkWindow(FormSLTaxPri) || !table_.isOpen() || table_.eof()) return;
+  FormSLTaxPri->CompanyName = table_.text(QStringLiteral("SLTAX05"));
+  FormSLTaxPri->BizNo = table_.raw(QStringLiteral("SLTAX04"));
   FormSLTaxPri->show();
   FormSLTaxPri->ShowHistory();
-}
-
-void TFormSLTaxMain::ToggleMark() {
-  if (!tax_.isOpen() || tax_.eof()) return;
-  const quint32 at = tax_.recNo();
-  Report(xToggleMark(tax_, kMarkField, SelectMark, MarkedCount));
-  model_->Refresh();
-  GoToRecord(tax_.eof() ? at : tax_.recNo());
 }
 
 // ---- Popup -----------------------------------------------------------------------------------------
 
 void TFormSLTaxMain::CancelCurrentLink() {
-  if (!tax_.isOpen()) return;
+  if (!table_.isOpen()) return;
   QString message;
-  const quint32 at = tax_.eof() ? 0 : tax_.recNo();
-  const DbResult r = TaxList::CancelCurrent(tax_, DataFolder, DeleteInvoice, &message);
+  const quint32 at = table_.eof() ? 0 : table_.recNo();
+  const DbResult r = TaxList::CancelCurrent(table_, DataFolder, DeleteInvoice, &message);
   Report(r);
   if (!message.isEmpty()) xMessage(message);
   model_->Refresh();
@@ -573,8 +432,8 @@ void TFormSLTaxMain::CancelTypedLink() {
 }
 
 void TFormSLTaxMain::DeleteCurrent() {
-  if (!deleteItem_->isEnabled() || !tax_.isOpen()) return;
-  if (tax_.eof() || model_->rowCount() == 0) {
+  if (!deleteItem_->isEnabled() || !table_.isOpen()) return;
+  if (table_.eof() || model_->rowCount() == 0) {
     xMessage(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
     return;
   }
@@ -582,20 +441,20 @@ void TFormSLTaxMain::DeleteCurrent() {
     return;
   // Where the list stands afterwards: the document after the deleted one,
   // else the one before.
-  const int row = model_->RowOf(tax_.recNo());
+  const int row = model_->RowOf(table_.recNo());
   const quint32 next = model_->RecNoAt(row + 1) ? model_->RecNoAt(row + 1) : model_->RecNoAt(row - 1);
-  const DbResult r = TaxList::DeleteDocument(tax_, lines_);
+  const DbResult r = TaxList::DeleteDocument(table_, lines_);
   Report(r);
   if (r && ScopeCount > 0) ScopeCount = qMax<qint64>(0, ScopeCount - 1);
-  Reload(r ? next : tax_.recNo());
+  Reload(r ? next : table_.recNo());
 }
 
 void TFormSLTaxMain::RenumberDocuments() {
-  if (!renumberItem_->isEnabled() || !tax_.isOpen()) return;
+  if (!renumberItem_->isEnabled() || !table_.isOpen()) return;
   grid_->setEnabled(false);
   {
     TFormSLTaxChange change(this);
-    change.TaxTable = &tax_;
+    change.TaxTable = &table_;
     change.LineTable = &lines_;
     change.exec();
   }

@@ -13,14 +13,13 @@
 // TaxDocument.h. User-interface thread only.
 #pragma once
 
-#include <QHash>
 #include <functional>
 #include <QString>
-#include <QWidget>
 
 #include "etax/logic/TaxList.h"
 #include "library/data/Dataset.h"
 #include "library/data/SharedRecords.h"
+#include "library/ui/MarkedListWindow.h"
 
 class ListGridModel;
 class QAction;
@@ -29,16 +28,13 @@ class QMenu;
 class QPushButton;
 class QTableView;
 
-class TFormSLTaxMain : public QWidget {
+class TFormSLTaxMain : public MarkedListWindow {
   Q_OBJECT
  public:
   explicit TFormSLTaxMain(QWidget* parent = nullptr);
   ~TFormSLTaxMain() override;
 
   // ---- State -------------------------------------------------------------------------------------
-  QString DataFolder;
-  QString SelectMark;
-  qint64 MarkedCount = 0;
   QString ScopeFilter;
   qint64 ScopeCount = 0;
   TSGSet TaxSet;
@@ -47,23 +43,14 @@ class TFormSLTaxMain : public QWidget {
   // window's DeleteInvoice (tests put a fake here).
   TaxList::DeleteInvoiceCall DeleteInvoice;
 
-  Dataset& TaxTable() { return tax_; }
+  Dataset& TaxTable() { return table_; }
   Dataset& LineTable() { return lines_; }
   ListGridModel* Model() const { return model_; }
-  QTableView* Grid() const { return grid_; }
-  QPushButton* Button(const QString& name) const { return buttons_.value(name); }
-  QMenu* Popup() const { return popup_; }
-  QString StatusText() const;
 
   // ---- Operations -----------------------------------------------------------------------------
   void LoadTaxSettings();
-  void ApplyRights();
-  void MarkOrderColumn();
-  void ShowRecordCount();
-  // Reads the tables afresh and lists the rows again (the send window calls
-  // it when it closes).
-  void RefreshList();
-  void GoToRecord(quint32 recno);
+  void ApplyRights() override;
+  void ShowRecordCount() { UpdateCounter(); }
 
   void OpenSettings();        // "환경설정"
   void NewDocument();         // F2
@@ -81,7 +68,6 @@ class TFormSLTaxMain : public QWidget {
   void ShowAll();             // F12
   void OpenSendWindow();      // "전자세금계산서"
   void OpenHistory();         // "개별발행이력"
-  void ToggleMark();          // Space
   void CancelCurrentLink();   // popup 1
   void CancelTypedLink();     // popup 2
   void DeleteCurrent();       // popup 3, Ctrl+D
@@ -93,29 +79,21 @@ class TFormSLTaxMain : public QWidget {
   void WithMarked(const std::function<void()>& body);
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  DbResult OpenTables(Dataset& tax) override;
+  void CloseMoreTables() override;
+  void AfterShow() override { LoadTaxSettings(); }
+  void EditCurrent() override { ChangeDocument(); }
+  // The range's hit count while a range is in force, else the position and
+  // the record count.
+  QString CounterText() override;
 
  private:
-  QPushButton* AddButton(const QString& name, const QString& caption, const QKeySequence& key,
-                         void (TFormSLTaxMain::*action)());
-  void OnRowChanged();
-  void Reload(quint32 recno);
-  void CloseTables();
   void EditDocument(const QString& mode);
   static void Report(const DbResult& r);
 
-  Dataset tax_;
   Dataset lines_;
-  ListGridModel* model_ = nullptr;
-  QTableView* grid_ = nullptr;
-  QLabel* status_ = nullptr;
-  QMenu* popup_ = nullptr;
   QAction* deleteItem_ = nullptr;
   QAction* renumberItem_ = nullptr;
-  QHash<QString, QPushButton*> buttons_;
-  bool syncing_ = false;
 };
 
 extern TFormSLTaxMain* FormSLTaxMain;
