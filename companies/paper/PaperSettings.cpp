@@ -1,7 +1,5 @@
 #include "companies/paper/PaperSettings.h"
 
-#include "library/settings/Folders.h"
-#include "library/settings/IniEntries.h"
 #include "library/settings/IniFile.h"
 #include "library/text/TextConvert.h"
 
@@ -15,74 +13,39 @@ const char* const kRecordKeys[] = {"SGS_FRNO",    "SGS_FRCOMP", "SGS_FRNAME",   
                                    "SGS_GFORM",   "SGS_ZEROHIDE", "SGS_ZEROBUGA", "SGS_GDATE",  "SGS_DANOK",
                                    "SGS_SEQOK",   "SGS_SLINEOK", "SGS_SLINE",   "SGS_GLINEOK", "SGS_GLINE"};
 
+const LocalKeyTable& Table() {
+  static const LocalKeyTable table(
+      "SGMAIN.INI", "SGS",
+      {{"SGS_HANName", "Y"},  {"SGS_HANSpec", "Y"}, {"SGS_SFORM", "0"}, {"SGS_GFORM", "0"},
+       {"SGS_FRNO", "000-00-00000"}, {"SGS_FRCOMP", "업체명"}, {"SGS_FRNAME", "대표자명"},
+       {"SGS_FRADDR1", "주소(행정구역)"}, {"SGS_FRADDR2", "주소(상세주소)"}, {"SGS_FRUP", "업태"},
+       {"SGS_FRJONG", "종목"}, {"SGS_FRTEL1", "전화번호1"}, {"SGS_FRTEL2", "전화번호2"},
+       {"SGS_ZEROHIDE", "N"}, {"SGS_ZEROBUGA", "N"}, {"SGS_GDATE", "N"}, {"SGS_DANOK", "Y"}, {"SGS_SEQOK", "N"},
+       {"SGS_SLINEOK", "N"}, {"SGS_GLINEOK", "N"}, {"SGS_SLINE", "하단여백"}, {"SGS_GLINE", "하단여백"}});
+  return table;
+}
+
 }  // namespace
 
-QString FileName() { return QStringLiteral("SGMAIN.INI"); }
-QString Section() { return QStringLiteral("SGS"); }
-QString FilePath() { return xLocalSettingsFile(FileName()); }
-
-const QList<KeyDefault>& Keys() {
-  static const QList<KeyDefault> keys = {
-      {QStringLiteral("SGS_HANName"), QStringLiteral("Y")},
-      {QStringLiteral("SGS_HANSpec"), QStringLiteral("Y")},
-      {QStringLiteral("SGS_SFORM"), QStringLiteral("0")},
-      {QStringLiteral("SGS_GFORM"), QStringLiteral("0")},
-      {QStringLiteral("SGS_FRNO"), QStringLiteral("000-00-00000")},
-      {QStringLiteral("SGS_FRCOMP"), QStringLiteral("업체명")},
-      {QStringLiteral("SGS_FRNAME"), QStringLiteral("대표자명")},
-      {QStringLiteral("SGS_FRADDR1"), QStringLiteral("주소(행정구역)")},
-      {QStringLiteral("SGS_FRADDR2"), QStringLiteral("주소(상세주소)")},
-      {QStringLiteral("SGS_FRUP"), QStringLiteral("업태")},
-      {QStringLiteral("SGS_FRJONG"), QStringLiteral("종목")},
-      {QStringLiteral("SGS_FRTEL1"), QStringLiteral("전화번호1")},
-      {QStringLiteral("SGS_FRTEL2"), QStringLiteral("전화번호2")},
-      {QStringLiteral("SGS_ZEROHIDE"), QStringLiteral("N")},
-      {QStringLiteral("SGS_ZEROBUGA"), QStringLiteral("N")},
-      {QStringLiteral("SGS_GDATE"), QStringLiteral("N")},
-      {QStringLiteral("SGS_DANOK"), QStringLiteral("Y")},
-      {QStringLiteral("SGS_SEQOK"), QStringLiteral("N")},
-      {QStringLiteral("SGS_SLINEOK"), QStringLiteral("N")},
-      {QStringLiteral("SGS_GLINEOK"), QStringLiteral("N")},
-      {QStringLiteral("SGS_SLINE"), QStringLiteral("하단여백")},
-      {QStringLiteral("SGS_GLINE"), QStringLiteral("하단여백")},
-  };
-  return keys;
-}
-
-QString Default(const QString& key) {
-  for (const KeyDefault& k : Keys())
-    if (k.key.compare(key, Qt::CaseInsensitive) == 0) return k.value;
-  return QString();
-}
+QString FileName() { return Table().FileName(); }
+QString Section() { return Table().Section(); }
+QString FilePath() { return Table().FilePath(); }
+const QList<KeyDefault>& Keys() { return Table().Keys(); }
+QString Default(const QString& key) { return Table().Default(key); }
 
 TSGSet Read() {
-  xEnsureLocalSettingsFolder();
-  const IniFile ini(FilePath());
+  const IniFile ini = Table().Open();
   TSGSet set;
   for (const char* key : kRecordKeys) {
     const QString k = QLatin1String(key);
-    if (QString* field = set.field(k)) *field = ini.readString(Section(), k, Default(k));
+    if (QString* field = set.field(k)) *field = Table().Read(ini, k);
   }
   return set;
 }
 
-QHash<QString, QString> ReadAll() {
-  xEnsureLocalSettingsFolder();
-  const IniFile ini(FilePath());
-  QHash<QString, QString> values;
-  for (const KeyDefault& k : Keys()) values.insert(k.key, ini.readString(Section(), k.key, k.value));
-  return values;
-}
+QHash<QString, QString> ReadAll() { return Table().ReadAll(); }
 
-bool WriteAll(const QHash<QString, QString>& values, QString* error) {
-  if (!xEnsureLocalSettingsFolder()) {
-    if (error) *error = QStringLiteral("설정 폴더(LOG)를 만들 수 없습니다.");
-    return false;
-  }
-  IniEntries entries;
-  for (const KeyDefault& k : Keys()) entries.append({k.key, values.value(k.key)});
-  return xWriteIniEntries(FilePath(), Section(), entries, error);
-}
+bool WriteAll(const QHash<QString, QString>& values, QString* error) { return Table().WriteAll(values, false, error); }
 
 int TaxFormItem(const QString& value) {
   const int item = xToInt(value);

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include "library/settings/KeyTable.h"
 #include "library/data/SharedRecords.h"
 
 namespace PaperSettings {
@@ -19,10 +20,7 @@ QString FileName();  // "SGMAIN.INI"
 QString Section();   // "SGS"
 QString FilePath();
 
-struct KeyDefault {
-  QString key;
-  QString value;
-};
+using KeyDefault = ::KeyDefault;
 // The 22 keys in the order they are written, with their defaults.
 const QList<KeyDefault>& Keys();
 QString Default(const QString& key);

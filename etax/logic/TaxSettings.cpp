@@ -1,63 +1,34 @@
 #include "etax/logic/TaxSettings.h"
 
-#include "library/settings/Folders.h"
-#include "library/settings/IniEntries.h"
 #include "library/settings/IniFile.h"
 
 namespace TaxSettings {
 
-QString FileName() { return QStringLiteral("SLTYPE.INI"); }
-QString Section() { return QStringLiteral("SGS"); }
-QString FilePath() { return xLocalSettingsFile(FileName()); }
+namespace {
 
-const QList<KeyDefault>& Keys() {
-  static const QList<KeyDefault> keys = {
-      {QStringLiteral("SGS_SFORM"), QStringLiteral("1")},
-      {QStringLiteral("SGS_SLINEOK"), QStringLiteral("N")},
-      {QStringLiteral("SGS_SLINE"), QStringLiteral("하단여백")},
-      {QStringLiteral("SGS_DANOK"), QStringLiteral("Y")},
-      {QStringLiteral("SGS_SEQOK"), QStringLiteral("N")},
-      {QStringLiteral("SGS_SSPCOK"), QStringLiteral("N")},
-      {QStringLiteral("SGS_DETOK"), QStringLiteral("Y")},
-      {QStringLiteral("SGS_GFORM"), QStringLiteral("1")},
-      {QStringLiteral("SGS_GLINEOK"), QStringLiteral("N")},
-      {QStringLiteral("SGS_GLINE"), QStringLiteral("하단여백")},
-      {QStringLiteral("SGS_GDATE"), QStringLiteral("N")},
-      {QStringLiteral("SGS_GSPCOK"), QStringLiteral("N")},
-      {QStringLiteral("SGS_GTrmOK"), QStringLiteral("N")},
-      {QStringLiteral("SGS_GMISMODE"), QStringLiteral("0")},
-      {QStringLiteral("SGS_HANName"), QStringLiteral("Y")},
-      {QStringLiteral("SGS_HANSpec"), QStringLiteral("Y")},
-      {QStringLiteral("SGS_ZEROHIDE"), QStringLiteral("N")},
-      {QStringLiteral("SGS_NODANS"), QStringLiteral("N")},
-      {QStringLiteral("SGS_ZEROBUGA"), QStringLiteral("N")},
-      {QStringLiteral("SGS_BUGAOK"), QStringLiteral("Y")},
-      {QStringLiteral("SGS_BUGAPER"), QStringLiteral("10")},
-      {QStringLiteral("SGS_ChangeNo"), QStringLiteral("N")},
-      {QStringLiteral("SGS_ORGDAN"), QStringLiteral("N")},
-      {QStringLiteral("SGS_NEWDAN"), QStringLiteral("N")},
-      {QStringLiteral("SGS_FRNO"), QStringLiteral("000-00-00000")},
-      {QStringLiteral("SGS_FRNOJONG"), QStringLiteral("000-00-00000")},
-      {QStringLiteral("SGS_FRCOMP"), QStringLiteral("업체명")},
-      {QStringLiteral("SGS_FRNAME"), QStringLiteral("대표자명")},
-      {QStringLiteral("SGS_FRADDR1"), QStringLiteral("주소(행정구역)")},
-      {QStringLiteral("SGS_FRADDR2"), QStringLiteral("주소(상세주소)")},
-      {QStringLiteral("SGS_FRUP"), QStringLiteral("업태")},
-      {QStringLiteral("SGS_FRJONG"), QStringLiteral("종목")},
-      {QStringLiteral("SGS_FRTEL1"), QStringLiteral("전화번호1")},
-      {QStringLiteral("SGS_FRTEL2"), QStringLiteral("전화번호2")},
-      {QStringLiteral("SGS_FRCONTACT"), QStringLiteral("담당자명")},
-      {QStringLiteral("SGS_FRMOBILE"), QStringLiteral("휴대폰")},
-      {QStringLiteral("SGS_FREMAIL"), QStringLiteral("이메일주소")},
-  };
-  return keys;
+const LocalKeyTable& Table() {
+  static const LocalKeyTable table(
+      "SLTYPE.INI", "SGS",
+      {{"SGS_SFORM", "1"},    {"SGS_SLINEOK", "N"},   {"SGS_SLINE", "하단여백"}, {"SGS_DANOK", "Y"},
+       {"SGS_SEQOK", "N"},    {"SGS_SSPCOK", "N"},    {"SGS_DETOK", "Y"},        {"SGS_GFORM", "1"},
+       {"SGS_GLINEOK", "N"},  {"SGS_GLINE", "하단여백"}, {"SGS_GDATE", "N"},      {"SGS_GSPCOK", "N"},
+       {"SGS_GTrmOK", "N"},   {"SGS_GMISMODE", "0"},  {"SGS_HANName", "Y"},      {"SGS_HANSpec", "Y"},
+       {"SGS_ZEROHIDE", "N"}, {"SGS_NODANS", "N"},    {"SGS_ZEROBUGA", "N"},     {"SGS_BUGAOK", "Y"},
+       {"SGS_BUGAPER", "10"}, {"SGS_ChangeNo", "N"},  {"SGS_ORGDAN", "N"},       {"SGS_NEWDAN", "N"},
+       {"SGS_FRNO", "000-00-00000"}, {"SGS_FRNOJONG", "000-00-00000"}, {"SGS_FRCOMP", "업체명"},
+       {"SGS_FRNAME", "대표자명"}, {"SGS_FRADDR1", "주소(행정구역)"}, {"SGS_FRADDR2", "주소(상세주소)"},
+       {"SGS_FRUP", "업태"}, {"SGS_FRJONG", "종목"}, {"SGS_FRTEL1", "전화번호1"}, {"SGS_FRTEL2", "전화번호2"},
+       {"SGS_FRCONTACT", "담당자명"}, {"SGS_FRMOBILE", "휴대폰"}, {"SGS_FREMAIL", "이메일주소"}});
+  return table;
 }
 
-QString Default(const QString& key) {
-  for (const KeyDefault& k : Keys())
-    if (k.key.compare(key, Qt::CaseInsensitive) == 0) return k.value;
-  return QString();
-}
+}  // namespace
+
+QString FileName() { return Table().FileName(); }
+QString Section() { return Table().Section(); }
+QString FilePath() { return Table().FilePath(); }
+const QList<KeyDefault>& Keys() { return Table().Keys(); }
+QString Default(const QString& key) { return Table().Default(key); }
 
 TSGSet Defaults() {
   TSGSet set;
@@ -66,33 +37,14 @@ TSGSet Defaults() {
 }
 
 TSGSet LoadTaxSettings() {
-  xEnsureLocalSettingsFolder();
-  const IniFile ini(FilePath());
+  const IniFile ini = Table().Open();
   TSGSet set;
-  for (const auto& [key, member] : TSGSet::Keys()) set.*member = ini.readString(Section(), key, Default(key));
+  for (const auto& [key, member] : TSGSet::Keys()) set.*member = Table().Read(ini, key);
   return set;
 }
 
-QHash<QString, QString> ReadAll() {
-  xEnsureLocalSettingsFolder();
-  const IniFile ini(FilePath());
-  QHash<QString, QString> values;
-  for (const KeyDefault& k : Keys()) values.insert(k.key, ini.readString(Section(), k.key, k.value));
-  return values;
-}
+QHash<QString, QString> ReadAll() { return Table().ReadAll(); }
 
-bool WriteAll(const QHash<QString, QString>& values, QString* error) {
-  if (!xEnsureLocalSettingsFolder()) {
-    if (error) *error = QStringLiteral("설정 폴더(LOG)를 만들 수 없습니다.");
-    return false;
-  }
-  // A text the file cannot hold stops the save before any key is written.
-  IniEntries entries;
-  for (const KeyDefault& k : Keys()) {
-    const auto it = values.constFind(k.key);
-    if (it != values.constEnd()) entries.append({k.key, *it});
-  }
-  return xWriteIniEntries(FilePath(), Section(), entries, error);
-}
+bool WriteAll(const QHash<QString, QString>& values, QString* error) { return Table().WriteAll(values, true, error); }
 
 }  // namespace TaxSettings

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 
+#include "library/settings/KeyTable.h"
 #include "library/data/SharedRecords.h"
 
 namespace TaxSettings {
@@ -23,10 +24,7 @@ QString Section();
 // The file in the per-PC settings folder.
 QString FilePath();
 
-struct KeyDefault {
-  QString key;
-  QString value;
-};
+using KeyDefault = ::KeyDefault;
 // The 37 keys of the section with their defaults: the 36 of TSGSet plus
 // SGS_FRTEL2, which only the settings window reads and writes.
 const QList<KeyDefault>& Keys();
