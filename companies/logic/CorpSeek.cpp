@@ -209,22 +209,6 @@ CorpSeek::Result CorpSeek::Run(int item, const QString& input, bool next, bool b
   return {count_ == 1 ? Kind::One : Kind::Many, count_};
 }
 
-QString CorpSeek::Hint(const Result& r) {
-  using Kind = Result::Kind;
-  switch (r.kind) {
-    case Kind::Blank:
-      return QStringLiteral("찾을 자료가 공백입니다. 찾을 자료를 다시 입력하세요");
-    case Kind::NumberMissing:
-      return QStringLiteral("관리번호가 없습니다. 찾을 자료를 다시 입력하세요");
-    case Kind::None:
-      return QStringLiteral("해당자료가 없습니다. 찾을 자료를 다시 입력하세요");
-    case Kind::Many:
-      return QStringLiteral("해당자료가 %1개 존재합니다.").arg(r.count);
-    case Kind::NumberFound:
-    case Kind::One:
-      break;
-  }
-  return ReadyHint();
-}
+QString CorpSeek::Hint(const Result& r) { return xRegisterSeekHint(r, QStringLiteral("관리번호")); }
 
-QString CorpSeek::ReadyHint() { return QStringLiteral("검색할 자료를 입력하고 [Enter]를 누르면 검색을 시작합니다."); }
+QString CorpSeek::ReadyHint() { return xRegisterSeekReadyHint(); }

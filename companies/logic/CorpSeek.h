@@ -26,6 +26,7 @@
 
 #include "library/data/CompanyPick.h"
 #include "library/data/Dataset.h"
+#include "library/data/RegisterSeek.h"
 
 namespace CorpSeekItems {
 inline constexpr int kNamesAndPhones = 0;
@@ -56,18 +57,7 @@ struct CorpSeekState {
 
 class CorpSeek {
  public:
-  struct Result {
-    enum class Kind {
-      Blank,          // nothing typed: the caller's selection (or nothing) stands
-      NumberFound,    // "/number": the dataset stands on the company
-      NumberMissing,  // "/number" that no company in the selection has
-      None,           // no hit
-      One,            // exactly one hit: the dataset stands on it
-      Many,           // several hits: the dataset stands on the first
-    };
-    Kind kind = Kind::None;
-    qint64 count = 0;
-  };
+  using Result = RegisterSeekResult;
 
   // The caller's selection applies when `filterCount` is above 0 and
   // `filterText` is not blank.

@@ -65,22 +65,6 @@ CustomerSeek::Result CustomerSeek::Run(Mode mode, const QString& input, bool con
   return result;
 }
 
-QString CustomerSeek::Hint(const Result& r) {
-  using Kind = Result::Kind;
-  switch (r.kind) {
-    case Kind::Blank:
-      return QStringLiteral("찾을 자료가 공백입니다. 찾을 자료를 다시 입력하세요");
-    case Kind::NumberMissing:
-      return QStringLiteral("고객번호가 없습니다. 찾을 자료를 다시 입력하세요");
-    case Kind::None:
-      return QStringLiteral("해당자료가 없습니다. 찾을 자료를 다시 입력하세요");
-    case Kind::Many:
-      return QStringLiteral("해당자료가 %1개 존재합니다.").arg(r.count);
-    case Kind::NumberFound:
-    case Kind::One:
-      break;
-  }
-  return ReadyHint();
-}
+QString CustomerSeek::Hint(const Result& r) { return xRegisterSeekHint(r, QStringLiteral("고객번호")); }
 
-QString CustomerSeek::ReadyHint() { return QStringLiteral("검색할 자료를 입력하고 [Enter]를 누르면 검색을 시작합니다."); }
+QString CustomerSeek::ReadyHint() { return xRegisterSeekReadyHint(); }

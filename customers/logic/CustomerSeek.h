@@ -20,23 +20,13 @@
 #include <QString>
 
 #include "library/data/Dataset.h"
+#include "library/data/RegisterSeek.h"
 
 class CustomerSeek {
  public:
   enum class Mode { NameAndPhone = 0, Address = 1 };
 
-  struct Result {
-    enum class Kind {
-      Blank,          // nothing typed
-      NumberFound,    // "/number": the dataset stands on the customer
-      NumberMissing,  // "/number" that no customer in the selection has
-      None,           // no hit
-      One,            // exactly one hit: the dataset stands on it
-      Many,           // several hits: the dataset stands on the first
-    };
-    Kind kind = Kind::None;
-    qint64 count = 0;
-  };
+  using Result = RegisterSeekResult;
 
   // `outerFilter` applies when `useFilter` is above 0.
   CustomerSeek(Dataset& anm, int useFilter, const QString& outerFilter);
