@@ -2,10 +2,7 @@
 
 #include "library/data/Dataset.h"
 #include "library/dates/Dates.h"
-#include "library/report/DatasetReportCursor.h"
 #include "library/report/PrintTemplate.h"
-#include "library/report/TxDBReport.h"
-#include "library/report/TxPrtOn.h"
 #include "library/text/Cp949.h"
 #include "library/text/TextFill.h"
 #include "platform/Clock.h"
@@ -13,43 +10,20 @@
 void TSLPrt3A::Run(const QString& title) {
   if (!Table) return;
   if (!xLoadPrintForm(xPrintFormPath(QStringLiteral("slprt#A0.txt")), form_, 11)) return;
-  title_ = title;
-  DatasetReportCursor cursor(*Table);
-  TxDBReport report;
-  report_ = &report;
-  report.Title = title;
-  report.ReportName = QStringLiteral("SLPRT#A0");
-  report.FooterLines = 6;
-  report.Table = &cursor;
-  report.RangeOption = AllowFromStart;
-  report.Landscape = true;
-  report.OnReportStart = [this] {
-    page_ = 1;
-    entry_ = 0;
-  };
-  report.OnPageHeader = [this] { PrintHeading(); };
-  report.OnDetail = [this] { PrintEntry(); };
-  report.OnPageFooter = [this] { PrintFoot(); };
-  report.Execute();
-  report_ = nullptr;
+  RunReport(title, {.reportName = QStringLiteral("SLPRT#A0"),
+                    .footerLines = 6,
+                    .rangeOption = AllowFromStart,
+                    .landscape = true});
 }
 
-void TSLPrt3A::Next(const QString& line) {
-  TxPrtOn& prt = *report_->PrtOn;
-  prt.PrintAt(prt.CurrentRow() + 1, 1, line);
-}
-
-void TSLPrt3A::PrintHeading() {
+void TSLPrt3A::PageHeader() {
   const int width = static_cast<int>(Cp949::ByteLength(form_.value(3)));
-  const PrintTriples triples{{QStringLiteral(".DATE"), xDateToStr(Clock::Today()), QString()},
-                             {QStringLiteral(".TITLE"), xCenterText(title_, width), QString()},
-                             {QStringLiteral(".PG"), QStringLiteral("%1").arg(page_, 3), QString()}};
-  for (int line = 0; line <= 5; ++line) report_->PrtOn->PrintAt(line + 1, 1, xFillForm(form_.value(line), triples));
-  ++page_;
-  heading_ = true;
+  PrintHeader(form_.mid(0, 6), {{QStringLiteral(".DATE"), xDateToStr(Clock::Today()), QString()},
+                                {QStringLiteral(".TITLE"), xCenterText(title_, width), QString()},
+                                {QStringLiteral(".PG"), QStringLiteral("%1").arg(page_, 3), QString()}});
 }
 
-void TSLPrt3A::PrintEntry() {
+void TSLPrt3A::Detail() {
   ++entry_;
   auto raw = [this](int n) { return Table->raw(QStringLiteral("SLMODEL%1").arg(n, 2, 10, QLatin1Char('0'))); };
   const PrintTriples triples{
@@ -62,13 +36,10 @@ void TSLPrt3A::PrintEntry() {
       {QStringLiteral(".MODEL06"), raw(6), QStringLiteral("수 입 원")},
       {QStringLiteral(".MODEL07"), raw(7), QStringLiteral("판매점코드")},
       {QStringLiteral(".MODEL08"), raw(8), QStringLiteral("판매점상호")}};
-  if (!heading_) Next(form_.value(6));
-  Next(xFillForm(form_.value(7), triples));
-  report_->PrtOn->ExcelRow(triples);
-  heading_ = false;
+  PrintRecord(form_.value(6), {form_.value(7)}, triples);
 }
 
-void TSLPrt3A::PrintFoot() {
+void TSLPrt3A::PageFooter() {
   Next(form_.value(8));
   Next(form_.value(9));
 }

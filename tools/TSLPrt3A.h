@@ -14,26 +14,18 @@
 #include <QString>
 #include <QStringList>
 
-class Dataset;
-class TxDBReport;
+#include "library/report/DatasetTemplateReport.h"
 
-class TSLPrt3A {
+class TSLPrt3A : public DatasetTemplateReport {
  public:
-  Dataset* Table = nullptr;
   bool AllowFromStart = true;
 
   void Run(const QString& title);
 
  private:
-  void PrintHeading();
-  void PrintEntry();
-  void PrintFoot();
-  void Next(const QString& line);
+  void PageHeader() override;
+  void Detail() override;
+  void PageFooter() override;
 
-  TxDBReport* report_ = nullptr;
   QStringList form_;
-  QString title_;
-  int page_ = 1;
-  int entry_ = 0;
-  bool heading_ = false;
 };

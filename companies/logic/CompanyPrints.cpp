@@ -161,56 +161,29 @@ void PrintCompanyCards(Dataset& table, bool fromList, bool markedOnly) {
 
 void CompanyDirectory::Execute(const QString& title) {
   if (!Table) return;
-  const QString name = QStringLiteral("SLPRT#C%1").arg(form_);
   lines_.clear();
   if (!xLoadPrintForm(xPrintFormPath(QStringLiteral("SLprt#C%1.txt").arg(form_)), lines_, form_ == 0 ? 11 : 18))
     return;
-  title_ = title;
-  DatasetReportCursor cursor(*Table);
-  TxDBReport report;
-  report_ = &report;
-  report.Title = title;
-  report.ReportName = name;
-  report.FooterLines = 10;
-  report.Table = &cursor;
-  report.RangeOption = FromList;
-  report.FromStartOnly = MarkedOnly;
-  report.OnReportStart = [this] {
-    page_ = 1;
-    sequence_ = 0;
-  };
-  report.OnPageHeader = [this] { PageHeader(); };
-  report.OnDetail = [this] { Detail(); };
-  report.OnPageFooter = [this] { PageFooter(); };
-  report.Execute();
-  report_ = nullptr;
-}
-
-void CompanyDirectory::Next(const QString& line) {
-  TxPrtOn& prt = *report_->PrtOn;
-  prt.PrintAt(prt.CurrentRow() + 1, 1, line);
+  RunReport(title, {.reportName = QStringLiteral("SLPRT#C%1").arg(form_),
+                    .footerLines = 10,
+                    .rangeOption = FromList,
+                    .fromStartOnly = MarkedOnly});
 }
 
 void CompanyDirectory::PageHeader() {
   const int width = int(Cp949::ByteLength(Line(1))) - 4;
-  const PrintTriples triples{{QStringLiteral(".TITLE"), xCenterText(title_, qMax(0, width)), QString()},
-                             {QStringLiteral(".DATE"), xDateToStr(Clock::Today()), QString()},
-                             {QStringLiteral(".PG"), QStringLiteral("%1").arg(page_, 3), QString()}};
-  const int last = form_ == 0 ? 6 : 10;
-  for (int i = 1; i <= last; ++i) report_->PrtOn->PrintAt(i, 1, xFillForm(Line(i), triples));
-  ++page_;
-  firstOnPage_ = true;
+  PrintHeader(lines_.mid(0, form_ == 0 ? 6 : 10),
+              {{QStringLiteral(".TITLE"), xCenterText(title_, qMax(0, width)), QString()},
+               {QStringLiteral(".DATE"), xDateToStr(Clock::Today()), QString()},
+               {QStringLiteral(".PG"), QStringLiteral("%1").arg(page_, 3), QString()}});
 }
 
 void CompanyDirectory::Detail() {
-  ++sequence_;
-  const PrintTriples triples = CompanyPrints::DirectoryTriples(form_, *Table, sequence_);
-  if (!firstOnPage_) Next(Line(form_ == 0 ? 7 : 11));
+  ++entry_;
+  const PrintTriples triples = CompanyPrints::DirectoryTriples(form_, *Table, entry_);
   const int from = form_ == 0 ? 8 : 12;
   const int to = form_ == 0 ? 9 : 16;
-  for (int i = from; i <= to; ++i) Next(xFillForm(Line(i), triples));
-  report_->PrtOn->ExcelRow(triples);
-  firstOnPage_ = false;
+  PrintRecord(Line(form_ == 0 ? 7 : 11), lines_.mid(from - 1, to - from + 1), triples);
 }
 
 void CompanyDirectory::PageFooter() {

@@ -33,6 +33,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "library/report/DatasetTemplateReport.h"
 #include "library/report/PrintTemplate.h"
 
 class Dataset;
@@ -72,9 +73,8 @@ class TSLPrt21 {
 };
 
 // One directory form; TSLPrtC0, C1 and C2 name the three.
-class CompanyDirectory {
+class CompanyDirectory : public DatasetTemplateReport {
  public:
-  Dataset* Table = nullptr;
   bool FromList = false;
   bool MarkedOnly = false;
 
@@ -84,19 +84,13 @@ class CompanyDirectory {
   explicit CompanyDirectory(int form) : form_(form) {}
 
  private:
-  void PageHeader();
-  void Detail();
-  void PageFooter();
-  void Next(const QString& line);
+  void PageHeader() override;
+  void Detail() override;
+  void PageFooter() override;
   QString Line(int number) const { return lines_.value(number - 1); }
 
   int form_;
   QStringList lines_;
-  QString title_;
-  TxDBReport* report_ = nullptr;
-  int page_ = 1;
-  int sequence_ = 0;
-  bool firstOnPage_ = true;
 };
 
 class TSLPrtC0 : public CompanyDirectory {

@@ -2,51 +2,23 @@
 
 #include "library/data/Dataset.h"
 #include "library/dates/Dates.h"
-#include "library/report/DatasetReportCursor.h"
 #include "library/report/PrintTemplate.h"
-#include "library/report/TxDBReport.h"
-#include "library/report/TxPrtOn.h"
 #include "library/text/TextFill.h"
 #include "platform/Clock.h"
 
 void TSLPrt31::Run(const QString& title) {
   if (!Table) return;
   if (!xLoadPrintForm(xPrintFormPath(QStringLiteral("slprt#31.txt")), form_, 9)) return;
-  title_ = title;
-  DatasetReportCursor cursor(*Table);
-  TxDBReport report;
-  report_ = &report;
-  report.Title = title;
-  report.ReportName = QStringLiteral("SLPRT#31");
-  report.FooterLines = 6;
-  report.Table = &cursor;
-  report.RangeOption = AllowFromStart;
-  report.OnReportStart = [this] {
-    page_ = 1;
-    entry_ = 0;
-  };
-  report.OnPageHeader = [this] { PrintHeading(); };
-  report.OnDetail = [this] { PrintEntry(); };
-  report.OnPageFooter = [this] { PrintFoot(); };
-  report.Execute();
-  report_ = nullptr;
+  RunReport(title, {.reportName = QStringLiteral("SLPRT#31"), .footerLines = 6, .rangeOption = AllowFromStart});
 }
 
-void TSLPrt31::Next(const QString& line) {
-  TxPrtOn& prt = *report_->PrtOn;
-  prt.PrintAt(prt.CurrentRow() + 1, 1, line);
+void TSLPrt31::PageHeader() {
+  PrintHeader(form_.mid(0, 6), {{QStringLiteral(".DATE"), xDateToStr(Clock::Today()), QString()},
+                                {QStringLiteral(".HEAD"), title_, QString()},
+                                {QStringLiteral(".PG"), QStringLiteral("%1").arg(page_, 3), QString()}});
 }
 
-void TSLPrt31::PrintHeading() {
-  const PrintTriples triples{{QStringLiteral(".DATE"), xDateToStr(Clock::Today()), QString()},
-                             {QStringLiteral(".HEAD"), title_, QString()},
-                             {QStringLiteral(".PG"), QStringLiteral("%1").arg(page_, 3), QString()}};
-  for (int line = 0; line <= 5; ++line) report_->PrtOn->PrintAt(line + 1, 1, xFillForm(form_.value(line), triples));
-  ++page_;
-  heading_ = true;
-}
-
-void TSLPrt31::PrintEntry() {
+void TSLPrt31::Detail() {
   ++entry_;
   const bool solar = Table->text(QStringLiteral("SLMS03")).trimmed() == QStringLiteral("양");
   const PrintTriples triples{
@@ -58,13 +30,10 @@ void TSLPrt31::PrintEntry() {
       // wider (it holds customers' names in their anniversaries).
       {QStringLiteral(".S06"), xPadRight(Table->text(QStringLiteral("SLMS06")).trimmed(), 10), QStringLiteral("고객성명")},
       {QStringLiteral(".S08"), Table->raw(QStringLiteral("SLMS08")), QStringLiteral("참고사항")}};
-  if (!heading_) Next(form_.value(6));
-  Next(xFillForm(form_.value(7), triples));
-  report_->PrtOn->ExcelRow(triples);
-  heading_ = false;
+  PrintRecord(form_.value(6), {form_.value(7)}, triples);
 }
 
-void TSLPrt31::PrintFoot() {
+void TSLPrt31::PageFooter() {
   Next(form_.value(8));
   Next(form_.value(9));
 }
