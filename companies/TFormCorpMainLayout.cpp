@@ -27,13 +27,6 @@ QCheckBox* Box(const QString& name, const QString& text, QWidget* parent) {
   return box;
 }
 
-// A button the window's keys press; the focus stays in the edits.
-QPushButton* Button(const QString& name, const QString& text, QWidget* parent) {
-  QPushButton* b = xButton(parent, name, text);
-  b->setFocusPolicy(Qt::TabFocus);
-  return b;
-}
-
 const QString kPhoneMask = QStringLiteral("####-#########");
 const QString kMobileMask = QStringLiteral("###-##########");
 const QString kDateMask = QStringLiteral("9999.99.99");
@@ -85,12 +78,8 @@ void TFormCorpMain::BuildLayout() {
   body->addLayout(right, 1);
   body->addWidget(BuildSideButtons());
 
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(6, 6, 6, 6);
-  outer->setSpacing(4);
-  outer->addLayout(body, 1);
-  outer->addWidget(BuildStatusLine());
-  outer->addWidget(BuildMainButtons());
+  QWidget* status = BuildStatusLine();
+  xLayOutRecordWindow(this, body, status, BuildMainButtons());
   BindKeys();
 }
 
@@ -202,49 +191,20 @@ QWidget* TFormCorpMain::BuildStatusLine() {
   h->addWidget(sortTitle_);
   h->addWidget(sortName_);
   h->addStretch();
-  const struct {
-    const char* name;
-    const char* text;
-    const char* hint;
-    CorpMainModel::Step step;
-  } nav[] = {{"First", "|◀", "맨처음", CorpMainModel::Step::First},
-             {"Prior", "◀", "이전", CorpMainModel::Step::Prior},
-             {"Next", "▶", "다음", CorpMainModel::Step::Next},
-             {"Last", "▶|", "마지막", CorpMainModel::Step::Last}};
-  for (const auto& n : nav) {
-    auto* b = new QToolButton(status);
-    b->setObjectName(QStringLiteral("DBNavigatorMaster") + QLatin1String(n.name));
-    b->setText(QString::fromUtf8(n.text));
-    b->setToolTip(QString::fromUtf8(n.hint));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setMinimumWidth(36);
-    navigator_.append(b);
-    h->addWidget(b);
-    const CorpMainModel::Step step = n.step;
-    connect(b, &QToolButton::clicked, this, [this, step] { Navigate(step); });
-  }
+  xStatusNavigator(
+      status, h, QStringLiteral("DBNavigatorMaster"), false,
+      [this](int i) { Navigate(static_cast<CorpMainModel::Step>(i)); }, &navigator_);
   return status;
 }
 
 QWidget* TFormCorpMain::BuildMainButtons() {
-  auto* row = new QWidget(this);
-  row->setObjectName(QStringLiteral("PanelButtons"));
-  auto* h = new QHBoxLayout(row);
-  h->setContentsMargins(0, 0, 0, 0);
-  const struct {
-    const char* name;
-    const char* caption;
-  } mainButtons[] = {{"SpeedButtonNew", "신규등록[F2]"}, {"SpeedButtonRep", "자료수정[F3]"},
-                     {"SpeedButtonDel", "삭제[F4]"},     {"SpeedButtonSeek", "자료검색[F5]"},
-                     {"SpeedButtonSort", "정렬[F6]"},    {"SpeedButtonAll", "전체[F7]"},
-                     {"SpeedButtonPRT", "출력[F9]"},     {"BitBtnSaveOk", "저장[F12]"},
-                     {"BitBtnSaveCancel", "취소[Esc]"},  {"BitBtnExit", "완료[Esc]"}};
-  for (const auto& b : mainButtons) {
-    QPushButton* button = Button(QLatin1String(b.name), QString::fromUtf8(b.caption), row);
-    buttons_.insert(button->objectName(), button);
-    h->addWidget(button);
-  }
-  return row;
+  return xMainButtonRow(this,
+                        {{"SpeedButtonNew", "신규등록[F2]"}, {"SpeedButtonRep", "자료수정[F3]"},
+                         {"SpeedButtonDel", "삭제[F4]"}, {"SpeedButtonSeek", "자료검색[F5]"},
+                         {"SpeedButtonSort", "정렬[F6]"}, {"SpeedButtonAll", "전체[F7]"},
+                         {"SpeedButtonPRT", "출력[F9]"}, {"BitBtnSaveOk", "저장[F12]"},
+                         {"BitBtnSaveCancel", "취소[Esc]"}, {"BitBtnExit", "완료[Esc]"}},
+                        &buttons_);
 }
 
 void TFormCorpMain::BindKeys() {

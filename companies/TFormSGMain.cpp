@@ -320,16 +320,15 @@ void TFormSGMain::CancelInput() {
 bool TFormSGMain::Save() {
   const QString word = StateWord();
   if (word == Words::kBrowse || !table_.isOpen()) return false;
-  Buyer b;
-  b.no = edits_["ASDOC01"]->text();
-  b.bizNo = edits_["ASDOC12"]->text();
-  b.owner = edits_["ASDOC04"]->text();
-  b.name = edits_["ASDOC03"]->text();
-  b.address1 = edits_["ASDOC05"]->text();
-  b.address2 = edits_["ASDOC06"]->text();
-  b.bizType = edits_["ASDOC07"]->text();
-  b.bizItem = edits_["ASDOC09"]->text();
-  b.memo = memo_->toPlainText();
+  const Buyer b{.no = edits_["ASDOC01"]->text(),
+                .bizNo = edits_["ASDOC12"]->text(),
+                .owner = edits_["ASDOC04"]->text(),
+                .name = edits_["ASDOC03"]->text(),
+                .address1 = edits_["ASDOC05"]->text(),
+                .address2 = edits_["ASDOC06"]->text(),
+                .bizType = edits_["ASDOC07"]->text(),
+                .bizItem = edits_["ASDOC09"]->text(),
+                .memo = memo_->toPlainText()};
   const DbResult r = SaveBuyer(table_, word == Words::kNew, b, DataFolder);
   if (!r) {
     xMessage(r.message);

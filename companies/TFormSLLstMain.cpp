@@ -169,24 +169,19 @@ QWidget* TFormSLLstMain::BuildDataTab() {
   navigation->addWidget(count_);
   navigation->addStretch();
 
-  add_ = xButton(page, QStringLiteral("SpeedButtonAdd"), QStringLiteral("신규입력[F2]"));
-  change_ = xButton(page, QStringLiteral("SpeedButtonRep"), QStringLiteral("자료수정[F3]"));
-  delete_ = xButton(page, QStringLiteral("SpeedButtonDel"), QStringLiteral("자료삭제[F4]"));
-  recompute_ = xButton(page, QStringLiteral("SpeedButtonVie"), QStringLiteral("잔액계산[F7]"));
-  print_ = xButton(page, QStringLiteral("SpeedButtonPrt"), QStringLiteral("보 고 서[F9]"));
-  settings_ = xButton(page, QStringLiteral("SpeedButtonSet"), QStringLiteral("환경설정"));
-  save_ = xButton(page, QStringLiteral("BitBtnSaveOk"), QStringLiteral("자료저장[F12]"));
-  cancel_ = xButton(page, QStringLiteral("BitBtnSaveCancel"), QStringLiteral("취소[Esc]"));
-  exit_ = xButton(page, QStringLiteral("BitBtnExit"), QStringLiteral("완료[Esc]"));
-  connect(add_, &QPushButton::clicked, this, &TFormSLLstMain::NewEntry);
-  connect(change_, &QPushButton::clicked, this, &TFormSLLstMain::EditEntry);
-  connect(delete_, &QPushButton::clicked, this, &TFormSLLstMain::DeleteEntry);
-  connect(recompute_, &QPushButton::clicked, this, &TFormSLLstMain::RecomputeBalances);
-  connect(print_, &QPushButton::clicked, this, &TFormSLLstMain::PrintLedger);
-  connect(settings_, &QPushButton::clicked, this, &TFormSLLstMain::OpenSettings);
-  connect(save_, &QPushButton::clicked, this, [this] { SaveEntry(); });
-  connect(cancel_, &QPushButton::clicked, this, &TFormSLLstMain::CancelEntry);
-  connect(exit_, &QPushButton::clicked, this, &QDialog::accept);
+  add_ = xActionButton(page, QStringLiteral("SpeedButtonAdd"), QStringLiteral("신규입력[F2]"), [this] { NewEntry(); });
+  change_ = xActionButton(page, QStringLiteral("SpeedButtonRep"), QStringLiteral("자료수정[F3]"), [this] { EditEntry(); });
+  delete_ = xActionButton(page, QStringLiteral("SpeedButtonDel"), QStringLiteral("자료삭제[F4]"),
+                          [this] { DeleteEntry(); });
+  recompute_ = xActionButton(page, QStringLiteral("SpeedButtonVie"), QStringLiteral("잔액계산[F7]"),
+                             [this] { RecomputeBalances(); });
+  print_ = xActionButton(page, QStringLiteral("SpeedButtonPrt"), QStringLiteral("보 고 서[F9]"),
+                         [this] { PrintLedger(); });
+  settings_ = xActionButton(page, QStringLiteral("SpeedButtonSet"), QStringLiteral("환경설정"), [this] { OpenSettings(); });
+  save_ = xActionButton(page, QStringLiteral("BitBtnSaveOk"), QStringLiteral("자료저장[F12]"), [this] { SaveEntry(); });
+  cancel_ = xActionButton(page, QStringLiteral("BitBtnSaveCancel"), QStringLiteral("취소[Esc]"),
+                          [this] { CancelEntry(); });
+  exit_ = xActionButton(page, QStringLiteral("BitBtnExit"), QStringLiteral("완료[Esc]"), [this] { accept(); });
   auto* tools = new QHBoxLayout;
   for (QPushButton* b : {add_, change_, delete_, recompute_, print_, settings_}) tools->addWidget(b);
   tools->addStretch();

@@ -129,32 +129,26 @@ void TFormCoinMain::BuildLayout() {
   monthBar->addStretch();
 
   // Tool buttons.
-  add_ = xButton(this, QStringLiteral("SpeedButtonAdd"), QStringLiteral("신규입력[F2]"));
-  change_ = xButton(this, QStringLiteral("SpeedButtonRep"), QStringLiteral("자료수정[F3]"));
-  delete_ = xButton(this, QStringLiteral("SpeedButtonDel"), QStringLiteral("자료삭제[F4]"));
-  find_ = xButton(this, QStringLiteral("SpeedButtonFnd"), QStringLiteral("자료찾기[F5]"));
-  sort_ = xButton(this, QStringLiteral("SpeedButtonSrt"), QStringLiteral("정렬순서[F6]"));
-  balance_ = xButton(this, QStringLiteral("SpeedButtonCom"), QStringLiteral("잔액계산[F7]"));
-  print91_ = xButton(this, QStringLiteral("SpeedButtonP91"), QStringLiteral("기간별 세부내역서[F8]"));
-  print92_ = xButton(this, QStringLiteral("SpeedButtonP92"), QStringLiteral("적요별 집계현황표[F9]"));
-  print97_ = xButton(this, QStringLiteral("SpeedButtonP97"), QStringLiteral("적요별 세부내역서[F10]"));
-  before_ = xButton(this, QStringLiteral("SpeedButtonBef"), QStringLiteral("전월자료 가져오기 [F11]"));
-  save_ = xButton(this, QStringLiteral("BitBtnSaveOk"), QStringLiteral("저장[F12]"));
-  cancel_ = xButton(this, QStringLiteral("BitBtnSaveCancel"), QStringLiteral("취소[Esc]"));
-  exit_ = xButton(this, QStringLiteral("BitBtnExit"), QStringLiteral("작업완료[Esc]"));
-  connect(add_, &QPushButton::clicked, this, &TFormCoinMain::NewEntry);
-  connect(change_, &QPushButton::clicked, this, &TFormCoinMain::EditEntry);
-  connect(delete_, &QPushButton::clicked, this, &TFormCoinMain::DeleteEntry);
-  connect(find_, &QPushButton::clicked, this, &TFormCoinMain::FindEntry);
-  connect(sort_, &QPushButton::clicked, this, &TFormCoinMain::SortOrder);
-  connect(balance_, &QPushButton::clicked, this, &TFormCoinMain::RecalcMonth);
-  connect(print91_, &QPushButton::clicked, this, &TFormCoinMain::PrintPeriod);
-  connect(print92_, &QPushButton::clicked, this, &TFormCoinMain::PrintTotals);
-  connect(print97_, &QPushButton::clicked, this, &TFormCoinMain::PrintDetails);
-  connect(before_, &QPushButton::clicked, this, &TFormCoinMain::CopyPriorMonth);
-  connect(save_, &QPushButton::clicked, this, [this] { SaveEntry(); });
-  connect(cancel_, &QPushButton::clicked, this, &TFormCoinMain::CancelEntry);
-  connect(exit_, &QPushButton::clicked, this, &QWidget::close);
+  add_ = xActionButton(this, QStringLiteral("SpeedButtonAdd"), QStringLiteral("신규입력[F2]"), [this] { NewEntry(); });
+  change_ = xActionButton(this, QStringLiteral("SpeedButtonRep"), QStringLiteral("자료수정[F3]"), [this] { EditEntry(); });
+  delete_ = xActionButton(this, QStringLiteral("SpeedButtonDel"), QStringLiteral("자료삭제[F4]"),
+                          [this] { DeleteEntry(); });
+  find_ = xActionButton(this, QStringLiteral("SpeedButtonFnd"), QStringLiteral("자료찾기[F5]"), [this] { FindEntry(); });
+  sort_ = xActionButton(this, QStringLiteral("SpeedButtonSrt"), QStringLiteral("정렬순서[F6]"), [this] { SortOrder(); });
+  balance_ = xActionButton(this, QStringLiteral("SpeedButtonCom"), QStringLiteral("잔액계산[F7]"),
+                           [this] { RecalcMonth(); });
+  print91_ = xActionButton(this, QStringLiteral("SpeedButtonP91"), QStringLiteral("기간별 세부내역서[F8]"),
+                           [this] { PrintPeriod(); });
+  print92_ = xActionButton(this, QStringLiteral("SpeedButtonP92"), QStringLiteral("적요별 집계현황표[F9]"),
+                           [this] { PrintTotals(); });
+  print97_ = xActionButton(this, QStringLiteral("SpeedButtonP97"), QStringLiteral("적요별 세부내역서[F10]"),
+                           [this] { PrintDetails(); });
+  before_ = xActionButton(this, QStringLiteral("SpeedButtonBef"), QStringLiteral("전월자료 가져오기 [F11]"),
+                          [this] { CopyPriorMonth(); });
+  save_ = xActionButton(this, QStringLiteral("BitBtnSaveOk"), QStringLiteral("저장[F12]"), [this] { SaveEntry(); });
+  cancel_ = xActionButton(this, QStringLiteral("BitBtnSaveCancel"), QStringLiteral("취소[Esc]"),
+                          [this] { CancelEntry(); });
+  exit_ = xActionButton(this, QStringLiteral("BitBtnExit"), QStringLiteral("작업완료[Esc]"), [this] { close(); });
   const Qt::Key keys[] = {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7,
                           Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F11, Qt::Key_F12};
   QPushButton* const bound[] = {add_, change_, delete_, find_, sort_, balance_, print91_, print92_, print97_,

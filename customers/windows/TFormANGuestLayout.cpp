@@ -40,14 +40,6 @@ QCheckBox* Box(const QString& name, const QString& text, QWidget* parent) {
   return box;
 }
 
-QPushButton* Button(const QString& name, const QString& text, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  b->setFocusPolicy(Qt::TabFocus);
-  return b;
-}
-
 }  // namespace
 
 TxEdit* TFormANGuest::Edit(const QString& field, const QString& format, int maxBytes, QWidget* parent) {
@@ -80,12 +72,8 @@ void TFormANGuest::BuildLayout() {
   body->addLayout(left, 1);
   body->addWidget(BuildSideButtons());
 
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(6, 6, 6, 6);
-  outer->setSpacing(4);
-  outer->addLayout(body, 1);
-  outer->addWidget(BuildStatusLine());
-  outer->addWidget(BuildMainButtons());
+  QWidget* status = BuildStatusLine();
+  xLayOutRecordWindow(this, body, status, BuildMainButtons());
   BindKeys();
 }
 
@@ -333,47 +321,18 @@ QWidget* TFormANGuest::BuildStatusLine() {
   h->addWidget(orderTitle);
   h->addWidget(orderName_);
   h->addStretch();
-  const struct {
-    const char* name;
-    const char* text;
-    const char* hint;
-  } nav[] = {{"NavFirst", "|◀", "맨처음"},
-             {"NavPrior", "◀", "이전"},
-             {"NavNext", "▶", "다음"},
-             {"NavLast", "▶|", "마지막"},
-             {"NavRefresh", "↻", "새로고침"}};
-  for (int i = 0; i < 5; ++i) {
-    auto* b = new QToolButton(status);
-    b->setObjectName(QStringLiteral("DBNavigator1") + QLatin1String(nav[i].name).mid(3));
-    b->setText(QString::fromUtf8(nav[i].text));
-    b->setToolTip(QString::fromUtf8(nav[i].hint));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setMinimumWidth(36);
-    navigator_.append(b);
-    h->addWidget(b);
-    connect(b, &QToolButton::clicked, this, [this, i] { Navigate(i); });
-  }
+  xStatusNavigator(status, h, QStringLiteral("DBNavigator1"), true, [this](int i) { Navigate(i); }, &navigator_);
   return status;
 }
 
 QWidget* TFormANGuest::BuildMainButtons() {
-  auto* row = new QWidget(this);
-  row->setObjectName(QStringLiteral("PanelButtons"));
-  auto* h = new QHBoxLayout(row);
-  h->setContentsMargins(0, 0, 0, 0);
-  const struct {
-    const char* name;
-    const char* caption;
-  } main_buttons[] = {{"BitBtnNew", "신규고객[F2]"},     {"BitBtnEdit", "자료수정[F3]"},
-                      {"BitBtnDelete", "고객삭제[F4]"},  {"BitBtnSeek", "고객검색[F5]"},
-                      {"BitBtnSort", "정렬[F6]"},        {"BitBtnAll", "전체[F7]"},
-                      {"BitBtnSales", "접수관리[F10]"},  {"BitBtnSaveOk", "저장[F12]"},
-                      {"BitBtnSaveCancel", "취소[Esc]"}, {"BitBtnClose", "완료[Esc]"}};
-  for (const auto& b : main_buttons) {
-    QPushButton* button = Button(QLatin1String(b.name), QString::fromUtf8(b.caption), row);
-    buttons_.insert(button->objectName(), button);
-    h->addWidget(button);
-  }
+  QWidget* row = xMainButtonRow(this,
+                                 {{"BitBtnNew", "신규고객[F2]"}, {"BitBtnEdit", "자료수정[F3]"},
+                                  {"BitBtnDelete", "고객삭제[F4]"}, {"BitBtnSeek", "고객검색[F5]"},
+                                  {"BitBtnSort", "정렬[F6]"}, {"BitBtnAll", "전체[F7]"},
+                                  {"BitBtnSales", "접수관리[F10]"}, {"BitBtnSaveOk", "저장[F12]"},
+                                  {"BitBtnSaveCancel", "취소[Esc]"}, {"BitBtnClose", "완료[Esc]"}},
+                                 &buttons_);
   connect(buttons_["BitBtnNew"], &QPushButton::clicked, this, &TFormANGuest::NewCustomer);
   connect(buttons_["BitBtnEdit"], &QPushButton::clicked, this, &TFormANGuest::ChangeCustomer);
   connect(buttons_["BitBtnDelete"], &QPushButton::clicked, this, &TFormANGuest::DeleteCustomer);
