@@ -196,36 +196,17 @@ void TFormCorpRep::PrintDirectory() {
 }
 
 void TFormCorpRep::SendText() {
-  bool sent = false;
-  OnSelection([this, &sent] {
-    TxSMS sms;
-    sms.SourceTable = &table_;
-    sms.Mode = QStringLiteral("A");
-    sms.KeyField = QStringLiteral("SLM05");
-    sms.ConsentField = QStringLiteral("SLM49");
-    sms.Name = QStringLiteral("SLC18");
-    sms.Phone = QStringLiteral("SLM13");
-    sms.SecondPhoneField = QStringLiteral("SLM12");
-    sent = sms.Send();
-  });
-  if (sent) {
-    TxSMS front;
-    front.ShowProviderForm();
-  }
+  TxSMS sms;
+  sms.KeyField = QStringLiteral("SLM05");
+  sms.ConsentField = QStringLiteral("SLM49");
+  sms.Name = QStringLiteral("SLC18");
+  sms.Phone = QStringLiteral("SLM13");
+  sms.SecondPhoneField = QStringLiteral("SLM12");
+  sms.SendSelection(&table_, [this](const std::function<void()>& send) { OnSelection(send); });
 }
 
 void TFormCorpRep::SendMail() {
-  OnSelection([this] {
-    if (!xWorkWindow(FormSLMailSend)) {
-      xMessage(QStringLiteral("메일 보내기 창을 열 수 없습니다."));
-      return;
-    }
-    FormSLMailSend->SourceTable = &table_;
-    FormSLMailSend->Mode = QStringLiteral("A");
-    FormSLMailSend->Name = QStringLiteral("SLM01");
-    FormSLMailSend->Address = QStringLiteral("SLM18");
-    FormSLMailSend->show();
-  });
+  OnSelection([this] { xMailToRecords(&table_, QStringLiteral("SLM01"), QStringLiteral("SLM18")); });
 }
 
 void TFormCorpRep::ExportToSheet() {
@@ -240,18 +221,18 @@ void TFormCorpRep::PrintLabels() {
     TFormSLDM labels(nullptr);
     labels.Table = &table_;
     labels.SelectFilter = xMarkedCondition(kMarkField, Mark(), QString());
-    labels.FlagField = QStringLiteral("SLM39");
-    labels.ZipField1 = QStringLiteral("SLM21");
-    labels.Address1Field1 = QStringLiteral("SLM22");
-    labels.Address2Field1 = QStringLiteral("SLM23");
-    labels.ZipField2 = QStringLiteral("SLM31");
-    labels.Address1Field2 = QStringLiteral("SLM32");
-    labels.Address2Field2 = QStringLiteral("SLM33");
-    labels.NumberField = QStringLiteral("SLM05");
-    labels.CompanyField = QStringLiteral("SLM01");
-    labels.RepresentativeField = QStringLiteral("SLC08");
-    labels.ContactField = QStringLiteral("SLC18");
-    labels.PositionField = QStringLiteral("SLC19");
+    labels.UseFields({.flag = QStringLiteral("SLM39"),
+                      .post1 = QStringLiteral("SLM21"),
+                      .address1Of1 = QStringLiteral("SLM22"),
+                      .address2Of1 = QStringLiteral("SLM23"),
+                      .post2 = QStringLiteral("SLM31"),
+                      .address1Of2 = QStringLiteral("SLM32"),
+                      .address2Of2 = QStringLiteral("SLM33"),
+                      .company = QStringLiteral("SLM01"),
+                      .position = QStringLiteral("SLC19"),
+                      .number = QStringLiteral("SLM05"),
+                      .representative = QStringLiteral("SLC08"),
+                      .contact = QStringLiteral("SLC18")});
     labels.exec();
   }
   // The label form may leave the table without its query: the list shows
@@ -263,15 +244,8 @@ void TFormCorpRep::PrintLabels() {
 // ---- Pop-up items --------------------------------------------------------------------------------------
 
 void TFormCorpRep::SearchMemos() {
-  if (!xWorkWindow(FormSLMemoScan)) {
-    xMessage(QStringLiteral("메모장검색 창을 열 수 없습니다."));
-    return;
-  }
-  FormSLMemoScan->OpenTable = &OpenSLCTable;
-  FormSLMemoScan->TablePrefix = QStringLiteral("SLC");
-  FormSLMemoScan->KeyFields = {"SLM05", "SLM01", "SLC08", "SLM27", "SLM13", "SLM22", "SLM23"};
-  FormSLMemoScan->OnShowRecord = OnShowRecord;
-  FormSLMemoScan->show();
+  xScanMemos(&OpenSLCTable, QStringLiteral("SLC"), {"SLM05", "SLM01", "SLC08", "SLM27", "SLM13", "SLM22", "SLM23"},
+             OnShowRecord);
 }
 
 void TFormCorpRep::ImportFromSheet() {

@@ -191,21 +191,12 @@ void TFormDMMake::ShowAll() {
 }
 
 void TFormDMMake::SendGroup() {
-  bool sent = false;
-  OnSelection([this, &sent] {
-    TxSMS sms;
-    sms.SourceTable = &table_;
-    sms.Mode = QStringLiteral("A");
-    sms.KeyField = QStringLiteral("SLMS00");
-    sms.ConsentField = QStringLiteral("SLDM49");
-    sms.Name = QStringLiteral("SLMS06");
-    sms.Phone = QStringLiteral("SLDM11");
-    sent = sms.Send();
-  });
-  if (sent) {
-    TxSMS front;
-    front.ShowProviderForm();
-  }
+  TxSMS sms;
+  sms.KeyField = QStringLiteral("SLMS00");
+  sms.ConsentField = QStringLiteral("SLDM49");
+  sms.Name = QStringLiteral("SLMS06");
+  sms.Phone = QStringLiteral("SLDM11");
+  sms.SendSelection(&table_, [this](const std::function<void()>& send) { OnSelection(send); });
 }
 
 void TFormDMMake::SendOne() {
@@ -225,18 +216,18 @@ void TFormDMMake::PrintLabels() {
     TFormSLDM labels(nullptr);
     labels.Table = &table_;
     labels.SelectFilter = xMarkedCondition(AnniversaryList::kMarkField, Mark(), QString());
-    labels.FlagField = QStringLiteral("SLDM39");
-    labels.ZipField1 = QStringLiteral("SLDM21");
-    labels.Address1Field1 = QStringLiteral("SLDM22");
-    labels.Address2Field1 = QStringLiteral("SLDM23");
-    labels.ZipField2 = QStringLiteral("SLDM31");
-    labels.Address1Field2 = QStringLiteral("SLDM32");
-    labels.Address2Field2 = QStringLiteral("SLDM33");
-    labels.CompanyField = QStringLiteral("SLDM24");
-    labels.DepartmentField = QStringLiteral("SLDM25");
-    labels.PositionField = QStringLiteral("SLDM26");
-    labels.NameField = QStringLiteral("SLMS06");
-    labels.NumberField = QStringLiteral("SLMS00");
+    labels.UseFields({.flag = QStringLiteral("SLDM39"),
+                      .post1 = QStringLiteral("SLDM21"),
+                      .address1Of1 = QStringLiteral("SLDM22"),
+                      .address2Of1 = QStringLiteral("SLDM23"),
+                      .post2 = QStringLiteral("SLDM31"),
+                      .address1Of2 = QStringLiteral("SLDM32"),
+                      .address2Of2 = QStringLiteral("SLDM33"),
+                      .company = QStringLiteral("SLDM24"),
+                      .department = QStringLiteral("SLDM25"),
+                      .position = QStringLiteral("SLDM26"),
+                      .name = QStringLiteral("SLMS06"),
+                      .number = QStringLiteral("SLMS00")});
     Run(labels);
   }
   // The label window may leave the table on its own query.

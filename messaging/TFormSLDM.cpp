@@ -343,6 +343,24 @@ labels::LabelFields TFormSLDM::Fields() const {
   return f;
 }
 
+void TFormSLDM::UseFields(const labels::LabelFields& f) {
+  FlagField = f.flag;
+  ZipField1 = f.post1;
+  Address1Field1 = f.address1Of1;
+  Address2Field1 = f.address2Of1;
+  ZipField2 = f.post2;
+  Address1Field2 = f.address1Of2;
+  Address2Field2 = f.address2Of2;
+  CompanyField = f.company;
+  DepartmentField = f.department;
+  PositionField = f.position;
+  NameField = f.name;
+  InfoField = f.info;
+  NumberField = f.number;
+  RepresentativeField = f.representative;
+  ContactField = f.contact;
+}
+
 void TFormSLDM::done(int result) {
   if (loaded_ && !closing_) {
     closing_ = true;

@@ -84,6 +84,8 @@ class TFormSLDM : public ModalDialog {
   const QList<labels::PaperData>& Papers();
   const labels::SenderInfo& Sender() const { return sender_; }
   labels::LabelFields Fields() const;
+  // Names every field at once (the reverse of Fields()).
+  void UseFields(const labels::LabelFields& fields);
 
  protected:
   void showEvent(QShowEvent* event) override;

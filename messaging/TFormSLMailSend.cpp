@@ -32,6 +32,7 @@
 #include "library/ui/WaitCall.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/WindowStateKeeper.h"
+#include "library/ui/WorkWindow.h"
 #include "messaging/TFormSLMailHelp.h"
 #include "messaging/TFormSLMailMessage.h"
 #include "messaging/mail/LowerCaseEdit.h"
@@ -40,6 +41,18 @@
 #include "platform/Paths.h"
 
 TFormSLMailSend* FormSLMailSend = nullptr;
+
+void xMailToRecords(Dataset* source, const QString& nameField, const QString& addressField) {
+  if (!xWorkWindow(FormSLMailSend)) {
+    xMessage(QStringLiteral("메일 보내기 창을 열 수 없습니다."));
+    return;
+  }
+  FormSLMailSend->SourceTable = source;
+  FormSLMailSend->Mode = QStringLiteral("A");
+  FormSLMailSend->Name = nameField;
+  FormSLMailSend->Address = addressField;
+  FormSLMailSend->show();
+}
 
 namespace {
 

@@ -98,3 +98,7 @@ class TFormSLMailSend : public QWidget {
 };
 
 extern TFormSLMailSend* FormSLMailSend;
+
+// Shows the mail window over every record of `source` (mode "A") with the
+// name and e-mail fields named; says so when the window cannot be made.
+void xMailToRecords(Dataset* source, const QString& nameField, const QString& addressField);

@@ -76,6 +76,14 @@ void TxSMS::ShowProviderForm() {
   if (SmsSendTarget* window = xSmsSendTarget(service)) window->BringToFront();
 }
 
+void TxSMS::SendSelection(Dataset* source, const std::function<void(const std::function<void()>& send)>& select) {
+  SourceTable = source;
+  Mode = QStringLiteral("A");
+  bool sent = false;
+  select([this, &sent] { sent = Send(); });
+  if (sent) ShowProviderForm();
+}
+
 void TxSMS::Fill(SmsSendTarget& window, const QString& defaultSender, const QString& code) {
   const SmsService service = window.Service();
   window.BeginFill();

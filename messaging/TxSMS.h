@@ -73,6 +73,11 @@ class TxSMS {
   bool Send();
   // Brings this PC's send window to the front again (its contents unchanged).
   void ShowProviderForm();
+  // Mode "A" over `source`, sent inside `select` (a list's selection
+  // wrapper: it narrows the table to the chosen records for the call and
+  // puts it back); then the send window comes to the front again when one
+  // was filled.
+  void SendSelection(Dataset* source, const std::function<void(const std::function<void()>& send)>& select);
 
   // This PC's service code: "0" when the program folder has no LOG folder,
   // else SMS of SLUSER.INI [SMS], default "5".

@@ -28,10 +28,24 @@
 #include "library/ui/UiFonts.h"
 #include "library/ui/WaitCursor.h"
 #include "library/ui/WindowStateKeeper.h"
+#include "library/ui/WorkWindow.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 
 TFormSLMemoScan* FormSLMemoScan = nullptr;
+
+void xScanMemos(DbResult (*openTable)(const QString& folder, Dataset& dataset, bool commit, bool rebuild),
+                const QString& prefix, const QStringList& keyFields, const ShowRecordCallback& onShowRecord) {
+  if (!xWorkWindow(FormSLMemoScan)) {
+    xMessage(QStringLiteral("메모장검색 창을 열 수 없습니다."));
+    return;
+  }
+  FormSLMemoScan->OpenTable = openTable;
+  FormSLMemoScan->TablePrefix = prefix;
+  FormSLMemoScan->KeyFields = keyFields;
+  FormSLMemoScan->OnShowRecord = onShowRecord;
+  FormSLMemoScan->show();
+}
 
 namespace {
 

@@ -84,3 +84,8 @@ class TFormSLMemoScan : public QDialog {
 };
 
 extern TFormSLMemoScan* FormSLMemoScan;
+
+// Shows the memo search over a register's table (its opener, field prefix
+// and the key fields of a hit); says so when the window cannot be made.
+void xScanMemos(DbResult (*openTable)(const QString& folder, Dataset& dataset, bool commit, bool rebuild),
+                const QString& prefix, const QStringList& keyFields, const ShowRecordCallback& onShowRecord);

@@ -123,22 +123,20 @@ TFormCorpSeek::TFormCorpSeek(QWidget* parent) : ModalDialog(parent) {
 TFormCorpSeek::~TFormCorpSeek() = default;
 
 CompanyPick TFormCorpSeek::Pick() const {
-  CompanyPick p;
-  p.recordNo = RecordNo;
-  p.companyNo = CompanyNo;
-  p.companyName = CompanyName;
-  p.representative = Representative;
-  p.contact = Contact;
-  p.mobile1 = Mobile1;
-  p.mobile2 = Mobile2;
-  p.email = Email;
-  p.dmZip = DMZip;
-  p.dmAddress1 = DMAddress1;
-  p.dmAddress2 = DMAddress2;
-  p.dmPhone = DMPhone;
-  p.phone = Phone;
-  p.dmFax = DMFax;
-  return p;
+  return {.recordNo = RecordNo,
+          .companyNo = CompanyNo,
+          .companyName = CompanyName,
+          .representative = Representative,
+          .contact = Contact,
+          .mobile1 = Mobile1,
+          .mobile2 = Mobile2,
+          .email = Email,
+          .dmZip = DMZip,
+          .dmAddress1 = DMAddress1,
+          .dmAddress2 = DMAddress2,
+          .dmPhone = DMPhone,
+          .phone = Phone,
+          .dmFax = DMFax};
 }
 
 void TFormCorpSeek::SelectItem(int item) {

@@ -208,35 +208,16 @@ void TFormANGuestRep::PrintReport() {
 }
 
 void TFormANGuestRep::SendText() {
-  bool sent = false;
-  OnSelection([this, &sent] {
-    TxSMS sms;
-    sms.SourceTable = &anm_;
-    sms.Mode = QStringLiteral("A");
-    sms.ConsentField = QStringLiteral("SLM49");
-    sms.KeyField = QStringLiteral("SLM05");
-    sms.Name = QStringLiteral("SLM01");
-    sms.Phone = QStringLiteral("SLM12");
-    sent = sms.Send();
-  });
-  if (sent) {
-    TxSMS front;
-    front.ShowProviderForm();
-  }
+  TxSMS sms;
+  sms.ConsentField = QStringLiteral("SLM49");
+  sms.KeyField = QStringLiteral("SLM05");
+  sms.Name = QStringLiteral("SLM01");
+  sms.Phone = QStringLiteral("SLM12");
+  sms.SendSelection(&anm_, [this](const std::function<void()>& send) { OnSelection(send); });
 }
 
 void TFormANGuestRep::SendMail() {
-  OnSelection([this] {
-    if (!xWorkWindow(FormSLMailSend)) {
-      xMessage(QStringLiteral("메일 보내기 창을 열 수 없습니다."));
-      return;
-    }
-    FormSLMailSend->SourceTable = &anm_;
-    FormSLMailSend->Mode = QStringLiteral("A");
-    FormSLMailSend->Name = QStringLiteral("SLM01");
-    FormSLMailSend->Address = QStringLiteral("SLM18");
-    FormSLMailSend->show();
-  });
+  OnSelection([this] { xMailToRecords(&anm_, QStringLiteral("SLM01"), QStringLiteral("SLM18")); });
 }
 
 void TFormANGuestRep::ExportToSheet() {
@@ -250,12 +231,12 @@ void TFormANGuestRep::PrintLabels() {
     TFormSLDM labels(nullptr);
     labels.Table = &anm_;
     labels.SelectFilter = xMarkedCondition(kMarkField, Mark(), QString());
-    labels.FlagField = QStringLiteral("SLM39");
-    labels.ZipField1 = QStringLiteral("SLM31");
-    labels.Address1Field1 = QStringLiteral("SLM32");
-    labels.Address2Field1 = QStringLiteral("SLM33");
-    labels.NameField = QStringLiteral("SLM01");
-    labels.NumberField = QStringLiteral("SLM05");
+    labels.UseFields({.flag = QStringLiteral("SLM39"),
+                      .post1 = QStringLiteral("SLM31"),
+                      .address1Of1 = QStringLiteral("SLM32"),
+                      .address2Of1 = QStringLiteral("SLM33"),
+                      .name = QStringLiteral("SLM01"),
+                      .number = QStringLiteral("SLM05")});
     labels.exec();
   }
   // The label form may leave the table without its query: the list shows
@@ -267,15 +248,8 @@ void TFormANGuestRep::PrintLabels() {
 // ---- Pop-up items --------------------------------------------------------------------------------------
 
 void TFormANGuestRep::SearchMemos() {
-  if (!xWorkWindow(FormSLMemoScan)) {
-    xMessage(QStringLiteral("메모장검색 창을 열 수 없습니다."));
-    return;
-  }
-  FormSLMemoScan->OpenTable = &OpenCustomerTable;
-  FormSLMemoScan->TablePrefix = QStringLiteral("ANM");
-  FormSLMemoScan->KeyFields = {"SLM05", "SLM01", "SLM02", "SLM27", "SLM12", "SLM32", "SLM33"};
-  FormSLMemoScan->OnShowRecord = OnShowRecord;
-  FormSLMemoScan->show();
+  xScanMemos(&OpenCustomerTable, QStringLiteral("ANM"), {"SLM05", "SLM01", "SLM02", "SLM27", "SLM12", "SLM32", "SLM33"},
+             OnShowRecord);
 }
 
 void TFormANGuestRep::ImportFromSheet() {
