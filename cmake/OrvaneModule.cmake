@@ -13,6 +13,15 @@ function(orvane_qt_target target)
   set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
 endfunction()
 
+# The tests' own code (test files, their fixtures and peers) is compiled
+# without optimisation whatever the build type: the code under test keeps the
+# build type's flags, and the tests' code, half of what a build compiles,
+# builds in about half the time. ORVANE_TEST_OPTIMIZE names another level.
+set(ORVANE_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation flag of the tests' own code")
+function(orvane_test_code target)
+  target_compile_options(${target} PRIVATE ${ORVANE_TEST_OPTIMIZE})
+endfunction()
+
 # orvane_gtest(name LIBS ... [GUI]): one test executable per source folder.
 # GUI tests run offscreen and carry the label "gui".
 function(orvane_gtest name)
@@ -27,6 +36,7 @@ function(orvane_gtest name)
     ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/dbf/data")
   orvane_target_defaults(${name})
+  orvane_test_code(${name})
   # Parameterised tests are named by their suite's name generator; the
   # printed parameter stays out of the test name (NO_PRETTY_VALUES), so
   # names do not carry raw bytes that change from build to build.

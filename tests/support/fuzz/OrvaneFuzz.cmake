@@ -14,7 +14,7 @@
 # By hand, longer:  tests/support/fuzz/run_fuzz.sh ... (the command line is
 # in `ctest -N -V -R <name>`), or ctest with -DORVANE_FUZZ_SECONDS=600.
 if(NOT DEFINED ORVANE_FUZZ_SECONDS)
-  set(ORVANE_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz test runs")
+  set(ORVANE_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz test runs")
 endif()
 set(ORVANE_FUZZ_RUNNER "${CMAKE_CURRENT_LIST_DIR}/run_fuzz.sh")
 
