@@ -52,7 +52,8 @@ void CheckLength(dbf::Table* t, Problems* problems) {
   if (t->ForeignTailFrom() > 0)
     problems->AddFor(t->path(), "bytes after record " + std::to_string(t->ForeignTailFrom() - 1) +
                                     " are no records (a deleted flag neither blank nor '*'); writing opens "
-                                    "refuse the table until a repairing open cuts them off");
+                                    "refuse the table until Orvane's system check copies it "
+                                    "to BackUp and cuts them off");
   if (t->TornTailBytes() > 0)
     problems->AddFor(t->path(), "the file ends with " + std::to_string(t->TornTailBytes()) +
                                     " bytes of a record cut off after record " + std::to_string(n));

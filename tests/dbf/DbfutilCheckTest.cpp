@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"records past the header count", "CUST.DBF", [](auto& b) { Put32(b, 4, 297); },
                {"CUST.DBF: the header counts 297 records but the file holds 300: records 298-300"}},
         Damage{"garbage after the last record", "CUST.DBF", [](auto& b) { b.insert(b.end(), 100, 'Z'); },
-               {"CUST.DBF: bytes after record 300 are no records",
+               {"CUST.DBF: bytes after record 300 are no records (a deleted flag neither blank nor '*'); writing "
+                "opens refuse the table until Orvane's system check copies it to BackUp and cuts them off",
                 "CUST.DBF: the file ends with 25 bytes of a record cut off"}},
         Damage{"a record cut off at the end", "CUST.DBF",
                [](auto& b) {
