@@ -6,6 +6,7 @@
 #include "Tables.h"
 #include "Text.h"
 #include "dbf/index/NsxCheck.h"
+#include "dbf/index/NsxFile.h"
 
 namespace dbfutil {
 
@@ -137,6 +138,13 @@ Outcome RunCheck(const CommandLine& cl, std::ostream& out) {
   bool exists = false;
   const std::string nsx = dbf::NsxIndexSet::PathFor(t->path(), &exists);
   int tags = 0;
+  // A writer stopped in the middle of an update leaves it in the index's
+  // journal; this read-only look sees the files as the writer left them,
+  // and the next writing open of any program takes the update back.
+  if (exists && dbf::nsx::NsxFile::JournalHoldsUpdate(nsx))
+    problems.AddFor(nsx, "an update stopped part-way waits in " +
+                             FileName(dbf::nsx::NsxFile::JournalPathFor(nsx)) +
+                             "; the next writing open of the table takes it back, with the problems it leaves");
   if (exists) {
     dbf::Status s = dbf::NsxIndexSet::Attach(t.get());
     if (s.ok()) {

@@ -111,6 +111,14 @@ void SyncFolderOf(const std::string& path) {
 
 }  // namespace
 
+bool NsxFile::JournalHoldsUpdate(const std::string& indexPath) {
+  const int fd = ::open(JournalPathFor(indexPath).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool holds = JournalHoldsEntry(fd);
+  ::close(fd);
+  return holds;
+}
+
 std::string NsxFile::JournalPathFor(const std::string& indexPath) {
   const size_t n = indexPath.size();
   if (n >= 4 && indexPath[n - 4] == '.' && (indexPath[n - 3] == 'N' || indexPath[n - 3] == 'n') &&

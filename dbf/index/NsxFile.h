@@ -169,6 +169,10 @@ class NsxFile {
   bool SyncWith(std::vector<int> fds);
   // The journal of an index file.
   static std::string JournalPathFor(const std::string& indexPath);
+  // Whether the index's journal holds an update a writer did not finish
+  // (a stopped program's), which the next writing open takes back. Reads
+  // the journal's first bytes only; false when there is no journal.
+  static bool JournalHoldsUpdate(const std::string& indexPath);
   // Rolls back an update its writer left in the journal (taking the update
   // lock only when the journal holds something). Outside reads and updates;
   // nothing on read-only opens.

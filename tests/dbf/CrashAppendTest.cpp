@@ -17,6 +17,7 @@
 #include "index_test_util.h"
 #include "dbf/Table.h"
 #include "dbf/index/NsxCheck.h"
+#include "dbf/index/NsxFile.h"
 #include "dbf/index/NsxIndexSet.h"
 
 namespace {
@@ -132,6 +133,43 @@ TEST(CrashMidAppend, EveryRecordIsInEveryTagAfterTheNextOpen) {
   EXPECT_EQ(rebuilt, 0) << "a crash never sends the table to the system check";
   const dbfutiltest::ToolRun r = dbfutiltest::Dbfutil({"check", path});
   EXPECT_EQ(r.code, 0) << r.out << r.err;
+}
+
+// A read-only look made right after a kill, before any writing open, sees
+// the files as the writer left them: dbfutil check names the update waiting
+// in the journal as well as what it leaves, and once a writing open has
+// taken the update back the check finds the table sound.
+TEST(CrashMidAppend, ACheckBeforeTheNextWritingOpenNamesTheUpdateWaitingInTheJournal) {
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  const std::string nsx = dir.File("CUST.NSX");
+  std::mt19937 rng(std::random_device{}());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool seen = false;
+  for (int kills = 0; !seen && kills < 300 && std::chrono::steady_clock::now() < deadline; ++kills) {
+    const pid_t writer = ::fork();
+    if (writer == 0) AppendForever(path, static_cast<unsigned>(kills));
+    ASSERT_GT(writer, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 20000));
+    ::kill(writer, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    if (!dbf::nsx::NsxFile::JournalHoldsUpdate(nsx)) continue;
+    seen = true;
+    dbfutiltest::ToolRun r = dbfutiltest::Dbfutil({"check", path});
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("CUST.NSX: an update stopped part-way waits in CUST.NSJ; the next writing open of the "
+                         "table takes it back"),
+              std::string::npos)
+        << r.out;
+    int rebuilt = 0;
+    ExpectSound(path, kills, &rebuilt);
+    EXPECT_EQ(rebuilt, 0);
+    EXPECT_FALSE(dbf::nsx::NsxFile::JournalHoldsUpdate(nsx));
+    r = dbfutiltest::Dbfutil({"check", path});
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+  }
+  EXPECT_TRUE(seen) << "no kill fell inside an update";
 }
 
 }  // namespace
