@@ -11,15 +11,10 @@
 // Position kept under "SLCorpScope". User-interface thread only.
 #pragma once
 
-#include <array>
-
 #include "companies/logic/CorpScope.h"
-#include "library/ui/ModalDialog.h"
+#include "library/ui/ScopeDialog.h"
 
-class QCheckBox;
-class TxEdit;
-
-class TFormCorpScope : public ModalDialog {
+class TFormCorpScope : public ScopeDialog {
   Q_OBJECT
  public:
   explicit TFormCorpScope(QWidget* parent = nullptr);
@@ -33,10 +28,4 @@ class TFormCorpScope : public ModalDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  std::array<QCheckBox*, CorpScope::kCount> ticks_{};
-  std::array<TxEdit*, CorpScope::kCount> from_{};
-  std::array<TxEdit*, CorpScope::kCount> to_{};
 };

@@ -12,15 +12,12 @@
 // User-interface thread only.
 #pragma once
 
-#include <array>
-
 #include "customers/logic/GuestScope.h"
-#include "library/ui/ModalDialog.h"
+#include "library/ui/ScopeDialog.h"
 
-class QCheckBox;
-class TxEdit;
+class QKeyEvent;
 
-class TFormANGuestScope : public ModalDialog {
+class TFormANGuestScope : public ScopeDialog {
   Q_OBJECT
  public:
   explicit TFormANGuestScope(QWidget* parent = nullptr);
@@ -37,11 +34,5 @@ class TFormANGuestScope : public ModalDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Show(const GuestScope::Criteria& c);
   bool KeyInSex(QKeyEvent* key);
-  bool KeyInClass(QKeyEvent* key);
-
-  std::array<QCheckBox*, GuestScope::kCount> ticks_{};
-  std::array<TxEdit*, GuestScope::kCount> from_{};
-  std::array<TxEdit*, GuestScope::kCount> to_{};
 };
