@@ -1,12 +1,9 @@
 #include "companies/dialogs/TFormCorpAll.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include "companies/dialogs/CorpGrids.h"
 #include "companies/dialogs/TFormCorpSeek.h"
@@ -18,8 +15,6 @@
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/GridNavigator.h"
 #include "library/ui/Message.h"
-#include "library/ui/UiFonts.h"
-#include "library/ui/WindowStateKeeper.h"
 #include "shell/dialogs/PickGrid.h"
 
 namespace {
@@ -28,33 +23,14 @@ const QString kGridKey = QStringLiteral("CorpAll");
 
 }  // namespace
 
-TFormCorpAll::TFormCorpAll(QWidget* parent) : ModalDialog(parent) {
-  setObjectName(QStringLiteral("FormCorpAll"));
-  setWindowTitle(QStringLiteral(" 전체자료보기"));
-  setFont(UiFonts::Fixed(10));
-  resize(980, 600);
-  grid_ = NewPickGrid(this);
-  counter_ = new QLabel(this);
-  counter_->setObjectName(QStringLiteral("StaticTextRec"));
-
-  auto* close = xButton(this, "BitBtnOK", "작업완료[Esc]");
+TFormCorpAll::TFormCorpAll(QWidget* parent)
+    : BrowseAllWindow(parent,
+                      {QStringLiteral("FormCorpAll"), QStringLiteral(" 전체자료보기"), QSize(980, 600),
+                       QStringLiteral("StaticTextRec"), QStringLiteral("BitBtnOK"), QStringLiteral("SLCorpAll"), kGridKey},
+                      NewPickGrid) {
   auto* seek = xButton(this, "BitBtnSeek", "자료검색[F5]");
   auto* sort = xButton(this, "BitBtnSort", "정렬순서[F6]");
   print_ = xButton(this, "BitBtnPrt", "업체카드[F9]");
-  auto* row = new QHBoxLayout;
-  row->addWidget(counter_);
-  row->addStretch();
-  xAddGridNavigator(this, row, [this](int step) { Navigate(step); });
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (QPushButton* b : {seek, sort, print_, close}) buttons->addWidget(b);
-  auto* outer = new QVBoxLayout(this);
-  outer->addWidget(grid_, 1);
-  outer->addLayout(row);
-  outer->addLayout(buttons);
-
-  connect(close, &QPushButton::clicked, this, [this] { done(ModalResult::Ok); });
-  connect(grid_, &QTableView::doubleClicked, this, [this] { done(ModalResult::Ok); });
   connect(seek, &QPushButton::clicked, this, &TFormCorpAll::SeekCompany);
   connect(sort, &QPushButton::clicked, this, &TFormCorpAll::SortCompanies);
   connect(print_, &QPushButton::clicked, this, &TFormCorpAll::PrintCard);
@@ -62,18 +38,11 @@ TFormCorpAll::TFormCorpAll(QWidget* parent) : ModalDialog(parent) {
   xBindKey(this, QKeySequence(Qt::Key_F5), seek);
   xBindKey(this, QKeySequence(Qt::Key_F6), sort);
   xBindKey(this, QKeySequence(Qt::Key_F9), print_);
-  auto* keeper = WindowStateKeeper::Install(this, QStringLiteral("SLCorpAll"), 100, 2);
-  keeper->addGrid(grid_, kGridKey);
+  Finish({seek, sort, print_, close_}, true);
 }
 
 void TFormCorpAll::showEvent(QShowEvent* event) {
-  if (!model_ && Table) {
-    model_ = new DatasetGridModel(*Table, CorpGrids::AllColumns(), this);
-    grid_->setModel(model_);
-    model_->ApplyWidths(grid_);
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFormCorpAll::FollowGrid);
-    Reload();
-  }
+  Attach(CorpGrids::AllColumns());
   print_->setEnabled(xCanPrint());
   ModalDialog::showEvent(event);
   if (model_) CorpGrids::PaintSortColumn(*model_, *Table);
@@ -81,8 +50,6 @@ void TFormCorpAll::showEvent(QShowEvent* event) {
 }
 
 void TFormCorpAll::reject() { done(ModalResult::Ok); }
-
-int TFormCorpAll::RowCount() const { return model_ ? model_->rowCount() : 0; }
 
 void TFormCorpAll::Reload() {
   if (!model_) return;
@@ -102,20 +69,7 @@ void TFormCorpAll::StandOn(quint32 recNo) {
   ShowCounter();
 }
 
-void TFormCorpAll::FollowGrid() {
-  const QModelIndex current = grid_->currentIndex();
-  if (!current.isValid() || !Table) return;
-  Table->go(model_->RecNoAt(current.row()));
-  ShowCounter();
-}
-
 QString TFormCorpAll::Counter() const { return counter_->text(); }
-
-void TFormCorpAll::ShowCounter() {
-  if (!Table) return;
-  const qint64 at = Table->eof() ? 0 : Table->position();
-  counter_->setText(QStringLiteral("%1 / %2").arg(at).arg(Table->recordCount()));
-}
 
 void TFormCorpAll::Navigate(int step) {
   if (!model_) return;

@@ -13,15 +13,12 @@
 
 #include <functional>
 
-#include "library/ui/ModalDialog.h"
+#include "library/ui/BrowseAllWindow.h"
 
 class Dataset;
-class DatasetGridModel;
-class QLabel;
 class QPushButton;
-class QTableView;
 
-class TFormCorpAll : public ModalDialog {
+class TFormCorpAll : public BrowseAllWindow {
   Q_OBJECT
  public:
   explicit TFormCorpAll(QWidget* parent = nullptr);
@@ -39,22 +36,17 @@ class TFormCorpAll : public ModalDialog {
   // Esc is "작업완료[Esc]": modal result 1.
   void reject() override;
 
-  int RowCount() const;
   // "12 / 340": the record's place in the current order and the count.
   QString Counter() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
+  Dataset* Shown() const override { return Table; }
+  void Reload() override;
+  void Navigate(int step) override;
 
  private:
-  void Reload();
   void StandOn(quint32 recNo);
-  void FollowGrid();
-  void ShowCounter();
-  void Navigate(int step);
 
-  DatasetGridModel* model_ = nullptr;
-  QTableView* grid_;
-  QLabel* counter_;
   QPushButton* print_;
 };

@@ -1,13 +1,8 @@
 #include "customers/windows/TFormANGuestAll.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QItemSelectionModel>
-#include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include "customers/logic/CustomerSave.h"
 #include "customers/reports/CustomerReports.h"
@@ -19,8 +14,6 @@
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/GridNavigator.h"
 #include "library/ui/Message.h"
-#include "library/ui/UiFonts.h"
-#include "library/ui/WindowStateKeeper.h"
 #include "shell/dialogs/PickGrid.h"
 
 namespace {
@@ -29,33 +22,15 @@ const QString kKey = QStringLiteral("ANGuestAllX2");
 
 }  // namespace
 
-TFormANGuestAll::TFormANGuestAll(QWidget* parent) : ModalDialog(parent) {
-  setObjectName(QStringLiteral("FormANGuestAll"));
-  setWindowTitle(QStringLiteral(" 전체보기"));
-  setFont(UiFonts::Fixed(10));
-  resize(820, 560);
-  grid_ = NewPickGrid(this);
-  position_ = new QLabel(this);
-  position_->setObjectName(QStringLiteral("LabelPosition"));
-
-  auto* close = xButton(this, "BitBtnClose", "작업완료[Esc]");
+TFormANGuestAll::TFormANGuestAll(QWidget* parent)
+    : BrowseAllWindow(parent,
+                      {QStringLiteral("FormANGuestAll"), QStringLiteral(" 전체보기"), QSize(820, 560),
+                       QStringLiteral("LabelPosition"), QStringLiteral("BitBtnClose"), kKey, kKey},
+                      NewPickGrid) {
   delete_ = xButton(this, "BitBtnDelete", "고객삭제[F4]");
   auto* seek = xButton(this, "BitBtnSeek", "고객검색[F5]");
   auto* sort = xButton(this, "BitBtnSort", "정렬순서[F6]");
   print_ = xButton(this, "BitBtnPrint", "고객신상카드[F7]");
-  auto* row = new QHBoxLayout;
-  row->addWidget(position_);
-  row->addStretch();
-  xAddGridNavigator(this, row, [this](int step) { Navigate(step); });
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {delete_, seek, sort, print_, close}) buttons->addWidget(b);
-  auto* outer = new QVBoxLayout(this);
-  outer->addWidget(grid_, 1);
-  outer->addLayout(row);
-  outer->addLayout(buttons);
-
-  connect(close, &QPushButton::clicked, this, [this] { done(ModalResult::Ok); });
-  connect(grid_, &QTableView::doubleClicked, this, [this] { done(ModalResult::Ok); });
   connect(delete_, &QPushButton::clicked, this, &TFormANGuestAll::DeleteCustomer);
   connect(seek, &QPushButton::clicked, this, &TFormANGuestAll::SeekCustomer);
   connect(sort, &QPushButton::clicked, this, &TFormANGuestAll::SortCustomers);
@@ -65,31 +40,19 @@ TFormANGuestAll::TFormANGuestAll(QWidget* parent) : ModalDialog(parent) {
   xBindKey(this, QKeySequence(Qt::Key_F5), seek);
   xBindKey(this, QKeySequence(Qt::Key_F6), sort);
   xBindKey(this, QKeySequence(Qt::Key_F9), print_);
-  auto* keeper = WindowStateKeeper::Install(this, kKey, 100, 2);
-  keeper->addGrid(grid_, kKey);
+  Finish({delete_, seek, sort, print_, close_}, false);
 }
 
 void TFormANGuestAll::showEvent(QShowEvent* event) {
-  if (!model_ && CustomerTable) {
-    model_ = new DatasetGridModel(*CustomerTable,
-                                  {{"SLM05", "고객번호", 80, 'R'}, {"SLM07", "등록일자", 90, 'C'},
-                                   {"SLM04", "고객분류", 80, 'L'}, {"SLM01", "고객성명", 110, 'L'},
-                                   {"SLM02", "소개처", 110, 'L'}, {"SLM03", "성별", 40, 'C'},
-                                   {"ANM01", "생년월일", 90, 'C'}, {"ANM02", "양음", 40, 'C'}},
-                                  this);
-    grid_->setModel(model_);
-    model_->ApplyWidths(grid_);
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFormANGuestAll::FollowGrid);
-    Reload();
-  }
+  Attach({{"SLM05", "고객번호", 80, 'R'}, {"SLM07", "등록일자", 90, 'C'}, {"SLM04", "고객분류", 80, 'L'},
+          {"SLM01", "고객성명", 110, 'L'}, {"SLM02", "소개처", 110, 'L'}, {"SLM03", "성별", 40, 'C'},
+          {"ANM01", "생년월일", 90, 'C'}, {"ANM02", "양음", 40, 'C'}});
   delete_->setEnabled(xCanDelete());
   print_->setEnabled(xCanPrint());
   ModalDialog::showEvent(event);
   ColourSortColumn();
   grid_->setFocus(Qt::OtherFocusReason);
 }
-
-int TFormANGuestAll::RowCount() const { return model_ ? model_->rowCount() : 0; }
 
 void TFormANGuestAll::Reload() {
   if (!model_) return;
@@ -102,20 +65,7 @@ void TFormANGuestAll::Reload() {
     grid_->selectRow(row);
     grid_->scrollTo(model_->index(row, 0));
   }
-  ShowPosition();
-}
-
-void TFormANGuestAll::FollowGrid() {
-  const QModelIndex current = grid_->currentIndex();
-  if (!current.isValid() || !CustomerTable) return;
-  CustomerTable->go(model_->RecNoAt(current.row()));
-  ShowPosition();
-}
-
-void TFormANGuestAll::ShowPosition() {
-  if (!CustomerTable) return;
-  const qint64 at = CustomerTable->eof() ? 0 : CustomerTable->position();
-  position_->setText(QStringLiteral("%1 / %2").arg(at).arg(CustomerTable->recordCount()));
+  ShowCounter();
 }
 
 void TFormANGuestAll::Navigate(int step) {
@@ -157,7 +107,7 @@ void TFormANGuestAll::SeekCustomer() {
     grid_->selectRow(row);
     grid_->scrollTo(model_->index(row, 0));
   }
-  ShowPosition();
+  ShowCounter();
 }
 
 void TFormANGuestAll::SortCustomers() {

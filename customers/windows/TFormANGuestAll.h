@@ -8,15 +8,12 @@
 
 #include <QString>
 
-#include "library/ui/ModalDialog.h"
+#include "library/ui/BrowseAllWindow.h"
 
 class Dataset;
-class DatasetGridModel;
-class QLabel;
 class QPushButton;
-class QTableView;
 
-class TFormANGuestAll : public ModalDialog {
+class TFormANGuestAll : public BrowseAllWindow {
   Q_OBJECT
  public:
   explicit TFormANGuestAll(QWidget* parent = nullptr);
@@ -37,20 +34,13 @@ class TFormANGuestAll : public ModalDialog {
   void SortCustomers();
   void PrintCards();
 
-  int RowCount() const;
-
  protected:
   void showEvent(QShowEvent* event) override;
+  Dataset* Shown() const override { return CustomerTable; }
+  void Reload() override;
+  void Navigate(int step) override;
 
  private:
-  void Reload();
-  void ShowPosition();
-  void FollowGrid();
-  void Navigate(int step);
-
-  DatasetGridModel* model_ = nullptr;
-  QTableView* grid_;
-  QLabel* position_;
   QPushButton* delete_;
   QPushButton* print_;
 };
