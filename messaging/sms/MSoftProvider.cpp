@@ -173,18 +173,16 @@ SmsReply MSoftProvider::SendOne(const SmsMessage& m) {
 SmsGroupOutcome MSoftProvider::SendGroup(const std::vector<SmsMessage>& messages,
                                          const std::function<bool(int number)>& step) {
   SmsGroupOutcome out;
-  if (messages.empty()) return out;
-  const SmsMessage& first = messages.front();
-  const SmsKind kind = xSmsKindOf(first);
-  const int wanted = static_cast<int>(messages.size());
+  SmsKind kind = SmsKind::Sms;
+  QString file;
   // A kind without a price pays for nothing: the group is refused rather
   // than divided by zero.
-  const qint64 possible = Affordable(balance_, PriceOf(kind));
-  QString file;
-  QString error;
-  if (!xSmsGroupMayStart(kind, wanted, static_cast<double>(possible), Masked(possible, QStringLiteral("9,999,999")),
-                         kUploadFailed, [&] { return UploadPicture(first.picture, &error); }, &file, &out))
-    return out;
+  const auto payable = [this](SmsKind k) {
+    const qint64 possible = Affordable(balance_, PriceOf(k));
+    return Payable{static_cast<double>(possible), Masked(possible, QStringLiteral("9,999,999"))};
+  };
+  if (!OpenGroup(messages, payable, kUploadFailed, &kind, &file, &out)) return out;
+  const int wanted = static_cast<int>(messages.size());
   for (int i = 0; i < wanted; ++i) {
     if (step && !step(i + 1)) {
       out.cancelled = true;

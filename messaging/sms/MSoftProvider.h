@@ -26,7 +26,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "messaging/sms/SmsProvider.h"
+#include "messaging/sms/WebSmsProvider.h"
 #include "messaging/sms/SmsWebForm.h"
 
 // The sentence for the result code of a send; `answer` as received.
@@ -41,10 +41,9 @@ QString xMSoftLoginText(int code, const QString& answer = QString());
 // "yyMMddHHmmss" and the file's extension with its dot ("" none).
 QString xMSoftRemoteName(const QString& path, const QDateTime& moment);
 
-class MSoftProvider : public SmsProvider {
+class MSoftProvider : public WebSmsProvider {
  public:
   SmsService Service() const override { return SmsService::MSoft; }
-  bool Available() const override { return true; }
 
   SmsReply Login(const SmsAccount& account, SmsBalance* balance) override;
   SmsReply ReadBalance(SmsBalance* balance) override;
@@ -52,12 +51,11 @@ class MSoftProvider : public SmsProvider {
   SmsGroupOutcome SendGroup(const std::vector<SmsMessage>& messages,
                             const std::function<bool(int number)>& step) override;
   SmsReply OpenPage(SmsPage page, const SmsAccount& account) override;
-  bool BalanceAtLogin() const override { return false; }
   QString BalanceText() const override;
   QString GroupSummary(const SmsGroupOutcome& outcome, int wanted, bool skipDuplicates, int dupeCount) const override;
 
   // Stores the picture; the server's name of it, or "" (why in *error).
-  QString UploadPicture(const QString& path, QString* error);
+  QString UploadPicture(const QString& path, QString* error) override;
 
   qint64 Balance() const { return balance_; }
   int SmsPrice() const { return smsPrice_; }

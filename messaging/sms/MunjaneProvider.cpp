@@ -208,16 +208,15 @@ SmsReply MunjaneProvider::SendOne(const SmsMessage& m) {
 SmsGroupOutcome MunjaneProvider::SendGroup(const std::vector<SmsMessage>& messages,
                                            const std::function<bool(int number)>& step) {
   SmsGroupOutcome out;
-  if (messages.empty()) return out;
-  const SmsMessage& first = messages.front();
-  const SmsKind kind = xSmsKindOf(first);
-  const int wanted = static_cast<int>(messages.size());
-  const double possible = Affordable(cash_, PriceOf(kind));
+  SmsKind kind = SmsKind::Sms;
   QString file;
-  QString error;
-  if (!xSmsGroupMayStart(kind, wanted, possible, xNumberPicture(possible, QStringLiteral("###,###")), -22,
-                         [&] { return UploadPicture(first.picture, &error); }, &file, &out))
-    return out;
+  const auto payable = [this](SmsKind k) {
+    const double possible = Affordable(cash_, PriceOf(k));
+    return Payable{possible, xNumberPicture(possible, QStringLiteral("###,###"))};
+  };
+  if (!OpenGroup(messages, payable, -22, &kind, &file, &out)) return out;
+  const SmsMessage& first = messages.front();
+  const int wanted = static_cast<int>(messages.size());
   const QString when = When(first);
   const QString title = TitleOf(first);
   int accepted = 0;

@@ -22,7 +22,7 @@
 #include <QString>
 
 #include "messaging/sms/SmsAnswer.h"
-#include "messaging/sms/SmsProvider.h"
+#include "messaging/sms/WebSmsProvider.h"
 #include "messaging/sms/SmsWebForm.h"
 
 
@@ -39,10 +39,9 @@ QString xMunjaneLoginText(int code, const QString& answer);
 // *error when the copy fails.
 QString xMunjaneUploadPath(const QString& path, QString* error);
 
-class MunjaneProvider : public SmsProvider {
+class MunjaneProvider : public WebSmsProvider {
  public:
   SmsService Service() const override { return SmsService::Munjane; }
-  bool Available() const override { return true; }
 
   SmsReply Login(const SmsAccount& account, SmsBalance* balance) override;
   SmsReply ReadBalance(SmsBalance* balance) override;
@@ -52,13 +51,12 @@ class MunjaneProvider : public SmsProvider {
   SmsReply OpenPage(SmsPage page, const SmsAccount& account) override;
   bool PageNeedsService(SmsPage) const override { return true; }
   SmsReply PreparePage(SmsPage page, const SmsAccount& account) override;
-  bool BalanceAtLogin() const override { return false; }
   QString BalanceText() const override;
   QString GroupSummary(const SmsGroupOutcome& outcome, int wanted, bool skipDuplicates, int dupeCount) const override;
 
   // The server's name of the uploaded picture, or "" (the failure told in
   // *error).
-  QString UploadPicture(const QString& path, QString* error);
+  QString UploadPicture(const QString& path, QString* error) override;
 
   QString ClientId() const { return clientId_; }
   double Cash() const { return cash_; }
