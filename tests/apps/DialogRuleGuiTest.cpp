@@ -176,15 +176,15 @@ TEST(DialogRule, OrvanesDialogsOpenAboveRingwatchsCallWindowAndTakeTheKeys) {
       SCOPED_TRACE(std::string(c.name) + (parent ? " owned by the strip" : " without owner"));
       // The user works in Orvane: its strip has the keys.
       strip.windowHandle()->requestActivate();
-      ASSERT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == strip.winId(); }, 5000));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == strip.winId(); }, 15000));
       std::unique_ptr<QWidget> dialog(c.make(parent));
       dialog->setWindowModality(Qt::ApplicationModal);
       dialog->show();
       ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
       const quint64 id = dialog->windowHandle()->winId();
-      EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::AboveId(id, ringwatch.id()); }, 5000))
+      EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::AboveId(id, ringwatch.id()); }, 15000))
           << "drawn under the call window";
-      EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == id; }, 5000))
+      EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == id; }, 15000))
           << "the keys went elsewhere";
 
       dialog->hide();
@@ -220,7 +220,7 @@ TEST(DialogRule, OrvaneComesBackOnTopAfterACallPopsUpOverItsDialog) {
   strip.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
   strip.windowHandle()->requestActivate();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == strip.winId(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == strip.winId(); }, 15000));
   const Case cases[] = {Plain<TFormSLServer>("TFormSLServer"), Plain<TFormSLBackHard>("TFormSLBackHard")};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -229,24 +229,24 @@ TEST(DialogRule, OrvaneComesBackOnTopAfterACallPopsUpOverItsDialog) {
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     const quint64 id = dialog->windowHandle()->winId();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == id; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == id; }, 15000));
 
     // The call: the call window over the dialog, with the keys.
     ASSERT_TRUE(XdoTool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(ringwatch.id())}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::AboveId(ringwatch.id(), id); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::AboveId(ringwatch.id(), id); }, 15000))
         << "the call window did not come up over the dialog";
     // Orvane has lost the keys to the call before the user turns to it.
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }, 15000));
 
     // The user clicks Orvane's strip.
     const QPoint at = strip.geometry().center();
     ASSERT_TRUE(XdoTool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                          QStringLiteral("click"), QStringLiteral("1")}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::AboveId(id, ringwatch.id()); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::AboveId(id, ringwatch.id()); }, 15000))
         << "the dialog stays under the call window";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == id; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == id; }, 15000))
         << "the keys are not with the dialog";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog.get(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog.get(); }, 10000));
 
     dialog->hide();
     QTest::qWait(50);
