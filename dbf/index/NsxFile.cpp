@@ -476,8 +476,10 @@ void NsxFile::ClearJournal() {
   if (journalFd_ >= 0) (void)PwriteAll(journalFd_, kWiped, sizeof kWiped, 0);
 }
 
-Status NsxFile::RecoverJournal() {
-  if (journalPath_.empty() || options_.readOnly) return Status::Ok();
+// Opens the journal (once) and gives its length when it holds an entry,
+// 0 when there is no journal or it holds none.
+Status NsxFile::OpenHeldJournal(off_t* size) {
+  *size = 0;
   JournalGone();
   if (journalFd_ < 0) {
     journalFd_ = ::open(journalPath_.c_str(), O_RDWR | O_CLOEXEC);
@@ -485,9 +487,17 @@ Status NsxFile::RecoverJournal() {
   }
   struct stat sb;
   if (::fstat(journalFd_, &sb) != 0) return Status::IOError(Errno(journalPath_, "stat"));
-  if (sb.st_size == 0 || !JournalHoldsEntry(journalFd_)) return Status::Ok();
+  if (sb.st_size > 0 && JournalHoldsEntry(journalFd_)) *size = sb.st_size;
+  return Status::Ok();
+}
+
+Status NsxFile::RecoverJournal() {
+  if (journalPath_.empty() || options_.readOnly) return Status::Ok();
+  off_t size = 0;
+  Status held = OpenHeldJournal(&size);
+  if (!held.ok() || size == 0) return held;
   journalHolds_ = true;
-  std::vector<uint8_t> j(static_cast<size_t>(sb.st_size));
+  std::vector<uint8_t> j(static_cast<size_t>(size));
   size_t got = 0;
   if (!PreadAll(journalFd_, j.data(), j.size(), 0, &got)) return Status::IOError(Errno(journalPath_, "read"));
   j.resize(got);
@@ -531,14 +541,9 @@ Status NsxFile::RecoverJournal() {
 Status NsxFile::RecoverPending() {
   if (journalPath_.empty() || options_.readOnly || readDepth_ > 0 || writeDepth_ > 0) return Status::Ok();
   if (failed_) return Status::IOError(path_ + ": an earlier write failed; reopen the index");
-  JournalGone();
-  if (journalFd_ < 0) {
-    journalFd_ = ::open(journalPath_.c_str(), O_RDWR | O_CLOEXEC);
-    if (journalFd_ < 0) return errno == ENOENT ? Status::Ok() : Status::IOError(Errno(journalPath_, "open"));
-  }
-  struct stat sb;
-  if (::fstat(journalFd_, &sb) != 0) return Status::IOError(Errno(journalPath_, "stat"));
-  if (sb.st_size == 0 || !JournalHoldsEntry(journalFd_)) return Status::Ok();
+  off_t size = 0;
+  Status held = OpenHeldJournal(&size);
+  if (!held.ok() || size == 0) return held;
   // An entry: a live writer's update under way (it is over once the lock
   // is ours, and its journal empty) or a stopped writer's, rolled back now.
   if (options_.exclusive) return RecoverJournal();

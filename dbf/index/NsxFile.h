@@ -200,6 +200,7 @@ class NsxFile {
   // Rolls back an update its writer left pending. REQUIRES: the update
   // lock (or exclusive use).
   Status RecoverJournal();
+  Status OpenHeldJournal(off_t* size);
   void ClearJournal();
   // Closes the journal's descriptor when its file was removed by another
   // user; true then.
