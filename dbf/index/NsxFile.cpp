@@ -11,6 +11,7 @@
 #include <random>
 
 #include "dbf/io/PosixFile.h"
+#include "dbf/io/LittleEndian.h"
 
 namespace dbf::nsx {
 
@@ -79,15 +80,8 @@ uint64_t Fnv1a(const uint8_t* p, size_t n) {
   return h;
 }
 
-void PutLe(std::vector<uint8_t>& out, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-uint64_t GetLe(const uint8_t* p, int bytes) {
-  uint64_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
+using io::GetLe;
+using io::PutLe;
 
 // A journal holds an entry when it starts with the magic: an emptied
 // journal keeps its length (and its blocks, so that writing the next entry

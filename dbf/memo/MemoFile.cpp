@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dbf/lock/LockRanges.h"
+#include "dbf/io/LittleEndian.h"
 
 namespace dbf::memo {
 
@@ -205,15 +206,8 @@ namespace {
 
 constexpr uint8_t kImageMagic[4] = {'S', 'M', 'T', 'U'};
 
-void PutLe(std::vector<uint8_t>& out, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-uint64_t GetLe(const uint8_t* p, int bytes) {
-  uint64_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
+using io::GetLe;
+using io::PutLe;
 
 }  // namespace
 
