@@ -4,11 +4,14 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+
+#include "dbf/io/PosixFile.h"
 
 namespace dbf::nsx {
 
@@ -274,12 +277,10 @@ Status KeyRuns::OpenFile() {
   // locked while it lives so that a later cleanup leaves it alone.
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string path = NewBuildFileName(folder);
-    fd_ = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
-    if (fd_ < 0) {
-      if (errno == EEXIST) continue;
-      return Status::IOError(RunFileErrno(path, "create"));
-    }
-    ::flock(fd_, LOCK_EX | LOCK_NB);
+    bool taken = false;
+    Status s = io::CreateLockedFile(path, O_CREAT | O_EXCL | O_RDWR, &fd_, &taken);
+    if (taken) continue;
+    if (!s.ok()) return s;
     namedFile_ = path;
     return Status::Ok();
   }
@@ -384,10 +385,15 @@ void RemoveStaleBuildFiles(const std::string& folder) {
     const std::string path = folder + "/" + n;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) continue;
-    // A build that still runs holds its file locked.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+    // A build that still runs holds its file locked; the name must still
+    // be the file locked (a build may have made it again meanwhile).
+    struct stat locked, named;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 && ::stat(path.c_str(), &named) == 0 &&
+        locked.st_dev == named.st_dev && locked.st_ino == named.st_ino)
+      ::unlink(path.c_str());
     ::close(fd);
   }
 }
+
 
 }  // namespace dbf::nsx

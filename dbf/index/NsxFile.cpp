@@ -180,9 +180,8 @@ Status NsxFile::Create(const std::string& path, const FileOptions& options, std:
   std::unique_ptr<NsxFile> f(new NsxFile());
   f->path_ = path;
   f->options_ = options;
-  Status st = OpenFd(path, O_RDWR | O_CREAT, &f->fd_);
-  if (!st.ok()) return st;
-  st = TakeFlock(f->fd_, true, path);
+  // Locked from its making on: a build file no cleanup may take for a leftover.
+  Status st = io::CreateLockedFile(path, O_RDWR | O_CREAT, &f->fd_);
   if (!st.ok()) return st;
   if (::ftruncate(f->fd_, 0) != 0) return Status::IOError(Errno(path, "truncate"));
   RootHeader h;

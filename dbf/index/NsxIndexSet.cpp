@@ -314,7 +314,6 @@ Status NsxIndexSet::Create(Table* table, const std::vector<TagDef>& tags, const 
     s = set->index_->CreateTags(tags, table->RecCount(),
                                 [table](const RecordVisitor& v) { return table->ScanRecords(v); }, b);
   }
-  set.reset();
   // Whole on the disk before it takes the old one's place.
   if (s.ok()) s = SyncFile(building);
   // The old file goes only while nobody has it open.
@@ -324,8 +323,11 @@ Status NsxIndexSet::Create(Table* table, const std::vector<TagDef>& tags, const 
     if (old >= 0 && ::flock(old, LOCK_EX | LOCK_NB) != 0)
       s = Status::InUse(BaseName(path) + ": index file is in use by another program");
   }
+  // The new file stays open, and so locked, until it has its name: the
+  // cleanup of stopped builds that every open runs leaves it alone.
   if (s.ok() && ::rename(building.c_str(), path.c_str()) != 0)
     s = Status::IOError(BaseName(path) + ": cannot replace: " + std::strerror(errno));
+  set.reset();
   if (old >= 0) ::close(old);
   if (!s.ok()) {
     ::unlink(building.c_str());
@@ -566,10 +568,11 @@ Status NsxIndexSet::TableRewritten(const RecordWalk& walk) {
     b.tempFolder = folder;
     s = index_->CreateTags(discardedDefs_, table_->RecCount(), walk, b);
   }
-  index_.reset();
   if (s.ok()) s = SyncFile(building);
+  // Open, and so locked against the cleanup of stopped builds, until named.
   if (s.ok() && ::rename(building.c_str(), path.c_str()) != 0)
     s = Status::IOError(BaseName(path) + ": cannot put the new index in place: " + std::strerror(errno));
+  index_.reset();
   if (!s.ok()) {
     ::unlink(building.c_str());
     return s;

@@ -234,4 +234,52 @@ int SyncDataOfAll(const std::vector<int>& fds, int* failed) {
   return 0;
 }
 
+Status CreateLockedFile(const std::string& path, int flags, int* fd, bool* taken) {
+  *fd = -1;
+  if (taken) *taken = false;
+  // A cleanup holds a lock for the moment of one unlink: a few tries
+  // outlast it; a program holding the file does not let go.
+  constexpr int kLockTries = 100;
+  int lockTries = 0;
+  for (int made = 0; made < 1000; ++made) {
+    const int f = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (f < 0) {
+      if (errno == EEXIST && taken) *taken = true;
+      if (errno == ENOENT && !(flags & O_CREAT)) return Status::NotFound(path + ": index file does not exist");
+      return Status::IOError(path + ": open failed: " + std::strerror(errno));
+    }
+    bool locked = false;
+    while (!locked) {
+      if (::flock(f, LOCK_EX | LOCK_NB) == 0) {
+        locked = true;
+      } else if (errno == EINTR) {
+        continue;
+      } else if (errno != EWOULDBLOCK) {
+        const int e = errno;
+        ::close(f);
+        return Status::IOError(path + ": flock failed: " + std::strerror(e));
+      } else if (++lockTries > kLockTries) {
+        ::close(f);
+        return Status::InUse(path + ": in use by another program");
+      } else {
+        struct stat mine, named;
+        if (::fstat(f, &mine) != 0 || ::stat(path.c_str(), &named) != 0 || mine.st_ino != named.st_ino ||
+            mine.st_dev != named.st_dev)
+          break;  // the name went meanwhile
+        ::usleep(1000);
+      }
+    }
+    struct stat mine, named;
+    if (locked && ::fstat(f, &mine) == 0 && ::stat(path.c_str(), &named) == 0 && mine.st_ino == named.st_ino &&
+        mine.st_dev == named.st_dev) {
+      *fd = f;
+      return Status::Ok();
+    }
+    // Taken away before the lock: made again under the same name.
+    ::close(f);
+    flags &= ~O_EXCL;
+  }
+  return Status::IOError(path + ": the file is taken away as soon as it is made");
+}
+
 }  // namespace dbf::io

@@ -78,4 +78,12 @@ Status SyncDirectoryOf(const std::string& path);
 // and *failed (optional) the descriptor that failed.
 int SyncDataOfAll(const std::vector<int>& fds, int* failed = nullptr);
 
+// Opens `path` with `flags` (O_CREAT among them) and takes its whole-file
+// lock, exclusive. A cleanup of leftovers that removes the files it can lock
+// may take the name away between the creation and the lock: the file is
+// then made again, so that *fd is always the file the name shows. kInUse
+// when another program holds the file locked for longer than such a cleanup
+// takes. With O_EXCL, a name already taken sets *taken and fails.
+Status CreateLockedFile(const std::string& path, int flags, int* fd, bool* taken = nullptr);
+
 }  // namespace dbf::io

@@ -2,6 +2,7 @@
 // through Table, keys kept in step with writes, pack and zap, damaged files,
 // tag creation and two processes sharing one table.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -441,6 +442,71 @@ TEST(NsxIndexSetCreate, KilledBuildLeavesTheOldIndexAndTheNextOpenClearsItsFiles
   ASSERT_TRUE(t);
   EXPECT_TRUE(BuildFiles(dir).empty());
   ExpectIndexMatchesTable(*t);
+}
+
+// Every open clears the leftovers of stopped builds from its folder. A build
+// that runs in another process at that moment (another PC making the index
+// of a table the folder did not have yet) is no leftover: it must come
+// through whole however often the others open their tables meanwhile.
+TEST(NsxIndexSetCreate, ABuildRunningWhileOthersOpenTablesIsNeverTakenForALeftover) {
+  TempDir dir;
+  const std::string other = dir.CopyTable("CUST");
+  const std::string path = dir.File("NEW.DBF");
+  ASSERT_TRUE(Table::Create(path, {{"NAME", 'C', 20, 0, 0}, {"NUM", 'N', 8, 0, 0}}, {}).ok());
+  std::vector<dbf::TagDef> defs(2);
+  defs[0].name = "NAME";
+  defs[0].keyExpr = "NAME";
+  defs[1].name = "NUM";
+  defs[1].keyExpr = "NUM";
+  {
+    std::unique_ptr<Table> t;
+    ASSERT_TRUE(Table::Open(path, Exclusive(), &t).ok());
+    for (uint32_t i = 1; i <= 500; ++i) {
+      ASSERT_TRUE(t->AppendBlank().ok());
+      ASSERT_TRUE(t->SetText(0, "N" + std::to_string(i * 7919 % 500)).ok());
+      ASSERT_TRUE(t->SetText(1, std::to_string(i)).ok());
+    }
+  }
+  int stop[2];
+  ASSERT_EQ(::pipe(stop), 0);
+  std::vector<pid_t> openers;
+  for (int k = 0; k < 2; ++k) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(stop[1]);
+      ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+      char b;
+      while (::read(stop[0], &b, 1) < 0 && errno == EAGAIN) {
+        std::unique_ptr<Table> t;
+        if (!Table::Open(other, Shared(), &t).ok() || !NsxIndexSet::Attach(t.get()).ok()) ::_exit(2);
+      }
+      ::_exit(0);
+    }
+    openers.push_back(pid);
+  }
+  ::close(stop[0]);
+  dbf::OpenOptions o = Exclusive();
+  o.engine.indexBuildMemory = 4096;  // with sorted runs on disk too
+  int failed = 0;
+  std::string firstFailure;
+  for (int round = 0; round < 40; ++round) {
+    std::unique_ptr<Table> t;
+    ASSERT_TRUE(Table::Open(path, o, &t).ok());
+    const Status s = NsxIndexSet::Create(t.get(), defs);
+    if (!s.ok() && failed++ == 0) firstFailure = s.ToString();
+  }
+  ::close(stop[1]);
+  for (pid_t pid : openers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an open of the other table failed";
+  }
+  EXPECT_EQ(failed, 0) << "first failure: " << firstFailure;
+  auto t = OpenWithIndex(path);
+  ASSERT_TRUE(t);
+  ExpectIndexMatchesTable(*t);
+  EXPECT_TRUE(BuildFiles(dir).empty());
 }
 
 // A build over temporary runs gives the same file as one in memory, and
