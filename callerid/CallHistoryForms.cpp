@@ -247,9 +247,9 @@ void TFormSLCallerAll::done(int result) {
 void TFormSLCallerAll::LoadCalls() {
   if (dataPath_.isEmpty()) dataPath_ = xDataPath();
   WaitCursor wait;
-  std::vector<HistoryRow> rows;
-  const DbResult r = CallHistory::Read(dataPath_, CallHistory::kCap, &rows);
-  model_->reset(std::move(rows));
+  HistoryList list;
+  const DbResult r = CallHistory::Read(dataPath_, CallHistory::kCap, &list);
+  model_->reset(std::move(list));
   grid_->resizeColumnsToContents();
   for (int c = 0; c < HistoryColumn::kCount; ++c) grid_->setColumnWidth(c, grid_->columnWidth(c) + 4);
   if (model_->count() > 0) {

@@ -178,6 +178,7 @@ bool TFormMainRingwatch::StartCallerId() {
   const DbResult customers = OpenCustomerTable(DataFolder, customers_, true, false);
   if (customers) customers_.setOrder(0);
   else xMessage(customers.message);  // calls are still logged, without their customer
+  lookup_.StartWarmUp();
   running_ = true;
   callWindow_->LoadSettings();
   callWindow_->StartCallSources(true);
@@ -189,6 +190,7 @@ bool TFormMainRingwatch::StartCallerId() {
 void TFormMainRingwatch::CloseTables() {
   if (timerNetwork_) timerNetwork_->stop();
   devices_.Stop();
+  lookup_.StopWarmUp();
   customers_.close();
   companies_.close();
   callLog_.close();

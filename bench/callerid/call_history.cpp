@@ -79,9 +79,9 @@ QString DataFolder() {
 void BM_HistoryRead(benchmark::State& state) {
   const QString data = DataFolder();
   for (auto _ : state) {
-    std::vector<HistoryRow> rows;
-    if (!CallHistory::Read(data, CallHistory::kCap, &rows).ok) state.SkipWithError("read failed");
-    if (rows.size() != static_cast<size_t>(CallHistory::kCap)) state.SkipWithError("not 200,000 rows");
+    HistoryList list;
+    if (!CallHistory::Read(data, CallHistory::kCap, &list).ok) state.SkipWithError("read failed");
+    if (list.rows.size() != static_cast<size_t>(CallHistory::kCap)) state.SkipWithError("not 200,000 rows");
   }
 }
 BENCHMARK(BM_HistoryRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -4,7 +4,9 @@
 // last byte a caller-ID box puts on the line (a pseudo-terminal as COM1,
 // a Callstar USB frame) to the caller's text in the pane, for a known
 // caller at a random place and for a number nobody has; the floor is the
-// same road with a lookup that finds nobody at once.
+// same road with a lookup that finds nobody at once. The first ring after
+// a start is timed on its own, with and without the start's warm-up of the
+// customers' file.
 //
 // Uses the shop of bench_call_recording (made on first use); each run adds
 // the calls it records to the log.
@@ -13,9 +15,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -61,47 +65,112 @@ void RingCounters(benchmark::State& state, std::vector<double> ms) {
   state.counters["max_ms"] = ms.back();
 }
 
-// The box on COM1 and the whole road to the pane. `lookup` false: the
-// floor, the same road with a lookup that finds nobody at once.
-void LastByteToPane(benchmark::State& state, bool known, bool lookup = true) {
-  Host host;
-  if (!lookup) host.recorder.OnLookupCaller = [](const QString&, const QString&, TCallerData& c) { c = TCallerData(); };
+// The box on COM1 and the call window of a host, as Ringwatch sets them up
+// at start: Ring() sends one frame and times the road from its last byte to
+// the caller's text in the pane.
+struct Line {
   PtyPair box;
-  if (!box.ok()) return state.SkipWithError("no pseudo-terminal");
-  IniFile(xLocalSettingsFile(QStringLiteral("SLPORT.INI")))
-      .writeString(QStringLiteral("PORTS"), QStringLiteral("COM1"), box.slavePath());
-  IniFile set(xLocalSettingsFile(QStringLiteral("SLCALLER.INI")));
-  set.writeString(QStringLiteral("SET"), QStringLiteral("CIDIS"), QStringLiteral("8"));
-  set.writeString(QStringLiteral("SET"), QStringLiteral("CIDP1"), QStringLiteral("Y"));
   QTimer timer;
   CallerDevices devices;
-  TFormSLCallerMain window(&host.recorder, &devices, &timer);
-  host.recorder.OnShowCall = [&](const CallDisplay& call) { window.ShowCall(call); };
-  devices.OnCall = [&](int port, int line, const QString& at, const QString& number, const QString& buffer) {
-    host.recorder.RecordCall(port, line, QString(), at, number, buffer, QString());
-  };
-  window.StartCallSources(false);
-  if (devices.PortStatus(1) != QLatin1String("Y")) return state.SkipWithError("COM1 did not open");
-  window.show();
-  std::mt19937 rng(11);
-  std::vector<double> rings;
-  for (auto _ : state) {
-    const QString number = known ? Dialled(1 + rng() % kCustomers) : QStringLiteral("0319998877");
+  std::unique_ptr<TFormSLCallerMain> window;
+
+  // Null when the line works, else why not.
+  const char* Open(Host& host) {
+    if (!box.ok()) return "no pseudo-terminal";
+    IniFile(xLocalSettingsFile(QStringLiteral("SLPORT.INI")))
+        .writeString(QStringLiteral("PORTS"), QStringLiteral("COM1"), box.slavePath());
+    IniFile set(xLocalSettingsFile(QStringLiteral("SLCALLER.INI")));
+    set.writeString(QStringLiteral("SET"), QStringLiteral("CIDIS"), QStringLiteral("8"));
+    set.writeString(QStringLiteral("SET"), QStringLiteral("CIDP1"), QStringLiteral("Y"));
+    window = std::make_unique<TFormSLCallerMain>(&host.recorder, &devices, &timer);
+    host.recorder.OnShowCall = [this](const CallDisplay& call) { window->ShowCall(call); };
+    devices.OnCall = [&host](int port, int line, const QString& at, const QString& number, const QString& buffer) {
+      host.recorder.RecordCall(port, line, QString(), at, number, buffer, QString());
+    };
+    window->StartCallSources(false);
+    if (devices.PortStatus(1) != QLatin1String("Y")) return "COM1 did not open";
+    window->show();
+    return nullptr;
+  }
+
+  // Milliseconds from the last byte to the pane, or a negative number when
+  // the pane did not show the caller within 5 s.
+  double Ring(const QString& number) {
     const QString expected = QStringLiteral(" 수신번호 : ") + xPhoneFormat(number);
-    window.CurrentPane()->clear();
+    window->CurrentPane()->clear();
     const QByteArray frame = "\x02" "1I" + number.toLatin1().leftJustified(18, ' ') + "\x03";
     QElapsedTimer clock;
     box.Send(frame);
     clock.start();
-    while (!window.CurrentPane()->toPlainText().startsWith(expected) && clock.elapsed() < 5000)
+    while (!window->CurrentPane()->toPlainText().startsWith(expected) && clock.elapsed() < 5000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-    rings.push_back(clock.nsecsElapsed() / 1e6);
-    if (!window.CurrentPane()->toPlainText().startsWith(expected)) state.SkipWithError("no pane text in 5 s");
+    const double ms = clock.nsecsElapsed() / 1e6;
+    return window->CurrentPane()->toPlainText().startsWith(expected) ? ms : -1;
+  }
+};
+
+const QString kNobody = QStringLiteral("0319998877");
+
+// The whole road to the pane, ring after ring in one run. `lookup` false:
+// the floor, the same road with a lookup that finds nobody at once.
+void LastByteToPane(benchmark::State& state, bool known, bool lookup = true) {
+  Host host;
+  if (!lookup) host.recorder.OnLookupCaller = [](const QString&, const QString&, TCallerData& c) { c = TCallerData(); };
+  Line line;
+  if (const char* why = line.Open(host)) return state.SkipWithError(why);
+  std::mt19937 rng(11);
+  std::vector<double> rings;
+  for (auto _ : state) {
+    const double ms = line.Ring(known ? Dialled(1 + rng() % kCustomers) : kNobody);
+    if (ms < 0) return state.SkipWithError("no pane text in 5 s");
+    state.SetIterationTime(ms / 1e3);
+    rings.push_back(ms);
   }
   state.counters["log"] = static_cast<double>(host.log.recordCount());
   RingCounters(state, std::move(rings));
 }
+
+// The first ring of a freshly started Ringwatch (tables just opened, so the
+// customers' file is touched for the first time): each iteration starts a
+// host anew, lets it idle `range(1)` ms (the time before the first call
+// comes in) and times one ring. range(0): 1 with the background warm-up of
+// the start, 0 without it (as before it existed). counters: warm_ms, how
+// long the warm-up took when it ended within the idle time.
+void FirstRing(benchmark::State& state, bool known) {
+  const bool warm = state.range(0) != 0;
+  const int idleMs = static_cast<int>(state.range(1));
+  std::mt19937 rng(23);
+  std::vector<double> rings, warmMs;
+  for (auto _ : state) {
+    Host host;
+    Line line;
+    if (const char* why = line.Open(host)) return state.SkipWithError(why);
+    QElapsedTimer started;
+    started.start();
+    if (warm) host.lookup.StartWarmUp();
+    double warmedAt = -1;
+    while (started.elapsed() < idleMs) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      if (warm && warmedAt < 0 && host.lookup.WarmedUp()) warmedAt = started.nsecsElapsed() / 1e6;
+      QThread::msleep(1);
+    }
+    const double ms = line.Ring(known ? Dialled(1 + rng() % kCustomers) : kNobody);
+    if (ms < 0) return state.SkipWithError("no pane text in 5 s");
+    state.SetIterationTime(ms / 1e3);
+    rings.push_back(ms);
+    if (warmedAt >= 0) warmMs.push_back(warmedAt);
+  }
+  RingCounters(state, std::move(rings));
+  if (!warmMs.empty()) state.counters["warm_ms"] = *std::max_element(warmMs.begin(), warmMs.end());
+}
+
+void BM_FirstRingKnownCaller(benchmark::State& state) { FirstRing(state, true); }
+BENCHMARK(BM_FirstRingKnownCaller)->ArgNames({"warm", "idle_ms"})->Args({0, 1000})->Args({1, 1000})->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+
+void BM_FirstRingUnknownCaller(benchmark::State& state) { FirstRing(state, false); }
+BENCHMARK(BM_FirstRingUnknownCaller)->ArgNames({"warm", "idle_ms"})->Args({0, 1000})->Args({1, 1000})->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 void BM_LastByteToPaneKnownCaller(benchmark::State& state) { LastByteToPane(state, true); }
 BENCHMARK(BM_LastByteToPaneKnownCaller)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);

@@ -4,6 +4,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <optional>
 
 #include "dbf/Table.h"
 #include "dbf/table/RecordScanner.h"
@@ -23,73 +24,88 @@ enum : int { fDate, fTime, fTele, fLine, fSeri, fName, fAddr, fData, fSnum, fMod
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-struct FieldMap {
-  std::array<int, HistoryRow::kFields> index{};
-  explicit FieldMap(const dbf::Table& t) {
-    for (int i = 0; i < HistoryRow::kFields; ++i) index[static_cast<size_t>(i)] = t.FieldIndex(kFieldNames[i]);
+size_t SourceIndex(char source) { return source == 'T' ? 1 : 0; }
+
+// The fields of the list in a log's records: field index and offset.
+std::array<int, HistoryRow::kFields> FieldsOf(const dbf::Table& t) {
+  std::array<int, HistoryRow::kFields> out{};
+  for (int i = 0; i < HistoryRow::kFields; ++i) out[static_cast<size_t>(i)] = t.FieldIndex(kFieldNames[i]);
+  return out;
+}
+
+// One log walked back in its CIDDATE order, its latest call not yet listed
+// at hand (rec null once the log is walked).
+struct LogWalk {
+  char source;
+  std::unique_ptr<Dataset> log = std::make_unique<Dataset>();
+  dbf::FieldDesc date, time;
+  std::optional<dbf::RecordScanner::BackWalk> walk;
+  uint32_t recno = 0;
+  const uint8_t* rec = nullptr;
+
+  explicit LogWalk(char s) : source(s) {}
+
+  DbResult Open(TableOpener open, const QString& folder) {
+    DbResult r = open(folder, *log, false, false);
+    if (r) r = log->setOrder(QStringLiteral("CIDDATE"));
+    if (!r) return r;
+    const dbf::Table& t = *log->table();
+    const int d = t.FieldIndex(kFieldNames[fDate]), h = t.FieldIndex(kFieldNames[fTime]);
+    if (d >= 0) date = t.field(d);
+    if (h >= 0) time = t.field(h);
+    walk.emplace(log->table());
+    walk->SetHotOffsets({date.offset, time.offset});
+    return Step();
+  }
+  DbResult Step() { return xDbResult(walk->Next(&recno, &rec), log->displayName()); }
+
+  std::string_view Field(const dbf::FieldDesc& f) const {
+    return {reinterpret_cast<const char*>(rec) + f.offset, f.length};
+  }
+  // Whether this log's call is later than `other`'s (date, then time).
+  bool After(const LogWalk& other) const {
+    const int byDate = Field(date).compare(other.Field(other.date));
+    return byDate != 0 ? byDate > 0 : Field(time).compare(other.Field(other.time)) > 0;
   }
 };
-
-HistoryRow RowOf(const dbf::Table& t, const FieldMap& map, char source) {
-  HistoryRow r;
-  r.source = source;
-  r.recNo = t.RecNo();
-  r.deleted = t.Deleted();
-  r.bytes.reserve(220);
-  for (int i = 0; i < HistoryRow::kFields; ++i) {
-    const int f = map.index[static_cast<size_t>(i)];
-    if (f >= 0) r.bytes.append(t.Raw(f));
-    r.ends[static_cast<size_t>(i)] = static_cast<quint16>(r.bytes.size());
-  }
-  return r;
-}
-
-// The latest `cap` calls of one log, newest first: the CIDDATE order walked
-// back from its end, each row's fields taken from the record in place.
-DbResult ReadLog(TableOpener open, char source, const QString& folder, int cap, std::vector<HistoryRow>* out) {
-  Dataset log;
-  DbResult r = open(folder, log, false, false);
-  if (r) r = log.setOrder(QStringLiteral("CIDDATE"));
-  if (!r) return r;
-  dbf::Table& t = *log.table();
-  const FieldMap map(t);
-  size_t total = 0;
-  for (int f : map.index)
-    if (f >= 0) total += t.field(f).length;
-  const dbf::Status s = dbf::RecordScanner::WalkBack(&t, [&](uint32_t recno, const uint8_t* rec) {
-    HistoryRow row;
-    row.source = source;
-    row.recNo = recno;
-    row.deleted = rec[0] == '*';
-    row.bytes.reserve(total);
-    for (int i = 0; i < HistoryRow::kFields; ++i) {
-      const int f = map.index[static_cast<size_t>(i)];
-      if (f >= 0) row.bytes.append(reinterpret_cast<const char*>(rec) + t.field(f).offset, t.field(f).length);
-      row.ends[static_cast<size_t>(i)] = static_cast<quint16>(row.bytes.size());
-    }
-    out->push_back(std::move(row));
-    return static_cast<int>(out->size()) < cap;
-  });
-  return xDbResult(s, log.displayName());
-}
 
 QColor Bgr(quint32 bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 }  // namespace
 
-// ---- HistoryRow ------------------------------------------------------------------------------
+// ---- HistoryList -----------------------------------------------------------------------------
 
-QString HistoryRow::field(int i) const {
-  if (i < 0 || i >= kFields) return {};
-  const size_t begin = i == 0 ? 0 : ends[static_cast<size_t>(i - 1)];
-  const size_t end = ends[static_cast<size_t>(i)];
-  return Cp949::Decode(QByteArrayView(bytes.data() + begin, static_cast<qsizetype>(end - begin)));
+struct HistoryList::Log {
+  std::unique_ptr<Dataset> data;
+  std::array<int, HistoryRow::kFields> fields{};
+  bool stale = true;  // the table's record is not to be trusted
+};
+
+HistoryList::HistoryList() = default;
+HistoryList::~HistoryList() = default;
+HistoryList::HistoryList(HistoryList&&) noexcept = default;
+HistoryList& HistoryList::operator=(HistoryList&&) noexcept = default;
+
+std::string_view HistoryList::raw(const HistoryRow& row, int i) const {
+  const auto& log = logs_[SourceIndex(row.source)];
+  if (i < 0 || i >= HistoryRow::kFields || !log || !log->data->table()) return {};
+  const int f = log->fields[static_cast<size_t>(i)];
+  if (f < 0) return {};
+  dbf::Table& t = *log->data->table();
+  if (log->stale || t.RecNo() != row.recNo || t.Eof()) {
+    log->stale = !t.GoTo(row.recNo).ok() || t.Eof();
+    if (log->stale) return {};
+  }
+  return t.Raw(f);
 }
 
-std::string_view HistoryRow::key() const { return std::string_view(bytes).substr(0, ends[fTime]); }
+QString HistoryList::field(const HistoryRow& row, int i) const {
+  const std::string_view b = raw(row, i);
+  return Cp949::Decode(QByteArrayView(b.data(), static_cast<qsizetype>(b.size())));
+}
 
-HistoryRow HistoryRow::FromRecord(const Dataset& log, char source) {
-  return RowOf(*log.table(), FieldMap(*log.table()), source);
+void HistoryList::Forget(const HistoryRow& row) {
+  if (const auto& log = logs_[SourceIndex(row.source)]) log->stale = true;
 }
 
 // ---- CallHistoryModel ----------------------------------------------------------------------------
@@ -111,20 +127,21 @@ QStringList CallHistoryModel::Captions() {
 QString CallHistoryModel::cell(int i, int column) const {
   using namespace HistoryColumn;
   if (i < 0 || i >= count()) return {};
-  const HistoryRow& r = rows_[static_cast<size_t>(i)];
+  const HistoryRow& r = list_.rows[static_cast<size_t>(i)];
+  auto field = [this, &r](int f) { return list_.field(r, f); };
   switch (column) {
     case kRow: return QString::number(i + 1).rightJustified(6, QLatin1Char(' '));
-    case kDateTime: return r.field(fDate) + QLatin1Char(' ') + r.field(fTime);
-    case kPhone: return r.field(fTele);
-    case kLine: return r.field(fLine);
-    case kOwner: return r.field(fSeri);
-    case kName: return r.field(fName);
-    case kAddress: return r.field(fAddr);
-    case kNumber: return r.field(fData);
-    case kSerial: return r.field(fSnum);
-    case kKind: return r.field(fMode);
-    case kBuffer: return r.field(fBuff);
-    case kStat: return r.field(fStat);
+    case kDateTime: return field(fDate) + QLatin1Char(' ') + field(fTime);
+    case kPhone: return field(fTele);
+    case kLine: return field(fLine);
+    case kOwner: return field(fSeri);
+    case kName: return field(fName);
+    case kAddress: return field(fAddr);
+    case kNumber: return field(fData);
+    case kSerial: return field(fSnum);
+    case kKind: return field(fMode);
+    case kBuffer: return field(fBuff);
+    case kStat: return field(fStat);
     case kSource: return QString(QLatin1Char(r.source));
     case kRecNo: return QString::number(r.recNo);
     default: return {};
@@ -143,9 +160,9 @@ QVariant CallHistoryModel::data(const QModelIndex& index, int role) const {
   const int c = index.column();
   if (role == Qt::DisplayRole) return cell(index.row(), c);
   if (c != kRow && c != kPhone) return {};
-  const HistoryRow& r = rows_[static_cast<size_t>(index.row())];
+  const HistoryRow& r = list_.rows[static_cast<size_t>(index.row())];
   if (role == Qt::BackgroundRole) {
-    if (r.field(fBuff) == QLatin1String("B")) return QBrush(Bgr(0x00FFFF));
+    if (list_.raw(r, fBuff) == "B") return QBrush(Bgr(0x00FFFF));
     // Rows count from 1 as in the grid: the first row is odd.
     if (c == kRow || index.row() % 2 == 1) return QBrush(Bgr(0xEBEBEB));
     return QBrush(Bgr(0xFFFFFF));
@@ -161,21 +178,23 @@ QVariant CallHistoryModel::headerData(int section, Qt::Orientation orientation, 
   return section + 1;
 }
 
-void CallHistoryModel::reset(std::vector<HistoryRow> rows) {
+void CallHistoryModel::reset(HistoryList list) {
   beginResetModel();
-  rows_ = std::move(rows);
+  list_ = std::move(list);
   endResetModel();
 }
 
-void CallHistoryModel::replace(int i, HistoryRow row) {
+void CallHistoryModel::reread(int i, const Dataset& log) {
   if (i < 0 || i >= count()) return;
-  rows_[static_cast<size_t>(i)] = std::move(row);
+  HistoryRow& row = list_.rows[static_cast<size_t>(i)];
+  row.deleted = log.deleted();
+  list_.Forget(row);
   emit dataChanged(index(i, 0), index(i, HistoryColumn::kCount - 1));
 }
 
 void CallHistoryModel::markDeleted(int i) {
   if (i < 0 || i >= count()) return;
-  rows_[static_cast<size_t>(i)].deleted = true;
+  list_.rows[static_cast<size_t>(i)].deleted = true;
   emit dataChanged(index(i, 0), index(i, HistoryColumn::kCount - 1));
 }
 
@@ -183,22 +202,37 @@ void CallHistoryModel::markDeleted(int i) {
 
 namespace CallHistory {
 
-DbResult Read(const QString& dataFolder, int cap, std::vector<HistoryRow>* rows) {
-  rows->clear();
+DbResult Read(const QString& dataFolder, int cap, HistoryList* list) {
+  *list = HistoryList();
   if (cap <= 0) return DbResult::Ok();
-  std::vector<HistoryRow> archive, recent;
-  DbResult r = ReadLog(&OpenSLCIDTable, 'D', dataFolder, cap, &archive);
-  if (r) r = ReadLog(&OpenSLCIDTTable, 'T', dataFolder, cap, &recent);
+  std::array<LogWalk, 2> logs{LogWalk('D'), LogWalk('T')};
+  LogWalk &archive = logs[0], &recent = logs[1];
+  DbResult r = archive.Open(&OpenSLCIDTable, dataFolder);
+  if (r) r = recent.Open(&OpenSLCIDTTable, dataFolder);
   if (!r) return r;
-  // Both newest first: the newer of the two heads goes first, the recent
-  // log's on equal times (so the archive's comes first once reversed).
-  rows->reserve(std::min<size_t>(static_cast<size_t>(cap), archive.size() + recent.size()));
-  size_t a = 0, t = 0;
-  while (static_cast<int>(rows->size()) < cap && (a < archive.size() || t < recent.size())) {
-    const bool takeRecent = a == archive.size() || (t < recent.size() && recent[t].key() >= archive[a].key());
-    rows->push_back(std::move(takeRecent ? recent[t++] : archive[a++]));
+  list->rows.reserve(std::min<size_t>(static_cast<size_t>(cap),
+                                      size_t{archive.log->recordCount()} + recent.log->recordCount()));
+  // Both logs newest first: the later of the two heads goes first, the
+  // recent log's on equal times (so the archive's comes first once
+  // reversed), until the cap.
+  while (list->rows.size() < static_cast<size_t>(cap) && (archive.rec || recent.rec)) {
+    LogWalk& w = !archive.rec || (recent.rec && !archive.After(recent)) ? recent : archive;
+    list->rows.push_back(HistoryRow{w.recno, w.source, w.rec[0] == '*'});
+    r = w.Step();
+    if (!r) {
+      *list = HistoryList();
+      return r;
+    }
   }
-  std::reverse(rows->begin(), rows->end());
+  std::reverse(list->rows.begin(), list->rows.end());
+  // The logs stay open for the rows' fields, deleted records within reach.
+  for (size_t k = 0; k < logs.size(); ++k) {
+    logs[k].walk.reset();
+    logs[k].log->setShowDeleted(true);
+    list->logs_[k] = std::make_unique<HistoryList::Log>();
+    list->logs_[k]->fields = FieldsOf(*logs[k].log->table());
+    list->logs_[k]->data = std::move(logs[k].log);
+  }
   return DbResult::Ok();
 }
 
@@ -247,16 +281,16 @@ int Rematch(const QString& dataFolder, CallHistoryModel& model, int from, const 
     Dataset& log = row.source == 'T' ? recent : archive;
     if (!log.go(row.recNo) || log.eof() || log.deleted()) continue;
     if (onRow) onRow(i);
-    if (!row.field(fSeri).trimmed().isEmpty()) continue;
+    if (!model.field(i, fSeri).trimmed().isEmpty()) continue;
     TCallerData caller;
-    if (lookup) lookup(row.field(fData), option, caller);
+    if (lookup) lookup(model.field(i, fData), option, caller);
     if (caller.CustomerNo.trimmed().isEmpty()) continue;
     r = CallRecorder::WriteCaller(log, caller);
     if (!r) {
       *failure = r.message;
       break;
     }
-    model.replace(i, HistoryRow::FromRecord(log, row.source));
+    model.reread(i, log);
     ++changed;
   }
   return changed;

@@ -4,10 +4,12 @@
 //
 // The list keeps at most kCap calls: the most recent ones of both logs
 // together, in date and time order, oldest first (on equal times the
-// archive's call comes first). It is a snapshot: a delete or a re-match
-// changes the affected row in place, nothing else is re-read. A row keeps
-// its fields as the table stores them (CP949 bytes, blank-padded) and is
-// decoded only when shown, so 200,000 rows take about 50 MB.
+// archive's call comes first). Which calls it holds is a snapshot: a
+// delete or a re-match changes the affected row in place, no call joins or
+// leaves it. A row is the call's place in its log: the list keeps both logs
+// open and shows a row's fields as the log stores them (CP949 bytes,
+// blank-padded) when the row is shown, decoded then, so 200,000 rows take
+// under 2 MB and the list is read without copying any field.
 //
 // Columns (CallHistoryModel):
 //   0 순번      running number, right-aligned in 6 characters
@@ -28,7 +30,9 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "callerid/logic/CallRecorder.h"
@@ -43,22 +47,43 @@ enum : int {
 };
 }
 
+// One call of the list.
 struct HistoryRow {
-  static constexpr int kFields = 12;  // CIDDATE .. CIDSTAT as kept
-  std::string bytes;                  // the fields' stored bytes, one after the other
-  std::array<quint16, kFields> ends{};
+  static constexpr int kFields = 12;  // CIDDATE .. CIDSTAT as shown
   quint32 recNo = 0;
   char source = 'D';  // 'D' the archive, 'T' the recent log
   bool deleted = false;
+};
 
-  // Field i (0 CIDDATE, 1 CIDTIME, 2 CIDTELE, 3 CIDLINE, 4 CIDSERI,
-  // 5 CIDNAME, 6 CIDADDR, 7 CIDDATA, 8 CIDSNUM, 9 CIDMODE, 10 CIDBUFF,
-  // 11 CIDSTAT) as stored.
-  QString field(int i) const;
-  // CIDDATE + CIDTIME as stored (the order of the list).
-  std::string_view key() const;
-  // The row of the current record of a call log.
-  static HistoryRow FromRecord(const Dataset& log, char source);
+class HistoryList;
+namespace CallHistory {
+DbResult Read(const QString& dataFolder, int cap, HistoryList* list);
+}
+
+// The calls of the list and the logs they come from, open for reading the
+// rows' fields: field i (0 CIDDATE, 1 CIDTIME, 2 CIDTELE, 3 CIDLINE,
+// 4 CIDSERI, 5 CIDNAME, 6 CIDADDR, 7 CIDDATA, 8 CIDSNUM, 9 CIDMODE,
+// 10 CIDBUFF, 11 CIDSTAT) of a row as its log stores it (empty when the log
+// lacks the field or the record cannot be read). The record last read of
+// each log is kept, so the fields of one row cost one read.
+class HistoryList {
+ public:
+  HistoryList();
+  ~HistoryList();
+  HistoryList(HistoryList&&) noexcept;
+  HistoryList& operator=(HistoryList&&) noexcept;
+
+  std::vector<HistoryRow> rows;
+
+  std::string_view raw(const HistoryRow& row, int i) const;
+  QString field(const HistoryRow& row, int i) const;
+  // Reads the row's record again at the next field asked for.
+  void Forget(const HistoryRow& row);
+
+ private:
+  friend DbResult CallHistory::Read(const QString&, int, HistoryList*);
+  struct Log;
+  std::array<std::unique_ptr<Log>, 2> logs_;  // the archive, the recent log
 };
 
 class CallHistoryModel : public QAbstractTableModel {
@@ -73,18 +98,21 @@ class CallHistoryModel : public QAbstractTableModel {
 
   static QStringList Captions();
 
-  int count() const { return static_cast<int>(rows_.size()); }
-  const HistoryRow& row(int i) const { return rows_.at(static_cast<size_t>(i)); }
+  int count() const { return static_cast<int>(list_.rows.size()); }
+  const HistoryRow& row(int i) const { return list_.rows.at(static_cast<size_t>(i)); }
+  // Field f of row i as its log stores it (HistoryList).
+  QString field(int i, int f) const { return list_.field(row(i), f); }
   // Cell `column` of row `i` as the grid shows it.
   QString cell(int i, int column) const;
   QStringList cells(int i) const;
 
-  void reset(std::vector<HistoryRow> rows);
-  void replace(int i, HistoryRow row);
+  void reset(HistoryList list);
+  // Row i anew from its log, whose current record it is in `log`.
+  void reread(int i, const Dataset& log);
   void markDeleted(int i);
 
  private:
-  std::vector<HistoryRow> rows_;
+  HistoryList list_;
 };
 
 namespace CallHistory {
@@ -92,7 +120,7 @@ namespace CallHistory {
 constexpr int kCap = 200000;
 
 // The latest `cap` calls of both logs, oldest first.
-DbResult Read(const QString& dataFolder, int cap, std::vector<HistoryRow>* rows);
+DbResult Read(const QString& dataFolder, int cap, HistoryList* list);
 
 // Opens the log of `row` in `log` and stands on its record (deleted or not).
 DbResult OpenCall(const QString& dataFolder, const HistoryRow& row, Dataset& log);

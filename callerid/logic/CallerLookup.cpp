@@ -7,6 +7,8 @@
 #include "dbf/Table.h"
 #include "dbf/table/RecordScanner.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -14,6 +16,26 @@ const QString kCrLf = QStringLiteral("\r\n");
 bool Usable(const Dataset* d) { return d && d->isOpen(); }
 
 }  // namespace
+
+CallerLookup::CallerLookup(Dataset* customers, Dataset* companies) : customers_(customers), companies_(companies) {}
+
+CallerLookup::~CallerLookup() = default;
+
+void CallerLookup::StartWarmUp() {
+  StopWarmUp();
+  for (Dataset* d : {customers_, companies_}) {
+    if (!Usable(d) || !d->table()) continue;
+    std::unique_ptr<dbf::TableWarmUp> warm;
+    // A file that cannot be warmed is read as it is found, at the ring.
+    if (dbf::RecordScanner::StartWarmUp(d->table(), &warm).ok()) warmUps_.push_back(std::move(warm));
+  }
+}
+
+void CallerLookup::StopWarmUp() { warmUps_.clear(); }
+
+bool CallerLookup::WarmedUp() const {
+  return std::all_of(warmUps_.begin(), warmUps_.end(), [](const auto& w) { return w->Finished(); });
+}
 
 QString CallerLookup::WithoutAreaCode(const QString& t, bool stripAreaCode) {
   if (!stripAreaCode) return t;

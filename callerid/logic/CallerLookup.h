@@ -21,9 +21,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
 #include "library/data/DbResult.h"
 
 class Dataset;
+
+namespace dbf {
+class TableWarmUp;
+}
 
 // What the lookup found. Kind is "P" also when nothing matched (then every
 // other field is empty). CustomerNo and Name are SLM05 and SLM01 as stored.
@@ -39,7 +46,20 @@ struct TCallerData {
 class CallerLookup {
  public:
   // Either dataset may be null or closed: that table is not searched.
-  CallerLookup(Dataset* customers, Dataset* companies) : customers_(customers), companies_(companies) {}
+  CallerLookup(Dataset* customers, Dataset* companies);
+  ~CallerLookup();
+  CallerLookup(const CallerLookup&) = delete;
+  CallerLookup& operator=(const CallerLookup&) = delete;
+
+  // Brings the files the lookup reads (the customers' and the companies')
+  // into memory in the background, so that the first ring after the start
+  // is found as fast as later ones; a ring meanwhile does not wait for it.
+  // Called once the tables are open; a closed table is left out.
+  void StartWarmUp();
+  // Stops a warm-up still under way (before the tables close).
+  void StopWarmUp();
+  // Whether the warm-up started last has covered every file.
+  bool WarmedUp() const;
 
   void setStripAreaCode(bool on) { stripAreaCode_ = on; }
   bool stripAreaCode() const { return stripAreaCode_; }
@@ -74,6 +94,7 @@ class CallerLookup {
   Dataset* customers_;
   Dataset* companies_;
   bool stripAreaCode_ = true;
+  std::vector<std::unique_ptr<dbf::TableWarmUp>> warmUps_;
 };
 
 // The database version test of the start: SLCIDT.DBF opens with CIDSNUM a

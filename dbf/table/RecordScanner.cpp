@@ -5,9 +5,13 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace dbf {
 
@@ -34,7 +38,31 @@ bool IsNetworkFileSystem(int fd) {
   }
 }
 
+// Room a new mapping keeps past the file's end for records appended later:
+// an eighth of the file, at least a megabyte.
+uint64_t MappingRoom(uint64_t fileSize) { return fileSize + std::max<uint64_t>(fileSize / 8, 1u << 20); }
+
+// Bytes a warm-up brings in at a time (its stop flag is looked at between).
+constexpr uint64_t kWarmPiece = 4u << 20;
+
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+
+// The calling thread at the lowest processor and disk priorities: the
+// window's thread and the scans of the program go first.
+void LowestPriority() {
+  const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
+  ::setpriority(PRIO_PROCESS, tid, 19);
+  // Best-effort class (2), lowest level (7).
+  ::syscall(SYS_ioprio_set, 1 /* IOPRIO_WHO_PROCESS */, static_cast<int>(tid), (2 << 13) | 7);
+}
+
 }  // namespace
+
+RecordScanner::Mapping::~Mapping() {
+  if (data) ::munmap(const_cast<uint8_t*>(data), length);
+}
 
 RecordScanner::RecordScanner(const io::PosixFile* file, uint32_t headerLength,
                              uint32_t recordLength, const table::TableCipher* cipher,
@@ -47,9 +75,7 @@ RecordScanner::RecordScanner(const io::PosixFile* file, uint32_t headerLength,
       windowBytes_(std::max<uint64_t>(windowBytes - windowBytes % recordLength, recordLength)),
       scratch_(recordLength) {}
 
-RecordScanner::~RecordScanner() {
-  if (map_) ::munmap(const_cast<uint8_t*>(map_), mapSize_);
-}
+RecordScanner::~RecordScanner() = default;
 
 Status RecordScanner::Prepare(uint64_t end) {
   if (!useMap_) return Status::Ok();
@@ -58,14 +84,24 @@ Status RecordScanner::Prepare(uint64_t end) {
   Status s = file_->Size(&size);
   if (!s.ok()) return s;
   if (size < end) return Status::Corruption(file_->name() + ": file ends before its last record");
-  if (map_) ::munmap(const_cast<uint8_t*>(map_), mapSize_);
+  if (mapping_ && mapping_->length >= size) {  // the file grew into the room kept for it
+    mapSize_ = size;
+    return Status::Ok();
+  }
+  mapping_.reset();
   map_ = nullptr;
-  void* p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, file_->fd(), 0);
+  mapSize_ = 0;
+  const uint64_t length = MappingRoom(size);
+  void* p = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, file_->fd(), 0);
   if (p == MAP_FAILED) {
     useMap_ = false;  // fall back to reads
     return Status::Ok();
   }
-  map_ = static_cast<const uint8_t*>(p);
+  auto mapping = std::make_shared<Mapping>();
+  mapping->data = static_cast<const uint8_t*>(p);
+  mapping->length = length;
+  mapping_ = std::move(mapping);
+  map_ = mapping_->data;
   mapSize_ = size;
   return Status::Ok();
 }
@@ -135,33 +171,101 @@ Status RecordScanner::Plain(uint32_t recno, const uint8_t* stored, const uint8_t
                             " has an invalid deleted flag 0x" + hex[flag >> 4] + hex[flag & 15]);
 }
 
-Status RecordScanner::WalkBack(Table* t, const std::function<bool(uint32_t, const uint8_t*)>& fn) {
-  Status s = t->FlushPending();
-  if (!s.ok()) return s;
-  uint32_t r = 0;
-  s = t->FirstInOrder(false, &r);
-  if (!s.ok()) return s;
+RecordScanner& RecordScanner::Of(Table* t) {
   if (!t->scanner_)
     t->scanner_ = std::make_unique<RecordScanner>(&t->file_, t->header_.headerLength, t->recordLength(),
                                                   t->cipher_ ? &*t->cipher_ : nullptr);
-  RecordScanner& scanner = *t->scanner_;
-  const bool hide = t->opts_.engine.hideDeleted && !t->showDeleted_;
-  std::vector<uint8_t> copy(t->recordLength());
-  while (r != 0) {
-    const uint8_t* rec = scanner.Mapped(r);
-    if (!rec || (rec[0] != table::kFlagLive && rec[0] != table::kFlagDeleted)) {
-      // Not mapped, encrypted or damaged: read and checked as a load does.
-      s = t->ReadRecord(r, copy.data(), false);
-      if (!s.ok()) break;
-      rec = copy.data();
-    }
-    if (!(hide && rec[0] == table::kFlagDeleted) && !fn(r, rec)) break;
-    s = t->Step(false, r, &r);
-    if (!s.ok()) break;
+  return *t->scanner_;
+}
+
+RecordScanner::BackWalk::BackWalk(Table* t)
+    : table_(t), scanner_(Of(t)), hide_(t->opts_.engine.hideDeleted && !t->showDeleted_), copy_(t->recordLength()) {
+  status_ = t->FlushPending();
+  if (status_.ok()) status_ = t->FirstInOrder(false, &last_);
+  if (status_.ok() && last_ != 0) {
+    ahead_[0] = last_;
+    count_ = 1;
+    status_ = Fill();
   }
+}
+
+RecordScanner::BackWalk::~BackWalk() {
   // The order's cursor no longer stands on the table's record.
-  t->orderSynced_ = false;
-  return s;
+  table_->orderSynced_ = false;
+}
+
+Status RecordScanner::BackWalk::Fill() {
+  const uint64_t recordLength = table_->recordLength();
+  while (last_ != 0 && count_ < kAhead) {
+    Status s = table_->Step(false, last_, &last_);
+    if (!s.ok()) return s;
+    if (last_ == 0) break;
+    ahead_[(head_ + count_++) % kAhead] = last_;
+    if (!inPlace_) continue;
+    const uint64_t off = scanner_.headerLength_ + static_cast<uint64_t>(last_ - 1) * recordLength;
+    if (scanner_.map_ && off + recordLength <= scanner_.mapSize_) {
+      const uint8_t* p = scanner_.map_ + off;
+      __builtin_prefetch(p);
+      for (uint32_t h : hot_) __builtin_prefetch(p + h);
+    }
+  }
+  return Status::Ok();
+}
+
+const uint8_t* RecordScanner::BackWalk::Stored(uint32_t r) {
+  const uint64_t recordLength = table_->recordLength();
+  const uint64_t off = scanner_.headerLength_ + static_cast<uint64_t>(r - 1) * recordLength;
+  const uint64_t end = off + recordLength;
+  if (!inPlace_) {
+    if (off >= windowStart_ && end <= windowEnd_) {
+      ++served_;
+      return window_.data() + (off - windowStart_);
+    }
+    if (windows_ >= kTrialWindows && served_ < windows_ * kPerWindow) {
+      inPlace_ = true;
+      window_ = std::vector<uint8_t>();
+    } else {
+      // Whole records up to this one's end: the walk goes on below it.
+      const uint64_t n = std::min(std::max(kWindowBytes / recordLength, uint64_t{1}), uint64_t{r}) * recordLength;
+      window_.resize(n);
+      windowStart_ = windowEnd_ = 0;
+      if (scanner_.file_->ReadAt(end - n, window_.data(), n).ok()) {
+        windowStart_ = end - n;
+        windowEnd_ = end;
+        ++windows_;
+        ++served_;
+        return window_.data() + (off - windowStart_);
+      }
+      // A read that fails here is made again, and answered, by the
+      // record's own read.
+      return nullptr;
+    }
+  }
+  return scanner_.Mapped(r);
+}
+
+Status RecordScanner::BackWalk::Next(uint32_t* recno, const uint8_t** rec) {
+  *recno = 0;
+  *rec = nullptr;
+  while (status_.ok() && count_ > 0) {
+    const uint32_t r = ahead_[head_];
+    head_ = (head_ + 1) % kAhead;
+    --count_;
+    status_ = Fill();
+    if (!status_.ok()) break;
+    const uint8_t* stored = Stored(r);
+    if (!stored || (stored[0] != table::kFlagLive && stored[0] != table::kFlagDeleted)) {
+      // Not mapped, encrypted or damaged: read and checked as a load does.
+      status_ = table_->ReadRecord(r, copy_.data(), false);
+      if (!status_.ok()) break;
+      stored = copy_.data();
+    }
+    if (hide_ && stored[0] == table::kFlagDeleted) continue;
+    *recno = r;
+    *rec = stored;
+    return Status::Ok();
+  }
+  return status_;
 }
 
 Status RecordScanner::FindContaining(Table* t, int field, const std::vector<std::string_view>& needles,
@@ -175,10 +279,7 @@ Status RecordScanner::FindContaining(Table* t, int field, const std::vector<std:
   s = t->FlushPending();
   if (!s.ok()) return s;
   const uint32_t n = t->RecCount();
-  if (!t->scanner_)
-    t->scanner_ = std::make_unique<RecordScanner>(&t->file_, t->header_.headerLength, t->recordLength(),
-                                                  t->cipher_ ? &*t->cipher_ : nullptr);
-  RecordScanner& scanner = *t->scanner_;
+  RecordScanner& scanner = Of(t);
   scanner.SetHotOffsets({f.offset, f.offset + f.length - 1u});
   const bool hide = t->opts_.engine.hideDeleted && !t->showDeleted_;
   // first[i]: the first record holding needle i; only needles before the
@@ -200,6 +301,70 @@ Status RecordScanner::FindContaining(Table* t, int field, const std::vector<std:
   *recno = first[best];
   if (which) *which = best;
   return s;
+}
+
+Status RecordScanner::StartWarmUp(Table* t, std::unique_ptr<TableWarmUp>* out) {
+  out->reset();
+  Status s = t->FlushPending();
+  if (!s.ok()) return s;
+  RecordScanner& scanner = Of(t);
+  const uint64_t end = t->header_.headerLength + static_cast<uint64_t>(t->RecCount()) * t->recordLength();
+  s = scanner.Prepare(end);
+  if (!s.ok()) return s;
+  std::unique_ptr<TableWarmUp> warm(new TableWarmUp());
+  if (scanner.map_) {
+    warm->thread_ = std::thread(&TableWarmUp::Run, warm.get(), scanner.mapping_, scanner.mapSize_, -1);
+  } else {
+    // Not mapped: read through once (the file's own descriptor may be
+    // closed with the table meanwhile).
+    const int fd = ::fcntl(t->file_.fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return Status::IOError(t->name_ + ": " + std::strerror(errno));
+    warm->thread_ = std::thread(&TableWarmUp::Run, warm.get(), nullptr, end, fd);
+  }
+  *out = std::move(warm);
+  return Status::Ok();
+}
+
+void TableWarmUp::Run(std::shared_ptr<const RecordScanner::Mapping> mapping, uint64_t length, int fd) {
+  LowestPriority();
+  if (mapping) {
+    // Whole pages up to the one holding the file's last byte; pages past
+    // the end of the file cannot be filled.
+    const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+    length = std::min((length + page - 1) / page * page, mapping->length);
+    bool populate = true;
+    for (uint64_t at = 0; at < length && !stop_.load(std::memory_order_relaxed); at += kWarmPiece) {
+      const uint64_t n = std::min(kWarmPiece, length - at);
+      auto* p = const_cast<uint8_t*>(mapping->data + at);
+      // The kernel fills the piece's page-table entries in one call (a
+      // kernel without it: the reads below fault them in); then one read
+      // per page from this thread, as the scan will read them, for what
+      // a virtual machine translates on first access only.
+      if (populate && ::madvise(p, n, MADV_POPULATE_READ) != 0) {
+        if (errno != EINVAL) break;  // the file shrank, or a read failed
+        populate = false;
+      }
+      for (uint64_t k = 0; k < n; k += page) static_cast<void>(*static_cast<volatile const uint8_t*>(p + k));
+    }
+  } else {
+    std::vector<uint8_t> buffer(kWarmPiece);
+    for (uint64_t at = 0; at < length && !stop_.load(std::memory_order_relaxed); at += kWarmPiece) {
+      if (::pread(fd, buffer.data(), std::min(kWarmPiece, length - at), static_cast<off_t>(at)) <= 0) break;
+    }
+    ::close(fd);
+  }
+  finished_.store(true, std::memory_order_release);
+}
+
+TableWarmUp::~TableWarmUp() {
+  stop_.store(true, std::memory_order_relaxed);
+  Wait();
+}
+
+bool TableWarmUp::Finished() const { return finished_.load(std::memory_order_acquire); }
+
+void TableWarmUp::Wait() {
+  if (thread_.joinable()) thread_.join();
 }
 
 }  // namespace dbf

@@ -1,4 +1,4 @@
-// Reading a table's records fast, in two ways:
+// Reading a table's records fast, in these ways:
 //
 //  - Sequential scans (Visit: queries, whole-table walks such as counts and
 //    lists, index builds, pack) read the file in large windows: one pread of
@@ -12,6 +12,8 @@
 //    is read when the scan reaches it, so a record another process changes
 //    ahead of the scan is seen as changed; the scan covers the records the
 //    caller asked for, and records appended meanwhile are left out.
+//  - Walks back through an order (BackWalk) read a window of the file at a
+//    time while the order follows the records' places, else as below.
 //  - Single records picked in index order (CopyMapped, FlagMapped: the
 //    table's steps and visible-record lists) are copied out of a shared
 //    mapping of the file, which shows other processes' writes as soon as
@@ -19,15 +21,21 @@
 //    mappings are not kept coherent, the caller reads the record instead.
 //
 // Owned by one Table and used from its thread. The mapping is kept between
-// calls and grown when the file grows; the table drops the scanner before
-// it shrinks or replaces the file.
+// calls; it reserves room past the file's end, so that records appended
+// later are reached through the same mapping (and the pages already in
+// place stay in place), and it is made anew only when the file outgrows
+// that room. The table drops the scanner before it shrinks or replaces the
+// file.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -38,6 +46,7 @@
 namespace dbf {
 
 class Table;
+class TableWarmUp;
 
 class RecordScanner {
  public:
@@ -79,14 +88,7 @@ class RecordScanner {
   static Status FindContaining(Table* table, int field, const std::vector<std::string_view>& needles,
                                uint32_t* recno, size_t* which = nullptr);
 
-  // The visible records of `table`'s current order from its last one
-  // backwards (hidden deleted records and those outside the query passed
-  // over): fn(recno, plain record) while it returns true. The record is in
-  // place in the mapping where it can be (else read into a buffer), valid
-  // during the call only; the table does not move. For lists of the
-  // latest records of an order, without loading each record into the
-  // table.
-  static Status WalkBack(Table* table, const std::function<bool(uint32_t, const uint8_t*)>& fn);
+  class BackWalk;
 
   // Copies the stored bytes of one record out of the mapping. False when
   // the file is not mapped (network file systems, a failed mapping) or the
@@ -106,7 +108,28 @@ class RecordScanner {
   // the flag): they are prefetched a few records ahead.
   void SetHotOffsets(std::vector<uint32_t> offsets) { hot_ = std::move(offsets); }
 
+  // Brings `table`'s file into memory on a thread of its own at the lowest
+  // priority, so that the table's first in-place scan costs what later
+  // ones cost: the table's mapping is made now and its pages (and the
+  // process's page tables for them) are filled a few megabytes at a time;
+  // where the file is not mapped it is read through once. Nothing waits
+  // for it: a scan meanwhile faults in the pages not reached yet, as it
+  // would without it. Records appended later are not covered.
+  static Status StartWarmUp(Table* table, std::unique_ptr<TableWarmUp>* out);
+
  private:
+  friend class TableWarmUp;
+  friend class BackWalk;
+  // A read-only shared mapping of the file, unmapped when its last holder
+  // (the scanner, a warm-up still running) lets go of it.
+  struct Mapping {
+    const uint8_t* data = nullptr;
+    uint64_t length = 0;  // reserved; the file may end before
+    ~Mapping();
+  };
+  // The table's scanner, made on first use.
+  static RecordScanner& Of(Table* table);
+
   // Maps bytes [0, end) of the file (or more: the whole file).
   Status Prepare(uint64_t end);
   // Reads the window that starts at offset (never past end) and asks the
@@ -122,8 +145,9 @@ class RecordScanner {
   uint32_t recordLength_;
   const table::TableCipher* cipher_;
   bool useMap_ = true;
-  const uint8_t* map_ = nullptr;
-  uint64_t mapSize_ = 0;
+  std::shared_ptr<const Mapping> mapping_;
+  const uint8_t* map_ = nullptr;  // mapping_'s bytes
+  uint64_t mapSize_ = 0;          // of them, those inside the file when last looked at
   uint64_t windowBytes_;
   std::vector<uint8_t> window_;
   uint64_t windowStart_ = 0;
@@ -131,6 +155,83 @@ class RecordScanner {
   std::vector<uint8_t> scratch_;
   std::vector<uint32_t> hot_;
   uint32_t missesSinceMap_ = 0;
+};
+
+// The visible records of a table's current order from its last one
+// backwards (hidden deleted records and those outside the query passed
+// over), one at a time, for lists of the latest records of an order without
+// loading each record into the table. The order is read a few records
+// ahead of the one handed out. Records are read a window of the file at a
+// time, the window ending at the record asked for, as long as the order
+// runs backwards through the file about as the records lie (a log appended
+// in time order): each window then serves many records with one read, and
+// no page of the file is touched one by one. An order that jumps about
+// (few records a window) is read in place in the mapping instead, its
+// records fetched while the order is read ahead. The record is valid until
+// the next step; the table does not move, and is not to be used otherwise
+// while the walk lasts (the walk holds its order's cursor). Walks of
+// different tables may be interleaved.
+class RecordScanner::BackWalk {
+ public:
+  explicit BackWalk(Table* table);
+  ~BackWalk();
+  BackWalk(const BackWalk&) = delete;
+  BackWalk& operator=(const BackWalk&) = delete;
+
+  // The next record: *recno 0 (and *rec null) once the order is walked.
+  Status Next(uint32_t* recno, const uint8_t** rec);
+
+  // Byte offsets inside a record read of each (besides the flag): they are
+  // fetched with the records read ahead.
+  void SetHotOffsets(std::vector<uint32_t> offsets) { hot_ = std::move(offsets); }
+
+ private:
+  static constexpr size_t kAhead = 16;
+  static constexpr uint64_t kWindowBytes = 1u << 20;
+  // Windows read before the walk judges whether they pay, and the records
+  // a window must serve on average to go on with them.
+  static constexpr uint32_t kTrialWindows = 8, kPerWindow = 16;
+  // Steps the order until kAhead records are read ahead or it ends.
+  Status Fill();
+  // The stored bytes of record r (window or mapping), or null.
+  const uint8_t* Stored(uint32_t r);
+
+  Table* table_;
+  RecordScanner& scanner_;
+  bool hide_;
+  Status status_;
+  uint32_t ahead_[kAhead] = {};
+  size_t head_ = 0, count_ = 0;
+  uint32_t last_ = 0;  // the order's cursor stands here (0: at the end)
+  std::vector<uint32_t> hot_;
+  std::vector<uint8_t> copy_;
+  bool inPlace_ = false;  // the mapping, not windows
+  std::vector<uint8_t> window_;
+  uint64_t windowStart_ = 0, windowEnd_ = 0;
+  uint32_t windows_ = 0, served_ = 0;
+};
+
+// A warm-up under way (StartWarmUp). Dropping it stops the pass after the
+// piece under way and waits for the thread; the mapping it fills stays
+// valid as long as either the scanner or the warm-up holds it.
+class TableWarmUp {
+ public:
+  ~TableWarmUp();
+  TableWarmUp(const TableWarmUp&) = delete;
+  TableWarmUp& operator=(const TableWarmUp&) = delete;
+  // Whether the pass has ended (all of the file, or stopped).
+  bool Finished() const;
+  // Waits for the end of the pass.
+  void Wait();
+
+ private:
+  friend class RecordScanner;
+  TableWarmUp() = default;
+  void Run(std::shared_ptr<const RecordScanner::Mapping> mapping, uint64_t length, int fd);
+
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> finished_{false};
+  std::thread thread_;
 };
 
 template <class Fn>

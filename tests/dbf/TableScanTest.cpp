@@ -6,12 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
 #include "dbf/Table.h"
+#include "dbf/index/NsxIndexSet.h"
 #include "dbf/io/PosixFile.h"
 #include "dbf/table/RecordScanner.h"
 
@@ -159,6 +162,127 @@ TEST(TableScan, SeesAnotherProcessChangeAheadAndIgnoresItsAppends) {
   EXPECT_EQ(visited, count);
   EXPECT_EQ(last, count);
   EXPECT_EQ(t->RecCount(), count + 2);
+}
+
+// A find in place maps the file once with room for records appended
+// later: another user's appends are found whether they fit in that room or
+// outgrow it (and the file is mapped anew).
+TEST(TableScan, InPlaceFindReachesRecordsAnotherUserAppends) {
+  TempDir dir;
+  const uint32_t count = 20;
+  const std::string path = MakeWideTable(dir, count, {});
+  std::unique_ptr<Table> t;
+  ASSERT_TRUE(Table::Open(path, {}, &t).ok());
+  uint32_t recno = 1;
+  ASSERT_TRUE(dbf::RecordScanner::FindContaining(t.get(), 1, {"hit"}, &recno).ok());
+  EXPECT_EQ(recno, 0u);  // the file is mapped now
+  // 1,001-byte records: 5 fit in the room of a 20 kB file, 1,200 do not.
+  uint32_t total = count;
+  for (const uint32_t appended : {5u, 1200u}) {
+    const std::string mark = "hit after " + std::to_string(appended);
+    {
+      std::unique_ptr<Table> other;
+      ASSERT_TRUE(Table::Open(path, {}, &other).ok());
+      for (uint32_t i = 1; i <= appended; ++i) {
+        ASSERT_TRUE(other->AppendBlank().ok());
+        ASSERT_TRUE(other->SetText(1, i == appended ? mark : "appended").ok());
+        ASSERT_TRUE(other->UnlockAll().ok());
+      }
+      ASSERT_TRUE(other->Close().ok());
+    }
+    total += appended;
+    ASSERT_TRUE(dbf::RecordScanner::FindContaining(t.get(), 1, {mark}, &recno).ok());
+    EXPECT_EQ(recno, total) << appended;
+  }
+}
+
+// A warm-up holds the mapping it fills: the table may close under it, and
+// a find meanwhile gives what it gives without one.
+TEST(TableScan, AWarmUpOutlivesItsTableAndLeavesFindsAsTheyAre) {
+  TempDir dir;
+  const uint32_t count = 3000;  // 3 MB
+  const std::string path = MakeWideTable(dir, count, {1500, 2999});
+  for (const bool closeAtOnce : {true, false}) {
+    std::unique_ptr<Table> t;
+    ASSERT_TRUE(Table::Open(path, {}, &t).ok());
+    std::unique_ptr<dbf::TableWarmUp> warm;
+    ASSERT_TRUE(dbf::RecordScanner::StartWarmUp(t.get(), &warm).ok());
+    ASSERT_NE(warm, nullptr);
+    if (closeAtOnce) {
+      ASSERT_TRUE(t->Close().ok());
+      t.reset();
+    } else {
+      uint32_t recno = 0;
+      size_t which = 9;
+      ASSERT_TRUE(dbf::RecordScanner::FindContaining(t.get(), 1, {"rec2999 hit", "hit"}, &recno, &which).ok());
+      EXPECT_EQ(recno, 2999u);
+      EXPECT_EQ(which, 0u);
+    }
+    warm->Wait();
+    EXPECT_TRUE(warm->Finished());
+  }
+}
+
+// A walk back through an order hands out the visible records the table's
+// own steps back reach, each with its own bytes, whether the order runs
+// through the file as the records lie (read a window at a time), against
+// it or jumps about (read in place).
+TEST(TableScan, BackWalkGivesTheRecordsTheTableStepsBackThrough) {
+  TempDir dir;
+  const std::string path = dir.File("WIDE.DBF");
+  ASSERT_TRUE(Table::Create(path, WideFields(), {}).ok());
+  const uint32_t count = 3000;  // three windows of 1 MB
+  {
+    dbf::OpenOptions o;
+    o.exclusive = true;
+    std::unique_ptr<Table> t;
+    ASSERT_TRUE(Table::Open(path, o, &t).ok());
+    std::mt19937 rng(5);
+    for (uint32_t r = 1; r <= count; ++r) {
+      char no[11], mix[11];
+      std::snprintf(no, sizeof no, "%010u", r);
+      std::snprintf(mix, sizeof mix, "%010u", static_cast<unsigned>(rng() % 100000));
+      ASSERT_TRUE(t->AppendBlank().ok());
+      ASSERT_TRUE(t->SetText(0, no).ok());
+      ASSERT_TRUE(t->SetText(1, TextOf(r, {})).ok());
+      ASSERT_TRUE(t->SetText(2, mix).ok());
+      // Deleted ones here and there, a whole run of them at a window's edge.
+      if (r % 97 == 0 || (r > 1040 && r < 1060)) ASSERT_TRUE(t->Delete().ok());
+    }
+    ASSERT_TRUE(dbf::NsxIndexSet::Create(t.get(), {{"UP", "NO", "", false, false},
+                                              {"DOWN", "NO", "", true, false},
+                                              {"MIX", "B", "", false, false}})
+                    .ok());
+    ASSERT_TRUE(t->Close().ok());
+  }
+  std::unique_ptr<Table> t;
+  ASSERT_TRUE(Table::Open(path, {}, &t).ok());
+  ASSERT_TRUE(dbf::NsxIndexSet::Attach(t.get()).ok());
+  for (int order = 1; order <= 3; ++order) {
+    SCOPED_TRACE(order);
+    ASSERT_TRUE(t->SetOrder(order).ok());
+    std::vector<uint32_t> expected;
+    ASSERT_TRUE(t->GoBottom().ok());
+    while (!t->Bof() && !t->Eof()) {
+      expected.push_back(t->RecNo());
+      ASSERT_TRUE(t->Skip(-1).ok());
+    }
+    std::vector<uint32_t> walked;
+    bool sound = true;
+    {
+      dbf::RecordScanner::BackWalk walk(t.get());
+      uint32_t r = 0;
+      const uint8_t* rec = nullptr;
+      while (walk.Next(&r, &rec).ok() && r != 0) {
+        walked.push_back(r);
+        const std::string a(reinterpret_cast<const char*>(rec) + 11, 250);
+        sound = sound && rec[0] == ' ' && a.rfind(TextOf(r, {}), 0) == 0;
+      }
+    }
+    EXPECT_TRUE(sound);
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(walked.size(), count - count / 97 - 19);
+  }
 }
 
 }  // namespace

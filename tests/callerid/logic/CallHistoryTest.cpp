@@ -65,10 +65,10 @@ TEST(CallHistory, KeepsTheLatestCallsOfBothLogsInDateOrder) {
       {1, {"T 2026.03.06 07:00 #3"}},
   };
   for (const Case& c : cases) {
-    std::vector<HistoryRow> rows;
-    ASSERT_TRUE(CallHistory::Read(data.data(), c.cap, &rows).ok);
+    HistoryList list;
+    ASSERT_TRUE(CallHistory::Read(data.data(), c.cap, &list).ok);
     CallHistoryModel model;
-    model.reset(std::move(rows));
+    model.reset(std::move(list));
     EXPECT_EQ(Listed(model), c.listed) << c.cap;
   }
 }
@@ -77,10 +77,10 @@ TEST(CallHistory, ShowsFieldsAsStoredWithTheBufferedAndDeletedColours) {
   TempDataFolder data;
   AddCalls(data.data(), true, {{"2026.03.01 09:00", "02-111-1111", "7", "B"}, {"2026.03.01 10:00", "02-222-2222"},
                                {"2026.03.01 11:00", "02-333-3333"}});
-  std::vector<HistoryRow> rows;
-  ASSERT_TRUE(CallHistory::Read(data.data(), CallHistory::kCap, &rows).ok);
+  HistoryList list;
+  ASSERT_TRUE(CallHistory::Read(data.data(), CallHistory::kCap, &list).ok);
   CallHistoryModel model;
-  model.reset(std::move(rows));
+  model.reset(std::move(list));
   ASSERT_EQ(model.count(), 3);
   EXPECT_EQ(model.cell(0, HistoryColumn::kRow), QStringLiteral("     1"));
   EXPECT_EQ(model.cell(0, HistoryColumn::kPhone), QStringLiteral("02-111-1111   "));  // 14 wide, as stored
@@ -110,18 +110,18 @@ TEST(CallHistory, DeletesTheCallOfTheRowInItsOwnLog) {
   TempDataFolder data;
   AddCalls(data.data(), false, {{"2026.03.01 09:00", "02-111-1111"}});
   AddCalls(data.data(), true, {{"2026.03.02 09:00", "02-222-2222"}});
-  std::vector<HistoryRow> rows;
-  ASSERT_TRUE(CallHistory::Read(data.data(), CallHistory::kCap, &rows).ok);
-  ASSERT_EQ(rows.size(), 2u);
+  HistoryList list;
+  ASSERT_TRUE(CallHistory::Read(data.data(), CallHistory::kCap, &list).ok);
+  ASSERT_EQ(list.rows.size(), 2u);
   Dataset log;
-  ASSERT_TRUE(CallHistory::OpenCall(data.data(), rows[1], log).ok);
+  ASSERT_TRUE(CallHistory::OpenCall(data.data(), list.rows[1], log).ok);
   EXPECT_TRUE(CallHistory::DeleteQuestion(log).contains(QStringLiteral("전화번호: 02-222-2222")));
   ASSERT_TRUE(CallHistory::DeleteCurrent(log).ok);
   log.close();
-  std::vector<HistoryRow> left;
+  HistoryList left;
   ASSERT_TRUE(CallHistory::Read(data.data(), CallHistory::kCap, &left).ok);
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left[0].source, 'D');
+  ASSERT_EQ(left.rows.size(), 1u);
+  EXPECT_EQ(left.rows[0].source, 'D');
 }
 
 TEST(CallHistory, RematchFindsCallsOfNumbersRegisteredSinceFromTheSelectedRowOn) {
@@ -129,10 +129,10 @@ TEST(CallHistory, RematchFindsCallsOfNumbersRegisteredSinceFromTheSelectedRowOn)
   AddCalls(data.data(), false, {{"2026.03.01 09:00", "02-555-1234"}});
   AddCalls(data.data(), true, {{"2026.03.02 09:00", "02-555-1234"}, {"2026.03.03 09:00", "02-999-0000"},
                                {"2026.03.04 09:00", "02-555-1234", "3"}, {"2026.03.05 09:00", "02-555-1234"}});
-  std::vector<HistoryRow> rows;
-  ASSERT_TRUE(CallHistory::Read(data.data(), CallHistory::kCap, &rows).ok);
+  HistoryList list;
+  ASSERT_TRUE(CallHistory::Read(data.data(), CallHistory::kCap, &list).ok);
   CallHistoryModel model;
-  model.reset(std::move(rows));
+  model.reset(std::move(list));
   // Registered after the calls came in.
   CallerFixture::AddCustomer(data.data(), {7, QStringLiteral("홍길동"), QStringLiteral("02-555-1234"), QString(),
                                            QStringLiteral("서울 강남구"), QStringLiteral("역삼동 1"), QString(), QString(), QString()});
