@@ -360,6 +360,7 @@ TFormSLCallerSet::TFormSLCallerSet(QWidget* parent) : ModalDialog(parent) {
   connect(f4, &QAction::triggered, this, [this] { ShowPasswords(false); });
   addAction(f4);
 
+  outer->setSizeConstraint(QLayout::SetFixedSize);  // as small as its controls, not a sizeable window's kept size
   WindowStateKeeper::Install(this, QStringLiteral("SLCallerSet2"), 120, 40);
   LoadValues();
   tabs_->setCurrentIndex(0);
@@ -788,6 +789,7 @@ TFormSLCallerPortSet::TFormSLCallerPortSet(QWidget* parent) : ModalDialog(parent
   QPushButton* cancel = xButton(this, QStringLiteral("ButtonCancel"), QStringLiteral("취소[Esc]"));
   outer->addLayout(xConfirmCancelRow(this, save, cancel));
   connect(save, &QPushButton::clicked, this, &TFormSLCallerPortSet::SaveClick);
+  outer->setSizeConstraint(QLayout::SetFixedSize);  // as small as its controls, not a sizeable window's kept size
   WindowStateKeeper::Install(this, QStringLiteral("SLCallerPortSet"), 120, 40);
 }
 

@@ -112,6 +112,7 @@ TFormCorpMainSet::TFormCorpMainSet(QWidget* parent) : ModalDialog(parent) {
   connect(save, &QPushButton::clicked, this, [this] {
     if (Save()) done(ModalResult::Ok);
   });
+  outer->setSizeConstraint(QLayout::SetFixedSize);  // as small as its controls, not a sizeable window's kept size
   WindowStateKeeper::Install(this, QStringLiteral("SLCorpMainSet"), 270, 330);
 }
 

@@ -125,6 +125,7 @@ TFormSLECashSet::TFormSLECashSet(QWidget* parent) : ModalDialog(parent) {
   auto* outer = new QVBoxLayout(this);
   outer->addWidget(pages);
   outer->addLayout(buttons);
+  outer->setSizeConstraint(QLayout::SetFixedSize);  // as small as its controls, not a sizeable window's kept size
   WindowStateKeeper::Install(this, QStringLiteral("SLECashSet"), 190, 280);
 }
 

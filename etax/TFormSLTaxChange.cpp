@@ -57,6 +57,7 @@ TFormSLTaxChange::TFormSLTaxChange(QWidget* parent) : ModalDialog(parent) {
   buttons->addWidget(run);
   buttons->addWidget(cancel);
   outer->addLayout(buttons);
+  outer->setSizeConstraint(QLayout::SetFixedSize);  // as small as its controls, not a sizeable window's kept size
   WindowStateKeeper::Install(this, QStringLiteral("SLTaxChange"), 200, 200);
 }
 

@@ -61,6 +61,7 @@ TFormSLTaxSet::TFormSLTaxSet(QWidget* parent) : ModalDialog(parent) {
 
   pages_ = new QTabWidget(this);
   pages_->setObjectName(QStringLiteral("PageControl1"));
+  pages_->setUsesScrollButtons(false);  // the window is as wide as its four tabs
 
   // 1. Tax invoices.
   auto* tax = new QWidget;
@@ -219,6 +220,7 @@ TFormSLTaxSet::TFormSLTaxSet(QWidget* parent) : ModalDialog(parent) {
   connect(save, &QPushButton::clicked, this, [this] {
     if (Save()) done(ModalResult::Ok);
   });
+  outer->setSizeConstraint(QLayout::SetFixedSize);  // as small as its controls, not a sizeable window's kept size
   WindowStateKeeper::Install(this, QStringLiteral("SGSet"), 120, 200);
 }
 

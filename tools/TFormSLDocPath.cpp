@@ -46,6 +46,7 @@ TFormSLDocPath::TFormSLDocPath(QWidget* parent) : ModalDialog(parent) {
   PickFile = [this](const QString& folder) {
     return QFileDialog::getOpenFileName(this, QStringLiteral("문서 폴더"), folder, QStringLiteral("모든 파일(*)"));
   };
+  outer->setSizeConstraint(QLayout::SetFixedSize);  // as small as its controls, not a sizeable window's kept size
   WindowStateKeeper::Install(this, QStringLiteral("SLDocPath"), 160, 120);
 }
 

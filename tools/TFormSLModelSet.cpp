@@ -38,6 +38,7 @@ TFormSLModelSet::TFormSLModelSet(QWidget* parent) : ModalDialog(parent) {
   auto* outer = new QVBoxLayout(this);
   outer->addWidget(group);
   outer->addLayout(xConfirmCancelRow(this, save, cancel));
+  outer->setSizeConstraint(QLayout::SetFixedSize);  // as small as its controls, not a sizeable window's kept size
   WindowStateKeeper::Install(this, QStringLiteral("SLModelSet"), 120, 100);
 }
 

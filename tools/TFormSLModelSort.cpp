@@ -34,6 +34,7 @@ TFormSLModelSort::TFormSLModelSort(Dataset& table, QWidget* parent) : ModalDialo
   auto* outer = new QVBoxLayout(this);
   outer->addWidget(group);
   outer->addWidget(ok);
+  outer->setSizeConstraint(QLayout::SetFixedSize);  // as small as its controls, not a sizeable window's kept size
   WindowStateKeeper::Install(this, QStringLiteral("SLModelSort"), 320, 370);
 }
 

@@ -26,7 +26,7 @@ TFormZipSort::TFormZipSort(Dataset& table, QWidget* parent) : ModalDialog(parent
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_);
   layout->addWidget(ok);
-  resize(220, 160);
+  setFixedSize(220, 160);  // its designed size, not a sizeable window's kept size
   WindowStateKeeper::Install(this, QStringLiteral("ZIPSort"), 350, 420);
 }
 

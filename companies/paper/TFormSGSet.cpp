@@ -99,7 +99,7 @@ TFormSGSet::TFormSGSet(QWidget* parent) : ModalDialog(parent) {
     if (Save()) done(ModalResult::Ok);
   });
   WindowStateKeeper::Install(this, QStringLiteral("SGSet"), 190, 280);
-  resize(560, 400);
+  setFixedSize(560, 400);  // its designed size, not a sizeable window's kept size
 }
 
 void TFormSGSet::showEvent(QShowEvent* event) {

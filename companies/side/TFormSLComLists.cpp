@@ -79,7 +79,7 @@ TFormSLComMenu::TFormSLComMenu(QWidget* parent) : ModalDialog(parent) {
   setObjectName(QStringLiteral("FormSLComMenu"));
   setWindowTitle(QStringLiteral(" 테이블선택"));
   setFont(UiFonts::Fixed(10));
-  resize(320, 460);
+  setFixedSize(320, 460);  // its designed size, not a sizeable window's kept size
   grid_ = ListGrid(this);
   grid_->installEventFilter(this);
   connect(grid_, &QTableView::doubleClicked, this, &TFormSLComMenu::Choose);
@@ -155,7 +155,7 @@ TFormSLComTable::TFormSLComTable(QWidget* parent) : ModalDialog(parent) {
   setWindowTitle(QStringLiteral(" 테이블관리"));
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   setFont(UiFonts::Fixed(10));
-  resize(420, 480);
+  setFixedSize(420, 480);  // its designed size, not a sizeable window's kept size
   grid_ = ListGrid(this);
   connect(grid_, &QTableView::doubleClicked, this, &TFormSLComTable::ChangeValue);
   group_ = new QGroupBox(QStringLiteral("자료조회"), this);

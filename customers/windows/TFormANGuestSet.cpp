@@ -85,6 +85,7 @@ TFormANGuestSet::TFormANGuestSet(QWidget* parent) : ModalDialog(parent) {
   });
   connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
   xBindKey(this, QKeySequence(Qt::Key_F12), save);
+  outer->setSizeConstraint(QLayout::SetFixedSize);  // as small as its controls, not a sizeable window's kept size
   WindowStateKeeper::Install(this, QStringLiteral("ANGuestSet"), 210, 240);
 }
 
