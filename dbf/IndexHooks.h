@@ -109,6 +109,29 @@ class IndexSet {
   virtual void DeferSyncs(bool on) { (void)on; }
   // Adds the descriptors of the index's open files to *fds.
   virtual void AddFileDescriptors(std::vector<int>* fds) const { (void)fds; }
+  // Batches (Table::BeginBatch): the index held for one writer from the
+  // start of the batch to its end, every key change of the batch reaching
+  // the index file at once at the end, under a journal that takes the
+  // batch back whole. `records` are the records the batch will write as
+  // they are now (record number, plain bytes); `count` the table's record
+  // count (records appended after it need none). *journal gets the
+  // descriptor to sync before the first write of the batch (-1: none).
+  virtual Status BeginBatch(uint32_t count, const std::vector<std::pair<uint32_t, const uint8_t*>>& records,
+                            int* journal) {
+    (void)count, (void)records;
+    *journal = -1;
+    return Status::Ok();
+  }
+  // The steps of the end of a batch, each followed by a sync of the files
+  // it names (the journal after kJournal and kEnd, every file after
+  // kWrite): the journal entry with the pages' former contents, the pages,
+  // then the end (commit false, or a failed batch: taken back whole).
+  enum class BatchStep { kJournal, kWrite, kEnd };
+  virtual Status EndBatchStep(BatchStep step, bool commit, int* journal) {
+    (void)step, (void)commit;
+    *journal = -1;
+    return Status::Ok();
+  }
   // Recovery after a writer stopped between a record and its keys.
   // *all: the maintained tags hold the key record recno's bytes give it
   // (a tag whose condition leaves the record out needs none). Keys are

@@ -2,9 +2,11 @@
 #include "dbf/Table.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -274,6 +276,106 @@ std::vector<int> Table::FileDescriptors() const {
   if (hasMemo_ && memo_.is_open()) fds.push_back(memo_.fd());
   if (index_) index_->AddFileDescriptors(&fds);
   return fds;
+}
+
+namespace {
+
+Status SyncAll(const std::vector<int>& fds, const char* what) {
+  const int err = io::SyncDataOfAll(fds);
+  if (err == 0) return Status::Ok();
+  return Status::IOError(std::string(what) + ": sync failed: " + std::strerror(err));
+}
+
+}  // namespace
+
+Status Table::BeginBatch(std::vector<BatchTable> tables) {
+  // One order for every process: by the table file's identity.
+  auto identity = [](const BatchTable& b) {
+    struct stat sb {};
+    ::fstat(b.table->file_.fd(), &sb);
+    return std::pair<uint64_t, uint64_t>(sb.st_dev, sb.st_ino);
+  };
+  std::sort(tables.begin(), tables.end(),
+            [&](const BatchTable& a, const BatchTable& b) { return identity(a) < identity(b); });
+  std::vector<Table*> begun;
+  std::vector<int> journals;
+  Status s;
+  for (BatchTable& b : tables) {
+    Table* t = b.table;
+    if (t->inBatch_) continue;
+    s = t->FlushPending();
+    if (!s.ok()) break;
+    if (t->index_) {
+      const uint32_t count = t->RecCount();
+      std::vector<std::vector<uint8_t>> copies;
+      std::vector<std::pair<uint32_t, const uint8_t*>> records;
+      for (uint32_t recno : b.records) {
+        if (recno < 1 || recno > count) continue;
+        copies.emplace_back(t->recordLength());
+        s = t->ReadRecord(recno, copies.back().data(), false);
+        if (!s.ok()) break;
+      }
+      if (!s.ok()) break;
+      size_t i = 0;
+      for (uint32_t recno : b.records)
+        if (recno >= 1 && recno <= count) records.emplace_back(recno, copies[i++].data());
+      int journal = -1;
+      s = t->index_->BeginBatch(count, records, &journal);
+      if (!s.ok()) break;
+      if (journal >= 0) journals.push_back(journal);
+    }
+    t->inBatch_ = true;
+    t->DeferSyncs(true);
+    begun.push_back(t);
+  }
+  if (s.ok()) s = SyncAll(journals, "batch journal");
+  if (!s.ok()) {
+    for (Table* t : begun) {
+      int journal = -1;
+      if (t->index_) (void)t->index_->EndBatchStep(IndexSet::BatchStep::kEnd, false, &journal);
+      t->inBatch_ = false;
+      t->DeferSyncs(false);
+    }
+  }
+  return s;
+}
+
+Status Table::EndBatch(const std::vector<Table*>& tables) {
+  std::vector<Table*> held;
+  for (Table* t : tables)
+    if (t && t->inBatch_ && std::find(held.begin(), held.end(), t) == held.end()) held.push_back(t);
+  Status result;
+  for (Table* t : held) {
+    Status s = t->FlushPending();
+    if (result.ok() && !s.ok()) result = s;
+  }
+  // The journals with the pages' former contents, then the pages with the
+  // records and memo texts, then the emptied journals: each on the disk
+  // for every table before the next step begins.
+  using Step = IndexSet::BatchStep;
+  for (Step step : {Step::kJournal, Step::kWrite, Step::kEnd}) {
+    if (step != Step::kEnd && !result.ok()) continue;  // taken back at the end
+    std::vector<int> fds;
+    for (Table* t : held) {
+      int journal = -1;
+      Status s = t->index_ ? t->index_->EndBatchStep(step, result.ok(), &journal) : Status::Ok();
+      if (result.ok() && !s.ok()) result = s;
+      if (step == Step::kWrite) {
+        for (int fd : t->FileDescriptors()) fds.push_back(fd);
+      } else if (journal >= 0) {
+        fds.push_back(journal);
+      }
+    }
+    Status s = SyncAll(fds, "batch");
+    if (result.ok() && !s.ok()) result = s;
+  }
+  for (Table* t : held) {
+    t->inBatch_ = false;
+    t->DeferSyncs(false);
+    t->orderSynced_ = false;
+    if (!result.ok()) (void)t->Refresh();
+  }
+  return result;
 }
 
 Status Table::SyncFiles() {

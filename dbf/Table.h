@@ -215,6 +215,31 @@ class Table {
   // The descriptors of the table's open files: table, memo, index.
   std::vector<int> FileDescriptors() const;
 
+  // Batches: many writes to several tables that reach the disk together and
+  // that a power cut at any moment leaves whole or not at all, table by
+  // table, for the next open to find without any check. From BeginBatch to
+  // EndBatch each table's index is held for this writer (other users' reads
+  // of it wait) and takes in the keys of every write, writing nothing to
+  // its file; the records are written as they are committed, without syncs.
+  // The index's journal holds, on the disk before the first write, the
+  // `records` of each table (the ones the batch will write) as they are;
+  // a record not named is added to it (one sync) when first written, and
+  // appended records need none. EndBatch puts the journal entries with the
+  // index pages' former contents on the disk, then the pages, the records
+  // and the memo texts, then empties the journals: one wait for all the
+  // tables at each of the three steps. When a step fails, or a write of
+  // the batch failed, every table of the batch is taken back as it was.
+  // Tables are held in an order of their own (no two batches wait for one
+  // another). No other handle of these tables may be used meanwhile in this
+  // process.
+  struct BatchTable {
+    Table* table;
+    std::vector<uint32_t> records;
+  };
+  static Status BeginBatch(std::vector<BatchTable> tables);
+  static Status EndBatch(const std::vector<Table*>& tables);
+  bool inBatch() const { return inBatch_; }
+
   // Marks or unmarks the current record deleted and writes it at once.
   // Keys and memo stay.
   Status Delete();
@@ -286,6 +311,10 @@ class Table {
   Status SeekExact(std::string_view key, bool* found);
   Status SetScope(std::string_view top, std::string_view bottom);
   Status ClearScope();
+  // The first live record whose key in `tag` equals the whole key `key`
+  // (character keys: blanks after it), without moving the table or its
+  // order; *recno 0 when there is none.
+  Status KeyHolder(int tag, std::string_view key, uint32_t* recno);
 
  private:
   friend class RecordScanner;
@@ -379,6 +408,7 @@ class Table {
   bool fileLocked_ = false;
   bool changed_ = false;       // something written since open
   bool syncsDeferred_ = false;  // DeferSyncs
+  bool inBatch_ = false;
   Status failed_;              // first write failure; sticks
   bool showDeleted_ = false;
   bool closed_ = false;

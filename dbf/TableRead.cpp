@@ -452,4 +452,30 @@ Status Table::Memo(int field, std::string* out) const {
   return memo_.Read(buf_.data() + f.offset, out);
 }
 
+Status Table::KeyHolder(int tag, std::string_view key, uint32_t* recno) {
+  *recno = 0;
+  if (!index_) return Status::InvalidArgument(name_ + ": no index");
+  std::unique_ptr<OrderCursor> cursor;
+  Status s = index_->OpenCursor(tag, &cursor);
+  if (!s.ok()) return s;
+  uint32_t at = 0;
+  bool found = false;
+  s = cursor->SeekExact(key, false, &at, &found);
+  std::vector<uint8_t> rec(recordLength());
+  std::string current;
+  while (s.ok() && found && at != 0) {
+    s = ReadRecord(at, rec.data(), false);
+    if (!s.ok()) return s;
+    if (rec[0] != table::kFlagDeleted) {
+      *recno = at;
+      return Status::Ok();
+    }
+    s = cursor->Next(&at);
+    if (s.ok() && at != 0) s = cursor->CurrentKey(&current);
+    found = at != 0 && current.size() >= key.size() && current.compare(0, key.size(), key) == 0 &&
+            current.find_first_not_of(' ', key.size()) == std::string::npos;
+  }
+  return s;
+}
+
 }  // namespace dbf

@@ -70,6 +70,8 @@ Status TakeFlock(int fd, bool exclusive, const std::string& path) {
 }
 
 constexpr char kJournalMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', '1'};
+// A further entry of a batch (see NsxFile.h).
+constexpr char kChainMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', 'C'};
 
 uint64_t Fnv1a(const uint8_t* p, size_t n) {
   uint64_t h = 1469598103934665603ULL;
@@ -414,15 +416,9 @@ Status NsxFile::ReserveNow() {
   return Status::IOError(Errno(path_, "growing the index file"));
 }
 
-Status NsxFile::WriteJournal() {
-  if (journalPath_.empty()) return Status::Ok();
-  if (journaled_) return Status::Ok();
-  if (dirty_.empty() && !allocatedOrFreed_ && !tagTableChanged_ && behind_.empty() && !wroteBehind_ &&
-      companion_.empty())
-    return Status::Ok();  // nothing to write
-  std::vector<uint8_t> j;
+std::vector<uint8_t> NsxFile::JournalEntry() const {
+  std::vector<uint8_t> j(kJournalMagic, kJournalMagic + 8);
   j.reserve(8 + 16 + kPageSize + before_.size() * (8 + kPageSize) + companion_.size() + 8);
-  j.insert(j.end(), kJournalMagic, kJournalMagic + 8);
   PutLe(j, committedSize_, 8);
   PutLe(j, before_.size(), 4);
   PutLe(j, companion_.size(), 4);
@@ -433,6 +429,10 @@ Status NsxFile::WriteJournal() {
   }
   j.insert(j.end(), companion_.begin(), companion_.end());
   PutLe(j, Fnv1a(j.data(), j.size()), 8);
+  return j;
+}
+
+Status NsxFile::OpenJournalForWrite(bool syncName) {
   bool created = false;
   JournalGone();
   if (journalFd_ < 0) {
@@ -443,22 +443,119 @@ Status NsxFile::WriteJournal() {
     }
     if (journalFd_ < 0) return Status::IOError(Errno(journalPath_, "open"));
   }
+  // A new journal's name is on the disk before anything relies on it.
+  if (created && syncName) SyncFolderOf(journalPath_);
+  return Status::Ok();
+}
+
+Status NsxFile::WriteJournal() {
+  if (journalPath_.empty() || batch_) return Status::Ok();  // a batch writes its entries itself
+  if (journaled_) return Status::Ok();
+  if (dirty_.empty() && !allocatedOrFreed_ && !tagTableChanged_ && behind_.empty() && !wroteBehind_ &&
+      companion_.empty())
+    return Status::Ok();  // nothing to write
+  const std::vector<uint8_t> j = JournalEntry();
+  Status st = OpenJournalForWrite(options_.syncWrites);
+  if (!st.ok()) return st;
   journalHolds_ = true;
   if (!PwriteAll(journalFd_, j.data(), j.size(), 0)) {
-    const Status st = Status::IOError(Errno(journalPath_, "write"));
+    st = Status::IOError(Errno(journalPath_, "write"));
     ClearJournal();
     return st;
   }
-  if (options_.syncWrites) {
-    if (::fdatasync(journalFd_) != 0) {
-      const Status st = Status::IOError(Errno(journalPath_, "sync"));
-      ClearJournal();
-      return st;
-    }
-    if (created) SyncFolderOf(journalPath_);
+  if (options_.syncWrites && ::fdatasync(journalFd_) != 0) {
+    st = Status::IOError(Errno(journalPath_, "sync"));
+    ClearJournal();
+    return st;
   }
   journaled_ = true;
   return Status::Ok();
+}
+
+Status NsxFile::WriteBatchEntry(bool sync) {
+  if (journalPath_.empty()) return Status::Ok();
+  std::vector<uint8_t> j = JournalEntry();
+  Status st = OpenJournalForWrite(true);
+  if (!st.ok()) return st;
+  if (batchNext_ == 0) {
+    batchLink_ = GetLe(j.data() + j.size() - 8, 8);
+  } else {
+    // Chained: its own magic and the first entry's checksum ahead of the
+    // same fields, so that no entry an earlier batch left further on is
+    // taken for one of this batch.
+    std::vector<uint8_t> c(kChainMagic, kChainMagic + 8);
+    PutLe(c, batchLink_, 8);
+    c.insert(c.end(), j.begin() + 8, j.end() - 8);
+    PutLe(c, Fnv1a(c.data(), c.size()), 8);
+    j = std::move(c);
+  }
+  journalHolds_ = true;
+  if (!PwriteAll(journalFd_, j.data(), j.size(), batchNext_)) return Status::IOError(Errno(journalPath_, "write"));
+  if (sync && ::fdatasync(journalFd_) != 0) return Status::IOError(Errno(journalPath_, "sync"));
+  batchNext_ += j.size();
+  return Status::Ok();
+}
+
+Status NsxFile::BeginBatch(std::vector<uint8_t> companion) {
+  if (writeDepth_ > 0 || readDepth_ > 0) return Status::InvalidArgument(path_ + ": batch inside an operation");
+  Status st = BeginWrite();
+  if (!st.ok()) return st;
+  batch_ = true;
+  batchNext_ = 0;
+  companion_ = std::move(companion);
+  st = WriteBatchEntry(false);
+  if (!st.ok()) (void)EndBatch(false);
+  return st;
+}
+
+Status NsxFile::ExtendBatch(std::vector<uint8_t> companion) {
+  if (!batch_) return Status::InvalidArgument(path_ + ": no batch under way");
+  companion_ = std::move(companion);
+  Status st = WriteBatchEntry(true);
+  if (!st.ok()) aborted_ = true;
+  return st;
+}
+
+Status NsxFile::WriteBatchJournal() {
+  if (!batch_) return Status::InvalidArgument(path_ + ": no batch under way");
+  if (aborted_) return Status::IOError(path_ + ": a change of the batch failed");
+  Status st = WriteBatchEntry(false);
+  if (!st.ok()) aborted_ = true;
+  return st;
+}
+
+Status NsxFile::FinishBatchWrites() {
+  if (!batch_) return Status::InvalidArgument(path_ + ": no batch under way");
+  if (aborted_) return Status::IOError(path_ + ": a change of the batch failed");
+  Status st = WriteOut();
+  if (!st.ok()) aborted_ = true;
+  return st;
+}
+
+Status NsxFile::EndBatch(bool commit) {
+  if (!batch_) return Status::InvalidArgument(path_ + ": no batch under way");
+  Status st;
+  if (commit && !aborted_) {
+    ClearJournal();
+  } else {
+    // Nothing of the batch stays: pages, length and records as they were.
+    DropCache();
+    behind_.clear();
+    if (journalHolds_) st = RecoverJournal();
+    if (st.ok()) st = Refresh(true);
+    if (!st.ok()) failed_ = true;
+    if (st.ok() && commit) st = Status::IOError(path_ + ": a change of the batch failed; the batch was taken back");
+  }
+  batch_ = false;
+  batchNext_ = 0;
+  before_.clear();
+  companion_.clear();
+  dirty_.clear();
+  writeDepth_ = 0;
+  aborted_ = false;
+  if (!options_.exclusive) UnlockByte();
+  if (cache_.size() > kMaxCachedPages) cache_.clear();
+  return st;
 }
 
 void NsxFile::ClearJournal() {
@@ -501,24 +598,49 @@ Status NsxFile::RecoverJournal() {
     ClearJournal();
     return Status::Ok();
   }
-  const uint64_t oldSize = GetLe(j.data() + 8, 8);
-  const uint64_t pages = GetLe(j.data() + 16, 4);
-  const uint64_t companion = GetLe(j.data() + 20, 4);
-  const uint64_t length = head + pages * (8 + kPageSize) + companion + 8;
-  if (pages > (1u << 22) || companion > (1u << 30) || length > j.size() ||
-      GetLe(j.data() + length - 8, 8) != Fnv1a(j.data(), length - 8)) {
+  // The fields of the entry at `at` whose own magic (and link) take
+  // `lead` bytes; its length, or 0 when it is not whole.
+  auto entryAt = [&](size_t at, size_t lead) -> uint64_t {
+    if (j.size() < at + lead + 16 + kPageSize + 8) return 0;
+    const uint64_t pages = GetLe(j.data() + at + lead + 8, 4);
+    const uint64_t companion = GetLe(j.data() + at + lead + 12, 4);
+    if (pages > (1u << 22) || companion > (1u << 30)) return 0;
+    const uint64_t length = lead + 16 + kPageSize + pages * (8 + kPageSize) + companion + 8;
+    if (length > j.size() - at || GetLe(j.data() + at + length - 8, 8) != Fnv1a(j.data() + at, length - 8)) return 0;
+    return length;
+  };
+  uint64_t length = entryAt(0, 8);
+  if (length == 0) {
     ClearJournal();
     return Status::Ok();
   }
+  // A batch's later entries, each holding more than the one before: the
+  // last whole one counts.
+  size_t entry = 0, lead = 8;
+  const uint64_t link = GetLe(j.data() + length - 8, 8);
+  for (size_t at = length;;) {
+    if (j.size() < at + 16 || std::memcmp(j.data() + at, kChainMagic, 8) != 0 || GetLe(j.data() + at + 8, 8) != link)
+      break;
+    const uint64_t next = entryAt(at, 16);
+    if (next == 0) break;
+    entry = at;
+    lead = 16;
+    at += next;
+  }
+  const uint8_t* e = j.data() + entry + lead;
+  const uint64_t oldSize = GetLe(e, 8);
+  const uint64_t pages = GetLe(e + 8, 4);
+  const uint64_t companion = GetLe(e + 12, 4);
+  const uint8_t* rootBefore = e + 16;
   if (companion > 0 && !options_.restoreCompanion)
     return Status::Ok();  // left for an open that can put the record back
-  const uint8_t* p = j.data() + head;
+  const uint8_t* p = rootBefore + kPageSize;
   for (uint64_t i = 0; i < pages; ++i, p += 8 + kPageSize) {
     const uint64_t offset = GetLe(p, 8);
     if (offset % kPageSize != 0 || offset + kPageSize > oldSize) continue;
     if (!PwriteAll(fd_, p + 8, kPageSize, offset)) return Status::IOError(Errno(path_, "write"));
   }
-  if (!PwriteAll(fd_, j.data() + 24, kPageSize, 0)) return Status::IOError(Errno(path_, "write"));
+  if (!PwriteAll(fd_, rootBefore, kPageSize, 0)) return Status::IOError(Errno(path_, "write"));
   if (::ftruncate(fd_, static_cast<off_t>(oldSize)) != 0) return Status::IOError(Errno(path_, "truncate"));
   if (::fdatasync(fd_) != 0) return Status::IOError(Errno(path_, "sync"));
   if (companion > 0) {
@@ -602,7 +724,7 @@ Status NsxFile::WriteOut() {
   } else if (ok && marked) {
     ok = PwriteAll(fd_, rootImage_ + 1, 1, 1);
   }
-  if (ok && options_.syncWrites) {
+  if (ok && options_.syncWrites && !batch_) {
     // The companion's files with the index file: one wait for all.
     std::vector<int> fds{fd_};
     fds.insert(fds.end(), syncWith_.begin(), syncWith_.end());
@@ -624,6 +746,7 @@ Status NsxFile::WriteOut() {
     companion_.clear();
     return st;
   }
+  if (batch_) return Status::Ok();  // emptied by EndBatch once the files are synced
   ClearJournal();
   before_.clear();
   companion_.clear();

@@ -35,6 +35,23 @@
 // is empty, and absent once the index is closed. Files made by Create
 // (builds under a temporary name) have no journal: they are renamed into
 // place only when whole.
+//
+// Batches. Work that changes many records of several tables at once (and
+// syncs them together) keeps one update open across all its changes: the
+// update lock is held from BeginBatch to EndBatch, the changed pages stay
+// in the cache, and nothing reaches the index file before the end. The
+// journal entry written at BeginBatch holds the companion bytes the caller
+// gives (the records the batch will write, as they are), and is on the disk
+// (the caller syncs JournalFd()) before the first of them is written; a
+// record the entry lacks is added by ExtendBatch, whose longer entry is
+// synced before it returns. At the end WriteBatchJournal adds the pages'
+// former contents in a further entry, FinishBatchWrites writes the pages,
+// and EndBatch empties the journal: the caller syncs the journals, the
+// files, then the journals again, between these steps. The entries of a
+// batch follow one another in the journal, each chained to the first, and
+// the last whole one is the one rolled back: a power cut at any moment of a
+// batch leaves an index as it was before it, or as it is after it, with
+// every record its journal holds taken back with it.
 #pragma once
 
 #include <cstdint>
@@ -178,6 +195,26 @@ class NsxFile {
   // nothing on read-only opens.
   Status RecoverPending();
 
+  // ---- Batches (see above) ----
+  // Begins the update of a batch with the journal entry holding
+  // `companion` (written, not synced). REQUIRES: no update under way.
+  Status BeginBatch(std::vector<uint8_t> companion);
+  bool inBatch() const { return batch_; }
+  // The companion grown: a further entry holding it, synced.
+  Status ExtendBatch(std::vector<uint8_t> companion);
+  const std::vector<uint8_t>& batchCompanion() const { return companion_; }
+  // The entry with the former contents of every page the batch changed
+  // (written, not synced).
+  Status WriteBatchJournal();
+  // Writes the batch's pages and root header (not synced); the journal
+  // still holds the batch.
+  Status FinishBatchWrites();
+  // Ends the batch and lets go of the update lock. commit: empties the
+  // journal (not synced); else, or when the batch failed, the batch is
+  // rolled back from the journal now (its records taken back too).
+  Status EndBatch(bool commit);
+  int JournalFd() const { return journalFd_; }
+
   // Changes whenever cached contents may have changed (own updates, or
   // another process's seen at a lock). Cursors re-find their place then.
   uint64_t generation() const { return generation_; }
@@ -197,6 +234,12 @@ class NsxFile {
   Status ReserveNow();
   // Writes the journal entry of the update under way (once per update).
   Status WriteJournal();
+  // The entry of the update under way: pages as they were, companion.
+  std::vector<uint8_t> JournalEntry() const;
+  Status OpenJournalForWrite(bool syncName);
+  // Writes an entry of the batch (the first at the start of the journal,
+  // the others after it, chained to it); synced when asked.
+  Status WriteBatchEntry(bool sync);
   // Rolls back an update its writer left pending. REQUIRES: the update
   // lock (or exclusive use).
   Status RecoverJournal();
@@ -240,6 +283,10 @@ class NsxFile {
   std::vector<std::pair<uint64_t, std::vector<uint8_t>>> before_;  // pages as they were
   std::vector<uint8_t> companion_;
   std::vector<int> syncWith_;         // synced with the file at the end of the update
+  // Batch (see above).
+  bool batch_ = false;
+  uint64_t batchNext_ = 0;            // where the batch's next entry goes
+  uint64_t batchLink_ = 0;            // the first entry's checksum
 };
 
 // RAII bracket for reading operations.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <random>
 
 #include "dbf/Expression.h"
 #include "dbf/FileName.h"
@@ -63,6 +64,49 @@ std::optional<std::string> Bound(std::string_view v) {
 namespace {
 
 std::mutex g_openMutex;
+
+// The journal's companion bytes: one record (number, plain bytes, then the
+// memo file's image when its write changed memo texts), or a batch's:
+// kBatchMark, a value of its own (so that no entry of another batch is
+// taken for one of it), then such records, each after its length.
+constexpr uint32_t kBatchMark = 0xFFFFFFFFu;
+
+uint32_t Get32Le(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+void Put32Le(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+Status RestoreOne(Table* table, const uint8_t* bytes, size_t n) {
+  const uint32_t len = table->layout().recordLength;
+  if (n < 4 + static_cast<size_t>(len)) return Status::Corruption(table->path() + ": journal entry of another table");
+  // The memo file first (the blocks the record points at), then the record.
+  if (n > 4 + static_cast<size_t>(len)) {
+    Status s = table->RestoreMemoImage(bytes + 4 + len, n - 4 - len);
+    if (!s.ok()) return s;
+  }
+  return table->RestoreRecord(Get32Le(bytes), bytes + 4);
+}
+
+// An update rolled back from the journal takes its records back with it;
+// those of a batch the last first, so that each ends as the batch found it.
+Status RestoreCompanion(Table* table, const uint8_t* bytes, size_t n) {
+  if (n < 12 || Get32Le(bytes) != kBatchMark) return RestoreOne(table, bytes, n);
+  std::vector<std::pair<const uint8_t*, size_t>> records;
+  for (size_t at = 12; at < n;) {
+    if (n - at < 4 || Get32Le(bytes + at) > n - at - 4)
+      return Status::Corruption(table->path() + ": journal entry of another table");
+    records.emplace_back(bytes + at + 4, Get32Le(bytes + at));
+    at += 4 + records.back().second;
+  }
+  for (auto it = records.rbegin(); it != records.rend(); ++it) {
+    Status s = RestoreOne(table, it->first, it->second);
+    if (!s.ok()) return s;
+  }
+  return Status::Ok();
+}
 std::map<std::pair<uint64_t, uint64_t>, int> g_openTables;  // tables with an index attached here
 
 }  // namespace
@@ -239,18 +283,7 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
   o.readOnly = table->readOnly();
   o.syncWrites = options.syncWrites;
   // An update rolled back from the journal takes its record back with it.
-  o.restoreCompanion = [table](const uint8_t* bytes, size_t n) {
-    const uint32_t len = table->layout().recordLength;
-    if (n < 4 + static_cast<size_t>(len)) return Status::Corruption(table->path() + ": journal entry of another table");
-    const uint32_t recno = static_cast<uint32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16)) |
-                           (static_cast<uint32_t>(bytes[3]) << 24);
-    // The memo file first (the blocks the record points at), then the record.
-    if (n > 4 + static_cast<size_t>(len)) {
-      Status s = table->RestoreMemoImage(bytes + 4 + len, n - 4 - len);
-      if (!s.ok()) return s;
-    }
-    return table->RestoreRecord(recno, bytes + 4);
-  };
+  o.restoreCompanion = [table](const uint8_t* bytes, size_t n) { return RestoreCompanion(table, bytes, n); };
   std::unique_ptr<NsxIndex> ix;
   Status s = NsxIndex::Open(path, o, &ix);
   if (!s.ok()) return s;
@@ -378,7 +411,22 @@ Status NsxIndexSet::PrepareChange(uint32_t recno, const uint8_t* before, const u
     }
     companion.insert(companion.end(), memo.begin(), memo.end());
   }
-  index_->file().SetCompanion(std::move(companion));
+  nsx::NsxFile& file = index_->file();
+  if (!file.inBatch()) {
+    file.SetCompanion(std::move(companion));
+  } else if (companion.size() > 4 + len || (before ? batchRecords_.count(recno) == 0 : recno <= batchCount_)) {
+    // A record the batch's journal does not hold yet (or a write of memo
+    // texts): held, on the disk, before it is written.
+    std::vector<uint8_t> grown = file.batchCompanion();
+    Put32Le(grown, static_cast<uint32_t>(companion.size()));
+    grown.insert(grown.end(), companion.begin(), companion.end());
+    s = file.ExtendBatch(std::move(grown));
+    if (!s.ok()) {
+      index_->EndUpdate(false);
+      return s;
+    }
+    batchRecords_.insert(recno);
+  }
   // A blank record without keys is one whose writer was stopped after
   // appending it: whoever writes it now gives it its keys, as an append.
   bool adopted = false;
@@ -408,6 +456,44 @@ void NsxIndexSet::DeferSyncs(bool on) {
 
 void NsxIndexSet::AddFileDescriptors(std::vector<int>* fds) const {
   if (index_) fds->push_back(index_->file().fd());
+}
+
+Status NsxIndexSet::BeginBatch(uint32_t count, const std::vector<std::pair<uint32_t, const uint8_t*>>& records,
+                               int* journal) {
+  *journal = -1;
+  const uint32_t len = table_->layout().recordLength;
+  std::vector<uint8_t> companion;
+  Put32Le(companion, kBatchMark);
+  std::random_device rd;
+  Put32Le(companion, rd());
+  Put32Le(companion, rd());
+  batchRecords_.clear();
+  for (const auto& [recno, bytes] : records) {
+    if (!batchRecords_.insert(recno).second) continue;
+    Put32Le(companion, 4 + len);
+    Put32Le(companion, recno);
+    companion.insert(companion.end(), bytes, bytes + len);
+  }
+  batchCount_ = count;
+  Status s = index_->file().BeginBatch(std::move(companion));
+  if (s.ok()) *journal = index_->file().JournalFd();
+  return s;
+}
+
+Status NsxIndexSet::EndBatchStep(BatchStep step, bool commit, int* journal) {
+  nsx::NsxFile& file = index_->file();
+  *journal = file.JournalFd();
+  if (!file.inBatch()) return Status::Ok();
+  switch (step) {
+    case BatchStep::kJournal:
+      return file.WriteBatchJournal();
+    case BatchStep::kWrite:
+      return file.FinishBatchWrites();
+    case BatchStep::kEnd:
+      break;
+  }
+  batchRecords_.clear();
+  return file.EndBatch(commit);
 }
 
 Status NsxIndexSet::FinishChange(bool commit, uint32_t recno, const uint8_t* before, const uint8_t* after) {

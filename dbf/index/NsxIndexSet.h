@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,6 +104,9 @@ class NsxIndexSet final : public IndexSet {
   bool SyncAlongWithChange(const std::vector<int>& fds) override;
   void DeferSyncs(bool on) override;
   void AddFileDescriptors(std::vector<int>* fds) const override;
+  Status BeginBatch(uint32_t count, const std::vector<std::pair<uint32_t, const uint8_t*>>& records,
+                    int* journal) override;
+  Status EndBatchStep(BatchStep step, bool commit, int* journal) override;
   Status HasAllKeys(uint32_t recno, const uint8_t* record, bool* all) override;
   Status AddMissingKeys(uint32_t recno, const uint8_t* record) override;
   Status RollBackInterruptedUpdate() override;
@@ -154,6 +158,10 @@ class NsxIndexSet final : public IndexSet {
   // with these tags.
   std::string discardedPath_;
   std::vector<TagDef> discardedDefs_;
+  // The batch under way: the table's count at its start and the records
+  // its journal holds as they were.
+  uint32_t batchCount_ = 0;
+  std::set<uint32_t> batchRecords_;
   // Cursors of the recovery's look-ups, by tag (made when first needed).
   std::vector<std::unique_ptr<NsxCursor>> probes_;
   std::vector<Cursor*> cursors_;  // open cursors, oldest first

@@ -582,6 +582,18 @@ DbResult xKeyTaken(Dataset& dataset, const QString& tag, const QString& key, boo
   if (recno) *recno = 0;
   if (!dataset.isOpen())
     return DbResult::Fail(QStringLiteral("%1 파일이 열려 있지 않습니다.").arg(dataset.displayName()));
+  // Inside a batch of writes the table itself is asked: the index is held
+  // for it, and another handle's look would wait for the batch's end.
+  if (dataset.table_->inBatch()) {
+    const int number = dataset.tagNumber(tag);
+    if (number == 0) return DbResult::Fail(QStringLiteral("%1 파일에 %2 정렬순서가 없습니다.").arg(dataset.displayName(), tag));
+    uint32_t holder = 0;
+    const dbf::Status s = dataset.table_->KeyHolder(number, Cp949::Encode(key).toStdString(), &holder);
+    if (!s.ok()) return dataset.Result(s);
+    *taken = holder != 0;
+    if (recno) *recno = holder;
+    return DbResult::Ok();
+  }
   std::unique_ptr<Dataset>& probe = dataset.keyProbe_;
   DbResult r;
   if (!probe) {

@@ -1,5 +1,6 @@
 #include "library/renumber/NumberFollowers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -49,17 +50,64 @@ void NumberFollowers::Close() {
   for (auto& t : tables_) t->close();
 }
 
-QStringList NumberFollowers::Files(const QString& number) const {
+QStringList NumberFollowers::Files(const QString& number) {
   QStringList paths;
-  for (const QString& f : files_ ? files_(dataFolder_, number) : QStringList()) paths << Paths::Resolve(f);
+  for (const QString& f : files_ ? files_(dataFolder_, number) : QStringList()) {
+    if (!batch_) {
+      paths << Paths::Resolve(f);
+      continue;
+    }
+    // Nothing is renamed during a batch: each folder is resolved and read
+    // once, and its names found as Paths::Resolve finds them.
+    const QFileInfo info(f);
+    const QString folder = info.path();
+    auto at = folders_.find(folder);
+    if (at == folders_.end()) {
+      at = folders_.insert(folder, Paths::Resolve(folder));
+      QHash<QString, QStringList>& names = entries_[*at];
+      const QStringList list =
+          QDir(*at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+      for (const QString& e : list) names[e.toLower()].append(e);
+    }
+    // The name as written when it exists, else the first in name order
+    // that differs only in letter case.
+    const QStringList same = entries_[*at].value(info.fileName().toLower());
+    const QString name = same.isEmpty() || same.contains(info.fileName()) ? info.fileName() : same.first();
+    paths << QDir(*at).filePath(name);
+  }
   return paths;
+}
+
+bool NumberFollowers::Exists(const QString& path) const {
+  if (!batch_) return QFileInfo::exists(path);
+  const QFileInfo info(path);
+  const auto folder = entries_.find(info.path());
+  if (folder == entries_.end()) return QFileInfo::exists(path);
+  return folder->value(info.fileName().toLower()).contains(info.fileName());
+}
+
+DbResult NumberFollowers::Batch(bool on) {
+  Release();
+  folders_.clear();
+  entries_.clear();
+  heldFiles_.clear();
+  batch_ = false;
+  if (numberLock_) numberLock_->Release();
+  if (!on) return DbResult::Ok();
+  // Taken before the tables are held, as every new master record takes it.
+  if (numberLock_) {
+    const DbResult locked = numberLock_->Acquire(dataFolder_);
+    if (!locked) return locked;
+  }
+  batch_ = true;
+  return DbResult::Ok();
 }
 
 DbResult NumberFollowers::Prepare(const QString& oldNumber, const QString& newNumber, bool completing) {
   Release();
   // Held until Release: the change tests the new number and writes it under
   // the lock every new master record takes.
-  if (numberLock_) {
+  if (numberLock_ && !batch_) {
     const DbResult locked = numberLock_->Acquire(dataFolder_);
     if (!locked) return locked;
   }
@@ -101,7 +149,7 @@ DbResult NumberFollowers::Prepare(const QString& oldNumber, const QString& newNu
   const QStringList from = Files(oldNumber);
   const QStringList to = Files(newNumber);
   for (int i = 0; i < from.size(); ++i) {
-    if (QFileInfo::exists(from[i]) && QFileInfo::exists(to[i])) {
+    if (Exists(from[i]) && Exists(to[i])) {
       Release();
       return DbResult::Fail(
           QStringLiteral("변경후 번호의 파일 %1이(가) 이미 있어 번호를 바꾸지 않았습니다. 그 파일을 옮긴 뒤 다시 하십시오.")
@@ -117,7 +165,7 @@ void NumberFollowers::Release() {
     if (h.table->isOpen() && h.table->go(h.recNo).ok) h.table->unlockRecord();
   }
   held_.clear();
-  if (numberLock_) numberLock_->Release();
+  if (numberLock_ && !batch_) numberLock_->Release();
 }
 
 DbResult NumberFollowers::Step(const QString& what) {
@@ -159,13 +207,17 @@ DbResult NumberFollowers::Move(const QString& oldNumber, const QString& newNumbe
   const QStringList from = Files(oldNumber);
   const QStringList to = Files(newNumber);
   for (int i = 0; i < from.size(); ++i) {
-    if (!QFileInfo::exists(from[i])) continue;  // none, or moved already
+    if (!Exists(from[i])) continue;  // none, or moved already
     DbResult r = Step(QStringLiteral("FILE"));
     if (!r) return r;
-    if (QFileInfo::exists(to[i]))
+    if (Exists(to[i]))
       return DbResult::Fail(QStringLiteral("변경후 번호의 파일 %1이(가) 이미 있어 옮기지 못했습니다.")
                                 .arg(QFileInfo(to[i]).fileName()),
                             to[i]);
+    if (batch_) {
+      heldFiles_.append({from[i], to[i]});
+      continue;
+    }
     if (!QFile::rename(from[i], to[i]))
       return DbResult::Fail(QStringLiteral("파일 %1의 이름을 바꾸지 못했습니다.").arg(QFileInfo(from[i]).fileName()),
                             from[i]);
@@ -173,10 +225,41 @@ DbResult NumberFollowers::Move(const QString& oldNumber, const QString& newNumbe
   return DbResult::Ok();
 }
 
+DbResult NumberFollowers::MoveFiles() {
+  DbResult r;
+  for (const auto& [from, to] : std::as_const(heldFiles_)) {
+    if (!r) break;
+    if (QFileInfo::exists(to))
+      r = DbResult::Fail(
+          QStringLiteral("변경후 번호의 파일 %1이(가) 이미 있어 옮기지 못했습니다.").arg(QFileInfo(to).fileName()), to);
+    else if (!QFile::rename(from, to))
+      r = DbResult::Fail(QStringLiteral("파일 %1의 이름을 바꾸지 못했습니다.").arg(QFileInfo(from).fileName()), from);
+  }
+  heldFiles_.clear();
+  return r;
+}
+
+QList<QPair<Dataset*, quint32>> NumberFollowers::Records(const QString& number) {
+  QList<QPair<Dataset*, quint32>> records;
+  for (size_t i = 0; i < sides_.size(); ++i) {
+    Dataset& table = *tables_[i];
+    if (!table.isOpen()) continue;
+    const QString key = sides_[i].key(number);
+    bool found = false;
+    DbResult r = table.seek(key, &found);
+    for (; r && found && !table.eof() && HoldsKey(table.raw(sides_[i].field), key); r = table.next())
+      records.append({&table, table.recNo()});
+  }
+  return records;
+}
+
 void NumberFollowers::InstallOn(TLibProcChange& change) {
   change.OnPrepare = [this](const QString& o, const QString& n, bool completing) { return Prepare(o, n, completing); };
   change.OnChange = [this](const QString& o, const QString& n) { return Move(o, n); };
   change.OnRelease = [this] { Release(); };
+  change.SideRecords = [this](const QString& number) { return Records(number); };
+  change.OnBatch = [this](bool on) { return Batch(on); };
+  change.MoveFiles = [this] { return MoveFiles(); };
   change.SideTables = [this] {
     QList<Dataset*> tables;
     for (auto& t : tables_) tables << t.get();

@@ -18,6 +18,9 @@
 // Close(). User-interface thread only.
 #pragma once
 
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -63,6 +66,13 @@ class NumberFollowers {
   DbResult Prepare(const QString& oldNumber, const QString& newNumber, bool completing = false);
   DbResult Move(const QString& oldNumber, const QString& newNumber);
   void Release();
+  // The side records that refer to `number` (each table's own records).
+  QList<QPair<Dataset*, quint32>> Records(const QString& number);
+  // A batch of moves (on, then off): the numbering lock is taken once for
+  // all of them, Move() leaves the files to MoveFiles() (after the records
+  // are on the disk), and the folders of the files are read once.
+  DbResult Batch(bool on);
+  DbResult MoveFiles();
 
   // Tests: called before each record write and file rename of Move() with
   // the table ("ANS.DBF", ..., "FILE") and the running count of writes; a
@@ -78,7 +88,8 @@ class NumberFollowers {
  private:
   DbResult MoveSide(size_t i, const QString& oldNumber, const QString& newNumber);
   DbResult Step(const QString& what);
-  QStringList Files(const QString& number) const;
+  QStringList Files(const QString& number);
+  bool Exists(const QString& path) const;
 
   QString dataFolder_;
   std::vector<FollowerSide> sides_;
@@ -92,6 +103,12 @@ class NumberFollowers {
   };
   std::vector<Held> held_;
   int writes_ = 0;
+  bool batch_ = false;
+  QList<QPair<QString, QString>> heldFiles_;  // from, to
+  // In a batch: folders as resolved and the names they hold (lower case
+  // to as written, in name order).
+  QHash<QString, QString> folders_;
+  QHash<QString, QHash<QString, QStringList>> entries_;
 };
 
 // Completes the renumberings of `master` that an earlier run left

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
+#include <QPair>
 
 #include "library/data/EventLog.h"
 #include "library/renumber/RenumberJournal.h"
@@ -383,41 +384,67 @@ void TLibProcChange::RunAll(const QString& firstNew) {
   if (!stop.isEmpty()) xMessage(stop);
 }
 
-void TLibProcChange::DeferSyncs(bool on) {
+QList<Dataset*> TLibProcChange::BatchTables() const {
   QList<Dataset*> tables{Table, EventTable};
   if (SideTables) tables += SideTables();
-  for (Dataset* t : tables)
-    if (t && t->isOpen()) t->table()->DeferSyncs(on);
+  tables.removeIf([](Dataset* t) { return !t || !t->isOpen(); });
+  return tables;
 }
 
-DbResult TLibProcChange::SyncTables() {
-  QList<Dataset*> tables{Table, EventTable};
-  if (SideTables) tables += SideTables();
-  std::vector<int> fds;
-  for (Dataset* t : tables) {
-    if (!t || !t->isOpen()) continue;
-    DbResult r = t->commit();
-    if (!r) return r;
-    for (int fd : t->table()->FileDescriptors()) fds.push_back(fd);
+DbResult TLibProcChange::HoldTables(const QList<RenumberMove>& moves) {
+  std::vector<dbf::Table::BatchTable> batch;
+  QList<Dataset*> tables = BatchTables();
+  for (Dataset* t : tables) batch.push_back({t->table(), {}});
+  auto recordsOf = [&](Dataset* t) -> std::vector<uint32_t>& {
+    return batch[static_cast<size_t>(tables.indexOf(t))].records;
+  };
+  for (const RenumberMove& m : moves) {
+    recordsOf(Table).push_back(m.recNo);
+    if (!SideRecords) continue;
+    for (const auto& [side, recNo] : SideRecords(m.oldNumber))
+      if (tables.contains(side)) recordsOf(side).push_back(recNo);
   }
-  const int err = dbf::io::SyncDataOfAll(fds);
-  if (err != 0)
-    return DbResult::Fail(QStringLiteral("번호변경한 자료를 디스크에 기록하지 못했습니다."),
-                          QString::fromLocal8Bit(std::strerror(err)), dbf::Status::Code::kIOError);
-  return DbResult::Ok();
+  if (OnBatch) {
+    const DbResult r = OnBatch(true);
+    if (!r) return r;
+  }
+  const dbf::Status s = dbf::Table::BeginBatch(std::move(batch));
+  if (s.ok()) return DbResult::Ok();
+  if (OnBatch) OnBatch(false);
+  return DbResult::Fail(QStringLiteral("번호변경할 자료 파일을 준비하지 못했습니다."), QString::fromStdString(s.ToString()),
+                        s.code());
+}
+
+DbResult TLibProcChange::ReleaseTables() {
+  std::vector<dbf::Table*> tables;
+  for (Dataset* t : BatchTables()) tables.push_back(t->table());
+  const dbf::Status s = dbf::Table::EndBatch(tables);
+  DbResult r;
+  if (!s.ok())
+    r = DbResult::Fail(QStringLiteral("번호변경한 자료를 디스크에 기록하지 못했습니다."), QString::fromStdString(s.ToString()),
+                       s.code());
+  else if (MoveFiles)
+    r = MoveFiles();
+  if (OnBatch) OnBatch(false);
+  return r;
 }
 
 // The automatic run goes in batches: the walk from the current record is
 // planned ahead (the next record in the current order, the new number
 // tested free) for up to kBatchMoves moves, which one journal entry names
-// on the disk before the first of them writes anything. The moves then
-// write without syncs of their own, and when the batch is over every table
-// they wrote is synced, all files at once, before the entry goes: one entry
-// and one sync per batch instead of several per move, and a batch stopped
-// at any moment is completed by ResumePending. Each move takes the record
-// after it as the run always did (before the key changes); should that
-// differ from the plan (a renumbered record moved into the walk), the
-// batch ends there and the next one plans from where the walk really goes.
+// on the disk before the first of them writes anything. The tables the
+// moves write are then held as one batch of writes (dbf::Table::BeginBatch:
+// their indexes held for this run, every record the moves will write kept
+// as it is in the indexes' journals), the moves write without syncs of
+// their own, and the files they move wait until the end: there, every
+// table is put on the disk at once, then the files move, and the entry
+// goes. A batch stopped at any moment leaves every table as it was before
+// the batch or as it is after it (a power cut included: the next open
+// takes an unfinished batch back), and ResumePending completes the moves
+// the entry names. Each move takes the record after it as the run always
+// did (before the key changes); should that differ from the plan (a
+// renumbered record moved into the walk), the batch ends there and the next
+// one plans from where the walk really goes.
 bool TLibProcChange::RunBatch(quint32 start, quint32* current, QString* newNumber, RenumberProgress* progress,
                               QString* stop) {
   QList<RenumberMove> moves;
@@ -458,11 +485,14 @@ bool TLibProcChange::RunBatch(quint32 start, quint32* current, QString* newNumbe
   }
   RenumberJournal journal(JournalFolder());
   DbResult r = journal.BeginBatch(moves);
+  if (r) {
+    r = HoldTables(moves);
+    if (!r) journal.Finish();  // nothing written
+  }
   if (!r) {
     *stop = r.message;
     return false;
   }
-  DeferSyncs(true);
   bool more = false;
   QString failed;  // a move that stopped part-way
   qsizetype i = 0;
@@ -501,8 +531,7 @@ bool TLibProcChange::RunBatch(quint32 start, quint32* current, QString* newNumbe
       break;
     }
   }
-  DeferSyncs(false);
-  const DbResult synced = SyncTables();
+  const DbResult synced = ReleaseTables();
   if (!synced) {
     journal.Release();  // the batch is completed by ResumePending
     *stop = InterruptedText(synced.message);

@@ -95,9 +95,16 @@ class TLibProcChange {
   // the new number already).
   std::function<DbResult(const QString& oldNumber, const QString& newNumber, bool completing)> OnPrepare;
   std::function<void()> OnRelease;
-  // Optional: the other tables OnChange writes (synced with the master
-  // table and the event log after each batch of the automatic run).
+  // Optional: the other tables OnChange writes (written in one batch with
+  // the master table and the event log by the automatic run), and the
+  // records of them that refer to a number.
   std::function<QList<Dataset*>()> SideTables;
+  std::function<QList<QPair<Dataset*, quint32>>(const QString& number)> SideRecords;
+  // Optional: a batch of the automatic run begins (on, before its tables
+  // are held) or ends (off): the files OnChange moves meanwhile are moved
+  // only by MoveFiles, once the batch's records are on the disk.
+  std::function<DbResult(bool on)> OnBatch;
+  std::function<DbResult()> MoveFiles;
   // Moves of the automatic run journaled and synced together.
   static constexpr int kBatchMoves = 64;
   // The data folder whose LOG keeps the journal; empty: the master
@@ -145,10 +152,12 @@ class TLibProcChange {
   // One batch of the automatic run from the record `*current` on (see
   // RunAll); false with *stop set when the run ends.
   bool RunBatch(quint32 start, quint32* current, QString* newNumber, RenumberProgress* progress, QString* stop);
-  // Holds back (or gives back) the syncs of every table the moves write.
-  void DeferSyncs(bool on);
-  // Syncs every table the moves write, all files at once.
-  DbResult SyncTables();
+  // The tables the moves write, held for one batch of writes
+  // (dbf::Table::BeginBatch) with the records of `moves`, and let go of
+  // with everything written on the disk (or, failing, all taken back).
+  QList<Dataset*> BatchTables() const;
+  DbResult HoldTables(const QList<struct RenumberMove>& moves);
+  DbResult ReleaseTables();
   DbResult Complete(const struct RenumberMove& move);
   DbResult WriteMaster(quint32 recNo, const QString& oldNumber, const QString& newNumber, const QString& newSecond);
   DbResult CallHandler(const QString& oldNumber, const QString& oldSecond, const QString& newNumber,

@@ -2,20 +2,28 @@
 // company without files renumbers cleanly, a number under which side
 // records still lie is refused before anything is written, and a move
 // stopped part-way is completed by ResumePending, leaving no company split
-// between two numbers, also when the program is killed in the middle of a
-// batch of an automatic run.
+// between two numbers, also when the program is killed, or the power is
+// cut, in the middle of a batch of an automatic run: the next open of each
+// table finds it whole, its index agreeing with its records, without any
+// check.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
 
 #include "../support/CompanyFixture.h"
 #include "companies/data/CompanyTables.h"
 #include "companies/logic/CompanyRenumber.h"
+#include "dbf/Table.h"
+#include "dbf/index/NsxCheck.h"
+#include "dbf/index/NsxIndexSet.h"
 #include "library/data/Openers.h"
 #include "library/renumber/RenumberJournal.h"
 #include "library/renumber/TLibProcChange.h"
@@ -55,7 +63,8 @@ class CompanyRenumberTest : public ::testing::Test {
     WriteFile(Companies::PicturePath(data(), two), "picture");
   }
 
-  QString data() const { return folder_.data(); }
+  // The data folder (or the copy a test goes on with).
+  QString data() const { return copy_.isEmpty() ? folder_.data() : copy_; }
 
   void Append(TableOpener opener, const QList<QPair<QString, QString>>& fields) {
     Dataset ds;
@@ -92,6 +101,50 @@ class CompanyRenumberTest : public ::testing::Test {
            QFile::exists(Companies::PicturePath(data(), Number(number)));
   }
   int Pending() const { return RenumberJournal(data()).Pending("SLC.DBF").size(); }
+  // Companies 4..last with a ledger entry and an employee each: with 1..3,
+  // one batch renumbers them all to 1001.. (AskAll).
+  void AddCompaniesUpTo(int last) {
+    for (int n = 4; n <= last; ++n) {
+      CompanyFixture::AddCompanies(data(), {n});
+      Append(&OpenSLLSTTable, {{"SLLST01", OwnerKey(OwnerForm::kNumberKind, Number(n))}});
+      Append(&OpenSLCMEMTable, {{"SLCMEM06", Number(n)}});
+    }
+  }
+  // Every company 1..last under 1000 + its number, with all its rows.
+  void ExpectAllRenumbered(int last) const {
+    for (int n = 1; n <= last; ++n) {
+      SCOPED_TRACE(n);
+      EXPECT_EQ(Companies(n), 0);
+      EXPECT_EQ(Companies(1000 + n), 1);
+      EXPECT_EQ(Rows(n), SideRows{});
+    }
+    EXPECT_EQ(Rows(1002), (SideRows{2, 1, 3, 2, 1, 1}));
+    EXPECT_EQ(Rows(1003).ledger, 1);
+    for (int n = 4; n <= last; ++n) EXPECT_EQ(Rows(1000 + n), (SideRows{1, 0, 1, 0, 0, 0})) << n;
+    EXPECT_TRUE(Files(1002));
+  }
+  // Every tag of the tables renumbering writes holds exactly the keys of
+  // the table's records.
+  void ExpectIndexesAgreeWithRecords() const {
+    for (TableOpener opener : {&OpenSLCTable, &OpenSLEVENTTable, &OpenSLLSTTable, &OpenSLCOMTable, &OpenSLCMEMTable,
+                               &OpenSLMODELTable, &OpenSLRELTable, &OpenSLDOCTable}) {
+      Dataset ds;
+      const DbResult opened = opener(data(), ds, false, false);
+      ASSERT_TRUE(opened.ok) << opened.message.toStdString() << " " << opened.detail.toStdString();
+      dbf::Table* table = ds.table();
+      dbf::NsxIndex& index = dbf::NsxIndexSet::Of(*table)->index();
+      for (int tag = 0; tag < index.TagCount(); ++tag) {
+        SCOPED_TRACE(table->path() + " " + index.Tag(tag).name);
+        dbf::KeyList expected;
+        ASSERT_TRUE(
+            index.CollectKeys(tag, [table](const dbf::RecordVisitor& v) { return table->ScanRecords(v); }, &expected)
+                .ok());
+        dbf::CheckReport report;
+        ASSERT_TRUE(dbf::CheckTag(index, tag, &expected, &report).ok());
+        EXPECT_TRUE(report.ok()) << report.problems.front();
+      }
+    }
+  }
   // What the next showing of the register does: the moves it completed.
   int Resume() const {
     int resumed = 0;
@@ -115,6 +168,14 @@ class CompanyRenumberTest : public ::testing::Test {
       bool found = false;
       EXPECT_TRUE(slc.seekExact(Number(number), &found).ok && found);
     }
+    // F3 from the company on, to 1001 onwards.
+    void ChangeAllFrom1001() {
+      change.AskAll = [](const QString&, QString* first) {
+        *first = QStringLiteral("1001");
+        return true;
+      };
+      change.ChangeAll();
+    }
     void ChangeTo(int to) {
       change.AskOne = [to](NumberChangeAnswer* a) {
         a->newNumber = Number(to);
@@ -125,6 +186,7 @@ class CompanyRenumberTest : public ::testing::Test {
   };
 
   TempDataFolder folder_{200};
+  QString copy_;
   MessageCapture messages_;
 };
 
@@ -198,14 +260,8 @@ TEST_F(CompanyRenumberTest, AMoveStoppedPartWayIsCompletedByResumePending) {
 }
 
 TEST_F(CompanyRenumberTest, AnAutomaticRunKilledInTheMiddleOfABatchIsFinishedByTheNextShowing) {
-  // Companies 4..30 with a ledger entry and an employee each: with 1..3,
-  // one batch renumbers them all to 1001..1030.
   const int last = 30;
-  for (int n = 4; n <= last; ++n) {
-    CompanyFixture::AddCompanies(data(), {n});
-    Append(&OpenSLLSTTable, {{"SLLST01", OwnerKey(OwnerForm::kNumberKind, Number(n))}});
-    Append(&OpenSLCMEMTable, {{"SLCMEM06", Number(n)}});
-  }
+  AddCompaniesUpTo(last);
   const pid_t child = ::fork();
   if (child == 0) {
     Register reg(data(), 1);
@@ -213,34 +269,79 @@ TEST_F(CompanyRenumberTest, AnAutomaticRunKilledInTheMiddleOfABatchIsFinishedByT
       if (write == 25) ::kill(::getpid(), SIGKILL);
       return DbResult::Ok();
     };
-    reg.change.AskAll = [](const QString&, QString* first) {
-      *first = QStringLiteral("1001");
-      return true;
-    };
-    reg.change.ChangeAll();
+    reg.ChangeAllFrom1001();
     ::_exit(0);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-  // Killed part-way: some companies moved, some not, the batch pending.
-  EXPECT_EQ(Companies(1001), 1);
-  EXPECT_EQ(Companies(last), 1);
+  // Killed part-way: the next open takes the batch's writes back whole (no
+  // company half moved, no file moved), and the batch is pending.
+  EXPECT_EQ(Companies(1), 1);
+  EXPECT_EQ(Companies(1001), 0);
+  EXPECT_EQ(Rows(2), (SideRows{2, 1, 3, 2, 1, 1}));
+  EXPECT_TRUE(Files(2));
   EXPECT_EQ(Pending(), last);
+  ExpectIndexesAgreeWithRecords();
 
   const int resumed = Resume();
   EXPECT_EQ(resumed, last);
   EXPECT_EQ(Pending(), 0);
-  for (int n = 1; n <= last; ++n) {
-    SCOPED_TRACE(n);
-    EXPECT_EQ(Companies(n), 0);
-    EXPECT_EQ(Companies(1000 + n), 1);
-    EXPECT_EQ(Rows(n), SideRows{});
+  ExpectAllRenumbered(last);
+  ExpectIndexesAgreeWithRecords();
+}
+
+TEST_F(CompanyRenumberTest, APowerCutInTheMiddleOfABatchLeavesTablesTheNextOpenMakesWhole) {
+  // The disk after a power cut holds what was synced, and of the rest any
+  // part: here the table files' writes all reached it and the index files'
+  // (and their journals') none since the batch's first side record write.
+  const int last = 30;
+  AddCompaniesUpTo(last);
+  QTemporaryDir cut;
+  ASSERT_TRUE(cut.isValid());
+  QHash<QString, QByteArray> indexes;  // by path under the data folder
+  const QDir from(data());
+  const auto isIndex = [](const QString& path) {
+    return path.endsWith(".NSX", Qt::CaseInsensitive) || path.endsWith(".NSJ", Qt::CaseInsensitive);
+  };
+  {
+    Register reg(data(), 1);
+    reg.followers.BeforeWrite = [&](const QString&, int write) {
+      if (write != 1 && write != 25) return DbResult::Ok();
+      for (QDirIterator it(data(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        const QString name = from.relativeFilePath(path);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        if (write == 1) {
+          if (isIndex(name)) indexes.insert(name, file.readAll());
+          continue;
+        }
+        const QString to = QDir(cut.path()).filePath(name);
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        QFile out(to);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        if (!isIndex(name))
+          out.write(file.readAll());
+        else if (indexes.contains(name))
+          out.write(indexes.value(name));
+        else
+          out.remove();  // made since: not on the disk
+      }
+      return DbResult::Ok();
+    };
+    reg.ChangeAllFrom1001();
   }
-  EXPECT_EQ(Rows(1002), (SideRows{2, 1, 3, 2, 1, 1}));
-  EXPECT_EQ(Rows(1003).ledger, 1);
-  for (int n = 4; n <= last; ++n) EXPECT_EQ(Rows(1000 + n), (SideRows{1, 0, 1, 0, 0, 0})) << n;
-  EXPECT_TRUE(Files(1002));
+  ExpectAllRenumbered(last);  // the run itself went on to its end
+
+  // The next program on the disk the power cut left.
+  copy_ = cut.path();
+  ExpectIndexesAgreeWithRecords();
+  EXPECT_EQ(Pending(), last);
+  EXPECT_EQ(Resume(), last);
+  EXPECT_EQ(Pending(), 0);
+  ExpectAllRenumbered(last);
+  ExpectIndexesAgreeWithRecords();
 }
 
 }  // namespace
