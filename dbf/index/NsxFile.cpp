@@ -516,18 +516,14 @@ Status NsxFile::ExtendBatch(std::vector<uint8_t> companion) {
   return st;
 }
 
-Status NsxFile::WriteBatchJournal() {
-  if (!batch_) return Status::InvalidArgument(path_ + ": no batch under way");
-  if (aborted_) return Status::IOError(path_ + ": a change of the batch failed");
-  Status st = WriteBatchEntry(false);
-  if (!st.ok()) aborted_ = true;
-  return st;
-}
+Status NsxFile::WriteBatchJournal() { return BatchStep([this] { return WriteBatchEntry(false); }); }
 
-Status NsxFile::FinishBatchWrites() {
+Status NsxFile::FinishBatchWrites() { return BatchStep([this] { return WriteOut(); }); }
+
+Status NsxFile::BatchStep(const std::function<Status()>& step) {
   if (!batch_) return Status::InvalidArgument(path_ + ": no batch under way");
   if (aborted_) return Status::IOError(path_ + ": a change of the batch failed");
-  Status st = WriteOut();
+  Status st = step();
   if (!st.ok()) aborted_ = true;
   return st;
 }

@@ -240,6 +240,8 @@ class NsxFile {
   // Writes an entry of the batch (the first at the start of the journal,
   // the others after it, chained to it); synced when asked.
   Status WriteBatchEntry(bool sync);
+  // A step of the end of a batch; a failed one fails the batch.
+  Status BatchStep(const std::function<Status()>& step);
   // Rolls back an update its writer left pending. REQUIRES: the update
   // lock (or exclusive use).
   Status RecoverJournal();
