@@ -138,7 +138,6 @@ void TFormAddressEditor::showEvent(QShowEvent* event) {
   const DbResult r = OpenTable();
   if (!r) xMessage(r.message);
   if (table_.isOpen()) table_.first();
-  noData_->setVisible(table_.isOpen() && table_.recordCount() == 0);
   Reload(table_.isOpen() && !table_.eof() ? table_.recNo() : 0);
   ColourColumns();
   EnterBrowseState();
@@ -163,12 +162,14 @@ quint32 TFormAddressEditor::CurrentRecNo() const {
 
 void TFormAddressEditor::Reload(quint32 standOn) {
   xReloadGrid(grid_, *model_, standOn, [this] { FollowGrid(); });
+  ShowNoDataNotice();
 }
 
-void TFormAddressEditor::Relist() {
-  noData_->setVisible(table_.isOpen() && table_.recordCount() == 0);
-  Reload(CurrentRecNo());
-}
+// The notice follows the list: gone once an address is saved, back when the
+// last one is deleted.
+void TFormAddressEditor::ShowNoDataNotice() { noData_->setVisible(table_.isOpen() && model_->rowCount() == 0); }
+
+void TFormAddressEditor::Relist() { Reload(CurrentRecNo()); }
 
 void TFormAddressEditor::SelectRow(int row) {
   if (xSelectGridRow(grid_, row)) FollowGrid();
@@ -293,6 +294,7 @@ void TFormAddressEditor::DeleteRecord() {
     grid_->selectionModel()->clearCurrentIndex();
     if (model_->rowCount() > 0)
       SelectRow(std::min(row, model_->rowCount() - 1));
+    ShowNoDataNotice();
   }
   panel_->setTitle(kBrowse);
   ShowRecord();

@@ -83,6 +83,7 @@ class TFormAddressEditor : public ModalDialog {
   void EnterInputState();
   // The records of the grid again (after an import or a rebuild).
   void Relist();
+  void ShowNoDataNotice();
   QMap<QString, QString> Values() const;
   quint32 CurrentRecNo() const;
 

@@ -208,11 +208,17 @@ TEST_F(RoadEditor, TheSavedSearchTextHasNoBracketAndTheSortSwitchesTheOrder) {
 
 // Over the empty tables of a fresh installation each editor says how the
 // national address data is put in; over a filled table it says nothing.
-TEST(AddressEditors, AnEmptyTableSaysHowToPutTheAddressDataIn) {
+class AddressEditors : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeAddressTable(home, "ZIPCODE.DBF", {});
+    MakeAddressTable(home, "POSTCODE.DBF", {});
+  }
   TempProgramFolder home;
-  MakeAddressTable(home, "ZIPCODE.DBF", {});
-  MakeAddressTable(home, "POSTCODE.DBF", {});
   MessageCapture messages;
+};
+
+TEST_F(AddressEditors, AnEmptyTableSaysHowToPutTheAddressDataIn) {
   const auto check = [](auto& w, bool shown, const char* how) {
     RunShown(w, [&] {
       auto* notice = w.template findChild<QLabel*>(QStringLiteral("LabelNoData"));
@@ -232,6 +238,27 @@ TEST(AddressEditors, AnEmptyTableSaysHowToPutTheAddressDataIn) {
   MakeAddressTable(home, "ZIPCODE.DBF", {RoadRow("135-080", "서울특별시", "강남구", "", "논현로", "", "", "02", "강남구 논현로")});
   TFormZipMain filled;
   check(filled, false, "1. 우정사업본부 TXT파일불러오기");
+}
+
+// The notice goes when the first address is saved and comes back when the
+// last one is deleted.
+TEST_F(AddressEditors, TheEmptyTableNoticeFollowsTheSaveAndTheDelete) {
+  TFormPostMain w;
+  RunShown(w, [&] {
+    auto* notice = w.findChild<QLabel*>(QStringLiteral("LabelNoData"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    QTest::keyClick(&w, Qt::Key_F2);
+    w.Edit("xEditCODE")->setText("135-080");
+    w.Edit("xEditSIDO")->setText(u("서울"));
+    QTest::keyClick(&w, Qt::Key_F12);
+    ASSERT_EQ(w.RowCount(), 1) << messages.texts().join("|").toStdString();
+    EXPECT_FALSE(notice->isVisible()) << "an address is there now";
+    messages.answerNext(true);
+    w.DeleteRecord();
+    EXPECT_EQ(w.RowCount(), 0);
+    EXPECT_TRUE(notice->isVisible());
+  });
 }
 
 TEST_F(RoadEditor, ThePostOfficeImportRefillsTheTableShown) {
