@@ -45,6 +45,28 @@ QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char
 // The digits of a number field with its sign, as a whole number.
 qint64 Amount(const TxEdit* edit) { return xToInt64(edit->text()); }
 
+// A number format of `digits` places grouped by three ("99,999,999,999").
+QString GroupedFormat(int digits) {
+  QString f;
+  for (int i = 0; i < digits; ++i) {
+    if (i > 0 && i % 3 == 0) f.prepend(QLatin1Char(','));
+    f.prepend(QLatin1Char('9'));
+  }
+  return f;
+}
+
+// Puts a computed or stored amount into a number edit of the format
+// `designed`. The number rule drops the digits a format has no room for, so
+// an amount wider than the edit's format takes a format just wide enough
+// for all its digits: the edit shows (and hands to the save, which refuses
+// what a record cannot hold) the amount itself, never its last digits. An
+// amount that fits puts the designed format back.
+void ShowAmount(TxEdit* edit, qint64 value, const QString& designed) {
+  const int digits = static_cast<int>(QString::number(value).remove(QLatin1Char('-')).size());
+  edit->setTextFormat(digits > EditFormat::NumberCapacity(designed) ? GroupedFormat(digits) : designed);
+  edit->setText(QString::number(value));
+}
+
 QString BizNoErrorText() { return QStringLiteral("사업자등록번호에 오류가 있습니다"); }
 
 QString CopyUnavailableText() {
@@ -271,7 +293,7 @@ void TFormSLTaxItem::FillHeader(const TaxHeader& h, bool withAmounts) {
   SetNumberLabel(h.companyNo);
   if (!withAmounts) return;
   const qint64 amounts[] = {h.supply, h.vat, h.total, h.unpaid, h.paid, h.balance};
-  for (size_t i = 0; i < totals_.size(); ++i) totals_[i]->setText(QString::number(amounts[i]));
+  for (size_t i = 0; i < totals_.size(); ++i) ShowAmount(totals_[i], amounts[i], kAmountFormat);
   // A stored kind that is not in the list shows as it is.
   auto pick = [](QComboBox* combo, const QString& value) {
     int index = combo->findText(value);
@@ -326,11 +348,11 @@ void TFormSLTaxItem::Open() {
       w.date->setText(l.date);
       w.item->setText(l.item);
       w.standard->setText(l.standard);
-      w.price->setText(QString::number(l.price));
-      w.quantity->setText(QString::number(l.quantity));
+      ShowAmount(w.price, l.price, kPriceFormat);
+      ShowAmount(w.quantity, l.quantity, kQuantityFormat);
       w.unit->setText(l.unit);
-      w.supply->setText(QString::number(l.supply));
-      w.vat->setText(QString::number(l.vat));
+      ShowAmount(w.supply, l.supply, kAmountFormat);
+      ShowAmount(w.vat, l.vat, kPriceFormat);
       w.included->setChecked(l.included);
     }
   } else {
@@ -381,7 +403,7 @@ TaxLine TFormSLTaxItem::LineOf(int n) const {
 }
 
 void TFormSLTaxItem::LineVat(int n) {
-  row(n).vat->setText(QString::number(TaxDocs::LineVat(LineOf(n), TaxSet)));
+  ShowAmount(row(n).vat, TaxDocs::LineVat(LineOf(n), TaxSet), kPriceFormat);
   SumLines();
 }
 
@@ -389,16 +411,16 @@ void TFormSLTaxItem::SumLines() {
   std::array<TaxLine, kLines> lines;
   for (int n = 1; n <= kLines; ++n) lines[static_cast<size_t>(n - 1)] = LineOf(n);
   const Totals t = TaxDocs::SumLines(lines);
-  totals_[0]->setText(QString::number(t.supply));
-  totals_[1]->setText(QString::number(t.vat));
-  totals_[2]->setText(QString::number(t.total));
+  ShowAmount(totals_[0], t.supply, kAmountFormat);
+  ShowAmount(totals_[1], t.vat, kAmountFormat);
+  ShowAmount(totals_[2], t.total, kAmountFormat);
 }
 
 void TFormSLTaxItem::UpdateSupply(int n) {
   const Row& r = row(n);
   const Checked supply = SupplyOf(Amount(r.price), Amount(r.quantity));
   if (!supply.message.isEmpty()) xMessage(supply.message);
-  r.supply->setText(QString::number(supply.value));
+  ShowAmount(r.supply, supply.value, kAmountFormat);
   LineVat(n);
 }
 
@@ -422,7 +444,7 @@ void TFormSLTaxItem::LeaveQuantity(int n) {
 
 void TFormSLTaxItem::LeaveBalanceField() {
   const qint64 balance = Balance(Amount(totals_[2]), Amount(totals_[3]), Amount(totals_[4]), Amount(totals_[5]));
-  totals_[5]->setText(QString::number(balance));
+  ShowAmount(totals_[5], balance, kAmountFormat);
 }
 
 void TFormSLTaxItem::CheckBizNo(TxEdit* edit, QLabel* error) { error->setVisible(!xBizNoCheck(edit->text())); }

@@ -6,7 +6,10 @@
 // modally and frees it; it works on the list window's open SLTAX.DBF and
 // SLTAXB.DBF datasets. Modal result 1 after a save, 2 when cancelled; F12
 // saves, Esc cancels. Position kept under "SLTaxITem". The rules of amounts,
-// numbering and the save live in etax/logic/TaxDocument.h.
+// numbering and the save live in etax/logic/TaxDocument.h. An amount the
+// window computes or reads (a row's supply and VAT, the totals, the balance)
+// is shown with all its digits even when it is wider than its edit; the
+// save then refuses what a record cannot hold, naming the amount.
 //
 // User-interface thread only.
 #pragma once

@@ -45,6 +45,16 @@ SaveOutcome Failed(const QString& message, const QString& field = QString()) {
   return o;
 }
 
+// "공급가(10800000000)이(가) 저장할 수 있는 범위(-2147483648 ~ 2147483647)를
+// 넘어 저장할 수 없습니다.": the amount as it is, with the range it missed.
+QString TooLarge(const char* label, qint64 value) {
+  return QStringLiteral("%1(%2)이(가) 저장할 수 있는 범위(%3 ~ %4)를 넘어 저장할 수 없습니다.")
+      .arg(QString::fromUtf8(label))
+      .arg(value)
+      .arg(std::numeric_limits<qint32>::min())
+      .arg(std::numeric_limits<qint32>::max());
+}
+
 struct Problem {
   QString message;
   QString field;
@@ -92,9 +102,7 @@ Problem Check(const TaxDocument& doc) {
         {l.price, "단가"}, {l.quantity, "수량"}, {l.supply, "공급가액"}, {l.vat, "부가세액"}};
     for (const auto& [value, label] : amounts)
       if (!Fits32(value))
-        return {QStringLiteral("%1번째 줄의 %2이(가) 저장할 수 있는 범위를 넘었습니다.\r금액을 줄여 주십시오.")
-                    .arg(n)
-                    .arg(QString::fromUtf8(label)),
+        return {QStringLiteral("%1번째 줄의 %2\r금액을 줄여 주십시오.").arg(n).arg(TooLarge(label, value)),
                 QStringLiteral("xEditCost") + nn};
   }
   const std::tuple<qint64, const char*, const char*> totals[] = {
@@ -103,9 +111,7 @@ Problem Check(const TaxDocument& doc) {
       {h.paid, "입금금액", "xEditSLTax17"},   {h.balance, "결제잔액", "xEditSLTax18"}};
   for (const auto& [value, label, field] : totals)
     if (!Fits32(value))
-      return {QStringLiteral("%1 금액이 저장할 수 있는 범위(21억 4748만 3647)를 넘었습니다.\r문서를 나누어 입력하십시오.")
-                  .arg(QString::fromUtf8(label)),
-              QString::fromLatin1(field)};
+      return {TooLarge(label, value) + QStringLiteral("\r문서를 나누어 입력하십시오."), QString::fromLatin1(field)};
   return {};
 }
 

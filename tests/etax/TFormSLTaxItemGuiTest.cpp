@@ -344,3 +344,93 @@ TEST_F(TFormSLTaxItemGui, EnterInAnEmptyIssueDateOpensTheCalendarAndItemsTakeThe
 }
 
 }  // namespace
+
+// Sums and VATs wider than their edits: shown with all their digits (also
+// after the edit is passed through), and a total a record cannot hold is
+// refused at F12 with its value and nothing is stored.
+TEST_F(TFormSLTaxItemGui, AmountsWiderThanTheirEditsAreShownWholeAndRefusedWhenTooLarge) {
+  struct Case {
+    const char* name;
+    const char* rate;   // SGS_BUGAPER
+    int rows;           // rows of item "A", each price × quantity
+    const char* price;
+    const char* quantity;
+    const char* vatOfRow;
+    const char* shown[3];  // xEditSLTax13..15
+    const char* refusal;   // empty: saved
+  };
+  const Case cases[] = {
+      {"six lines of 1,800,000,000", "10", 6, "900000000", "2", "180,000,000",
+       {"10,800,000,000", "1,080,000,000", "11,880,000,000"},
+       "공급가(10800000000)이(가) 저장할 수 있는 범위(-2147483648 ~ 2147483647)를 넘어 저장할 수 없습니다."},
+      {"two lines of 1,800,000,000", "10", 2, "900000000", "2", "180,000,000",
+       {"3,600,000,000", "360,000,000", "3,960,000,000"}, "공급가(3600000000)이(가)"},
+      // A row VAT wider than its nine-place edit, the document within range.
+      {"VAT of 1,000,000,000 at rate 100", "100", 1, "500000000", "2", "1,000,000,000",
+       {"1,000,000,000", "1,000,000,000", "2,000,000,000"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageCapture messages;
+    TSGSet set = TaxSettings::Defaults();
+    set.bugaPer = c.rate;
+    auto form = open("신규", set);
+    for (int n = 1; n <= c.rows; ++n) {
+      const QString nn = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+      edit(form.get(), "xEditName" + nn)->setFocus();
+      type(("xEditName" + nn).toLatin1().constData(), "A");
+      type(("xEditSpec" + nn).toLatin1().constData(), "");
+      type(("xEditDans" + nn).toLatin1().constData(), c.price);
+      type(("xEditSuea" + nn).toLatin1().constData(), c.quantity);
+      EXPECT_EQ(edit(form.get(), "xEditBuga" + nn)->text().trimmed(), c.vatOfRow);
+    }
+    // Passing through the totals (entered and left unchanged) keeps them whole.
+    for (int i = 0; i < 3; ++i) {
+      TxEdit* total = edit(form.get(), QStringLiteral("xEditSLTax%1").arg(13 + i));
+      total->setFocus();
+      EXPECT_EQ(total->text().trimmed(), c.shown[i]) << 13 + i;
+    }
+    edit(form.get(), "xEditSLTax16")->setFocus();
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(edit(form.get(), QStringLiteral("xEditSLTax%1").arg(13 + i))->text().trimmed(), c.shown[i]) << 13 + i;
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    Dataset check;
+    ASSERT_TRUE(OpenSLTAXTable(xDataPath(), check, false, false).ok);
+    if (*c.refusal) {
+      ASSERT_EQ(messages.texts().size(), 1);
+      EXPECT_TRUE(messages.texts()[0].contains(QString::fromUtf8(c.refusal))) << messages.texts()[0].toStdString();
+      EXPECT_TRUE(form->isVisible()) << "the window stays open";
+      EXPECT_EQ(QApplication::focusWidget(), edit(form.get(), "xEditSLTax13"));
+      ASSERT_TRUE(check.first().ok);
+      EXPECT_TRUE(check.eof()) << "nothing stored";
+      EXPECT_TRUE(storedLines().isEmpty());
+    } else {
+      EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+      EXPECT_EQ(form->result(), ModalResult::Ok);
+      ASSERT_TRUE(check.first().ok && !check.eof());
+      EXPECT_EQ(check.integer("SLTAX13"), 1000000000);
+      EXPECT_EQ(check.integer("SLTAX14"), 1000000000);
+      EXPECT_EQ(check.integer("SLTAX15"), 2000000000);
+      EXPECT_EQ(storedLines(), QStringList({"1000-000011:A:1000000000:1000000000"}));
+    }
+  }
+}
+
+// A stored total wider than the edit (written by another program) opens
+// whole and is refused at save instead of being stored cut.
+TEST_F(TFormSLTaxItemGui, AStoredTotalWiderThanItsEditOpensWholeAndIsNotStoredCut) {
+  store("1000-00001", {"a"});
+  seek("1000-00001");
+  ASSERT_TRUE(tax_.lockRecord().ok);
+  ASSERT_TRUE(tax_.setInteger("SLTAX13", 12000000000LL).ok);
+  ASSERT_TRUE(tax_.unlockRecord().ok && tax_.commit().ok);
+  MessageCapture messages;
+  auto form = open("수정");
+  EXPECT_EQ(edit(form.get(), "xEditSLTax13")->text().trimmed(), "12,000,000,000");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+  ASSERT_EQ(messages.texts().size(), 1);
+  EXPECT_TRUE(messages.texts()[0].contains("공급가(12000000000)이(가)")) << messages.texts()[0].toStdString();
+  seek("1000-00001");
+  EXPECT_EQ(tax_.integer("SLTAX13"), 12000000000LL);
+}

@@ -314,9 +314,17 @@ TEST_F(TaxDocumentTest, BadInputIsRefusedWithItsFieldAndNothingIsSaved) {
       {[](TaxDocument& d) { d.rows[1].date = "2026.13.01"; }, "xEditDate02", "2번째 줄"},
       {[](TaxDocument& d) { d.header.name = "상호\U0001F600"; }, "xEditSLTax05", "\U0001F600"},
       {[](TaxDocument& d) { d.rows[0].standard = "\u2603"; }, "xEditSpec01", "\u2603"},
-      {[](TaxDocument& d) { d.header.total = 2147483648LL; }, "xEditSLTax15", "합계"},
-      {[](TaxDocument& d) { d.header.supply = -2147483649LL; }, "xEditSLTax13", "공급가"},
-      {[](TaxDocument& d) { d.rows[1].supply = -2140000000LL * 9999999; }, "xEditCost02", "2번째 줄"},
+      // Each amount refused is named with its value and the range it missed.
+      {[](TaxDocument& d) { d.header.total = 2147483648LL; }, "xEditSLTax15",
+       "합계(2147483648)이(가) 저장할 수 있는 범위(-2147483648 ~ 2147483647)를 넘어"},
+      {[](TaxDocument& d) { d.header.supply = -2147483649LL; }, "xEditSLTax13", "공급가(-2147483649)이(가)"},
+      // Six lines of 1,800,000,000: the sums are wider than the total edits.
+      {[](TaxDocument& d) { d.header.supply = 10800000000LL, d.header.vat = 1080000000LL,
+                            d.header.total = 11880000000LL; }, "xEditSLTax13", "공급가(10800000000)이(가)"},
+      {[](TaxDocument& d) { d.header.balance = 11999999999LL; }, "xEditSLTax18", "결제잔액(11999999999)"},
+      {[](TaxDocument& d) { d.rows[1].supply = -2140000000LL * 9999999; }, "xEditCost02",
+       "2번째 줄의 공급가액(-21399997860000000)이(가)"},
+      {[](TaxDocument& d) { d.rows[0].vat = 2118600000LL * 2; }, "xEditCost01", "1번째 줄의 부가세액(4237200000)"},
   };
   for (const Case& c : cases) {
     TaxDocument d = Doc("1000-00001", {"a", "b"});
