@@ -112,13 +112,14 @@ class IndexSet {
   // Batches (Table::BeginBatch): the index held for one writer from the
   // start of the batch to its end, every key change of the batch reaching
   // the index file at once at the end, under a journal that takes the
-  // batch back whole. `records` are the records the batch will write as
-  // they are now (record number, plain bytes); `count` the table's record
-  // count (records appended after it need none). *journal gets the
-  // descriptor to sync before the first write of the batch (-1: none).
-  virtual Status BeginBatch(uint32_t count, const std::vector<std::pair<uint32_t, const uint8_t*>>& records,
-                            int* journal) {
-    (void)count, (void)records;
+  // batch back whole. JournalBatch writes the journal's entry holding
+  // `records`, the records the batch will write as they are now (record
+  // number, plain bytes; records appended during the batch need none), and
+  // gives in *journal the descriptor to sync before the first of them is
+  // written (-1: none).
+  virtual Status BeginBatch() { return Status::Ok(); }
+  virtual Status JournalBatch(const std::vector<std::pair<uint32_t, const uint8_t*>>& records, int* journal) {
+    (void)records;
     *journal = -1;
     return Status::Ok();
   }

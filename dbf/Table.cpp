@@ -288,56 +288,51 @@ Status SyncAll(const std::vector<int>& fds, const char* what) {
 
 }  // namespace
 
-Status Table::BeginBatch(std::vector<BatchTable> tables) {
+Status Table::BeginBatch(std::vector<Table*> tables) {
   // One order for every process: by the table file's identity.
-  auto identity = [](const BatchTable& b) {
+  auto identity = [](const Table* t) {
     struct stat sb {};
-    ::fstat(b.table->file_.fd(), &sb);
+    ::fstat(t->file_.fd(), &sb);
     return std::pair<uint64_t, uint64_t>(sb.st_dev, sb.st_ino);
   };
-  std::sort(tables.begin(), tables.end(),
-            [&](const BatchTable& a, const BatchTable& b) { return identity(a) < identity(b); });
+  std::sort(tables.begin(), tables.end(), [&](const Table* a, const Table* b) { return identity(a) < identity(b); });
   std::vector<Table*> begun;
-  std::vector<int> journals;
   Status s;
-  for (BatchTable& b : tables) {
-    Table* t = b.table;
+  for (Table* t : tables) {
     if (t->inBatch_) continue;
     s = t->FlushPending();
+    if (s.ok() && t->index_) s = t->index_->BeginBatch();
     if (!s.ok()) break;
-    if (t->index_) {
-      const uint32_t count = t->RecCount();
-      std::vector<std::vector<uint8_t>> copies;
-      std::vector<std::pair<uint32_t, const uint8_t*>> records;
-      for (uint32_t recno : b.records) {
-        if (recno < 1 || recno > count) continue;
-        copies.emplace_back(t->recordLength());
-        s = t->ReadRecord(recno, copies.back().data(), false);
-        if (!s.ok()) break;
-      }
-      if (!s.ok()) break;
-      size_t i = 0;
-      for (uint32_t recno : b.records)
-        if (recno >= 1 && recno <= count) records.emplace_back(recno, copies[i++].data());
-      int journal = -1;
-      s = t->index_->BeginBatch(count, records, &journal);
-      if (!s.ok()) break;
-      if (journal >= 0) journals.push_back(journal);
-    }
     t->inBatch_ = true;
     t->DeferSyncs(true);
     begun.push_back(t);
   }
-  if (s.ok()) s = SyncAll(journals, "batch journal");
-  if (!s.ok()) {
-    for (Table* t : begun) {
-      int journal = -1;
-      if (t->index_) (void)t->index_->EndBatchStep(IndexSet::BatchStep::kEnd, false, &journal);
-      t->inBatch_ = false;
-      t->DeferSyncs(false);
-    }
-  }
+  if (!s.ok()) (void)EndBatch(begun);
   return s;
+}
+
+Status Table::JournalBatch(const std::vector<BatchTable>& tables) {
+  std::vector<int> journals;
+  Status s;
+  for (const BatchTable& b : tables) {
+    Table* t = b.table;
+    if (!t->inBatch_ || !t->index_) continue;
+    const uint32_t count = t->RecCount();
+    std::vector<uint8_t> copies(b.records.size() * t->recordLength());
+    std::vector<std::pair<uint32_t, const uint8_t*>> records;
+    for (uint32_t recno : b.records) {
+      if (recno < 1 || recno > count) continue;
+      uint8_t* copy = copies.data() + records.size() * t->recordLength();
+      s = t->ReadRecord(recno, copy, false);
+      if (!s.ok()) return s;
+      records.emplace_back(recno, copy);
+    }
+    int journal = -1;
+    s = t->index_->JournalBatch(records, &journal);
+    if (!s.ok()) return s;
+    if (journal >= 0) journals.push_back(journal);
+  }
+  return SyncAll(journals, "batch journal");
 }
 
 Status Table::EndBatch(const std::vector<Table*>& tables) {

@@ -219,24 +219,25 @@ class Table {
   // that a power cut at any moment leaves whole or not at all, table by
   // table, for the next open to find without any check. From BeginBatch to
   // EndBatch each table's index is held for this writer (other users' reads
-  // of it wait) and takes in the keys of every write, writing nothing to
-  // its file; the records are written as they are committed, without syncs.
-  // The index's journal holds, on the disk before the first write, the
-  // `records` of each table (the ones the batch will write) as they are;
-  // a record not named is added to it (one sync) when first written, and
-  // appended records need none. EndBatch puts the journal entries with the
-  // index pages' former contents on the disk, then the pages, the records
-  // and the memo texts, then empties the journals: one wait for all the
-  // tables at each of the three steps. When a step fails, or a write of
-  // the batch failed, every table of the batch is taken back as it was.
-  // Tables are held in an order of their own (no two batches wait for one
-  // another). No other handle of these tables may be used meanwhile in this
-  // process.
+  // of it wait; this writer's reads take no lock) and takes in the keys of
+  // every write, writing nothing to its file; the records are written as
+  // they are committed, without syncs. JournalBatch puts on the disk, in one
+  // wait, each index's journal entry holding the `records` of its table
+  // (the ones the batch will write) as they are; a record not named is
+  // added to it (one sync) when first written, and appended records need
+  // none. EndBatch puts the journal entries with the index pages' former
+  // contents on the disk, then the pages, the records and the memo texts,
+  // then empties the journals: one wait for all the tables at each of the
+  // three steps. When a step fails, or a write of the batch failed, every
+  // table of the batch is taken back as it was. Tables are held in an order
+  // of their own (no two batches wait for one another). No other handle of
+  // these tables may be used meanwhile in this process.
   struct BatchTable {
     Table* table;
     std::vector<uint32_t> records;
   };
-  static Status BeginBatch(std::vector<BatchTable> tables);
+  static Status BeginBatch(std::vector<Table*> tables);
+  static Status JournalBatch(const std::vector<BatchTable>& tables);
   static Status EndBatch(const std::vector<Table*>& tables);
   bool inBatch() const { return inBatch_; }
 

@@ -496,22 +496,19 @@ Status NsxFile::WriteBatchEntry(bool sync) {
   return Status::Ok();
 }
 
-Status NsxFile::BeginBatch(std::vector<uint8_t> companion) {
+Status NsxFile::BeginBatch() {
   if (writeDepth_ > 0 || readDepth_ > 0) return Status::InvalidArgument(path_ + ": batch inside an operation");
   Status st = BeginWrite();
   if (!st.ok()) return st;
   batch_ = true;
   batchNext_ = 0;
-  companion_ = std::move(companion);
-  st = WriteBatchEntry(false);
-  if (!st.ok()) (void)EndBatch(false);
-  return st;
+  return Status::Ok();
 }
 
-Status NsxFile::ExtendBatch(std::vector<uint8_t> companion) {
+Status NsxFile::ExtendBatch(std::vector<uint8_t> companion, bool sync) {
   if (!batch_) return Status::InvalidArgument(path_ + ": no batch under way");
   companion_ = std::move(companion);
-  Status st = WriteBatchEntry(true);
+  Status st = WriteBatchEntry(sync);
   if (!st.ok()) aborted_ = true;
   return st;
 }

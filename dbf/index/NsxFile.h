@@ -40,11 +40,11 @@
 // syncs them together) keeps one update open across all its changes: the
 // update lock is held from BeginBatch to EndBatch, the changed pages stay
 // in the cache, and nothing reaches the index file before the end. The
-// journal entry written at BeginBatch holds the companion bytes the caller
-// gives (the records the batch will write, as they are), and is on the disk
-// (the caller syncs JournalFd()) before the first of them is written; a
-// record the entry lacks is added by ExtendBatch, whose longer entry is
-// synced before it returns. At the end WriteBatchJournal adds the pages'
+// first journal entry (ExtendBatch without a sync) holds the companion
+// bytes the caller gives (the records the batch will write, as they are),
+// and is on the disk (the caller syncs JournalFd()) before the first of
+// them is written; a record the entry lacks is added by ExtendBatch, whose
+// longer entry is synced before it returns. At the end WriteBatchJournal adds the pages'
 // former contents in a further entry, FinishBatchWrites writes the pages,
 // and EndBatch empties the journal: the caller syncs the journals, the
 // files, then the journals again, between these steps. The entries of a
@@ -196,12 +196,12 @@ class NsxFile {
   Status RecoverPending();
 
   // ---- Batches (see above) ----
-  // Begins the update of a batch with the journal entry holding
-  // `companion` (written, not synced). REQUIRES: no update under way.
-  Status BeginBatch(std::vector<uint8_t> companion);
+  // Begins the update of a batch. REQUIRES: no update under way.
+  Status BeginBatch();
   bool inBatch() const { return batch_; }
-  // The companion grown: a further entry holding it, synced.
-  Status ExtendBatch(std::vector<uint8_t> companion);
+  // The companion grown (the first time: given): a further entry holding
+  // it, synced when asked.
+  Status ExtendBatch(std::vector<uint8_t> companion, bool sync = true);
   const std::vector<uint8_t>& batchCompanion() const { return companion_; }
   // The entry with the former contents of every page the batch changed
   // (written, not synced).

@@ -79,6 +79,16 @@ void Put32Le(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
+// The companion of the batch under way, or the start of one.
+std::vector<uint8_t> BatchCompanion(const nsx::NsxFile& file) {
+  std::vector<uint8_t> companion = file.batchCompanion();
+  if (companion.empty()) {
+    std::random_device rd;
+    for (uint32_t v : {kBatchMark, static_cast<uint32_t>(rd()), static_cast<uint32_t>(rd())}) Put32Le(companion, v);
+  }
+  return companion;
+}
+
 Status RestoreOne(Table* table, const uint8_t* bytes, size_t n) {
   const uint32_t len = table->layout().recordLength;
   if (n < 4 + static_cast<size_t>(len)) return Status::Corruption(table->path() + ": journal entry of another table");
@@ -417,7 +427,7 @@ Status NsxIndexSet::PrepareChange(uint32_t recno, const uint8_t* before, const u
   } else if (companion.size() > 4 + len || (before ? batchRecords_.count(recno) == 0 : recno <= batchCount_)) {
     // A record the batch's journal does not hold yet (or a write of memo
     // texts): held, on the disk, before it is written.
-    std::vector<uint8_t> grown = file.batchCompanion();
+    std::vector<uint8_t> grown = BatchCompanion(file);
     Put32Le(grown, static_cast<uint32_t>(companion.size()));
     grown.insert(grown.end(), companion.begin(), companion.end());
     s = file.ExtendBatch(std::move(grown));
@@ -458,24 +468,23 @@ void NsxIndexSet::AddFileDescriptors(std::vector<int>* fds) const {
   if (index_) fds->push_back(index_->file().fd());
 }
 
-Status NsxIndexSet::BeginBatch(uint32_t count, const std::vector<std::pair<uint32_t, const uint8_t*>>& records,
-                               int* journal) {
+Status NsxIndexSet::BeginBatch() {
+  batchRecords_.clear();
+  batchCount_ = table_->RecCount();
+  return index_->file().BeginBatch();
+}
+
+Status NsxIndexSet::JournalBatch(const std::vector<std::pair<uint32_t, const uint8_t*>>& records, int* journal) {
   *journal = -1;
   const uint32_t len = table_->layout().recordLength;
-  std::vector<uint8_t> companion;
-  Put32Le(companion, kBatchMark);
-  std::random_device rd;
-  Put32Le(companion, rd());
-  Put32Le(companion, rd());
-  batchRecords_.clear();
+  std::vector<uint8_t> companion = BatchCompanion(index_->file());
   for (const auto& [recno, bytes] : records) {
     if (!batchRecords_.insert(recno).second) continue;
     Put32Le(companion, 4 + len);
     Put32Le(companion, recno);
     companion.insert(companion.end(), bytes, bytes + len);
   }
-  batchCount_ = count;
-  Status s = index_->file().BeginBatch(std::move(companion));
+  Status s = index_->file().ExtendBatch(std::move(companion), false);
   if (s.ok()) *journal = index_->file().JournalFd();
   return s;
 }

@@ -104,8 +104,8 @@ class NsxIndexSet final : public IndexSet {
   bool SyncAlongWithChange(const std::vector<int>& fds) override;
   void DeferSyncs(bool on) override;
   void AddFileDescriptors(std::vector<int>* fds) const override;
-  Status BeginBatch(uint32_t count, const std::vector<std::pair<uint32_t, const uint8_t*>>& records,
-                    int* journal) override;
+  Status BeginBatch() override;
+  Status JournalBatch(const std::vector<std::pair<uint32_t, const uint8_t*>>& records, int* journal) override;
   Status EndBatchStep(BatchStep step, bool commit, int* journal) override;
   Status HasAllKeys(uint32_t recno, const uint8_t* record, bool* all) override;
   Status AddMissingKeys(uint32_t recno, const uint8_t* record) override;

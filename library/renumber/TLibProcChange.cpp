@@ -391,9 +391,23 @@ QList<Dataset*> TLibProcChange::BatchTables() const {
   return tables;
 }
 
-DbResult TLibProcChange::HoldTables(const QList<RenumberMove>& moves) {
+DbResult TLibProcChange::HoldTables() {
+  if (OnBatch) {
+    const DbResult r = OnBatch(true);
+    if (!r) return r;
+  }
+  std::vector<dbf::Table*> tables;
+  for (Dataset* t : BatchTables()) tables.push_back(t->table());
+  const dbf::Status s = dbf::Table::BeginBatch(std::move(tables));
+  if (s.ok()) return DbResult::Ok();
+  if (OnBatch) OnBatch(false);
+  return DbResult::Fail(QStringLiteral("번호변경할 자료 파일을 준비하지 못했습니다."), QString::fromStdString(s.ToString()),
+                        s.code());
+}
+
+DbResult TLibProcChange::JournalTables(const QList<RenumberMove>& moves) {
   std::vector<dbf::Table::BatchTable> batch;
-  QList<Dataset*> tables = BatchTables();
+  const QList<Dataset*> tables = BatchTables();
   for (Dataset* t : tables) batch.push_back({t->table(), {}});
   auto recordsOf = [&](Dataset* t) -> std::vector<uint32_t>& {
     return batch[static_cast<size_t>(tables.indexOf(t))].records;
@@ -404,13 +418,8 @@ DbResult TLibProcChange::HoldTables(const QList<RenumberMove>& moves) {
     for (const auto& [side, recNo] : SideRecords(m.oldNumber))
       if (tables.contains(side)) recordsOf(side).push_back(recNo);
   }
-  if (OnBatch) {
-    const DbResult r = OnBatch(true);
-    if (!r) return r;
-  }
-  const dbf::Status s = dbf::Table::BeginBatch(std::move(batch));
+  const dbf::Status s = dbf::Table::JournalBatch(batch);
   if (s.ok()) return DbResult::Ok();
-  if (OnBatch) OnBatch(false);
   return DbResult::Fail(QStringLiteral("번호변경할 자료 파일을 준비하지 못했습니다."), QString::fromStdString(s.ToString()),
                         s.code());
 }
@@ -483,13 +492,21 @@ bool TLibProcChange::RunBatch(quint32 start, quint32* current, QString* newNumbe
     *stop = planEnd;
     return false;
   }
+  // From here on no event is processed: nothing of this process may look
+  // at the held tables through another handle.
+  DbResult r = HoldTables();
+  if (!r) {
+    *stop = r.message;
+    return false;
+  }
   RenumberJournal journal(JournalFolder());
-  DbResult r = journal.BeginBatch(moves);
+  r = journal.BeginBatch(moves);
   if (r) {
-    r = HoldTables(moves);
+    r = JournalTables(moves);
     if (!r) journal.Finish();  // nothing written
   }
   if (!r) {
+    ReleaseTables();
     *stop = r.message;
     return false;
   }

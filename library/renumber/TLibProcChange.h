@@ -106,7 +106,7 @@ class TLibProcChange {
   std::function<DbResult(bool on)> OnBatch;
   std::function<DbResult()> MoveFiles;
   // Moves of the automatic run journaled and synced together.
-  static constexpr int kBatchMoves = 64;
+  static constexpr int kBatchMoves = 256;
   // The data folder whose LOG keeps the journal; empty: the master
   // table's folder.
   QString DataFolder;
@@ -153,10 +153,11 @@ class TLibProcChange {
   // RunAll); false with *stop set when the run ends.
   bool RunBatch(quint32 start, quint32* current, QString* newNumber, RenumberProgress* progress, QString* stop);
   // The tables the moves write, held for one batch of writes
-  // (dbf::Table::BeginBatch) with the records of `moves`, and let go of
-  // with everything written on the disk (or, failing, all taken back).
+  // (dbf::Table::BeginBatch), the records of `moves` journaled, and let go
+  // of with everything written on the disk (or, failing, all taken back).
   QList<Dataset*> BatchTables() const;
-  DbResult HoldTables(const QList<struct RenumberMove>& moves);
+  DbResult HoldTables();
+  DbResult JournalTables(const QList<struct RenumberMove>& moves);
   DbResult ReleaseTables();
   DbResult Complete(const struct RenumberMove& move);
   DbResult WriteMaster(quint32 recNo, const QString& oldNumber, const QString& newNumber, const QString& newSecond);
