@@ -3,6 +3,7 @@
 // 100,000 in the recent log SLCIDT.DBF, interleaved in time, numbers
 // repeating now and then): reading the latest 200,000 calls of both logs,
 // by the list alone and by the history window (with its column fitting),
+// against the floor of reading the records the list holds plainly,
 // and counting the year, by the count alone and by the volume window (with
 // its progress window).
 //
@@ -12,7 +13,12 @@
 
 #include <QDate>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <random>
 
 #include "../customers/shop_folder.h"
@@ -85,6 +91,51 @@ void BM_HistoryRead(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HistoryRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The floor of the list: the records it holds read plainly, one
+// sequential pass of pread in 1 MB pieces over the stretch of each log
+// from the oldest listed record to the end, nothing decoded or ordered.
+void BM_HistoryFloor(benchmark::State& state) {
+  const QString data = DataFolder();
+  HistoryList list;
+  if (!CallHistory::Read(data, CallHistory::kCap, &list).ok) return state.SkipWithError("read failed");
+  struct Stretch {
+    std::string path;
+    uint64_t from = 0, to = 0;
+  };
+  std::vector<Stretch> stretches;
+  for (const char source : {'D', 'T'}) {
+    uint32_t oldest = 0;
+    for (const HistoryRow& row : list.rows)
+      if (row.source == source && (oldest == 0 || row.recNo < oldest)) oldest = row.recNo;
+    if (oldest == 0) continue;
+    const std::string path = QString(data + (source == 'T' ? "/SLCIDT.DBF" : "/SLCID.DBF")).toStdString();
+    // The header's length and the record length, from the file's header.
+    uint8_t head[12] = {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool read = fd >= 0 && ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
+    const off_t size = fd >= 0 ? ::lseek(fd, 0, SEEK_END) : 0;
+    if (fd >= 0) ::close(fd);
+    if (!read) return state.SkipWithError("no header");
+    const uint64_t header = head[8] | head[9] << 8, length = head[10] | head[11] << 8;
+    const uint64_t records = (static_cast<uint64_t>(size) - header) / length;
+    stretches.push_back({path, header + (oldest - 1) * length, header + records * length});
+  }
+  std::vector<char> buffer(1 << 20);
+  uint64_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const Stretch& s : stretches) {
+      const int fd = ::open(s.path.c_str(), O_RDONLY | O_CLOEXEC);
+      for (uint64_t at = s.from; at < s.to; at += buffer.size())
+        bytes += static_cast<uint64_t>(::pread(fd, buffer.data(), std::min<uint64_t>(buffer.size(), s.to - at),
+                                               static_cast<off_t>(at)));
+      ::close(fd);
+    }
+  }
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_HistoryFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_HistoryWindow(benchmark::State& state) {
   DataFolder();

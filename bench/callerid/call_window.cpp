@@ -15,7 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
-#include <QThread>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
@@ -133,9 +133,13 @@ void LastByteToPane(benchmark::State& state, bool known, bool lookup = true) {
 // The first ring of a freshly started Ringwatch (tables just opened, so the
 // customers' file is touched for the first time): each iteration starts a
 // host anew, lets it idle `range(1)` ms (the time before the first call
-// comes in) and times one ring. range(0): 1 with the background warm-up of
-// the start, 0 without it (as before it existed). counters: warm_ms, how
-// long the warm-up took when it ended within the idle time.
+// comes in; -1: until the warm-up has ended, at most kLongestIdleMs) and
+// times one ring. range(0): 1 with the background warm-up of the start, 0
+// without it (as before it existed). counters: warm_ms, the longest the
+// warm-up took where it ended within the idle time, warmed the iterations
+// where it did.
+constexpr int kLongestIdleMs = 30000;
+
 void FirstRing(benchmark::State& state, bool known) {
   const bool warm = state.range(0) != 0;
   const int idleMs = static_cast<int>(state.range(1));
@@ -149,11 +153,15 @@ void FirstRing(benchmark::State& state, bool known) {
     started.start();
     if (warm) host.lookup.StartWarmUp();
     double warmedAt = -1;
-    while (started.elapsed() < idleMs) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop idle;
+    QTimer look;
+    look.callOnTimeout([&] {
       if (warm && warmedAt < 0 && host.lookup.WarmedUp()) warmedAt = started.nsecsElapsed() / 1e6;
-      QThread::msleep(1);
-    }
+      if (idleMs >= 0 ? started.elapsed() >= idleMs : warmedAt >= 0 || started.elapsed() >= kLongestIdleMs)
+        idle.quit();
+    });
+    look.start(10);
+    if (idleMs != 0) idle.exec();
     const double ms = line.Ring(known ? Dialled(1 + rng() % kCustomers) : kNobody);
     if (ms < 0) return state.SkipWithError("no pane text in 5 s");
     state.SetIterationTime(ms / 1e3);
@@ -162,14 +170,15 @@ void FirstRing(benchmark::State& state, bool known) {
   }
   RingCounters(state, std::move(rings));
   if (!warmMs.empty()) state.counters["warm_ms"] = *std::max_element(warmMs.begin(), warmMs.end());
+  if (warm) state.counters["warmed"] = static_cast<double>(warmMs.size());
 }
 
 void BM_FirstRingKnownCaller(benchmark::State& state) { FirstRing(state, true); }
-BENCHMARK(BM_FirstRingKnownCaller)->ArgNames({"warm", "idle_ms"})->Args({0, 1000})->Args({1, 1000})->Args({1, 0})
+BENCHMARK(BM_FirstRingKnownCaller)->ArgNames({"warm", "idle_ms"})->Args({0, 3000})->Args({1, -1})->Args({0, 0})->Args({1, 0})
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 void BM_FirstRingUnknownCaller(benchmark::State& state) { FirstRing(state, false); }
-BENCHMARK(BM_FirstRingUnknownCaller)->ArgNames({"warm", "idle_ms"})->Args({0, 1000})->Args({1, 1000})->Args({1, 0})
+BENCHMARK(BM_FirstRingUnknownCaller)->ArgNames({"warm", "idle_ms"})->Args({0, 3000})->Args({1, -1})->Args({0, 0})->Args({1, 0})
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 void BM_LastByteToPaneKnownCaller(benchmark::State& state) { LastByteToPane(state, true); }

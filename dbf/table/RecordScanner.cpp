@@ -313,6 +313,8 @@ Status RecordScanner::StartWarmUp(Table* t, std::unique_ptr<TableWarmUp>* out) {
   if (!s.ok()) return s;
   std::unique_ptr<TableWarmUp> warm(new TableWarmUp());
   if (scanner.map_) {
+    scanner.mapping_->warmedTo.store(0, std::memory_order_release);
+    scanner.mapping_->warming.store(true, std::memory_order_release);
     warm->thread_ = std::thread(&TableWarmUp::Run, warm.get(), scanner.mapping_, scanner.mapSize_, -1);
   } else {
     // Not mapped: read through once (the file's own descriptor may be
@@ -345,7 +347,9 @@ void TableWarmUp::Run(std::shared_ptr<const RecordScanner::Mapping> mapping, uin
         populate = false;
       }
       for (uint64_t k = 0; k < n; k += page) static_cast<void>(*static_cast<volatile const uint8_t*>(p + k));
+      mapping->warmedTo.store(at + n, std::memory_order_release);
     }
+    mapping->warming.store(false, std::memory_order_release);
   } else {
     std::vector<uint8_t> buffer(kWarmPiece);
     for (uint64_t at = 0; at < length && !stop_.load(std::memory_order_relaxed); at += kWarmPiece) {

@@ -28,6 +28,7 @@
 // file.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -72,7 +73,8 @@ class RecordScanner {
   // As Visit in plain mode, for scans that read a few bytes of each record:
   // the records are handed out in place in the shared mapping, so only the
   // bytes the caller reads (and the hot offsets) are touched, and nothing
-  // is copied. Where the file is not mapped it is Visit.
+  // is copied. Where the file is not mapped it is Visit, and so are the
+  // records a warm-up under way has not reached yet.
   template <class Fn>
   Status VisitInPlace(uint32_t first, uint32_t last, Fn&& fn);
 
@@ -125,6 +127,12 @@ class RecordScanner {
   struct Mapping {
     const uint8_t* data = nullptr;
     uint64_t length = 0;  // reserved; the file may end before
+    // While a warm-up runs: how far it has brought the mapping in. The
+    // bytes beyond are read in windows then (a page touched in place for
+    // the first time costs more than reading it), the bytes before in
+    // place.
+    mutable std::atomic<bool> warming{false};
+    mutable std::atomic<uint64_t> warmedTo{0};
     ~Mapping();
   };
   // The table's scanner, made on first use.
@@ -277,11 +285,20 @@ Status RecordScanner::VisitInPlace(uint32_t first, uint32_t last, Fn&& fn) {
   Status s = Prepare(end);
   if (!s.ok()) return s;
   if (!map_ || mapSize_ < end) return Visit(first, last, false, std::forward<Fn>(fn));
+  // Records inside what a warm-up under way has brought in go in place.
+  uint32_t inPlace = last;
+  if (mapping_->warming.load(std::memory_order_acquire)) {
+    const uint64_t warmed = mapping_->warmedTo.load(std::memory_order_acquire);
+    inPlace = warmed <= headerLength_
+                  ? 0
+                  : static_cast<uint32_t>(std::min<uint64_t>(last, (warmed - headerLength_) / recordLength_));
+  }
   constexpr uint32_t kAhead = 16;
+  const uint64_t inPlaceEnd = headerLength_ + static_cast<uint64_t>(inPlace) * recordLength_;
   uint64_t off = headerLength_ + static_cast<uint64_t>(first - 1) * recordLength_;
-  for (uint32_t r = first; r <= last; ++r, off += recordLength_) {
+  for (uint32_t r = first; r <= inPlace; ++r, off += recordLength_) {
     const uint64_t ahead = off + static_cast<uint64_t>(kAhead) * recordLength_;
-    if (ahead < end) {
+    if (ahead < inPlaceEnd) {
       __builtin_prefetch(map_ + ahead);
       for (uint32_t h : hot_) __builtin_prefetch(map_ + ahead + h);
     }
@@ -291,8 +308,9 @@ Status RecordScanner::VisitInPlace(uint32_t first, uint32_t last, Fn&& fn) {
       s = Plain(r, rec, &rec);
       if (!s.ok()) return s;
     }
-    if (!fn(r, rec)) break;
+    if (!fn(r, rec)) return Status::Ok();
   }
+  if (inPlace < last) return Visit(std::max(first, inPlace + 1), last, false, std::forward<Fn>(fn));
   return Status::Ok();
 }
 
