@@ -408,10 +408,11 @@ Status NsxFile::ReserveNow() {
     reservedSize_ = root_.fileSize;
     return Status::Ok();
   }
-  // Cut back to where the update began: the file is as it was.
+  // Cut back to where the update began: the file is as it was. A batch's
+  // journal stays: it takes back the records the batch wrote so far.
   if (::ftruncate(fd_, static_cast<off_t>(committedSize_)) != 0) failed_ = true;
   reservedSize_ = committedSize_;
-  ClearJournal();
+  if (!batch_) ClearJournal();
   errno = err;
   return Status::IOError(Errno(path_, "growing the index file"));
 }
