@@ -79,7 +79,9 @@ bool TSLPrt3T::Execute(const QString& title) {
     PrintRecord();
     prt_ = nullptr;
   };
+  refusals_.clear();
   report.Execute();
+  if (!refusals_.isEmpty()) xMessage(refusals_.join(QLatin1Char('\r')));
   return true;
 }
 
@@ -114,6 +116,19 @@ void TSLPrt3T::ReadDocument() {
   if (Yes(SGSet.gSpcOk) && slots_.size() % kMarkerEvery != 0) slots_ << TaxMarkerLine();
 }
 
+void TSLPrt3T::At(int row, int column, const QString& text) {
+  if (!dry_) prt_->PrintAt(row, column, text);
+}
+
+QString TSLPrt3T::Amount(qint64 value, const QString& mask, const QString& name) {
+  if (dry_ && wide_.isEmpty()) wide_ = TaxStatement::WideFigure(value, mask, name);
+  return Masked(value, mask);
+}
+
+QString TSLPrt3T::LineName(int slot, const char* what) {
+  return QStringLiteral("%1번째 줄의 %2").arg(slot).arg(QString::fromUtf8(what));
+}
+
 aTaxPrintLine TSLPrt3T::SlotAt(int n) const { return n >= 1 && n <= slots_.size() ? slots_[n - 1] : aTaxPrintLine(); }
 
 void TSLPrt3T::PrintRecord() {
@@ -121,9 +136,26 @@ void TSLPrt3T::PrintRecord() {
   ReadDocument();
   const int pages = PagesFor(layout_, static_cast<int>(slots_.size()));
   const int per = SlotsPerPage(layout_);
+  // A first pass prints nothing and finds a number its mask would cut: such
+  // a document is left out whole, and the user is told after the print.
+  dry_ = true;
+  wide_.clear();
+  for (int page = 1; page <= pages && wide_.isEmpty(); ++page) PrintPage(page, pages, per * (page - 1) + 1);
+  dry_ = false;
+  if (!wide_.isEmpty()) {
+    const QString refusal = TaxStatement::StatementRefusal(docNo_, wide_);
+    if (!refusals_.contains(refusal)) refusals_ << refusal;
+    return;
+  }
   for (int page = 1; page <= pages; ++page) {
     if (page > 1) prt_->NewPage();
-    const int first = per * (page - 1) + 1;
+    PrintPage(page, pages, per * (page - 1) + 1);
+    if (prt_->failed()) return;
+  }
+}
+
+void TSLPrt3T::PrintPage(int page, int pages, int first) {
+  {
     if (layout_ == QLatin1String("1")) {
       PrintLayoutT2(page, pages, 0, -0.3, 2, first);
       PrintLayoutT2(page, pages, 0, 0.44, 5, first);
@@ -132,11 +164,11 @@ void TSLPrt3T::PrintRecord() {
     } else {
       PrintTemplatePage(page, pages, first);
     }
-    if (prt_->failed()) return;
   }
 }
 
 void TSLPrt3T::Out(int row, int column, const QString& text, double dy, double dx) {
+  if (dry_) return;
   prt_->PrintAtCellOffset(row, column, text, copyDy_ + dy, copyDx_ + dx);
 }
 
@@ -216,80 +248,80 @@ void TSLPrt3T::PrintLayoutT2(int page, int pages, double dx, double dy, int rowS
       Out(row, 28, l.Spec.trimmed(), fine);
     }
     if (s.noDans == QLatin1String("N")) {
-      Out(row, 38, Masked(l.Quantity, QStringLiteral("9,999,999")), fine);
-      Out(row, 46, Masked(l.UnitPrice, QStringLiteral("999,999,999")), fine);
+      Out(row, 38, Amount(l.Quantity, QStringLiteral("9,999,999"), LineName(firstSlot + n - 1, "수량")), fine);
+      Out(row, 46, Amount(l.UnitPrice, QStringLiteral("999,999,999"), LineName(firstSlot + n - 1, "단가")), fine);
     }
     Out(row, 56, l.Unit, fine);
-    Out(row, 61, Masked(l.Supply, QStringLiteral("99,999,999,999")), fine, 0.2);
-    if (Yes(s.bugaOk)) Out(row, 72, Masked(l.Tax, QStringLiteral("9,999,999,999")), fine, 0.4);
+    Out(row, 61, Amount(l.Supply, QStringLiteral("99,999,999,999"), LineName(firstSlot + n - 1, "공급가액")), fine, 0.2);
+    if (Yes(s.bugaOk)) Out(row, 72, Amount(l.Tax, QStringLiteral("9,999,999,999"), LineName(firstSlot + n - 1, "세액")), fine, 0.4);
   }
 
   row += 8;  // nine rows below the last slot row
   const QString sumMask = QStringLiteral("99,999,999,999");
-  Out(row, 12, Masked(supplySum_, sumMask), -0.4);
-  if (Yes(s.bugaOk)) Out(row, 31, Masked(taxSum_, sumMask), -0.4);
+  Out(row, 12, Amount(supplySum_, sumMask, QStringLiteral("공급가액 합계")), -0.4);
+  if (Yes(s.bugaOk)) Out(row, 31, Amount(taxSum_, sumMask, QStringLiteral("세액 합계")), -0.4);
   const bool owing = s.gMisMode == QLatin1String("2") || s.gMisMode == QLatin1String("4");
-  Out(row, 52, Masked(owing ? balance_ : totalSum_, sumMask), -0.4);
+  Out(row, 52, owing ? Amount(balance_, sumMask, QStringLiteral("결제잔액")) : Amount(totalSum_, sumMask, QStringLiteral("합계금액")), -0.4);
   row += 2;
   if (page == pages) {
     if (s.gMisMode == QLatin1String("1")) {
       Out(row, 5, QStringLiteral("이전미수"), -0.4, 0.4);
-      Out(row, 12, Masked(unpaid_, sumMask), -0.4);
+      Out(row, 12, Amount(unpaid_, sumMask, QStringLiteral("이전미수")), -0.4);
       Out(row, 24, QStringLiteral("결제잔액"), -0.4, 0.2);
-      Out(row, 31, Masked(balance_, sumMask), -0.4);
+      Out(row, 31, Amount(balance_, sumMask, QStringLiteral("결제잔액")), -0.4);
     } else if (s.gMisMode == QLatin1String("2")) {
       Out(row, 5, QStringLiteral("이전미수"), -0.4, 0.4);
-      Out(row, 12, Masked(unpaid_, sumMask), -0.4);
+      Out(row, 12, Amount(unpaid_, sumMask, QStringLiteral("이전미수")), -0.4);
     }
     if (Yes(s.gLineOk)) Out(row, 45, s.gLine, -0.4);
   }
   ++row;
-  prt_->PrintAtCellOffset(row, 1, QString(), copyDy_, copyDx_);  // end of the copy
+  if (!dry_) prt_->PrintAtCellOffset(row, 1, QString(), copyDy_, copyDx_);  // end of the copy
 }
 
 void TSLPrt3T::PrintLayoutT3(int page, int pages, int firstSlot) {
   const TSGSet& s = SGSet;
   const bool vat = Yes(s.bugaOk);
   int row = prt_->CurrentRow() + 3;
-  prt_->PrintAt(row, 46, buyerSpaced_);
-  if (pages > 1) prt_->PrintAt(row, 74, QStringLiteral("%1 / %2").arg(page).arg(pages));
+  At(row, 46, buyerSpaced_);
+  if (pages > 1) At(row, 74, QStringLiteral("%1 / %2").arg(page).arg(pages));
   row += 3;
-  prt_->PrintAt(row, 46, name_);
-  prt_->PrintAt(row, 62, ceo_);
+  At(row, 46, name_);
+  At(row, 62, ceo_);
   row += 3;
-  prt_->PrintAt(row, 46, addr1_);
-  prt_->PrintAt(row, 75, purpose_ == QStringLiteral("영수") ? QStringLiteral("   ===") : QStringLiteral("==="));
+  At(row, 46, addr1_);
+  At(row, 75, purpose_ == QStringLiteral("영수") ? QStringLiteral("   ===") : QStringLiteral("==="));
   row += 1;
-  prt_->PrintAt(row, 46, addr2_);
+  At(row, 46, addr2_);
   row += 2;
-  prt_->PrintAt(row, 46, kind_);
-  prt_->PrintAt(row, 61, item_);
-  prt_->PrintAt(row, 74, Masked(totalSum_, QStringLiteral("99,999,999,999")));
+  At(row, 46, kind_);
+  At(row, 61, item_);
+  At(row, 74, Amount(totalSum_, QStringLiteral("99,999,999,999"), QStringLiteral("합계금액")));
   row += 4;
   for (int n = 0; n < 18; ++n) {
     ++row;
     const aTaxPrintLine l = SlotAt(firstSlot + n);
     if (l.isEmpty()) continue;
     if (l.isMarker()) {
-      prt_->PrintAt(row, 7, l.Item);
+      At(row, 7, l.Item);
       continue;
     }
-    prt_->PrintAt(row, 1, l.Month);
-    prt_->PrintAt(row, 4, l.Day);
-    prt_->PrintAt(row, 7, l.Item);
-    prt_->PrintAt(row, 26, l.Spec);
-    prt_->PrintAt(row, 35, Masked(l.Quantity, QStringLiteral("99,999,999")));
-    prt_->PrintAt(row, 46, Masked(l.UnitPrice, QStringLiteral("999,999")));
-    prt_->PrintAt(row, 55, Masked(l.Supply, QStringLiteral("9,999,999,999")));
-    if (vat) prt_->PrintAt(row, 69, Masked(l.Tax, QStringLiteral("999,999,999")));
+    At(row, 1, l.Month);
+    At(row, 4, l.Day);
+    At(row, 7, l.Item);
+    At(row, 26, l.Spec);
+    At(row, 35, Amount(l.Quantity, QStringLiteral("99,999,999"), LineName(firstSlot + n, "수량")));
+    At(row, 46, Amount(l.UnitPrice, QStringLiteral("999,999"), LineName(firstSlot + n, "단가")));
+    At(row, 55, Amount(l.Supply, QStringLiteral("9,999,999,999"), LineName(firstSlot + n, "공급가액")));
+    if (vat) At(row, 69, Amount(l.Tax, QStringLiteral("999,999,999"), LineName(firstSlot + n, "세액")));
   }
   row += 3;
   if (page == pages) {
-    prt_->PrintAt(row, 54, Masked(supplySum_, QStringLiteral("99,999,999,999")));
-    if (vat) prt_->PrintAt(row, 67, Masked(taxSum_, QStringLiteral("9,999,999,999")));
+    At(row, 54, Amount(supplySum_, QStringLiteral("99,999,999,999"), QStringLiteral("공급가액 합계")));
+    if (vat) At(row, 67, Amount(taxSum_, QStringLiteral("9,999,999,999"), QStringLiteral("세액 합계")));
   }
   row += 7;
-  prt_->PrintAt(row, 1, QString());  // end of the document
+  At(row, 1, QString());  // end of the document
 }
 
 void TSLPrt3T::PrintTemplatePage(int page, int pages, int firstSlot) {
@@ -318,6 +350,10 @@ void TSLPrt3T::PrintTemplatePage(int page, int pages, int firstSlot) {
     s.unitPrice = l.UnitPrice;
     s.tax = l.Tax;
     lineSlots << s;
+  }
+  if (dry_) {
+    if (wide_.isEmpty()) wide_ = TaxStatement::TemplateWideFigure(fixed, lineSlots, firstSlot, form_);
+    return;
   }
   const QStringList lines = TaxStatement::FillLines(form_, TaxStatement::Triples(fixed, SGSet, lineSlots));
   for (int k = 0; k < lines.size(); ++k) prt_->PrintAt(k + 1, 1, lines[k]);

@@ -48,7 +48,13 @@ class TSLPrt3T {
   void PrintLayoutT2(int page, int pages, double dx, double dy, int rowStep, int firstSlot);
   void PrintLayoutT3(int page, int pages, int firstSlot);
   void PrintTemplatePage(int page, int pages, int firstSlot);
+  void PrintPage(int page, int pages, int firstSlot);
   void Out(int row, int column, const QString& text, double dy, double dx = 0);
+  void At(int row, int column, const QString& text);
+  // `value` through `mask`; in the first pass the first value the mask
+  // would cut is kept in wide_ under `name`.
+  QString Amount(qint64 value, const QString& mask, const QString& name);
+  static QString LineName(int slot, const char* what);
   aTaxPrintLine SlotAt(int n) const;  // 1-based; empty past the last
 
   TxPrtOn* prt_ = nullptr;
@@ -61,5 +67,8 @@ class TSLPrt3T {
   QString bizNo_, buyerSpaced_, supplierSpaced_;
   qint64 unpaid_ = 0, balance_ = 0;
   QList<aTaxPrintLine> slots_;
+  bool dry_ = false;       // the first pass of a document: nothing printed
+  QString wide_;           // what the first pass found cut
+  QStringList refusals_;   // documents left out, told after the print
   qint64 supplySum_ = 0, taxSum_ = 0, totalSum_ = 0;
 };

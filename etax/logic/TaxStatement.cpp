@@ -18,7 +18,62 @@ QString Masked(qint64 value, const QString& mask) { return xFormatMask(QString::
 
 bool Yes(const QString& flag) { return flag == QLatin1String("Y"); }
 
+// The masks of the template's numbers.
+const QString kSumMoneyMask = QStringLiteral("999,999,999");
+const QString kSupplySumMask = QStringLiteral("9999,999,999");
+const QString kTaxSumMask = QStringLiteral("9,999,999");
+const QString kQuantityMask = QStringLiteral("9,999");
+const QString kSupplyMask = QStringLiteral("999,999,999");
+const QString kUnitPriceMask = QStringLiteral("99,999,999");
+const QString kTaxMask = QStringLiteral("9,999,999");
+
 }  // namespace
+
+QString WideFigure(qint64 value, const QString& mask, const QString& name) {
+  const int places = static_cast<int>(mask.count(QLatin1Char('9')));
+  if (QString::number(value).remove(QLatin1Char('-')).size() <= places) return QString();
+  return QStringLiteral("%1(%2)이(가) %3칸보다").arg(name).arg(value).arg(places);
+}
+
+QString StatementRefusal(const QString& docNo, const QString& wide) {
+  if (wide.isEmpty()) return QString();
+  return QStringLiteral("문서번호 %1: %2 커서 거래명세서 양식에 인쇄할 수 없습니다.").arg(docNo.trimmed(), wide);
+}
+
+QString TemplateWideFigure(const Fixed& f, const QList<Slot>& lineSlots, int firstLine, const QStringList& formLines) {
+  QStringList used;
+  for (int k = 1; k <= kTemplateLines; ++k) {
+    const QString line = formLines.value(k);
+    if (IndexOfNoCase(line, QStringLiteral(".EOF")) >= 0) break;
+    used << line;
+  }
+  const QString text = used.join(QLatin1Char('\n'));
+  struct Figure {
+    QString placeholder;
+    qint64 value;
+    QString mask;
+    QString name;
+  };
+  QList<Figure> figures = {{QStringLiteral(".SUMMONEY"), f.totalSum, kSumMoneyMask, QStringLiteral("합계금액")},
+                           {QStringLiteral(".FS"), f.supplySum, kSupplySumMask, QStringLiteral("공급가액 합계")},
+                           {QStringLiteral(".HS"), f.taxSum, kTaxSumMask, QStringLiteral("세액 합계")}};
+  for (int n = 1; n <= std::min<int>(kLetterSlots, static_cast<int>(lineSlots.size())); ++n) {
+    const Slot& s = lineSlots[n - 1];
+    if (!s.filled || s.marker) continue;
+    const QString letter(SlotLetter(n));
+    const QString line = QStringLiteral("%1번째 줄의 ").arg(firstLine + n - 1);
+    figures << Figure{QStringLiteral(".E") + letter, s.quantity, kQuantityMask, line + QStringLiteral("수량")}
+            << Figure{QStringLiteral(".F") + letter, s.supply, kSupplyMask, line + QStringLiteral("공급가액")}
+            << Figure{QStringLiteral(".G") + letter, s.unitPrice, kUnitPriceMask, line + QStringLiteral("단가")}
+            << Figure{QStringLiteral(".H") + letter, s.tax, kTaxMask, line + QStringLiteral("세액")};
+  }
+  for (const Figure& g : figures) {
+    if (IndexOfNoCase(text, g.placeholder) < 0) continue;
+    const QString wide = WideFigure(g.value, g.mask, g.name);
+    if (!wide.isEmpty()) return wide;
+  }
+  return QString();
+}
 
 QChar SlotLetter(int n) {
   if (n < 1 || n > kLetterSlots) return QChar();
@@ -42,7 +97,7 @@ PrintTriples Triples(const Fixed& f, const TSGSet& set, const QList<Slot>& lineS
       {QStringLiteral(".GMAIL"), QString(), none},
       {QStringLiteral(".SUMMISU"), QString(), none},
       {QStringLiteral(".GLINE"), Yes(set.gLineOk) ? set.gLine : QString(), none},
-      {QStringLiteral(".SUMMONEY"), Masked(f.totalSum, QStringLiteral("999,999,999")), none},
+      {QStringLiteral(".SUMMONEY"), Masked(f.totalSum, kSumMoneyMask), none},
       {QStringLiteral(".HANMONEY"), xNumberToHangul(f.totalSum) + QStringLiteral(" 원정"), none},
       {QStringLiteral(".FRNO"), set.frNo, none},
       {QStringLiteral(".FRCOMP"), set.frComp, none},
@@ -51,8 +106,8 @@ PrintTriples Triples(const Fixed& f, const TSGSet& set, const QList<Slot>& lineS
       {QStringLiteral(".FRADDR2"), set.frAddr2, none},
       {QStringLiteral(".FRUP"), set.frUp, none},
       {QStringLiteral(".FRJONG"), set.frJong, none},
-      {QStringLiteral(".FS"), f.showSums ? Masked(f.supplySum, QStringLiteral("9999,999,999")) : QString(), none},
-      {QStringLiteral(".HS"), f.showSums ? Masked(f.taxSum, QStringLiteral("9,999,999")) : QString(), none},
+      {QStringLiteral(".FS"), f.showSums ? Masked(f.supplySum, kSupplySumMask) : QString(), none},
+      {QStringLiteral(".HS"), f.showSums ? Masked(f.taxSum, kTaxSumMask) : QString(), none},
       {QStringLiteral(".PAGE"), f.page, none},
   };
   for (int n = 1; n <= kLetterSlots; ++n) {
@@ -62,12 +117,12 @@ PrintTriples Triples(const Fixed& f, const TSGSet& set, const QList<Slot>& lineS
     t.append({QStringLiteral(".B") + letter, numbers ? s.monthDay : QString(), none});
     t.append({QStringLiteral(".C") + letter, s.filled ? s.item : QString(), none});
     t.append({QStringLiteral(".D") + letter, numbers ? s.spec : QString(), none});
-    t.append({QStringLiteral(".E") + letter, numbers ? Masked(s.quantity, QStringLiteral("9,999")) : QString(), none});
+    t.append({QStringLiteral(".E") + letter, numbers ? Masked(s.quantity, kQuantityMask) : QString(), none});
     t.append(
-        {QStringLiteral(".F") + letter, numbers ? Masked(s.supply, QStringLiteral("999,999,999")) : QString(), none});
+        {QStringLiteral(".F") + letter, numbers ? Masked(s.supply, kSupplyMask) : QString(), none});
     t.append(
-        {QStringLiteral(".G") + letter, numbers ? Masked(s.unitPrice, QStringLiteral("99,999,999")) : QString(), none});
-    t.append({QStringLiteral(".H") + letter, numbers ? Masked(s.tax, QStringLiteral("9,999,999")) : QString(), none});
+        {QStringLiteral(".G") + letter, numbers ? Masked(s.unitPrice, kUnitPriceMask) : QString(), none});
+    t.append({QStringLiteral(".H") + letter, numbers ? Masked(s.tax, kTaxMask) : QString(), none});
   }
   return t;
 }

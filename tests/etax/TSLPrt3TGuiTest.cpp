@@ -457,3 +457,39 @@ TEST_F(CodedStatement, LayoutOneOnThePdfWriterHoldsTheDocument) {
 }
 
 }  // namespace
+
+// A number wider than the places its layout prints it in would lose its
+// leading digits on paper: the document is left out whole and the user is
+// told which number of which document did not fit.
+TEST_F(CodedStatement, ANumberWiderThanItsPlacesLeavesTheDocumentOutWithAMessage) {
+  struct Case {
+    const char* layout;
+    qint64 price, quantity, supply, vat;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"1", 1500000000, 1, 1500000000, 150000000, "1번째 줄의 단가(1500000000)이(가) 9칸보다"},
+      {"2", 1000000, 1, 1000000, 100000, "1번째 줄의 단가(1000000)이(가) 6칸보다"},
+      {"3", 150000000, 1, 150000000, 15000000, "세액 합계(15000000)이(가) 7칸보다"},
+      {"4", 10, 12345, 123450, 12345, "1번째 줄의 수량(12345)이(가) 4칸보다"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    messages_.clear();
+    const QString number = QStringLiteral("W-0000%1").arg(c.layout);
+    taxtest::PutHeader(tax_, number, U8("청구"), [](Dataset&) {});
+    taxtest::PutLine(lines_, number, {TaxDocs::TaxLineChar(1), "2026.11.01", ItemName(1), "S", c.price, c.quantity,
+                                      c.supply, c.vat});
+    bool found = false;
+    ASSERT_TRUE(tax_.seekExact(number, &found).ok && found);
+    set_.gForm = c.layout;
+    PrintRecording rec;
+    Print("ButtonPreview");
+    for (const auto& t : rec.texts())
+      EXPECT_FALSE(t.text.contains(ItemName(1)) || t.text.contains(U8("한빛상사")))
+          << "printed: " << t.text.toStdString();
+    ASSERT_EQ(messages_.texts().size(), 1);
+    EXPECT_EQ(messages_.texts()[0], U8("문서번호 %1: %2 커서 거래명세서 양식에 인쇄할 수 없습니다.")
+                                        .arg(number, U8(c.words)));
+  }
+}

@@ -339,3 +339,40 @@ TEST(StatementSlots, EveryLetterIsFilledSoNoPlaceholderReachesTheOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// A statement template's numbers that would lose digits: only placeholders
+// the template holds count, line names count from the page's first line,
+// and a negative number's sign takes no place.
+TEST(StatementWideFigure, OnlyNumbersTheTemplatePrintsAndCutsAreNamed) {
+  struct Case {
+    QStringList form;  // template lines 1..; line 0 is the title
+    qint64 taxSum, unitPrice;
+    int firstLine;
+    const char* wide;
+  };
+  const Case cases[] = {
+      {{"t", ".HS      "}, 15000000, 10, 1, "세액 합계(15000000)이(가) 7칸보다"},
+      {{"t", ".hs      "}, -9999999, 10, 1, ""},
+      {{"t", ".FS .G1"}, 15000000, 10, 1, ""},  // no ".HS" in the template
+      {{"t", ".EOF", ".HS"}, 15000000, 10, 1, ""},  // after the end
+      {{"t", ".G2"}, 0, 123456789, 16, "17번째 줄의 단가(123456789)이(가) 8칸보다"},
+      {{"t", ".G1"}, 0, 123456789, 16, ""},  // slot 1 holds a narrow price
+  };
+  for (const Case& c : cases) {
+    TaxStatement::Fixed f;
+    f.taxSum = c.taxSum;
+    TaxStatement::Slot narrow, wide;
+    narrow.filled = wide.filled = true;
+    wide.unitPrice = c.unitPrice;
+    const QString got = TaxStatement::TemplateWideFigure(f, {narrow, wide}, c.firstLine, c.form);
+    EXPECT_EQ(got, QString::fromUtf8(c.wide)) << c.form.join("|").toStdString();
+  }
+  EXPECT_EQ(TaxStatement::StatementRefusal("1000-00001", QString()), QString());
+  EXPECT_EQ(TaxStatement::StatementRefusal("1000-00001", "세액 합계(15000000)이(가) 7칸보다"),
+            QString::fromUtf8("문서번호 1000-00001: 세액 합계(15000000)이(가) 7칸보다 커서 거래명세서 양식에 인쇄할 수 "
+                              "없습니다."));
+}
+
+}  // namespace
