@@ -63,6 +63,13 @@ class OrderCursor {
   virtual Status ClearScope() = 0;
   // Keys in the order (inside the scope), deleted records included.
   virtual Status KeyCount(uint32_t* count) = 0;
+  // Puts the cursor on the key at 1-based place `position` of the order
+  // (inside the scope); *recno 0 when there is no such key.
+  virtual Status GoToPosition(uint64_t position, uint32_t* recno) {
+    (void)position;
+    *recno = 0;
+    return Status::NotSupported("positions in this order");
+  }
 };
 
 // The index files of one table.

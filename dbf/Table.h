@@ -270,6 +270,13 @@ class Table {
   // each record only its deleted flag is read, in place. For lists that
   // show every record of an order.
   Status VisibleRecNos(std::vector<uint32_t>* out);
+  // A piece of the current order for lists that show its records as they
+  // are looked at: the record numbers of the keys at 1-based places `from`,
+  // from + 1, ... (at most `count`, fewer at the order's end) into *keys,
+  // and those of them navigation would visit (query and hidden deleted
+  // records applied) into *shown. Reads the keys and the deleted flags of
+  // these records only; the table does not move. REQUIRES: an order.
+  Status OrderSlice(uint64_t from, uint32_t count, std::vector<uint32_t>* keys, std::vector<uint32_t>* shown);
 
   // ---- Index seam -------------------------------------------------------------
   // Attaches the table's index set (ownership passes to the table). Record
@@ -363,6 +370,10 @@ class Table {
   Status SettleVisible(bool forward, uint32_t start, bool walking = false);
   bool Visible();
   bool InQuery(uint32_t recno) const;
+  // Whether navigation shows record `recno` as far as its deleted flag
+  // goes: the flag is read from the mapping or the file, or taken from
+  // `known` when given.
+  Status LiveFlag(uint32_t recno, const uint8_t* known, bool* live);
   // Puts the order's cursor on the current record (done when a step needs
   // it: orderSynced_ false says it may stand elsewhere).
   Status SyncOrder();

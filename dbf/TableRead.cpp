@@ -192,6 +192,27 @@ Status Table::SettleVisible(bool forward, uint32_t start, bool walking) {
   return Status::NotFound("");
 }
 
+Status Table::LiveFlag(uint32_t recno, const uint8_t* known, bool* live) {
+  *live = true;
+  if (!opts_.engine.hideDeleted || showDeleted_) return Status::Ok();
+  uint8_t flag = 0;
+  if (known) {
+    flag = *known;
+  } else {
+    if (!scanner_)
+      scanner_ = std::make_unique<RecordScanner>(&file_, header_.headerLength, recordLength(),
+                                                 cipher_ ? &*cipher_ : nullptr);
+    if (!scanner_->FlagMapped(recno, &flag)) {
+      Status read = file_.ReadAt(RecordOffset(recno), &flag, 1);
+      if (!read.ok()) return read;
+    }
+  }
+  *live = flag == table::kFlagLive || flag == table::kFlagEncryptedLive;
+  if (*live || flag == table::kFlagDeleted || flag == table::kFlagEncryptedDeleted) return Status::Ok();
+  return Status::Corruption(name_ + ": record " + std::to_string(recno) + " has an invalid deleted flag " +
+                            HexByte(flag));
+}
+
 Status Table::VisibleRecNos(std::vector<uint32_t>* out) {
   out->clear();
   Status s = FlushPending();
@@ -200,12 +221,6 @@ Status Table::VisibleRecNos(std::vector<uint32_t>* out) {
   if (hide && !scanner_)
     scanner_ = std::make_unique<RecordScanner>(&file_, header_.headerLength, recordLength(),
                                                cipher_ ? &*cipher_ : nullptr);
-  const auto checked = [&](uint32_t recno, uint8_t flag, bool* live) {
-    *live = flag == table::kFlagLive || flag == table::kFlagEncryptedLive;
-    if (*live || flag == table::kFlagDeleted || flag == table::kFlagEncryptedDeleted) return Status::Ok();
-    return Status::Corruption(name_ + ": record " + std::to_string(recno) + " has an invalid deleted flag " +
-                              HexByte(flag));
-  };
   const uint32_t count = RecCount();
   if (!cursor_ && !queryActive_) {
     // Record order: the flags are read in one pass through the file.
@@ -217,7 +232,7 @@ Status Table::VisibleRecNos(std::vector<uint32_t>* out) {
     Status bad = Status::Ok();
     s = scanner_->Visit(1, count, true, [&](uint32_t recno, const uint8_t* rec) {
       bool live = false;
-      bad = checked(recno, rec[0], &live);
+      bad = LiveFlag(recno, rec, &live);
       if (live) out->push_back(recno);
       return bad.ok();
     });
@@ -238,24 +253,10 @@ Status Table::VisibleRecNos(std::vector<uint32_t>* out) {
     });
     if (!s.ok()) return s;
   }
-  std::vector<uint8_t> record;
   Status bad = Status::Ok();
   const auto keep = [&](uint32_t recno) {
-    if (!hide) return true;
-    uint8_t flag = 0;
-    if (pass && recno <= count) {
-      flag = flags[recno];
-    } else if (!scanner_->FlagMapped(recno, &flag)) {
-      record.resize(recordLength());
-      Status read = file_.ReadAt(RecordOffset(recno), record.data(), recordLength());
-      if (!read.ok()) {
-        bad = read;
-        return false;
-      }
-      flag = record[0];
-    }
     bool live = false;
-    Status c = checked(recno, flag, &live);
+    Status c = LiveFlag(recno, pass && recno <= count ? &flags[recno] : nullptr, &live);
     if (!c.ok()) bad = c;
     return live;
   };
@@ -279,6 +280,26 @@ Status Table::VisibleRecNos(std::vector<uint32_t>* out) {
     if (!bad.ok()) break;
   }
   return bad;
+}
+
+Status Table::OrderSlice(uint64_t from, uint32_t count, std::vector<uint32_t>* keys, std::vector<uint32_t>* shown) {
+  keys->clear();
+  shown->clear();
+  if (!cursor_) return Status::InvalidArgument(name_ + ": no order selected");
+  Status s = FlushPending();
+  if (!s.ok()) return s;
+  uint32_t r = 0;
+  s = cursor_->GoToPosition(from, &r);
+  orderSynced_ = false;  // the cursor stands elsewhere now
+  for (; s.ok() && r != 0 && keys->size() < count; s = cursor_->Next(&r)) {
+    keys->push_back(r);
+    bool live = false;
+    if (!InQuery(r)) continue;
+    s = LiveFlag(r, nullptr, &live);
+    if (!s.ok()) return s;
+    if (live) shown->push_back(r);
+  }
+  return s;
 }
 
 Status Table::SyncOrder() {

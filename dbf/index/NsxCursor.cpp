@@ -414,4 +414,19 @@ Status NsxCursor::Position(uint64_t* out) {
   return Status::Ok();
 }
 
+Status NsxCursor::GoToPosition(uint64_t position) {
+  Repositioned();
+  nsx::ReadScope scope(index_->file());
+  if (!scope.status().ok()) return scope.status();
+  uint64_t total = 0, low = 0;
+  Status st = CountInScope(&total, &low);
+  if (!st.ok()) return st;
+  if (position == 0 || position > total) return Settle(false, State::kEof);
+  const uint64_t before = descending_ ? total - position : position - 1;
+  bool ok = false;
+  st = nsx::TagTree(index_->file(), tag_).SeekNth(low + before, &pos_, &ok);
+  if (!st.ok()) return st;
+  return Settle(ok, State::kEof);
+}
+
 }  // namespace dbf

@@ -101,6 +101,9 @@ class NsxCursor {
   // 1-based place of the current key in navigation order within the scope;
   // 0 when not Valid().
   Status Position(uint64_t* out);
+  // Goes to the key at 1-based place `position` in navigation order within
+  // the scope (the inverse of Position); Eof when there is no such key.
+  Status GoToPosition(uint64_t position);
 
  private:
   enum class State { kNone, kOn, kEof, kBof };

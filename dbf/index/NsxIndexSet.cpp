@@ -187,6 +187,9 @@ class NsxIndexSet::Cursor final : public OrderCursor {
     c_->ClearScope();
     return Status::Ok();
   }
+  Status GoToPosition(uint64_t position, uint32_t* recno) override {
+    return Report(c_->GoToPosition(position), recno);
+  }
   Status KeyCount(uint32_t* count) override {
     uint64_t n = 0;
     Status s = c_->Count(&n);

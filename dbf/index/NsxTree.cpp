@@ -321,33 +321,91 @@ Status TagTree::SubtreeCount(uint64_t offset, int depth, uint64_t* out) {
   const int n = Get16(p->bytes + 2);
   uint64_t total = n;
   if (!leaf) {
-    // A leaf child adds the count in its head: the heads of all children
-    // are read at once, and leaves are neither read whole nor cached.
-    // Branch children, and anything that is not a leaf, go the long way.
-    std::vector<uint64_t> children(static_cast<size_t>(n) + 1);
-    for (int c = -1; c < n; ++c) {
-      st = Child(p, c, &children[static_cast<size_t>(c + 1)]);
-      if (!st.ok()) return st;
-    }
-    std::vector<uint8_t> heads;
-    st = f_.ReadPageHeads(children, &heads);
+    std::vector<uint64_t> counts;
+    st = ChildCounts(p, depth, &counts);
     if (!st.ok()) return st;
-    for (size_t c = 0; c < children.size(); ++c) {
-      const uint8_t* head = heads.data() + c * NsxFile::kPageHead;
-      if (head[0] == kNodeLeaf) {
-        total += Get16(head + 2);
-        continue;
-      }
-      uint64_t sub = 0;
-      st = SubtreeCount(children[c], depth + 1, &sub);
-      if (!st.ok()) return st;
-      total += sub;
-    }
+    for (uint64_t c : counts) total += c;
   }
   p->subtreeCount = total;
   p->countEpoch = f_.generation();
   *out = total;
   return Status::Ok();
+}
+
+Status TagTree::ChildCounts(const CachedPage* branch, int depth, std::vector<uint64_t>* out) {
+  // A leaf child adds the count in its head: the heads of all children
+  // are read at once, and leaves are neither read whole nor cached.
+  // Branch children, and anything that is not a leaf, go the long way.
+  const int n = Get16(branch->bytes + 2);
+  std::vector<uint64_t> children(static_cast<size_t>(n) + 1);
+  for (int c = -1; c < n; ++c) {
+    Status st = Child(branch, c, &children[static_cast<size_t>(c + 1)]);
+    if (!st.ok()) return st;
+  }
+  std::vector<uint8_t> heads;
+  Status st = f_.ReadPageHeads(children, &heads);
+  if (!st.ok()) return st;
+  out->assign(children.size(), 0);
+  for (size_t c = 0; c < children.size(); ++c) {
+    const uint8_t* head = heads.data() + c * NsxFile::kPageHead;
+    if (head[0] == kNodeLeaf) {
+      (*out)[c] = Get16(head + 2);
+      continue;
+    }
+    st = SubtreeCount(children[c], depth + 1, &(*out)[c]);
+    if (!st.ok()) return st;
+  }
+  return Status::Ok();
+}
+
+Status TagTree::SeekNth(uint64_t n, TreePosition* pos, bool* ok) {
+  pos->path.clear();
+  pos->onBranch = false;
+  *ok = false;
+  uint64_t offset = f_.tags()[tag_].root;
+  for (;;) {
+    CachedPage* p = nullptr;
+    bool leaf = false;
+    const int depth = static_cast<int>(pos->path.size());
+    Status st = NodeAtDepth(offset, depth, &p, &leaf);
+    if (!st.ok()) return st;
+    if (leaf) {
+      pos->path.push_back({offset, 0});
+      const LeafKeys* lk = nullptr;
+      st = LeafAt(p, pos->path, &lk);
+      if (!st.ok()) return st;
+      if (n >= static_cast<uint64_t>(lk->count)) {
+        pos->path.clear();
+        return Status::Ok();
+      }
+      pos->path.back().pos = static_cast<int>(n);
+      *ok = true;
+      return Status::Ok();
+    }
+    // Entries of a branch in order: child -1, key 0, child 0, key 1, ...
+    std::vector<uint64_t> counts;
+    st = ChildCounts(p, depth, &counts);
+    if (!st.ok()) return st;
+    int c = -1;
+    while (n >= counts[static_cast<size_t>(c + 1)]) {
+      n -= counts[static_cast<size_t>(c + 1)];
+      if (c + 1 >= static_cast<int>(counts.size()) - 1) {
+        pos->path.clear();
+        return Status::Ok();
+      }
+      if (n == 0) {
+        pos->path.push_back({offset, c + 1});
+        pos->onBranch = true;
+        *ok = true;
+        return Status::Ok();
+      }
+      --n;
+      ++c;
+    }
+    pos->path.push_back({offset, c});
+    st = Child(p, c, &offset);
+    if (!st.ok()) return st;
+  }
 }
 
 Status TagTree::CountAll(uint64_t* out) { return SubtreeCount(f_.tags()[tag_].root, 0, out); }

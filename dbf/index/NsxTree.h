@@ -92,6 +92,9 @@ class TagTree {
   Status CountBefore(const Target& t, uint64_t* out);
   // Number of entries in the tag.
   Status CountAll(uint64_t* out);
+  // The entry with `n` entries before it (*ok false past the last one),
+  // found by the entry counts of the subtrees.
+  Status SeekNth(uint64_t n, TreePosition* pos, bool* ok);
 
   // Adds (key, recno). kInvalidArgument if the pair is already there.
   // REQUIRES: the file is in an update.
@@ -127,6 +130,8 @@ class TagTree {
   Status UpBackward(TreePosition* pos, bool* ok);
   Status SeekDescend(const Target& t, TreePosition* pos, int* leafFirstNotBefore, int* leafCount);
   Status SubtreeCount(uint64_t offset, int depth, uint64_t* out);
+  // The entry count of each child of a branch page (child -1 first).
+  Status ChildCounts(const CachedPage* branch, int depth, std::vector<uint64_t>* out);
   Status StoreLeaf(std::vector<TreeFrame>& path, const std::vector<KeyRef>& keys, int from,
                    const std::vector<uint16_t>& oldStarts, int r);
   Status InsertIntoBranch(std::vector<TreeFrame>& path, int level, const uint8_t* key, uint32_t recno,

@@ -413,6 +413,14 @@ DbResult Dataset::visibleRecNos(std::vector<quint32>* out) {
   return table_ ? Result(table_->VisibleRecNos(out)) : NotOpen();
 }
 
+DbResult Dataset::orderSlice(qint64 from, int count, std::vector<quint32>* keys, std::vector<quint32>* shown) {
+  keys->clear();
+  shown->clear();
+  if (!table_) return NotOpen();
+  if (from < 1 || count <= 0) return DbResult::Ok();
+  return Result(table_->OrderSlice(static_cast<uint64_t>(from), static_cast<uint32_t>(count), keys, shown));
+}
+
 qint64 Dataset::countVisible() {
   if (!table_) return 0;
   const quint32 at = recNo();

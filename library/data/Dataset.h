@@ -184,6 +184,12 @@ class Dataset {
   // query, hidden deleted records), without moving the dataset and without
   // reading the records (only their deleted flags).
   DbResult visibleRecNos(std::vector<quint32>* out);
+  // The record numbers of the keys at 1-based places from, from + 1, ... of
+  // the current order (scope applied; at most `count`, fewer at its end)
+  // into *keys, those of them first() .. next() would visit into *shown;
+  // without moving the dataset, reading the keys and the deleted flags of
+  // these records only. For grids that fetch rows as they show them.
+  DbResult orderSlice(qint64 from, int count, std::vector<quint32>* keys, std::vector<quint32>* shown);
 
   // ---- Queries ---------------------------------------------------------------------------
   // Runs an xBase condition over every record (values pasted in through

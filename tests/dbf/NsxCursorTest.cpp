@@ -93,6 +93,52 @@ TEST(NsxCursor, FixtureTagsWalkAsTheManifestSays) {
   }
 }
 
+// Going to a place of the order finds the key a walk meets there, on leaf
+// and branch keys alike, in both directions and inside a scope; places
+// outside the order leave the cursor at the end.
+TEST(NsxCursor, GoingToAPlaceFindsTheKeyAWalkMeetsThere) {
+  const auto check = [](NsxCursor& cur) {
+    std::vector<uint32_t> walk;
+    ASSERT_TRUE(cur.First().ok());
+    while (cur.Valid()) {
+      walk.push_back(cur.recno());
+      ASSERT_TRUE(cur.Next().ok());
+    }
+    for (uint64_t at = 1; at <= walk.size(); ++at) {
+      ASSERT_TRUE(cur.GoToPosition(at).ok());
+      ASSERT_TRUE(cur.Valid()) << at;
+      ASSERT_EQ(cur.recno(), walk[at - 1]) << at;
+      uint64_t back = 0;
+      ASSERT_TRUE(cur.Position(&back).ok());
+      EXPECT_EQ(back, at);
+    }
+    // The walk goes on from the place.
+    if (walk.size() > 2) {
+      ASSERT_TRUE(cur.GoToPosition(2).ok());
+      ASSERT_TRUE(cur.Next().ok());
+      EXPECT_EQ(cur.recno(), walk[2]);
+    }
+    for (uint64_t outside : {uint64_t{0}, uint64_t{walk.size() + 1}}) {
+      ASSERT_TRUE(cur.GoToPosition(outside).ok());
+      EXPECT_TRUE(cur.Eof()) << outside;
+    }
+  };
+  for (const TagCase& c : kTags) {
+    SCOPED_TRACE(std::string(c.base) + "." + c.tag);
+    auto ix = OpenFixture(c.base);
+    ASSERT_TRUE(ix);
+    auto cur = ix->NewCursor(ix->FindTag(c.tag));
+    check(*cur);
+  }
+  auto ix = OpenFixture("CUST");
+  for (const char* tagName : {"NAME", "NAMEDESC"}) {
+    SCOPED_TRACE(tagName);
+    auto cur = ix->NewCursor(ix->FindTag(tagName));
+    cur->SetScope(Cp949("김"), Cp949("박"));
+    check(*cur);
+  }
+}
+
 // Every stored key equals the key computed from its record, and every
 // record that belongs in a tag has its key there.
 TEST(NsxCursor, FixtureKeysMatchTheirRecords) {

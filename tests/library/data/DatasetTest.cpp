@@ -231,9 +231,9 @@ TEST_F(DatasetTest, DescendingOrderListsHighestFirstAndScopesCount) {
   EXPECT_EQ(ds_.countVisible(), 3);
 }
 
-// The record numbers a list takes at once are the ones the walk visits,
-// in every order, scope, query and deleted-record setting, and taking them
-// leaves the dataset on its record.
+// The record numbers a list takes at once, or piece by piece, are the ones
+// the walk visits, in every order, scope, query and deleted-record setting,
+// and taking them leaves the dataset on its record.
 TEST_F(DatasetTest, VisibleRecordNumbersAreWhatTheWalkVisitsAndTheDatasetStays) {
   add(QStringLiteral("5"), QStringLiteral("마"), 300, QStringLiteral("VIP"));
   add(QStringLiteral("2"), QStringLiteral("나"), 100, QStringLiteral("일반"));
@@ -276,6 +276,21 @@ TEST_F(DatasetTest, VisibleRecordNumbersAreWhatTheWalkVisitsAndTheDatasetStays) 
     ASSERT_TRUE(ds_.visibleRecNos(&listed).ok) << c.label;
     EXPECT_EQ(listed, walked) << c.label;
     EXPECT_EQ(ds_.recNo(), at) << c.label;
+    if (!c.order.isEmpty()) {
+      // The order read piece by piece shows the same records, and the
+      // pieces hold every key.
+      std::vector<quint32> pieces, keys, shown;
+      qint64 keyTotal = 0;
+      for (qint64 from = 1;; from += 2) {
+        ASSERT_TRUE(ds_.orderSlice(from, 2, &keys, &shown).ok) << c.label;
+        if (keys.empty()) break;
+        keyTotal += qint64(keys.size());
+        pieces.insert(pieces.end(), shown.begin(), shown.end());
+      }
+      EXPECT_EQ(pieces, walked) << c.label;
+      EXPECT_EQ(keyTotal, ds_.keyCount()) << c.label;
+      EXPECT_EQ(ds_.recNo(), at) << c.label;
+    }
     // The next step goes on from the record the dataset stood on.
     std::vector<quint32> rest;
     for (DbResult r = ds_.next(); r && !ds_.eof(); r = ds_.next()) rest.push_back(ds_.recNo());
