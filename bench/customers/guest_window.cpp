@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTableView>
 
 #include <cstdlib>
 #include <filesystem>
@@ -87,27 +88,53 @@ void BM_BrowseAllListing(benchmark::State& state) {
 BENCHMARK(BM_BrowseAllListing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The customer register (고객관리대장) over every customer: showing it
-// (the table, its order, every row listed, the last customer current and
-// the first paint) and closing it (order and layout saved, table closed,
-// rows dropped).
+// (the table, its order, the rows counted, the last customer current and
+// the first paint, which reads the rows it shows) and closing it (order and
+// layout saved, table closed, rows dropped).
 void BM_RegisterOpen(benchmark::State& state) {
   DataFolder();
   MessageCapture quiet;
   TFormANGuestRep window;
   int rows = 0;
+  QString last;
   for (auto _ : state) {
     window.show();
     QCoreApplication::processEvents();
     rows = window.Model()->rowCount();
     state.PauseTiming();
+    last = window.Model()->data(window.Grid()->currentIndex().siblingAtColumn(3)).toString();
     window.close();
     QCoreApplication::processEvents();
     state.ResumeTiming();
   }
   state.counters["rows"] = rows;
+  if (last.isEmpty()) state.SkipWithError("the last customer was not painted");
   if (!quiet.texts().isEmpty()) state.SkipWithError(quiet.texts().first().toStdString().c_str());
 }
 BENCHMARK(BM_RegisterOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
+
+// The floor of the register's opening: the same table opened as the
+// register opens it, its order chosen, and the records of one screen (30
+// rows up from the last) read field by field, without a window.
+void BM_RegisterFirstScreenFloor(benchmark::State& state) {
+  const QString data = DataFolder();
+  const QStringList fields = {"SLM99", "SLM39", "SLM49", "SLM05", "SLM07", "SLM04", "SLM01", "SLM02", "SLM03",
+                              "ANM01", "ANM02", "ANM09", "ANM10", "SLM31", "SLM32", "SLM33", "SLM27", "SLM28",
+                              "SLM12", "SLM13", "SLM18", "ANM06", "ANM07", "ANM08", "ANM05", "ANM03", "ANM04"};
+  qint64 chars = 0;
+  for (auto _ : state) {
+    Dataset anm;
+    if (!OpenCustomerTable(data, anm, true, false).ok) std::abort();
+    anm.setOrder(1);
+    anm.last();
+    for (int row = 0; row < 30 && !anm.bof(); ++row, anm.prior())
+      for (const QString& f : fields) chars += anm.text(f).size();
+    benchmark::DoNotOptimize(anm.position());
+    anm.close();
+  }
+  benchmark::DoNotOptimize(chars);
+}
+BENCHMARK(BM_RegisterFirstScreenFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
 
 void BM_RegisterClose(benchmark::State& state) {
   DataFolder();

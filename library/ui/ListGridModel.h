@@ -17,6 +17,15 @@
 // the same table, so drawing never moves the list's dataset. The column of
 // the active index tag is painted yellow, the others white.
 //
+// A grid that fetches as it shows (FetchAsShown) lists a large order
+// without query or scope piece by piece instead: the rows start as one per
+// key of the order (the index counts its keys without reading them), and a
+// piece of the order is read (its keys and the deleted flags of their
+// records) when a row of it is first painted or asked for, at which point
+// the records the dataset hides leave the grid. Opening such a list reads
+// what its first screen shows, not the table; the row count (and the
+// scroll bar) counts the hidden records of pieces not read yet.
+//
 // Column headers carry the field name and alignment for the grid layout
 // files (GridRoles); a saved layout may put any column of the list in any
 // place. User-interface thread only; the dataset outlives the model.
@@ -47,6 +56,8 @@ class ListGridModel : public QAbstractTableModel {
   ListGridModel(Dataset& dataset, const QList<ListColumn>& columns, QObject* parent = nullptr);
 
   void Reload();
+  // Lets the grid `view` fetch its rows as it shows them (see above).
+  void FetchAsShown(class QTableView* view);
   // Forgets the cells read so far (the records changed, the rows did not).
   void Refresh();
   // The mark the "선택" column compares with.
@@ -60,6 +71,8 @@ class ListGridModel : public QAbstractTableModel {
   // A column position painted in its own colour over the others
   // (-1: none).
   void SetPositionColour(int column, const QColor& colour);
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -84,11 +97,36 @@ class ListGridModel : public QAbstractTableModel {
 
  private:
   QStringList ReadRow(quint32 recno) const;
+  // Fetching as shown: the first row of each piece, the piece that holds
+  // `row` (REQUIRES: a row of the grid), and a piece's first row.
+  const std::vector<int>& Starts() const;
+  size_t PieceOf(int row) const;
+  int StartRow(size_t piece) const;
+  // Reads a piece not read yet and drops the rows of its hidden records;
+  // true when rows went.
+  bool FetchPiece(size_t piece);
+  // Reads the pieces of the rows the view shows.
+  void FetchShown();
 
   Dataset& ds_;
   QList<ListColumn> columns_;
   QList<ListColumn> all_;  // every column the list knows, for saved layouts
   std::vector<quint32> recnos_;
+  // Fetching as shown: pieces of kPieceKeys keys of the order; a piece not
+  // read yet counts one row per key, a piece read holds the record numbers
+  // of its shown records.
+  struct Piece {
+    bool read = false;
+    int rows = 0;
+    std::vector<quint32> recnos;
+  };
+  static constexpr int kPieceKeys = 128;
+  class QTableView* view_ = nullptr;
+  bool lazy_ = false;
+  std::vector<Piece> pieces_;
+  int rows_ = 0;
+  mutable std::vector<int> starts_;  // first row of each piece; empty when stale
+  bool fetchQueued_ = false;
   // Row + 1 of each record number (0: not listed), made on first use.
   mutable std::vector<int> rowOf_;
   mutable Dataset reader_;

@@ -52,6 +52,7 @@ RecordListWindow::RecordListWindow(const QString& objectName, const QString& cap
   grid_->setContextMenuPolicy(Qt::CustomContextMenu);
   grid_->installEventFilter(this);
   model_->ApplyWidths(grid_);
+  model_->FetchAsShown(grid_);
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &RecordListWindow::OnRowChanged);
   connect(grid_, &QTableView::doubleClicked, this, [this] { ShowCurrentRecord(); });
 

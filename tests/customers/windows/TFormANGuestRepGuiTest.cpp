@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTimer>
 
@@ -293,6 +295,100 @@ TEST_F(RegisterGui, CustomerInformationOpensTheCustomerUnlessTheWindowIsInUse) {
   EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
   guest.close();
   FormANGuest = nullptr;
+}
+
+// A register over more customers than it reads at once, with deleted
+// customers in runs (one across pieces of the order, the last ones) and
+// scattered: it shows the last customer, paints rows that follow one
+// another, and read through it lists exactly what a walk of its order
+// visits, the deleted customers never among them.
+class LargeRegisterGui : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CustomerFixture::Generate(folder_.data(), kCustomers);
+    Dataset anm;
+    ASSERT_TRUE(OpenCustomerTable(folder_.data(), anm, true, false).ok);
+    for (quint32 r = 1; r <= quint32(kCustomers); ++r) {
+      if (!((r >= 100 && r <= 300) || r % 9 == 0 || r > quint32(kCustomers) - 5)) continue;
+      ASSERT_TRUE(anm.go(r).ok);
+      ASSERT_TRUE(anm.deleteRecord().ok);
+      ASSERT_TRUE(anm.commit().ok);
+    }
+    rep_.show();
+    ASSERT_TRUE(rep_.Table().isOpen());
+    Dataset& shown = rep_.Table();
+    walk_.clear();
+    Dataset order;
+    ASSERT_TRUE(OpenCustomerTable(folder_.data(), order, true, false).ok);
+    ASSERT_TRUE(order.setOrder(shown.order()).ok);
+    for (DbResult r = order.first(); r && !order.eof(); r = order.next()) walk_.push_back(order.recNo());
+  }
+  void TearDown() override { rep_.close(); }
+  // The record numbers of the rows the grid paints now.
+  std::vector<quint32> Painted() {
+    QTableView* grid = rep_.Grid();
+    QCoreApplication::processEvents();
+    grid->viewport()->repaint();
+    std::vector<quint32> rows;
+    const int top = grid->rowAt(0);
+    int bottom = grid->rowAt(grid->viewport()->height() - 1);
+    if (bottom < 0) bottom = rep_.Model()->rowCount() - 1;
+    for (int row = top; row >= 0 && row <= bottom; ++row) {
+      EXPECT_FALSE(rep_.Model()->data(rep_.Model()->index(row, 3)).toString().isEmpty()) << row;
+      rows.push_back(rep_.Model()->RecNoAt(row));
+    }
+    return rows;
+  }
+  // Whether `rows` follow one another in the walk of the order.
+  bool InWalk(const std::vector<quint32>& rows) {
+    if (rows.empty()) return false;
+    const auto at = std::find(walk_.begin(), walk_.end(), rows.front());
+    return at != walk_.end() && size_t(walk_.end() - at) >= rows.size() && std::equal(rows.begin(), rows.end(), at);
+  }
+
+  static constexpr int kCustomers = 700;
+  TempDataFolder folder_;
+  MessageCapture messages_;
+  TFormANGuestRep rep_;
+  std::vector<quint32> walk_;
+};
+
+TEST_F(LargeRegisterGui, ShowsTheLastCustomerAndPaintsRowsInOrder) {
+  ASSERT_GT(walk_.size(), 300u);
+  EXPECT_EQ(rep_.Table().recNo(), walk_.back());
+  EXPECT_EQ(rep_.Model()->RecNoAt(rep_.Grid()->currentIndex().row()), walk_.back());
+  std::vector<quint32> painted = Painted();
+  EXPECT_TRUE(InWalk(painted));
+  EXPECT_EQ(painted.back(), walk_.back());
+  // Dragged to the top, and into the middle of the run of deleted
+  // customers.
+  QScrollBar* bar = rep_.Grid()->verticalScrollBar();
+  for (int value : {0, 110, 160}) {
+    bar->setValue(value);
+    painted = Painted();
+    EXPECT_TRUE(InWalk(painted)) << value;
+  }
+  EXPECT_EQ(Painted().front(), walk_[160]);
+  EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
+}
+
+TEST_F(LargeRegisterGui, ReadThroughItListsWhatTheWalkVisits) {
+  ListGridModel* model = rep_.Model();
+  std::vector<quint32> listed;
+  for (int row = 0; row < model->rowCount(); ++row) listed.push_back(model->RecNoAt(row));
+  EXPECT_EQ(listed, walk_);
+  EXPECT_EQ(model->rowCount(), int(walk_.size()));
+  for (size_t i = 0; i < walk_.size(); i += 37) EXPECT_EQ(model->RowOf(walk_[i]), int(i));
+  for (quint32 deleted : {100u, 250u, 300u, 9u, 699u}) EXPECT_EQ(model->RowOf(deleted), -1) << deleted;
+  // The scroll bar spans the rows left.
+  QTableView* grid = rep_.Grid();
+  QCoreApplication::processEvents();
+  const int shown = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
+  EXPECT_NEAR(grid->verticalScrollBar()->maximum(), model->rowCount() - shown, 1);
+  // Going to a customer through the list's own step.
+  rep_.GoToRecord(walk_[200]);
+  EXPECT_EQ(model->RecNoAt(grid->currentIndex().row()), walk_[200]);
+  EXPECT_EQ(rep_.Table().recNo(), walk_[200]);
 }
 
 }  // namespace
