@@ -227,19 +227,23 @@ Status TagTree::Prev(TreePosition* pos, bool* ok) {
   return UpBackward(pos, ok);
 }
 
-Status TagTree::SeekDescend(const Target& t, TreePosition* pos, int* leafFirst, int* leafCount) {
+Status TagTree::Descend(TreePosition* pos, const BranchStep& branch, const LeafStep& leaf) {
   pos->path.clear();
   pos->onBranch = false;
   uint64_t offset = f_.tags()[tag_].root;
   for (;;) {
     CachedPage* p = nullptr;
-    bool leaf = false;
-    Status st = NodeAtDepth(offset, pos->path.size(), &p, &leaf);
+    bool isLeaf = false;
+    const int depth = static_cast<int>(pos->path.size());
+    Status st = NodeAtDepth(offset, depth, &p, &isLeaf);
     if (!st.ok()) return st;
-    if (!leaf) {
-      const int lo = BranchKeysBefore(p->bytes, L_, t);
-      pos->path.push_back({offset, lo - 1});
-      st = Child(p, lo - 1, &offset);
+    if (!isLeaf) {
+      int child = -1;
+      bool stop = false;
+      st = branch(p, depth, &child, &stop);
+      if (!st.ok() || stop) return st;
+      pos->path.push_back({offset, child});
+      st = Child(p, child, &offset);
       if (!st.ok()) return st;
       continue;
     }
@@ -247,11 +251,22 @@ Status TagTree::SeekDescend(const Target& t, TreePosition* pos, int* leafFirst, 
     const LeafKeys* lk = nullptr;
     st = LeafAt(p, pos->path, &lk);
     if (!st.ok()) return st;
-    const int lo = LeafKeysBefore(*lk, t);
-    *leafFirst = lo;
-    *leafCount = lk->count;
-    return Status::Ok();
+    return leaf(*lk);
   }
+}
+
+Status TagTree::SeekDescend(const Target& t, TreePosition* pos, int* leafFirst, int* leafCount) {
+  return Descend(
+      pos,
+      [&](const CachedPage* p, int, int* child, bool*) {
+        *child = BranchKeysBefore(p->bytes, L_, t) - 1;
+        return Status::Ok();
+      },
+      [&](const LeafKeys& lk) {
+        *leafFirst = LeafKeysBefore(lk, t);
+        *leafCount = lk.count;
+        return Status::Ok();
+      });
 }
 
 Status TagTree::SeekFirstNotBefore(const Target& t, TreePosition* pos, bool* ok) {
@@ -359,53 +374,41 @@ Status TagTree::ChildCounts(const CachedPage* branch, int depth, std::vector<uin
 }
 
 Status TagTree::SeekNth(uint64_t n, TreePosition* pos, bool* ok) {
-  pos->path.clear();
-  pos->onBranch = false;
   *ok = false;
-  uint64_t offset = f_.tags()[tag_].root;
-  for (;;) {
-    CachedPage* p = nullptr;
-    bool leaf = false;
-    const int depth = static_cast<int>(pos->path.size());
-    Status st = NodeAtDepth(offset, depth, &p, &leaf);
-    if (!st.ok()) return st;
-    if (leaf) {
-      pos->path.push_back({offset, 0});
-      const LeafKeys* lk = nullptr;
-      st = LeafAt(p, pos->path, &lk);
-      if (!st.ok()) return st;
-      if (n >= static_cast<uint64_t>(lk->count)) {
-        pos->path.clear();
-        return Status::Ok();
-      }
-      pos->path.back().pos = static_cast<int>(n);
-      *ok = true;
-      return Status::Ok();
-    }
+  const auto branch = [&](const CachedPage* p, int depth, int* child, bool* stop) {
     // Entries of a branch in order: child -1, key 0, child 0, key 1, ...
     std::vector<uint64_t> counts;
-    st = ChildCounts(p, depth, &counts);
+    Status st = ChildCounts(p, depth, &counts);
     if (!st.ok()) return st;
-    int c = -1;
-    while (n >= counts[static_cast<size_t>(c + 1)]) {
+    const int keys = static_cast<int>(counts.size()) - 1;
+    for (int c = -1; n >= counts[static_cast<size_t>(c + 1)]; ++c) {
       n -= counts[static_cast<size_t>(c + 1)];
-      if (c + 1 >= static_cast<int>(counts.size()) - 1) {
+      *stop = true;
+      if (c + 1 >= keys) {
         pos->path.clear();
         return Status::Ok();
       }
       if (n == 0) {
-        pos->path.push_back({offset, c + 1});
+        pos->path.push_back({p->offset, c + 1});
         pos->onBranch = true;
         *ok = true;
         return Status::Ok();
       }
       --n;
-      ++c;
+      *stop = false;
+      *child = c + 1;
     }
-    pos->path.push_back({offset, c});
-    st = Child(p, c, &offset);
-    if (!st.ok()) return st;
-  }
+    return Status::Ok();
+  };
+  Status st = Descend(pos, branch, [&](const LeafKeys& lk) {
+    if (n < static_cast<uint64_t>(lk.count)) {
+      pos->path.back().pos = static_cast<int>(n);
+      *ok = true;
+    }
+    return Status::Ok();
+  });
+  if (!*ok) pos->path.clear();
+  return st;
 }
 
 Status TagTree::CountAll(uint64_t* out) { return SubtreeCount(f_.tags()[tag_].root, 0, out); }

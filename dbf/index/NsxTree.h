@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "dbf/Status.h"
@@ -129,6 +130,13 @@ class TagTree {
   Status UpForward(TreePosition* pos, bool* ok);
   Status UpBackward(TreePosition* pos, bool* ok);
   Status SeekDescend(const Target& t, TreePosition* pos, int* leafFirstNotBefore, int* leafCount);
+  // Goes from the root down to a leaf, the pages met put on pos's path. At a
+  // branch page `branch` names the child to take (-1 the lower page) or
+  // ends the descent (*stop, leaving the position as it sets it); at the
+  // leaf `leaf` is given its keys.
+  using BranchStep = std::function<Status(const CachedPage* page, int depth, int* child, bool* stop)>;
+  using LeafStep = std::function<Status(const LeafKeys& keys)>;
+  Status Descend(TreePosition* pos, const BranchStep& branch, const LeafStep& leaf);
   Status SubtreeCount(uint64_t offset, int depth, uint64_t* out);
   // The entry count of each child of a branch page (child -1 first).
   Status ChildCounts(const CachedPage* branch, int depth, std::vector<uint64_t>* out);
