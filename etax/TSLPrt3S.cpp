@@ -1,5 +1,7 @@
 #include "etax/TSLPrt3S.h"
 
+#include <algorithm>
+
 #include "library/data/Dataset.h"
 #include "library/report/DatasetReportCursor.h"
 #include "library/report/TxDBReport2.h"
@@ -61,14 +63,33 @@ bool TSLPrt3S::Execute(const QString& title) {
     PrintRecord();
     prt_ = nullptr;
   };
+  refusals_.clear();
   report.Execute();
+  if (!refusals_.isEmpty()) xMessage(refusals_.join(QLatin1Char('\r')));
   return true;
 }
 
 void TSLPrt3S::PrintRecord() {
   if (!prt_ || Table->eof()) return;
   if (!LoadTaxPrintDoc(*Table, *LineTable, SGSet, &doc_)) return;
-  last_ = prt_->CurrentRow();
+  // A first pass prints nothing and finds a number its mask would cut: such
+  // a document is left out whole, and the user is told after the print.
+  const int first = prt_->CurrentRow();
+  dry_ = true;
+  wide_.clear();
+  last_ = first;
+  PrintPaper();
+  dry_ = false;
+  if (!wide_.isEmpty()) {
+    const QString refusal = WideFigureRefusal(doc_.DocNo, wide_, QStringLiteral("세금계산서"));
+    if (!refusals_.contains(refusal)) refusals_ << refusal;
+    return;
+  }
+  last_ = first;
+  PrintPaper();
+}
+
+void TSLPrt3S::PrintPaper() {
   if (paper_ == QLatin1String("1")) {
     PrintPaper1(2, 0.9, 0.5, true);
     PrintPaper1(6, 0.9, 0.4, true);
@@ -85,12 +106,23 @@ void TSLPrt3S::PrintRecord() {
 
 void TSLPrt3S::Out(int row, int column, const QString& text, double dy, double dx) {
   last_ = row;
-  prt_->PrintAtCellOffset(row, column, text, copyDy_ + dy, copyDx_ + dx);
+  if (!dry_) prt_->PrintAtCellOffset(row, column, text, copyDy_ + dy, copyDx_ + dx);
 }
 
 void TSLPrt3S::Dots(int row, int column, const QString& text, int dy, int dx) {
   last_ = row;
-  prt_->PrintAtOffset(row, column, text, dy, dx);
+  if (!dry_) prt_->PrintAtOffset(row, column, text, dy, dx);
+}
+
+QString TSLPrt3S::Amount(qint64 value, const QString& mask, const QString& name) {
+  if (dry_ && wide_.isEmpty()) wide_ = WideFigure(value, mask, name);
+  return Masked(value, mask);
+}
+
+QString TSLPrt3S::Amount(qint64 value, const QString& mask, const aTaxPrintLine& line, const char* what) {
+  const auto at = std::find_if(doc_.Lines.begin(), doc_.Lines.end(), [&](const aTaxPrintLine& l) { return &l == &line; });
+  const int row = static_cast<int>(at - doc_.Lines.begin()) + 1;
+  return Amount(value, mask, QStringLiteral("%1번째 줄의 %2").arg(row).arg(QString::fromUtf8(what)));
 }
 
 bool TSLPrt3S::ShowQuantity(const aTaxPrintLine& line, qint64 value, bool noDans) const {
@@ -168,15 +200,15 @@ void TSLPrt3S::PrintPaper1(int start, double dx, double dy, bool twoTypeRows) {
     if (Yes(s.danOk) && !xIsEmpty(l.Spec)) item += QLatin1Char(' ') + l.Spec.trimmed();
     Out(r, 14, item);
     Out(r, 39, l.Unit);
-    if (ShowQuantity(l, l.Quantity, true)) Out(r, 44, Masked(l.Quantity, QStringLiteral("999,999")));
-    if (ShowQuantity(l, l.UnitPrice, true)) Out(r, 51, Masked(l.UnitPrice, QStringLiteral("999,999,999")), 0, -0.4);
+    if (ShowQuantity(l, l.Quantity, true)) Out(r, 44, Amount(l.Quantity, QStringLiteral("999,999"), l, "수량"));
+    if (ShowQuantity(l, l.UnitPrice, true)) Out(r, 51, Amount(l.UnitPrice, QStringLiteral("999,999,999"), l, "단가"), 0, -0.4);
     if (ShowAmounts(l)) {
-      Out(r, 61, Masked(l.Supply, QStringLiteral("9,999,999,999")));
-      if (Yes(s.bugaOk)) Out(r, 74, Masked(l.Tax, QStringLiteral("999,999,999")));
+      Out(r, 61, Amount(l.Supply, QStringLiteral("9,999,999,999"), l, "공급가액"));
+      if (Yes(s.bugaOk)) Out(r, 74, Amount(l.Tax, QStringLiteral("999,999,999"), l, "세액"));
     }
   }
   r += 3;
-  if (!HideTotals()) Out(r, 8, Masked(d.TotalSum, QStringLiteral("99,999,999,999")), 0.2);
+  if (!HideTotals()) Out(r, 8, Amount(d.TotalSum, QStringLiteral("99,999,999,999"), QStringLiteral("합계금액")), 0.2);
   Out(r, 77, d.IssueMark, -0.4);
   r += 2;
   Out(r, 9, Yes(s.sLineOk) ? s.sLine : QString(), 0.5);
@@ -252,16 +284,16 @@ void TSLPrt3S::PrintPaper3(int start) {
     Dots(r, 9, l.Day, dy);
     Dots(r, 12, l.Item, dy);
     Dots(r, 33, l.Spec, dy);
-    if (ShowQuantity(l, l.Quantity, false)) Dots(r, 44, Masked(l.Quantity, QStringLiteral("999")), dy);
-    if (ShowQuantity(l, l.UnitPrice, false)) Dots(r, 48, Masked(l.UnitPrice, QStringLiteral("99,999,999")), dy);
+    if (ShowQuantity(l, l.Quantity, false)) Dots(r, 44, Amount(l.Quantity, QStringLiteral("999"), l, "수량"), dy);
+    if (ShowQuantity(l, l.UnitPrice, false)) Dots(r, 48, Amount(l.UnitPrice, QStringLiteral("99,999,999"), l, "단가"), dy);
     if (ShowAmounts(l)) {
-      Dots(r, 59, Masked(l.Supply, QStringLiteral("99,999,999,999")), dy);
-      if (Yes(s.bugaOk)) Dots(r, 74, Masked(l.Tax, QStringLiteral("9,999,999,999")), dy);
+      Dots(r, 59, Amount(l.Supply, QStringLiteral("99,999,999,999"), l, "공급가액"), dy);
+      if (Yes(s.bugaOk)) Dots(r, 74, Amount(l.Tax, QStringLiteral("9,999,999,999"), l, "세액"), dy);
     }
   }
   r += 2;
   Dots(r, 87, d.IssueMark);
-  Dots(r, 5, Masked(d.TotalSum, QStringLiteral("99,999,999,999")), 40);
+  Dots(r, 5, Amount(d.TotalSum, QStringLiteral("99,999,999,999"), QStringLiteral("합계금액")), 40);
 }
 
 // Paper "4": fine offsets in lines and cells.
@@ -318,11 +350,11 @@ void TSLPrt3S::PrintPaper4(int start, double dy) {
     Out(r, 11, l.Day);
     Out(r, 14, l.Item);
     Out(r, Yes(s.danOk) ? 31 : 26, l.Spec);
-    if (ShowQuantity(l, l.Quantity, false)) Out(r, 36, Masked(l.Quantity, QStringLiteral("999,999")), 0, -0.2);
-    if (ShowQuantity(l, l.UnitPrice, false)) Out(r, 42, Masked(l.UnitPrice, QStringLiteral("99,999,999")), 0, -0.4);
+    if (ShowQuantity(l, l.Quantity, false)) Out(r, 36, Amount(l.Quantity, QStringLiteral("999,999"), l, "수량"), 0, -0.2);
+    if (ShowQuantity(l, l.UnitPrice, false)) Out(r, 42, Amount(l.UnitPrice, QStringLiteral("99,999,999"), l, "단가"), 0, -0.4);
     if (ShowAmounts(l)) {
-      Out(r, 51, Masked(l.Supply, QStringLiteral("99,999,999,999")));
-      if (Yes(s.bugaOk)) Out(r, 64, Masked(l.Tax, QStringLiteral("9,999,999,999")));
+      Out(r, 51, Amount(l.Supply, QStringLiteral("99,999,999,999"), l, "공급가액"));
+      if (Yes(s.bugaOk)) Out(r, 64, Amount(l.Tax, QStringLiteral("9,999,999,999"), l, "세액"));
     }
   }
   if (HideTotals()) {
@@ -334,6 +366,6 @@ void TSLPrt3S::PrintPaper4(int start, double dy) {
   const QString none = QStringLiteral("  ");
   Out(r, 73, d.IssueMark == QStringLiteral("영수") ? circle : none, -0.4);
   ++r;
-  Out(r, 7, Masked(d.TotalSum, QStringLiteral("99,999,999,999")), -0.4);
+  Out(r, 7, Amount(d.TotalSum, QStringLiteral("99,999,999,999"), QStringLiteral("합계금액")), -0.4);
   Out(r, 73, d.IssueMark == QStringLiteral("청구") ? circle : none);
 }

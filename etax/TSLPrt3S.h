@@ -39,6 +39,11 @@ class TSLPrt3S {
 
  private:
   void PrintRecord();
+  void PrintPaper();
+  // `value` through `mask`; in the first pass the first value the mask
+  // would cut is kept in wide_ under `name` (a row's: "<n>번째 줄의 <what>").
+  QString Amount(qint64 value, const QString& mask, const QString& name);
+  QString Amount(qint64 value, const QString& mask, const aTaxPrintLine& line, const char* what);
   void PrintPaper1(int start, double dx, double dy, bool twoTypeRows);
   void PrintPaper3(int start);
   void PrintPaper4(int start, double dy);
@@ -54,4 +59,7 @@ class TSLPrt3S {
   QString paper_;
   int last_ = 0;  // row of the last placement
   double copyDx_ = 0, copyDy_ = 0;
+  bool dry_ = false;      // the first pass of a document: nothing printed
+  QString wide_;          // what the first pass found cut
+  QStringList refusals_;  // documents left out, told after the print
 };

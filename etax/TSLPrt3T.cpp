@@ -121,7 +121,7 @@ void TSLPrt3T::At(int row, int column, const QString& text) {
 }
 
 QString TSLPrt3T::Amount(qint64 value, const QString& mask, const QString& name) {
-  if (dry_ && wide_.isEmpty()) wide_ = TaxStatement::WideFigure(value, mask, name);
+  if (dry_ && wide_.isEmpty()) wide_ = WideFigure(value, mask, name);
   return Masked(value, mask);
 }
 
@@ -143,7 +143,7 @@ void TSLPrt3T::PrintRecord() {
   for (int page = 1; page <= pages && wide_.isEmpty(); ++page) PrintPage(page, pages, per * (page - 1) + 1);
   dry_ = false;
   if (!wide_.isEmpty()) {
-    const QString refusal = TaxStatement::StatementRefusal(docNo_, wide_);
+    const QString refusal = WideFigureRefusal(docNo_, wide_, QStringLiteral("거래명세서"));
     if (!refusals_.contains(refusal)) refusals_ << refusal;
     return;
   }

@@ -138,11 +138,22 @@ QString TaxCellsRefusal(const aTaxPrintDoc& doc) {
   } sums[] = {{doc.SupplySum, "공급가액", kSupplyDigitCells}, {doc.TaxSum, "세액", kTaxDigitCells}};
   for (const auto& s : sums) {
     if (QString::number(s.sum).size() <= s.cells) continue;
-    return QStringLiteral("문서번호 %1: %2(%3)이(가) %4칸보다 커서 세금계산서 양식에 인쇄할 수 없습니다.")
-        .arg(doc.DocNo.trimmed(), QString::fromUtf8(s.name), QString::number(s.sum))
-        .arg(s.cells);
+    return WideFigureRefusal(
+        doc.DocNo, QStringLiteral("%1(%2)이(가) %3칸보다").arg(QString::fromUtf8(s.name)).arg(s.sum).arg(s.cells),
+        QStringLiteral("세금계산서"));
   }
   return QString();
+}
+
+QString WideFigure(qint64 value, const QString& mask, const QString& name) {
+  const int places = static_cast<int>(mask.count(QLatin1Char('9')));
+  if (QString::number(value).remove(QLatin1Char('-')).size() <= places) return QString();
+  return QStringLiteral("%1(%2)이(가) %3칸보다").arg(name).arg(value).arg(places);
+}
+
+QString WideFigureRefusal(const QString& docNo, const QString& wide, const QString& form) {
+  if (wide.isEmpty()) return QString();
+  return QStringLiteral("문서번호 %1: %2 커서 %3 양식에 인쇄할 수 없습니다.").arg(docNo.trimmed(), wide, form);
 }
 
 void ClearTaxPrintDoc(aTaxPrintDoc& doc) {

@@ -89,6 +89,15 @@ inline constexpr int kTaxDigitCells = 9;
 // sum wider than its digit cells; empty when it fits.
 QString TaxCellsRefusal(const aTaxPrintDoc& doc);
 
+// A number printed through a mask loses the digits the mask has no place
+// for; a document with such a number is not printed. WideFigure: empty
+// when `value` fits the places ("9") of `mask` (a sign takes none), else
+// "<name>(<value>)이(가) <places>칸보다".
+QString WideFigure(qint64 value, const QString& mask, const QString& name);
+// "문서번호 <number>: <wide> 커서 <form> 양식에 인쇄할 수 없습니다.", or empty
+// for an empty `wide`.
+QString WideFigureRefusal(const QString& docNo, const QString& wide, const QString& form);
+
 // Empties the rows and sets the sums to 0.
 void ClearTaxPrintDoc(aTaxPrintDoc& doc);
 

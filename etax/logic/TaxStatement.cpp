@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "etax/logic/TaxPrintDoc.h"
 #include "library/files/TextFiles.h"
 #include "library/text/KoreanText.h"
 #include "library/text/TextConvert.h"
@@ -28,17 +29,6 @@ const QString kUnitPriceMask = QStringLiteral("99,999,999");
 const QString kTaxMask = QStringLiteral("9,999,999");
 
 }  // namespace
-
-QString WideFigure(qint64 value, const QString& mask, const QString& name) {
-  const int places = static_cast<int>(mask.count(QLatin1Char('9')));
-  if (QString::number(value).remove(QLatin1Char('-')).size() <= places) return QString();
-  return QStringLiteral("%1(%2)이(가) %3칸보다").arg(name).arg(value).arg(places);
-}
-
-QString StatementRefusal(const QString& docNo, const QString& wide) {
-  if (wide.isEmpty()) return QString();
-  return QStringLiteral("문서번호 %1: %2 커서 거래명세서 양식에 인쇄할 수 없습니다.").arg(docNo.trimmed(), wide);
-}
 
 QString TemplateWideFigure(const Fixed& f, const QList<Slot>& lineSlots, int firstLine, const QStringList& formLines) {
   QStringList used;

@@ -104,16 +104,9 @@ QString BuyerNumber(const QString& stored);
 // in order (`lineSlots[0]` is slot 1; lineSlots past the list are empty).
 PrintTriples Triples(const Fixed& fixed, const TSGSet& set, const QList<Slot>& lineSlots);
 
-// A number printed through a mask loses the digits the mask has no place
-// for; such a statement is not printed. WideFigure: empty when `value`
-// fits the places ("9") of `mask`, else "<name>(<value>)이(가) <places>칸보다".
-QString WideFigure(qint64 value, const QString& mask, const QString& name);
-// "문서번호 <number>: <wide> 커서 거래명세서 양식에 인쇄할 수 없습니다.", or
-// empty for an empty `wide`.
-QString StatementRefusal(const QString& docNo, const QString& wide);
 // The first number of a document that the template lines 1 to 60 of
 // `formLines` would print cut (only placeholders the template holds count;
-// sums on every page), as WideFigure words; empty when all fit. `lineSlots`
+// sums on every page), as WideFigure words (etax/logic/TaxPrintDoc.h); empty when all fit. `lineSlots`
 // as for Triples, the first of them being line `firstLine` of the document.
 QString TemplateWideFigure(const Fixed& fixed, const QList<Slot>& lineSlots, int firstLine,
                            const QStringList& formLines);

@@ -383,3 +383,45 @@ TEST_F(PaperInvoice, PapersTwoToFourOnThePdfWriterHoldTheirCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+// A number wider than the places its paper prints it in would lose its
+// leading digits: the invoice is left out whole and the user is told which
+// number of which document did not fit.
+TEST_F(PaperInvoice, ANumberWiderThanItsPlacesLeavesTheInvoiceOutWithAMessage) {
+  struct Case {
+    const char* paper;
+    qint64 price, quantity;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"1", 1, 1234567, "1번째 줄의 수량(1234567)이(가) 6칸보다"},
+      {"2", 1500000000, 1, "1번째 줄의 단가(1500000000)이(가) 9칸보다"},
+      {"3", 1, 1000, "1번째 줄의 수량(1000)이(가) 3칸보다"},
+      {"4", 100000000, 1, "1번째 줄의 단가(100000000)이(가) 8칸보다"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paper);
+    messages_.clear();
+    const QString number = QStringLiteral("W-0000%1").arg(c.paper);
+    const qint64 supply = c.price * c.quantity;
+    taxtest::PutHeader(tax_, number, U8("청구"), [&](Dataset& t) {
+      t.setInteger("SLTAX13", supply);
+      t.setInteger("SLTAX14", supply / 10);
+    });
+    taxtest::PutLine(lines_, number, {TaxDocs::TaxLineChar(1), "2026.11.21", U8("품목1"), "S", c.price, c.quantity,
+                                      supply, supply / 10});
+    bool found = false;
+    ASSERT_TRUE(tax_.seekExact(number, &found).ok && found);
+    PrintRecording own;
+    Print(c.paper);
+    for (const auto& t : own.texts())
+      EXPECT_FALSE(t.text.contains(U8("품목1")) || t.text.contains(U8("한빛상사"))) << "printed: " << t.text.toStdString();
+    ASSERT_EQ(messages_.texts().size(), 1);
+    EXPECT_EQ(messages_.texts()[0],
+              U8("문서번호 %1: %2 커서 세금계산서 양식에 인쇄할 수 없습니다.").arg(number, U8(c.words)));
+  }
+}
+
+}  // namespace

@@ -369,8 +369,8 @@ TEST(StatementWideFigure, OnlyNumbersTheTemplatePrintsAndCutsAreNamed) {
     const QString got = TaxStatement::TemplateWideFigure(f, {narrow, wide}, c.firstLine, c.form);
     EXPECT_EQ(got, QString::fromUtf8(c.wide)) << c.form.join("|").toStdString();
   }
-  EXPECT_EQ(TaxStatement::StatementRefusal("1000-00001", QString()), QString());
-  EXPECT_EQ(TaxStatement::StatementRefusal("1000-00001", "세액 합계(15000000)이(가) 7칸보다"),
+  EXPECT_EQ(WideFigureRefusal("1000-00001", QString(), "거래명세서"), QString());
+  EXPECT_EQ(WideFigureRefusal("1000-00001  ", "세액 합계(15000000)이(가) 7칸보다", "거래명세서"),
             QString::fromUtf8("문서번호 1000-00001: 세액 합계(15000000)이(가) 7칸보다 커서 거래명세서 양식에 인쇄할 수 "
                               "없습니다."));
 }
