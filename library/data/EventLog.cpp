@@ -5,7 +5,7 @@
 #include "platform/Clock.h"
 
 DbResult xEventLog(const QString& kind, const QString& work, const QString& numberBefore, Dataset& eventTable,
-                   const QString& numberAfter) {
+                   const QString& numberAfter, const QString& user) {
   const QDateTime now = Clock::Now();
   const QString values[][2] = {
       {QStringLiteral("SLEVENT01"), now.date().toString(QStringLiteral("yyyy.MM.dd"))},
@@ -14,7 +14,7 @@ DbResult xEventLog(const QString& kind, const QString& work, const QString& numb
       {QStringLiteral("SLEVENT04"), work},
       {QStringLiteral("SLEVENT05"), numberBefore},
       {QStringLiteral("SLEVENT06"), numberAfter},
-      {QStringLiteral("SLEVENT07"), xUserID()},
+      {QStringLiteral("SLEVENT07"), user.isEmpty() ? xUserID() : user},
   };
   if (!eventTable.isOpen())
     return DbResult::Fail(QStringLiteral("작업이력 파일 SLEVENT.DBF가 열려 있지 않습니다."));

@@ -30,11 +30,12 @@ inline const QString kRecallFailed = QStringLiteral("복구실패");
 
 // Appends one entry to the open SLEVENT.DBF dataset: append, write the
 // seven fields (today and now from the system clock, the user from
-// xUserID), unlock, commit. A text the file cannot hold is refused before
-// anything is appended; a write that fails afterwards leaves no half entry
-// (the appended record is marked deleted). The dataset ends on the entry.
+// xUserID unless `user` is given, for work that logs many entries), unlock,
+// commit. A text the file cannot hold is refused before anything is
+// appended; a write that fails afterwards leaves no half entry (the
+// appended record is marked deleted). The dataset ends on the entry.
 DbResult xEventLog(const QString& kind, const QString& work, const QString& numberBefore, Dataset& eventTable,
-                   const QString& numberAfter = QString());
+                   const QString& numberAfter = QString(), const QString& user = QString());
 
 // Completes the current entry after a recall: SLEVENT06 := result
 // (EventLog::kRecallSucceeded or kRecallFailed), under a record lock.

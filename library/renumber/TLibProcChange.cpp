@@ -9,12 +9,14 @@
 #include "library/renumber/RenumberJournal.h"
 #include "library/renumber/TFormChangeNo.h"
 #include "library/renumber/TFormChangeNoAuto.h"
+#include "library/settings/Rights.h"
 #include "library/text/Cp949.h"
 #include "library/text/TextFill.h"
 #include "library/text/TextMask.h"
 #include "library/ui/Message.h"
 
 #include <cstring>
+#include <optional>
 
 #include "dbf/Table.h"
 #include "dbf/io/PosixFile.h"
@@ -166,7 +168,9 @@ DbResult TLibProcChange::Move(quint32 recNo, const QString& oldNumber, const QSt
       r = DbResult::Fail(NumberTakenText());
     }
   }
-  RenumberJournal journal(JournalFolder());
+  // A move of a batch is in the batch's entry already.
+  std::optional<RenumberJournal> journal;
+  if (!inBatch) journal.emplace(JournalFolder());
   RenumberMove move;
   move.table = QFileInfo(Table->filePath()).fileName().toUpper();
   move.keyField = KeyField;
@@ -175,25 +179,24 @@ DbResult TLibProcChange::Move(quint32 recNo, const QString& oldNumber, const QSt
   move.secondField = SecondField;
   move.newSecond = newSecond;
   move.recNo = recNo;
-  // A move of a batch is in the batch's entry already.
-  if (r && !inBatch) r = journal.Begin(move);
+  if (r && journal) r = journal->Begin(move);
   if (!r) {
     ReleaseAll(recNo);
     return r;
   }
   *started = true;
-  if (logFirst) r = xEventLog(EventLog::kNumberChange, kChangeWork, oldNumber, *EventTable, newNumber);
+  if (logFirst) r = xEventLog(EventLog::kNumberChange, kChangeWork, oldNumber, *EventTable, newNumber, user_);
   if (r) r = WriteMaster(recNo, oldNumber, newNumber, newSecond);
   if (r) r = CallHandler(oldNumber, oldSecond_, newNumber, newSecond);
-  if (r && !logFirst) r = xEventLog(EventLog::kNumberChange, kChangeWork, oldNumber, *EventTable, newNumber);
+  if (r && !logFirst) r = xEventLog(EventLog::kNumberChange, kChangeWork, oldNumber, *EventTable, newNumber, user_);
   ReleaseAll(recNo);
   if (!r) {
     // Completed by ResumePending (a move of a batch: the entry of the
     // batch stays with it).
-    journal.Release();
+    if (journal) journal->Release();
     return DbResult::Fail(InterruptedText(r.message), r.detail, r.code);
   }
-  journal.Finish();  // a leftover entry only repeats steps already done
+  if (journal) journal->Finish();  // a leftover entry only repeats steps already done
   return DbResult::Ok();
 }
 
@@ -365,6 +368,7 @@ void TLibProcChange::ChangeAll() {
 
 void TLibProcChange::RunAll(const QString& firstNew) {
   if (!EnsureReady() || Table->eof()) return;
+  user_ = xUserID();  // one user for the whole run's entries
   const QString oldNumber = Table->raw(KeyField);
   QString newNumber = xNumberText(firstNew);
   const quint32 start = Table->recNo();

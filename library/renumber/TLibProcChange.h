@@ -169,4 +169,5 @@ class TLibProcChange {
   bool EnsureReady();
 
   QString oldSecond_;
+  QString user_;  // the automatic run's user (the event log's entries)
 };
