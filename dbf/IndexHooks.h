@@ -111,6 +111,11 @@ class IndexSet {
     (void)fds;
     return false;
   }
+  // Full commit: what the change under way left in the table's files
+  // (Table::ChangeOutcome), given before FinishChange(true): an index that
+  // keeps the change in a journal tells by it, after a power cut, a change
+  // that was whole on the disk (kept) from one that was not (taken back).
+  virtual void SetChangeOutcome(std::vector<uint8_t> outcome) { (void)outcome; }
   // Holds back (on) or gives back (off) the syncs of full commit, as the
   // table does with its own (Table::DeferSyncs).
   virtual void DeferSyncs(bool on) { (void)on; }

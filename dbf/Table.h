@@ -303,6 +303,15 @@ class Table {
   // index's update lock; RestoreMemoImage puts it back (synced).
   Status PendingMemoImage(std::vector<uint8_t>* out);
   Status RestoreMemoImage(const uint8_t* image, size_t n);
+  // What a full-commit write left in the table and memo files (record
+  // recno as the file holds it, the memo texts the record points at for
+  // the memo fields the write changed, the memo header), as checksums, for
+  // the index journal to tell a write that was whole on the disk when its
+  // writer stopped. HoldsChangeOutcome says whether the files hold it and
+  // syncs them when they do.
+  Status ChangeOutcome(uint32_t recno, const uint8_t* record, const std::vector<int>& memoFields,
+                       std::vector<uint8_t>* out);
+  Status HoldsChangeOutcome(const uint8_t* outcome, size_t n, bool* holds);
   // 0 = record order; 1..TagCount = a tag. Keeps the current record.
   Status SetOrder(int tag);
   int order() const { return orderTag_; }

@@ -5,6 +5,7 @@
 #include "dbf/Cp949.h"
 #include "dbf/Number.h"
 #include "dbf/Table.h"
+#include "dbf/io/LittleEndian.h"
 #include "dbf/lock/LockRanges.h"
 
 namespace dbf {
@@ -269,6 +270,14 @@ Status Table::FlushPending() {
     if (appended) UndoAppend();
     return Fail(s);
   }
+  if (keysChange && full) {
+    // What the files hold now, for the journal to tell this change whole
+    // on the disk should it find it after a power cut.
+    std::vector<int> memoFields;
+    for (const auto& entry : pendingMemos_) memoFields.push_back(entry.first);
+    std::vector<uint8_t> outcome;
+    if (ChangeOutcome(recno_, after.data(), memoFields, &outcome).ok()) index_->SetChangeOutcome(std::move(outcome));
+  }
   if (keysChange) {
     s = index_->FinishChange(true, recno_, before, after.data());
     if (!s.ok()) {
@@ -471,6 +480,48 @@ Status Table::PendingMemoImage(std::vector<uint8_t>* out) {
 Status Table::RestoreMemoImage(const uint8_t* image, size_t n) {
   if (opts_.readOnly || !hasMemo_) return Status::Ok();
   return memo_.RestoreImage(image, n);
+}
+
+Status Table::ChangeOutcome(uint32_t recno, const uint8_t* record, const std::vector<int>& memoFields,
+                            std::vector<uint8_t>* out) {
+  const uint32_t len = recordLength();
+  std::vector<uint8_t> stored(len);
+  Status s = file_.ReadAt(RecordOffset(recno), stored.data(), len);
+  if (!s.ok()) return s;
+  out->clear();
+  io::PutLe(*out, recno, 4);
+  io::PutLe(*out, io::Fnv1a(stored.data(), len), 8);
+  if (!hasMemo_ || memoFields.empty()) return Status::Ok();
+  std::vector<const uint8_t*> fields;
+  for (int f : memoFields) fields.push_back(record + field(f).offset);
+  std::vector<uint8_t> memo;
+  s = memo_.Outcome(fields, &memo);
+  if (s.ok()) out->insert(out->end(), memo.begin(), memo.end());
+  return s;
+}
+
+Status Table::HoldsChangeOutcome(const uint8_t* outcome, size_t n, bool* holds) {
+  *holds = false;
+  if (opts_.readOnly) return Status::InvalidArgument(name_ + ": table is open read-only");
+  if (n < 12) return Status::Ok();
+  const uint32_t recno = static_cast<uint32_t>(io::GetLe(outcome, 4));
+  uint64_t size = 0;
+  Status s = file_.Size(&size);
+  if (!s.ok()) return s;
+  const uint32_t len = recordLength();
+  if (recno < 1 || RecordOffset(recno) + len > size) return Status::Ok();
+  std::vector<uint8_t> stored(len);
+  s = file_.ReadAt(RecordOffset(recno), stored.data(), len);
+  if (!s.ok() || io::Fnv1a(stored.data(), len) != io::GetLe(outcome + 4, 8)) return s;
+  if (n > 12) {
+    if (!hasMemo_) return Status::Ok();
+    bool memoHolds = false;
+    s = memo_.HoldsOutcome(outcome + 12, n - 12, &memoHolds);
+    if (!s.ok() || !memoHolds) return s;
+  }
+  s = file_.SyncData();
+  *holds = s.ok();
+  return s;
 }
 
 Status Table::CompleteInterruptedAppends() {

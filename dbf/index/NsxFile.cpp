@@ -72,16 +72,12 @@ Status TakeFlock(int fd, bool exclusive, const std::string& path) {
 constexpr char kJournalMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', '1'};
 // A further entry of a batch (see NsxFile.h).
 constexpr char kChainMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', 'C'};
+// The seal after an entry: the update's outcome (see NsxFile.h).
+constexpr char kSealMagic[8] = {'N', 'S', 'X', 'J', 'S', 'E', 'A', 'L'};
+// Magic, entry checksum, file length, page count, companion outcome length.
+constexpr size_t kSealHead = 8 + 8 + 8 + 4 + 4;
 
-uint64_t Fnv1a(const uint8_t* p, size_t n) {
-  uint64_t h = 1469598103934665603ULL;
-  for (size_t i = 0; i < n; ++i) {
-    h ^= p[i];
-    h *= 1099511628211ULL;
-  }
-  return h;
-}
-
+using io::Fnv1a;
 using io::GetLe;
 using io::PutLe;
 
@@ -349,6 +345,8 @@ Status NsxFile::BeginWrite() {
   writeDepth_ = 1;
   before_.clear();
   companion_.clear();
+  companionOutcome_.clear();
+  behindSums_.clear();
   syncWith_.clear();
   journaled_ = false;
   committedSize_ = root_.fileSize;
@@ -456,6 +454,8 @@ Status NsxFile::WriteJournal() {
       companion_.empty())
     return Status::Ok();  // nothing to write
   const std::vector<uint8_t> j = JournalEntry();
+  journalSum_ = GetLe(j.data() + j.size() - 8, 8);
+  journalLength_ = j.size();
   Status st = OpenJournalForWrite(options_.syncWrites);
   if (!st.ok()) return st;
   journalHolds_ = true;
@@ -535,7 +535,7 @@ Status NsxFile::EndBatch(bool commit) {
     // Nothing of the batch stays: pages, length and records as they were.
     DropCache();
     behind_.clear();
-    if (journalHolds_) st = RecoverJournal();
+    if (journalHolds_) st = RecoverJournal(false);
     if (st.ok()) st = Refresh(true);
     if (!st.ok()) failed_ = true;
     if (st.ok() && commit) st = Status::IOError(path_ + ": a change of the batch failed; the batch was taken back");
@@ -575,7 +575,7 @@ Status NsxFile::OpenHeldJournal(off_t* size) {
   return Status::Ok();
 }
 
-Status NsxFile::RecoverJournal() {
+Status NsxFile::RecoverJournal(bool keepWhole) {
   if (journalPath_.empty() || options_.readOnly) return Status::Ok();
   off_t size = 0;
   Status held = OpenHeldJournal(&size);
@@ -628,6 +628,20 @@ Status NsxFile::RecoverJournal() {
   const uint8_t* rootBefore = e + 16;
   if (companion > 0 && !options_.restoreCompanion)
     return Status::Ok();  // left for an open that can put the record back
+  if (keepWhole && entry == 0) {
+    // Its writer may have stopped (or the power failed) after the update
+    // was whole on the disk, before the journal let go of it.
+    bool whole = false;
+    Status st = UpdateWasWhole(j, length, companion, &whole);
+    if (!st.ok()) return st;
+    if (whole) {
+      ClearJournal();
+      DropCache();
+      std::memset(rootImage_, 0, kPageSize);
+      settled_ = Settled::kKept;
+      return Status::Ok();
+    }
+  }
   const uint8_t* p = rootBefore + kPageSize;
   for (uint64_t i = 0; i < pages; ++i, p += 8 + kPageSize) {
     const uint64_t offset = GetLe(p, 8);
@@ -644,7 +658,70 @@ Status NsxFile::RecoverJournal() {
   ClearJournal();
   DropCache();
   std::memset(rootImage_, 0, kPageSize);
+  settled_ = Settled::kTakenBack;
   return Status::Ok();
+}
+
+Status NsxFile::UpdateWasWhole(const std::vector<uint8_t>& j, size_t length, uint64_t companion, bool* whole) {
+  *whole = false;
+  if (j.size() < length + kSealHead + 8 + 8) return Status::Ok();
+  const uint8_t* seal = j.data() + length;
+  if (std::memcmp(seal, kSealMagic, 8) != 0 || GetLe(seal + 8, 8) != GetLe(j.data() + length - 8, 8))
+    return Status::Ok();
+  const uint64_t fileSize = GetLe(seal + 16, 8);
+  const uint64_t pages = GetLe(seal + 24, 4);
+  const uint64_t outcome = GetLe(seal + 28, 4);
+  const uint64_t sealLength = kSealHead + 8 + pages * 16 + outcome + 8;
+  if (pages > (1u << 22) || outcome > (1u << 30) || sealLength > j.size() - length ||
+      GetLe(seal + sealLength - 8, 8) != Fnv1a(seal, sealLength - 8))
+    return Status::Ok();  // no seal: the update's files were not synced yet
+  if ((companion > 0) != (outcome > 0) || (outcome > 0 && !options_.companionHolds)) return Status::Ok();
+  struct stat sb;
+  if (::fstat(fd_, &sb) != 0) return Status::IOError(Errno(path_, "stat"));
+  if (static_cast<uint64_t>(sb.st_size) != fileSize) return Status::Ok();
+  uint8_t page[kPageSize];
+  auto holds = [&](uint64_t offset, uint64_t sum) {
+    size_t got = 0;
+    return PreadAll(fd_, page, kPageSize, offset, &got) && got == kPageSize && Fnv1a(page, kPageSize) == sum;
+  };
+  const uint8_t* p = seal + kSealHead;
+  if (!holds(0, GetLe(p, 8))) return Status::Ok();
+  p += 8;
+  for (uint64_t i = 0; i < pages; ++i, p += 16)
+    if (!holds(GetLe(p, 8), GetLe(p + 8, 8))) return Status::Ok();
+  bool companionHolds = true;
+  if (outcome > 0) {
+    Status st = options_.companionHolds(p, outcome, &companionHolds);
+    if (!st.ok()) return st;
+  }
+  if (!companionHolds) return Status::Ok();
+  if (::fdatasync(fd_) != 0) return Status::IOError(Errno(path_, "sync"));
+  *whole = true;
+  return Status::Ok();
+}
+
+bool NsxFile::WriteSeal(const std::vector<CachedPage*>& pages) {
+  if (!journaled_ || !journalHolds_ || journalFd_ < 0 || journalLength_ == 0) return false;
+  std::vector<uint8_t> seal;
+  const size_t count = pages.size() + behindSums_.size();
+  seal.reserve(kSealHead + 8 + count * 16 + companionOutcome_.size() + 8);
+  seal.insert(seal.end(), kSealMagic, kSealMagic + 8);
+  PutLe(seal, journalSum_, 8);
+  PutLe(seal, root_.fileSize, 8);
+  PutLe(seal, count, 4);
+  PutLe(seal, companionOutcome_.size(), 4);
+  PutLe(seal, Fnv1a(rootImage_, kPageSize), 8);
+  for (const CachedPage* page : pages) {
+    PutLe(seal, page->offset, 8);
+    PutLe(seal, Fnv1a(page->bytes, kPageSize), 8);
+  }
+  for (const auto& [offset, sum] : behindSums_) {
+    PutLe(seal, offset, 8);
+    PutLe(seal, sum, 8);
+  }
+  seal.insert(seal.end(), companionOutcome_.begin(), companionOutcome_.end());
+  PutLe(seal, Fnv1a(seal.data(), seal.size()), 8);
+  return PwriteAll(journalFd_, seal.data(), seal.size(), journalLength_);
 }
 
 Status NsxFile::RecoverPending() {
@@ -719,9 +796,11 @@ Status NsxFile::WriteOut() {
     ok = PwriteAll(fd_, rootImage_ + 1, 1, 1);
   }
   if (ok && options_.syncWrites && !batch_) {
-    // The companion's files with the index file: one wait for all.
+    // The companion's files with the index file, and the seal that tells
+    // the update whole once they are: one wait for all.
     std::vector<int> fds{fd_};
     fds.insert(fds.end(), syncWith_.begin(), syncWith_.end());
+    if (WriteSeal(pages)) fds.push_back(journalFd_);
     const int err = io::SyncDataOfAll(fds);
     if (err != 0) {
       errno = err;
@@ -733,7 +812,7 @@ Status NsxFile::WriteOut() {
   if (!ok) {
     Status st = Status::IOError(Errno(path_, "write"));
     // The journal puts back what was written of the update.
-    const bool rolledBack = journalHolds_ && RecoverJournal().ok();
+    const bool rolledBack = journalHolds_ && RecoverJournal(false).ok();
     DropCache();
     if (!rolledBack || !Refresh(true).ok()) failed_ = true;
     before_.clear();
@@ -904,6 +983,9 @@ Status NsxFile::FlushBehind() {
     if (!st.ok()) return st;
   }
   wroteBehind_ = true;
+  if (options_.syncWrites && journaled_)
+    for (size_t at = 0; at < behind_.size(); at += kPageSize)
+      behindSums_.emplace_back(behindStart_ + at, Fnv1a(behind_.data() + at, kPageSize));
   const bool ok = PwriteAll(fd_, behind_.data(), behind_.size(), behindStart_);
   behind_.clear();
   if (!ok) return Status::IOError(Errno(path_, "write"));

@@ -26,11 +26,20 @@
 // waits for the disk: the journal, then every file together. When the
 // update is whole on the disk, the journal is emptied by wiping its first
 // bytes (its length stays, so the next entry's sync changes no file size),
-// and removed when a user closes the index with it empty. A
-// journal found holding an entry by the next open of the file, or by the
-// next update of any process (both under the update lock, so its writer is
-// gone), is rolled back: pages, root page and length as they were, the
-// companion written back through FileOptions::restoreCompanion. The file
+// and removed when a user closes the index with it empty. The wipe is not
+// synced: a power cut can keep the entry of an update that was whole on
+// the disk. So, with syncWrites, the end of the update writes a seal after
+// the entry before the last sync and syncs it with the files: the file's
+// length and a checksum of every page the update wrote (root page
+// included), and what the companion says its files hold after the write
+// (SetCompanionOutcome). A journal found holding an entry by the next open
+// of the file, or by the next update of any process (both under the update
+// lock, so its writer is gone), is kept when its seal is whole and every
+// file holds what the seal says (FileOptions::companionHolds answers for
+// the companion's files): the update was whole, and the journal is only
+// emptied. Else it is rolled back: pages, root page and length as they
+// were, the companion written back through FileOptions::restoreCompanion.
+// The file
 // itself keeps the standard layout; while no update is pending the journal
 // is empty, and absent once the index is closed. Files made by Create
 // (builds under a temporary name) have no journal: they are renamed into
@@ -70,6 +79,10 @@ namespace dbf::nsx {
 // Puts back what an update had written outside the index file (the table
 // record it was made for), from the bytes the update gave SetCompanion.
 using CompanionRestore = std::function<Status(const uint8_t* bytes, size_t n)>;
+// Tells whether the companion's files hold what an update's companion
+// write left in them, from the bytes the update gave SetCompanionOutcome;
+// when they do, the files are synced before it answers.
+using CompanionCheck = std::function<Status(const uint8_t* bytes, size_t n, bool* holds)>;
 
 struct FileOptions {
   bool exclusive = false;   // flock LOCK_EX: nobody else may have the file open
@@ -79,6 +92,9 @@ struct FileOptions {
   // journal below). Without it an interrupted update is rolled back only
   // when it had no companion.
   CompanionRestore restoreCompanion;
+  // Tells an interrupted update that was whole on the disk (see the journal
+  // above). Without it an update with a companion is always rolled back.
+  CompanionCheck companionHolds;
 };
 
 struct CachedPage {
@@ -176,6 +192,10 @@ class NsxFile {
   // FileOptions::restoreCompanion when the update is rolled back.
   // REQUIRES: writing(), before Reserve.
   void SetCompanion(std::vector<uint8_t> bytes) { companion_ = std::move(bytes); }
+  // What the companion's files hold once its write is done, handed to
+  // FileOptions::companionHolds when the update is found in the journal.
+  // REQUIRES: writing(), after the companion's write, before EndWrite.
+  void SetCompanionOutcome(std::vector<uint8_t> bytes) { companionOutcome_ = std::move(bytes); }
   // Files the update's companion write changed without syncing them (the
   // table file, the memo file). With syncWrites they are synced together
   // with the index file, all at once, before the journal lets go of the
@@ -187,13 +207,16 @@ class NsxFile {
   // The journal of an index file.
   static std::string JournalPathFor(const std::string& indexPath);
   // Whether the index's journal holds an update a writer did not finish
-  // (a stopped program's), which the next writing open takes back. Reads
-  // the journal's first bytes only; false when there is no journal.
+  // (a stopped program's), which the next writing open settles. Reads the
+  // journal's first bytes only; false when there is no journal.
   static bool JournalHoldsUpdate(const std::string& indexPath);
-  // Rolls back an update its writer left in the journal (taking the update
+  // Settles an update its writer left in the journal (taking the update
   // lock only when the journal holds something). Outside reads and updates;
   // nothing on read-only opens.
   Status RecoverPending();
+  // What this file's user did with updates stopped writers left.
+  enum class Settled { kNone, kTakenBack, kKept };
+  Settled settled() const { return settled_; }
 
   // ---- Batches (see above) ----
   // Begins the update of a batch. REQUIRES: no update under way.
@@ -242,9 +265,15 @@ class NsxFile {
   Status WriteBatchEntry(bool sync);
   // A step of the end of a batch; a failed one fails the batch.
   Status BatchStep(const std::function<Status()>& step);
-  // Rolls back an update its writer left pending. REQUIRES: the update
-  // lock (or exclusive use).
-  Status RecoverJournal();
+  // Rolls back an update its writer left pending, or keeps it when
+  // keepWhole and its seal shows it whole on the disk. REQUIRES: the
+  // update lock (or exclusive use).
+  Status RecoverJournal(bool keepWhole = true);
+  // Whether the seal after the entry (entry[0, length)) shows its update
+  // whole in every file; the files are synced when it does.
+  Status UpdateWasWhole(const std::vector<uint8_t>& journal, size_t length, uint64_t companion, bool* whole);
+  // Writes the seal of the update under way after its journal entry.
+  bool WriteSeal(const std::vector<CachedPage*>& pages);
   Status OpenHeldJournal(off_t* size);
   void ClearJournal();
   // Closes the journal's descriptor when its file was removed by another
@@ -284,6 +313,11 @@ class NsxFile {
   bool journalHolds_ = false;         // the journal file holds an entry
   std::vector<std::pair<uint64_t, std::vector<uint8_t>>> before_;  // pages as they were
   std::vector<uint8_t> companion_;
+  std::vector<uint8_t> companionOutcome_;
+  size_t journalLength_ = 0;          // bytes of this update's entry
+  uint64_t journalSum_ = 0;           // its checksum
+  std::vector<std::pair<uint64_t, uint64_t>> behindSums_;  // pages written ahead, with checksums
+  Settled settled_ = Settled::kNone;
   std::vector<int> syncWith_;         // synced with the file at the end of the update
   // Batch (see above).
   bool batch_ = false;

@@ -16,6 +16,7 @@ nsx::FileOptions ToFileOptions(const IndexOptions& o) {
   f.readOnly = o.readOnly;
   f.syncWrites = o.syncWrites;
   f.restoreCompanion = o.restoreCompanion;
+  f.companionHolds = o.companionHolds;
   return f;
 }
 

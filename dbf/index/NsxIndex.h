@@ -48,6 +48,8 @@ struct IndexOptions {
   // Puts back the table record of an update rolled back from the journal
   // (see NsxFile.h).
   nsx::CompanionRestore restoreCompanion;
+  // Tells a stopped update that was whole on the disk (see NsxFile.h).
+  nsx::CompanionCheck companionHolds;
 };
 
 // What a tag is.

@@ -297,6 +297,9 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
   o.syncWrites = options.syncWrites;
   // An update rolled back from the journal takes its record back with it.
   o.restoreCompanion = [table](const uint8_t* bytes, size_t n) { return RestoreCompanion(table, bytes, n); };
+  o.companionHolds = [table](const uint8_t* bytes, size_t n, bool* holds) {
+    return table->HoldsChangeOutcome(bytes, n, holds);
+  };
   std::unique_ptr<NsxIndex> ix;
   Status s = NsxIndex::Open(path, o, &ix);
   if (!s.ok()) return s;
@@ -460,6 +463,10 @@ bool NsxIndexSet::SyncAlongWithChange(const std::vector<int>& fds) {
   // The journal entry written by PrepareChange is synced (syncWrites) and
   // takes record and memo texts back with the keys.
   return syncWrites_ && !syncsDeferred_ && index_->file().SyncWith(fds);
+}
+
+void NsxIndexSet::SetChangeOutcome(std::vector<uint8_t> outcome) {
+  index_->file().SetCompanionOutcome(std::move(outcome));
 }
 
 void NsxIndexSet::DeferSyncs(bool on) {

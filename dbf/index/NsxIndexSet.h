@@ -102,6 +102,7 @@ class NsxIndexSet final : public IndexSet {
   Status PrepareChange(uint32_t recno, const uint8_t* before, const uint8_t* after) override;
   Status FinishChange(bool commit, uint32_t recno, const uint8_t* before, const uint8_t* after) override;
   bool SyncAlongWithChange(const std::vector<int>& fds) override;
+  void SetChangeOutcome(std::vector<uint8_t> outcome) override;
   void DeferSyncs(bool on) override;
   void AddFileDescriptors(std::vector<int>* fds) const override;
   Status BeginBatch() override;

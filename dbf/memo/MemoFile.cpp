@@ -1,6 +1,8 @@
 #include "dbf/memo/MemoFile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "dbf/lock/LockRanges.h"
 #include "dbf/io/LittleEndian.h"
@@ -275,6 +277,61 @@ Status MemoFile::RestoreImage(const uint8_t* image, size_t n) {
   if (s.ok()) s = file_.SyncData();
   SmtHeader h;
   if (s.ok() && ReadHeaderLocked(&h).ok()) header_ = h;
+  return s;
+}
+
+namespace {
+
+constexpr uint8_t kOutcomeMagic[4] = {'S', 'M', 'T', 'O'};
+
+}  // namespace
+
+Status MemoFile::Outcome(const std::vector<const uint8_t*>& fields, std::vector<uint8_t>* out) {
+  out->clear();
+  MemoLock lock(&file_, false, lockTimeout_);
+  if (!lock.status().ok()) return lock.status();
+  uint64_t size = 0;
+  Status s = file_.Size(&size);
+  if (!s.ok()) return s;
+  std::vector<std::pair<uint64_t, uint64_t>> regions{{0, std::min<uint64_t>(size, kSmtHeaderSize)}};
+  for (const uint8_t* field : fields) {
+    MemoPointer p = MemoPointer::Decode(field);
+    if (p.empty || p.type != 1 || p.block == 0) continue;
+    regions.emplace_back(static_cast<uint64_t>(p.block) * header_.blockSize, p.length);
+  }
+  out->insert(out->end(), kOutcomeMagic, kOutcomeMagic + 4);
+  PutLe(*out, regions.size(), 4);
+  std::string bytes;
+  for (const auto& [offset, length] : regions) {
+    bytes.resize(length);
+    s = file_.ReadAt(offset, bytes.data(), length);
+    if (!s.ok()) return s;
+    PutLe(*out, offset, 8);
+    PutLe(*out, length, 4);
+    PutLe(*out, io::Fnv1a(reinterpret_cast<const uint8_t*>(bytes.data()), length), 8);
+  }
+  return Status::Ok();
+}
+
+Status MemoFile::HoldsOutcome(const uint8_t* outcome, size_t n, bool* holds) {
+  *holds = false;
+  if (n < 8 || std::memcmp(outcome, kOutcomeMagic, 4) != 0) return Status::Ok();
+  const uint64_t count = GetLe(outcome + 4, 4);
+  if (count > (n - 8) / 20) return Status::Ok();
+  MemoLock lock(&file_, false, lockTimeout_);
+  if (!lock.status().ok()) return lock.status();
+  std::string bytes;
+  for (const uint8_t* p = outcome + 8; p < outcome + 8 + count * 20; p += 20) {
+    const uint64_t length = GetLe(p + 8, 4);
+    bytes.resize(length);
+    size_t got = 0;
+    Status s = file_.ReadSomeAt(GetLe(p, 8), bytes.data(), length, &got);
+    if (!s.ok()) return s;
+    if (got != length || io::Fnv1a(reinterpret_cast<const uint8_t*>(bytes.data()), length) != GetLe(p + 12, 8))
+      return Status::Ok();
+  }
+  Status s = file_.SyncData();
+  *holds = s.ok();
   return s;
 }
 

@@ -76,6 +76,12 @@ class MemoFile {
   Status UndoImage(const std::vector<const uint8_t*>& fields, std::vector<uint8_t>* out);
   // Puts the memo file back as an image of UndoImage describes it, synced.
   Status RestoreImage(const uint8_t* image, size_t n);
+  // What the file holds now for the texts the pointers `fields` hold and
+  // its header: where, and a checksum of the bytes (not the bytes).
+  Status Outcome(const std::vector<const uint8_t*>& fields, std::vector<uint8_t>* out);
+  // Whether the file holds what an outcome of Outcome describes; synced
+  // when it does.
+  Status HoldsOutcome(const uint8_t* outcome, size_t n, bool* holds);
 
   // Empties the file (zap): header only, same block size.
   Status Reset(bool sync);
