@@ -34,6 +34,7 @@ class Status {
     kMemoHeader,       // the memo file's header is out of range; a repairing open mends it
     kReadOnlyFile,     // the file (or its folder) may not be written
     kForeignTail,      // bytes past the header's count are no records; a repairing open cuts them
+    kStoppedUpdate,    // an update a stopped writer left waits to be taken back, and this open cannot write
   };
 
   Status() = default;

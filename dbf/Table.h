@@ -56,6 +56,7 @@
 #include "dbf/memo/MemoFile.h"
 #include "dbf/table/Cipher.h"
 #include "dbf/table/DbfHeader.h"
+#include "dbf/index/StoppedUpdate.h"
 
 namespace dbf {
 
@@ -72,6 +73,8 @@ class Table {
   // file; memo header damaged for writable opens; bytes past the header's
   // count that are no records, for writable opens without repair), kNotSupported (unknown field type, other
   // memo formats), kEncrypted (encrypted table and no password).
+  // A read-only open first settles an update a stopped writer left in the
+  // index's journal (SettleStoppedUpdate) and fails as that does.
   static Status Open(const std::string& path, const OpenOptions& opts,
                      std::unique_ptr<Table>* out);
 
@@ -137,6 +140,9 @@ class Table {
   // record (its deleted flag neither blank nor '*'), which the table stops
   // before; 0 when there is none. Writable opens refuse such a table.
   uint32_t ForeignTailFrom() const { return foreignFrom_; }
+  // Read-only opens: what the open did about an update a stopped writer
+  // had left half done (see StoppedUpdate.h); writing opens give kNone.
+  StoppedUpdate StoppedUpdateAtOpen() const { return stoppedUpdate_; }
   // Read-only opens of a table whose memo header is damaged: what is wrong
   // with it (reads go on; writes need a repair first).
   Status MemoHeaderProblem() const { return hasMemo_ ? memo_.headerProblem() : Status::Ok(); }
@@ -404,6 +410,7 @@ class Table {
   // Records from this one on (past the header's count) are no records: a
   // read-only open stops before them. 0: none.
   uint32_t foreignFrom_ = 0;
+  StoppedUpdate stoppedUpdate_ = StoppedUpdate::kNone;
   uint32_t recno_ = 0;
   bool eof_ = true;
   bool bof_ = true;

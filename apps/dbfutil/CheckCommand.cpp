@@ -139,12 +139,14 @@ Outcome RunCheck(const CommandLine& cl, std::ostream& out) {
   const std::string nsx = dbf::NsxIndexSet::PathFor(t->path(), &exists);
   int tags = 0;
   // A writer stopped in the middle of an update leaves it in the index's
-  // journal; this read-only look sees the files as the writer left them,
-  // and the next writing open of any program takes the update back.
-  if (exists && dbf::nsx::NsxFile::JournalHoldsUpdate(nsx))
-    problems.AddFor(nsx, "an update stopped part-way waits in " +
-                             FileName(dbf::nsx::NsxFile::JournalPathFor(nsx)) +
-                             "; the next writing open of the table takes it back, with the problems it leaves");
+  // journal; the check's open settled it before reading anything, as every
+  // open does, and the check looks at the files as that left them.
+  const dbf::StoppedUpdate settled = t->StoppedUpdateAtOpen();
+  if (settled != dbf::StoppedUpdate::kNone)
+    out << FileName(nsx) << ": an update a stopped writer left in "
+        << FileName(dbf::nsx::NsxFile::JournalPathFor(nsx)) << " was "
+        << (settled == dbf::StoppedUpdate::kTakenBack ? "taken back" : "whole on the disk and is kept")
+        << " by this open\n";
   if (exists) {
     dbf::Status s = dbf::NsxIndexSet::Attach(t.get());
     if (s.ok()) {

@@ -53,7 +53,11 @@ DbResult xDbResult(const dbf::Status& status, const QString& fileName) {
       }
       break;
     case Code::kIOError:
-      m = status.cause() == dbf::Status::Cause::kReadOnlyFile
+      m = status.cause() == dbf::Status::Cause::kStoppedUpdate
+              ? QStringLiteral("%1 파일에 다른 PC나 프로그램이 저장하다 멈춘 변경이 남아 있는데, 파일에 쓸 수 없어 "
+                               "되돌리지 못했으므로 열지 않았습니다. 자료 폴더와 파일에 쓰기 권한을 준 뒤 다시 여십시오.")
+                    .arg(f)
+          : status.cause() == dbf::Status::Cause::kReadOnlyFile
               ? QStringLiteral("%1 파일이 읽기 전용이거나 쓰기 권한이 없어 열 수 없습니다. "
                                "파일 속성과 자료 폴더의 권한을 확인하십시오.")
                     .arg(f)

@@ -66,11 +66,14 @@ void RebuildIndex(const std::string& path) {
 // every tag, or an index that says it was left half written (then refused
 // with a message that sends the user to the system check, which builds it
 // again). Never a record cut off, never a blank record left live.
-// *rebuilt counts the second case.
-void ExpectSound(const std::string& path, int kill, int* rebuilt) {
+// *rebuilt counts the second case. A read-only open (readOnly) must see
+// the same.
+void ExpectSound(const std::string& path, int kill, int* rebuilt, bool readOnly = false) {
   SCOPED_TRACE("after kill " + std::to_string(kill));
   std::unique_ptr<Table> t;
-  Status s = Table::Open(path, Shared(), &t);
+  dbf::OpenOptions o = Shared();
+  o.readOnly = readOnly;
+  Status s = Table::Open(path, o, &t);
   ASSERT_TRUE(s.ok()) << s.ToString();
   s = NsxIndexSet::Attach(t.get());
   if (!s.ok()) {
@@ -81,7 +84,7 @@ void ExpectSound(const std::string& path, int kill, int* rebuilt) {
     t.reset();
     ++*rebuilt;
     RebuildIndex(path);
-    ASSERT_TRUE(Table::Open(path, Shared(), &t).ok());
+    ASSERT_TRUE(Table::Open(path, o, &t).ok());
     s = NsxIndexSet::Attach(t.get());
     ASSERT_TRUE(s.ok()) << s.ToString();
   }
@@ -135,18 +138,19 @@ TEST(CrashMidAppend, EveryRecordIsInEveryTagAfterTheNextOpen) {
   EXPECT_EQ(r.code, 0) << r.out << r.err;
 }
 
-// A read-only look made right after a kill, before any writing open, sees
-// the files as the writer left them: dbfutil check names the update waiting
-// in the journal as well as what it leaves, and once a writing open has
-// taken the update back the check finds the table sound.
-TEST(CrashMidAppend, ACheckBeforeTheNextWritingOpenNamesTheUpdateWaitingInTheJournal) {
+// A read-only open made right after a kill, before any writing open, takes
+// back the update the writer left in the journal, as a writing open would,
+// and reads the files as that leaves them: dbfutil check (a read-only look)
+// says so and finds the table sound, and so does a program's read-only
+// open of the table with its index.
+TEST(CrashMidAppend, AReadOnlyOpenBeforeAnyWritingOpenTakesBackTheUpdateWaitingInTheJournal) {
   TempDir dir;
   const std::string path = dir.CopyTable("CUST");
   const std::string nsx = dir.File("CUST.NSX");
   std::mt19937 rng(std::random_device{}());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  bool seen = false;
-  for (int kills = 0; !seen && kills < 300 && std::chrono::steady_clock::now() < deadline; ++kills) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int seen = 0;
+  for (int kills = 0; seen < 2 && kills < 400 && std::chrono::steady_clock::now() < deadline; ++kills) {
     const pid_t writer = ::fork();
     if (writer == 0) AppendForever(path, static_cast<unsigned>(kills));
     ASSERT_GT(writer, 0);
@@ -155,21 +159,21 @@ TEST(CrashMidAppend, ACheckBeforeTheNextWritingOpenNamesTheUpdateWaitingInTheJou
     int status = 0;
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);
     if (!dbf::nsx::NsxFile::JournalHoldsUpdate(nsx)) continue;
-    seen = true;
-    dbfutiltest::ToolRun r = dbfutiltest::Dbfutil({"check", path});
-    EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_NE(r.out.find("CUST.NSX: an update stopped part-way waits in CUST.NSJ; the next writing open of the "
-                         "table takes it back"),
-              std::string::npos)
-        << r.out;
-    int rebuilt = 0;
-    ExpectSound(path, kills, &rebuilt);
-    EXPECT_EQ(rebuilt, 0);
+    if (seen++ == 0) {
+      const dbfutiltest::ToolRun r = dbfutiltest::Dbfutil({"check", path});
+      EXPECT_EQ(r.code, 0) << r.out << r.err;
+      EXPECT_NE(r.out.find("CUST.NSX: an update a stopped writer left in CUST.NSJ was taken back by this open"),
+                std::string::npos)
+          << r.out;
+    } else {
+      int rebuilt = 0;
+      ExpectSound(path, kills, &rebuilt, true);
+      EXPECT_EQ(rebuilt, 0);
+    }
     EXPECT_FALSE(dbf::nsx::NsxFile::JournalHoldsUpdate(nsx));
-    r = dbfutiltest::Dbfutil({"check", path});
-    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    if (HasFailure()) break;
   }
-  EXPECT_TRUE(seen) << "no kill fell inside an update";
+  EXPECT_EQ(seen, 2) << "too few kills fell inside an update";
 }
 
 }  // namespace

@@ -370,6 +370,7 @@ TEST(DbResultText, DamageIsNamedWithItsRemedy) {
       {dbf::Status::Corruption("x"), "ANM.DBF", "ANM.DBF 파일의 내용이 손상", false},
       {dbf::Status::Corruption("x"), "ANM.NSX", "ANM.NSX 색인 파일이 손상", true},
       {dbf::Status::IOError("x").With(Cause::kReadOnlyFile), "ANM.DBF", "읽기 전용", false},
+      {dbf::Status::IOError("x").With(Cause::kStoppedUpdate), "ANM.DBF", "저장하다 멈춘 변경", false},
   };
   for (const Case& c : cases) {
     const DbResult r = xDbResult(c.status, QString::fromUtf8(c.file));

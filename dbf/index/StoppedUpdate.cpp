@@ -1,0 +1,40 @@
+#include "dbf/index/StoppedUpdate.h"
+
+#include <memory>
+
+#include "dbf/FileName.h"
+#include "dbf/Table.h"
+#include "dbf/index/NsxFile.h"
+#include "dbf/index/NsxIndexSet.h"
+
+namespace dbf {
+
+Status SettleStoppedUpdate(const std::string& tablePath, const OpenOptions& opts, StoppedUpdate* how) {
+  *how = StoppedUpdate::kNone;
+  bool exists = false;
+  const std::string index = NsxIndexSet::PathFor(tablePath, &exists);
+  if (!exists || !nsx::NsxFile::JournalHoldsUpdate(index)) return Status::Ok();
+  OpenOptions writing = opts;
+  writing.readOnly = false;
+  writing.exclusive = false;
+  writing.repair = false;
+  std::unique_ptr<Table> t;
+  Status s = Table::Open(tablePath, writing, &t);
+  if (s.ok()) s = NsxIndexSet::Attach(t.get());
+  if (s.ok()) {
+    switch (NsxIndexSet::Of(*t)->index().file().settled()) {
+      case nsx::NsxFile::Settled::kTakenBack: *how = StoppedUpdate::kTakenBack; break;
+      case nsx::NsxFile::Settled::kKept: *how = StoppedUpdate::kKept; break;
+      case nsx::NsxFile::Settled::kNone: break;  // another program settled it meanwhile
+    }
+  }
+  t.reset();
+  if (!nsx::NsxFile::JournalHoldsUpdate(index)) return Status::Ok();
+  const std::string journal = BaseName(nsx::NsxFile::JournalPathFor(index));
+  if (!s.ok() && s.cause() != Status::Cause::kReadOnlyFile) return s;
+  return Status::IOError(BaseName(index) + ": an update a stopped writer left in " + journal +
+                         " cannot be taken back" + (s.ok() ? std::string() : ": " + s.ToString()))
+      .With(Status::Cause::kStoppedUpdate);
+}
+
+}  // namespace dbf
