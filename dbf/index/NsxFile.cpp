@@ -111,6 +111,23 @@ bool NsxFile::JournalHoldsUpdate(const std::string& indexPath) {
   return holds;
 }
 
+bool NsxFile::StoppedUpdateWaits(const std::string& indexPath) {
+  if (!JournalHoldsUpdate(indexPath)) return false;
+  const int fd = ::open(indexPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(kLockOffset);
+  fl.l_len = 1;
+  while (::fcntl(fd, F_OFD_SETLKW, &fl) != 0 && errno == EINTR) {
+  }
+  const bool holds = JournalHoldsUpdate(indexPath);
+  ::close(fd);  // drops the lock
+  return holds;
+}
+
 std::string NsxFile::JournalPathFor(const std::string& indexPath) {
   const size_t n = indexPath.size();
   if (n >= 4 && indexPath[n - 4] == '.' && (indexPath[n - 3] == 'N' || indexPath[n - 3] == 'n') &&

@@ -210,6 +210,10 @@ class NsxFile {
   // (a stopped program's), which the next writing open settles. Reads the
   // journal's first bytes only; false when there is no journal.
   static bool JournalHoldsUpdate(const std::string& indexPath);
+  // The same, looked at under the update lock (shared), which a live
+  // writer holds until its update is whole and its journal empty: true
+  // only for an update whose writer stopped. Needs only read access.
+  static bool StoppedUpdateWaits(const std::string& indexPath);
   // Settles an update its writer left in the journal (taking the update
   // lock only when the journal holds something). Outside reads and updates;
   // nothing on read-only opens.

@@ -29,7 +29,8 @@ Status SettleStoppedUpdate(const std::string& tablePath, const OpenOptions& opts
     }
   }
   t.reset();
-  if (!nsx::NsxFile::JournalHoldsUpdate(index)) return Status::Ok();
+  // What still waits may be a live writer's update begun meanwhile.
+  if (!nsx::NsxFile::StoppedUpdateWaits(index)) return Status::Ok();
   const std::string journal = BaseName(nsx::NsxFile::JournalPathFor(index));
   if (!s.ok() && s.cause() != Status::Cause::kReadOnlyFile) return s;
   return Status::IOError(BaseName(index) + ": an update a stopped writer left in " + journal +

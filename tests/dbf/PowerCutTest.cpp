@@ -5,6 +5,7 @@
 // when any file lacks its part.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,16 +49,18 @@ struct Cut {
   bool kept;  // the next open finds the write
 };
 
-class PowerCut : public testing::TestWithParam<Cut> {};
+constexpr uint32_t kRecord = 2;
+const char kNewName[] = "ZZ POWER CUT";
 
-TEST_P(PowerCut, TheNextOpenKeepsAWholeWriteAndTakesBackAnyOther) {
-  const Cut& c = GetParam();
-  constexpr uint32_t kRecord = 2;
-  const std::string newText(500, 'p');
+// A full-commit write of record kRecord's name and memo, and the files as
+// a power cut may leave them: the files the cut names as before the
+// write, the others after its last sync, with the journal's wipe (its
+// first eight bytes) lost. *old receives the record's name and memo text
+// before the write.
+void CutPower(const Cut& c, const TempDir& disk, std::string* oldName, std::string* oldText) {
   TempDir dir;
   const std::string path = dir.CopyTable("CUST");
   const Files before = Snapshot(dir);
-  std::string oldName, oldText;
   Files after;
   {
     std::unique_ptr<Table> t;
@@ -67,42 +70,79 @@ TEST_P(PowerCut, TheNextOpenKeepsAWholeWriteAndTakesBackAnyOther) {
     ASSERT_TRUE(NsxIndexSet::Attach(t.get(), ia).ok());
     const int name = t->FieldIndex("NAME"), note = t->FieldIndex("NOTE");
     ASSERT_TRUE(t->GoTo(kRecord).ok());
-    oldName = t->Text(name);
-    ASSERT_TRUE(t->Memo(note, &oldText).ok());
+    *oldName = t->Text(name);
+    ASSERT_TRUE(t->Memo(note, oldText).ok());
     ASSERT_TRUE(t->Lock(kRecord).ok());
-    ASSERT_TRUE(t->SetText(name, "ZZ POWER CUT").ok());
-    ASSERT_TRUE(t->SetMemo(note, newText).ok());
+    ASSERT_TRUE(t->SetText(name, kNewName).ok());
+    ASSERT_TRUE(t->SetMemo(note, std::string(500, 'p')).ok());
     ASSERT_TRUE(t->Commit().ok());
-    // The files once the write's last sync is over, the journal's wipe
-    // (its first eight bytes) not on the disk yet.
     after = Snapshot(dir);
   }
   ASSERT_GE(after.nsj.size(), 8u);
   std::memcpy(after.nsj.data(), "NSXJRNL1", 8);
-  TempDir disk;
   WriteBytes(disk.File("CUST.DBF"), c.tableLost ? before.dbf : after.dbf);
   WriteBytes(disk.File("CUST.SMT"), c.memoLost ? before.smt : after.smt);
   WriteBytes(disk.File("CUST.NSX"), c.indexLost ? before.nsx : after.nsx);
   WriteBytes(disk.File("CUST.NSJ"), after.nsj);
   ASSERT_TRUE(dbf::nsx::NsxFile::JournalHoldsUpdate(disk.File("CUST.NSX")));
+}
 
-  std::unique_ptr<Table> t;
-  Status s = Table::Open(disk.File("CUST.DBF"), FullCommit(), &t);
-  ASSERT_TRUE(s.ok()) << s.ToString();
-  s = NsxIndexSet::Attach(t.get());
-  ASSERT_TRUE(s.ok()) << s.ToString();
-  EXPECT_FALSE(dbf::nsx::NsxFile::JournalHoldsUpdate(disk.File("CUST.NSX")));
-  std::string name, text;
-  ASSERT_TRUE(t->GoTo(kRecord).ok());
-  name = t->Text(t->FieldIndex("NAME"));
-  ASSERT_TRUE(t->Memo(t->FieldIndex("NOTE"), &text).ok());
-  if (c.kept) {
-    EXPECT_EQ(name, "ZZ POWER CUT");
-    EXPECT_EQ(text, newText);
-  } else {
-    EXPECT_EQ(name, oldName);
-    EXPECT_EQ(text, oldText);
+class PowerCut : public testing::TestWithParam<Cut> {};
+
+// Writing and read-only opens alike.
+TEST_P(PowerCut, TheNextOpenKeepsAWholeWriteAndTakesBackAnyOther) {
+  const Cut& c = GetParam();
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only open" : "writing open");
+    TempDir disk;
+    std::string oldName, oldText;
+    CutPower(c, disk, &oldName, &oldText);
+    if (HasFatalFailure()) return;
+    dbf::OpenOptions o = FullCommit();
+    o.readOnly = readOnly;
+    std::unique_ptr<Table> t;
+    Status s = Table::Open(disk.File("CUST.DBF"), o, &t);
+    ASSERT_TRUE(s.ok()) << s.ToString();
+    if (readOnly)
+      EXPECT_EQ(t->StoppedUpdateAtOpen(), c.kept ? dbf::StoppedUpdate::kKept : dbf::StoppedUpdate::kTakenBack);
+    s = NsxIndexSet::Attach(t.get());
+    ASSERT_TRUE(s.ok()) << s.ToString();
+    EXPECT_FALSE(dbf::nsx::NsxFile::JournalHoldsUpdate(disk.File("CUST.NSX")));
+    std::string text;
+    ASSERT_TRUE(t->GoTo(kRecord).ok());
+    ASSERT_TRUE(t->Memo(t->FieldIndex("NOTE"), &text).ok());
+    EXPECT_EQ(t->Text(t->FieldIndex("NAME")), c.kept ? std::string(kNewName) : oldName);
+    EXPECT_EQ(text, c.kept ? std::string(500, 'p') : oldText);
+    nsxtest::ExpectEveryTagHoldsItsRecords(*t);
   }
+}
+
+// A read-only open that cannot write the files refuses the table rather
+// than read half a write, and names why; once the files may be written it
+// takes the write back itself.
+TEST(PowerCutReadOnly, AnOpenThatCannotTakeTheWriteBackRefusesTheTable) {
+  TempDir disk;
+  std::string oldName, oldText;
+  CutPower(Cut{"TableRecordLost", true, false, false, false}, disk, &oldName, &oldText);
+  if (HasFatalFailure()) return;
+  const std::string dbfPath = disk.File("CUST.DBF");
+  // Immutable: not even the superuser the tests may run as can write it.
+  if (std::system(("chattr +i " + dbfPath + " 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no chattr here";
+  dbf::OpenOptions o = FullCommit();
+  o.readOnly = true;
+  std::unique_ptr<Table> t;
+  Status s = Table::Open(dbfPath, o, &t);
+  EXPECT_EQ(std::system(("chattr -i " + dbfPath).c_str()), 0);
+  EXPECT_EQ(s.cause(), Status::Cause::kStoppedUpdate) << s.ToString();
+  EXPECT_NE(s.detail().find("CUST.NSJ"), std::string::npos) << s.ToString();
+  EXPECT_TRUE(dbf::nsx::NsxFile::JournalHoldsUpdate(disk.File("CUST.NSX")));
+
+  s = Table::Open(dbfPath, o, &t);
+  ASSERT_TRUE(s.ok()) << s.ToString();
+  EXPECT_EQ(t->StoppedUpdateAtOpen(), dbf::StoppedUpdate::kTakenBack);
+  ASSERT_TRUE(NsxIndexSet::Attach(t.get()).ok());
+  ASSERT_TRUE(t->GoTo(kRecord).ok());
+  EXPECT_EQ(t->Text(t->FieldIndex("NAME")), oldName);
   nsxtest::ExpectEveryTagHoldsItsRecords(*t);
 }
 
