@@ -69,6 +69,20 @@ Status TakeFlock(int fd, bool exclusive, const std::string& path) {
   return Status::Ok();
 }
 
+// Sets (type F_RDLCK, F_WRLCK) or drops (F_UNLCK) the open-file-description
+// lock on one byte; wait: until it is granted. False with errno on failure.
+bool ByteLock(int fd, uint64_t offset, short type, bool wait) {
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(offset);
+  fl.l_len = 1;
+  while (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) != 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
 constexpr char kJournalMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', '1'};
 // A further entry of a batch (see NsxFile.h).
 constexpr char kChainMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', 'C'};
@@ -115,14 +129,7 @@ bool NsxFile::StoppedUpdateWaits(const std::string& indexPath) {
   if (!JournalHoldsUpdate(indexPath)) return false;
   const int fd = ::open(indexPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return true;
-  struct flock fl;
-  std::memset(&fl, 0, sizeof fl);
-  fl.l_type = F_RDLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(kLockOffset);
-  fl.l_len = 1;
-  while (::fcntl(fd, F_OFD_SETLKW, &fl) != 0 && errno == EINTR) {
-  }
+  (void)ByteLock(fd, kLockOffset, F_RDLCK, true);
   const bool holds = JournalHoldsUpdate(indexPath);
   ::close(fd);  // drops the lock
   return holds;
@@ -215,28 +222,11 @@ Status NsxFile::Create(const std::string& path, const FileOptions& options, std:
 }
 
 Status NsxFile::LockByte(short type) {
-  struct flock fl;
-  std::memset(&fl, 0, sizeof fl);
-  fl.l_type = type;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(lockOffset_);
-  fl.l_len = 1;
-  while (::fcntl(fd_, F_OFD_SETLKW, &fl) != 0) {
-    if (errno == EINTR) continue;
-    return Status::IOError(Errno(path_, "index lock"));
-  }
+  if (!ByteLock(fd_, lockOffset_, type, true)) return Status::IOError(Errno(path_, "index lock"));
   return Status::Ok();
 }
 
-void NsxFile::UnlockByte() {
-  struct flock fl;
-  std::memset(&fl, 0, sizeof fl);
-  fl.l_type = F_UNLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(lockOffset_);
-  fl.l_len = 1;
-  ::fcntl(fd_, F_OFD_SETLK, &fl);
-}
+void NsxFile::UnlockByte() { (void)ByteLock(fd_, lockOffset_, F_UNLCK, false); }
 
 void NsxFile::DropCache() {
   cache_.clear();

@@ -207,7 +207,7 @@ class NsxFile {
   // The journal of an index file.
   static std::string JournalPathFor(const std::string& indexPath);
   // Whether the index's journal holds an update a writer did not finish
-  // (a stopped program's), which the next writing open settles. Reads the
+  // (a stopped program's), which the next open settles. Reads the
   // journal's first bytes only; false when there is no journal.
   static bool JournalHoldsUpdate(const std::string& indexPath);
   // The same, looked at under the update lock (shared), which a live
