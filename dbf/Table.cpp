@@ -80,12 +80,12 @@ Status Table::OpenFiles(const std::string& path) {
   name_ = BaseName(path);
   if (path_.empty()) return Status::NotFound(name_ + ": table does not exist");
   name_ = BaseName(path_);
-  // A read-only open never reads an update a stopped writer left half
-  // done: it is settled first, as a writing open would.
-  if (opts_.readOnly) {
-    Status settled = SettleStoppedUpdate(path_, opts_, &stoppedUpdate_);
-    if (!settled.ok()) return settled;
-  }
+  // No open reads an update a stopped writer left half done: it is settled
+  // first. A read-only open that cannot settle it refuses the table; a
+  // writing open goes on (its index, when attached, tells what is wrong,
+  // and an index built again lets go of the journal).
+  Status settled = SettleStoppedUpdate(path_, opts_, &stoppedUpdate_);
+  if (!settled.ok() && opts_.readOnly) return settled;
   Status s = file_.Open(path_, !opts_.readOnly);
   if (!s.ok()) return s;
   s = file_.ShareLock(opts_.exclusive);

@@ -73,8 +73,9 @@ class Table {
   // file; memo header damaged for writable opens; bytes past the header's
   // count that are no records, for writable opens without repair), kNotSupported (unknown field type, other
   // memo formats), kEncrypted (encrypted table and no password).
-  // A read-only open first settles an update a stopped writer left in the
-  // index's journal (SettleStoppedUpdate) and fails as that does.
+  // Every open first settles an update a stopped writer left in the
+  // index's journal (SettleStoppedUpdate); a read-only open fails as that
+  // does.
   static Status Open(const std::string& path, const OpenOptions& opts,
                      std::unique_ptr<Table>* out);
 
@@ -140,8 +141,8 @@ class Table {
   // record (its deleted flag neither blank nor '*'), which the table stops
   // before; 0 when there is none. Writable opens refuse such a table.
   uint32_t ForeignTailFrom() const { return foreignFrom_; }
-  // Read-only opens: what the open did about an update a stopped writer
-  // had left half done (see StoppedUpdate.h); writing opens give kNone.
+  // What the open did about an update a stopped writer had left half done
+  // (see StoppedUpdate.h).
   StoppedUpdate StoppedUpdateAtOpen() const { return stoppedUpdate_; }
   // Read-only opens of a table whose memo header is damaged: what is wrong
   // with it (reads go on; writes need a repair first).

@@ -372,6 +372,9 @@ Status NsxIndexSet::Create(Table* table, const std::vector<TagDef>& tags, const 
     if (old >= 0 && ::flock(old, LOCK_EX | LOCK_NB) != 0)
       s = Status::InUse(BaseName(path) + ": index file is in use by another program");
   }
+  // An update the old file's journal still holds (one its open could not
+  // settle) describes pages of a file that goes: never applied to the new.
+  if (s.ok()) (void)::unlink(nsx::NsxFile::JournalPathFor(path).c_str());
   // The new file stays open, and so locked, until it has its name: the
   // cleanup of stopped builds that every open runs leaves it alone.
   if (s.ok() && ::rename(building.c_str(), path.c_str()) != 0)

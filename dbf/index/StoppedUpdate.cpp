@@ -9,8 +9,16 @@
 
 namespace dbf {
 
+namespace {
+
+// The writing open that settles an update opens the table itself.
+thread_local bool g_settling = false;
+
+}  // namespace
+
 Status SettleStoppedUpdate(const std::string& tablePath, const OpenOptions& opts, StoppedUpdate* how) {
   *how = StoppedUpdate::kNone;
+  if (g_settling) return Status::Ok();
   bool exists = false;
   const std::string index = NsxIndexSet::PathFor(tablePath, &exists);
   if (!exists || !nsx::NsxFile::JournalHoldsUpdate(index)) return Status::Ok();
@@ -19,8 +27,10 @@ Status SettleStoppedUpdate(const std::string& tablePath, const OpenOptions& opts
   writing.exclusive = false;
   writing.repair = false;
   std::unique_ptr<Table> t;
+  g_settling = true;
   Status s = Table::Open(tablePath, writing, &t);
   if (s.ok()) s = NsxIndexSet::Attach(t.get());
+  g_settling = false;
   if (s.ok()) {
     switch (NsxIndexSet::Of(*t)->index().file().settled()) {
       case nsx::NsxFile::Settled::kTakenBack: *how = StoppedUpdate::kTakenBack; break;

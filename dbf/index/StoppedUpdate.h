@@ -1,9 +1,9 @@
 // An update a stopped writer (a killed program, a PC switched off) left in
 // the index's journal is settled by the next open of the table in any
-// process: writing opens settle it as they open the index; a read-only
-// open settles it first, through a short writing open of the table with
-// its index under the locks every writing open takes, and then reads the
-// files as that left them. So no open ever reads a half-written update.
+// process, before the open reads anything: through a short writing open of
+// the table with its index under the locks every writing open takes. So
+// no open ever reads a half-written update, and an open without the index
+// (the system check's) never builds on one.
 #pragma once
 
 #include <string>
@@ -20,9 +20,10 @@ enum class StoppedUpdate {
   kKept,       // it had reached the disk whole: the journal let go of it
 };
 
-// For a read-only open of the table at tablePath (opts: its options):
-// settles an update waiting in the journal of the table's index, if there
-// is one. Fails when the update stays waiting: with the status of the
+// For an open of the table at tablePath (opts: its options): settles an
+// update waiting in the journal of the table's index, if there is one.
+// Nothing while the writing open it makes is under way (that open settles
+// it itself). Fails when the update stays waiting: with the status of the
 // writing open when that open failed for a reason of its own (damage,
 // another program's exclusive use), else with cause kStoppedUpdate (the
 // files or their folder may not be written).

@@ -138,19 +138,21 @@ TEST(CrashMidAppend, EveryRecordIsInEveryTagAfterTheNextOpen) {
   EXPECT_EQ(r.code, 0) << r.out << r.err;
 }
 
-// A read-only open made right after a kill, before any writing open, takes
-// back the update the writer left in the journal, as a writing open would,
-// and reads the files as that leaves them: dbfutil check (a read-only look)
-// says so and finds the table sound, and so does a program's read-only
-// open of the table with its index.
-TEST(CrashMidAppend, AReadOnlyOpenBeforeAnyWritingOpenTakesBackTheUpdateWaitingInTheJournal) {
+// Whatever open comes first after a kill takes back the update the writer
+// left in the journal, as a writing open with the index would, before it
+// reads anything: dbfutil check (a read-only look) says so and finds the
+// table sound; a program's read-only open of the table with its index
+// finds every record in every tag; dbfutil reindex (an exclusive open
+// without the index) builds the index over the table as it was before the
+// update, and the old index's journal is never applied to the new index.
+TEST(CrashMidAppend, TheFirstOpenOfAnyKindTakesBackTheUpdateWaitingInTheJournal) {
   TempDir dir;
   const std::string path = dir.CopyTable("CUST");
   const std::string nsx = dir.File("CUST.NSX");
   std::mt19937 rng(std::random_device{}());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   int seen = 0;
-  for (int kills = 0; seen < 2 && kills < 400 && std::chrono::steady_clock::now() < deadline; ++kills) {
+  for (int kills = 0; seen < 3 && kills < 400 && std::chrono::steady_clock::now() < deadline; ++kills) {
     const pid_t writer = ::fork();
     if (writer == 0) AppendForever(path, static_cast<unsigned>(kills));
     ASSERT_GT(writer, 0);
@@ -165,15 +167,22 @@ TEST(CrashMidAppend, AReadOnlyOpenBeforeAnyWritingOpenTakesBackTheUpdateWaitingI
       EXPECT_NE(r.out.find("CUST.NSX: an update a stopped writer left in CUST.NSJ was taken back by this open"),
                 std::string::npos)
           << r.out;
-    } else {
+    } else if (seen == 2) {
       int rebuilt = 0;
       ExpectSound(path, kills, &rebuilt, true);
+      EXPECT_EQ(rebuilt, 0);
+    } else {
+      const dbfutiltest::ToolRun r = dbfutiltest::Dbfutil({"reindex", path});
+      EXPECT_EQ(r.code, 0) << r.out << r.err;
+      EXPECT_FALSE(dbf::nsx::NsxFile::JournalHoldsUpdate(nsx));
+      int rebuilt = 0;
+      ExpectSound(path, kills, &rebuilt);
       EXPECT_EQ(rebuilt, 0);
     }
     EXPECT_FALSE(dbf::nsx::NsxFile::JournalHoldsUpdate(nsx));
     if (HasFailure()) break;
   }
-  EXPECT_EQ(seen, 2) << "too few kills fell inside an update";
+  EXPECT_EQ(seen, 3) << "too few kills fell inside an update";
 }
 
 }  // namespace
