@@ -19,6 +19,7 @@ namespace dbf {
 namespace {
 
 std::atomic<unsigned> g_tempCounter{0};
+std::atomic<StoppedUpdateSettler> g_settler{nullptr};
 
 std::string TempPathFor(const std::string& path) {
   return path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++);
@@ -57,6 +58,8 @@ Status WriteTempFile(const std::string& temp, const std::vector<uint8_t>& bytes)
 
 Table::~Table() { Close(); }
 
+void Table::SetStoppedUpdateSettler(StoppedUpdateSettler settler) { g_settler = settler; }
+
 Status Table::Open(const std::string& path, const OpenOptions& opts, std::unique_ptr<Table>* out) {
   out->reset();
   std::unique_ptr<Table> t(new Table());
@@ -84,8 +87,10 @@ Status Table::OpenFiles(const std::string& path) {
   // first. A read-only open that cannot settle it refuses the table; a
   // writing open goes on (its index, when attached, tells what is wrong,
   // and an index built again lets go of the journal).
-  Status settled = SettleStoppedUpdate(path_, opts_, &stoppedUpdate_);
-  if (!settled.ok() && opts_.readOnly) return settled;
+  if (const StoppedUpdateSettler settle = g_settler.load()) {
+    Status settled = settle(path_, opts_, &stoppedUpdate_);
+    if (!settled.ok() && opts_.readOnly) return settled;
+  }
   Status s = file_.Open(path_, !opts_.readOnly);
   if (!s.ok()) return s;
   s = file_.ShareLock(opts_.exclusive);

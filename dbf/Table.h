@@ -56,12 +56,24 @@
 #include "dbf/memo/MemoFile.h"
 #include "dbf/table/Cipher.h"
 #include "dbf/table/DbfHeader.h"
-#include "dbf/index/StoppedUpdate.h"
 
 namespace dbf {
 
 class Expression;
 class RecordScanner;
+
+// What an open did about an update a stopped writer (a killed program, a
+// PC switched off) had left half done in the journal of the table's index.
+enum class StoppedUpdate {
+  kNone,       // there was none
+  kTakenBack,  // it was rolled back: every file as before it
+  kKept,       // it had reached the disk whole: the journal let go of it
+};
+
+// Settles such an update before an open of the table at tablePath (with
+// opts) reads anything; installed by the index module
+// (dbf/index/StoppedUpdate.h), none without it.
+using StoppedUpdateSettler = Status (*)(const std::string& tablePath, const OpenOptions& opts, StoppedUpdate* how);
 
 class Table {
  public:
@@ -74,10 +86,12 @@ class Table {
   // count that are no records, for writable opens without repair), kNotSupported (unknown field type, other
   // memo formats), kEncrypted (encrypted table and no password).
   // Every open first settles an update a stopped writer left in the
-  // index's journal (SettleStoppedUpdate); a read-only open fails as that
+  // index's journal (StoppedUpdateSettler); a read-only open fails as that
   // does.
   static Status Open(const std::string& path, const OpenOptions& opts,
                      std::unique_ptr<Table>* out);
+  // The settler every open calls first (see above).
+  static void SetStoppedUpdateSettler(StoppedUpdateSettler settler);
 
   // Creates an empty table (and, with memo fields, its memo file) from
   // field definitions; offsets are computed here. Fails when the table

@@ -1,4 +1,5 @@
 #include "dbf/index/NsxIndexSet.h"
+#include "dbf/index/StoppedUpdate.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -281,6 +282,10 @@ Status NsxIndexSet::ReadTagDefs(const std::string& tablePath, std::vector<TagDef
   if (!s.ok()) out->clear();
   return s;
 }
+
+// Every open of a table of a program that uses indexes settles what a
+// stopped writer left in the index's journal before it reads anything.
+const bool g_settlesStoppedUpdates = (Table::SetStoppedUpdateSettler(&SettleStoppedUpdate), true);
 
 NsxIndexSet* NsxIndexSet::Of(const Table& table) { return dynamic_cast<NsxIndexSet*>(table.index()); }
 

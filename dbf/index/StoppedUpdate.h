@@ -3,22 +3,18 @@
 // process, before the open reads anything: through a short writing open of
 // the table with its index under the locks every writing open takes. So
 // no open ever reads a half-written update, and an open without the index
-// (the system check's) never builds on one.
+// (the system check's) never builds on one. The index module installs
+// SettleStoppedUpdate as the settler of every table open
+// (Table::SetStoppedUpdateSettler).
 #pragma once
 
 #include <string>
 
 #include "dbf/Options.h"
 #include "dbf/Status.h"
+#include "dbf/Table.h"
 
 namespace dbf {
-
-// What an open did about an update a stopped writer had left.
-enum class StoppedUpdate {
-  kNone,       // there was none
-  kTakenBack,  // it was rolled back: every file as before it
-  kKept,       // it had reached the disk whole: the journal let go of it
-};
 
 // For an open of the table at tablePath (opts: its options): settles an
 // update waiting in the journal of the table's index, if there is one.

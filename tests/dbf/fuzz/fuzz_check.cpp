@@ -28,6 +28,7 @@
 #include "dbf/index/NsxRecords.cpp"
 #include "dbf/index/NsxTree.cpp"
 #include "dbf/index/NsxTreeUpdate.cpp"
+#include "dbf/index/StoppedUpdate.cpp"
 
 namespace {
 
