@@ -593,10 +593,12 @@ Status NsxFile::RecoverJournal(bool keepWhole) {
   if (!PreadAll(journalFd_, j.data(), j.size(), 0, &got)) return Status::IOError(Errno(journalPath_, "read"));
   j.resize(got);
   // An entry cut short or garbled was being written when its writer
-  // stopped: the index file was not touched yet.
+  // stopped: the index file was not touched yet, and its update is gone
+  // with the entry.
   const size_t head = 8 + 16 + kPageSize;
   if (j.size() < head + 8 || std::memcmp(j.data(), kJournalMagic, 8) != 0) {
     ClearJournal();
+    settled_ = Settled::kTakenBack;
     return Status::Ok();
   }
   // The fields of the entry at `at` whose own magic (and link) take
@@ -613,6 +615,7 @@ Status NsxFile::RecoverJournal(bool keepWhole) {
   uint64_t length = entryAt(0, 8);
   if (length == 0) {
     ClearJournal();
+    settled_ = Settled::kTakenBack;
     return Status::Ok();
   }
   // A batch's later entries, each holding more than the one before: the
