@@ -74,6 +74,23 @@ QString BuyerNumber(const QString& stored) { return xDigitsOnly(stored).isEmpty(
 
 PrintTriples Triples(const Fixed& f, const TSGSet& set, const QList<Slot>& lineSlots) {
   const QString none;  // statements make no spreadsheet rows
+  // Appended in the table's order, so a longer placeholder holding this one
+  // (".HANMONEY" and ".HA") has already been replaced.
+  const auto number = [&](PrintTriples& t, const QString& p, bool shown, qint64 value, const QString& mask) {
+    if (!shown) return t.append({p, QString(), none});
+    if (!f.whole || WideFigure(value, mask, QString()).isEmpty()) return t.append({p, Masked(value, mask), none});
+    const QString whole = Masked(value, QStringLiteral("999,999,999,999,999,999,999")).trimmed();
+    if (mask.size() > p.size()) {
+      // The places kept for the mask take a mark and the last digits (same
+      // width, so the fill keeps the blanks after them); the mark then grows
+      // into the first digits, so only they move what follows.
+      const QString mark(1, QChar(0x1F));
+      const qsizetype tail = mask.size() - 1;
+      t.append({p + QString(mask.size() - p.size(), u' '), mark + whole.right(tail), none});
+      t.append({mark, whole.left(whole.size() - tail), none});
+    }
+    t.append({p, whole, none});
+  };
   PrintTriples t{
       {QStringLiteral(".PYYYY"), QLatin1Char(' ') + f.issueDate.left(4), none},
       {QStringLiteral(".PMM"), QStringLiteral("  ") + f.issueDate.mid(5, 2), none},
@@ -87,7 +104,9 @@ PrintTriples Triples(const Fixed& f, const TSGSet& set, const QList<Slot>& lineS
       {QStringLiteral(".GMAIL"), QString(), none},
       {QStringLiteral(".SUMMISU"), QString(), none},
       {QStringLiteral(".GLINE"), Yes(set.gLineOk) ? set.gLine : QString(), none},
-      {QStringLiteral(".SUMMONEY"), Masked(f.totalSum, kSumMoneyMask), none},
+  };
+  number(t, QStringLiteral(".SUMMONEY"), true, f.totalSum, kSumMoneyMask);
+  t += PrintTriples{
       {QStringLiteral(".HANMONEY"), xNumberToHangul(f.totalSum) + QStringLiteral(" 원정"), none},
       {QStringLiteral(".FRNO"), set.frNo, none},
       {QStringLiteral(".FRCOMP"), set.frComp, none},
@@ -96,10 +115,10 @@ PrintTriples Triples(const Fixed& f, const TSGSet& set, const QList<Slot>& lineS
       {QStringLiteral(".FRADDR2"), set.frAddr2, none},
       {QStringLiteral(".FRUP"), set.frUp, none},
       {QStringLiteral(".FRJONG"), set.frJong, none},
-      {QStringLiteral(".FS"), f.showSums ? Masked(f.supplySum, kSupplySumMask) : QString(), none},
-      {QStringLiteral(".HS"), f.showSums ? Masked(f.taxSum, kTaxSumMask) : QString(), none},
-      {QStringLiteral(".PAGE"), f.page, none},
   };
+  number(t, QStringLiteral(".FS"), f.showSums, f.supplySum, kSupplySumMask);
+  number(t, QStringLiteral(".HS"), f.showSums, f.taxSum, kTaxSumMask);
+  t.append({QStringLiteral(".PAGE"), f.page, none});
   for (int n = 1; n <= kLetterSlots; ++n) {
     const Slot s = n <= lineSlots.size() ? lineSlots[n - 1] : Slot();
     const bool numbers = s.filled && !s.marker;
@@ -107,12 +126,10 @@ PrintTriples Triples(const Fixed& f, const TSGSet& set, const QList<Slot>& lineS
     t.append({QStringLiteral(".B") + letter, numbers ? s.monthDay : QString(), none});
     t.append({QStringLiteral(".C") + letter, s.filled ? s.item : QString(), none});
     t.append({QStringLiteral(".D") + letter, numbers ? s.spec : QString(), none});
-    t.append({QStringLiteral(".E") + letter, numbers ? Masked(s.quantity, kQuantityMask) : QString(), none});
-    t.append(
-        {QStringLiteral(".F") + letter, numbers ? Masked(s.supply, kSupplyMask) : QString(), none});
-    t.append(
-        {QStringLiteral(".G") + letter, numbers ? Masked(s.unitPrice, kUnitPriceMask) : QString(), none});
-    t.append({QStringLiteral(".H") + letter, numbers ? Masked(s.tax, kTaxMask) : QString(), none});
+    number(t, QStringLiteral(".E") + letter, numbers, s.quantity, kQuantityMask);
+    number(t, QStringLiteral(".F") + letter, numbers, s.supply, kSupplyMask);
+    number(t, QStringLiteral(".G") + letter, numbers, s.unitPrice, kUnitPriceMask);
+    number(t, QStringLiteral(".H") + letter, numbers, s.tax, kTaxMask);
   }
   return t;
 }
@@ -142,6 +159,7 @@ bool WriteStatementFile(const TTaxBaro& doc, const TSGSet& set, const QStringLis
   fixed.supplySum = doc.SupplySum;
   fixed.taxSum = doc.TaxSum;
   fixed.totalSum = doc.TotalSum;
+  fixed.whole = true;
   QList<Slot> lineSlots;
   for (int n = 1; n <= std::min(doc.LineCount, TTaxBaro::kSlots); ++n) {
     Slot s;

@@ -94,6 +94,10 @@ struct Fixed {
   qint64 totalSum = 0;
   bool showSums = true;  // ".FS" and ".HS" (printed layouts: last page only)
   QString page;          // ".PAGE"
+  // A number wider than its mask is written whole (the statement file) rather
+  // than cut: it takes the places the template keeps for the mask and the line
+  // grows by the rest.
+  bool whole = false;
 };
 
 // The buyer's registration number for ".TONO": as stored, or empty for the

@@ -3,6 +3,8 @@
 // their digit cells, and the statement file the e-tax exchange attaches.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 
@@ -294,6 +296,50 @@ TEST_F(StatementFile, FillsTheShippedTemplateByteForByte) {
   EXPECT_TRUE(Cp949::Decode(got).contains(U8("상호: 가나다라마바사아자차카\r\n")));
   EXPECT_TRUE(Cp949::Decode(got).contains(QLatin1String("123-45-67890"))) << "the buyer's registration number";
   EXPECT_FALSE(Cp949::Decode(got).contains(U8("가나다라마바사아자차카타")));
+}
+
+// A number wider than its mask is written whole: it starts where the masked
+// number would, and what follows it on the line moves right by the extra
+// places only.
+TEST_F(StatementFile, NumbersWiderThanTheirMasksAreWrittenWhole) {
+  struct Case {
+    std::function<void(TTaxBaro&)> set;
+    int line;  // of the file, from 0
+    const char* whole;
+    int places;  // the mask's width
+  };
+  const Case cases[] = {
+      {[](TTaxBaro& d) { d.TaxSum = 15000000; }, 29, "15,000,000", 9},
+      {[](TTaxBaro& d) { d.TaxSum = -15000000; }, 29, "-15,000,000", 9},
+      {[](TTaxBaro& d) { d.UnitPrice[1] = 1000000; }, 13, "1,000,000", 10},
+      {[](TTaxBaro& d) { d.UnitPrice[1] = 123456789; }, 13, "123,456,789", 10},
+      {[](TTaxBaro& d) { d.Supply[2] = 1234567890; }, 14, "1,234,567,890", 11},
+      {[](TTaxBaro& d) { d.Quantity[1] = 12345; }, 13, "12,345", 5},
+  };
+  ASSERT_TRUE(WriteStatementFile(doc_, set_, form_, "vnBASE"));
+  const QStringList base = Cp949::Decode(Written("vnBASE")).split("\r\n");
+  int n = 0;
+  for (const Case& c : cases) {
+    TTaxBaro doc = doc_;
+    c.set(doc);
+    const QString key = QStringLiteral("vnWIDE%1").arg(++n);
+    QString error;
+    ASSERT_TRUE(WriteStatementFile(doc, set_, form_, key, &error)) << error.toStdString();
+    const QStringList got = Cp949::Decode(Written(key)).split("\r\n");
+    ASSERT_EQ(got.size(), base.size()) << c.whole;
+    const QString line = got[c.line], was = base[c.line], whole = QString::fromLatin1(c.whole);
+    const qsizetype at = line.indexOf(whole);
+    ASSERT_GE(at, 0) << c.whole << " in " << line.toStdString();
+    const qsizetype extra = std::max<qsizetype>(0, whole.size() - c.places);
+    EXPECT_EQ(line.size(), was.size() + extra) << line.toStdString();
+    EXPECT_EQ(line.left(at), was.left(at)) << line.toStdString();
+    EXPECT_EQ(line.mid(at + whole.size()), was.mid(at + std::min<qsizetype>(whole.size(), c.places)))
+        << line.toStdString();
+    for (int k = 0; k < got.size(); ++k) {
+      if (k == c.line) continue;
+      EXPECT_EQ(got[k], base[k]) << c.whole << " line " << k;
+    }
+  }
 }
 
 TEST_F(StatementFile, WithoutATemplateTheFileHoldsSixtyEmptyLines) {
