@@ -22,6 +22,17 @@ function(orvane_test_code target)
   target_compile_options(${target} PRIVATE ${ORVANE_TEST_OPTIMIZE})
 endfunction()
 
+# The test files of one executable compile in batches, each batch one
+# compiler run (the headers of Qt and GoogleTest are read once a batch instead
+# of once a file); 0 or 1 compiles every file alone. A file whose file-local
+# names clash with another's is kept out of the batches with
+# orvane_test_alone(file...).
+set(ORVANE_TEST_BATCH "8" CACHE STRING "Test files compiled together in one compiler run")
+function(orvane_test_alone)
+  set_source_files_properties(${ARGN} DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # orvane_gtest(name LIBS ... [GUI]): one test executable per source folder.
 # GUI tests run offscreen and carry the label "gui".
 function(orvane_gtest name)
@@ -37,6 +48,9 @@ function(orvane_gtest name)
     ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/dbf/data")
   orvane_target_defaults(${name})
   orvane_test_code(${name})
+  if(ORVANE_TEST_BATCH GREATER 1)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVANE_TEST_BATCH})
+  endif()
   # Parameterised tests are named by their suite's name generator; the
   # printed parameter stays out of the test name (NO_PRETTY_VALUES), so
   # names do not carry raw bytes that change from build to build.

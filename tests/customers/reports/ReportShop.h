@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "../../library/report/QtPrint.h"
+#include "../../library/support/PdfWords.h"
 #include "../../library/support/TempDataFolder.h"
 #include "library/data/Openers.h"
 #include "library/files/OutsidePrograms.h"
@@ -226,13 +227,3 @@ class ReportShop {
   }
 };
 
-// The text of a PDF as "pdftotext -layout" lays it out; empty when
-// pdftotext is not installed.
-inline QString PdfLayoutText(const QString& pdf) {
-  const QString tool = QStandardPaths::findExecutable("pdftotext");
-  if (tool.isEmpty()) return QString();
-  QProcess p;
-  p.start(tool, {"-layout", "-enc", "UTF-8", pdf, "-"});
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}

@@ -141,7 +141,7 @@ TEST(TANPrt01, CardGoesToThePrinterAsAPdfPage) {
   shop.messages.answerNext(true);  // open the PDF when told where it went
   RunCustomerCards(anm, false);
   ASSERT_EQ(shop.opened().size(), 1);
-  const QString text = PdfLayoutText(shop.opened()[0]);
+  const QString text = PdfLayoutText(shop.opened()[0]).join('\n');
   if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
   QStringList lines;
   for (const QString& line : text.split('\n'))

@@ -124,7 +124,7 @@ TEST(TANPrt3E, PrinterTargetWritesTheReceiptToAPdf) {
   shop.messages.answerNext(true);  // open the PDF when told where it went
   RunVisitReceipt(ans, false, U8("접수증인쇄"));
   ASSERT_EQ(shop.opened().size(), 1);
-  const QString text = PdfLayoutText(shop.opened()[0]);
+  const QString text = PdfLayoutText(shop.opened()[0]).join('\n');
   if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
   QStringList lines;
   for (const QString& line : text.split('\n'))

@@ -26,10 +26,6 @@ QString MemorySheetTable::text(const QString& field) const {
   return records_[pos_].value(i).trimmed();
 }
 
-TempProgramFolder::TempProgramFolder() { Paths::SetProgramFolderForTesting(dir_.path()); }
-
-TempProgramFolder::~TempProgramFolder() { Paths::SetProgramFolderForTesting(QString()); }
-
 namespace SheetTestPython {
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "library/sheet/SheetProgress.h"
 #include "library/sheet/SheetTable.h"
+#include "TempProgramFolder.h"
 
 #include <QMap>
 #include <QStringList>
@@ -56,18 +57,6 @@ class FakeProgress : public SheetProgress {
 
  private:
   qint64 cancelAt_;
-};
-
-// A temporary folder used as the program folder for the life of the object.
-class TempProgramFolder {
- public:
-  TempProgramFolder();
-  ~TempProgramFolder();
-  QString path() const { return dir_.path(); }
-  QString file(const QString& name) const { return dir_.filePath(name); }
-
- private:
-  QTemporaryDir dir_;
 };
 
 namespace SheetTestPython {
