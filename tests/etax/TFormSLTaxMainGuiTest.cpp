@@ -223,7 +223,9 @@ TEST_F(TaxMainGui, WithoutThePrintRightF7ToF10AreDisabledAndDoNothing) {
 TEST_F(TaxMainGui, RangeByMonthLeavesOutExcludedDocumentsAndF12ShowsAllAgain) {
   Show();
   OnModal("FormSLScope45", [](QWidget* d) {
-    QTest::mouseClick(d->findChild<QRadioButton*>("RadioButtonMonth"), Qt::LeftButton);
+    // A click by its signal: a mouse click can land before a busy machine
+    // has laid the dialog out, and the dialog then never closes.
+    d->findChild<QRadioButton*>("RadioButtonMonth")->click();
     auto* month = d->findChild<TxEdit*>("xEditMonth");
     month->setText("2009.03");
     d->findChild<QRadioButton*>("RadioButtonSend1")->setChecked(true);
