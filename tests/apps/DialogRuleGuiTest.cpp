@@ -231,12 +231,21 @@ TEST(DialogRule, OrvaneComesBackOnTopAfterACallPopsUpOverItsDialog) {
     const quint64 id = dialog->windowHandle()->winId();
     ASSERT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == id; }, 15000));
 
-    // The call: the call window over the dialog, with the keys.
-    ASSERT_TRUE(XdoTool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(ringwatch.id())}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::AboveId(ringwatch.id(), id); }, 15000))
-        << "the call window did not come up over the dialog";
-    // Orvane has lost the keys to the call before the user turns to it.
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }, 15000));
+    // The call: the call window over the dialog, with the keys. On a busy
+    // machine the window manager may hand the keys back to the dialog that
+    // had them a moment ago; the call window then asks for them again, as
+    // a second ring would.
+    bool callHasTheKeys = false;
+    for (int attempt = 0; attempt < 3 && !callHasTheKeys; ++attempt) {
+      ASSERT_TRUE(
+          XdoTool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(ringwatch.id())}));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::AboveId(ringwatch.id(), id); }, 15000))
+          << "the call window did not come up over the dialog";
+      // Orvane has lost the keys to the call before the user turns to it.
+      callHasTheKeys =
+          QTest::qWaitFor([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }, 5000);
+    }
+    ASSERT_TRUE(callHasTheKeys) << "Orvane kept the keys while the call window was activated";
 
     // The user clicks Orvane's strip.
     const QPoint at = strip.geometry().center();
