@@ -61,21 +61,11 @@ Status OpenFd(const std::string& path, int flags, int* fd) {
 }
 
 Status TakeFlock(int fd, bool exclusive, const std::string& path) {
-  // Another process's cleanup of stopped builds may hold the lock for the
-  // moment of one look (a build file it opened may have become this index
-  // meanwhile): a few tries outlast it; a program using the file does not
-  // let go.
-  int tries = 0;
-  while (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    if (errno == EWOULDBLOCK && ++tries <= 20) {
-      ::usleep(2000);
-      continue;
-    }
-    if (errno == EWOULDBLOCK) return Status::InUse(path + ": index file is in use by another program");
-    return Status::IOError(Errno(path, "flock"));
-  }
-  return Status::Ok();
+  // A build file another process's cleanup looked at may have become this
+  // index: its lock goes in a moment.
+  if (io::FlockBriefly(fd, exclusive ? LOCK_EX : LOCK_SH)) return Status::Ok();
+  if (errno == EWOULDBLOCK) return Status::InUse(path + ": index file is in use by another program");
+  return Status::IOError(Errno(path, "flock"));
 }
 
 // Sets (type F_RDLCK, F_WRLCK) or drops (F_UNLCK) the open-file-description

@@ -375,15 +375,9 @@ Status NsxIndexSet::Create(Table* table, const std::vector<TagDef>& tags, const 
   if (s.ok()) {
     old = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     // A cleanup's look at a build file that became this index holds its
-    // lock for a moment: a few tries outlast it.
-    for (int tries = 0; old >= 0 && ::flock(old, LOCK_EX | LOCK_NB) != 0; ++tries) {
-      if (errno == EWOULDBLOCK && tries < 20) {
-        ::usleep(2000);
-        continue;
-      }
+    // lock for a moment.
+    if (old >= 0 && !io::FlockBriefly(old, LOCK_EX))
       s = Status::InUse(BaseName(path) + ": index file is in use by another program");
-      break;
-    }
   }
   // An update the old file's journal still holds (one its open could not
   // settle) describes pages of a file that goes: never applied to the new.

@@ -234,6 +234,15 @@ int SyncDataOfAll(const std::vector<int>& fds, int* failed) {
   return 0;
 }
 
+bool FlockBriefly(int fd, int operation) {
+  for (int tries = 0;; ++tries) {
+    if (::flock(fd, operation | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK || tries >= 20) return false;
+    ::usleep(2000);
+  }
+}
+
 Status CreateLockedFile(const std::string& path, int flags, int* fd, bool* taken) {
   *fd = -1;
   if (taken) *taken = false;

@@ -78,6 +78,12 @@ Status SyncDirectoryOf(const std::string& path);
 // and *failed (optional) the descriptor that failed.
 int SyncDataOfAll(const std::vector<int>& fds, int* failed = nullptr);
 
+// Takes a whole-file lock (LOCK_EX or LOCK_SH), not waiting for a program
+// that holds the file but a few tries outlasting a cleanup of leftovers,
+// which holds a lock for the moment of one look. False with errno set when
+// the lock is not taken (EWOULDBLOCK: held by another program).
+bool FlockBriefly(int fd, int operation);
+
 // Opens `path` with `flags` (O_CREAT among them) and takes its whole-file
 // lock, exclusive. A cleanup of leftovers that removes the files it can lock
 // may take the name away between the creation and the lock: the file is
