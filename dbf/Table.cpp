@@ -157,24 +157,16 @@ Status Table::CheckCount(uint64_t fileSize) {
   count_ = static_cast<uint32_t>(inFile);
   // Bytes after the last whole record other than the end-of-file mark: a
   // record cut off part-way (the next append writes over them).
-  tailBytes_ = data % recordLength();
-  if (tailBytes_ == 1) {
-    uint8_t last = 0;
-    Status s = file_.ReadAt(fileSize - 1, &last, 1);
-    if (!s.ok()) return s;
-    if (last == table::kEndOfFile) tailBytes_ = 0;
-  }
+  Status s = TornTail(fileSize, &tailBytes_);
+  if (!s.ok()) return s;
   // Whole records past the count are adopted only when they are records:
   // every deleted flag blank or '*'. Anything else (a torn copy, another
   // program's bytes) is never counted, and a writer would go over it.
-  const bool encrypted = header_.EncryptedMark();
   for (uint32_t r = header_.recordCount + 1; r <= count_; ++r) {
     uint8_t flag = 0;
-    Status s = file_.ReadAt(RecordOffset(r), &flag, 1);
+    s = file_.ReadAt(RecordOffset(r), &flag, 1);
     if (!s.ok()) return s;
-    const bool record = flag == table::kFlagLive || flag == table::kFlagDeleted ||
-                        (encrypted && (flag == table::kFlagEncryptedLive || flag == table::kFlagEncryptedDeleted));
-    if (record) continue;
+    if (IsRecordFlag(flag)) continue;
     foreignFrom_ = r;
     break;
   }
@@ -182,7 +174,7 @@ Status Table::CheckCount(uint64_t fileSize) {
     const uint32_t kept = foreignFrom_ - 1;
     if (opts_.repair && opts_.exclusive && !opts_.readOnly) {
       const uint8_t eof = table::kEndOfFile;
-      Status s = file_.Truncate(RecordOffset(foreignFrom_));
+      s = file_.Truncate(RecordOffset(foreignFrom_));
       if (s.ok()) s = file_.WriteAt(RecordOffset(foreignFrom_), &eof, 1);
       if (s.ok()) s = WriteHeaderCount(kept);
       if (s.ok()) s = file_.SyncData();
@@ -196,12 +188,65 @@ Status Table::CheckCount(uint64_t fileSize) {
     }
     count_ = kept;
   }
+  if (tailBytes_ != 0 && foreignFrom_ == 0 && !opts_.readOnly) {
+    s = CutTornTail();
+    if (!s.ok()) return s;
+  }
   if (count_ > header_.recordCount && opts_.exclusive && !opts_.readOnly) {
-    Status s = WriteHeaderCount(count_);
+    s = WriteHeaderCount(count_);
     if (s.ok()) s = Sync();
     if (!s.ok()) return s;
   }
   return Status::Ok();
+}
+
+bool Table::IsRecordFlag(uint8_t flag) const {
+  return flag == table::kFlagLive || flag == table::kFlagDeleted ||
+         (header_.EncryptedMark() && (flag == table::kFlagEncryptedLive || flag == table::kFlagEncryptedDeleted));
+}
+
+Status Table::TornTail(uint64_t fileSize, uint32_t* bytes) {
+  *bytes = static_cast<uint32_t>((fileSize - header_.headerLength) % recordLength());
+  if (*bytes != 1) return Status::Ok();
+  uint8_t last = 0;
+  Status s = file_.ReadAt(fileSize - 1, &last, 1);
+  if (s.ok() && last == table::kEndOfFile) *bytes = 0;
+  return s;
+}
+
+// A record's bytes reach the file page by page, so a writer killed in the
+// middle of an append can leave the first part of a record at the end. No
+// append is under way while the header lock is held (appenders write the
+// record under it), so a part-record found then is a stopped writer's and
+// is cut off, with the end-of-file mark put back: nothing is lost (the
+// record was never counted nor indexed) and the file is whole again for
+// copies and other programs. While another user holds the header lock the
+// bytes may be the record being written: they stay, and that writer goes
+// over them.
+Status Table::CutTornTail() {
+  if (!opts_.exclusive) {
+    Status s = file_.LockRange(lock::kHeaderLockOffset, 1, true, std::chrono::milliseconds(0));
+    if (!s.ok()) return Status::Ok();
+  }
+  uint64_t size = 0;
+  Status s = file_.Size(&size);
+  uint32_t torn = 0;
+  if (s.ok()) s = TornTail(size, &torn);
+  // Only the start of a record: anything else is no writer's and stays for
+  // the system check to judge.
+  uint8_t flag = 0;
+  if (s.ok() && torn != 0) s = file_.ReadAt(size - torn, &flag, 1);
+  const bool record = IsRecordFlag(flag);
+  if (s.ok() && torn != 0 && record) {
+    const uint64_t whole = size - torn;
+    const uint8_t eof = table::kEndOfFile;
+    s = file_.Truncate(whole);
+    if (s.ok()) s = file_.WriteAt(whole, &eof, 1);
+    if (s.ok()) s = file_.SyncData();
+  }
+  if (!opts_.exclusive) file_.UnlockRange(lock::kHeaderLockOffset, 1);
+  if (s.ok() && (torn == 0 || record)) tailBytes_ = 0;
+  return s;
 }
 
 Status Table::Create(const std::string& path, const std::vector<FieldDesc>& fields,

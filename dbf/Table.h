@@ -149,7 +149,9 @@ class Table {
   // exclusive writable open corrects a lower one at once).
   uint32_t HeaderRecordCount() const { return headerCount_; }
   // Bytes after the last whole record at open, other than the end-of-file
-  // mark: a record cut off part-way.
+  // mark: a record cut off part-way. Writing opens cut such a record off
+  // when no other user is appending (see CutTornTail), so it is 0 for them
+  // unless someone was in the middle of an append.
   uint32_t TornTailBytes() const { return tailBytes_; }
   // Read-only opens: the first record past the header's count that is no
   // record (its deleted flag neither blank nor '*'), which the table stops
@@ -366,6 +368,12 @@ class Table {
   // Opening steps.
   Status OpenFiles(const std::string& path);
   Status CheckCount(uint64_t fileSize);
+  // *bytes: the bytes after the last whole record of a file of fileSize,
+  // other than the end-of-file mark.
+  Status TornTail(uint64_t fileSize, uint32_t* bytes);
+  // A deleted flag a record of this table can have.
+  bool IsRecordFlag(uint8_t flag) const;
+  Status CutTornTail();
   // Record I/O.
   Status DecodeRecord(uint32_t recno, uint8_t* rec) const;
   // A record's plain bytes, from the file. Walking (steps through an order)

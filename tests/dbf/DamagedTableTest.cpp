@@ -13,6 +13,8 @@
 #include "dbf/Table.h"
 #include "dbf/index/NsxCheck.h"
 #include "dbf/index/NsxIndexSet.h"
+#include "dbf/io/PosixFile.h"
+#include "dbf/lock/LockRanges.h"
 
 namespace {
 
@@ -277,6 +279,85 @@ INSTANTIATE_TEST_SUITE_P(
                       ForeignTailCase{"ZerosAndAPartialRecord", Bytes(kRecord + 30, 0, 0), kRecords},
                       ForeignTailCase{"ABlankRecordThenGarbage",
                                       Concat(Bytes(kRecord, ' ', ' '), Bytes(2 * kRecord, 0xFF, 0x41)), kRecords + 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The first part of a record at the end of the file, as a writer killed in
+// the middle of an append leaves it (its bytes reach the file page by
+// page). A writing open cuts it off and puts the end mark back, unless
+// another user is appending at that moment (the header lock held: the
+// bytes may be that user's record) or the bytes do not start like a record.
+// Read-only opens change nothing.
+struct PartRecordCase {
+  const char* name;
+  std::vector<uint8_t> tail;  // after the 300th record (the end mark dropped)
+  bool exclusive, readOnly, appenderBusy;
+  bool cut;
+};
+
+void PrintTo(const PartRecordCase& c, std::ostream* os) { *os << c.name; }
+
+class PartRecordAtTheEnd : public ::testing::TestWithParam<PartRecordCase> {};
+
+TEST_P(PartRecordAtTheEnd, IsCutOffByAWritingOpenWhenNobodyIsAppending) {
+  const PartRecordCase& c = GetParam();
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  Damage(path, [&](auto& b) {
+    b.resize(kHeader + kRecords * kRecord);
+    b.insert(b.end(), c.tail.begin(), c.tail.end());
+  });
+  const auto torn = dbftest::ReadBytes(path);
+  // Another user in the middle of an append holds the header lock.
+  std::unique_ptr<dbf::io::PosixFile> appender;
+  if (c.appenderBusy) {
+    appender = std::make_unique<dbf::io::PosixFile>();
+    ASSERT_TRUE(appender->Open(path, true).ok());
+    ASSERT_TRUE(appender->LockRange(dbf::lock::kHeaderLockOffset, 1, true, std::chrono::milliseconds(0)).ok());
+  }
+  {
+    auto t = Open(path, Options(c.exclusive, c.readOnly));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->RecCount(), kRecords);
+    EXPECT_EQ(t->TornTailBytes(), c.cut ? 0u : c.tail.size());
+  }
+  const auto after = dbftest::ReadBytes(path);
+  if (!c.cut) {
+    EXPECT_EQ(after, torn);
+    return;
+  }
+  ASSERT_EQ(after.size(), kHeader + kRecords * kRecord + 1);
+  EXPECT_EQ(after.back(), 0x1A);
+  EXPECT_TRUE(std::equal(after.begin() + 12, after.end() - 1, torn.begin() + 12));
+  // The table is whole: the next append lands as record 301, in every tag.
+  auto t = Open(path, Options(false, false));
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(NsxIndexSet::Attach(t.get()).ok());
+  EXPECT_EQ(t->TornTailBytes(), 0u);
+  ASSERT_TRUE(t->AppendBlank().ok());
+  ASSERT_TRUE(t->SetText(t->FieldIndex("NAME"), "NEW").ok());
+  ASSERT_TRUE(t->Commit().ok());
+  EXPECT_EQ(t->RecCount(), kRecords + 1);
+  nsxtest::ExpectEveryTagHoldsItsRecords(*t);
+}
+
+std::vector<uint8_t> Part(size_t n, uint8_t flag) {
+  std::vector<uint8_t> b(n, 'A');
+  b[0] = flag;
+  return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cust, PartRecordAtTheEnd,
+    ::testing::Values(PartRecordCase{"LiveRecordSharedOpen", Part(66, ' '), false, false, false, true},
+                      PartRecordCase{"DeletedRecordExclusiveOpen", Part(30, '*'), true, false, false, true},
+                      PartRecordCase{"OneBlankByte", Part(1, ' '), false, false, false, true},
+                      PartRecordCase{"AnotherUserIsAppending", Part(66, ' '), false, false, true, false},
+                      PartRecordCase{"ReadOnlyOpen", Part(66, ' '), false, true, false, false},
+                      PartRecordCase{"NoStartOfARecord", Part(30, 'Z'), false, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
