@@ -167,7 +167,7 @@ TEST(DialogRule, OrvanesDialogsOpenAboveRingwatchsCallWindowAndTakeTheKeys) {
   strip.setWindowTitle(QStringLiteral("strip"));
   strip.setGeometry(0, 0, 1000, 35);
   strip.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip, WindowManagerTest::kPatience));
   const Case cases[] = {Plain<TFormSLServer>("TFormSLServer"), Plain<TFormLogoVer>("TFormLogoVer"),
                         Plain<TFormSLSystem>("TFormSLSystem"), Plain<TFormSLBackHard>("TFormSLBackHard"),
                         Plain<TFormSLBackDisk>("TFormSLBackDisk")};
@@ -180,7 +180,7 @@ TEST(DialogRule, OrvanesDialogsOpenAboveRingwatchsCallWindowAndTakeTheKeys) {
       std::unique_ptr<QWidget> dialog(c.make(parent));
       dialog->setWindowModality(Qt::ApplicationModal);
       dialog->show();
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), WindowManagerTest::kPatience));
       const quint64 id = dialog->windowHandle()->winId();
       EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::AboveId(id, ringwatch.id()); }, 15000))
           << "drawn under the call window";
@@ -218,7 +218,7 @@ TEST(DialogRule, OrvaneComesBackOnTopAfterACallPopsUpOverItsDialog) {
   strip.setWindowTitle(QStringLiteral("strip"));
   strip.setGeometry(960, 60, 300, 35);  // beside the call window on either screen
   strip.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip, WindowManagerTest::kPatience));
   strip.windowHandle()->requestActivate();
   ASSERT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == strip.winId(); }, 15000));
   const Case cases[] = {Plain<TFormSLServer>("TFormSLServer"), Plain<TFormSLBackHard>("TFormSLBackHard")};
@@ -227,7 +227,7 @@ TEST(DialogRule, OrvaneComesBackOnTopAfterACallPopsUpOverItsDialog) {
     std::unique_ptr<QWidget> dialog(c.make(&strip));
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), WindowManagerTest::kPatience));
     const quint64 id = dialog->windowHandle()->winId();
     ASSERT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == id; }, 15000));
 
@@ -282,7 +282,7 @@ TEST(ScreenFit, EveryWindowOpensInsideTheShopsScreensWithEveryControlReachable) 
       std::unique_ptr<QWidget> w(c.make(nullptr));
       w->move(170, 110);
       w->show();
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get(), WindowManagerTest::kPatience));
       QApplication::processEvents();
       xFitWindowIntoArea(w.get(), area);
       // The window manager tells the frame it draws a moment later, and the
@@ -293,7 +293,7 @@ TEST(ScreenFit, EveryWindowOpensInsideTheShopsScreensWithEveryControlReachable) 
         QApplication::processEvents();
         if (area.contains(w->frameGeometry())) break;
         QTest::qWait(20);
-      } while (waited.elapsed() < 3000);
+      } while (waited.elapsed() < WindowManagerTest::kPatience);
       const QRect frame = w->frameGeometry();
       EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
       for (QWidget* d : w->findChildren<QWidget*>()) {

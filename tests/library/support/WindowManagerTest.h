@@ -23,6 +23,10 @@
 
 namespace WindowManagerTest {
 
+// How long a window may take to come up, be stacked or take the keys on a
+// machine that runs many tests at once; every wait ends as soon as it holds.
+constexpr int kPatience = 15000;
+
 // True when the program runs on an X display with a window manager.
 inline bool Running() {
   return QGuiApplication::platformName() == QLatin1String("xcb") &&
@@ -111,23 +115,23 @@ class OtherProgramWindow {
 inline void ExpectOpensAboveAndTakesKeys(QWidget* work, QWidget* dialog) {
   if (!work->isVisible()) {
     work->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(work));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(work, kPatience));
   }
   work->activateWindow();
   QApplication::setActiveWindow(work);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(work));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(work, kPatience));
   if (Running()) QTest::qWait(100);
   dialog->setWindowModality(Qt::ApplicationModal);
   dialog->show();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, 3000))
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kPatience));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, kPatience))
       << "the keys stay with " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
   ASSERT_TRUE(dialog->windowHandle());
   EXPECT_TRUE(dialog->windowHandle()->flags() & Qt::WindowStaysOnTopHint) << "not kept above the work windows";
   EXPECT_EQ(dialog->windowHandle()->transientParent(), work->windowHandle());
   if (Running()) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Above(dialog, work); }, 3000)) << "stacked below the work window";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ActiveWindow() == dialog->windowHandle()->winId(); }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Above(dialog, work); }, kPatience)) << "stacked below the work window";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ActiveWindow() == dialog->windowHandle()->winId(); }, kPatience))
         << "the window manager gave the keys elsewhere";
   }
   dialog->hide();

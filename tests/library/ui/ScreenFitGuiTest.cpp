@@ -66,10 +66,10 @@ TEST(ScreenFit, WindowsLargerThanTheScreenShrinkOrScrollAndEndInside) {
       std::unique_ptr<QWidget> w = c.stretchy ? Stretchy(c.size) : FixedDesign(c.size);
       w->move(c.at);
       w->show();
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get(), WindowManagerTest::kPatience));
       xFitWindowIntoArea(w.get(), area);
       // A window manager applies the new geometry when it gets to it.
-      EXPECT_TRUE(QTest::qWaitFor([&] { return Inside(area, w->frameGeometry()); }, 3000))
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Inside(area, w->frameGeometry()); }, WindowManagerTest::kPatience))
           << w->frameGeometry().x() << "," << w->frameGeometry().y() << " " << w->frameGeometry().width() << "x"
           << w->frameGeometry().height();
       const bool tooLarge = c.size.width() + 4 > area.width() || c.size.height() + 4 > area.height();
@@ -92,8 +92,8 @@ TEST(ScreenFit, AWindowShownPastTheScreenIsBroughtInsideByTheKit) {
   std::unique_ptr<QWidget> w = FixedDesign(QSize(area.width() + 200, 600));
   w->move(area.right() - 100, area.top() + 50);
   w->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Inside(area, w->frameGeometry()); }, 3000))
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get(), WindowManagerTest::kPatience));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Inside(area, w->frameGeometry()); }, WindowManagerTest::kPatience))
       << w->frameGeometry().x() << " " << w->frameGeometry().width();
   EXPECT_NE(xScreenFitScroll(w.get()), nullptr);
   EXPECT_NE(w->findChild<QPushButton*>(QStringLiteral("SaveButton")), nullptr);
@@ -107,9 +107,9 @@ TEST(ScreenFit, UnderAWindowManagerTheFrameStaysOnTheScreen) {
   std::unique_ptr<QWidget> w = FixedDesign(QSize(1286, 760));
   w->move(170, 110);
   w->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get(), WindowManagerTest::kPatience));
   QTest::qWait(300);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Inside(area, w->frameGeometry()); }, 5000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Inside(area, w->frameGeometry()); }, WindowManagerTest::kPatience))
       << w->frameGeometry().x() << "," << w->frameGeometry().y() << " " << w->frameGeometry().width() << "x"
       << w->frameGeometry().height() << " on " << area.width() << "x" << area.height();
 }

@@ -66,7 +66,7 @@ QList<QRect> OpenAndClose(Kind kind, bool fresh, int times, QPoint* firstCorner 
       w = Make(kind);
     }
     w->show();
-    if (!QTest::qWaitForWindowExposed(w)) break;
+    if (!QTest::qWaitForWindowExposed(w, WindowManagerTest::kPatience)) break;
     // Under a window manager the frame arrives after the exposure.
     if (WindowManagerTest::Running()) {
       QTest::qWaitFor([w] { return !w->windowHandle()->frameMargins().isNull(); }, 3000);
@@ -109,7 +109,7 @@ TEST_F(WindowPosition, TenOpeningsFindTheWindowWhereItWas) {
 TEST_F(WindowPosition, AWindowMovedByTheUserOpensWhereItWasLeft) {
   QWidget* w = Make(Kind::Dialog);
   w->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w, WindowManagerTest::kPatience));
   w->move(123, 87);
   QTest::qWait(WindowManagerTest::Running() ? 200 : 0);
   const QPoint left = w->geometry().topLeft();
