@@ -20,15 +20,22 @@ mapfile -t headers < <(cd "$src" && find dbf -name '*.h' -not -path 'dbf/index/*
 skip() { echo "$1: fuzzing skipped"; exit 77; }
 (
   flock 9
+  # The engine objects are compiled side by side, one per processor, while
+  # the other fuzz tests wait for this lock; each reaches its name only
+  # whole, so a run stopped half-way never leaves a broken object behind.
   objs=()
+  rm -f "$work/obj/.failed"
   for s in "${sources[@]}"; do
     o="$work/obj/$(echo "$s" | tr '/' '_').o"
     objs+=("$o")
     newest=$(cd "$src" && ls -t "$s" "${headers[@]}" | head -1)
     if [ ! -f "$o" ] || [ "$src/$newest" -nt "$o" ]; then
-      (cd "$src" && "$clang" "${flags[@]}" -c "$s" -o "$o") || exit 1
+      while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+      ( (cd "$src" && "$clang" "${flags[@]}" -c "$s" -o "$o.tmp") && mv "$o.tmp" "$o" || touch "$work/obj/.failed" ) &
     fi
   done
+  wait
+  [ ! -f "$work/obj/.failed" ] || exit 1
   # fuzz_nsx and fuzz_check compile the index module's sources (and the
   # check command's) in themselves.
   index=""
