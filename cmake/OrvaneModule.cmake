@@ -64,6 +64,16 @@ function(orvane_gtest name)
   endif()
 endfunction()
 
+# The Qt modules' files compile with the Qt headers most of them include
+# read once per module (a precompiled header): a file's compile then costs
+# about half. OFF compiles every file on its own.
+option(ORVANE_PCH "Precompiled Qt headers for the Qt modules" ON)
+set(ORVANE_QT_PCH
+  <QApplication> <QCheckBox> <QComboBox> <QDate> <QDateTime> <QDialog> <QDir> <QFile> <QFileInfo>
+  <QGridLayout> <QGroupBox> <QHBoxLayout> <QHash> <QHeaderView> <QKeyEvent> <QLabel> <QLineEdit>
+  <QList> <QMap> <QMenu> <QPushButton> <QRadioButton> <QString> <QStringList> <QTableView> <QTimer>
+  <QToolButton> <QVBoxLayout> <QWidget> <functional> <memory> <string> <vector>)
+
 # orvane_module(name [QT] [LIBS public...] [PRIVATE_LIBS ...])
 # One static library made of every source file under the current folder.
 # Its headers are reached as "<folder>/<path>.h" (for example
@@ -95,6 +105,9 @@ function(orvane_module name)
     orvane_target_defaults(${name})
     if(M_QT)
       orvane_qt_target(${name})
+      if(ORVANE_PCH)
+        target_precompile_headers(${name} PRIVATE ${ORVANE_QT_PCH})
+      endif()
     endif()
   else()
     add_library(${name} INTERFACE)
