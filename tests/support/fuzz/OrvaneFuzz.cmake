@@ -9,7 +9,8 @@
 #
 # adds the CTest test <name> (label "fuzz"): run_fuzz.sh builds the harness
 # and its sources with clang (address and undefined-behaviour sanitizers,
-# objects cached in the build tree), links Qt Core and runs it for
+# objects cached in the build tree; a source several harnesses need is
+# compiled once for all of them), links Qt Core and runs it for
 # ORVANE_FUZZ_SECONDS. Skipped (exit 77) when clang or libFuzzer is missing.
 # By hand, longer:  tests/support/fuzz/run_fuzz.sh ... (the command line is
 # in `ctest -N -V -R <name>`), or ctest with -DORVANE_FUZZ_SECONDS=600.
@@ -30,6 +31,6 @@ function(orvane_add_fuzz name)
            COMMAND "${ORVANE_FUZZ_RUNNER}" ${name} ${ORVANE_FUZZ_SECONDS} "${PROJECT_SOURCE_DIR}"
                    "${CMAKE_CURRENT_BINARY_DIR}/fuzz-work/${name}" "${CMAKE_CURRENT_SOURCE_DIR}/${F_HARNESS}"
                    "${_sources}" "$<JOIN:$<TARGET_PROPERTY:Qt6::Core,INTERFACE_INCLUDE_DIRECTORIES>,:>"
-                   "$<TARGET_LINKER_FILE:Qt6::Core>" "${_libs}" "${_seeds}")
+                   "$<TARGET_LINKER_FILE:Qt6::Core>" "${_libs}" "${_seeds}" "${CMAKE_BINARY_DIR}/fuzz-objects")
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 LABELS fuzz TIMEOUT 900)
 endfunction()

@@ -4,17 +4,19 @@
 # libFuzzer is missing.
 #   run_fuzz.sh <name> <seconds> <source root> <work folder> <harness>
 #               <sources a:b:c> <Qt include folders a:b> <Qt Core library> <further link flags> <seeds folder or ->
+#               [<objects folder shared by every harness>]
 set -euo pipefail
 name=$1 seconds=$2 src=$3 work=$4 harness=$5 sources=$6 qtinc=$7 qtlib=$8 libs=$9 seeds=${10}
+shared=${11:-$work/obj}
 clang=""
 for c in clang++-14 clang++; do
   if command -v "$c" >/dev/null 2>&1; then clang=$c; break; fi
 done
 if [ -z "$clang" ]; then echo "clang not found: fuzzing skipped"; exit 77; fi
-mkdir -p "$work/obj"
+mkdir -p "$work/obj" "$shared"
 bin="$work/$name"
 flags=(-std=c++20 -O1 -g -fPIC -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-       -fno-sanitize=vptr -DQT_NO_DEBUG -I"$src" -I"$(dirname "$harness")")
+       -fno-sanitize=vptr -DQT_NO_DEBUG -I"$src")
 IFS=: read -r -a incs <<<"$qtinc"
 for i in "${incs[@]}"; do [ -n "$i" ] && flags+=(-I"$i"); done
 # An object is rebuilt when it is missing or anything its depfile names is newer.
@@ -30,15 +32,33 @@ stale() {
 IFS=: read -r -a srcs <<<"$sources"
 objs=()
 relink=0
-for s in "$harness" "${srcs[@]}"; do
+# The harness is compiled in this test's folder (it may include files of its
+# own folder); the sources in the shared folder, one compile per source for
+# every harness that needs it, under a lock of its own so that tests running
+# side by side wait for one compile instead of each making its own. An object
+# reaches its name only whole.
+compile() {  # compile <source path> <object> [extra flags...]
+  local path=$1 o=$2
+  shift 2
+  if stale "$o" "$o.d"; then
+    "$clang" "${flags[@]}" "$@" -MMD -MF "$o.d.tmp" -c "$path" -o "$o.tmp" || return 1
+    mv "$o.d.tmp" "$o.d"
+    mv "$o.tmp" "$o"
+  fi
+}
+o="$work/obj/$(basename "$harness" .cpp).o"
+objs+=("$o")
+if [ ! -f "$o" ] || stale "$o" "$o.d"; then
+  compile "$harness" "$o" -I"$(dirname "$harness")" || exit 1
+  relink=1
+fi
+for s in "${srcs[@]}"; do
   [ -n "$s" ] || continue
   case $s in /*) path=$s ;; *) path=$src/$s ;; esac
-  o="$work/obj/$(basename "$s" .cpp).o"
+  o="$shared/$(echo "${path#"$src"/}" | tr '/' '_' | sed 's/\.cpp$//').o"
   objs+=("$o")
-  if stale "$o" "$o.d"; then
-    "$clang" "${flags[@]}" -MMD -MF "$o.d" -c "$path" -o "$o" || exit 1
-    relink=1
-  fi
+  (flock 9; compile "$path" "$o") 9>"$o.lock" || exit 1
+  if [ "$o" -nt "$bin" ]; then relink=1; fi
 done
 if [ ! -x "$bin" ] || [ $relink = 1 ]; then
   echo "building $name with $clang"
