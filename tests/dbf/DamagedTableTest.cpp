@@ -42,6 +42,14 @@ void Damage(const std::string& path, const std::function<void(std::vector<uint8_
   dbftest::WriteBytes(path, bytes);
 }
 
+// The 300 records, then `tail` in place of the end mark.
+void EndWith(const std::string& path, const std::vector<uint8_t>& tail) {
+  Damage(path, [&](auto& b) {
+    b.resize(kHeader + kRecords * kRecord);
+    b.insert(b.end(), tail.begin(), tail.end());
+  });
+}
+
 dbf::OpenOptions Options(bool exclusive, bool readOnly) {
   dbf::OpenOptions o;
   o.exclusive = exclusive;
@@ -226,10 +234,7 @@ TEST_P(ForeignTail, IsRefusedForWritingReadAroundAndCutByARepair) {
   const ForeignTailCase& c = GetParam();
   TempDir dir;
   const std::string path = dir.CopyTable("CUST");
-  Damage(path, [&](auto& b) {
-    b.resize(kHeader + kRecords * kRecord);
-    b.insert(b.end(), c.tail.begin(), c.tail.end());
-  });
+  EndWith(path, c.tail);
   const auto damaged = dbftest::ReadBytes(path);
   for (bool exclusive : {false, true}) {
     std::unique_ptr<Table> t;
@@ -306,10 +311,7 @@ TEST_P(PartRecordAtTheEnd, IsCutOffByAWritingOpenWhenNobodyIsAppending) {
   const PartRecordCase& c = GetParam();
   TempDir dir;
   const std::string path = dir.CopyTable("CUST");
-  Damage(path, [&](auto& b) {
-    b.resize(kHeader + kRecords * kRecord);
-    b.insert(b.end(), c.tail.begin(), c.tail.end());
-  });
+  EndWith(path, c.tail);
   const auto torn = dbftest::ReadBytes(path);
   // Another user in the middle of an append holds the header lock.
   std::unique_ptr<dbf::io::PosixFile> appender;
