@@ -17,6 +17,7 @@
 
 #include <functional>
 
+#include "../library/support/OnModal.h"
 #include "../library/support/TempDataFolder.h"
 #include "etax/CashGrid.h"
 #include "etax/TFormSLECash.h"
@@ -31,20 +32,6 @@
 namespace {
 
 QString U8(const char* s) { return QString::fromUtf8(s); }
-
-// Runs `act` on the next modal dialog named `name` once it is up.
-void OnModal(const QString& name, const std::function<void(QWidget*)>& act) {
-  auto* timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, name, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-  });
-  timer->start();
-}
 
 // Types into the focused widget of `dialog`, then Tab.
 void TypeAndTab(QWidget* dialog, const QString& text) {

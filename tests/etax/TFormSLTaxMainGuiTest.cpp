@@ -21,6 +21,7 @@
 
 #include <functional>
 
+#include "../library/support/OnModal.h"
 #include "../library/support/TempDataFolder.h"
 #include "TaxRecords.h"
 #include "etax/TFormSLTaxMain.h"
@@ -57,20 +58,6 @@ const Doc kDocs[] = {
     {"1000-00004", "2009.04.01", "60", "300-11-22222", "다솜", "청구", "연동예정"},
     {"1000-00005", "2009.04.02", "61", "211-83-12345", "한빛상사", "청구", "연동예정"},
 };
-
-// Runs `act` on the next modal dialog named `name` once it is up.
-void OnModal(const QString& name, const std::function<void(QWidget*)>& act) {
-  auto* timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, name, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-  });
-  timer->start();
-}
 
 class TaxMainGui : public ::testing::Test {
  protected:
