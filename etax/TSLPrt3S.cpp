@@ -1,7 +1,5 @@
 #include "etax/TSLPrt3S.h"
 
-#include <algorithm>
-
 #include "library/data/Dataset.h"
 #include "library/report/DatasetReportCursor.h"
 #include "library/report/TxDBReport2.h"
@@ -120,8 +118,7 @@ QString TSLPrt3S::Amount(qint64 value, const QString& mask, const QString& name)
 }
 
 QString TSLPrt3S::Amount(qint64 value, const QString& mask, const aTaxPrintLine& line, const char* what) {
-  const auto at = std::find_if(doc_.Lines.begin(), doc_.Lines.end(), [&](const aTaxPrintLine& l) { return &l == &line; });
-  const int row = static_cast<int>(at - doc_.Lines.begin()) + 1;
+  const int row = static_cast<int>(&line - doc_.Lines.data()) + 1;  // `line` is one of doc_.Lines
   return Amount(value, mask, QStringLiteral("%1번째 줄의 %2").arg(row).arg(QString::fromUtf8(what)));
 }
 

@@ -39,11 +39,10 @@
 // the companion's files): the update was whole, and the journal is only
 // emptied. Else it is rolled back: pages, root page and length as they
 // were, the companion written back through FileOptions::restoreCompanion.
-// The file
-// itself keeps the standard layout; while no update is pending the journal
-// is empty, and absent once the index is closed. Files made by Create
-// (builds under a temporary name) have no journal: they are renamed into
-// place only when whole.
+// The file itself keeps the standard layout; while no update is pending the
+// journal is empty, and absent once the index is closed. Files made by
+// Create (builds under a temporary name) have no journal: they are renamed
+// into place only when whole.
 //
 // Batches. Work that changes many records of several tables at once (and
 // syncs them together) keeps one update open across all its changes: the

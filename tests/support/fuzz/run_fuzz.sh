@@ -40,15 +40,13 @@ relink=0
 compile() {  # compile <source path> <object> [extra flags...]
   local path=$1 o=$2
   shift 2
-  if stale "$o" "$o.d"; then
-    "$clang" "${flags[@]}" "$@" -MMD -MF "$o.d.tmp" -c "$path" -o "$o.tmp" || return 1
-    mv "$o.d.tmp" "$o.d"
-    mv "$o.tmp" "$o"
-  fi
+  "$clang" "${flags[@]}" "$@" -MMD -MF "$o.d.tmp" -c "$path" -o "$o.tmp" || return 1
+  mv "$o.d.tmp" "$o.d"
+  mv "$o.tmp" "$o"
 }
 o="$work/obj/$(basename "$harness" .cpp).o"
 objs+=("$o")
-if [ ! -f "$o" ] || stale "$o" "$o.d"; then
+if stale "$o" "$o.d"; then
   compile "$harness" "$o" -I"$(dirname "$harness")" || exit 1
   relink=1
 fi
@@ -57,7 +55,7 @@ for s in "${srcs[@]}"; do
   case $s in /*) path=$s ;; *) path=$src/$s ;; esac
   o="$shared/$(echo "${path#"$src"/}" | tr '/' '_' | sed 's/\.cpp$//').o"
   objs+=("$o")
-  (flock 9; compile "$path" "$o") 9>"$o.lock" || exit 1
+  (flock 9; if stale "$o" "$o.d"; then compile "$path" "$o"; fi) 9>"$o.lock" || exit 1
   if [ "$o" -nt "$bin" ]; then relink=1; fi
 done
 if [ ! -x "$bin" ] || [ $relink = 1 ]; then
