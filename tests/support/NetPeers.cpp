@@ -60,9 +60,14 @@ bool HasModule(const QString& module) {
 }
 
 int ClosedPort() {
-  int port = 0;
-  const int fd = BoundSocket(&port);
-  if (fd >= 0) ::close(fd);
+  // Bound for the life of the test program and never listening: connections
+  // to it are refused, and no server another test starts meanwhile can be
+  // given the port (a port bound and let go at once could be).
+  static const int port = [] {
+    int p = 0;
+    (void)BoundSocket(&p);
+    return p;
+  }();
   return port;
 }
 

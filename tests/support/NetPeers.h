@@ -29,7 +29,7 @@ QString Python();
 // True when Python() can import `module`.
 bool HasModule(const QString& module);
 
-// A local TCP port nobody listens on.
+// A local TCP port nobody listens on, held so for the life of the program.
 int ClosedPort();
 
 // A socket that accepts connections (through the kernel's backlog) but never
