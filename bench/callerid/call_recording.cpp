@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -66,9 +67,19 @@ void BM_RefreshFindsTwoNewCalls(benchmark::State& state) {
     for (int i = 0; i < 2; ++i)
       otherPc.RecordCall(1, 2, QString(), QStringLiteral("2026.12.12 10:01"), QStringLiteral("1234567"), QString(), QString());
     const int before = host.model.count();
+    const quint32 lastBefore = before > 0 ? host.model.row(before - 1).recNo() : 0;
     state.ResumeTiming();
-    if (!host.recorder.TimerNetworkTimer().ok) state.SkipWithError("refresh failed");
-    if (host.model.count() != before + 2) state.SkipWithError("the two calls were not listed");
+    if (!host.recorder.TimerNetworkTimer().ok) {
+      state.SkipWithError("refresh failed");
+      break;
+    }
+    // The two calls end the list, which keeps its latest kMaxRows rows.
+    const int n = host.model.count();
+    if (n != std::min(before + 2, CallListModel::kMaxRows) || n < 2 || host.model.row(n - 2).recNo() <= lastBefore ||
+        host.model.row(n - 1).recNo() <= host.model.row(n - 2).recNo()) {
+      state.SkipWithError("the two calls were not listed");
+      break;
+    }
   }
 }
 BENCHMARK(BM_RefreshFindsTwoNewCalls)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
