@@ -92,6 +92,11 @@ SheetOutcome ReadXlsFirstSheet(const QString& path, SheetRows* rows, int maxColu
   if (freexl_worksheet_dimensions(xls.get(), &rowCount, &columnCount) != FREEXL_OK) {
     return SheetOutcome::Fail(QStringLiteral("엑셀파일의 내용이 손상되어 읽을 수 없습니다: %1").arg(path));
   }
+  // A worksheet of this format has at most 65,536 rows of 256 columns; a
+  // file that claims more is damaged, and its claim must size nothing.
+  constexpr unsigned int kMaxRows = 65536;
+  constexpr unsigned short kMaxColumns = 256;
+  if (rowCount > kMaxRows || columnCount > kMaxColumns) return SheetOutcome::Fail(SheetLimits::DamagedMessage(path));
   const int columns = std::min<int>(columnCount, maxColumns);
   if (qint64(rowCount) * columnCount > SheetLimits::kMaxSheetChars) return SheetOutcome::Fail(SheetLimits::TooLargeMessage(path));
   SheetRows out;
