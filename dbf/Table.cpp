@@ -173,9 +173,7 @@ Status Table::CheckCount(uint64_t fileSize) {
   if (foreignFrom_ != 0) {
     const uint32_t kept = foreignFrom_ - 1;
     if (opts_.repair && opts_.exclusive && !opts_.readOnly) {
-      const uint8_t eof = table::kEndOfFile;
-      s = file_.Truncate(RecordOffset(foreignFrom_));
-      if (s.ok()) s = file_.WriteAt(RecordOffset(foreignFrom_), &eof, 1);
+      s = EndFileAt(RecordOffset(foreignFrom_));
       if (s.ok()) s = WriteHeaderCount(kept);
       if (s.ok()) s = file_.SyncData();
       if (!s.ok()) return s;
@@ -238,14 +236,18 @@ Status Table::CutTornTail() {
   if (s.ok() && torn != 0) s = file_.ReadAt(size - torn, &flag, 1);
   const bool record = IsRecordFlag(flag);
   if (s.ok() && torn != 0 && record) {
-    const uint64_t whole = size - torn;
-    const uint8_t eof = table::kEndOfFile;
-    s = file_.Truncate(whole);
-    if (s.ok()) s = file_.WriteAt(whole, &eof, 1);
+    s = EndFileAt(size - torn);
     if (s.ok()) s = file_.SyncData();
   }
   if (!opts_.exclusive) file_.UnlockRange(lock::kHeaderLockOffset, 1);
   if (s.ok() && (torn == 0 || record)) tailBytes_ = 0;
+  return s;
+}
+
+Status Table::EndFileAt(uint64_t offset) {
+  const uint8_t eof = table::kEndOfFile;
+  Status s = file_.Truncate(offset);
+  if (s.ok()) s = file_.WriteAt(offset, &eof, 1);
   return s;
 }
 

@@ -374,6 +374,8 @@ class Table {
   // A deleted flag a record of this table can have.
   bool IsRecordFlag(uint8_t flag) const;
   Status CutTornTail();
+  // Cuts the file at `offset` and puts the end-of-file mark there.
+  Status EndFileAt(uint64_t offset);
   // Record I/O.
   Status DecodeRecord(uint32_t recno, uint8_t* rec) const;
   // A record's plain bytes, from the file. Walking (steps through an order)

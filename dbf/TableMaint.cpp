@@ -206,9 +206,7 @@ Status Table::Zap() {
     if (index_) AttachIndex(nullptr);
     return s;
   }
-  const uint8_t eof = table::kEndOfFile;
-  s = file_.Truncate(header_.headerLength);
-  if (s.ok()) s = file_.WriteAt(header_.headerLength, &eof, 1);
+  s = EndFileAt(header_.headerLength);
   if (s.ok()) s = WriteHeaderCount(0);
   if (s.ok()) s = Sync();
   if (!s.ok()) {

@@ -94,9 +94,9 @@ SheetOutcome ReadXlsFirstSheet(const QString& path, SheetRows* rows, int maxColu
   }
   // A worksheet of this format has at most 65,536 rows of 256 columns; a
   // file that claims more is damaged, and its claim must size nothing.
-  constexpr unsigned int kMaxRows = 65536;
-  constexpr unsigned short kMaxColumns = 256;
-  if (rowCount > kMaxRows || columnCount > kMaxColumns) return SheetOutcome::Fail(SheetLimits::DamagedMessage(path));
+  constexpr unsigned int kXlsMaxRows = 65536;
+  constexpr unsigned short kXlsMaxColumns = 256;
+  if (rowCount > kXlsMaxRows || columnCount > kXlsMaxColumns) return SheetOutcome::Fail(SheetLimits::DamagedMessage(path));
   const int columns = std::min<int>(columnCount, maxColumns);
   if (qint64(rowCount) * columnCount > SheetLimits::kMaxSheetChars) return SheetOutcome::Fail(SheetLimits::TooLargeMessage(path));
   SheetRows out;
