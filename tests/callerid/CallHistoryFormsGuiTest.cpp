@@ -21,6 +21,7 @@
 #include "library/data/Dataset.h"
 #include "library/data/Openers.h"
 #include "library/ui/Message.h"
+#include "../library/support/MakeActive.h"
 
 namespace {
 
@@ -100,8 +101,7 @@ TEST(TFormSLCallerComp, F12DeletesTheTypedRangeOfItsTargetLog) {
   TFormSLCallerComp comp;
   comp.Target = QStringLiteral("T");
   comp.show();
-  comp.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&comp));
+  ASSERT_TRUE(MakeActive(&comp));
   comp.startEdit()->setFocus();
   comp.startEdit()->setText(QStringLiteral("2026.03.04"));
   comp.endEdit()->setFocus();  // leaving the start date copies it into the empty end date
@@ -165,8 +165,7 @@ class CallerAllGui : public ::testing::Test {
       return true;
     };
     w_.show();
-    w_.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w_));
+    ASSERT_TRUE(MakeActive(&w_));
   }
   void Key(int key) { QTest::keyClick(w_.grid(), Qt::Key(key)); }
 

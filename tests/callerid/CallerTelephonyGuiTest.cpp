@@ -37,6 +37,7 @@
 #include "platform/Clock.h"
 #include "platform/telephony/IKtOpenApi.h"
 #include "platform/telephony/ILgPhoneLine.h"
+#include "../library/support/MakeActive.h"
 
 namespace {
 
@@ -660,8 +661,7 @@ TEST_F(TelephonyTest, TheCallWindowTakesInputAndWatchesItsSerialLinesWhileTheGat
     TFormSLCallerMain window(&recorder_, &devices, &timer);
     window.LoadSettings();
     window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(MakeActive(&window));
     const QStringList before = Logged();
     QElapsedTimer elapsed;
     elapsed.start();

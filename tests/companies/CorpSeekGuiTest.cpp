@@ -25,6 +25,7 @@
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
+#include "../library/support/MakeActive.h"
 
 namespace {
 
@@ -71,8 +72,7 @@ class CorpDialogsTest : public ::testing::Test {
   static TxEdit* Input(QWidget* w) { return w->findChild<TxEdit*>("xEditData"); }
   static void Show(QWidget& w) {
     w.show();
-    QApplication::setActiveWindow(&w);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_TRUE(MakeActive(&w));
   }
 
   TempDataFolder folder_;

@@ -18,6 +18,7 @@
 #include "library/settings/IniFile.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
+#include "../library/support/MakeActive.h"
 
 namespace {
 
@@ -54,8 +55,7 @@ TEST(TFormSLLstSet, ShowsTheSettingsOpensTheTemplateAndSavesOnF12) {
   LauncherCapture launcher;
   TFormSLLstSet set;
   set.show();
-  QApplication::setActiveWindow(&set);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&set));
+  ASSERT_TRUE(MakeActive(&set));
   auto* forms = set.findChild<QListWidget*>("ListBoxForm");
   ASSERT_EQ(forms->count(), 5);
   EXPECT_EQ(forms->currentRow(), 0);

@@ -17,6 +17,7 @@
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "platform/Clock.h"
+#include "../library/support/MakeActive.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ class CorpWindowTest : public ::testing::Test {
   TFormCorpMain& Open() {
     window_ = std::make_unique<TFormCorpMain>();
     window_->show();
-    QApplication::setActiveWindow(window_.get());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    EXPECT_TRUE(MakeActive(window_.get()));
     return *window_;
   }
   TxEdit* Edit(const char* field) { return window_->findChild<TxEdit*>(QStringLiteral("xEdit") + QLatin1String(field)); }

@@ -35,6 +35,7 @@
 #include "tools/TFormSLTel.h"
 #include "tools/TxZipCode.h"
 #include "tools/memo/TFormSLMemo.h"
+#include "../library/support/MakeActive.h"
 
 namespace {
 
@@ -54,8 +55,7 @@ class CorpSideTest : public ::testing::Test {
   TFormCorpMain& Open() {
     window_ = std::make_unique<TFormCorpMain>();
     window_->show();
-    QApplication::setActiveWindow(window_.get());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    EXPECT_TRUE(MakeActive(window_.get()));
     return *window_;
   }
   TxEdit* Edit(const char* field) { return window_->EditOf(QLatin1String(field)); }

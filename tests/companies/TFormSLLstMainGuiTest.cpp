@@ -21,6 +21,7 @@
 #include "companies/TFormSLLstMain.h"
 #include "companies/logic/LedgerPrint.h"
 #include "library/ui/TxEdit.h"
+#include "../library/support/MakeActive.h"
 
 namespace {
 
@@ -47,8 +48,7 @@ class LedgerWindowTest : public ::testing::Test {
     window_->OwnerNo = Number(company);
     window_->OwnerName = CompanyFixture::GeneratedName(company);
     window_->show();
-    QApplication::setActiveWindow(window_.get());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    EXPECT_TRUE(MakeActive(window_.get()));
     return *window_;
   }
   TxEdit* Edit(const char* field) { return window_->findChild<TxEdit*>(QStringLiteral("xEdit") + QLatin1String(field)); }

@@ -28,6 +28,7 @@
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "platform/Clock.h"
+#include "../library/support/MakeActive.h"
 
 namespace {
 
@@ -85,8 +86,7 @@ class CashGui : public ::testing::Test {
 
   void Show() {
     w_.show();
-    QApplication::setActiveWindow(&w_);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w_));
+    ASSERT_TRUE(MakeActive(&w_));
     w_.Grid()->setFocus();
   }
   void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {

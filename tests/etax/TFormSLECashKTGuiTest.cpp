@@ -20,6 +20,7 @@
 #include "library/ui/TxEdit.h"
 #include "platform/Clock.h"
 #include "support/FakeApprovalServer.h"
+#include "../library/support/MakeActive.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ class CashKtGui : public ::testing::Test {
 
   void Show(TFormSLECashKT& w) {
     w.show();
-    QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(MakeActive(&w));
   }
 
   TempDataFolder folder_;

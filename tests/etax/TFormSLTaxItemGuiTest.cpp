@@ -21,6 +21,7 @@
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "platform/Clock.h"
+#include "../library/support/MakeActive.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ class TFormSLTaxItemGui : public ::testing::Test {
     form->LineTable = &lines_;
     form->TaxSet = set;
     form->show();
-    QApplication::setActiveWindow(form.get());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(MakeActive(form.get()));
     return form;
   }
   // Types into the focused control, which must be `name`, then Enter.

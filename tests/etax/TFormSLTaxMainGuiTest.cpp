@@ -38,6 +38,7 @@
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/text/TextFill.h"
+#include "../library/support/MakeActive.h"
 
 namespace {
 
@@ -86,8 +87,7 @@ class TaxMainGui : public ::testing::Test {
 
   void Show() {
     w_.show();
-    QApplication::setActiveWindow(&w_);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w_));
+    ASSERT_TRUE(MakeActive(&w_));
     w_.Grid()->setFocus();
   }
   // A key on the grid; the window is made active again first (a closed

@@ -19,6 +19,7 @@
 #include "library/settings/IniFile.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
+#include "../library/support/MakeActive.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ class TFormSLTaxSetGui : public ::testing::Test {
   std::unique_ptr<TFormSLTaxSet> open() {
     auto form = std::make_unique<TFormSLTaxSet>();
     form->show();
-    QApplication::setActiveWindow(form.get());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(MakeActive(form.get()));
     return form;
   }
   template <typename T>

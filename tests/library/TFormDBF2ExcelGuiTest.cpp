@@ -12,6 +12,7 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+#include "support/MakeActive.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST(TFormDBF2Excel, SavesTheChosenColumnsAndRemembersTheChoice) {
     form.Fields = Fields();
     form.OutputFile = out;
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(MakeActive(&form));
     EXPECT_EQ(form.findChild<QLabel*>("LabelMessage")->text(), "해당자료가 2개 존재합니다");
     auto* f01 = form.findChild<QComboBox*>("F01");
     auto* f03 = form.findChild<QComboBox*>("F03");

@@ -16,6 +16,7 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+#include "support/MakeActive.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST(TFormExcel2Stat, ChoiceFollowsTheRadioButtons) {
   EXPECT_TRUE(stat.findChild<QRadioButton*>("RadioSkip")->isChecked());
   stat.findChild<QRadioButton*>("RadioOver")->setChecked(true);
   stat.show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&stat));
+  ASSERT_TRUE(MakeActive(&stat));
   QTest::keyClick(&stat, Qt::Key_F12);
   EXPECT_EQ(stat.Choice, "over");
 

@@ -19,6 +19,7 @@
 #include "library/settings/IniFile.h"
 #include "library/ui/Message.h"
 #include "messaging/TxSMS.h"
+#include "../library/support/MakeActive.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ TEST(SmsSettings, OpensOnTheCurrentServiceAndEscKeepsIt) {
     EXPECT_EQ(dialog.findChild<QLineEdit*>("xEditSMS_5ID")->text(), "_");
     EXPECT_EQ(dialog.findChild<QLineEdit*>("xEditUserTele")->text(), "0");
     EXPECT_TRUE(dialog.findChild<QCheckBox*>("CheckBoxDupe")->isChecked());
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(MakeActive(&dialog));
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_EQ(dialog.result(), 1);
     EXPECT_EQ(User(folder).readString("SMS", "SMS"), c.code);

@@ -40,6 +40,7 @@
 #include "library/data/SupplierSamples.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 
@@ -117,8 +118,7 @@ class PaperWindows : public ::testing::Test {
     main_ = std::make_unique<TFormSGMain>();
     main_->OpenedFromMenu = fromMenu;
     main_->show();
-    QApplication::setActiveWindow(main_.get());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    EXPECT_TRUE(MakeActive(main_.get()));
     return *main_;
   }
   // The line window of buyer `no`, shown as its caller would (not modal, so
@@ -133,8 +133,7 @@ class PaperWindows : public ::testing::Test {
     item_->BuyerName = buyerTable_->raw("ASDOC03");
     item_->BuyerTable = buyerTable_.get();
     item_->show();
-    QApplication::setActiveWindow(item_.get());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(item_.get()));
+    EXPECT_TRUE(MakeActive(item_.get()));
     return *item_;
   }
   QWidget* Window() { return item_ ? static_cast<QWidget*>(item_.get()) : main_.get(); }

@@ -14,6 +14,7 @@
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
 #include "library/ui/Message.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ QString U8(const char* s) { return QString::fromUtf8(s); }
 int Show(ReportOptionsDialog& dialog, const std::function<void(ReportOptionsDialog&)>& act) {
   QTimer::singleShot(0, [&] {
     // Function keys reach a window that is active.
-    QApplication::setActiveWindow(&dialog);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_TRUE(MakeActive(&dialog));
     act(dialog);
     // A dialog still open after the test's steps is closed, so a failed step
     // cannot hang the run.

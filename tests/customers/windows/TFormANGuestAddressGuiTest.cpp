@@ -21,6 +21,7 @@
 #include "library/ui/TxEdit.h"
 #include "platform/Clock.h"
 #include "tools/TFormZipSeek.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ class GuestAddressTest : public ::testing::Test {
                       LotRow("463-010", "경기", "성남시 분당구", "정자동", "", "031", "경기 성남시 분당구 정자동")});
     window_ = std::make_unique<TFormANGuest>();
     window_->show();
-    QApplication::setActiveWindow(window_.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    ASSERT_TRUE(MakeActive(window_.get()));
   }
   void TearDown() override {
     window_.reset();

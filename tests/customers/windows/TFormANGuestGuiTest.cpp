@@ -42,6 +42,7 @@
 #include "messaging/SmsSendWindows.h"
 #include "messaging/sms/SmsProvider.h"
 #include "platform/Clock.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 
@@ -62,8 +63,7 @@ class GuestWindowTest : public ::testing::Test {
   TFormANGuest& Open() {
     window_ = std::make_unique<TFormANGuest>();
     window_->show();
-    QApplication::setActiveWindow(window_.get());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    EXPECT_TRUE(MakeActive(window_.get()));
     return *window_;
   }
   TxEdit* Edit(const char* field) { return window_->findChild<TxEdit*>(QStringLiteral("xEdit") + QLatin1String(field)); }
@@ -203,7 +203,7 @@ TEST_F(GuestWindowTest, EverySortOrderWalksInItsKeyOrder) {
 }
 
 TEST_F(GuestWindowTest, QuickSearchFindsByNameTelephoneDigitsAndAddress) {
-  TFormANGuest& w = Open();
+  Open();
   // "고객검색[F5]" shows the quick search; type and search inside it.
   auto search = [&](const QString& typed, bool addressMode) {
     QTimer::singleShot(0, [&, typed, addressMode] {

@@ -20,6 +20,7 @@
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
 #include "platform/Clock.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 
@@ -63,8 +64,7 @@ class TFormSLDaysGui : public ::testing::Test {
       return true;
     };
     form->show();
-    QApplication::setActiveWindow(form.get());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(MakeActive(form.get()));
     return form;
   }
   // Types a new memorial day and saves it with F12.

@@ -15,6 +15,7 @@
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
 #include "platform/Clock.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ class TFormSLFamGui : public ::testing::Test {
       return true;
     };
     form->show();
-    QApplication::setActiveWindow(form.get());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(MakeActive(form.get()));
     return form;
   }
   // Types one member into row `row`: the relation from the pick list and the

@@ -17,6 +17,7 @@
 #include "library/renumber/TLibProcChange.h"
 #include "library/ui/Message.h"
 #include "tools/TFormSLRelMain.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 
@@ -94,8 +95,7 @@ TEST(RelatedButton, TheCustomerWindowOpensThePersonsOfTheShownCustomer) {
   {
     TFormANGuest w;
     w.show();
-    QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(MakeActive(&w));
     QString owner;
     QStringList names;
     QTimer::singleShot(0, [&] {

@@ -14,6 +14,7 @@
 #include "library/settings/IniFile.h"
 #include "library/ui/TxEdit.h"
 #include "report/ReportFixture.h"
+#include "../support/MakeActive.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ class CancelledSetup : public PdfPrinterCatalog {
 // Shows the dialog as the active window, so that typing and Enter reach its fields.
 void ShowActive(QWidget& dialog) {
   dialog.show();
-  QApplication::setActiveWindow(&dialog);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  ASSERT_TRUE(MakeActive(&dialog));
 }
 
 // Replaces the text of a field the way a user does: select it all and type.

@@ -15,6 +15,7 @@
 #include "library/ui/TxEdit.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "MakeActive.h"
 
 template <class Dialog>
 class ShownDialogTest : public ::testing::Test {
@@ -23,8 +24,7 @@ class ShownDialogTest : public ::testing::Test {
     Paths::SetProgramFolderForTesting(dir.path());
     Clock::SetFixedForTesting(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
     dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(MakeActive(&dialog));
   }
   void TearDown() override {
     Clock::SetFixedForTesting(QDateTime());

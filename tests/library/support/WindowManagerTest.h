@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include "MakeActive.h"
 
 namespace WindowManagerTest {
 
@@ -117,9 +118,7 @@ inline void ExpectOpensAboveAndTakesKeys(QWidget* work, QWidget* dialog) {
     work->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(work, kPatience));
   }
-  work->activateWindow();
-  QApplication::setActiveWindow(work);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(work, kPatience));
+  ASSERT_TRUE(MakeActive(work, kPatience));
   if (Running()) QTest::qWait(100);
   dialog->setWindowModality(Qt::ApplicationModal);
   dialog->show();

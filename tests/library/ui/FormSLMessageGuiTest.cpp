@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "library/ui/Message.h"
+#include "../support/MakeActive.h"
 
 namespace {
 
@@ -88,8 +89,7 @@ TEST(Message, TheActiveWindowHasTheKeysAgainAfterABox) {
   QWidget window;
   window.setObjectName("Window");
   window.show();
-  QApplication::setActiveWindow(&window);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(MakeActive(&window));
 
   whenModalShown([](QWidget* modal) { modal->findChild<QPushButton*>("AdvSmoothButtonOK")->click(); });
   xMessage("notice");

@@ -12,6 +12,7 @@
 #include "library/settings/IniFile.h"
 #include "library/ui/TxEdit.h"
 #include "platform/Paths.h"
+#include "../support/MakeActive.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ class StatGet : public ::testing::Test {
   void TearDown() override { Paths::SetProgramFolderForTesting(QString()); }
   void open(TFormSLStatGet& d) {
     d.show();
-    QApplication::setActiveWindow(&d);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(MakeActive(&d));
   }
   QTemporaryDir dir;
 };

@@ -13,6 +13,7 @@
 #include "library/ui/TxEdit.h"
 #include "support/PickListTable.h"
 #include "support/TempProgramFolder.h"
+#include "../support/MakeActive.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ class Editor : public ::testing::Test {
   void open(const QString& column) {
     editor = std::make_unique<TFormSLTableData>(column);
     editor->show();
-    QApplication::setActiveWindow(editor.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    ASSERT_TRUE(MakeActive(editor.get()));
     group = editor->findChild<QGroupBox*>("GroupBoxData");
     entry1 = editor->findChild<TxEdit*>("xEditData1");
     entry2 = editor->findChild<TxEdit*>("xEditData2");

@@ -14,6 +14,7 @@
 #include "library/ui/TxEdit.h"
 #include "support/PickListTable.h"
 #include "support/TempProgramFolder.h"
+#include "../support/MakeActive.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ class Picker : public ::testing::Test {
     ASSERT_TRUE(data) << error.toStdString();
     picker = std::make_unique<TFormSLTable>(data.get(), code, multi);
     picker->show();
-    QApplication::setActiveWindow(picker.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(picker.get()));
+    ASSERT_TRUE(MakeActive(picker.get()));
     seek = picker->findChild<TxEdit*>("xEditSeek");
     grid = picker->findChild<QTableView*>("GridTable");
     ASSERT_TRUE(seek && grid);

@@ -14,6 +14,7 @@
 
 #include "library/text/Cp949.h"
 #include "library/ui/Message.h"
+#include "../support/MakeActive.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ class TxEditForm : public ::testing::Test {
     second->setObjectName("xEditSecond");
     third->setObjectName("xEditThird");
     form.show();
-    QApplication::setActiveWindow(&form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(MakeActive(&form));
   }
 
   // Gives `e` the focus the way a user does with the keyboard (Tab from the

@@ -15,6 +15,7 @@
 #include "library/text/Cp949.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST_F(TFormSLPass21Gui, UsersRoundTripThroughTheWindowAndTheEncryptedTable) {
     EXPECT_EQ(flag(form, "StaticTextSup", 1)->text(), "가능") << "the administrator's flags do not change";
     Find<QCheckBox>(&form, "CheckBoxPassNoUse")->setChecked(false);
     Find<QCheckBox>(&form, "CheckBoxSeekLogOk")->setChecked(true);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(MakeActive(&form));
   QTest::keyClick(&form, Qt::Key_F12);
     EXPECT_EQ(form.result(), 1);
     EXPECT_FALSE(form.Loaded()) << "closing closes the table";
@@ -117,7 +118,7 @@ TEST_F(TFormSLPass21Gui, WithoutTheAdministratorRightNothingCanBeSaved) {
   form.show();
   EXPECT_TRUE(form.Loaded());
   EXPECT_FALSE(Find<QPushButton>(&form, "ButtonOk")->isEnabled());
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  ASSERT_TRUE(MakeActive(&form));
   QTest::keyClick(&form, Qt::Key_F12);
   EXPECT_TRUE(form.isVisible());
   std::unique_ptr<dbf::Table> t = stored();

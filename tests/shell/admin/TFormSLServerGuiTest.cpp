@@ -14,6 +14,7 @@
 #include "library/settings/ShopName.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(TFormSLServerGui, EditedControlsAreWhatIsSaved) {
   Find<QCheckBox>(&form, "CheckBoxAutoSaveMode")->setChecked(false);
   Find<QCheckBox>(&form, "CheckBoxAutoBackMode")->setChecked(false);
   Find<QRadioButton>(&form, "RadioButtonColor2")->setChecked(true);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  ASSERT_TRUE(MakeActive(&form));
   QTest::keyClick(&form, Qt::Key_F12);
   EXPECT_EQ(form.result(), 1);
   EXPECT_EQ(read("SLUSER.INI", "SERVER", "ServerName"), "//SERVER/DATA/");
@@ -94,7 +95,7 @@ TEST_F(TFormSLServerGui, TheShopNameIsWrittenForEveryPcOfTheDataFolder) {
   form.show();
   EXPECT_EQ(edit("xEditShopName")->text(), "") << "an unset shop name shows empty, not \"_\"";
   edit("xEditShopName")->setText(QStringLiteral("밝은눈 안경원"));
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  ASSERT_TRUE(MakeActive(&form));
   QTest::keyClick(&form, Qt::Key_F12);
   ASSERT_EQ(form.result(), 1) << messages.texts().join("|").toStdString();
   EXPECT_EQ(xShopName(), QStringLiteral("밝은눈 안경원"));

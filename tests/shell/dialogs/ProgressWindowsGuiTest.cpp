@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Paths.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 
@@ -47,8 +48,7 @@ TEST_F(ProgressWindow, CancellableWindowCountsSteps) {
 
 TEST_F(ProgressWindow, F12EndsTheLoopAtTheNextRecord) {
   TFormProgressTerm progress;
-  QApplication::setActiveWindow(&progress);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&progress));
+  ASSERT_TRUE(MakeActive(&progress));
   progress.SetMax(1000);
   int done = 0;
   for (int record = 1; record <= 1000; ++record) {

@@ -10,6 +10,7 @@
 #include "library/ui/TxEdit.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ class DateAdd : public ::testing::Test {
 TEST_F(DateAdd, FirstOfMarchGivesZeroThreeDotZeroOne) {
   TFormDateAdd d;
   d.show();
-  QApplication::setActiveWindow(&d);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  ASSERT_TRUE(MakeActive(&d));
   EXPECT_EQ(d.windowTitle(), QStringLiteral(" 날짜추가"));
   EXPECT_EQ(d.findChild<TxEdit*>("xEditMonth")->text(), "03");
   EXPECT_EQ(d.findChild<TxEdit*>("xEditDay")->text(), "01");
@@ -52,8 +52,7 @@ TEST_F(DateAdd, TypedValuesComeBackUncheckedAndEscCancels) {
 
   TFormDateAdd other;
   other.show();
-  QApplication::setActiveWindow(&other);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  ASSERT_TRUE(MakeActive(&other));
   QTest::keyClick(&other, Qt::Key_Escape);
   EXPECT_EQ(other.result(), 2);
   EXPECT_EQ(other.MonthDay, "");

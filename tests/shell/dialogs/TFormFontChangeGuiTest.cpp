@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Paths.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 
@@ -57,15 +58,13 @@ TEST_F(FontPicker, F12ConfirmsAndEscCancels) {
   picker.FontName = "NanumGothicCoding";
   picker.FontSize = "9";
   picker.show();
-  QApplication::setActiveWindow(&picker);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+  ASSERT_TRUE(MakeActive(&picker));
   QTest::keyClick(&picker, Qt::Key_F12);
   EXPECT_EQ(picker.result(), 1);
 
   TFormFontChange other;
   other.show();
-  QApplication::setActiveWindow(&other);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  ASSERT_TRUE(MakeActive(&other));
   QTest::keyClick(&other, Qt::Key_Escape);
   EXPECT_EQ(other.result(), 2);
 }

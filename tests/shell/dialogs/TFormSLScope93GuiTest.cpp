@@ -13,6 +13,7 @@
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
 #include "platform/Paths.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ class Scope93 : public ::testing::Test {
     d.FromDate = "2024.03.01";
     d.ToDate = "2024.03.31";
     d.show();
-    QApplication::setActiveWindow(&d);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(MakeActive(&d));
   }
   QTemporaryDir dir;
 };

@@ -11,6 +11,7 @@
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
 #include "platform/Paths.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ class Scope94 : public ::testing::Test {
     dialog.Description = QStringLiteral("생일");
     dialog.CustomerClass = "";
     dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(MakeActive(&dialog));
   }
   void TearDown() override { Paths::SetProgramFolderForTesting(QString()); }
   TxEdit* edit(const char* name) { return dialog.findChild<TxEdit*>(name); }

@@ -24,6 +24,7 @@
 #include "tools/TFormZipMain.h"
 #include "tools/TFormZipSort.h"
 #include "tools/address/AddressImport.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ QString u(const char* text) { return QString::fromUtf8(text); }
 template <class Window>
 void RunShown(Window& w, std::function<void()> act) {
   QTimer::singleShot(0, [&w, act] {
-    QApplication::setActiveWindow(&w);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_TRUE(MakeActive(&w));
     act();
     if (w.isVisible()) w.done(ModalResult::Cancel);
   });

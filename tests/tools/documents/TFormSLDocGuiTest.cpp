@@ -23,6 +23,7 @@
 #include "tools/TFormSLDoc.h"
 #include "tools/TFormSLDocPath.h"
 #include "tools/documents/OwnerDocuments.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ class DocumentWindow : public ::testing::Test {
     w.OwnerName = name;
     w.PickFile = [this](const QString&) { return next_; };
     QTimer::singleShot(0, [&w, act] {
-      QApplication::setActiveWindow(&w);
-      EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+      EXPECT_TRUE(MakeActive(&w));
       act(w);
       if (w.isVisible()) w.done(ModalResult::Cancel);
     });
@@ -122,8 +122,7 @@ TEST_F(DocumentWindow, SettingsDialogStoresTheFolderOfAPickedFile) {
   QDir().mkpath(folder);
   dialog.PickFile = [&](const QString&) { return folder + "/아무파일.txt"; };
   QTimer::singleShot(0, [&] {
-    QApplication::setActiveWindow(&dialog);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_TRUE(MakeActive(&dialog));
     EXPECT_EQ(QDir::cleanPath(dialog.FolderEdit()->text()), QDir::cleanPath(data_.program().path() + "DOCRUN"));
     dialog.ChangeFolder();
     EXPECT_EQ(dialog.FolderEdit()->text(), folder + "/");

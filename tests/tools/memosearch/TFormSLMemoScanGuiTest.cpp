@@ -19,6 +19,7 @@
 #include "library/ui/TxEdit.h"
 #include "platform/Clock.h"
 #include "tools/TFormSLMemoScan.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 
@@ -45,8 +46,7 @@ class MemoScanWindow : public ::testing::Test {
       return true;
     };
     w_.show();
-    QApplication::setActiveWindow(&w_);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w_));
+    ASSERT_TRUE(MakeActive(&w_));
   }
   void Memo(const QString& name, const char* text) {
     QDir().mkpath(data_.dataFile("MEMO"));

@@ -20,6 +20,7 @@
 #include "platform/Clock.h"
 #include "tools/TFormSLRelMain.h"
 #include "tools/related/RelatedPersons.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 
@@ -61,8 +62,7 @@ class RelatedWindow : public ::testing::Test {
     window_->OwnerKey = owner;
     TFormSLRelMain* w = window_.get();
     QTimer::singleShot(0, [w, act] {
-      QApplication::setActiveWindow(w);
-      EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+      EXPECT_TRUE(MakeActive(w));
       act(*w);
       if (w->isVisible()) w->done(ModalResult::Cancel);
     });

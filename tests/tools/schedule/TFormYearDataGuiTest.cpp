@@ -17,6 +17,7 @@
 #include "library/ui/TxEdit.h"
 #include "tools/TFormYearData.h"
 #include "tools/TFormYearFound.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 
@@ -39,8 +40,7 @@ class YearDataWindow : public ::testing::Test {
     add("01.01", "음", "설날", "Y");
     customer = 2;
     window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(MakeActive(&window));
   }
   QPushButton* button(const char* name) { return window.findChild<QPushButton*>(name); }
   QString cell(int row, int column) {

@@ -20,6 +20,7 @@
 #include "tools/TFormYearMain.h"
 #include "tools/TFormYearMonth.h"
 #include "tools/schedule/YearSchedule.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ class YearMainWindow : public ::testing::Test {
   void Show() {
     window = std::make_unique<TFormYearMain>();
     window->show();
-    QApplication::setActiveWindow(window.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(MakeActive(window.get()));
   }
   void MakeDays(std::initializer_list<const char*> dates) {
     Dataset table;

@@ -12,13 +12,13 @@
 #include <functional>
 
 #include "tools/TFormZipSeek.h"
+#include "../../library/support/MakeActive.h"
 
 inline void OnZipDialog(std::function<void(TFormZipSeek&)> act) {
   QTimer::singleShot(0, [act] {
     auto* d = qobject_cast<TFormZipSeek*>(QApplication::activeModalWidget());
     ASSERT_NE(d, nullptr);
-    QApplication::setActiveWindow(d);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+    EXPECT_TRUE(MakeActive(d));
     act(*d);
     if (d->isVisible()) d->reject();
   });

@@ -14,6 +14,7 @@
 #include "library/data/Openers.h"
 #include "library/report/TxPrtOn.h"
 #include "platform/Clock.h"
+#include "../../../library/support/MakeActive.h"
 
 class VisitWindowFixture : public ::testing::Test {
  protected:
@@ -86,15 +87,13 @@ class VisitWindowFixture : public ::testing::Test {
   static void Open(QWidget& w) {
     lastActive_ = &w;
     w.show();
-    QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(MakeActive(&w));
   }
   // The focused widget; when a closed dialog left no window active, the
   // window that had it is made active again first.
   static QWidget* Focus() {
     if (!QApplication::focusWidget() && lastActive_) {
-      QApplication::setActiveWindow(lastActive_);
-      (void)QTest::qWaitForWindowActive(lastActive_);
+      (void)MakeActive(lastActive_, 5000);
     }
     return QApplication::focusWidget() ? QApplication::focusWidget() : lastActive_.data();
   }
