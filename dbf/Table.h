@@ -388,6 +388,13 @@ class Table {
   void LoadPhantom();
   Status CountFromFile(uint32_t* count) const;
   Status WriteRecord(uint32_t recno, const uint8_t* plain);
+  // The first write of a record appended to a table without an index (no
+  // journal covers it). The kernel copies a write page by page and a killed
+  // process stops between two pages, so a record that spans two pages could
+  // be left half filled and live. Such a record is written deleted first
+  // (synced, with full commit) and then shown by its flag alone, one byte
+  // that no stop can cut: a stop in the middle leaves it deleted.
+  Status WriteAppendedRecord(uint32_t recno, const uint8_t* plain);
   Status WriteHeaderCount(uint32_t count);
   Status Sync();
   Status FlushPending();
@@ -444,6 +451,9 @@ class Table {
   bool dirty_ = false;
   // The current record was appended and its keys are not in the index yet.
   bool keysPending_ = false;
+  // The record this open appended to a table without an index, not yet
+  // written (WriteAppendedRecord); 0 when there is none.
+  uint32_t blankAppend_ = 0;
   std::map<int, std::string> pendingMemos_;
   // What AppendBlank found at the end of the file, so that an append whose
   // first write fails can be taken back: the file's length and the bytes

@@ -64,6 +64,7 @@ Status Table::LoadRecord(uint32_t recno, bool walking) {
     return s;
   }
   buf_ = disk_;
+  if (recno != recno_) blankAppend_ = 0;
   recno_ = recno;
   eof_ = false;
   dirty_ = false;

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "dbf/Cp949.h"
 #include "dbf/Number.h"
 #include "dbf/Table.h"
@@ -175,6 +177,20 @@ Status Table::WriteRecord(uint32_t recno, const uint8_t* plain) {
   return file_.WriteAt(RecordOffset(recno), enc.data(), len);
 }
 
+Status Table::WriteAppendedRecord(uint32_t recno, const uint8_t* plain) {
+  static const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE) > 0 ? ::sysconf(_SC_PAGESIZE) : 4096);
+  const uint32_t len = recordLength();
+  const uint64_t at = RecordOffset(recno);
+  if (plain[0] != table::kFlagLive || at / page == (at + len - 1) / page) return WriteRecord(recno, plain);
+  std::vector<uint8_t> hidden(plain, plain + len);
+  hidden[0] = table::kFlagDeleted;
+  Status s = WriteRecord(recno, hidden.data());
+  if (s.ok()) s = Sync();
+  if (!s.ok()) return s;
+  const uint8_t live = cipher_ ? table::kFlagEncryptedLive : table::kFlagLive;
+  return file_.WriteAt(at, &live, 1);
+}
+
 Status Table::AddAppendedKeys() {
   Status s = index_->RecordAppended(recno_, disk_.data());
   if (!s.ok()) {
@@ -263,7 +279,9 @@ Status Table::FlushPending() {
       return s;
     }
   }
-  Status s = after == disk_ ? Status::Ok() : WriteRecord(recno_, after.data());
+  Status s = after == disk_            ? Status::Ok()
+             : blankAppend_ == recno_ ? WriteAppendedRecord(recno_, after.data())
+                                      : WriteRecord(recno_, after.data());
   if (s.ok() && !syncedWithIndex) s = Sync();
   if (!s.ok()) {
     undo(true);
@@ -290,6 +308,7 @@ Status Table::FlushPending() {
   }
   changed_ = true;
   keysPending_ = false;
+  blankAppend_ = 0;
   if (appended) orderSynced_ = false;
   buf_ = after;
   disk_ = after;
@@ -409,12 +428,14 @@ Status Table::AppendBlank() {
   // The keys go into the index when the record is first written or left
   // (the record lock is still held then): one index update per new record.
   keysPending_ = index_ != nullptr;
+  blankAppend_ = index_ ? 0 : recno;
   return Status::Ok();
 }
 
 void Table::UndoAppend() {
   const uint32_t recno = recno_;
   keysPending_ = false;
+  blankAppend_ = 0;
   Status s;
   bool headerLocked = false;
   uint32_t n = count_;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <random>
 #include <thread>
 
 #include "TestSupport.h"
@@ -312,34 +313,63 @@ TEST(TableWrite, AFailedWriteLeavesNoHalfRecordAndSticks) {
 }
 
 // A writer killed at any moment leaves every committed record whole; a
-// record appended but not yet committed is blank, never half filled.
-TEST(TableWrite, AKilledWriterLeavesCommittedRecordsWhole) {
+// record appended but not yet committed is blank or deleted, never half
+// filled. A record that spans two pages of the file is the hard case: the
+// kernel copies a write page by page and a killed process stops between
+// two. The wide table spans pages with every record, with full commit or
+// without.
+struct KilledWriterCase {
+  const char* name;
+  int fields;
+  uint8_t width;
+  dbf::CommitLevel commit;
+  int rounds;
+};
+
+void PrintTo(const KilledWriterCase& c, std::ostream* os) { *os << c.name; }
+
+class KilledWriter : public ::testing::TestWithParam<KilledWriterCase> {};
+
+TEST_P(KilledWriter, LeavesCommittedRecordsWholeAndNoneHalfFilled) {
+  const KilledWriterCase& c = GetParam();
   TempDir dir;
   const std::string path = dir.File("KILL.DBF");
-  ASSERT_TRUE(Table::Create(path, {{"SEQ", 'N', 8, 0, 0}, {"A", 'C', 200, 0, 0}, {"B", 'C', 200, 0, 0}}, {}).ok());
-  auto fill = [](int seq, char c) { return std::string(200, static_cast<char>(c + seq % 20)); };
-  for (int round = 0; round < 3; ++round) {
+  std::vector<FieldDesc> fields{{"SEQ", 'N', 8, 0, 0}};
+  for (int f = 1; f <= c.fields; ++f) fields.push_back({"F" + std::to_string(f), 'C', c.width, 0, 0});
+  ASSERT_TRUE(Table::Create(path, fields, {}).ok());
+  auto fill = [&](int seq, int field) {
+    return std::string(c.width, static_cast<char>('A' + (seq + field) % 26));
+  };
+  OpenOptions options;
+  options.commit = c.commit;
+  std::mt19937 rng(std::random_device{}());
+  for (int round = 0; round < c.rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     pid_t pid = fork();
     if (pid == 0) {
       close(fds[0]);
       std::unique_ptr<Table> t;
-      if (!Table::Open(path, OpenOptions{}, &t).ok()) _exit(2);
+      if (!Table::Open(path, options, &t).ok()) _exit(2);
       for (int seq = 1;; ++seq) {
-        if (!t->AppendBlank().ok() || !t->SetInt(0, seq).ok() || !t->SetText(1, fill(seq, 'a')).ok() ||
-            !t->SetText(2, fill(seq, 'A')).ok() || !t->Unlock(t->RecNo()).ok() || !t->Commit().ok())
-          _exit(3);
+        if (!t->AppendBlank().ok() || !t->SetInt(0, seq).ok()) _exit(3);
+        for (int f = 1; f <= c.fields; ++f)
+          if (!t->SetText(f, fill(seq, f)).ok()) _exit(3);
+        if (!t->Unlock(t->RecNo()).ok() || !t->Commit().ok()) _exit(3);
         uint32_t committed = t->RecNo();
         if (write(fds[1], &committed, sizeof committed) != sizeof committed) _exit(4);
       }
     }
     close(fds[1]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50 + 40 * round));
+    // The kill comes a while after the first commit, however long the
+    // writer took to start on a busy machine.
+    uint32_t lastCommitted = 0, r = 0;
+    if (read(fds[0], &r, sizeof r) == sizeof r) lastCommitted = r;
+    std::this_thread::sleep_for(std::chrono::microseconds(1000 + rng() % 30000));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    uint32_t lastCommitted = 0, r = 0;
     while (read(fds[0], &r, sizeof r) == sizeof r) lastCommitted = r;
     close(fds[0]);
     ASSERT_GT(lastCommitted, 0u);
@@ -351,12 +381,21 @@ TEST(TableWrite, AKilledWriterLeavesCommittedRecordsWhole) {
       int64_t seq = 0;
       ASSERT_TRUE(t->Int(0, &seq).ok());
       if (seq == 0) {  // appended, not filled when killed: blank, at most one per kill
-        EXPECT_EQ(t->Text(1), "");
+        for (int f = 1; f <= c.fields; ++f) ASSERT_EQ(t->Text(f), "") << "record " << t->RecNo();
         EXPECT_LE(++blanks, round + 1);
         continue;
       }
-      ASSERT_EQ(std::string(t->Raw(1)), fill(static_cast<int>(seq), 'a')) << "record " << t->RecNo();
-      ASSERT_EQ(std::string(t->Raw(2)), fill(static_cast<int>(seq), 'A')) << "record " << t->RecNo();
+      for (int f = 1; f <= c.fields; ++f)
+        ASSERT_EQ(std::string(t->Raw(f)), fill(static_cast<int>(seq), f))
+            << "record " << t->RecNo() << " of " << t->RecCount() << ", field " << f << "; committed up to "
+            << lastCommitted;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, KilledWriter,
+    ::testing::Values(KilledWriterCase{"Narrow", 2, 200, dbf::CommitLevel::kNormal, 3},
+                      KilledWriterCase{"WideAcrossPages", 20, 250, dbf::CommitLevel::kNormal, 25},
+                      KilledWriterCase{"WideAcrossPagesFullCommit", 20, 250, dbf::CommitLevel::kFull, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
