@@ -3,6 +3,7 @@
 // every tag, no record cut off, no blank record left live, and dbfutil check
 // agrees. Bounded in kills and in time.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,8 +34,9 @@ dbf::OpenOptions Shared() {
   return o;
 }
 
-// Appends customers with memos until killed; never returns.
-[[noreturn]] void AppendForever(const std::string& path, unsigned seed) {
+// Appends customers with memos until killed; never returns. After its first
+// append it writes a byte to `ready`.
+[[noreturn]] void AppendForever(const std::string& path, unsigned seed, int ready) {
   std::unique_ptr<Table> t;
   if (!Table::Open(path, Shared(), &t).ok() || !NsxIndexSet::Attach(t.get()).ok()) ::_exit(3);
   std::mt19937 rng(seed);
@@ -46,7 +48,40 @@ dbf::OpenOptions Shared() {
         !t->SetMemo(note, std::string(1 + rng() % 300, static_cast<char>('a' + i % 26))).ok())
       ::_exit(5);
     if (!t->Commit().ok()) ::_exit(6);
+    if (i == 0) {
+      (void)!::write(ready, "x", 1);
+      ::close(ready);
+    }
   }
+}
+
+// Starts a writer and kills it at a random moment of its appends. The moment
+// is counted from the writer's first append, not from the fork: on a busy
+// machine a writer can take longer than the whole window to open the table,
+// and a kill before it writes anything tests nothing. Returns the writer's
+// wait status, or -1 when it never reached its first append.
+int KillWhileAppending(const std::string& path, unsigned seed, std::mt19937& rng) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    ::close(ready[0]);
+    AppendForever(path, seed, ready[1]);
+  }
+  ::close(ready[1]);
+  if (writer < 0) {
+    ::close(ready[0]);
+    return -1;
+  }
+  pollfd wait{ready[0], POLLIN, 0};
+  char c = 0;
+  const bool appending = ::poll(&wait, 1, 30000) == 1 && ::read(ready[0], &c, 1) == 1;
+  ::close(ready[0]);
+  if (appending) std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
+  ::kill(writer, SIGKILL);
+  int status = 0;
+  if (::waitpid(writer, &status, 0) != writer) return -1;
+  return appending ? status : -1;
 }
 
 // Builds the index again with the fixture's tags, as the system check does.
@@ -115,14 +150,9 @@ TEST(CrashMidAppend, EveryRecordIsInEveryTagAfterTheNextOpen) {
   std::mt19937 rng(std::random_device{}());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
   int kills = 0, rebuilt = 0;
-  for (; kills < 40 && std::chrono::steady_clock::now() < deadline; ++kills) {
-    const pid_t writer = ::fork();
-    if (writer == 0) AppendForever(path, static_cast<unsigned>(kills));
-    ASSERT_GT(writer, 0);
-    std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 20000));
-    ::kill(writer, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  for (; kills < 5 || (kills < 40 && std::chrono::steady_clock::now() < deadline); ++kills) {
+    const int status = KillWhileAppending(path, static_cast<unsigned>(kills), rng);
+    ASSERT_NE(status, -1) << "the writer never appended";
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own: " << WEXITSTATUS(status);
     ExpectSound(path, kills, &rebuilt);
     if (HasFatalFailure() || HasFailure()) break;
@@ -132,7 +162,6 @@ TEST(CrashMidAppend, EveryRecordIsInEveryTagAfterTheNextOpen) {
       if (r.code != 0) break;
     }
   }
-  EXPECT_GE(kills, 5);
   EXPECT_EQ(rebuilt, 0) << "a crash never sends the table to the system check";
   const dbfutiltest::ToolRun r = dbfutiltest::Dbfutil({"check", path});
   EXPECT_EQ(r.code, 0) << r.out << r.err;
@@ -153,13 +182,8 @@ TEST(CrashMidAppend, TheFirstOpenOfAnyKindTakesBackTheUpdateWaitingInTheJournal)
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   int seen = 0;
   for (int kills = 0; seen < 3 && kills < 400 && std::chrono::steady_clock::now() < deadline; ++kills) {
-    const pid_t writer = ::fork();
-    if (writer == 0) AppendForever(path, static_cast<unsigned>(kills));
-    ASSERT_GT(writer, 0);
-    std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 20000));
-    ::kill(writer, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    const int status = KillWhileAppending(path, static_cast<unsigned>(kills), rng);
+    ASSERT_NE(status, -1) << "the writer never appended";
     if (!dbf::nsx::NsxFile::JournalHoldsUpdate(nsx)) continue;
     if (seen++ == 0) {
       const dbfutiltest::ToolRun r = dbfutiltest::Dbfutil({"check", path});
