@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../library/support/MakeActive.h"
 #include "../library/support/TempDataFolder.h"
 #include "../support/HeldRecordLock.h"
 #include "../customers/reports/ReportShop.h"
@@ -21,7 +22,6 @@
 #include "library/data/Dataset.h"
 #include "library/data/Openers.h"
 #include "library/ui/Message.h"
-#include "../library/support/MakeActive.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "../library/support/MakeActive.h"
 #include "../library/support/TempDataFolder.h"
 #include "companies/TFormSLLstSet.h"
 #include "companies/TFormSLScope01.h"
@@ -18,7 +19,6 @@
 #include "library/settings/IniFile.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
-#include "../library/support/MakeActive.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <QTimer>
 
 #include "../customers/reports/ReportShop.h"
+#include "../library/support/MakeActive.h"
 #include "support/CompanyFixture.h"
 #include "companies/TFormCorpMain.h"
 #include "companies/TFormSLLstMain.h"
 #include "companies/logic/LedgerPrint.h"
 #include "library/ui/TxEdit.h"
-#include "../library/support/MakeActive.h"
 
 namespace {
 

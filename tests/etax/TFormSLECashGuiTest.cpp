@@ -17,6 +17,7 @@
 
 #include <functional>
 
+#include "../library/support/MakeActive.h"
 #include "../library/support/OnModal.h"
 #include "../library/support/TempDataFolder.h"
 #include "etax/CashGrid.h"
@@ -28,7 +29,6 @@
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "platform/Clock.h"
-#include "../library/support/MakeActive.h"
 
 namespace {
 

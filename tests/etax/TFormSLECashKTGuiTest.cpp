@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "../library/support/MakeActive.h"
 #include "../library/support/TempDataFolder.h"
 #include "etax/TFormSLECash.h"
 #include "etax/TFormSLECashKT.h"
@@ -20,7 +21,6 @@
 #include "library/ui/TxEdit.h"
 #include "platform/Clock.h"
 #include "support/FakeApprovalServer.h"
-#include "../library/support/MakeActive.h"
 
 namespace {
 

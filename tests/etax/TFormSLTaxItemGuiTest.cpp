@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "../library/support/MakeActive.h"
 #include "../library/support/TempDataFolder.h"
 #include "etax/TFormSLTaxItem.h"
 #include "etax/logic/TaxSettings.h"
@@ -21,7 +22,6 @@
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "platform/Clock.h"
-#include "../library/support/MakeActive.h"
 
 namespace {
 

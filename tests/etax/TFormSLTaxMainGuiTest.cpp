@@ -21,6 +21,7 @@
 
 #include <functional>
 
+#include "../library/support/MakeActive.h"
 #include "../library/support/OnModal.h"
 #include "../library/support/TempDataFolder.h"
 #include "TaxRecords.h"
@@ -38,7 +39,6 @@
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/text/TextFill.h"
-#include "../library/support/MakeActive.h"
 
 namespace {
 

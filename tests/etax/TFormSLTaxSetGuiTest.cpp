@@ -13,13 +13,13 @@
 
 #include <memory>
 
+#include "../library/support/MakeActive.h"
 #include "../library/support/TempProgramFolder.h"
 #include "etax/TFormSLTaxSet.h"
 #include "etax/logic/TaxSettings.h"
 #include "library/settings/IniFile.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
-#include "../library/support/MakeActive.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include "../library/support/MakeActive.h"
 #include "../library/support/TempProgramFolder.h"
 #include "library/files/OutsidePrograms.h"
 #include "library/settings/IniFile.h"
 #include "library/ui/Message.h"
 #include "messaging/TxSMS.h"
-#include "../library/support/MakeActive.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 
 #include <functional>
 
+#include "../../library/support/MakeActive.h"
 #include "../../library/support/TempDataFolder.h"
 #include "../support/CompanyFixture.h"
 #include "companies/TFormSGMain.h"
@@ -40,7 +41,6 @@
 #include "library/data/SupplierSamples.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
-#include "../../library/support/MakeActive.h"
 
 namespace {
 

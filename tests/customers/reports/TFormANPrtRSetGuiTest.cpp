@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "../../library/support/MakeActive.h"
 #include "../../library/support/TempProgramFolder.h"
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
 #include "library/ui/Message.h"
-#include "../../library/support/MakeActive.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "../../library/support/MakeActive.h"
 #include "../../tools/support/AddressTables.h"
 #include "../../tools/support/ZipDialog.h"
 #include "../support/CustomerFixture.h"
@@ -21,7 +22,6 @@
 #include "library/ui/TxEdit.h"
 #include "platform/Clock.h"
 #include "tools/TFormZipSeek.h"
-#include "../../library/support/MakeActive.h"
 
 namespace {
 

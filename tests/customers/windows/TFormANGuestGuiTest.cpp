@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "../../library/support/MakeActive.h"
 #include "../support/CustomerFixture.h"
 #include "customers/logic/CustomerLookup.h"
 #include "customers/logic/CustomerSave.h"
@@ -42,7 +43,6 @@
 #include "messaging/SmsSendWindows.h"
 #include "messaging/sms/SmsProvider.h"
 #include "platform/Clock.h"
-#include "../../library/support/MakeActive.h"
 
 namespace {
 

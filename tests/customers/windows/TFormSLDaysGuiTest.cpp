@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "../../library/support/MakeActive.h"
 #include "../../library/support/TempDataFolder.h"
 #include "../support/ScheduleDays.h"
 #include "customers/windows/TFormSLDays.h"
@@ -20,7 +21,6 @@
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
 #include "platform/Clock.h"
-#include "../../library/support/MakeActive.h"
 
 namespace {
 

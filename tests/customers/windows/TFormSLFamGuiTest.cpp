@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "../../library/support/MakeActive.h"
 #include "../../library/support/TempDataFolder.h"
 #include "../support/ScheduleDays.h"
 #include "customers/windows/TFormSLFam.h"
@@ -15,7 +16,6 @@
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
 #include "platform/Clock.h"
-#include "../../library/support/MakeActive.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "../../library/support/MakeActive.h"
 #include "../support/CustomerFixture.h"
 #include "customers/logic/CustomerRenumber.h"
 #include "customers/windows/TFormANGuest.h"
@@ -17,7 +18,6 @@
 #include "library/renumber/TLibProcChange.h"
 #include "library/ui/Message.h"
 #include "tools/TFormSLRelMain.h"
-#include "../../library/support/MakeActive.h"
 
 namespace {
 

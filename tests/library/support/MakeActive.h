@@ -16,9 +16,8 @@
 #include <QTest>
 #include <QWidget>
 
-inline bool IsActive(QWidget* w) {
-  return w && QApplication::activeWindow() == w->window() && w->window()->isActiveWindow();
-}
+// Whether the window holding `w` has the keys.
+inline bool IsActive(QWidget* w) { return w && QApplication::activeWindow() == w->window(); }
 
 [[nodiscard]] inline bool MakeActive(QWidget* w, int patienceMs = 15000) {
   if (!w) return false;

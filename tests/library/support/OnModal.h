@@ -15,13 +15,15 @@
 
 #include <functional>
 
+#include "MakeActive.h"
+
 inline void OnModal(const QString& name, const std::function<void(QWidget*)>& act) {
   auto* timer = new QTimer;
   timer->setInterval(20);
   QObject::connect(timer, &QTimer::timeout, [timer, name, act] {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || modal->objectName() != name) return;
-    if (QApplication::activeWindow() != modal) {
+    if (!IsActive(modal)) {
       modal->activateWindow();
       return;
     }

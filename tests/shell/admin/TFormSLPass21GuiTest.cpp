@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "../../library/support/MakeActive.h"
 #include "../../library/support/TempDataFolder.h"
 #include "AdminGuiSupport.h"
 #include "../../support/HeldRecordLock.h"
@@ -15,7 +16,6 @@
 #include "library/text/Cp949.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
-#include "../../library/support/MakeActive.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "../../library/support/MakeActive.h"
 #include "../../library/support/TempProgramFolder.h"
 #include "AdminGuiSupport.h"
 #include "library/settings/IniFile.h"
 #include "library/settings/ShopName.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
-#include "../../library/support/MakeActive.h"
 
 namespace {
 

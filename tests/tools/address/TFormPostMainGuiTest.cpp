@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "../../library/support/MakeActive.h"
 #include "../support/AddressTables.h"
 #include "../support/ZipDialog.h"
 #include "library/settings/Folders.h"
@@ -24,7 +25,6 @@
 #include "tools/TFormZipMain.h"
 #include "tools/TFormZipSort.h"
 #include "tools/address/AddressImport.h"
-#include "../../library/support/MakeActive.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "../../library/support/MakeActive.h"
 #include "../../library/support/TempDataFolder.h"
 #include "library/data/Dataset.h"
 #include "library/files/OutsidePrograms.h"
@@ -23,7 +24,6 @@
 #include "tools/TFormSLDoc.h"
 #include "tools/TFormSLDocPath.h"
 #include "tools/documents/OwnerDocuments.h"
-#include "../../library/support/MakeActive.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "../../library/support/MakeActive.h"
 #include "../../library/support/TempDataFolder.h"
 #include "library/data/Dataset.h"
 #include "library/data/Openers.h"
@@ -19,7 +20,6 @@
 #include "library/ui/TxEdit.h"
 #include "platform/Clock.h"
 #include "tools/TFormSLMemoScan.h"
-#include "../../library/support/MakeActive.h"
 
 namespace {
 

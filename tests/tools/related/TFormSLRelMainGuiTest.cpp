@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "../../library/support/MakeActive.h"
 #include "../../library/support/TempDataFolder.h"
 #include "../support/AddressTables.h"
 #include "../support/ZipDialog.h"
@@ -20,7 +21,6 @@
 #include "platform/Clock.h"
 #include "tools/TFormSLRelMain.h"
 #include "tools/related/RelatedPersons.h"
-#include "../../library/support/MakeActive.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <QTableView>
 #include <QTest>
 
+#include "../../library/support/MakeActive.h"
 #include "../../library/support/TempDataFolder.h"
 #include "library/data/Openers.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "tools/TFormYearData.h"
 #include "tools/TFormYearFound.h"
-#include "../../library/support/MakeActive.h"
 
 namespace {
 

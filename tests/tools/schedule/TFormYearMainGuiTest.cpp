@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "../../library/support/MakeActive.h"
 #include "../../library/support/TempDataFolder.h"
 #include "library/data/Openers.h"
 #include "library/dates/LunarCalendar.h"
@@ -20,7 +21,6 @@
 #include "tools/TFormYearMain.h"
 #include "tools/TFormYearMonth.h"
 #include "tools/schedule/YearSchedule.h"
-#include "../../library/support/MakeActive.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <QTest>
 #include <QWidget>
 
+#include "../../../library/support/MakeActive.h"
 #include "../../../library/support/TempDataFolder.h"
 #include "customers/logic/VisitStore.h"
 #include "library/data/Openers.h"
 #include "library/report/TxPrtOn.h"
 #include "platform/Clock.h"
-#include "../../../library/support/MakeActive.h"
 
 class VisitWindowFixture : public ::testing::Test {
  protected:
