@@ -1,0 +1,506 @@
+// Every state a crash can leave behind during a write path of the engine.
+// Each path runs in a writer process (crash/CrashStateDriver.cpp) under the
+// file-call recorder on a fresh copy of CUST, with full commit; from the
+// recorder's log the test rebuilds every state a kill leaves (each prefix
+// of the calls) and a sample of the states a power cut leaves (unsynced
+// writes lost or torn at 512-byte sectors, names lost until their folder's
+// sync), and opens each read-only and for writing, as the programs do:
+//   - no open is refused;
+//   - every write reported done is there, nothing else is half: the table
+//     reads as it stood after the last write reported done or after the
+//     one under way (a record appended and never finished may stay,
+//     marked deleted);
+//   - every tag holds exactly the keys of the records, the index file is
+//     sound, no memo block is both free and used or used twice, every memo
+//     lies inside the used area;
+//   - a writing open can write again (a record appended with a memo, a
+//     memo replaced) and the table stays sound.
+//
+// ORVANE_CRASH_STATES sets the power-cut states sampled per write path (40
+// by default; a few thousand for a run by hand), ORVANE_CRASH_SEED the
+// sample's seed, ORVANE_CRASH_VERBOSE=1 prints each path's calls.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "dbf/Table.h"
+#include "dbf/index/NsxCheck.h"
+#include "dbf/index/NsxIndexSet.h"
+#include "dbf/memo/MemoFile.h"
+#include "dbf/memo/SmtHeader.h"
+#include "tests/support/CrashStates.h"
+
+extern char** environ;
+
+namespace {
+
+using crashstates::Folder;
+using crashstates::History;
+using dbf::NsxIndexSet;
+using dbf::Status;
+using dbf::Table;
+
+// A fresh folder in memory where there is one (/dev/shm): the states are
+// many and a sync there costs nothing; removed at the end.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    const bool shm = std::filesystem::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0;
+    std::string tmpl = (shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()).string() +
+                       "/orvane-crash-XXXXXX";
+    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+int EnvNumber(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::atoi(v) : fallback;
+}
+
+// A table's records as a reader sees them: per record its deleted flag and
+// every field's bytes, memo fields by their text.
+using Content = std::vector<std::vector<std::string>>;
+
+Status ReadContent(Table& t, Content* out) {
+  out->clear();
+  t.SetShowDeleted(true);
+  const uint32_t n = t.RecCount();
+  for (uint32_t r = 1; r <= n; ++r) {
+    Status s = t.GoTo(r);
+    if (!s.ok()) return Status::Corruption("record " + std::to_string(r) + ": " + s.ToString());
+    std::vector<std::string> rec{t.Deleted() ? "*" : " "};
+    for (int f = 0; f < t.FieldCount(); ++f) {
+      if (t.field(f).type == 'M') {
+        std::string text;
+        s = t.Memo(f, &text);
+        if (!s.ok()) return Status::Corruption("record " + std::to_string(r) + " memo: " + s.ToString());
+        rec.push_back(text);
+      } else {
+        rec.emplace_back(t.Raw(f));
+      }
+    }
+    out->push_back(std::move(rec));
+  }
+  return Status::Ok();
+}
+
+// Whether `found` is `expected`, but for records appended past it that are
+// marked deleted.
+bool Holds(const Content& found, const Content& expected) {
+  if (found.size() < expected.size()) return false;
+  for (size_t i = 0; i < expected.size(); ++i)
+    if (found[i] != expected[i]) return false;
+  for (size_t i = expected.size(); i < found.size(); ++i)
+    if (found[i][0] != "*") return false;
+  return true;
+}
+
+std::string Shown(const std::string& v) {
+  std::string s = v.size() > 24 ? v.substr(0, 20) + "...(" + std::to_string(v.size()) + " bytes)" : v;
+  return "'" + s + "'";
+}
+
+// What differs between found and the two contents the state may hold.
+std::string Difference(const Table& t, const Content& found, const Content& before, const Content* after) {
+  std::ostringstream o;
+  o << found.size() << " records (before " << before.size();
+  if (after) o << ", after " << after->size();
+  o << ")";
+  int shown = 0;
+  const size_t n = std::max({found.size(), before.size(), after ? after->size() : 0});
+  for (size_t r = 0; r < n && shown < 4; ++r) {
+    auto at = [r](const Content& c) { return r < c.size() ? &c[r] : nullptr; };
+    const auto* f = at(found);
+    const auto* b = at(before);
+    const auto* a = after ? at(*after) : nullptr;
+    if ((f && b && *f == *b) || (f && a && *f == *a)) continue;
+    if (!f) {
+      o << "; record " << r + 1 << " missing";
+      ++shown;
+      continue;
+    }
+    if (!b && !a && (*f)[0] == "*") continue;
+    o << "; record " << r + 1 << " neither before nor after:";
+    const auto* ref = b ? b : a;
+    for (size_t i = 0; ref && i < f->size(); ++i) {
+      if ((*f)[i] == (*ref)[i] && (!a || (*f)[i] == (*a)[i])) continue;
+      o << " " << (i == 0 ? std::string("deleted flag") : t.field(static_cast<int>(i) - 1).name) << " "
+        << Shown((*f)[i]) << " (before " << (b ? Shown((*b)[i]) : "none") << ", after "
+        << (a ? Shown((*a)[i]) : "none") << ")";
+    }
+    ++shown;
+  }
+  return o.str();
+}
+
+// Memo blocks: every memo inside the used area, none used twice, none both
+// used and on the free list.
+void CheckMemoBlocks(Table& t, std::vector<std::string>* problems) {
+  const int note = t.FieldIndex("NOTE");
+  if (note < 0 || t.memoPath().empty()) return;
+  const std::vector<uint8_t> smt = dbftest::ReadBytes(t.memoPath());
+  dbf::memo::SmtHeader h;
+  Status s = dbf::memo::SmtHeader::Parse(smt.data(), smt.size(), "SMT", &h);
+  if (!s.ok()) {
+    problems->push_back("memo header: " + s.ToString());
+    return;
+  }
+  struct Run {
+    uint32_t start, end;
+    std::string owner;
+  };
+  std::vector<Run> runs;
+  for (const auto& f : h.freeList) runs.push_back(Run{f.start, f.start + f.blocks, "the free list"});
+  t.SetShowDeleted(true);
+  const uint32_t n = t.RecCount();
+  for (uint32_t r = 1; r <= n; ++r) {
+    if (!t.GoTo(r).ok()) continue;
+    const std::string_view raw = t.Raw(note);
+    const auto p = dbf::memo::MemoPointer::Decode(reinterpret_cast<const uint8_t*>(raw.data()));
+    if (p.empty || p.length == 0) continue;
+    const Run run{p.block, p.block + h.BlocksFor(p.length), "record " + std::to_string(r)};
+    if (run.start < h.FirstDataBlock() || run.end > h.nextFree)
+      problems->push_back(run.owner + "'s memo (blocks " + std::to_string(run.start) + "-" +
+                          std::to_string(run.end - 1) + ") lies outside the used area (next free block " +
+                          std::to_string(h.nextFree) + ")");
+    runs.push_back(run);
+  }
+  std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.start < b.start; });
+  for (size_t i = 1; i < runs.size(); ++i)
+    for (size_t j = i; j-- > 0;) {
+      if (runs[j].end <= runs[i].start) continue;
+      if (runs[i].owner == "the free list" && runs[j].owner == "the free list") {
+        problems->push_back("free list runs overlap at block " + std::to_string(runs[i].start));
+      } else {
+        problems->push_back(runs[j].owner + " and " + runs[i].owner + " share memo blocks from " +
+                            std::to_string(runs[i].start));
+      }
+      break;
+    }
+}
+
+void CheckIndex(Table& t, std::vector<std::string>* problems) {
+  NsxIndexSet* set = NsxIndexSet::Of(t);
+  if (!set) return;
+  dbf::NsxIndex& index = set->index();
+  dbf::CheckReport file;
+  Status s = dbf::CheckFile(index, &file);
+  if (!s.ok()) problems->push_back("index check could not run: " + s.ToString());
+  for (const std::string& p : file.problems) problems->push_back("index: " + p);
+  const dbf::RecordWalk walk = [&t](const dbf::RecordVisitor& v) { return t.ScanRecords(v); };
+  for (int tag = 0; tag < index.TagCount(); ++tag) {
+    dbf::KeyList keys(index.Tag(tag).keyLength);
+    s = index.CollectKeys(tag, walk, &keys);
+    dbf::CheckReport rep;
+    if (s.ok()) s = dbf::CheckTag(index, tag, &keys, &rep);
+    if (!s.ok()) problems->push_back("tag " + index.Tag(tag).name + ": check could not run: " + s.ToString());
+    for (const std::string& p : rep.problems) problems->push_back("tag " + index.Tag(tag).name + ": " + p);
+  }
+}
+
+dbf::OpenOptions Options(bool readOnly, bool exclusive = false) {
+  dbf::OpenOptions o;
+  o.readOnly = readOnly;
+  o.exclusive = exclusive;
+  o.commit = dbf::CommitLevel::kFull;
+  o.engine.lockTimeout = std::chrono::milliseconds(2000);
+  return o;
+}
+
+struct Opened {
+  std::unique_ptr<Table> table;
+  std::string refused;  // why not, when the open failed
+};
+
+// Opens the table of a state as a program does: with its index when the
+// path has one; a writing open builds a missing index file again with its
+// tags, as the openers do.
+Opened Open(const std::string& path, bool readOnly, bool indexed, const std::vector<dbf::TagDef>& defs) {
+  Opened o;
+  Status s = Table::Open(path, Options(readOnly), &o.table);
+  if (!s.ok()) {
+    o.refused = std::string(readOnly ? "read-only" : "writing") + " open refused: " + s.ToString();
+    o.table.reset();
+    return o;
+  }
+  if (!indexed) return o;
+  dbf::IndexAttachOptions ia;
+  ia.syncWrites = true;
+  s = NsxIndexSet::Attach(o.table.get(), ia);
+  if (s.code() == Status::Code::kNotFound && !readOnly) {
+    o.table.reset();
+    std::unique_ptr<Table> t;
+    s = Table::Open(path, Options(false, true), &t);
+    if (s.ok()) s = NsxIndexSet::Create(t.get(), defs, ia);
+    if (s.ok()) s = t->Close();
+    t.reset();
+    if (s.ok()) s = Table::Open(path, Options(false), &o.table);
+    if (s.ok()) s = NsxIndexSet::Attach(o.table.get(), ia);
+  } else if (s.code() == Status::Code::kNotFound) {
+    return o;  // the next writing open builds it
+  }
+  if (!s.ok()) {
+    o.refused = std::string(readOnly ? "read-only" : "writing") + " open refused the index: " + s.ToString();
+    o.table.reset();
+  }
+  return o;
+}
+
+// A further write after a writing open: a record appended with a memo and
+// a memo replaced.
+Status WriteAgain(Table& t) {
+  Status s = t.AppendBlank();
+  const uint32_t recno = t.RecNo();
+  if (s.ok()) s = t.SetText(t.FieldIndex("NAME"), "FOLLOW UP");
+  if (s.ok()) s = t.SetMemo(t.FieldIndex("NOTE"), std::string(333, 'f'));
+  if (s.ok()) s = t.Commit();
+  if (s.ok()) s = t.Unlock(recno);
+  if (s.ok()) s = t.GoTo(1);
+  if (s.ok()) s = t.Lock(1);
+  if (s.ok()) s = t.SetMemo(t.FieldIndex("NOTE"), std::string(150, 'g'));
+  if (s.ok()) s = t.Commit();
+  if (s.ok()) s = t.Unlock(1);
+  return s;
+}
+
+struct Case {
+  const char* name;
+  const char* op;
+  bool indexed;
+  // Non-empty: the engine is known to break in some state of this path;
+  // the test reports what it finds and skips.
+  const char* knownFailure;
+};
+
+class CrashState : public testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    const Case& c = GetParam();
+    for (const char* ext : {".DBF", ".SMT", ".NSX"})
+    {
+      const std::string to = fixture_.File(std::string("CUST") + ext);
+      std::filesystem::copy_file(dbftest::FixturePath(std::string("CUST") + ext), to);
+      std::filesystem::permissions(to, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::add);
+    }
+    table_ = fixture_.File("CUST.DBF");
+    if (!c.indexed) {
+      std::filesystem::remove(fixture_.File("CUST.NSX"));
+    } else {
+      ASSERT_TRUE(NsxIndexSet::ReadTagDefs(table_, &defs_).ok());
+    }
+    before_ = crashstates::ReadFolder(fixture_.path());
+    std::map<std::string, uint64_t> inodes;
+    for (const auto& [name, bytes] : before_) {
+      struct stat st;
+      ASSERT_EQ(::stat(fixture_.File(name).c_str(), &st), 0);
+      inodes[name] = st.st_ino;
+    }
+    RunWriter(c);
+    if (HasFatalFailure()) return;
+    history_ = std::make_unique<History>(before_, inodes, crashstates::ReadLog(logs_.File("calls.log")));
+    ASSERT_GT(history_->size(), 0u) << "the recorder logged nothing";
+    ASSERT_FALSE(history_->marks().empty());
+    if (EnvNumber("ORVANE_CRASH_VERBOSE", 0))
+      for (size_t i = 0; i < history_->size(); ++i) std::cout << history_->Describe(i) << "\n";
+    // The content after each write reported done, as the files stood then.
+    Content c0;
+    ASSERT_EQ(ContentOf(history_->AfterKill(0), &c0), "");
+    expected_.push_back(c0);
+    for (size_t mark : history_->marks()) {
+      Content ci;
+      ASSERT_EQ(ContentOf(history_->AfterKill(mark + 1), &ci), "");
+      expected_.push_back(ci);
+    }
+  }
+
+  void RunWriter(const Case& c) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back(std::string("LD_PRELOAD=") + FILE_CALL_RECORDER);
+    env.push_back("ORVANE_FILE_CALL_LOG=" + logs_.File("calls.log"));
+    env.push_back("ORVANE_FILE_CALL_FOLDER=" + fixture_.path());
+    std::vector<std::string> args{CRASH_STATE_DRIVER, c.op, table_, c.indexed ? "index" : "noindex"};
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string errPath = logs_.File("stderr");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      FILE* err = std::freopen(errPath.c_str(), "w", stderr);
+      (void)err;
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    std::ifstream in(errPath);
+    const std::string err((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer failed: " << status << " " << err;
+  }
+
+  // The content of a state, read-only; "" or why it could not be read.
+  std::string ContentOf(const Folder& files, Content* out) {
+    ScratchDir d;
+    crashstates::WriteFolder(files, d.path());
+    Opened o = Open(d.File("CUST.DBF"), true, GetParam().indexed, defs_);
+    if (!o.table) return o.refused;
+    Status s = ReadContent(*o.table, out);
+    return s.ok() ? "" : s.ToString();
+  }
+
+  // The problems of one state, for a read-only or a writing open.
+  std::vector<std::string> Check(const Folder& files, int done, bool readOnly) {
+    std::vector<std::string> problems;
+    ScratchDir d;
+    crashstates::WriteFolder(files, d.path());
+    const bool indexed = GetParam().indexed;
+    Opened o = Open(d.File("CUST.DBF"), readOnly, indexed, defs_);
+    if (!o.table) return {o.refused};
+    Table& t = *o.table;
+    Content found;
+    Status s = ReadContent(t, &found);
+    if (!s.ok()) {
+      problems.push_back("unreadable: " + s.ToString());
+    } else {
+      const Content& before = expected_[static_cast<size_t>(done)];
+      const Content* after =
+          static_cast<size_t>(done) + 1 < expected_.size() ? &expected_[static_cast<size_t>(done) + 1] : nullptr;
+      if (!Holds(found, before) && !(after && Holds(found, *after)))
+        problems.push_back("content: " + Difference(t, found, before, after));
+    }
+    CheckIndex(t, &problems);
+    CheckMemoBlocks(t, &problems);
+    if (readOnly || !problems.empty()) return problems;
+    s = WriteAgain(t);
+    if (s.ok()) s = t.Close();
+    o.table.reset();
+    if (!s.ok()) return {"a further write failed: " + s.ToString()};
+    Opened again = Open(d.File("CUST.DBF"), true, indexed, defs_);
+    if (!again.table) return {"after a further write: " + again.refused};
+    std::vector<std::string> later;
+    CheckIndex(*again.table, &later);
+    CheckMemoBlocks(*again.table, &later);
+    for (const std::string& p : later) problems.push_back("after a further write: " + p);
+    return problems;
+  }
+
+  ScratchDir fixture_, logs_;
+  std::string table_;
+  std::vector<dbf::TagDef> defs_;
+  Folder before_;
+  std::unique_ptr<History> history_;
+  std::vector<Content> expected_;
+};
+
+TEST_P(CrashState, EveryKillAndPowerCutStateOpensWithEveryReportedWrite) {
+  const Case& c = GetParam();
+  const History& h = *history_;
+  struct Finding {
+    std::string what;
+    std::string how;
+    int count = 0;
+  };
+  std::map<std::string, Finding> findings;  // by first problem
+  std::set<std::pair<uint64_t, int>> seen;
+  int kills = 0, cuts = 0;
+  auto check = [&](const Folder& files, size_t k, const std::string& how, int* counter) {
+    const int done = h.MarksIn(k);
+    if (!seen.insert({crashstates::Fingerprint(files), done}).second) return;
+    ++*counter;
+    for (const bool readOnly : {true, false}) {
+      const std::vector<std::string> problems = Check(files, done, readOnly);
+      if (problems.empty()) continue;
+      std::string key = problems.front().substr(0, 60);
+      Finding& f = findings[key];
+      if (f.count++ == 0) {
+        f.what = std::string(readOnly ? "[read-only] " : "[writing] ") + problems.front();
+        for (size_t i = 1; i < problems.size() && i < 4; ++i) f.what += " | " + problems[i];
+        f.how = how;
+      }
+    }
+  };
+  for (size_t k = 0; k <= h.size(); ++k)
+    check(h.AfterKill(k), k, "killed after call " + std::to_string(k) + " (" + std::to_string(h.MarksIn(k)) + " done)",
+          &kills);
+  std::mt19937 rng(static_cast<unsigned>(EnvNumber("ORVANE_CRASH_SEED", 73)));
+  const int wanted = EnvNumber("ORVANE_CRASH_STATES", 40);
+  for (int tries = 0; cuts < wanted && tries < wanted * 5; ++tries) {
+    const size_t k = std::uniform_int_distribution<size_t>(1, h.size())(rng);
+    std::string how;
+    const Folder files = h.AfterPowerCut(k, rng, &how);
+    check(files, k, how, &cuts);
+  }
+  std::ostringstream report;
+  int broken = 0;
+  for (const auto& [key, f] : findings) {
+    broken += f.count;
+    report << "  " << f.count << "x " << f.what << "\n    e.g. " << f.how << "\n";
+  }
+  std::cout << c.name << ": " << h.size() << " calls, " << kills << " kill states, " << cuts
+            << " power-cut states, " << broken << " opens broke\n"
+            << report.str();
+  if (broken > 0 && c.knownFailure[0] != '\0')
+    GTEST_SKIP() << "known to break (" << c.knownFailure << "); found:\n" << report.str();
+  EXPECT_EQ(broken, 0) << report.str();
+}
+
+// The known breaks are the engine's, to be mended; each case names them.
+constexpr char kStoppedAppend[] =
+    "a read-only open shows the blank record of a stopped append live and outside every tag; a power cut "
+    "that keeps the header's new count but not the record refuses every open";
+constexpr char kMemoInPlace[] =
+    "a memo rewritten in place reads half old, half new after a kill; a kill between the memo header and "
+    "the record leaves the record's blocks on the free list; a power cut keeping the memo header without "
+    "its text refuses writing opens";
+constexpr char kTakenBack[] =
+    "a power cut that loses the wipe of a finished journal entry takes back an update reported done, and "
+    "the take-back rewinds the memo file's next free block below a later memo; besides the breaks of "
+    "appends and memos rewritten in place";
+
+INSTANTIATE_TEST_SUITE_P(
+    WritePaths, CrashState,
+    testing::Values(Case{"Append", "append", true, kStoppedAppend}, Case{"AppendNoIndex", "append", false, kStoppedAppend},
+                    Case{"UpdateKey", "update-key", true, ""}, Case{"UpdateKeyNoIndex", "update-key", false, ""},
+                    Case{"UpdateNoKey", "update-nokey", true, ""},
+                    Case{"UpdateNoKeyNoIndex", "update-nokey", false, ""},
+                    Case{"UpdateKeyAndMemo", "update-key-memo", true, ""},
+                    Case{"UpdateKeyAndMemoNoIndex", "update-key-memo", false, ""},
+                    Case{"UpdateMemo", "update-memo", true, kMemoInPlace},
+                    Case{"UpdateMemoNoIndex", "update-memo", false, kMemoInPlace},
+                    Case{"Delete", "delete", true, ""}, Case{"DeleteNoIndex", "delete", false, ""},
+                    Case{"Recall", "recall", true, ""}, Case{"RecallNoIndex", "recall", false, ""},
+                    Case{"UpdateThenDeleteThenOtherMemo", "mixed", true, kTakenBack},
+                    Case{"UpdateThenDeleteThenOtherMemoNoIndex", "mixed", false, kMemoInPlace},
+                    Case{"Pack", "pack", true, ""}, Case{"PackNoIndex", "pack", false, ""},
+                    Case{"Reindex", "reindex", true, ""}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The writer of the crash-state test: runs one write path of the table
+// engine on a table, under the file-call recorder, and marks in the
+// recorder's log each moment it reports a write done. Exits 0 when every
+// step succeeded; otherwise prints the failure and exits with the number of
+// the step that failed.
+//
+//   crash_state_driver OPERATION TABLE.DBF index|noindex
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbf/Table.h"
+#include "dbf/index/NsxIndexSet.h"
+
+namespace {
+
+using dbf::Status;
+using dbf::Table;
+
+void Mark(const std::string& what) {
+  using MarkFn = void (*)(const char*);
+  static MarkFn mark = reinterpret_cast<MarkFn>(::dlsym(RTLD_DEFAULT, "orvane_file_call_mark"));
+  if (mark) mark(what.c_str());
+}
+
+struct Writer {
+  std::unique_ptr<Table> t;
+  bool indexed = false;
+
+  Status Open(const std::string& path, bool exclusive) {
+    dbf::OpenOptions o;
+    o.exclusive = exclusive;
+    o.commit = dbf::CommitLevel::kFull;
+    o.engine.lockTimeout = std::chrono::milliseconds(5000);
+    Status s = Table::Open(path, o, &t);
+    if (s.ok() && indexed) {
+      dbf::IndexAttachOptions ia;
+      ia.syncWrites = true;
+      s = dbf::NsxIndexSet::Attach(t.get(), ia);
+    }
+    return s;
+  }
+  int F(const char* name) const { return t->FieldIndex(name); }
+
+  // Locks record recno, lets `change` set its fields, writes it.
+  Status Change(uint32_t recno, const std::function<Status()>& change) {
+    Status s = t->GoTo(recno);
+    if (s.ok()) s = t->Lock(recno);
+    if (s.ok()) s = change();
+    if (s.ok()) s = t->Commit();
+    if (s.ok()) s = t->Unlock(recno);
+    return s;
+  }
+  Status Append(const std::string& name, const std::string& memo) {
+    Status s = t->AppendBlank();
+    const uint32_t recno = t->RecNo();
+    if (s.ok()) s = t->SetText(F("NAME"), name);
+    if (s.ok()) s = t->SetText(F("CITY"), "CRASHCITY");
+    if (s.ok()) s = t->SetMemo(F("NOTE"), memo);
+    if (s.ok()) s = t->Commit();
+    if (s.ok()) s = t->Unlock(recno);
+    return s;
+  }
+};
+
+using Step = std::function<Status(Writer&)>;
+
+std::vector<Step> StepsOf(const std::string& op) {
+  auto text = [](uint32_t recno, const char* field, std::string value) -> Step {
+    return [=](Writer& w) { return w.Change(recno, [&] { return w.t->SetText(w.F(field), value); }); };
+  };
+  auto memo = [](uint32_t recno, std::string value) -> Step {
+    return [=](Writer& w) { return w.Change(recno, [&] { return w.t->SetMemo(w.F("NOTE"), value); }); };
+  };
+  auto flag = [](uint32_t recno, bool deleted) -> Step {
+    return [=](Writer& w) {
+      return w.Change(recno, [&] { return deleted ? w.t->Delete() : w.t->Recall(); });
+    };
+  };
+  if (op == "append")
+    return {[](Writer& w) { return w.Append("CRASH APPEND ONE", std::string(300, 'a')); },
+            [](Writer& w) { return w.Append("CRASH APPEND TWO", std::string(900, 'b')); }};
+  if (op == "update-key") return {text(12, "NAME", "CRASH KEY TWELVE"), text(30, "CITY", "CRASHTOWN")};
+  if (op == "update-nokey") return {text(12, "PHONE", "010-0000-0012"), text(13, "PHONE", "010-0000-0013")};
+  if (op == "update-key-memo")
+    return {[](Writer& w) {
+      return w.Change(12, [&] {
+        Status s = w.t->SetText(w.F("NAME"), "CRASH KEY MEMO");
+        return s.ok() ? w.t->SetMemo(w.F("NOTE"), std::string(700, 'k')) : s;
+      });
+    }};
+  if (op == "update-memo") return {memo(2, std::string(1500, 'm')), memo(11, "x"), memo(20, std::string(200, 'n'))};
+  if (op == "delete") return {flag(12, true), flag(13, true)};
+  if (op == "recall") return {flag(7, false), flag(24, false)};
+  if (op == "mixed")
+    return {[](Writer& w) {
+              return w.Change(12, [&] {
+                Status s = w.t->SetText(w.F("NAME"), "CRASH MIXED");
+                return s.ok() ? w.t->SetMemo(w.F("NOTE"), std::string(400, 'q')) : s;
+              });
+            },
+            flag(12, true), memo(20, std::string(600, 'r')),
+            [](Writer& w) { return w.Append("CRASH MIXED APPEND", std::string(250, 's')); }};
+  if (op == "pack") return {[](Writer& w) { return w.t->Pack(); }};
+  if (op == "reindex")
+    return {[](Writer& w) {
+      std::vector<dbf::TagDef> defs;
+      Status s = dbf::NsxIndexSet::ReadTagDefs(w.t->path(), &defs);
+      dbf::IndexAttachOptions o;
+      o.syncWrites = true;
+      if (s.ok()) s = dbf::NsxIndexSet::Create(w.t.get(), defs, o);
+      return s;
+    }};
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: crash_state_driver OPERATION TABLE.DBF index|noindex\n");
+    return 100;
+  }
+  const std::string op = argv[1], path = argv[2];
+  const std::vector<Step> steps = StepsOf(op);
+  if (steps.empty()) {
+    std::fprintf(stderr, "unknown operation %s\n", op.c_str());
+    return 100;
+  }
+  Writer w;
+  // Reindex opens without the index: the build makes it.
+  w.indexed = std::string(argv[3]) == "index" && op != "reindex";
+  const bool exclusive = op == "pack" || op == "reindex";
+  Status s = w.Open(path, exclusive);
+  if (!s.ok()) {
+    std::fprintf(stderr, "open: %s\n", s.ToString().c_str());
+    return 101;
+  }
+  for (size_t i = 0; i < steps.size(); ++i) {
+    s = steps[i](w);
+    if (!s.ok()) {
+      std::fprintf(stderr, "step %zu: %s\n", i + 1, s.ToString().c_str());
+      return static_cast<int>(i + 1);
+    }
+    Mark(op + " step " + std::to_string(i + 1));
+  }
+  s = w.t->Close();
+  if (!s.ok()) {
+    std::fprintf(stderr, "close: %s\n", s.ToString().c_str());
+    return 102;
+  }
+  return 0;
+}
