@@ -17,7 +17,10 @@ namespace dbf::nsx {
 
 namespace {
 
-constexpr size_t kMaxCachedPages = 32768;
+// Pages a file keeps cached between operations (with their decoded keys,
+// about 2.5 KB each), and spare page objects it keeps for reuse.
+constexpr size_t kMaxCachedPages = 16384;
+constexpr size_t kMaxSparePages = 1024;
 // Lock pool of files written with the 64-bit lock scheme ('I' files).
 constexpr uint64_t kLargeLockPool = 0x7FFFFFFF00000001ULL;
 
@@ -228,9 +231,48 @@ Status NsxFile::LockByte(short type) {
 void NsxFile::UnlockByte() { (void)ByteLock(fd_, lockOffset_, F_UNLCK, false); }
 
 void NsxFile::DropCache() {
-  cache_.clear();
+  used_.reset();
+  cache_.clear([this](std::unique_ptr<CachedPage> p) { Spare(std::move(p)); });
   dirty_.clear();
   ++generation_;
+}
+
+void NsxFile::Spare(std::unique_ptr<CachedPage> p) {
+  if (spare_.size() < kMaxSparePages) spare_.push_back(std::move(p));
+}
+
+CachedPage* NsxFile::Keep(std::unique_ptr<CachedPage> p) {
+  // No page is kept twice at one offset: every caller looked first.
+  const uint64_t offset = p->offset;
+  CachedPage* kept = cache_.put(offset, std::move(p));
+  used_.add(kept);
+  return kept;
+}
+
+std::unique_ptr<CachedPage> NsxFile::NewPage(uint64_t offset) {
+  std::unique_ptr<CachedPage> p;
+  if (spare_.empty()) {
+    p = std::make_unique<CachedPage>();
+  } else {
+    p = std::move(spare_.back());
+    spare_.pop_back();
+    p->dirty = false;
+    p->Touched();
+  }
+  p->offset = offset;
+  return p;
+}
+
+void NsxFile::TrimCache() {
+  // Changed pages (a batch's, kept until its end) are never given up.
+  for (size_t n = cache_.size(); cache_.size() > kMaxCachedPages && n > 0; --n) {
+    CachedPage* p = used_.oldest();
+    used_.remove(p);
+    if (p->dirty)
+      used_.add(p);
+    else
+      Spare(cache_.take(p->offset));
+  }
 }
 
 Status NsxFile::Refresh(bool force) {
@@ -325,7 +367,7 @@ void NsxFile::EndRead() {
   if (readDepth_ == 0) return;
   if (--readDepth_ > 0 || writeDepth_ > 0) return;
   if (!options_.exclusive) UnlockByte();
-  if (cache_.size() > kMaxCachedPages) cache_.clear();
+  TrimCache();
 }
 
 Status NsxFile::BeginWrite() {
@@ -385,7 +427,7 @@ Status NsxFile::EndWrite(bool commit) {
     if (!rs.ok()) failed_ = true;
   }
   if (!options_.exclusive) UnlockByte();
-  if (cache_.size() > kMaxCachedPages) cache_.clear();
+  TrimCache();
   return st;
 }
 
@@ -554,7 +596,7 @@ Status NsxFile::EndBatch(bool commit) {
   writeDepth_ = 0;
   aborted_ = false;
   if (!options_.exclusive) UnlockByte();
-  if (cache_.size() > kMaxCachedPages) cache_.clear();
+  TrimCache();
   return st;
 }
 
@@ -839,6 +881,7 @@ Status NsxFile::Read(uint64_t offset, CachedPage** out) {
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > root_.fileSize)
     return Status::Corruption(What(offset) + ": address outside the file");
   if (CachedPage* cached = cache_.find(offset)) {
+    used_.touch(cached);
     *out = cached;
     return Status::Ok();
   }
@@ -846,12 +889,15 @@ Status NsxFile::Read(uint64_t offset, CachedPage** out) {
     Status st = FlushBehind();
     if (!st.ok()) return st;
   }
-  auto p = std::make_unique<CachedPage>();
-  p->offset = offset;
+  auto p = NewPage(offset);
   size_t got = 0;
-  if (!PreadAll(fd_, p->bytes, kPageSize, offset, &got)) return Status::IOError(Errno(path_, "read"));
-  if (got != kPageSize) return Status::Corruption(What(offset) + ": beyond the end of the file");
-  *out = cache_.put(offset, std::move(p));
+  const bool read = PreadAll(fd_, p->bytes, kPageSize, offset, &got);
+  if (!read || got != kPageSize) {
+    Spare(std::move(p));
+    if (!read) return Status::IOError(Errno(path_, "read"));
+    return Status::Corruption(What(offset) + ": beyond the end of the file");
+  }
+  *out = Keep(std::move(p));
   return Status::Ok();
 }
 
@@ -941,9 +987,7 @@ Status NsxFile::Allocate(bool reuse, CachedPage** out) {
       return Status::NotSupported(path_ + ": index file would grow past 4 GiB");
     offset = root_.fileSize;
     root_.fileSize += kPageSize;
-    auto p = std::make_unique<CachedPage>();
-    p->offset = offset;
-    cache_.put(offset, std::move(p));
+    Keep(NewPage(offset));
   }
   CachedPage* p = cache_.find(offset);
   MarkDirty(p);  // first: a reused page's old bytes go to the journal
@@ -979,7 +1023,8 @@ Status NsxFile::WriteBehind(uint64_t offset) {
     behindStart_ = offset;
   }
   behind_.insert(behind_.end(), page->bytes, page->bytes + kPageSize);
-  cache_.erase(offset);
+  used_.remove(page);
+  Spare(cache_.take(offset));
   return Status::Ok();
 }
 

@@ -108,6 +108,9 @@ struct CachedPage {
   // Keys in the subtree under this page, valid while countEpoch = generation.
   uint64_t subtreeCount = 0;
   uint64_t countEpoch = 0;
+  // Neighbours in the cache's order of use (see PageOrder).
+  CachedPage* older = nullptr;
+  CachedPage* newer = nullptr;
 
   void Touched() {
     leafValid = false;
@@ -254,6 +257,13 @@ class NsxFile {
   Status Refresh(bool force);
   Status LoadRoot(const uint8_t* page);
   void DropCache();
+  // A page object for `offset`, taken from the spare ones when there is one.
+  std::unique_ptr<CachedPage> NewPage(uint64_t offset);
+  // Gives pages up, least recently used first, until the cache is back to
+  // its size; they become spare page objects. At the end of an operation.
+  void TrimCache();
+  void Spare(std::unique_ptr<CachedPage> p);
+  CachedPage* Keep(std::unique_ptr<CachedPage> p);
   void MarkDirty(CachedPage* p);
   Status WriteOut();
   Status FlushBehind();
@@ -298,6 +308,10 @@ class NsxFile {
   uint64_t generation_ = 1;
 
   PageTable<CachedPage> cache_;
+  PageOrder<CachedPage> used_;        // the cached pages by last use
+  // Page objects given up by the cache, reused by the next pages read so
+  // that reading a page allocates nothing once the cache is full.
+  std::vector<std::unique_ptr<CachedPage>> spare_;
   std::vector<uint64_t> dirty_;       // offsets of changed cached pages
   uint64_t committedSize_ = 0;        // file length when the update began
   std::vector<uint8_t> behind_;       // final new pages not yet written

@@ -3,6 +3,10 @@
 // Open addressing with linear probing over a power-of-two table: a lookup
 // is one multiplication and, nearly always, one memory access, which
 // matters because every step down a tree looks a page up.
+//
+// PageOrder keeps pages in the order they were last used (a list through
+// the pages themselves), so that a full cache gives up its least recently
+// used page, one at a time.
 #pragma once
 
 #include <cstddef>
@@ -49,14 +53,17 @@ class PageTable {
   }
 
   // Frees the page at `offset`, if any.
-  void erase(uint64_t offset) {
-    if (size_ == 0) return;
+  void erase(uint64_t offset) { take(offset).reset(); }
+
+  // Gives up the page at `offset` without freeing it (null if none).
+  std::unique_ptr<Page> take(uint64_t offset) {
+    if (size_ == 0) return nullptr;
     size_t i = Home(offset);
     while (slots_[i].offset != offset) {
-      if (slots_[i].offset == 0) return;
+      if (slots_[i].offset == 0) return nullptr;
       i = (i + 1) & mask_;
     }
-    delete slots_[i].page;
+    std::unique_ptr<Page> page(slots_[i].page);
     slots_[i] = Slot{};
     --size_;
     // Moves later entries of the probe run back so no lookup stops early.
@@ -68,11 +75,18 @@ class PageTable {
       slots_[j] = Slot{};
       i = j;
     }
+    return page;
   }
 
   void clear() {
+    clear([](std::unique_ptr<Page>) {});
+  }
+
+  // Empties the table, handing every page to keep(std::unique_ptr<Page>).
+  template <typename Keep>
+  void clear(Keep&& keep) {
     for (Slot& s : slots_) {
-      delete s.page;
+      if (s.page) keep(std::unique_ptr<Page>(s.page));
       s = Slot{};
     }
     size_ = 0;
@@ -107,6 +121,43 @@ class PageTable {
   size_t mask_ = 0;
   unsigned shift_ = 64;
   size_t size_ = 0;
+};
+
+// Pages in the order of their last use, linked through their `older` and
+// `newer` members. Holds no page: the caller adds every page it keeps and
+// removes every page it gives up.
+template <typename Page>
+class PageOrder {
+ public:
+  Page* oldest() const { return oldest_; }
+
+  // Adds a page as the most recently used.
+  void add(Page* p) {
+    p->older = newest_;
+    p->newer = nullptr;
+    (newest_ ? newest_->newer : oldest_) = p;
+    newest_ = p;
+  }
+
+  void remove(Page* p) {
+    (p->older ? p->older->newer : oldest_) = p->newer;
+    (p->newer ? p->newer->older : newest_) = p->older;
+    p->older = p->newer = nullptr;
+  }
+
+  // Marks a page the most recently used.
+  void touch(Page* p) {
+    if (p == newest_) return;
+    remove(p);
+    add(p);
+  }
+
+  // Forgets every page (all given up at once).
+  void reset() { oldest_ = newest_ = nullptr; }
+
+ private:
+  Page* oldest_ = nullptr;
+  Page* newest_ = nullptr;
 };
 
 }  // namespace dbf::nsx

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <list>
 #include <map>
 #include <memory>
 #include <random>
@@ -128,6 +129,57 @@ TEST(PageTable, AgreesWithAMapThroughGrowthAndErasure) {
   table.clear();
   EXPECT_EQ(table.size(), 0u);
   EXPECT_EQ(table.find(1024), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+struct UsedPage {
+  int id = 0;
+  UsedPage* older = nullptr;
+  UsedPage* newer = nullptr;
+};
+
+// Random adds, uses and removals keep the pages in the order of their last
+// use, as a plain list does, read from either end.
+TEST(PageOrder, KeepsPagesInTheOrderOfTheirLastUse) {
+  std::vector<UsedPage> pages(64);
+  for (int i = 0; i < 64; ++i) pages[i].id = i;
+  std::vector<bool> in(64, false);
+  dbf::nsx::PageOrder<UsedPage> order;
+  std::list<int> want;  // oldest first
+  std::mt19937 rng(5);
+  for (int step = 0; step < 20000; ++step) {
+    const int i = static_cast<int>(rng() % 64);
+    UsedPage* p = &pages[i];
+    const unsigned op = rng() % 4;
+    if (!in[i]) {
+      order.add(p);
+      want.push_back(i);
+      in[i] = true;
+    } else if (op < 2) {
+      order.touch(p);
+      want.remove(i);
+      want.push_back(i);
+    } else if (op == 2) {
+      order.remove(p);
+      want.remove(i);
+      in[i] = false;
+    } else if (UsedPage* old = order.oldest()) {  // what a full cache gives up
+      ASSERT_EQ(old->id, want.front());
+      order.remove(old);
+      in[old->id] = false;
+      want.pop_front();
+    }
+    std::vector<int> forward, backward;
+    for (UsedPage* q = order.oldest(); q; q = q->newer) forward.push_back(q->id);
+    if (!forward.empty())
+      for (UsedPage* q = &pages[forward.back()]; q; q = q->older) backward.push_back(q->id);
+    std::reverse(backward.begin(), backward.end());
+    ASSERT_EQ(forward, std::vector<int>(want.begin(), want.end())) << step;
+    ASSERT_EQ(backward, forward) << step;
+  }
 }
 
 }  // namespace
