@@ -42,6 +42,10 @@
 #include "dbf/memo/SmtHeader.h"
 #include "tests/support/CrashStates.h"
 
+extern "C" {
+#include "tests/support/FileCallLog.h"
+}
+
 extern char** environ;
 
 namespace {
@@ -291,6 +295,10 @@ struct Case {
   const char* name;
   const char* op;
   bool indexed;
+  // Full commit: a write reported done is on the disk. Normal commit
+  // promises that only against kills: after a power cut each record may
+  // stand as any write reported done or under way left it.
+  bool full;
   // Non-empty: the engine is known to break in some state of this path;
   // the test reports what it finds and skips.
   const char* knownFailure;
@@ -344,7 +352,8 @@ class CrashState : public testing::TestWithParam<Case> {
     env.push_back(std::string("LD_PRELOAD=") + FILE_CALL_RECORDER);
     env.push_back("ORVANE_FILE_CALL_LOG=" + logs_.File("calls.log"));
     env.push_back("ORVANE_FILE_CALL_FOLDER=" + fixture_.path());
-    std::vector<std::string> args{CRASH_STATE_DRIVER, c.op, table_, c.indexed ? "index" : "noindex"};
+    std::vector<std::string> args{CRASH_STATE_DRIVER, c.op, table_, c.indexed ? "index" : "noindex",
+                                  c.full ? "full" : "normal"};
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -376,8 +385,10 @@ class CrashState : public testing::TestWithParam<Case> {
     return s.ok() ? "" : s.ToString();
   }
 
-  // The problems of one state, for a read-only or a writing open.
-  std::vector<std::string> Check(const Folder& files, int done, bool readOnly) {
+  // The problems of one state, for a read-only or a writing open. With
+  // `anyRecordVersion`, each record may stand as any write up to the one
+  // under way left it (normal commit after a power cut).
+  std::vector<std::string> Check(const Folder& files, int done, bool readOnly, bool anyRecordVersion) {
     std::vector<std::string> problems;
     ScratchDir d;
     crashstates::WriteFolder(files, d.path());
@@ -393,11 +404,18 @@ class CrashState : public testing::TestWithParam<Case> {
       const Content& before = expected_[static_cast<size_t>(done)];
       const Content* after =
           static_cast<size_t>(done) + 1 < expected_.size() ? &expected_[static_cast<size_t>(done) + 1] : nullptr;
-      if (!Holds(found, before) && !(after && Holds(found, *after)))
+      if (anyRecordVersion) {
+        const std::string wrong = RecordsOfNoVersion(found, static_cast<size_t>(done) + 1);
+        if (!wrong.empty()) problems.push_back("content: " + wrong);
+      } else if (!Holds(found, before) && !(after && Holds(found, *after))) {
         problems.push_back("content: " + Difference(t, found, before, after));
+      }
     }
     CheckIndex(t, &problems);
     CheckMemoBlocks(t, &problems);
+    // Messages name files by the state's folder: one name for all states.
+    for (std::string& p : problems)
+      for (size_t at; (at = p.find(d.path() + "/")) != std::string::npos;) p.erase(at, d.path().size() + 1);
     if (readOnly || !problems.empty()) return problems;
     s = WriteAgain(t);
     if (s.ok()) s = t.Close();
@@ -410,6 +428,22 @@ class CrashState : public testing::TestWithParam<Case> {
     CheckMemoBlocks(*again.table, &later);
     for (const std::string& p : later) problems.push_back("after a further write: " + p);
     return problems;
+  }
+
+  // The records of found that stand as none of the first `versions` + 1
+  // contents left them (appended ones marked deleted excepted).
+  std::string RecordsOfNoVersion(const Content& found, size_t versions) const {
+    const size_t last = std::min(versions, expected_.size() - 1);
+    std::string wrong;
+    size_t longest = 0;
+    for (size_t v = 0; v <= last; ++v) longest = std::max(longest, expected_[v].size());
+    for (size_t r = 0; r < found.size(); ++r) {
+      bool some = false;
+      for (size_t v = 0; v <= last && !some; ++v) some = r < expected_[v].size() && expected_[v][r] == found[r];
+      if (!some && r >= longest && found[r][0] == "*") some = true;
+      if (!some) wrong += (wrong.empty() ? "record " : ", ") + std::to_string(r + 1);
+    }
+    return wrong.empty() ? "" : wrong + " as no write left it";
   }
 
   ScratchDir fixture_, logs_;
@@ -428,17 +462,19 @@ TEST_P(CrashState, EveryKillAndPowerCutStateOpensWithEveryReportedWrite) {
     std::string how;
     int count = 0;
   };
-  std::map<std::string, Finding> findings;  // by first problem
+  std::map<std::string, Finding> findings;  // by open and first problem
   std::set<std::pair<uint64_t, int>> seen;
-  int kills = 0, cuts = 0;
-  auto check = [&](const Folder& files, size_t k, const std::string& how, int* counter) {
+  int kills = 0, cuts = 0, brokenStates = 0;
+  auto check = [&](const Folder& files, size_t k, const std::string& how, int* counter, bool powerCut) {
     const int done = h.MarksIn(k);
     if (!seen.insert({crashstates::Fingerprint(files), done}).second) return;
     ++*counter;
+    bool broke = false;
     for (const bool readOnly : {true, false}) {
-      const std::vector<std::string> problems = Check(files, done, readOnly);
+      const std::vector<std::string> problems = Check(files, done, readOnly, powerCut && !c.full);
       if (problems.empty()) continue;
-      std::string key = problems.front().substr(0, 60);
+      broke = true;
+      const std::string key = (readOnly ? "r " : "w ") + problems.front().substr(0, 60);
       Finding& f = findings[key];
       if (f.count++ == 0) {
         f.what = std::string(readOnly ? "[read-only] " : "[writing] ") + problems.front();
@@ -446,17 +482,24 @@ TEST_P(CrashState, EveryKillAndPowerCutStateOpensWithEveryReportedWrite) {
         f.how = how;
       }
     }
+    brokenStates += broke;
   };
   for (size_t k = 0; k <= h.size(); ++k)
     check(h.AfterKill(k), k, "killed after call " + std::to_string(k) + " (" + std::to_string(h.MarksIn(k)) + " done)",
-          &kills);
+          &kills, false);
   std::mt19937 rng(static_cast<unsigned>(EnvNumber("ORVANE_CRASH_SEED", 73)));
   const int wanted = EnvNumber("ORVANE_CRASH_STATES", 40);
+  // Half the cuts fall just before a sync returns, when the most writes
+  // wait for the disk.
+  std::vector<size_t> syncs;
+  for (size_t i = 0; i < h.size(); ++i)
+    if (h.call(i).kind == kFclSync) syncs.push_back(i);
   for (int tries = 0; cuts < wanted && tries < wanted * 5; ++tries) {
-    const size_t k = std::uniform_int_distribution<size_t>(1, h.size())(rng);
+    size_t k = std::uniform_int_distribution<size_t>(1, h.size())(rng);
+    if (!syncs.empty() && rng() % 2) k = syncs[rng() % syncs.size()];
     std::string how;
     const Folder files = h.AfterPowerCut(k, rng, &how);
-    check(files, k, how, &cuts);
+    check(files, k, how, &cuts, true);
   }
   std::ostringstream report;
   int broken = 0;
@@ -465,7 +508,7 @@ TEST_P(CrashState, EveryKillAndPowerCutStateOpensWithEveryReportedWrite) {
     report << "  " << f.count << "x " << f.what << "\n    e.g. " << f.how << "\n";
   }
   std::cout << c.name << ": " << h.size() << " calls, " << kills << " kill states, " << cuts
-            << " power-cut states, " << broken << " opens broke\n"
+            << " power-cut states, " << brokenStates << " states broke (" << broken << " opens)\n"
             << report.str();
   if (broken > 0 && c.knownFailure[0] != '\0')
     GTEST_SKIP() << "known to break (" << c.knownFailure << "); found:\n" << report.str();
@@ -480,6 +523,10 @@ constexpr char kMemoInPlace[] =
     "a memo rewritten in place reads half old, half new after a kill; a kill between the memo header and "
     "the record leaves the record's blocks on the free list; a power cut keeping the memo header without "
     "its text refuses writing opens";
+constexpr char kNormalCommit[] =
+    "normal commit syncs nothing: a power cut keeps any subset of the index pages, the record, the memo "
+    "text and the headers; indexes the open refuses or, with no journal entry left, tags silently "
+    "missing keys or holding stale ones";
 constexpr char kTakenBack[] =
     "a power cut that loses the wipe of a finished journal entry takes back an update reported done, and "
     "the take-back rewinds the memo file's next free block below a later memo; besides the breaks of "
@@ -487,20 +534,27 @@ constexpr char kTakenBack[] =
 
 INSTANTIATE_TEST_SUITE_P(
     WritePaths, CrashState,
-    testing::Values(Case{"Append", "append", true, kStoppedAppend}, Case{"AppendNoIndex", "append", false, kStoppedAppend},
-                    Case{"UpdateKey", "update-key", true, ""}, Case{"UpdateKeyNoIndex", "update-key", false, ""},
-                    Case{"UpdateNoKey", "update-nokey", true, ""},
-                    Case{"UpdateNoKeyNoIndex", "update-nokey", false, ""},
-                    Case{"UpdateKeyAndMemo", "update-key-memo", true, ""},
-                    Case{"UpdateKeyAndMemoNoIndex", "update-key-memo", false, ""},
-                    Case{"UpdateMemo", "update-memo", true, kMemoInPlace},
-                    Case{"UpdateMemoNoIndex", "update-memo", false, kMemoInPlace},
-                    Case{"Delete", "delete", true, ""}, Case{"DeleteNoIndex", "delete", false, ""},
-                    Case{"Recall", "recall", true, ""}, Case{"RecallNoIndex", "recall", false, ""},
-                    Case{"UpdateThenDeleteThenOtherMemo", "mixed", true, kTakenBack},
-                    Case{"UpdateThenDeleteThenOtherMemoNoIndex", "mixed", false, kMemoInPlace},
-                    Case{"Pack", "pack", true, ""}, Case{"PackNoIndex", "pack", false, ""},
-                    Case{"Reindex", "reindex", true, ""}),
+    testing::Values(
+        Case{"Append", "append", true, true, kStoppedAppend},
+        Case{"AppendNoIndex", "append", false, true, kStoppedAppend},
+        Case{"AppendNormalCommit", "append", true, false, kNormalCommit},
+        Case{"UpdateKey", "update-key", true, true, ""}, Case{"UpdateKeyNoIndex", "update-key", false, true, ""},
+        Case{"UpdateKeyNormalCommit", "update-key", true, false, kNormalCommit},
+        Case{"UpdateNoKey", "update-nokey", true, true, ""}, Case{"UpdateNoKeyNoIndex", "update-nokey", false, true, ""},
+        Case{"UpdateKeyAndMemo", "update-key-memo", true, true, ""},
+        Case{"UpdateKeyAndMemoNoIndex", "update-key-memo", false, true, ""},
+        Case{"UpdateMemo", "update-memo", true, true, kMemoInPlace},
+        Case{"UpdateMemoNoIndex", "update-memo", false, true, kMemoInPlace},
+        Case{"UpdateMemoNormalCommit", "update-memo", true, false, kNormalCommit},
+        Case{"Delete", "delete", true, true, ""}, Case{"DeleteNoIndex", "delete", false, true, ""},
+        Case{"Recall", "recall", true, true, ""}, Case{"RecallNoIndex", "recall", false, true, ""},
+        Case{"UpdateThenDeleteThenOtherMemo", "mixed", true, true, kTakenBack},
+        Case{"UpdateThenDeleteThenOtherMemoNoIndex", "mixed", false, true, kMemoInPlace},
+        Case{"UpdateThenDeleteThenOtherMemoNormalCommit", "mixed", true, false, kNormalCommit},
+        Case{"Pack", "pack", true, true, ""}, Case{"PackNoIndex", "pack", false, true, ""},
+        Case{"Reindex", "reindex", true, true, ""},
+        Case{"SystemCheckRebuild", "rebuild", true, true, ""},
+        Case{"SystemCheckRebuildNoIndex", "rebuild", false, true, ""}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

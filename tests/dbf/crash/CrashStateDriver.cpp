@@ -4,7 +4,7 @@
 // step succeeded; otherwise prints the failure and exits with the number of
 // the step that failed.
 //
-//   crash_state_driver OPERATION TABLE.DBF index|noindex
+//   crash_state_driver OPERATION TABLE.DBF index|noindex full|normal
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -30,16 +30,18 @@ void Mark(const std::string& what) {
 struct Writer {
   std::unique_ptr<Table> t;
   bool indexed = false;
+  bool full = true;
 
-  Status Open(const std::string& path, bool exclusive) {
+  Status Open(const std::string& path, bool exclusive, bool repair) {
     dbf::OpenOptions o;
     o.exclusive = exclusive;
-    o.commit = dbf::CommitLevel::kFull;
+    o.repair = repair;
+    o.commit = full ? dbf::CommitLevel::kFull : dbf::CommitLevel::kNormal;
     o.engine.lockTimeout = std::chrono::milliseconds(5000);
     Status s = Table::Open(path, o, &t);
     if (s.ok() && indexed) {
       dbf::IndexAttachOptions ia;
-      ia.syncWrites = true;
+      ia.syncWrites = full;
       s = dbf::NsxIndexSet::Attach(t.get(), ia);
     }
     return s;
@@ -115,14 +117,27 @@ std::vector<Step> StepsOf(const std::string& op) {
       if (s.ok()) s = dbf::NsxIndexSet::Create(w.t.get(), defs, o);
       return s;
     }};
+  // The system check's rebuild of a table: a repairing exclusive open
+  // without the index, the pack, then the tags built anew beside the old
+  // index file (with the build's own options, no syncs asked for).
+  if (op == "rebuild")
+    return {[](Writer& w) {
+      std::vector<dbf::TagDef> defs;
+      Status s = dbf::NsxIndexSet::ReadTagDefs(w.t->path(), &defs);
+      const bool tags = s.ok();
+      if (s.code() == Status::Code::kNotFound) s = Status::Ok();  // a table without an index
+      if (s.ok()) s = w.t->Pack();
+      if (s.ok() && tags) s = dbf::NsxIndexSet::Create(w.t.get(), defs);
+      return s;
+    }};
   return {};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: crash_state_driver OPERATION TABLE.DBF index|noindex\n");
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: crash_state_driver OPERATION TABLE.DBF index|noindex full|normal\n");
     return 100;
   }
   const std::string op = argv[1], path = argv[2];
@@ -132,10 +147,11 @@ int main(int argc, char** argv) {
     return 100;
   }
   Writer w;
-  // Reindex opens without the index: the build makes it.
-  w.indexed = std::string(argv[3]) == "index" && op != "reindex";
-  const bool exclusive = op == "pack" || op == "reindex";
-  Status s = w.Open(path, exclusive);
+  // Reindex and the rebuild open without the index: the build makes it.
+  w.indexed = std::string(argv[3]) == "index" && op != "reindex" && op != "rebuild";
+  w.full = std::string(argv[4]) == "full";
+  const bool exclusive = op == "pack" || op == "reindex" || op == "rebuild";
+  Status s = w.Open(path, exclusive, op == "rebuild");
   if (!s.ok()) {
     std::fprintf(stderr, "open: %s\n", s.ToString().c_str());
     return 101;
