@@ -46,13 +46,12 @@ Status Table::DecodeRecord(uint32_t recno, uint8_t* rec) const {
 }
 
 Status Table::ReadRecord(uint32_t recno, uint8_t* rec, bool walking) {
-  if (walking && !scanner_)
-    scanner_ = std::make_unique<RecordScanner>(&file_, header_.headerLength, recordLength(),
-                                               cipher_ ? &*cipher_ : nullptr);
-  if (!walking || !scanner_->CopyMapped(recno, rec)) {
-    Status s = file_.ReadAt(RecordOffset(recno), rec, recordLength());
-    if (!s.ok()) return s;
-  }
+  // A walk reads each record as a single load does: a mapping of the file
+  // would keep every page the walk met resident, the whole table by the
+  // end of a walk through an order.
+  (void)walking;
+  Status s = file_.ReadAt(RecordOffset(recno), rec, recordLength());
+  if (!s.ok()) return s;
   return DecodeRecord(recno, rec);
 }
 
@@ -200,13 +199,8 @@ Status Table::LiveFlag(uint32_t recno, const uint8_t* known, bool* live) {
   if (known) {
     flag = *known;
   } else {
-    if (!scanner_)
-      scanner_ = std::make_unique<RecordScanner>(&file_, header_.headerLength, recordLength(),
-                                                 cipher_ ? &*cipher_ : nullptr);
-    if (!scanner_->FlagMapped(recno, &flag)) {
-      Status read = file_.ReadAt(RecordOffset(recno), &flag, 1);
-      if (!read.ok()) return read;
-    }
+    Status read = file_.ReadAt(RecordOffset(recno), &flag, 1);
+    if (!read.ok()) return read;
   }
   *live = flag == table::kFlagLive || flag == table::kFlagEncryptedLive;
   if (*live || flag == table::kFlagDeleted || flag == table::kFlagEncryptedDeleted) return Status::Ok();

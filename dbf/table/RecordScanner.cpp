@@ -17,9 +17,6 @@ namespace dbf {
 
 namespace {
 
-// Reads past the mapping before the file is mapped again.
-constexpr uint32_t kRemapAfterMisses = 64;
-
 // Network file systems do not keep mappings coherent with other clients'
 // writes; they are read with pread instead.
 bool IsNetworkFileSystem(int fd) {
@@ -106,41 +103,9 @@ Status RecordScanner::Prepare(uint64_t end) {
   return Status::Ok();
 }
 
-const uint8_t* RecordScanner::Mapped(uint32_t recno) {
-  if (!useMap_ || recno < 1) return nullptr;
-  const uint64_t off = headerLength_ + static_cast<uint64_t>(recno - 1) * recordLength_;
-  const uint64_t end = off + recordLength_;
-  if (!map_ || end > mapSize_) {
-    if (map_ && ++missesSinceMap_ < kRemapAfterMisses) return nullptr;
-    missesSinceMap_ = 0;
-    if (!Prepare(end).ok() || !map_ || end > mapSize_) return nullptr;
-  }
-  return map_ + off;
-}
-
-bool RecordScanner::CopyMapped(uint32_t recno, uint8_t* out) {
-  const uint8_t* stored = Mapped(recno);
-  if (!stored) return false;
-  std::memcpy(out, stored, recordLength_);
-  return true;
-}
-
-bool RecordScanner::FlagMapped(uint32_t recno, uint8_t* flag) {
-  if (!useMap_ || recno < 1) return false;
-  const uint64_t off = headerLength_ + static_cast<uint64_t>(recno - 1) * recordLength_;
-  const uint64_t end = off + recordLength_;
-  if (!map_ || end > mapSize_) {
-    if (map_ && ++missesSinceMap_ < kRemapAfterMisses) return false;
-    missesSinceMap_ = 0;
-    if (!Prepare(end).ok() || !map_ || end > mapSize_) return false;
-  }
-  *flag = map_[off];
-  return true;
-}
-
 Status RecordScanner::FillWindow(uint64_t offset, uint64_t end) {
   const uint64_t want = std::min(end - offset, windowBytes_);
-  if (window_.size() < want) window_.resize(want);
+  window_.Reserve(want);
   windowStart_ = windowSize_ = 0;
   Status s = file_->ReadAt(offset, window_.data(), want);
   if (!s.ok()) return s;
@@ -195,19 +160,11 @@ RecordScanner::BackWalk::~BackWalk() {
 }
 
 Status RecordScanner::BackWalk::Fill() {
-  const uint64_t recordLength = table_->recordLength();
   while (last_ != 0 && count_ < kAhead) {
     Status s = table_->Step(false, last_, &last_);
     if (!s.ok()) return s;
     if (last_ == 0) break;
     ahead_[(head_ + count_++) % kAhead] = last_;
-    if (!inPlace_) continue;
-    const uint64_t off = scanner_.headerLength_ + static_cast<uint64_t>(last_ - 1) * recordLength;
-    if (scanner_.map_ && off + recordLength <= scanner_.mapSize_) {
-      const uint8_t* p = scanner_.map_ + off;
-      __builtin_prefetch(p);
-      for (uint32_t h : hot_) __builtin_prefetch(p + h);
-    }
   }
   return Status::Ok();
 }
@@ -216,13 +173,13 @@ const uint8_t* RecordScanner::BackWalk::Stored(uint32_t r) {
   const uint64_t recordLength = table_->recordLength();
   const uint64_t off = scanner_.headerLength_ + static_cast<uint64_t>(r - 1) * recordLength;
   const uint64_t end = off + recordLength;
-  if (!inPlace_) {
+  if (!single_) {
     if (off >= windowStart_ && end <= windowEnd_) {
       ++served_;
       return window_.data() + (off - windowStart_);
     }
     if (windows_ >= kTrialWindows && served_ < windows_ * kPerWindow) {
-      inPlace_ = true;
+      single_ = true;
       window_ = std::vector<uint8_t>();
     } else {
       // Whole records up to this one's end: the walk goes on below it.
@@ -241,7 +198,7 @@ const uint8_t* RecordScanner::BackWalk::Stored(uint32_t r) {
       return nullptr;
     }
   }
-  return scanner_.Mapped(r);
+  return nullptr;
 }
 
 Status RecordScanner::BackWalk::Next(uint32_t* recno, const uint8_t** rec) {
@@ -255,7 +212,8 @@ Status RecordScanner::BackWalk::Next(uint32_t* recno, const uint8_t** rec) {
     if (!status_.ok()) break;
     const uint8_t* stored = Stored(r);
     if (!stored || (stored[0] != table::kFlagLive && stored[0] != table::kFlagDeleted)) {
-      // Not mapped, encrypted or damaged: read and checked as a load does.
+      // Not in a window, encrypted or damaged: read and checked as a load
+      // does.
       status_ = table_->ReadRecord(r, copy_.data(), false);
       if (!status_.ok()) break;
       stored = copy_.data();

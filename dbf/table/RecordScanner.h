@@ -14,11 +14,13 @@
 //    caller asked for, and records appended meanwhile are left out.
 //  - Walks back through an order (BackWalk) read a window of the file at a
 //    time while the order follows the records' places, else as below.
-//  - Single records picked in index order (CopyMapped, FlagMapped: the
-//    table's steps and visible-record lists) are copied out of a shared
-//    mapping of the file, which shows other processes' writes as soon as
-//    they are made, as a read would; on network file systems, where
-//    mappings are not kept coherent, the caller reads the record instead.
+//  - Single records picked in index order (the table's steps and
+//    visible-record lists) are not read here: the table reads each one, so
+//    that a walk through a large table holds no more of it than a record.
+//  - In-place scans (VisitInPlace) read a shared mapping of the file, which
+//    shows other processes' writes as soon as they are made, as a read
+//    would; on network file systems, where mappings are not kept coherent,
+//    they read windows instead.
 //
 // Owned by one Table and used from its thread. The mapping is kept between
 // calls; it reserves room past the file's end, so that records appended
@@ -42,6 +44,7 @@
 
 #include "dbf/Status.h"
 #include "dbf/io/PosixFile.h"
+#include "dbf/io/ReadBuffer.h"
 #include "dbf/table/Cipher.h"
 
 namespace dbf {
@@ -92,20 +95,6 @@ class RecordScanner {
 
   class BackWalk;
 
-  // Copies the stored bytes of one record out of the mapping. False when
-  // the file is not mapped (network file systems, a failed mapping) or the
-  // record lies beyond the mapping: the caller reads it from the file then.
-  // Records others append are mapped now and then, not one by one.
-  // REQUIRES: the record lies inside the file.
-  bool CopyMapped(uint32_t recno, uint8_t* out);
-  // The stored first byte (the deleted flag) of one record, as CopyMapped.
-  bool FlagMapped(uint32_t recno, uint8_t* flag);
-  // Asks the processor for a record's first byte ahead of FlagMapped.
-  void PrefetchFlag(uint32_t recno) const {
-    const uint64_t off = headerLength_ + static_cast<uint64_t>(recno - 1) * recordLength_;
-    if (map_ && recno >= 1 && off < mapSize_) __builtin_prefetch(map_ + off);
-  }
-
   // Byte offsets inside a record that the next Visit will read (besides
   // the flag): they are prefetched a few records ahead.
   void SetHotOffsets(std::vector<uint32_t> offsets) { hot_ = std::move(offsets); }
@@ -144,9 +133,6 @@ class RecordScanner {
   // kernel to read the one after it meanwhile.
   Status FillWindow(uint64_t offset, uint64_t end);
   Status Plain(uint32_t recno, const uint8_t* stored, const uint8_t** out);
-  // The stored bytes of one record in place in the mapping, or null (as
-  // CopyMapped).
-  const uint8_t* Mapped(uint32_t recno);
 
   const io::PosixFile* file_;
   uint32_t headerLength_;
@@ -157,12 +143,11 @@ class RecordScanner {
   const uint8_t* map_ = nullptr;  // mapping_'s bytes
   uint64_t mapSize_ = 0;          // of them, those inside the file when last looked at
   uint64_t windowBytes_;
-  std::vector<uint8_t> window_;
+  io::ReadBuffer window_;
   uint64_t windowStart_ = 0;
   uint64_t windowSize_ = 0;
   std::vector<uint8_t> scratch_;
   std::vector<uint32_t> hot_;
-  uint32_t missesSinceMap_ = 0;
 };
 
 // The visible records of a table's current order from its last one
@@ -174,8 +159,7 @@ class RecordScanner {
 // runs backwards through the file about as the records lie (a log appended
 // in time order): each window then serves many records with one read, and
 // no page of the file is touched one by one. An order that jumps about
-// (few records a window) is read in place in the mapping instead, its
-// records fetched while the order is read ahead. The record is valid until
+// (few records a window) is read a record at a time instead. The record is valid until
 // the next step; the table does not move, and is not to be used otherwise
 // while the walk lasts (the walk holds its order's cursor). Walks of
 // different tables may be interleaved.
@@ -189,8 +173,8 @@ class RecordScanner::BackWalk {
   // The next record: *recno 0 (and *rec null) once the order is walked.
   Status Next(uint32_t* recno, const uint8_t** rec);
 
-  // Byte offsets inside a record read of each (besides the flag): they are
-  // fetched with the records read ahead.
+  // Byte offsets inside a record read of each (besides the flag). Records
+  // come from windows or whole reads, so nothing is fetched ahead for them.
   void SetHotOffsets(std::vector<uint32_t> offsets) { hot_ = std::move(offsets); }
 
  private:
@@ -213,7 +197,7 @@ class RecordScanner::BackWalk {
   uint32_t last_ = 0;  // the order's cursor stands here (0: at the end)
   std::vector<uint32_t> hot_;
   std::vector<uint8_t> copy_;
-  bool inPlace_ = false;  // the mapping, not windows
+  bool single_ = false;  // a record at a time, not windows
   std::vector<uint8_t> window_;
   uint64_t windowStart_ = 0, windowEnd_ = 0;
   uint32_t windows_ = 0, served_ = 0;

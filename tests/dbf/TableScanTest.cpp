@@ -226,7 +226,7 @@ TEST(TableScan, AWarmUpOutlivesItsTableAndLeavesFindsAsTheyAre) {
 // A walk back through an order hands out the visible records the table's
 // own steps back reach, each with its own bytes, whether the order runs
 // through the file as the records lie (read a window at a time), against
-// it or jumps about (read in place).
+// it or jumps about (read a record at a time).
 TEST(TableScan, BackWalkGivesTheRecordsTheTableStepsBackThrough) {
   TempDir dir;
   const std::string path = dir.File("WIDE.DBF");
@@ -283,6 +283,61 @@ TEST(TableScan, BackWalkGivesTheRecordsTheTableStepsBackThrough) {
     EXPECT_EQ(walked, expected);
     EXPECT_EQ(walked.size(), count - count / 97 - 19);
   }
+}
+
+// Walks through an order that jumps about the file (forward and back by
+// steps, a walk back, the visible records' list) read each record, and
+// leave no mapping of the table behind: a mapping would keep every page
+// the walk met resident, the whole table by the end.
+TEST(TableScan, WalksThroughAnOrderLeaveNoMappingOfTheTable) {
+  TempDir dir;
+  const uint32_t count = 2000;
+  const std::string path = MakeWideTable(dir, count, {7, 1500});
+  {
+    dbf::OpenOptions o;
+    o.exclusive = true;
+    std::unique_ptr<Table> t;
+    ASSERT_TRUE(Table::Open(path, o, &t).ok());
+    ASSERT_TRUE(t->GoTo(9).ok() && t->Delete().ok() && t->Commit().ok());
+    // "rec1", "rec10", "rec100", ...: key order jumps about the file.
+    ASSERT_TRUE(dbf::NsxIndexSet::Create(t.get(), {{"TEXT", "A", "", false, false}}).ok());
+    ASSERT_TRUE(t->Close().ok());
+  }
+  std::unique_ptr<Table> t;
+  ASSERT_TRUE(Table::Open(path, {}, &t).ok());
+  ASSERT_TRUE(dbf::NsxIndexSet::Attach(t.get()).ok());
+  ASSERT_TRUE(t->SetOrder(1).ok());
+  uint32_t forward = 0, back = 0, walked = 0;
+  ASSERT_TRUE(t->GoTop().ok());
+  for (; !t->Eof(); ++forward) {
+    ASSERT_EQ(t->Text(1), TextOf(t->RecNo(), {7, 1500}));
+    ASSERT_TRUE(t->Skip(1).ok());
+  }
+  ASSERT_TRUE(t->GoBottom().ok());
+  for (; !t->Bof(); ++back) ASSERT_TRUE(t->Skip(-1).ok());
+  {
+    dbf::RecordScanner::BackWalk walk(t.get());
+    uint32_t r = 0;
+    const uint8_t* rec = nullptr;
+    while (walk.Next(&r, &rec).ok() && r != 0) {
+      ASSERT_EQ(std::string(reinterpret_cast<const char*>(rec) + 11, 250).rfind(TextOf(r, {7, 1500}), 0), 0u);
+      ++walked;
+    }
+  }
+  std::vector<uint32_t> visible;
+  ASSERT_TRUE(t->VisibleRecNos(&visible).ok());
+  EXPECT_EQ(forward, count - 1);
+  EXPECT_EQ(back, count - 1);
+  EXPECT_EQ(walked, count - 1);
+  EXPECT_EQ(visible.size(), count - 1u);
+  FILE* maps = std::fopen("/proc/self/maps", "r");
+  ASSERT_NE(maps, nullptr);
+  char line[4096];
+  std::string mapped;
+  while (std::fgets(line, sizeof line, maps))
+    if (std::string(line).find(path) != std::string::npos) mapped += line;
+  std::fclose(maps);
+  EXPECT_EQ(mapped, "");
 }
 
 }  // namespace
