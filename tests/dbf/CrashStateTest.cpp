@@ -20,6 +20,7 @@
 // by default; a few thousand for a run by hand), ORVANE_CRASH_SEED the
 // sample's seed, ORVANE_CRASH_VERBOSE=1 prints each path's calls.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -513,6 +514,62 @@ TEST_P(CrashState, EveryKillAndPowerCutStateOpensWithEveryReportedWrite) {
   if (broken > 0 && c.knownFailure[0] != '\0')
     GTEST_SKIP() << "known to break (" << c.knownFailure << "); found:\n" << report.str();
   EXPECT_EQ(broken, 0) << report.str();
+}
+
+// The replayer itself, on a log written by hand: a kill keeps every call;
+// a power cut keeps what a sync covered, loses or tears at sectors what
+// it did not, and keeps a new name only after its folder's sync.
+TEST(CrashStates, PowerCutsKeepSyncedWritesAndNamesAfterTheirFolderSync) {
+  using crashstates::Call;
+  auto call = [](uint32_t kind, int fd, int64_t a = 0, int64_t b = 0, int64_t c = 0, std::string path = "",
+                 std::string data = "") { return Call{kind, fd, a, b, c, std::move(path), std::move(data)}; };
+  const std::string old(1536, 'o'), synced(100, 's'), unsynced(1024, 'u');
+  std::vector<Call> calls{
+      call(kFclOpen, 3, O_RDWR, 11, 0, "A"),                      // 0
+      call(kFclWrite, 3, 0, 0, 0, "", synced),                    // 1
+      call(kFclSync, 3),                                          // 2
+      call(kFclWrite, 3, 256, 0, 0, "", unsynced),                // 3: sectors 0-2
+      call(kFclOpen, 4, O_RDWR | O_CREAT, 12, 1, "B.tmp"),        // 4
+      call(kFclWrite, 4, 0, 0, 0, "", "new"),                     // 5
+      call(kFclSync, 4),                                          // 6
+      call(kFclRename, -1, 0, 0, 0, "B.tmp", "B"),                // 7
+      call(kFclMark, -1, 0, 0, 0, "", "done"),                    // 8
+      call(kFclOpenFolder, 5, O_RDONLY, 13, 0, ""),               // 9
+      call(kFclSync, 5),                                          // 10
+  };
+  History h({{"A", old}}, {{"A", 11}}, calls);
+  EXPECT_EQ(h.MarksIn(8), 0);
+  EXPECT_EQ(h.MarksIn(9), 1);
+  std::string whole = old;
+  whole.replace(0, 100, synced);
+  whole.replace(256, 1024, unsynced);
+  EXPECT_EQ(h.AfterKill(3).at("A").substr(0, 100), synced);
+  EXPECT_EQ(h.AfterKill(4).at("A"), whole);
+  EXPECT_EQ(h.AfterKill(7).count("B.tmp"), 1u);
+  EXPECT_EQ(h.AfterKill(8).at("B"), "new");
+
+  std::mt19937 rng(7);
+  std::set<std::string> seenA;
+  bool bLost = false, bKept = false;
+  for (int i = 0; i < 400; ++i) {
+    const Folder f = h.AfterPowerCut(10, rng, nullptr);
+    const std::string& a = f.at("A");
+    ASSERT_EQ(a.size(), old.size());
+    ASSERT_EQ(a.substr(0, 100), synced);
+    for (size_t sector = 0; sector < 3; ++sector) {
+      const size_t from = std::max<size_t>(256, sector * 512), to = std::min<size_t>(1280, sector * 512 + 512);
+      const std::string piece = a.substr(from, to - from);
+      ASSERT_TRUE(piece == old.substr(from, to - from) || piece == unsynced.substr(0, to - from)) << sector;
+    }
+    seenA.insert(a);
+    (f.count("B") ? bKept : bLost) = true;
+    EXPECT_FALSE(f.count("B") && f.count("B.tmp"));
+    if (f.count("B")) EXPECT_EQ(f.at("B"), "new");
+    // The folder's sync makes the name last.
+    EXPECT_EQ(h.AfterPowerCut(11, rng, nullptr).count("B"), 1u);
+  }
+  EXPECT_GE(seenA.size(), 4u) << "lost, whole and torn writes all appear";
+  EXPECT_TRUE(bLost && bKept);
 }
 
 // The known breaks are the engine's, to be mended; each case names them.
