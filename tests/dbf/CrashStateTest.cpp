@@ -1,8 +1,9 @@
 // Every state a crash can leave behind during a write path of the engine.
 // Each path runs in a writer process (crash/CrashStateDriver.cpp) under the
-// file-call recorder on a fresh copy of CUST, with full commit; from the
-// recorder's log the test rebuilds every state a kill leaves (each prefix
-// of the calls) and a sample of the states a power cut leaves (unsynced
+// file-call recorder on a fresh copy of CUST; from the recorder's log the
+// test rebuilds every state a kill leaves (each prefix of the calls, and
+// each page boundary inside a write that spans pages, as the kernel copies
+// a write page by page) and a sample of the states a power cut leaves (unsynced
 // writes lost or torn at 512-byte sectors, names lost until their folder's
 // sync), and opens each read-only and for writing, as the programs do:
 //   - no open is refused;
@@ -490,6 +491,17 @@ TEST_P(CrashState, EveryKillAndPowerCutStateOpensWithEveryReportedWrite) {
           &kills, false);
   std::mt19937 rng(static_cast<unsigned>(EnvNumber("ORVANE_CRASH_SEED", 73)));
   const int wanted = EnvNumber("ORVANE_CRASH_STATES", 40);
+  // A kill inside a write that spans pages: the pages copied so far.
+  constexpr int64_t kPage = 4096;
+  for (size_t i = 0; i < h.size(); ++i) {
+    const crashstates::Call& w = h.call(i);
+    if (w.kind != kFclWrite) continue;
+    for (int64_t b = (w.a / kPage + 1) * kPage; b < w.a + static_cast<int64_t>(w.data.size()); b += kPage)
+      check(h.AfterKill(i, b), i,
+            "killed inside call " + std::to_string(i) + " before byte " + std::to_string(b) + " (" +
+                std::to_string(h.MarksIn(i)) + " done)",
+            &kills, false);
+  }
   // Half the cuts fall just before a sync returns, when the most writes
   // wait for the disk.
   std::vector<size_t> syncs;
@@ -545,6 +557,11 @@ TEST(CrashStates, PowerCutsKeepSyncedWritesAndNamesAfterTheirFolderSync) {
   whole.replace(256, 1024, unsynced);
   EXPECT_EQ(h.AfterKill(3).at("A").substr(0, 100), synced);
   EXPECT_EQ(h.AfterKill(4).at("A"), whole);
+  // Killed inside the write, its first page copied.
+  std::string firstPage = old;
+  firstPage.replace(0, 100, synced);
+  firstPage.replace(256, 256, unsynced.substr(0, 256));
+  EXPECT_EQ(h.AfterKill(3, 512).at("A"), firstPage);
   EXPECT_EQ(h.AfterKill(7).count("B.tmp"), 1u);
   EXPECT_EQ(h.AfterKill(8).at("B"), "new");
 

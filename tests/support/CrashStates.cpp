@@ -256,15 +256,22 @@ std::map<std::string, int> History::NamesAfter(const std::vector<const NameOp*>&
   return names;
 }
 
-Folder History::AfterKill(size_t k) const {
+Folder History::AfterKill(size_t k, int64_t partialUpTo) const {
   std::vector<const NameOp*> ops;
   for (const NameOp& op : nameOps_)
     if (op.call < k) ops.push_back(&op);
   Folder out;
   for (const auto& [name, id] : NamesAfter(ops)) {
     std::string bytes = files_[static_cast<size_t>(id)].initial;
-    for (const FileOp& op : files_[static_cast<size_t>(id)].ops)
-      if (op.call < k) Apply(op, &bytes, nullptr);
+    for (const FileOp& op : files_[static_cast<size_t>(id)].ops) {
+      if (op.call < k) {
+        Apply(op, &bytes, nullptr);
+      } else if (op.call == k && partialUpTo > op.offset && op.kind == FileOp::kWrite) {
+        FileOp part = op;
+        part.length = std::min(op.length, partialUpTo - op.offset);
+        Apply(part, &bytes, nullptr);
+      }
+    }
     out[name] = std::move(bytes);
   }
   return out;

@@ -2,7 +2,8 @@
 // file-call recorder (FileCallLog.h) of a process that changed it.
 //
 // A killed process leaves every call it made: the state after the first k
-// calls of the log. A power cut loses what was not on the disk yet, in any
+// calls of the log, and inside a write that spans pages, the pages the
+// kernel had copied (those before some page boundary). A power cut loses what was not on the disk yet, in any
 // order: per file, the writes (and size changes) made since that file's
 // last completed sync may each be lost or kept, and a kept write may be
 // torn at 512-byte sectors (some of its sectors on the disk, the others
@@ -57,7 +58,9 @@ class History {
   int MarksIn(size_t k) const;
 
   // The folder as a process killed after its first k calls leaves it.
-  Folder AfterKill(size_t k) const;
+  // With partialUpTo, the kill fell inside call k, a write the kernel was
+  // copying page by page: its bytes before file offset partialUpTo are in.
+  Folder AfterKill(size_t k, int64_t partialUpTo = -1) const;
   // A folder as a power cut after the first k calls may leave it, chosen
   // with rng; *how says which of the unsynced changes were lost or torn.
   Folder AfterPowerCut(size_t k, std::mt19937& rng, std::string* how) const;
