@@ -19,7 +19,9 @@
 //
 // ORVANE_CRASH_STATES sets the power-cut states sampled per write path (40
 // by default; a few thousand for a run by hand), ORVANE_CRASH_SEED the
-// sample's seed, ORVANE_CRASH_VERBOSE=1 prints each path's calls.
+// sample's seed, ORVANE_CRASH_VERBOSE=1 prints each path's calls,
+// ORVANE_CRASH_DRIVER names another build of the writer (a long run from a
+// copy while the tree is rebuilt).
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -354,7 +356,8 @@ class CrashState : public testing::TestWithParam<Case> {
     env.push_back(std::string("LD_PRELOAD=") + FILE_CALL_RECORDER);
     env.push_back("ORVANE_FILE_CALL_LOG=" + logs_.File("calls.log"));
     env.push_back("ORVANE_FILE_CALL_FOLDER=" + fixture_.path());
-    std::vector<std::string> args{CRASH_STATE_DRIVER, c.op, table_, c.indexed ? "index" : "noindex",
+    const char* driver = std::getenv("ORVANE_CRASH_DRIVER");
+    std::vector<std::string> args{driver && *driver ? driver : CRASH_STATE_DRIVER, c.op, table_, c.indexed ? "index" : "noindex",
                                   c.full ? "full" : "normal"};
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
@@ -601,6 +604,16 @@ constexpr char kNormalCommit[] =
     "normal commit syncs nothing: a power cut keeps any subset of the index pages, the record, the memo "
     "text and the headers; indexes the open refuses or, with no journal entry left, tags silently "
     "missing keys or holding stale ones";
+constexpr char kZap[] =
+    "a zap killed after it cut the table but before the header's count refuses every open (the header "
+    "counts 300 records but the file holds 0), and one killed after it cut the memo file before its new "
+    "header refuses every open (memo file shorter than its header)";
+constexpr char kBatch[] =
+    "a power cut inside a batch keeps the header's count without the appended record, or the memo "
+    "header without the text, and every open refuses the table";
+constexpr char kBatchNoIndex[] =
+    "a batch on a table without an index has no journal: a kill or a power cut leaves part of it (an "
+    "appended record blank and live, a changed record without its memo) besides the breaks of appends";
 constexpr char kTakenBack[] =
     "a power cut that loses the wipe of a finished journal entry takes back an update reported done, and "
     "the take-back rewinds the memo file's next free block below a later memo; besides the breaks of "
@@ -625,7 +638,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UpdateThenDeleteThenOtherMemo", "mixed", true, true, kTakenBack},
         Case{"UpdateThenDeleteThenOtherMemoNoIndex", "mixed", false, true, kMemoInPlace},
         Case{"UpdateThenDeleteThenOtherMemoNormalCommit", "mixed", true, false, kNormalCommit},
+        Case{"Batch", "batch", true, true, kBatch}, Case{"BatchNoIndex", "batch", false, true, kBatchNoIndex},
         Case{"Pack", "pack", true, true, ""}, Case{"PackNoIndex", "pack", false, true, ""},
+        Case{"Zap", "zap", true, true, kZap}, Case{"ZapNoIndex", "zap", false, true, kZap},
         Case{"Reindex", "reindex", true, true, ""},
         Case{"SystemCheckRebuild", "rebuild", true, true, ""},
         Case{"SystemCheckRebuildNoIndex", "rebuild", false, true, ""}),

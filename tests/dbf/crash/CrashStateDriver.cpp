@@ -108,6 +108,29 @@ std::vector<Step> StepsOf(const std::string& op) {
             flag(12, true), memo(20, std::string(600, 'r')),
             [](Writer& w) { return w.Append("CRASH MIXED APPEND", std::string(250, 's')); }};
   if (op == "pack") return {[](Writer& w) { return w.t->Pack(); }};
+  if (op == "zap") return {[](Writer& w) { return w.t->Zap(); }};
+  // A batch: two records changed (one with its memo), one deleted, one
+  // appended, reaching the disk together.
+  if (op == "batch") {
+    auto batch = [](uint32_t first, std::string name) -> Step {
+      return [=](Writer& w) {
+        Table* t = w.t.get();
+        Status s = Table::BeginBatch({t});
+        if (s.ok()) s = Table::JournalBatch({{t, {first, first + 1, first + 2}}});
+        if (s.ok())
+          s = w.Change(first, [&] {
+            Status c = t->SetText(w.F("NAME"), name);
+            return c.ok() ? t->SetMemo(w.F("NOTE"), std::string(500, 'c')) : c;
+          });
+        if (s.ok()) s = w.Change(first + 1, [&] { return t->SetText(w.F("CITY"), "BATCHTOWN"); });
+        if (s.ok()) s = w.Change(first + 2, [&] { return t->Delete(); });
+        if (s.ok()) s = w.Append(name + " APPEND", std::string(200, 'd'));
+        if (s.ok()) s = Table::EndBatch({t});
+        return s;
+      };
+    };
+    return {batch(12, "CRASH BATCH ONE"), batch(40, "CRASH BATCH TWO")};
+  }
   if (op == "reindex")
     return {[](Writer& w) {
       std::vector<dbf::TagDef> defs;
@@ -150,7 +173,7 @@ int main(int argc, char** argv) {
   // Reindex and the rebuild open without the index: the build makes it.
   w.indexed = std::string(argv[3]) == "index" && op != "reindex" && op != "rebuild";
   w.full = std::string(argv[4]) == "full";
-  const bool exclusive = op == "pack" || op == "reindex" || op == "rebuild";
+  const bool exclusive = op == "pack" || op == "zap" || op == "reindex" || op == "rebuild";
   Status s = w.Open(path, exclusive, op == "rebuild");
   if (!s.ok()) {
     std::fprintf(stderr, "open: %s\n", s.ToString().c_str());
