@@ -337,6 +337,15 @@ class CrashState : public testing::TestWithParam<Case> {
     history_ = std::make_unique<History>(before_, inodes, crashstates::ReadLog(logs_.File("calls.log")));
     ASSERT_GT(history_->size(), 0u) << "the recorder logged nothing";
     ASSERT_FALSE(history_->marks().empty());
+    // Every call that changed the folder was seen: the whole log rebuilds
+    // the folder as the writer left it.
+    const Folder after = crashstates::ReadFolder(fixture_.path());
+    const Folder rebuilt = history_->AfterKill(history_->size());
+    ASSERT_EQ(rebuilt.size(), after.size()) << "files the log does not account for";
+    for (const auto& [name, bytes] : after) {
+      ASSERT_TRUE(rebuilt.count(name)) << name << " is missing from the log";
+      ASSERT_TRUE(rebuilt.at(name) == bytes) << name << " differs from what the log rebuilds";
+    }
     if (EnvNumber("ORVANE_CRASH_VERBOSE", 0))
       for (size_t i = 0; i < history_->size(); ++i) std::cout << history_->Describe(i) << "\n";
     // The content after each write reported done, as the files stood then.
