@@ -623,6 +623,9 @@ constexpr char kBatch[] =
 constexpr char kBatchNoIndex[] =
     "a batch on a table without an index has no journal: a kill or a power cut leaves part of it (an "
     "appended record blank and live, a changed record without its memo) besides the breaks of appends";
+constexpr char kTornRecord[] =
+    "an update of a record that spans two pages of a table without an index, killed between the pages "
+    "(or torn at a sector by a power cut), leaves the record half old, half new";
 constexpr char kTakenBack[] =
     "a power cut that loses the wipe of a finished journal entry takes back an update reported done, and "
     "the take-back rewinds the memo file's next free block below a later memo; besides the breaks of "
@@ -634,7 +637,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Append", "append", true, true, kStoppedAppend},
         Case{"AppendNoIndex", "append", false, true, kStoppedAppend},
         Case{"AppendNormalCommit", "append", true, false, kNormalCommit},
-        Case{"UpdateKey", "update-key", true, true, ""}, Case{"UpdateKeyNoIndex", "update-key", false, true, ""},
+        Case{"UpdateKey", "update-key", true, true, ""}, Case{"UpdateKeyNoIndex", "update-key", false, true, kTornRecord},
         Case{"UpdateKeyNormalCommit", "update-key", true, false, kNormalCommit},
         Case{"UpdateNoKey", "update-nokey", true, true, ""}, Case{"UpdateNoKeyNoIndex", "update-nokey", false, true, ""},
         Case{"UpdateKeyAndMemo", "update-key-memo", true, true, ""},

@@ -86,7 +86,11 @@ std::vector<Step> StepsOf(const std::string& op) {
   if (op == "append")
     return {[](Writer& w) { return w.Append("CRASH APPEND ONE", std::string(300, 'a')); },
             [](Writer& w) { return w.Append("CRASH APPEND TWO", std::string(900, 'b')); }};
-  if (op == "update-key") return {text(12, "NAME", "CRASH KEY TWELVE"), text(30, "CITY", "CRASHTOWN")};
+  // Record 51 of CUST (a deleted one) spans a page boundary of the table
+  // file, inside its NAME (bytes 4090-4165): a kill can fall between the
+  // two pages of its write.
+  if (op == "update-key")
+    return {text(12, "NAME", "CRASH KEY TWELVE"), text(30, "CITY", "CRASHTOWN"), text(51, "NAME", "CRASH PAGE SPAN")};
   if (op == "update-nokey") return {text(12, "PHONE", "010-0000-0012"), text(13, "PHONE", "010-0000-0013")};
   if (op == "update-key-memo")
     return {[](Writer& w) {
