@@ -21,7 +21,8 @@
 // by default; a few thousand for a run by hand), ORVANE_CRASH_SEED the
 // sample's seed, ORVANE_CRASH_VERBOSE=1 prints each path's calls,
 // ORVANE_CRASH_DRIVER names another build of the writer (a long run from a
-// copy while the tree is rebuilt).
+// copy while the tree is rebuilt), ORVANE_CRASH_KEEP=FOLDER writes the
+// first state of each break found there, to open it by hand.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -494,6 +495,13 @@ TEST_P(CrashState, EveryKillAndPowerCutStateOpensWithEveryReportedWrite) {
         f.what = std::string(readOnly ? "[read-only] " : "[writing] ") + problems.front();
         for (size_t i = 1; i < problems.size() && i < 4; ++i) f.what += " | " + problems[i];
         f.how = how;
+        if (const char* keep = std::getenv("ORVANE_CRASH_KEEP"); keep && *keep) {
+          const std::string folder =
+              std::string(keep) + "/" + c.name + "/" + std::to_string(findings.size());
+          std::filesystem::create_directories(folder);
+          crashstates::WriteFolder(files, folder);
+          f.how += " (kept in " + folder + ")";
+        }
       }
     }
     brokenStates += broke;
