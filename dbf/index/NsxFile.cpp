@@ -17,9 +17,11 @@ namespace dbf::nsx {
 
 namespace {
 
-// Pages a file keeps cached between operations (with their decoded keys,
-// about 2.5 KB each), and spare page objects it keeps for reuse.
-constexpr size_t kMaxCachedPages = 16384;
+// Pages a file keeps cached between operations (64 MB of pages, enough
+// for the tree of a tag of a few million keys), leaves it keeps decoded,
+// and spare objects it keeps for reuse.
+constexpr size_t kMaxCachedPages = 65536;
+constexpr size_t kMaxDecodedLeaves = 256;
 constexpr size_t kMaxSparePages = 1024;
 // Lock pool of files written with the 64-bit lock scheme ('I' files).
 constexpr uint64_t kLargeLockPool = 0x7FFFFFFF00000001ULL;
@@ -238,7 +240,36 @@ void NsxFile::DropCache() {
 }
 
 void NsxFile::Spare(std::unique_ptr<CachedPage> p) {
+  DropLeaf(p.get());
   if (spare_.size() < kMaxSparePages) spare_.push_back(std::move(p));
+}
+
+void NsxFile::DropLeaf(CachedPage* p) {
+  if (!p->leaf) return;
+  leavesUsed_.remove(p->leaf.get());
+  --leafCount_;
+  p->leaf->page = nullptr;
+  if (spareLeaves_.size() < kMaxDecodedLeaves) spareLeaves_.push_back(std::move(p->leaf));
+  p->leaf.reset();
+}
+
+DecodedLeaf* NsxFile::LeafOf(CachedPage* page) {
+  if (page->leaf) {
+    leavesUsed_.touch(page->leaf.get());
+    return page->leaf.get();
+  }
+  if (spareLeaves_.empty()) {
+    page->leaf = std::make_unique<DecodedLeaf>();
+  } else {
+    page->leaf = std::move(spareLeaves_.back());
+    spareLeaves_.pop_back();
+  }
+  DecodedLeaf* leaf = page->leaf.get();
+  leaf->valid = false;
+  leaf->page = page;
+  leavesUsed_.add(leaf);
+  ++leafCount_;
+  return leaf;
 }
 
 CachedPage* NsxFile::Keep(std::unique_ptr<CachedPage> p) {
@@ -264,6 +295,7 @@ std::unique_ptr<CachedPage> NsxFile::NewPage(uint64_t offset) {
 }
 
 void NsxFile::TrimCache() {
+  while (leafCount_ > kMaxDecodedLeaves) DropLeaf(leavesUsed_.oldest()->page);
   // Changed pages (a batch's, kept until its end) are never given up.
   for (size_t n = cache_.size(); cache_.size() > kMaxCachedPages && n > 0; --n) {
     CachedPage* p = used_.oldest();

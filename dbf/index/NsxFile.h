@@ -96,15 +96,29 @@ struct FileOptions {
   CompanionCheck companionHolds;
 };
 
+struct CachedPage;
+
+// The keys of a cached leaf page, decoded. Kept for the leaves used last
+// only (a few hundred), apart from the pages, so that the cache can hold
+// many pages at the size of their bytes.
+struct DecodedLeaf {
+  // Valid for the previous key they were decoded against.
+  bool valid = false;
+  bool hasPrev = false;
+  std::vector<uint8_t> prev;
+  LeafKeys keys;
+  CachedPage* page = nullptr;  // whose keys these are
+  // Neighbours in the order of use (see PageOrder).
+  DecodedLeaf* older = nullptr;
+  DecodedLeaf* newer = nullptr;
+};
+
 struct CachedPage {
   uint64_t offset = 0;
   uint8_t bytes[kPageSize];
   bool dirty = false;
-  // Decoded leaf keys, valid for the previous key they were decoded against.
-  bool leafValid = false;
-  bool leafHasPrev = false;
-  std::vector<uint8_t> leafPrev;
-  LeafKeys leaf;
+  // Decoded keys (see NsxFile::LeafOf), or null.
+  std::unique_ptr<DecodedLeaf> leaf;
   // Keys in the subtree under this page, valid while countEpoch = generation.
   uint64_t subtreeCount = 0;
   uint64_t countEpoch = 0;
@@ -113,7 +127,7 @@ struct CachedPage {
   CachedPage* newer = nullptr;
 
   void Touched() {
-    leafValid = false;
+    if (leaf) leaf->valid = false;
     countEpoch = 0;
   }
 };
@@ -169,6 +183,10 @@ class NsxFile {
   // the keys of a tag's leaves.
   static constexpr size_t kPageHead = 4;
   Status ReadPageHeads(const std::vector<uint64_t>& offsets, std::vector<uint8_t>* heads);
+  // The decoded keys kept for a cached page, made the most recently used
+  // (not valid when new: the caller decodes them). Kept until the outermost
+  // EndRead/EndWrite at least, as the page.
+  DecodedLeaf* LeafOf(CachedPage* page);
   // The same, for changing it. REQUIRES: writing().
   Status Modify(uint64_t offset, CachedPage** out);
   // A new zeroed page: the head of the free list when `reuse` and there is
@@ -263,6 +281,8 @@ class NsxFile {
   // its size; they become spare page objects. At the end of an operation.
   void TrimCache();
   void Spare(std::unique_ptr<CachedPage> p);
+  // Takes a page's decoded keys away from it, for reuse.
+  void DropLeaf(CachedPage* p);
   CachedPage* Keep(std::unique_ptr<CachedPage> p);
   void MarkDirty(CachedPage* p);
   Status WriteOut();
@@ -312,6 +332,10 @@ class NsxFile {
   // Page objects given up by the cache, reused by the next pages read so
   // that reading a page allocates nothing once the cache is full.
   std::vector<std::unique_ptr<CachedPage>> spare_;
+  // Decoded leaves: those pages hold, by last use, and spare ones.
+  PageOrder<DecodedLeaf> leavesUsed_;
+  size_t leafCount_ = 0;
+  std::vector<std::unique_ptr<DecodedLeaf>> spareLeaves_;
   std::vector<uint64_t> dirty_;       // offsets of changed cached pages
   uint64_t committedSize_ = 0;        // file length when the update began
   std::vector<uint8_t> behind_;       // final new pages not yet written

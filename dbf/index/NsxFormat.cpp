@@ -1,5 +1,6 @@
 #include "dbf/index/NsxFormat.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -150,12 +151,12 @@ Status CheckBranch(const uint8_t* page, int keyLength, const std::string& what) 
   return Status::Ok();
 }
 
-Status DecodeLeaf(const uint8_t* page, int keyLength, uint8_t trail, const uint8_t* prev,
-                  const std::string& what, LeafKeys* out) {
+Status DecodeLeafHead(const uint8_t* page, int keyLength, const std::string& what, LeafKeys* out) {
   const int r = page[1];
   const int n = Get16(page + 2);
   const int end = Get16(page + 4);
   const int L = keyLength;
+  out->decoded = 0;
   if (r < 1 || r > 4) return Bad(what, "record-number width " + std::to_string(r));
   if (end < kLeafHeader || end > static_cast<int>(kPageSize)) return Bad(what, "end offset " + std::to_string(end));
   if (n > (end - kLeafHeader) / (r + 1)) return Bad(what, std::to_string(n) + " keys cannot fit");
@@ -166,9 +167,22 @@ Status DecodeLeaf(const uint8_t* page, int keyLength, uint8_t trail, const uint8
   out->keys.resize(size_t(n) * L);
   out->recnos.resize(n);
   out->starts.resize(size_t(n) + 1);
-  const uint8_t* p = prev;
-  int pos = kLeafHeader;
-  for (int i = 0; i < n; ++i) {
+  out->starts[0] = kLeafHeader;
+  return Status::Ok();
+}
+
+Status DecodeLeafKeys(const uint8_t* page, uint8_t trail, const uint8_t* prev, const std::string& what, int upTo,
+                      LeafKeys* out) {
+  const int r = out->r;
+  const int n = out->count;
+  const int end = out->end;
+  const int L = out->keyLength;
+  upTo = std::min(upTo, n);
+  int i = out->decoded;
+  if (i >= upTo) return Status::Ok();
+  const uint8_t* p = i > 0 ? out->Key(i - 1) : prev;
+  int pos = out->starts[i];
+  for (; i < upTo; ++i) {
     if (pos + r + 1 > end) return Bad(what, "key " + std::to_string(i + 1) + " runs past the end offset");
     uint32_t recno = 0;
     for (int b = 0; b < r; ++b) recno |= uint32_t(page[pos + b]) << (8 * b);
@@ -219,11 +233,19 @@ Status DecodeLeaf(const uint8_t* page, int keyLength, uint8_t trail, const uint8
     out->recnos[i] = recno;
     out->starts[i] = static_cast<uint16_t>(pos);
     pos += size;
+    out->starts[i + 1] = static_cast<uint16_t>(pos);
     p = key;
   }
-  if (pos != end) return Bad(what, "end offset disagrees with the keys");
-  out->starts[n] = static_cast<uint16_t>(end);
+  if (i == n && pos != end) return Bad(what, "end offset disagrees with the keys");
+  out->decoded = i;
   return Status::Ok();
+}
+
+Status DecodeLeaf(const uint8_t* page, int keyLength, uint8_t trail, const uint8_t* prev,
+                  const std::string& what, LeafKeys* out) {
+  Status st = DecodeLeafHead(page, keyLength, what, out);
+  if (!st.ok()) return st;
+  return DecodeLeafKeys(page, trail, prev, what, out->count, out);
 }
 
 size_t EncodeLeafEntry(uint32_t recno, int r, const uint8_t* key, const uint8_t* prev,

@@ -148,9 +148,12 @@ struct LeafKeys {
   int count = 0;
   uint16_t end = kLeafHeader;      // first byte after the last entry
   int keyLength = 0;
+  int decoded = 0;                 // entries decoded so far (the first ones)
   std::vector<uint8_t> keys;       // count * keyLength bytes
   std::vector<uint32_t> recnos;
-  std::vector<uint16_t> starts;    // entry offsets, count + 1 values (the last = end)
+  // Entry offsets, count + 1 values (the last = end); starts[decoded] is
+  // where the first entry not decoded yet begins.
+  std::vector<uint16_t> starts;
 
   const uint8_t* Key(int i) const { return keys.data() + size_t(i) * keyLength; }
 };
@@ -159,6 +162,13 @@ struct LeafKeys {
 // branch key preceding the leaf), or null for the leftmost leaf.
 Status DecodeLeaf(const uint8_t* page, int keyLength, uint8_t trail, const uint8_t* prev,
                   const std::string& what, LeafKeys* out);
+// The same in steps, for readers that need only the first keys of a leaf:
+// the head (checked; no key decoded yet), then the entries from
+// out->decoded up to (not including) `upTo`, at most the count. The step
+// that decodes the last entry checks the end offset.
+Status DecodeLeafHead(const uint8_t* page, int keyLength, const std::string& what, LeafKeys* out);
+Status DecodeLeafKeys(const uint8_t* page, uint8_t trail, const uint8_t* prev, const std::string& what, int upTo,
+                      LeafKeys* out);
 
 // Largest leaf entry: 4-byte record number, size, dup count, 250 raw bytes.
 inline constexpr size_t kMaxLeafEntry = 256;

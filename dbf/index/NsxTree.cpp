@@ -20,9 +20,9 @@ int BranchKeysBefore(const uint8_t* page, int keyLength, const Target& t) {
   return lo;
 }
 
-// How many keys of a decoded leaf come before `t`.
-int LeafKeysBefore(const LeafKeys& lk, const Target& t) {
-  int lo = 0, hi = lk.count;
+// How many of the first `hi` keys of a decoded leaf come before `t`.
+int DecodedKeysBefore(const LeafKeys& lk, int hi, const Target& t) {
+  int lo = 0;
   while (lo < hi) {
     const int mid = (lo + hi) / 2;
     if (t.Before(lk.Key(mid), lk.recnos[mid]))
@@ -89,30 +89,55 @@ Status TagTree::PrevKeyOf(const std::vector<TreeFrame>& path, const uint8_t** ou
   return Status::Ok();
 }
 
-Status TagTree::LeafAt(CachedPage* page, const std::vector<TreeFrame>& path, const LeafKeys** out) {
+Status TagTree::LeafAt(CachedPage* page, const std::vector<TreeFrame>& path, const LeafKeys** out, int want) {
   const uint8_t* prev = nullptr;
   Status st = PrevKeyOf(path, &prev);
   if (!st.ok()) return st;
-  return Leaf(page, prev, out);
+  return Leaf(page, prev, out, want);
 }
 
-Status TagTree::Leaf(CachedPage* page, const uint8_t* prev, const LeafKeys** out) {
-  if (page->leafValid && page->leaf.keyLength == L_) {
-    const bool same = prev == nullptr ? !page->leafHasPrev
-                                      : page->leafHasPrev && std::memcmp(page->leafPrev.data(), prev, L_) == 0;
-    if (same) {
-      *out = &page->leaf;
-      return Status::Ok();
+Status TagTree::Leaf(CachedPage* page, const uint8_t* prev, const LeafKeys** out, int want) {
+  DecodedLeaf* d = f_.LeafOf(page);
+  const bool same = d->valid && d->keys.keyLength == L_ &&
+                    (prev == nullptr ? !d->hasPrev : d->hasPrev && std::memcmp(d->prev.data(), prev, L_) == 0);
+  if (!same) {
+    d->valid = false;
+    Status st = DecodeLeafHead(page->bytes, L_, std::string(), &d->keys);
+    if (!st.ok()) return DecodeLeafHead(page->bytes, L_, f_.What(page->offset), &d->keys);
+    d->hasPrev = prev != nullptr;
+    if (prev) d->prev.assign(prev, prev + L_);
+    d->valid = true;
+  }
+  if (d->keys.decoded < std::min(want, d->keys.count)) {
+    Status st = DecodeLeafKeys(page->bytes, trail_, d->hasPrev ? d->prev.data() : nullptr, std::string(), want, &d->keys);
+    if (!st.ok()) {
+      // Decoded again from the start, for the message.
+      d->valid = false;
+      LeafKeys whole;
+      st = DecodeLeaf(page->bytes, L_, trail_, prev, f_.What(page->offset), &whole);
+      return st.ok() ? Status::Corruption(f_.What(page->offset) + ": damaged leaf") : st;
     }
   }
-  page->leafValid = false;
-  Status st = DecodeLeaf(page->bytes, L_, trail_, prev, std::string(), &page->leaf);
-  if (!st.ok()) return DecodeLeaf(page->bytes, L_, trail_, prev, f_.What(page->offset), &page->leaf);
-  page->leafHasPrev = prev != nullptr;
-  if (prev) page->leafPrev.assign(prev, prev + L_);
-  page->leafValid = true;
-  *out = &page->leaf;
+  *out = &d->keys;
   return Status::Ok();
+}
+
+Status TagTree::LeafKeysBefore(CachedPage* page, const uint8_t* prev, const Target& t, int* before, int* count) {
+  // A few entries at a time, until one does not come before the target.
+  constexpr int kStep = 8;
+  const LeafKeys* lk = nullptr;
+  Status st = Leaf(page, prev, &lk, 0);
+  if (!st.ok()) return st;
+  *count = lk->count;
+  for (;;) {
+    const int k = lk->decoded;
+    if (k == lk->count || (k > 0 && !t.Before(lk->Key(k - 1), lk->recnos[k - 1]))) {
+      *before = DecodedKeysBefore(*lk, k, t);
+      return Status::Ok();
+    }
+    st = Leaf(page, prev, &lk, k + kStep);
+    if (!st.ok()) return st;
+  }
 }
 
 Status TagTree::DescendEdge(uint64_t offset, bool leftmost, TreePosition* pos, bool* ok) {
@@ -132,7 +157,7 @@ Status TagTree::DescendEdge(uint64_t offset, bool leftmost, TreePosition* pos, b
     }
     pos->path.push_back({offset, 0});
     const LeafKeys* lk = nullptr;
-    st = LeafAt(p, pos->path, &lk);
+    st = LeafAt(p, pos->path, &lk, 0);
     if (!st.ok()) return st;
     if (lk->count == 0) return leftmost ? UpForward(pos, ok) : UpBackward(pos, ok);
     pos->path.back().pos = leftmost ? 0 : lk->count - 1;
@@ -248,10 +273,10 @@ Status TagTree::Descend(TreePosition* pos, const BranchStep& branch, const LeafS
       continue;
     }
     pos->path.push_back({offset, 0});
-    const LeafKeys* lk = nullptr;
-    st = LeafAt(p, pos->path, &lk);
+    const uint8_t* prev = nullptr;
+    st = PrevKeyOf(pos->path, &prev);
     if (!st.ok()) return st;
-    return leaf(*lk);
+    return leaf(p, prev);
   }
 }
 
@@ -262,11 +287,7 @@ Status TagTree::SeekDescend(const Target& t, TreePosition* pos, int* leafFirst, 
         *child = BranchKeysBefore(p->bytes, L_, t) - 1;
         return Status::Ok();
       },
-      [&](const LeafKeys& lk) {
-        *leafFirst = LeafKeysBefore(lk, t);
-        *leafCount = lk.count;
-        return Status::Ok();
-      });
+      [&](CachedPage* p, const uint8_t* prev) { return LeafKeysBefore(p, prev, t, leafFirst, leafCount); });
 }
 
 Status TagTree::SeekFirstNotBefore(const Target& t, TreePosition* pos, bool* ok) {
@@ -306,7 +327,7 @@ Status TagTree::Current(const TreePosition& pos, const uint8_t** key, uint32_t* 
     return Status::Ok();
   }
   const LeafKeys* lk = nullptr;
-  st = LeafAt(p, pos.path, &lk);
+  st = LeafAt(p, pos.path, &lk, fr.pos + 1);
   if (!st.ok()) return st;
   if (fr.pos < 0 || fr.pos >= lk->count) return Status::Corruption(f_.What(fr.page) + ": position past the keys");
   *key = lk->Key(fr.pos);
@@ -400,8 +421,11 @@ Status TagTree::SeekNth(uint64_t n, TreePosition* pos, bool* ok) {
     }
     return Status::Ok();
   };
-  Status st = Descend(pos, branch, [&](const LeafKeys& lk) {
-    if (n < static_cast<uint64_t>(lk.count)) {
+  Status st = Descend(pos, branch, [&](CachedPage* p, const uint8_t* prev) {
+    const LeafKeys* lk = nullptr;
+    Status head = Leaf(p, prev, &lk, 0);
+    if (!head.ok()) return head;
+    if (n < static_cast<uint64_t>(lk->count)) {
       pos->path.back().pos = static_cast<int>(n);
       *ok = true;
     }
@@ -438,10 +462,9 @@ Status TagTree::CountBefore(const Target& t, uint64_t* out) {
       if (!st.ok()) return st;
       continue;
     }
-    const LeafKeys* lk = nullptr;
-    st = Leaf(p, prev, &lk);
+    int lo = 0, count = 0;
+    st = LeafKeysBefore(p, prev, t, &lo, &count);
     if (!st.ok()) return st;
-    const int lo = LeafKeysBefore(*lk, t);
     *out = total + lo;
     return Status::Ok();
   }

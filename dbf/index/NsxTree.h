@@ -104,8 +104,14 @@ class TagTree {
   // REQUIRES: the file is in an update.
   Status Delete(const uint8_t* key, uint32_t recno);
 
-  // Decoded keys of a leaf met at `prev` (null for the leftmost leaf).
-  Status Leaf(CachedPage* page, const uint8_t* prev, const LeafKeys** out);
+  // Decoded keys of a leaf met at `prev` (null for the leftmost leaf): at
+  // least its first `want` entries (out->decoded), all by default; the
+  // head (count) always.
+  static constexpr int kAllKeys = 1 << 30;
+  Status Leaf(CachedPage* page, const uint8_t* prev, const LeafKeys** out, int want = kAllKeys);
+  // How many entries of a leaf met at `prev` come before `t`, decoding the
+  // leaf no further than the first entry that does not; *count: its entries.
+  Status LeafKeysBefore(CachedPage* page, const uint8_t* prev, const Target& t, int* before, int* count);
   // Reads a page expected at a depth (root or not); checks its node id.
   Status Node(uint64_t offset, bool isRoot, CachedPage** out, bool* isLeaf);
   // Node() for the page `depth` levels below the root; Corruption when the
@@ -116,7 +122,7 @@ class TagTree {
   // The key the leaf at the end of `path` is compressed against (or null).
   Status PrevKeyOf(const std::vector<TreeFrame>& path, const uint8_t** out);
   // Decoded keys of the leaf `page` at the end of `path` (Leaf over PrevKeyOf).
-  Status LeafAt(CachedPage* page, const std::vector<TreeFrame>& path, const LeafKeys** out);
+  Status LeafAt(CachedPage* page, const std::vector<TreeFrame>& path, const LeafKeys** out, int want = kAllKeys);
 
  private:
   struct KeyRef {
@@ -133,9 +139,9 @@ class TagTree {
   // Goes from the root down to a leaf, the pages met put on pos's path. At a
   // branch page `branch` names the child to take (-1 the lower page) or
   // ends the descent (*stop, leaving the position as it sets it); at the
-  // leaf `leaf` is given its keys.
+  // leaf `leaf` is given the page and the key before its first.
   using BranchStep = std::function<Status(const CachedPage* page, int depth, int* child, bool* stop)>;
-  using LeafStep = std::function<Status(const LeafKeys& keys)>;
+  using LeafStep = std::function<Status(CachedPage* page, const uint8_t* prev)>;
   Status Descend(TreePosition* pos, const BranchStep& branch, const LeafStep& leaf);
   Status SubtreeCount(uint64_t offset, int depth, uint64_t* out);
   // The entry count of each child of a branch page (child -1 first).

@@ -81,6 +81,32 @@ TEST(NsxFormat, DecodesTheDocumentedLeaf) {
   }
 }
 
+// A leaf decoded a few entries at a time, in steps of every size, holds
+// what a whole decode holds: each step goes on from the entry the last one
+// stopped at, against the key before it.
+TEST(NsxFormat, DecodingALeafInStepsAgreesWithAWholeDecode) {
+  const auto file = dbftest::ReadBytes(dbftest::FixturePath("CUST.NSX"));
+  const uint8_t* page = file.data() + 0xC00;
+  const uint8_t* prev = BranchSlot(file.data() + 0x1400, 20, 0) + 8;
+  LeafKeys whole;
+  ASSERT_TRUE(DecodeLeaf(page, 20, ' ', prev, "CUST.NSX", &whole).ok());
+  for (int step : {1, 2, 7, 64, 137, 138, 500}) {
+    SCOPED_TRACE(step);
+    LeafKeys lk;
+    ASSERT_TRUE(DecodeLeafHead(page, 20, "CUST.NSX", &lk).ok());
+    EXPECT_EQ(lk.count, whole.count);
+    EXPECT_EQ(lk.decoded, 0);
+    while (lk.decoded < lk.count) {
+      const int before = lk.decoded;
+      ASSERT_TRUE(DecodeLeafKeys(page, ' ', prev, "CUST.NSX", before + step, &lk).ok());
+      ASSERT_EQ(lk.decoded, std::min(before + step, lk.count));
+    }
+    EXPECT_EQ(lk.keys, whole.keys);
+    EXPECT_EQ(lk.recnos, whole.recnos);
+    EXPECT_EQ(lk.starts, whole.starts);
+  }
+}
+
 // Each case damages a sound one-key leaf; the decoder must refuse it.
 TEST(NsxFormat, RejectsDamagedLeaves) {
   const std::string key = "KEY ";
