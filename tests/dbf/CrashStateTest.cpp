@@ -543,6 +543,8 @@ TEST_P(CrashState, EveryKillAndPowerCutStateOpensWithEveryReportedWrite) {
   std::cout << c.name << ": " << h.size() << " calls, " << kills << " kill states, " << cuts
             << " power-cut states, " << brokenStates << " states broke (" << broken << " opens)\n"
             << report.str();
+  if (broken == 0 && c.knownFailure[0] != '\0')
+    std::cout << c.name << " is listed as known to break but held in every state: empty its knownFailure\n";
   if (broken > 0 && c.knownFailure[0] != '\0')
     GTEST_SKIP() << "known to break (" << c.knownFailure << "); found:\n" << report.str();
   EXPECT_EQ(broken, 0) << report.str();

@@ -99,7 +99,9 @@ std::vector<Step> StepsOf(const std::string& op) {
         return s.ok() ? w.t->SetMemo(w.F("NOTE"), std::string(700, 'k')) : s;
       });
     }};
-  if (op == "update-memo") return {memo(2, std::string(1500, 'm')), memo(11, "x"), memo(20, std::string(200, 'n'))};
+  // Grown (new blocks), shrunk (in place), rewritten, emptied (blocks freed).
+  if (op == "update-memo")
+    return {memo(2, std::string(1500, 'm')), memo(11, "x"), memo(20, std::string(200, 'n')), memo(3, "")};
   if (op == "delete") return {flag(12, true), flag(13, true)};
   if (op == "recall") return {flag(7, false), flag(24, false)};
   if (op == "mixed")
