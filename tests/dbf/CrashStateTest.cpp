@@ -597,8 +597,8 @@ TEST(CrashStates, PowerCutsKeepSyncedWritesAndNamesAfterTheirFolderSync) {
     ASSERT_EQ(a.substr(0, 100), synced);
     for (size_t sector = 0; sector < 3; ++sector) {
       const size_t from = std::max<size_t>(256, sector * 512), to = std::min<size_t>(1280, sector * 512 + 512);
-      const std::string piece = a.substr(from, to - from);
-      ASSERT_TRUE(piece == old.substr(from, to - from) || piece == unsynced.substr(0, to - from)) << sector;
+      const std::string part = a.substr(from, to - from);
+      ASSERT_TRUE(part == old.substr(from, to - from) || part == unsynced.substr(0, to - from)) << sector;
     }
     seenA.insert(a);
     (f.count("B") ? bKept : bLost) = true;
