@@ -202,6 +202,13 @@ DbResult xPrepareProgramFolder(const QString& programFolder, const QString& kitF
       why = QStringLiteral("새 자료 폴더를 만들었습니다: %1").arg(data);
     }
   }
+  if (result && !existing.isEmpty()) {
+    // Every PC keeps its own address tables in its program folder: a second
+    // PC on a shared data folder gets them as the first one did.
+    QStringList made;
+    result = xMakeAddressFolder(program, &made);
+    if (result && !made.isEmpty()) why += QStringLiteral(" 주소 자료 폴더(ZIPCODE)를 만들었습니다.");
+  }
   if (result && !kitFolder.isEmpty() && !existing.isEmpty() && QFileInfo(existing).isDir()) {
     // A data folder of an earlier version gets the print templates shipped
     // since; a template the shop has changed stays as it is.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -160,6 +161,29 @@ TEST(DataKit, FirstStartLaysOutTheAddressDataInTheProgramFolder) {
   // Running again makes nothing new.
   ASSERT_TRUE(xMakeAddressFolder(program.path(), &made).ok);
   EXPECT_TRUE(made.isEmpty()) << made.join(' ').toStdString();
+}
+
+// A second PC names the shared data folder before its first start: its
+// program folder still gets the address tables, and the shared tables are
+// not touched.
+TEST(DataKit, ASecondPcGetsItsOwnAddressFolder) {
+  TempProgramFolder first;
+  ASSERT_TRUE(xPrepareProgramFolder(first.path(), QString()).ok);
+  const QString shared = first.file(QStringLiteral("DATA"));
+  TempProgramFolder second;
+  second.write(QStringLiteral("LOG/SLUSER.INI"), QStringLiteral("[SERVER]\nServerName=%1\n").arg(shared));
+  const QDateTime before = QFileInfo(shared + QStringLiteral("/ANM.DBF")).lastModified();
+  QString note;
+  ASSERT_TRUE(xPrepareProgramFolder(second.path(), QString(), &note).ok) << note.toStdString();
+  for (const TableLayout& t : TableLayouts())
+    if (t.home == TableHome::kProgramZipcode)
+      EXPECT_TRUE(second.exists(QStringLiteral("ZIPCODE/") + t.fileName)) << t.fileName.toStdString();
+  EXPECT_TRUE(note.contains(QStringLiteral("ZIPCODE"))) << note.toStdString();
+  EXPECT_FALSE(second.exists(QStringLiteral("DATA")));
+  EXPECT_EQ(QFileInfo(shared + QStringLiteral("/ANM.DBF")).lastModified(), before);
+  // The next start finds everything in place.
+  ASSERT_TRUE(xPrepareProgramFolder(second.path(), QString(), &note).ok);
+  EXPECT_FALSE(note.contains(QStringLiteral("ZIPCODE"))) << note.toStdString();
 }
 
 TEST(DataKit, FirstStartLeavesAnInstallationWithDataAlone) {
