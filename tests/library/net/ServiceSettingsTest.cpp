@@ -89,6 +89,24 @@ TEST(ServiceSettings, TheKitAddsMissingKeysAndKeepsTheShops) {
   EXPECT_EQ(program.read(QStringLiteral("LOG/SLSERVICE.INI")), before);
 }
 
+// The kit names no server and no password of its own: every host and the
+// mail account ship empty, for the installer to set.
+TEST(ServiceSettings, TheKitShipsEveryHostAndTheMailAccountEmpty) {
+  const IniFile kit(QStringLiteral(ORVANE_SOURCE_DIR "/data/kit/SLSERVICE.INI"));
+  int hosts = 0;
+  for (const QString& section : kit.sections()) {
+    for (const QString& key : kit.keys(section)) {
+      if (!key.endsWith(QStringLiteral("HOST"), Qt::CaseInsensitive) && key.compare("Gateway", Qt::CaseInsensitive) != 0)
+        continue;
+      ++hosts;
+      EXPECT_EQ(kit.readString(section, key, QStringLiteral("?")), QString()) << section.toStdString() << " " << key.toStdString();
+    }
+  }
+  EXPECT_GE(hosts, 12);
+  for (const char* key : {"SMTPUSER", "SMTPPASS", "ADDR"})
+    EXPECT_EQ(kit.readString(QStringLiteral("MAIL"), QString::fromLatin1(key), QStringLiteral("?")), QString()) << key;
+}
+
 TEST(Particle, FollowsTheLastSyllable) {
   const struct {
     const char* word;
