@@ -24,8 +24,8 @@ void AppendCapped(std::string& to, const char* s, int len) {
 }
 
 // A cell's text, at most the characters a cell holds.
-QString CellString(const std::string& utf8) {
-  QString text = QString::fromUtf8(utf8);
+QString CellString(std::string_view utf8) {
+  QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
   if (text.size() > SheetLimits::kMaxCellChars) text.truncate(SheetLimits::kMaxCellChars);
   return text;
 }
@@ -197,10 +197,41 @@ NumberStyle StyleOfBuiltIn(int id) {
   return {};
 }
 
+// The workbook's shared strings: their UTF-8 bytes one after another in one
+// buffer and where each ends, so that a sheet of many strings costs no heap
+// string for each; a cell's text is made when the cell is kept.
+class SharedStrings {
+ public:
+  static_assert(SheetLimits::kMaxUnpackedBytes < (qint64(1) << 32), "offsets are 32-bit");
+
+  size_t size() const { return ends_.size(); }
+  // Room for the strings the table declares (a damaged count reserves no
+  // more than room for a million).
+  void reserve(qint64 count) {
+    ends_.reserve(size_t(std::clamp<qint64>(count, 0, SheetLimits::kMaxRows)));
+  }
+  void begin() { start_ = bytes_.size(); }
+  void append(const char* s, int len) {
+    const size_t held = bytes_.size() - start_;
+    if (held >= kMaxCellBytes) return;
+    bytes_.append(s, std::min(size_t(len), kMaxCellBytes - held));
+  }
+  void end() { ends_.push_back(uint32_t(bytes_.size())); }
+  QString text(size_t i) const {
+    const uint32_t from = i == 0 ? 0 : ends_[i - 1];
+    return CellString(std::string_view(bytes_.data() + from, ends_[i] - from));
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<uint32_t> ends_;
+  size_t start_ = 0;
+};
+
 struct Workbook {
   std::string sheetPath;
   bool date1904 = false;
-  std::vector<QString> strings;
+  SharedStrings strings;
   std::vector<NumberStyle> xfStyles;
 };
 
@@ -246,15 +277,19 @@ bool ReadWorkbook(const Archive& zip, Workbook* book) {
 }
 
 bool ReadSharedStrings(const Archive& zip, Workbook* book) {
-  std::string current;
+  SharedStrings& strings = book->strings;
   bool inItem = false;
   bool inText = false;
   int phonetic = 0;
   XmlHandler h;
-  h.start = [&](std::string_view name, const char**) {
+  h.start = [&](std::string_view name, const char** attrs) {
     if (name == "si") {
       inItem = true;
-      current.clear();
+      strings.begin();
+    } else if (name == "sst") {
+      const char* count = Attr(attrs, "uniqueCount");
+      if (!count) count = Attr(attrs, "count");
+      if (count) strings.reserve(std::atoll(count));
     } else if (name == "rPh") {
       ++phonetic;
     } else if (name == "t" && inItem && !phonetic) {
@@ -263,7 +298,7 @@ bool ReadSharedStrings(const Archive& zip, Workbook* book) {
   };
   h.end = [&](std::string_view name) {
     if (name == "si") {
-      book->strings.push_back(CellString(current));
+      strings.end();
       inItem = false;
     } else if (name == "rPh") {
       --phonetic;
@@ -272,7 +307,7 @@ bool ReadSharedStrings(const Archive& zip, Workbook* book) {
     }
   };
   h.text = [&](const char* s, int len) {
-    if (inText) AppendCapped(current, s, len);
+    if (inText) strings.append(s, len);
   };
   return ParseIfPresent(zip, "xl/sharedStrings.xml", h);
 }
@@ -333,14 +368,16 @@ SheetOutcome ReadXlsxFirstSheet(const QString& path, SheetRows* rows, int maxCol
   qint64 keptChars = 0;
   bool tooLarge = false;
   QStringList* currentRow = nullptr;
+  // The sheet's extent as it declares it (rows, columns): room made ahead.
+  int declaredColumns = 0;
   XmlHandler h;
 
   auto cellText = [&]() -> QString {
     if (type == "s") {
       if (value.empty()) return QString();
       bool ok = false;
-      const qlonglong i = QByteArray::fromStdString(value).trimmed().toLongLong(&ok);
-      if (ok && i >= 0 && size_t(i) < book.strings.size()) return book.strings[size_t(i)];
+      const qlonglong i = QByteArrayView(value.data(), qsizetype(value.size())).trimmed().toLongLong(&ok);
+      if (ok && i >= 0 && size_t(i) < book.strings.size()) return book.strings.text(size_t(i));
       h.failed = true;  // a string the workbook does not hold: the file is damaged
       return QString();
     }
@@ -354,7 +391,7 @@ SheetOutcome ReadXlsxFirstSheet(const QString& path, SheetRows* rows, int maxCol
     // A formula never computed (no cached value) shows as the formula.
     if (value.empty()) return formula.empty() ? QString() : CellString("=" + formula);
     bool ok = false;
-    const double number = QByteArray::fromStdString(value).trimmed().toDouble(&ok);
+    const double number = QByteArrayView(value.data(), qsizetype(value.size())).trimmed().toDouble(&ok);
     if (!ok) return CellString(value);
     const NumberStyle style =
         styleIndex >= 0 && size_t(styleIndex) < book.xfStyles.size() ? book.xfStyles[size_t(styleIndex)] : NumberStyle{};
@@ -374,7 +411,7 @@ SheetOutcome ReadXlsxFirstSheet(const QString& path, SheetRows* rows, int maxCol
         currentRow = nullptr;
         return;
       }
-      while (out.size() <= rowIndex) out.append(QStringList());
+      if (out.size() <= rowIndex) out.resize(rowIndex + 1);
       currentRow = &out[rowIndex];
       colIndex = -1;
     } else if (name == "c") {
@@ -388,6 +425,18 @@ SheetOutcome ReadXlsxFirstSheet(const QString& path, SheetRows* rows, int maxCol
       value.clear();
       inlineText.clear();
       formula.clear();
+    } else if (name == "dimension") {
+      // "A1:S100001": the last cell's row and column.
+      const char* ref = Attr(attrs, "ref");
+      if (!ref) return;
+      std::string_view last(ref);
+      if (const auto colon = last.find(':'); colon != std::string_view::npos) last = last.substr(colon + 1);
+      const std::string cell(last);
+      const int column = ColumnOf(cell.c_str());
+      const size_t digits = cell.find_first_of("0123456789");
+      const qint64 lastRow = digits == std::string::npos ? 0 : std::atoll(cell.c_str() + digits);
+      if (column >= 0) declaredColumns = std::min(column + 1, maxColumns);
+      if (lastRow > 0) out.reserve(std::min(lastRow, SheetLimits::kMaxRows));
     } else if (name == "v") {
       inValue = true;
     } else if (name == "f") {
@@ -421,7 +470,10 @@ SheetOutcome ReadXlsxFirstSheet(const QString& path, SheetRows* rows, int maxCol
         h.failed = true;
         return;
       }
-      while (currentRow->size() <= colIndex) currentRow->append(QString());
+      if (currentRow->size() <= colIndex) {
+        if (currentRow->capacity() == 0) currentRow->reserve(std::max(declaredColumns, colIndex + 1));
+        currentRow->resize(colIndex + 1);
+      }
       (*currentRow)[colIndex] = text;
     } else if (name == "row") {
       currentRow = nullptr;

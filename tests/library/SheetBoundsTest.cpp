@@ -150,3 +150,55 @@ TEST(SheetBounds, ASheetThatUnpacksToTooMuchIsRefused) {
   EXPECT_TRUE(rows.isEmpty());
   EXPECT_LT(PeakRssKb() - before, 64 * 1024) << "peak grew by " << (PeakRssKb() - before) << " KB";
 }
+
+// The sizes a file declares (the sheet's extent, the count of shared
+// strings) only make room ahead: a sheet that holds more or less than it
+// declares, or declares the largest sheet there is, reads as it stands.
+// Shared strings come back whole however they are stored: in runs,
+// with a reading guide left out, used by many cells.
+TEST(SheetBounds, DeclaredSizesDoNotDecideWhatIsRead) {
+  QTemporaryDir dir;
+  const QString strings =
+      R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" COUNTS>)"
+      "<si><t>고객</t></si>"
+      "<si><r><t>김</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\">철수 </t></r>"
+      "<rPh sb=\"0\" eb=\"1\"><t>キム</t></rPh></si>"
+      "<si><t></t></si>"
+      "<si><t>끝</t></si></sst>";
+  const QString rows =
+      R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v> 1 </v></c></row>)"
+      R"(<row r="3"><c r="C3" t="s"><v>3</v></c><c r="D3" t="s"><v>2</v></c><c r="E3" t="s"><v>0</v></c></row>)"
+      R"(<row r="4"><c r="A4" t="s"><v>1</v></c></row>)";
+  const SheetRows expected = {{"고객", "김철수 "}, {}, {"", "", "끝", "", "고객"}, {"김철수 "}};
+  struct Case {
+    const char* what;
+    const char* dimension;
+    const char* counts;
+  } cases[] = {
+      {"as declared", R"(<dimension ref="A1:E4"/>)", R"(count="6" uniqueCount="4")"},
+      {"nothing declared", "", ""},
+      {"less declared", R"(<dimension ref="A1"/>)", R"(count="1" uniqueCount="1")"},
+      {"more declared", R"(<dimension ref="A1:Z900"/>)", R"(count="90" uniqueCount="40")"},
+      {"the largest sheet", R"(<dimension ref="A1:XFD1048576"/>)", R"(count="99999999999" uniqueCount="-5")"},
+      {"not a cell", R"(<dimension ref=":"/>)", R"(uniqueCount="x")"},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    const QString sheet = QString::fromLatin1(kSheetHead).replace("<sheetData>", QString(c.dimension) + "<sheetData>") +
+                          rows + kSheetTail;
+    const QString path = WriteXlsx(dir, QStringLiteral("declared%1.xlsx").arg(i++),
+                                   {{"xl/worksheets/sheet1.xml", sheet},
+                                    {"xl/sharedStrings.xml", QString(strings).replace("COUNTS", c.counts)}});
+    SheetRows read;
+    const SheetOutcome outcome = ReadFirstSheet(path, &read, 100);
+    ASSERT_TRUE(outcome.ok) << c.what << ": " << outcome.message.toStdString();
+    EXPECT_EQ(read, expected) << c.what;
+  }
+  // Past the columns asked for, nothing is kept, whatever the extent says.
+  const QString narrow = WriteXlsx(dir, "narrow.xlsx",
+                                   {{"xl/worksheets/sheet1.xml", QString::fromLatin1(kSheetHead) + rows + kSheetTail},
+                                    {"xl/sharedStrings.xml", QString(strings).replace("COUNTS", "")}});
+  SheetRows read;
+  ASSERT_TRUE(ReadFirstSheet(narrow, &read, 2).ok);
+  EXPECT_EQ(read, SheetRows({{"고객", "김철수 "}, {}, {}, {"김철수 "}}));
+}
