@@ -125,28 +125,36 @@ qsizetype CharBytesAt(QByteArrayView bytes, qsizetype i) {
 
 QString Decode(QByteArrayView bytes) {
   const DecodeTable& t = decodeTable();
-  QString out;
-  out.reserve(bytes.size());
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const qsizetype n = bytes.size();
+  if (n == 0) {
+    QString none;
+    none.reserve(0);  // as any decoded text: empty, not null
+    return none;
+  }
+  // Never more characters than bytes: written in place, then cut.
+  QString out(n, Qt::Uninitialized);
+  char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+  char16_t* o = begin;
   for (qsizetype i = 0; i < n;) {
     const unsigned char b = p[i];
     if (b < 0x80) {
-      out.append(QChar(b));
+      *o++ = b;
       ++i;
       continue;
     }
     if (IsLeadByte(b) && i + 1 < n && p[i + 1] >= 0x41 && p[i + 1] <= 0xFE) {
       const char16_t u = t.cell[b - 0x81][p[i + 1] - 0x41];
       if (u != 0) {
-        out.append(QChar(u));
+        *o++ = u;
         i += 2;
         continue;
       }
     }
-    out.append(QChar(0xFFFD));
+    *o++ = 0xFFFD;
     ++i;
   }
+  out.truncate(o - begin);
   return out;
 }
 
