@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "dbf/io/PosixFile.h"
+#include "dbf/io/ReadBuffer.h"
 
 namespace dbf::nsx {
 
@@ -19,6 +21,8 @@ namespace {
 
 constexpr size_t kWriteBuffer = 1u << 20;
 constexpr size_t kMinCapacity = 16;
+// Spills of fewer keys than this are sorted by the caller's thread alone.
+constexpr size_t kHelpFrom = 1024;
 
 std::string RunFileErrno(const std::string& what, const char* op) {
   return what + ": " + op + " failed: " + std::strerror(errno);
@@ -118,18 +122,25 @@ class KeyRuns::MemorySource final : public KeySource {
 // its current key; the smallest current key comes out of a heap.
 class KeyRuns::MergeSource final : public KeySource {
  public:
-  MergeSource(int fd, uint16_t L, const std::vector<Run>& runs, size_t budget, bool unique)
+  // `buffers`: the read buffers of the runs, kept by the KeyRuns for the
+  // next tag's merge (one merge at a time uses them).
+  MergeSource(int fd, uint16_t L, const std::vector<Run>& runs, size_t budget, bool unique,
+              std::vector<io::ReadBuffer>* buffers)
       : fd_(fd), L_(L), unique_(unique), last_(L) {
     const size_t maxEntry = 2u + L + 4u;
     const size_t perRun =
         std::clamp<size_t>(budget / std::max<size_t>(1, runs.size()), 64 * 1024, 1u << 20);
-    for (const Run& r : runs) {
+    if (buffers->size() < runs.size()) buffers->resize(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+      const Run& r = runs[i];
       if (r.count == 0) continue;
       Cursor c;
       c.next = r.offset;
       c.leftBytes = r.bytes;
       c.leftEntries = r.count;
-      c.buffer.resize(std::max<size_t>(maxEntry, std::min<uint64_t>(r.bytes, perRun)));
+      c.buffer = &(*buffers)[i];
+      c.size = std::max<size_t>(maxEntry, std::min<uint64_t>(r.bytes, perRun));
+      c.buffer->Reserve(c.size);
       c.key.assign(L, ' ');
       cursors_.push_back(std::move(c));
     }
@@ -173,7 +184,8 @@ class KeyRuns::MergeSource final : public KeySource {
 
  private:
   struct Cursor {
-    std::vector<uint8_t> buffer;
+    io::ReadBuffer* buffer = nullptr;
+    size_t size = 0;  // of the buffer, used
     size_t pos = 0;
     size_t fill = 0;
     uint64_t next = 0;         // file offset of the bytes not read yet
@@ -195,9 +207,9 @@ class KeyRuns::MergeSource final : public KeySource {
     const size_t maxEntry = 2u + L_ + 4u;
     if (c.fill - c.pos < maxEntry && c.leftBytes > 0) {
       const size_t keep = c.fill - c.pos;
-      std::memmove(c.buffer.data(), c.buffer.data() + c.pos, keep);
-      const size_t n = static_cast<size_t>(std::min<uint64_t>(c.leftBytes, c.buffer.size() - keep));
-      if (!ReadAll(fd_, c.buffer.data() + keep, n, c.next)) {
+      std::memmove(c.buffer->data(), c.buffer->data() + c.pos, keep);
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(c.leftBytes, c.size - keep));
+      if (!ReadAll(fd_, c.buffer->data() + keep, n, c.next)) {
         status_ = Status::IOError(RunFileErrno("index build temporary file", "read"));
         return false;
       }
@@ -210,7 +222,7 @@ class KeyRuns::MergeSource final : public KeySource {
       status_ = Status::Corruption("index build temporary file: damaged run");
       return false;
     }
-    const uint8_t* p = c.buffer.data() + c.pos;
+    const uint8_t* p = c.buffer->data() + c.pos;
     const size_t shared = p[0];
     const size_t rest = p[1];
     if (shared + rest > L_ || c.fill - c.pos < 2 + rest + 4) {
@@ -250,8 +262,8 @@ bool KeyRuns::MergeSource::Greater::operator()(uint32_t a, uint32_t b) const { r
 KeyRuns::KeyRuns(std::vector<uint16_t> keyLengths, uint32_t expected, size_t budget, std::string folder)
     : lengths_(std::move(keyLengths)), budget_(budget), folder_(std::move(folder)) {
   // Every record may give a key to every tag: its bytes and record number
-  // in each list, and one sort item while a list is sorted.
-  size_t perRecord = sizeof(uint32_t) + KeyList::ScratchBytesPerKey();
+  // in each list, and one sort item in each lane while lists are sorted.
+  size_t perRecord = kLanes * (sizeof(uint32_t) + KeyList::ScratchBytesPerKey());
   for (uint16_t L : lengths_) perRecord += L + 4u;
   capacity_ = std::max(kMinCapacity, budget_ / perRecord);
   const size_t room = std::min<size_t>(capacity_, std::max<size_t>(expected, 1));
@@ -287,56 +299,84 @@ Status KeyRuns::OpenFile() {
   return Status::IOError(folder + ": no name left for an index build file");
 }
 
-Status KeyRuns::FlushWrites() {
-  if (writeBuffer_.empty()) return Status::Ok();
-  if (!WriteAll(fd_, writeBuffer_.data(), writeBuffer_.size(), fileEnd_))
-    return Status::IOError(RunFileErrno(namedFile_.empty() ? folder_ + ": index build temporary file" : namedFile_,
-                                 "write"));
-  fileEnd_ += writeBuffer_.size();
-  writeBuffer_.clear();
-  return Status::Ok();
-}
-
 Status KeyRuns::SpillAll() {
   if (fd_ < 0) {
     Status st = OpenFile();
     if (!st.ok()) return st;
-    writeBuffer_.reserve(kWriteBuffer);
   }
-  for (size_t t = 0; t < lists_.size(); ++t) {
-    KeyList& list = lists_[t];
-    const size_t L = list.keyLength();
-    list.SortedOrder(&order_, &scratch_);
-    const uint64_t start = fileEnd_ + writeBuffer_.size();
-    const uint8_t* prev = nullptr;
-    const size_t n = order_.size();
-    for (size_t i = 0; i < n; ++i) {
-      const uint32_t o = order_[i];
-      // The keys are read in key order, far apart in memory.
-      constexpr size_t kAhead = 16;
-      if (i + kAhead < n) __builtin_prefetch(list.Key(order_[i + kAhead]));
-      if (writeBuffer_.size() + L + 6 > kWriteBuffer) {
-        Status st = FlushWrites();
-        if (!st.ok()) return st;
-      }
-      const uint8_t* k = list.Key(o);
-      const size_t shared = prev ? SharedPrefix(prev, k, L) : 0;
-      const size_t end = std::max(shared, L - TrailingBlanks(k, L));
-      const size_t at = writeBuffer_.size();
-      writeBuffer_.resize(at + 2 + (end - shared) + 4);
-      uint8_t* w = writeBuffer_.data() + at;
-      w[0] = static_cast<uint8_t>(shared);
-      w[1] = static_cast<uint8_t>(end - shared);
-      std::memcpy(w + 2, k + shared, end - shared);
-      const uint32_t recno = list.Recno(o);
-      std::memcpy(w + 2 + (end - shared), &recno, 4);
-      prev = k;
+  // Each run's room: its keys at their longest coding.
+  const size_t tags = lists_.size();
+  std::vector<uint64_t> starts(tags);
+  size_t keys = 0;
+  for (size_t t = 0; t < tags; ++t) {
+    starts[t] = fileEnd_;
+    fileEnd_ += static_cast<uint64_t>(lists_[t].size()) * (lists_[t].keyLength() + 6u);
+    keys += lists_[t].size();
+  }
+  std::atomic<size_t> next{0};
+  Status failed[kLanes];
+  const auto work = [&](size_t lane) {
+    for (size_t t; (t = next.fetch_add(1)) < tags;) {
+      failed[lane] = SpillTag(t, starts[t], lanes_[lane]);
+      if (!failed[lane].ok()) return;
     }
-    runs_[t].push_back(Run{start, fileEnd_ + writeBuffer_.size() - start, order_.size()});
-    list.Clear();
-  }
+  };
+  std::thread helper;
+  if (tags > 1 && keys >= kHelpFrom) helper = std::thread(work, 1);
+  work(0);
+  if (helper.joinable()) helper.join();
+  for (const Status& st : failed)
+    if (!st.ok()) return st;
   ++runCount_;
-  return FlushWrites();
+  return Status::Ok();
+}
+
+Status KeyRuns::SpillTag(size_t tag, uint64_t start, Lane& lane) {
+  KeyList& list = lists_[tag];
+  const size_t L = list.keyLength();
+  list.SortedOrder(&lane.order, &lane.scratch);
+  std::vector<uint8_t>& buffer = lane.buffer;
+  if (buffer.capacity() < kWriteBuffer) buffer.reserve(kWriteBuffer);
+  buffer.clear();
+  uint64_t at = start;
+  const auto flush = [&]() {
+    if (!WriteAll(fd_, buffer.data(), buffer.size(), at))
+      return Status::IOError(
+          RunFileErrno(namedFile_.empty() ? folder_ + ": index build temporary file" : namedFile_, "write"));
+    at += buffer.size();
+    buffer.clear();
+    return Status::Ok();
+  };
+  const uint8_t* prev = nullptr;
+  const std::vector<uint32_t>& order = lane.order;
+  const size_t n = order.size();
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t o = order[i];
+    // The keys are read in key order, far apart in memory.
+    constexpr size_t kAhead = 16;
+    if (i + kAhead < n) __builtin_prefetch(list.Key(order[i + kAhead]));
+    if (buffer.size() + L + 6 > kWriteBuffer) {
+      Status st = flush();
+      if (!st.ok()) return st;
+    }
+    const uint8_t* k = list.Key(o);
+    const size_t shared = prev ? SharedPrefix(prev, k, L) : 0;
+    const size_t end = std::max(shared, L - TrailingBlanks(k, L));
+    const size_t w0 = buffer.size();
+    buffer.resize(w0 + 2 + (end - shared) + 4);
+    uint8_t* w = buffer.data() + w0;
+    w[0] = static_cast<uint8_t>(shared);
+    w[1] = static_cast<uint8_t>(end - shared);
+    std::memcpy(w + 2, k + shared, end - shared);
+    const uint32_t recno = list.Recno(o);
+    std::memcpy(w + 2 + (end - shared), &recno, 4);
+    prev = k;
+  }
+  Status st = flush();
+  if (!st.ok()) return st;
+  runs_[tag].push_back(Run{start, at - start, n});
+  list.Clear();
+  return Status::Ok();
 }
 
 Status KeyRuns::Sorted(size_t tag, bool unique, std::unique_ptr<KeySource>* out) {
@@ -347,15 +387,13 @@ Status KeyRuns::Sorted(size_t tag, bool unique, std::unique_ptr<KeySource>* out)
       Status st = SpillAll();
       if (!st.ok()) return st;
       for (KeyList& l : lists_) l.Release();
-      std::vector<uint32_t>().swap(order_);
-      std::vector<std::byte>().swap(scratch_);
-      std::vector<uint8_t>().swap(writeBuffer_);
+      for (Lane& lane : lanes_) lane = Lane();
     }
   }
   if (fd_ < 0)
-    *out = std::make_unique<MemorySource>(lists_[tag], order_, scratch_, unique);
+    *out = std::make_unique<MemorySource>(lists_[tag], lanes_[0].order, lanes_[0].scratch, unique);
   else
-    *out = std::make_unique<MergeSource>(fd_, lengths_[tag], runs_[tag], budget_, unique);
+    *out = std::make_unique<MergeSource>(fd_, lengths_[tag], runs_[tag], budget_, unique, &mergeBuffers_);
   return Status::Ok();
 }
 

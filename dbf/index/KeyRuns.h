@@ -8,6 +8,11 @@
 // gathering starts again. Each tag's keys then come out in key order, from
 // memory when no run was written, else merged from its runs.
 //
+// The tags' runs are sorted and written by two threads at once (the
+// caller's and a helper), each with its own sort room, which the budget
+// counts; every run has room in the file for its longest coding, so the
+// two write side by side without waiting for each other.
+//
 // Runs are written front-coded without trailing blanks, which shrinks the
 // temporary file to well under the keys' size.
 //
@@ -15,7 +20,7 @@
 // cannot outlive the process; elsewhere it is named like the other build
 // files (IsBuildFileName) and removed when the KeyRuns ends.
 //
-// One thread.
+// One thread at a time.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +30,7 @@
 #include <vector>
 
 #include "dbf/Status.h"
+#include "dbf/io/ReadBuffer.h"
 #include "dbf/index/KeyList.h"
 #include "dbf/index/NsxBuild.h"
 
@@ -69,10 +75,18 @@ class KeyRuns {
   };
   class MemorySource;
   class MergeSource;
+  // The room of one of the threads that sort and write runs.
+  struct Lane {
+    std::vector<uint32_t> order;
+    std::vector<std::byte> scratch;
+    std::vector<uint8_t> buffer;
+  };
+  static constexpr size_t kLanes = 2;
 
   Status SpillAll();
+  // Sorts tag `tag`'s keys and writes them as a run at `start`.
+  Status SpillTag(size_t tag, uint64_t start, Lane& lane);
   Status OpenFile();
-  Status FlushWrites();
 
   std::vector<uint16_t> lengths_;
   size_t budget_;
@@ -80,15 +94,14 @@ class KeyRuns {
   size_t capacity_ = 0;  // keys per tag kept in memory
   std::vector<KeyList> lists_;
   std::vector<std::vector<Run>> runs_;
-  std::vector<uint32_t> order_;
-  std::vector<std::byte> scratch_;
+  Lane lanes_[kLanes];
+  std::vector<io::ReadBuffer> mergeBuffers_;  // one per run, reused by each tag's merge
   size_t runCount_ = 0;
   bool finished_ = false;
 
   int fd_ = -1;
   std::string namedFile_;  // when the file system gave no unnamed file
   uint64_t fileEnd_ = 0;
-  std::vector<uint8_t> writeBuffer_;
 };
 
 // Temporary files of index builds are named "~nsx<number>.tmp" in the
