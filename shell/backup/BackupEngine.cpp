@@ -66,11 +66,10 @@ void TFormSLBackDone::ShowFinalStatus(const QString& status) {
 }
 
 QString TFormSLBackDone::ChooseArchivePath(bool useLastFolder) {
-  const QString folder = ArchiveFolder(DataFolder);
   const QString name = FolderArchiveName(moment_.isValid() ? moment_ : Clock::Now());
-  if (useLastFolder) return Paths::Join(folder, name);
+  if (useLastFolder) return Paths::Join(ArchiveFolder(DataFolder), name);
   if (!AskSavePath) return QString();
-  const QString chosen = AskSavePath(folder, name).trimmed();
+  const QString chosen = AskSavePath(ProposedArchiveFolder(DataFolder), name).trimmed();
   if (chosen.isEmpty()) return QString();
   WriteBackupDirectory(QFileInfo(chosen).absolutePath() + QLatin1Char('/'));
   return chosen;
@@ -248,15 +247,25 @@ BackupRunResult TFormSLBackDone::RunBackup() {
   report.location = entry.location;
   report.size = entry.size;
   report.customers = customers;
-  WebBackupClient client(ReadServerSettings());
-  client.setTimeouts(ConnectTimeoutSeconds, ResponseTimeoutSeconds);
-  xWaitCall(QApplication::activeWindow(), QStringLiteral("백업 내역을 웹서버에 알리는 중입니다."),
-            [&](WaitProgress&) { result.reply = client.postReport(report); });
+  // The report goes only where the installation names a server. One that
+  // cannot be sent changes nothing of the backup, and is told as a note
+  // under the backup's own message, never as a failure.
+  const ServerSettings servers = ReadServerSettings();
+  QString note;
+  if (!servers.webHost.trimmed().isEmpty()) {
+    WebBackupClient client(servers);
+    client.setTimeouts(ConnectTimeoutSeconds, ResponseTimeoutSeconds);
+    xWaitCall(QApplication::activeWindow(), QStringLiteral("백업 내역을 웹서버에 알리는 중입니다."),
+              [&](WaitProgress&) { result.reply = client.postReport(report); });
+    result.reported = ReplyCode(result.reply) == kReplyAccepted;
+    if (!result.reported)
+      note = QStringLiteral("\r\r(백업은 정상적으로 끝났습니다. 다만 백업 내역을 백업서버에 알리지 못했습니다 - ") +
+             kServerError + result.reply + QLatin1Char(')');
+  }
 
   if (!written.ok)
     Say(QStringLiteral("백업은 완료되었으나 백업이력을 기록하지 못했습니다.\r") + written.message);
-  if (ReplyCode(result.reply) != kReplyAccepted) Say(kServerError + result.reply);
   ShowFinalStatus(status);
-  Say(QString(status).remove(QLatin1Char('\r')));
+  Say(QString(status).remove(QLatin1Char('\r')) + note);
   return result;
 }

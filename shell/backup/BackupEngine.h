@@ -48,7 +48,8 @@ struct BackupRunResult {
   BackupOutcome outcome = BackupOutcome::kCancelled;
   QString status;       // the status text shown at the end
   QString archivePath;  // where the archive was written (or attempted)
-  QString reply;        // the web server's reply to the report (after success)
+  QString reply;        // the web server's reply to the report (after success; empty when none was sent)
+  bool reported = false;  // the report was sent and accepted
 };
 
 }  // namespace backup

@@ -1,6 +1,7 @@
 #include "shell/backup/BackupSettings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include "library/net/ServiceSettings.h"
@@ -47,6 +48,20 @@ QString ReadBackupDirectory(const QString& dataFolder) {
 
 QString ArchiveFolder(const QString& dataFolder) {
   return Paths::Native(FolderPart(Paths::Native(ReadBackupDirectory(dataFolder))));
+}
+
+QString ProposedArchiveFolder(const QString& dataFolder) {
+  const QString folder = ArchiveFolder(dataFolder);
+  const auto canonical = [](const QString& path) {
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : c;
+  };
+  const QString data = canonical(Paths::Native(dataFolder));
+  const QString chosen = canonical(folder);
+  if (chosen != data && !chosen.startsWith(data + QLatin1Char('/'))) return folder;
+  const QString backUp = Paths::Resolve(Paths::ProgramFolder() + QStringLiteral("BackUp"));
+  QDir().mkpath(backUp);
+  return backUp;
 }
 
 bool WriteBackupDirectory(const QString& folder, QString* error) {

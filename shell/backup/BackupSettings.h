@@ -38,6 +38,11 @@ QString BackupIniPath();
 QString ReadBackupDirectory(const QString& dataFolder);
 // The folder archives go to: the folder part of DIRECTORY, as a native path.
 QString ArchiveFolder(const QString& dataFolder);
+// Where the save dialog starts: ArchiveFolder, unless that is the data
+// folder or a folder inside it (the default names the data folder itself);
+// then the program folder's BackUp folder, made when missing, so that the
+// archive is proposed outside what it saves.
+QString ProposedArchiveFolder(const QString& dataFolder);
 // Remembers the folder of a chosen archive (stored with a trailing "/").
 bool WriteBackupDirectory(const QString& folder, QString* error = nullptr);
 

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "library/files/FolderNames.h"
 #include "library/text/TextFill.h"
 #include "library/text/TextMask.h"
 #include "platform/Paths.h"
@@ -104,7 +105,7 @@ QString UnsafeEntryReason(const QString& entryName) {
   for (const QString& part : name.split(QLatin1Char('/')))
     if (QFile::encodeName(part).size() > 255) return QStringLiteral("너무 긴 이름");
   if (QFile::encodeName(name).size() > 3000) return QStringLiteral("너무 긴 경로");
-  return QString();
+  return xFolderNameReason(name, FolderName::kPath);
 }
 
 QString PlacementProblem(const QString& dataFolder, const QList<ArchiveEntry>& entries, QString* entryName) {
@@ -127,6 +128,12 @@ QString PlacementProblem(const QString& dataFolder, const QList<ArchiveEntry>& e
     return QString();
   };
   for (const ArchiveEntry& e : entries) {
+    // A link in the data folder must not carry an entry out of it.
+    const FolderPlace place = xPlaceInFolder(dataFolder, CleanEntryName(e.name), FolderName::kPath);
+    if (!place.ok()) {
+      *entryName = e.name;
+      return place.reason;
+    }
     const QStringList parts = CleanEntryName(e.name).split(QLatin1Char('/'));
     for (int i = 1; i <= parts.size(); ++i) {
       const bool folder = i < parts.size() || e.isFolder;
@@ -159,6 +166,19 @@ QStringList ArchiveRestorer::listing() const {
   QStringList lines;
   for (const ArchiveEntry& e : reader_.entries()) lines << ListingLine(e);
   return lines;
+}
+
+int RemoveStaleStaging(const QString& dataFolder) {
+  int removed = 0;
+  const QFileInfoList stale = QDir(dataFolder).entryInfoList({QStringLiteral(".restore-*")},
+                                                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QFileInfo& f : stale) {
+    // A link is removed itself, never what it points to.
+    const bool gone = f.isSymLink() || !f.isDir() ? QFile::remove(f.absoluteFilePath())
+                                                  : QDir(f.absoluteFilePath()).removeRecursively();
+    if (gone) ++removed;
+  }
+  return removed;
 }
 
 RestoreResult ArchiveRestorer::restoreInto(const QString& dataFolder, const PercentCallback& progress) {
@@ -201,6 +221,10 @@ RestoreResult ArchiveRestorer::restoreInto(const QString& dataFolder, const Perc
       return result;
     }
   }
+
+  // A restore that was killed left its staging folder behind; with every
+  // table locked no other restore runs, so any such folder is stale.
+  RemoveStaleStaging(target);
 
   // Unpack everything into a staging folder on the same disk.
   QTemporaryDir staging(Paths::Join(target, QStringLiteral(".restore-XXXXXX")));

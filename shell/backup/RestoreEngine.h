@@ -57,6 +57,11 @@ QString UnsafeEntryReason(const QString& entryName);
 // folder, a folder where it has a file.
 QString PlacementProblem(const QString& dataFolder, const QList<ArchiveEntry>& entries, QString* entryName);
 
+// Removes the staging folders (".restore-*") a killed restore left in the
+// data folder `dataFolder` (native path); the restore does so itself once it
+// holds every table. Returns how many were removed.
+int RemoveStaleStaging(const QString& dataFolder);
+
 // True when the data folder text names a network share (this PC is a
 // client of the installation).
 bool IsNetworkDataFolder(const QString& dataFolder);

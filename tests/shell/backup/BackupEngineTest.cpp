@@ -151,12 +151,33 @@ TEST_F(BackupEngineTest, LocalBackupGoesToTheLastFolderAndIsRecordedAndReported)
   EXPECT_EQ(engine_.FileCount, static_cast<int>(ExpectedNames(box_.dataFolder()).size()));
 }
 
-TEST_F(BackupEngineTest, WithoutInternetTheLocalBackupStandsAndTheServerErrorIsShown) {
+TEST_F(BackupEngineTest, WithoutInternetTheLocalBackupStandsAndTheUnsentReportIsANote) {
   engine_.UseLastFolder = true;
   const BackupRunResult r = engine_.RunBackup();
   ASSERT_EQ(r.outcome, BackupOutcome::kDone);
+  EXPECT_FALSE(r.reported);
   EXPECT_EQ(History(box_.dataFolder()).size(), 1);
-  EXPECT_TRUE(messages_.contains(QStringLiteral("백업서버 접속오류 : -21|접속오류|0"))) << messages_.join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(History(box_.dataFolder())[0].failed());
+  // One message, the backup's own; the report that did not go is a note.
+  ASSERT_EQ(messages_.size(), 1) << messages_.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(messages_[0].startsWith(QStringLiteral("저장위치 [ "))) << messages_[0].toStdString();
+  EXPECT_TRUE(messages_[0].contains(QStringLiteral("백업은 정상적으로 끝났습니다"))) << messages_[0].toStdString();
+  EXPECT_TRUE(messages_[0].contains(QStringLiteral("백업서버 접속오류 : -21|접속오류|0"))) << messages_[0].toStdString();
+  EXPECT_TRUE(label_.text.contains(QStringLiteral("파일을 보관하였습니다")));
+}
+
+// An installation without a report server sends nothing and says nothing
+// of one.
+TEST_F(BackupEngineTest, WithoutAReportServerNothingIsSent) {
+  AcceptReports();
+  box_.setBackupSetting(QStringLiteral("WEBHOST"), QString());
+  engine_.UseLastFolder = true;
+  const BackupRunResult r = engine_.RunBackup();
+  ASSERT_EQ(r.outcome, BackupOutcome::kDone);
+  EXPECT_TRUE(r.reply.isEmpty());
+  EXPECT_TRUE(backup_test::ReadPosts(log_).isEmpty());
+  ASSERT_EQ(messages_.size(), 1);
+  EXPECT_FALSE(messages_[0].contains(QStringLiteral("백업서버"))) << messages_[0].toStdString();
 }
 
 TEST_F(BackupEngineTest, CancellingTheSaveDialogWritesNothing) {
@@ -165,7 +186,11 @@ TEST_F(BackupEngineTest, CancellingTheSaveDialogWritesNothing) {
   answer_.clear();
   const BackupRunResult r = engine_.RunBackup();
   EXPECT_EQ(r.outcome, BackupOutcome::kCancelled);
-  EXPECT_EQ(asked_, (QStringList{box_.dataFolder(), QStringLiteral("vornik-2024-01-05-0907.zip")}));
+  // The dialog proposes the program folder's BackUp, outside the data folder.
+  ASSERT_EQ(asked_.size(), 2);
+  EXPECT_EQ(QDir(asked_[0]).canonicalPath(), QDir(box_.programFolder() + QStringLiteral("BackUp")).canonicalPath())
+      << asked_[0].toStdString();
+  EXPECT_EQ(asked_[1], QStringLiteral("vornik-2024-01-05-0907.zip"));
   EXPECT_EQ(backup_test::ReadTree(box_.programFolder()), before);
   EXPECT_TRUE(backup_test::ReadPosts(log_).isEmpty());
   EXPECT_TRUE(messages_.isEmpty());

@@ -1,5 +1,7 @@
 #include "shell/backup/BackupSettings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,31 @@ TEST(BackupSettings, LastFolderDefaultsToTheDataFolder) {
   // A value written on Windows names the drive's folder under the program folder.
   box.setBackupSetting(QStringLiteral("DIRECTORY"), QStringLiteral("E:\\BACKUP\\"));
   EXPECT_EQ(ArchiveFolder(box.dataFolder()), box.programFolder() + QStringLiteral("E/BACKUP"));
+}
+
+// The save dialog never proposes the data folder or a folder inside it.
+TEST(BackupSettings, TheProposedFolderLiesOutsideTheDataFolder) {
+  backup_test::Sandbox box;
+  ASSERT_TRUE(box.ok());
+  const QString backUp = QDir(box.programFolder() + QStringLiteral("BackUp")).absolutePath();
+  QDir().mkpath(box.programFolder() + QStringLiteral("usb"));
+  const struct {
+    QString directory;  // DIRECTORY as stored; empty: never set
+    QString proposed;
+  } cases[] = {
+      {QString(), backUp},
+      {box.dataFolder() + QStringLiteral("/"), backUp},
+      {box.dataFolder() + QStringLiteral("/MEMO/"), backUp},
+      {box.programFolder() + QStringLiteral("usb/"), box.programFolder() + QStringLiteral("usb")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.directory.toStdString());
+    box.setBackupSetting(QStringLiteral("DIRECTORY"), c.directory);
+    if (c.directory.isEmpty()) IniFile(BackupIniPath()).removeKey(QStringLiteral("BACKUP"), QStringLiteral("DIRECTORY"));
+    const QString proposed = ProposedArchiveFolder(box.dataFolder());
+    EXPECT_EQ(QDir(proposed).absolutePath(), QDir(c.proposed).absolutePath());
+    EXPECT_TRUE(QFileInfo(proposed).isDir());
+  }
 }
 
 TEST(BackupSettings, ServersComeFromTheSettingsWithPortDefaults) {

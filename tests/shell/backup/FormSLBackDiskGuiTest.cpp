@@ -1,6 +1,7 @@
 #include "shell/backup/FormSLBackDisk.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -80,7 +81,12 @@ TEST_F(BackupDiskGui, F12RunsOneBackupAndCloses) {
   QList<HistoryEntry> list;
   ASSERT_TRUE(BackupHistory(box_.dataFolder()).load(&list).ok);
   EXPECT_EQ(list.size(), 3);
-  EXPECT_TRUE(capture_.texts().contains(QStringLiteral("백업서버 접속오류 : -21|접속오류|0"))) << capture_.texts().join(QLatin1Char('|')).toStdString();
+  // The report this PC could not send is a note under the backup's own
+  // message, never a message of its own.
+  ASSERT_EQ(capture_.count(), 1) << capture_.texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(capture_.texts()[0].startsWith(QStringLiteral("저장위치 [ "))) << capture_.texts()[0].toStdString();
+  EXPECT_TRUE(capture_.texts()[0].contains(QStringLiteral("백업은 정상적으로 끝났습니다")));
+  EXPECT_TRUE(capture_.texts()[0].contains(QStringLiteral("백업서버 접속오류 : -21|접속오류|0")));
   EXPECT_EQ(strings("SKIP"), QStringLiteral("Y"));
   EXPECT_EQ(strings("WEB"), QStringLiteral("N"));
 }
@@ -88,13 +94,19 @@ TEST_F(BackupDiskGui, F12RunsOneBackupAndCloses) {
 TEST_F(BackupDiskGui, CancelledSaveDialogClosesWithoutABackup) {
   TFormSLBackDisk dialog;
   int asked = 0;
-  dialog.AskSavePath = [&](const QString&, const QString&) {
+  QString proposed;
+  dialog.AskSavePath = [&](const QString& folder, const QString&) {
     ++asked;
+    proposed = folder;
     return QString();
   };
   dialog.show();
   dialog.findChild<QPushButton*>(QStringLiteral("ButtonRun"))->click();
   EXPECT_EQ(asked, 1);
+  // Proposed outside what the backup saves: the program folder's BackUp.
+  EXPECT_EQ(QDir(proposed).canonicalPath(), QDir(box_.programFolder() + QStringLiteral("BackUp")).canonicalPath())
+      << proposed.toStdString();
+  EXPECT_FALSE(QDir(proposed).canonicalPath().startsWith(QDir(box_.dataFolder()).canonicalPath()));
   EXPECT_EQ(dialog.result(), 1);
   QList<HistoryEntry> list;
   ASSERT_TRUE(BackupHistory(box_.dataFolder()).load(&list).ok);

@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "dbf/Table.h"
 #include "shell/backup/BackupEngine.h"
 #include "shell/backup/BackupFiles.h"
@@ -113,6 +117,41 @@ TEST_F(RestoreEngineTest, OverwritesNewerFilesWhateverTheCaseOfTheirNames) {
   // Files the archive does not hold stay, index files included (the caller deletes those).
   EXPECT_TRUE(QFile::exists(data + QStringLiteral("/ANM.NSX")));
   EXPECT_TRUE(QDir(data).entryList({QStringLiteral(".restore-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+// A restore killed while it unpacks leaves its staging folder; the next
+// restore removes it (and any other left) and restores whole.
+TEST_F(RestoreEngineTest, TheNextRestoreRemovesTheStagingFolderOfAKilledOne) {
+  const QString data = box_.dataFolder();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ArchiveRestorer restorer;
+    if (!restorer.open(archive_).ok) ::_exit(3);
+    restorer.restoreInto(data, [](int percent) {
+      if (percent >= 50) ::kill(::getpid(), SIGKILL);
+    });
+    ::_exit(4);  // never killed: the test below fails
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  const auto staging = [&] {
+    return QDir(data).entryList({QStringLiteral(".restore-*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  };
+  ASSERT_EQ(staging().size(), 1) << "the killed run's staging folder";
+  // A link named like one is removed, not what it points to.
+  const QString elsewhere = Empty("ELSEWHERE");
+  WriteFile(elsewhere + QStringLiteral("/KEEP.TXT"), "mine");
+  ASSERT_TRUE(QFile::link(elsewhere, data + QStringLiteral("/.restore-link00")));
+
+  ArchiveRestorer restorer;
+  ASSERT_TRUE(restorer.open(archive_).ok);
+  const RestoreResult r = restorer.restoreInto(data);
+  ASSERT_EQ(r.kind, RestoreResult::Kind::kRestored) << r.message.toStdString();
+  EXPECT_TRUE(staging().isEmpty()) << staging().join(' ').toStdString();
+  EXPECT_EQ(ReadFile(elsewhere + QStringLiteral("/KEEP.TXT")), "mine");
+  EXPECT_EQ(ReadFile(data + QStringLiteral("/ANM.DBF")), saved_.value(QStringLiteral("ANM.DBF")));
 }
 
 TEST(RestoreEntryNames, OnlyPlacesInsideTheDataFolderAreAccepted) {
@@ -223,6 +262,22 @@ TEST_F(RestoreEngineTest, AFileThatCannotBePlacedStopsTheRestoreBeforeAnythingIs
   EXPECT_FALSE(r.needsIndexRebuild());
   EXPECT_TRUE(r.message.contains(QStringLiteral("TIME/SL2024.DBF"))) << r.message.toStdString();
   EXPECT_EQ(backup_test::ReadTree(target), before);
+  EXPECT_EQ(ReadFile(target + QStringLiteral("/ANM.DBF")), QByteArray("current table"));
+}
+
+// A folder of the data folder that is a link to elsewhere would carry the
+// archive's files out of it: refused before anything is written.
+TEST_F(RestoreEngineTest, ALinkLeadingOutOfTheDataFolderStopsTheRestore) {
+  const QString target = Empty("LINKED");
+  const QString elsewhere = Empty("ELSEWHERE");
+  ASSERT_TRUE(QFile::link(elsewhere, target + QStringLiteral("/MEMO")));
+  WriteFile(target + QStringLiteral("/ANM.DBF"), "current table");
+  ArchiveRestorer restorer;
+  ASSERT_TRUE(restorer.open(archive_).ok);
+  const RestoreResult r = restorer.restoreInto(target);
+  EXPECT_EQ(r.kind, RestoreResult::Kind::kRefused);
+  EXPECT_TRUE(r.message.contains(QStringLiteral("폴더 밖을 가리키는 링크"))) << r.message.toStdString();
+  EXPECT_TRUE(QDir(elsewhere).isEmpty());
   EXPECT_EQ(ReadFile(target + QStringLiteral("/ANM.DBF")), QByteArray("current table"));
 }
 
