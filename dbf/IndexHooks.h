@@ -84,8 +84,11 @@ class IndexSet {
 
   // Key maintenance. Called after the record bytes were written to the
   // table file, while the writer still holds the record (or file) lock.
-  // A deleted mark or a recall changes no key and calls nothing.
+  // A deleted mark or a recall changes no key and calls nothing, unless
+  // KeysReadDeletedFlag(): then it is a change like any other.
   virtual Status RecordAppended(uint32_t recno, const uint8_t* record) = 0;
+  // Some key or FOR condition depends on the deleted flag (DELETED()).
+  virtual bool KeysReadDeletedFlag() const { return false; }
   virtual Status RecordChanged(uint32_t recno, const uint8_t* before, const uint8_t* after) = 0;
   // The same in two steps, for writes that must leave every tag as it was
   // when they fail: PrepareChange works out the keys of record recno

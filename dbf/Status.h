@@ -35,6 +35,7 @@ class Status {
     kReadOnlyFile,     // the file (or its folder) may not be written
     kForeignTail,      // bytes past the header's count are no records; a repairing open cuts them
     kStoppedUpdate,    // an update a stopped writer left waits to be taken back, and this open cannot write
+    kUncomputableTag,  // a write would change a tag (subject()) whose expression only the program that made it computes
   };
 
   Status() = default;
@@ -56,10 +57,13 @@ class Status {
   // Never shown alone to a shop user; the library turns it into a sentence.
   const std::string& detail() const { return detail_; }
   Cause cause() const { return cause_; }
-  // The same status with a cause.
-  Status With(Cause c) const {
+  // What the cause is about, when it names something (a tag).
+  const std::string& subject() const { return subject_; }
+  // The same status with a cause (and what it is about).
+  Status With(Cause c, std::string subject = {}) const {
     Status s = *this;
     s.cause_ = c;
+    s.subject_ = std::move(subject);
     return s;
   }
   // "Corruption: CUST.DBF: header length 290 exceeds file size 100"
@@ -70,6 +74,7 @@ class Status {
   Code code_ = Code::kOk;
   Cause cause_ = Cause::kUnspecified;
   std::string detail_;
+  std::string subject_;
 };
 
 }  // namespace dbf

@@ -222,7 +222,8 @@ Status Table::FlushPending() {
   const uint8_t* before = appended ? nullptr : disk_.data();
   // Memo fields hold no keys: what the keys need is known before the memo
   // texts are placed.
-  const bool keysChange = index_ && (appended || std::memcmp(disk_.data() + 1, after.data() + 1, after.size() - 1) != 0);
+  const bool keysChange = index_ && (appended || std::memcmp(disk_.data() + 1, after.data() + 1, after.size() - 1) != 0 ||
+                                     (disk_[0] != after[0] && index_->KeysReadDeletedFlag()));
   if (keysChange) {
     Status s = index_->PrepareChange(recno_, before, after.data());
     if (!s.ok()) {

@@ -99,6 +99,14 @@ void CheckIndex(dbf::Table* t, Problems* problems) {
   const dbf::RecordWalk walk = [t](const dbf::RecordVisitor& v) { return t->ScanRecords(v); };
   for (int tag = 0; tag < index.TagCount(); ++tag) {
     dbf::KeyList keys(index.Tag(tag).keyLength);
+    if (!index.Computable(tag)) {
+      // Another program's tag this one cannot compute: its tree alone.
+      dbf::CheckReport rep;
+      s = dbf::CheckTag(index, tag, nullptr, &rep);
+      if (!s.ok()) problems->AddFor(nsx, "tag " + index.Tag(tag).name + ": the check could not run: " + s.ToString());
+      for (const std::string& p : rep.problems) problems->AddFor(nsx, p);
+      continue;
+    }
     s = index.CollectKeys(tag, walk, &keys);
     if (!s.ok()) {
       problems->AddFor(nsx, "tag " + index.Tag(tag).name + ": the records' keys cannot be computed: " + s.ToString());

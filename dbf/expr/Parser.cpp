@@ -2,6 +2,8 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "dbf/Expression.h"
 #include "dbf/expr/Program.h"
@@ -15,7 +17,7 @@ enum class Tok {
   kEnd, kIdent, kText, kNumber, kLParen, kRParen, kComma,
   kPlus, kMinus, kStar, kSlash,
   kEq, kExactEq, kNe, kLt, kLe, kGt, kGe, kDollar,
-  kAnd, kOr, kNot, kTrue, kFalse,
+  kAnd, kOr, kNot, kTrue, kFalse, kArrow,
 };
 
 struct Token {
@@ -23,6 +25,7 @@ struct Token {
   size_t pos = 0;  // 1-based column
   std::string text;
   double number = 0;
+  uint8_t decimals = 0;  // of a number as written
 };
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
@@ -95,7 +98,11 @@ class Lexer {
       case ')': t->kind = Tok::kRParen; break;
       case ',': t->kind = Tok::kComma; break;
       case '+': t->kind = Tok::kPlus; break;
-      case '-': t->kind = Tok::kMinus; break;
+      case '-':
+        // ALIAS->FIELD: the alias is the table's own.
+        t->kind = two('>') ? Tok::kArrow : Tok::kMinus;
+        len = two('>') ? 2 : 1;
+        break;
       case '*': t->kind = Tok::kStar; break;
       case '/': t->kind = Tok::kSlash; break;
       case '$': t->kind = Tok::kDollar; break;
@@ -130,9 +137,13 @@ class Lexer {
     size_t j = i_;
     while (j < s_.size() && IsDigit(s_[j])) ++j;
     // A '.' belongs to the number only when a digit follows (1.AND. is 1 .AND.).
+    t->decimals = 0;
     if (j + 1 < s_.size() && s_[j] == '.' && IsDigit(s_[j + 1])) {
       ++j;
-      while (j < s_.size() && IsDigit(s_[j])) ++j;
+      while (j < s_.size() && IsDigit(s_[j])) {
+        ++j;
+        if (t->decimals < 30) ++t->decimals;
+      }
     }
     std::string digits = (s_[i_] == '.' ? "0" : "") + std::string(s_.substr(i_, j - i_));
     t->kind = Tok::kNumber;
@@ -176,11 +187,16 @@ const FunctionInfo* FindFunction(const std::string& name) {
 constexpr size_t kMaxNodes = 4096;
 constexpr size_t kMaxText = 1u << 20;
 constexpr int kMaxDepth = 200;
+constexpr size_t kMaxStr = 255;  // the widest STR() result
 
 class Parser {
  public:
   Parser(std::string_view text, const RecordLayout& layout, Program* prog, bool memos)
       : lex_(text), layout_(layout), prog_(prog), memos_(memos) {}
+
+  // Function names shortened to four letters or more, as (column from 0,
+  // length written, full name), for the text with full names.
+  std::vector<std::tuple<size_t, size_t, const char*>> shortened;
 
   bool Run(std::string* error) {
     if (!Advance()) return Fail(error);
@@ -417,6 +433,7 @@ class Parser {
         if (!Advance()) return -1;
         Node n{Op::kConstNumber, Type::kNumber};
         n.number = t.number;
+        n.decimals = t.decimals;
         return Add(std::move(n));
       }
       case Tok::kTrue:
@@ -440,6 +457,16 @@ class Parser {
       case Tok::kIdent: {
         if (!Advance()) return -1;
         if (tok_.kind == Tok::kLParen) return Call(t);
+        if (tok_.kind == Tok::kArrow) {
+          if (!Advance()) return -1;
+          if (tok_.kind != Tok::kIdent) {
+            error_ = "a field name was expected after " + t.text + "-> at column " + std::to_string(tok_.pos);
+            return -1;
+          }
+          Token field = tok_;
+          if (!Advance()) return -1;
+          return Field(field);
+        }
         return Field(t);
       }
       default:
@@ -458,9 +485,14 @@ class Parser {
     Node n{Op::kFieldText, Type::kText};
     n.offset = f.offset;
     n.length = f.length;
+    n.decimals = f.decimals;
     n.maxLength = f.length;
     switch (f.type) {
-      case 'N': n.op = Op::kFieldNumber; n.type = Type::kNumber; break;
+      case 'N':
+      case 'F': n.op = Op::kFieldNumber; n.type = Type::kNumber; break;
+      case 'D':
+        if (f.length == 8) n.op = Op::kFieldDate;
+        break;
       case 'L': n.op = Op::kFieldLogical; n.type = Type::kLogical; break;
       case 'M':
         if (!memos_) {
@@ -482,6 +514,7 @@ class Parser {
       error_ = "unknown function " + name.text + "() at column " + std::to_string(name.pos);
       return -1;
     }
+    if (name.text != fn->name) shortened.emplace_back(name.pos - 1, name.text.size(), fn->name);
     if (!Advance()) return -1;  // past '('
     std::vector<int32_t> args;
     if (tok_.kind != Tok::kRParen) {
@@ -533,7 +566,7 @@ class Parser {
       case Op::kDeleted: n.type = Type::kLogical; break;
       case Op::kVal:
       case Op::kLen: n.type = Type::kNumber; break;
-      case Op::kStr: n.maxLength = 64; break;
+      case Op::kStr: n.maxLength = kMaxStr; break;
       default: n.maxLength = MaxLen(n.a); break;
     }
     return Add(std::move(n));
@@ -555,9 +588,10 @@ Expression::Expression(std::unique_ptr<expr::Program> p) : program_(std::move(p)
 Expression::~Expression() = default;
 
 Status Expression::Compile(std::string_view text, const RecordLayout& layout,
-                           std::unique_ptr<Expression>* out, MemoReader memo) {
+                           std::unique_ptr<Expression>* out, MemoReader memo, Rules rules) {
   out->reset();
   auto prog = std::make_unique<expr::Program>();
+  prog->indexRules = rules == Rules::kIndex;
   if (memo)
     prog->readMemo = [memo = std::move(memo)](const uint8_t* field, std::string* text) {
       return memo(field, text).ok();
@@ -566,7 +600,21 @@ Status Expression::Compile(std::string_view text, const RecordLayout& layout,
   std::string error;
   if (!parser.Run(&error)) return Status::Syntax(error + " in: " + std::string(text));
   out->reset(new Expression(std::move(prog)));
+  std::string& full = (*out)->fullText_;
+  full = std::string(text);
+  for (auto it = parser.shortened.rbegin(); it != parser.shortened.rend(); ++it)
+    full.replace(std::get<0>(*it), std::get<1>(*it), std::get<2>(*it));
   return Status::Ok();
+}
+
+bool Expression::IsDate() const {
+  return program_->nodes[static_cast<size_t>(program_->root)].op == expr::Op::kFieldDate;
+}
+
+bool Expression::ReadsDeletedFlag() const {
+  for (const expr::Node& n : program_->nodes)
+    if (n.op == expr::Op::kDeleted) return true;
+  return false;
 }
 
 Expression::Type Expression::type() const {
@@ -581,7 +629,7 @@ std::vector<uint32_t> Expression::FieldOffsets() const {
   std::vector<uint32_t> out;
   for (const expr::Node& n : program_->nodes)
     if (n.op == expr::Op::kFieldText || n.op == expr::Op::kFieldNumber ||
-        n.op == expr::Op::kFieldLogical || n.op == expr::Op::kFieldMemo)
+        n.op == expr::Op::kFieldLogical || n.op == expr::Op::kFieldMemo || n.op == expr::Op::kFieldDate)
       out.push_back(n.offset + (n.length > 64 ? n.length - 1 : 0));
   return out;
 }

@@ -1,40 +1,51 @@
 #include "dbf/expr/Program.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "dbf/Cp949.h"
+#include "dbf/FieldText.h"
 #include "dbf/Number.h"
 
 namespace dbf::expr {
 
 namespace {
 
+// TRIM()/RTRIM() cut trailing blanks only (a NUL is data, as in the
+// other dBASE programs).
 TextView TrimRight(TextView v) {
-  while (v.n > 0 && (v.p[v.n - 1] == ' ' || v.p[v.n - 1] == '\0')) --v.n;
+  while (v.n > 0 && v.p[v.n - 1] == ' ') --v.n;
   return v;
 }
 
+// LTRIM(), ALLTRIM() and VAL() pass over leading white space: blanks,
+// TABs, carriage returns and line feeds.
+bool IsWhite(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 TextView TrimLeft(TextView v) {
-  while (v.n > 0 && v.p[0] == ' ') {
+  while (v.n > 0 && IsWhite(v.p[0])) {
     ++v.p;
     --v.n;
   }
   return v;
 }
 
-// VAL(): the number at the start of a text; 0 when there is none.
-double LeadingNumber(TextView v) {
+// VAL(): the number at the start of a text (after white space); 0 when
+// there is none. *decimals: the digits it has after its point.
+double LeadingNumber(TextView v, int* decimals = nullptr) {
   size_t i = 0;
-  while (i < v.n && v.p[i] == ' ') ++i;
+  while (i < v.n && IsWhite(v.p[i])) ++i;
   size_t start = i;
   if (i < v.n && (v.p[i] == '-' || v.p[i] == '+')) ++i;
   bool digits = false;
+  int fraction = 0;
   while (i < v.n && v.p[i] >= '0' && v.p[i] <= '9') ++i, digits = true;
   if (i < v.n && v.p[i] == '.') {
     ++i;
-    while (i < v.n && v.p[i] >= '0' && v.p[i] <= '9') ++i, digits = true;
+    while (i < v.n && v.p[i] >= '0' && v.p[i] <= '9') ++i, digits = true, ++fraction;
   }
+  if (decimals) *decimals = digits ? fraction : 0;
   if (!digits) return 0;
   double out = 0;
   ParseNumber(std::string_view(reinterpret_cast<const char*>(v.p) + start, i - start), &out);
@@ -82,9 +93,16 @@ TextView Program::EvalText(int32_t i, const uint8_t* rec) {
       return {reinterpret_cast<const uint8_t*>(n.memo.data()), len};
     }
     case Op::kFieldText:
-    case Op::kDtos:
-      if (n.op == Op::kDtos) return EvalText(n.a, rec);
       return {rec + n.offset, n.length};
+    case Op::kFieldDate: {
+      // A date that does not exist (20240230, NULs, blanks) is the empty
+      // date, as the key of a date reads it.
+      static const uint8_t kEmptyDate[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+      if (JulianDayOfField(rec + n.offset) == 0) return {kEmptyDate, 8};
+      return {rec + n.offset, 8};
+    }
+    case Op::kDtos:
+      return EvalText(n.a, rec);
     case Op::kConcat: {
       TextView a = EvalText(n.a, rec);
       TextView b = EvalText(n.b, rec);
@@ -138,7 +156,14 @@ TextView Program::EvalText(int32_t i, const uint8_t* rec) {
     case Op::kLower: {
       TextView s = EvalText(n.a, rec);
       Copy(n.buffer.data(), s.p, s.n);
-      if (n.op == Op::kUpper) {
+      if (indexRules) {
+        // Byte by byte, the second bytes of double-byte characters too.
+        const uint8_t from = n.op == Op::kUpper ? 'a' : 'A';
+        for (size_t k = 0; k < s.n; ++k) {
+          uint8_t& c = n.buffer[k];
+          if (c >= from && c <= from + 25) c = static_cast<uint8_t>(n.op == Op::kUpper ? c - 32 : c + 32);
+        }
+      } else if (n.op == Op::kUpper) {
         cp949::UpperInPlace(n.buffer.data(), s.n);
       } else {
         size_t k = 0;
@@ -161,13 +186,31 @@ TextView Program::EvalText(int32_t i, const uint8_t* rec) {
     case Op::kAllTrim:
       return TrimLeft(TrimRight(EvalText(n.a, rec)));
     case Op::kStr: {
-      double v = EvalNumber(n.a, rec);
-      int64_t width = n.b >= 0 ? Whole(EvalNumber(n.b, rec)) : 10;
-      int64_t dec = n.c >= 0 ? Whole(EvalNumber(n.c, rec)) : 0;
-      if (width < 1) width = 10;
+      const double v = EvalNumber(n.a, rec);
+      int64_t width, dec;
+      if (n.b < 0) {
+        // A numeric field's own width and decimals; any other number ten
+        // integer places (more when it has more) and its decimals.
+        const Node& a = nodes[static_cast<size_t>(n.a)];
+        if (a.op == Op::kFieldNumber) {
+          width = a.length;
+          dec = a.decimals;
+        } else {
+          dec = Decimals(n.a, rec);
+          int64_t places = 10;
+          for (double m = std::fabs(v); m >= 1e10 && places < 40; m /= 10) ++places;
+          width = places + (dec > 0 ? dec + 1 : 0);
+        }
+      } else {
+        width = Whole(EvalNumber(n.b, rec));
+        dec = n.c >= 0 ? Whole(EvalNumber(n.c, rec)) : 0;
+        if (width < 1) width = 10;
+      }
       if (width > static_cast<int64_t>(n.buffer.size())) width = static_cast<int64_t>(n.buffer.size());
+      // Decimals leave room for the point and a digit before it: fewer
+      // are shown when the width is too small for them.
       if (dec < 0) dec = 0;
-      if (dec > width) dec = width;
+      if (dec > width - 2) dec = width > 2 ? width - 2 : 0;
       char* out = reinterpret_cast<char*>(n.buffer.data());
       if (!FormatNumber(v, static_cast<unsigned>(width), static_cast<unsigned>(dec), out).ok())
         std::memset(out, '*', static_cast<size_t>(width));
@@ -183,12 +226,10 @@ double Program::EvalNumber(int32_t i, const uint8_t* rec) {
   switch (n.op) {
     case Op::kConstNumber:
       return n.number;
-    case Op::kFieldNumber: {
-      double v = 0;
-      if (!ParseNumber(std::string_view(reinterpret_cast<const char*>(rec) + n.offset, n.length), &v))
-        return 0;
-      return v;
-    }
+    case Op::kFieldNumber:
+      // The number the field's text starts with, blanks and NULs around
+      // it passed over ("  1 2" is 1, "12.5-" 12.5), 0 when none.
+      return ParseNumericField(rec + n.offset, n.length);
     case Op::kNeg: return -EvalNumber(n.a, rec);
     case Op::kAdd: return EvalNumber(n.a, rec) + EvalNumber(n.b, rec);
     case Op::kSub: return EvalNumber(n.a, rec) - EvalNumber(n.b, rec);
@@ -201,6 +242,31 @@ double Program::EvalNumber(int32_t i, const uint8_t* rec) {
     case Op::kVal: return LeadingNumber(EvalText(n.a, rec));
     case Op::kLen: return static_cast<double>(EvalText(n.a, rec).n);
     default: return 0;
+  }
+}
+
+int Program::Decimals(int32_t i, const uint8_t* rec) {
+  const Node& n = nodes[static_cast<size_t>(i)];
+  switch (n.op) {
+    case Op::kConstNumber:
+    case Op::kFieldNumber:
+      return n.decimals;
+    case Op::kNeg:
+      return Decimals(n.a, rec);
+    case Op::kAdd:
+    case Op::kSub:
+      return std::max(Decimals(n.a, rec), Decimals(n.b, rec));
+    case Op::kMul:
+      return std::min(Decimals(n.a, rec) + Decimals(n.b, rec), 30);
+    case Op::kDiv:
+      return 2;
+    case Op::kVal: {
+      int d = 0;
+      LeadingNumber(EvalText(n.a, rec), &d);
+      return std::min(d, 30);
+    }
+    default:
+      return 0;
   }
 }
 
@@ -224,6 +290,12 @@ bool Program::EvalLogical(int32_t i, const uint8_t* rec) {
     case Op::kContains: {
       TextView needle = EvalText(n.a, rec);
       TextView hay = EvalText(n.b, rec);
+      if (indexRules) {
+        if (needle.n == 0 || needle.n > hay.n) return false;
+        for (size_t k = 0; k + needle.n <= hay.n; ++k)
+          if (std::memcmp(hay.p + k, needle.p, needle.n) == 0) return true;
+        return false;
+      }
       return cp949::Find(hay.p, hay.n, needle.p, needle.n) != cp949::npos;
     }
     case Op::kCompareText:

@@ -14,7 +14,7 @@ enum class Type : uint8_t { kText, kNumber, kLogical };
 
 enum class Op : uint8_t {
   kConstText, kConstNumber, kConstLogical,
-  kFieldText, kFieldNumber, kFieldLogical, kFieldMemo,
+  kFieldText, kFieldNumber, kFieldLogical, kFieldMemo, kFieldDate,
   kDeleted,
   kNot, kAnd, kOr,
   kNeg, kAdd, kSub, kMul, kDiv,
@@ -34,6 +34,7 @@ struct Node {
   int32_t a = -1, b = -1, c = -1;  // operands
   uint32_t offset = 0;             // field
   uint32_t length = 0;             // field width
+  uint8_t decimals = 0;            // a numeric field's or a number literal's
   double number = 0;               // constant
   bool logical = false;            // constant
   std::string text;                // constant text
@@ -53,10 +54,18 @@ class Program {
   int32_t root = -1;
   // Reads memo texts (set when the expression uses memo fields).
   std::function<bool(const uint8_t* field, std::string* out)> readMemo;
+  // The rules of index keys and FOR conditions (see Expression::Rules):
+  // UPPER()/LOWER() byte by byte, "$" bytewise with "" never found.
+  bool indexRules = false;
 
   TextView EvalText(int32_t i, const uint8_t* rec);
   double EvalNumber(int32_t i, const uint8_t* rec);
   bool EvalLogical(int32_t i, const uint8_t* rec);
+  // The decimals a number carries for STR() without a width: a field's
+  // own, a literal's as written, the larger of a sum's or difference's,
+  // the total of a product's, 2 for a quotient (SET DECIMALS), VAL()'s as
+  // its text has them, none for LEN().
+  int Decimals(int32_t i, const uint8_t* rec);
 
   // Text comparison: <0, 0, >0. exact false: SET EXACT OFF rule.
   static int CompareText(TextView l, TextView r, bool exact);

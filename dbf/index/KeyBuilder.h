@@ -1,26 +1,29 @@
 // Compiles an index key expression against a table's record layout and turns
 // raw records into key bytes.
 //
-// Understood expressions: field names joined with "+" (text fields
-// concatenate), UPPER(...), DTOS(datefield) and STR(numfield[, width[,
-// decimals]]), names in any case. A lone numeric, date or logical field gives
-// a numeric (8 bytes), date (8 bytes) or logical (1 byte) key; everything
-// else is a character key as long as the expression's value for a blank
-// record, cut to 250 bytes.
+// The key is the value the expression engine gives for the record under the
+// rules of the other dBASE programs (Expression::Rules::kIndex): every
+// function and operator of dbf/Expression.h may be used, and a key holds what
+// a query would compute on the same bytes. A number gives a numeric key (8
+// bytes), a lone date field a date key (8 bytes), a logical value a logical
+// key (1 byte); a text gives a character key as long as the expression's value
+// for a blank record, cut to 250 bytes (shorter values padded with blanks).
 //
 // UPPER changes only the bytes a-z, one byte at a time, also when such a byte
 // is the second byte of a double-byte character: that is what other engines
 // write into their keys, and keys must compare equal across engines.
 //
-// A compiled KeyBuilder is immutable and may be shared between threads.
-// Build() allocates nothing.
+// A KeyBuilder is used by one thread at a time (copies share the compiled
+// expression and its buffers). Build() allocates nothing.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dbf/Expression.h"
 #include "dbf/Field.h"
 #include "dbf/Status.h"
 #include "dbf/index/NsxFormat.h"
@@ -31,35 +34,37 @@ class KeyBuilder {
  public:
   KeyBuilder() = default;
 
-  // On error *out is unchanged. kSyntax for an unreadable expression or an
-  // unknown field or function, kNotSupported for arithmetic on numbers,
-  // dates or logicals and for memo fields.
+  // On error *out is unchanged; kSyntax, the detail saying why: an
+  // expression that does not compile (an unknown field or function, a memo
+  // field, bad syntax), one longer than 255 characters once its function
+  // names are written out, a text key that is empty for a blank record.
   static Status Compile(std::string_view expression, const RecordLayout& layout, KeyBuilder* out);
 
   nsx::KeyType type() const { return type_; }
   uint16_t length() const { return length_; }
+  // As written.
   const std::string& expression() const { return expression_; }
+  // With full function names, as a new tag stores it.
+  const std::string& fullExpression() const { return expr_->FullText(); }
+  // The key depends on the deleted flag (DELETED()).
+  bool ReadsDeletedFlag() const { return expr_ && expr_->ReadsDeletedFlag(); }
 
   // Writes exactly length() key bytes for a record.
   // REQUIRES: `record` holds the layout's recordLength bytes.
   void Build(const uint8_t* record, uint8_t* key) const;
 
  private:
-  enum class OpKind : uint8_t { kCopy, kDtos, kStr, kNumber, kDate, kLogical };
-  struct Op {
-    OpKind kind = OpKind::kCopy;
-    bool upper = false;
-    uint32_t offset = 0;    // of the field in the record
-    uint16_t fieldLength = 0;
-    uint16_t width = 0;     // bytes this op produces
-    uint8_t decimals = 0;   // STR() decimals
-  };
-  friend class KeyExpressionParser;
-
   std::string expression_;
   nsx::KeyType type_ = nsx::KeyType::kCharacter;
   uint16_t length_ = 0;
-  std::vector<Op> ops_;
+  std::shared_ptr<Expression> expr_;
 };
+
+// True when `expression` names (outside texts, and not as a function) a
+// field that `layout` lacks: it was written for another table.
+bool NamesMissingField(std::string_view expression, const RecordLayout& layout, std::string* field = nullptr);
+// The layout's fields `expression` names (outside texts, not as functions),
+// by their index in the layout; for expressions that cannot be compiled.
+std::vector<int> FieldsNamed(std::string_view expression, const RecordLayout& layout);
 
 }  // namespace dbf

@@ -22,7 +22,8 @@ class TreeWalker {
 
   void Walk(uint64_t root) {
     Visit(root, 0, nullptr);
-    if (expected_) {
+    // A unique tag may lack a value whose holder moved away (see Match).
+    if (expected_ && !unique_) {
       for (; ei_ < expected_->size(); ++ei_) Missing(ei_);
     }
     rep_->depth = std::max(rep_->depth, leafDepth_ + 1);
@@ -111,11 +112,11 @@ class TreeWalker {
         return;
       }
     } else {
-      while (ei_ < e.size() && std::memcmp(e.Key(ei_), key, L_) < 0) {
-        const size_t first = ei_;
-        while (ei_ < e.size() && std::memcmp(e.Key(ei_), e.Key(first), L_) == 0) ++ei_;
-        Missing(first);
-      }
+      // A unique tag keeps one key per value, carried by a record that
+      // gives it. A value may lack its key: when the record that carried
+      // it moves to another value, the others that give it get none (the
+      // rule of every xBase program), until the tag is rebuilt.
+      while (ei_ < e.size() && std::memcmp(e.Key(ei_), key, L_) < 0) ++ei_;
       bool carried = false;
       while (ei_ < e.size() && std::memcmp(e.Key(ei_), key, L_) == 0) carried |= e.Recno(ei_++) == recno;
       if (carried) return;

@@ -4,7 +4,8 @@
 // depth, leaf keys decode, keys strictly ascending across the whole walk,
 // branch key counts within limits) and, when the table's keys are given,
 // holds exactly one key per record that belongs in it (for a UNIQUE tag:
-// every key value once, carried by one of the records that have it).
+// no key value twice, each carried by one of the records that have it; a
+// value may lack its key, as after its holder moved to another value).
 // A file is sound when every tag is, the free list holds only free pages,
 // and every page is the root header, a tag header, a tree page or free.
 //

@@ -131,18 +131,32 @@ class NsxIndex {
   // ---- Record level -----------------------------------------------------
   // Compiles every tag's key expression (and FOR condition, through
   // `forCompiler`) for records of this layout. kCorruption if a tag's stored
-  // type or length disagrees with what its expression gives for the layout.
+  // type or length disagrees with what its expression gives for the layout;
+  // kSyntax if an expression names a field the layout lacks. A tag whose
+  // expression does not compile here (a function of another program) is
+  // left uncomputable and blocks nothing: its tree is read as it is, and a
+  // write that may change its keys (an append, a change of a field it
+  // names, a delete or recall when it has a FOR condition) is refused as
+  // kNotSupported with Cause::kUncomputableTag naming it.
   Status BindRecords(const RecordLayout& layout, ForCompiler forCompiler);
+  // False for a tag BindRecords left uncomputable (*why: the reason).
+  bool Computable(int tag, std::string* why = nullptr) const;
+  // Some maintained tag's key or FOR condition depends on the deleted flag
+  // (DELETED()): deletes and recalls must come here as updates.
+  bool ReadsDeletedFlag() const;
   // Builds tags from all records, in the given order: one walk of the table
   // (deleted records included) gives every tag's keys, sorted within the
   // options' memory. The file comes out as if each tag had been added by
-  // AddTag in turn. REQUIRES: BindRecords.
+  // AddTag in turn. Key and FOR expressions are stored with full function
+  // names; one longer than 255 characters so is refused (kSyntax). REQUIRES:
+  // BindRecords.
   Status CreateTags(const std::vector<TagDef>& defs, uint32_t recordCount, const RecordWalk& walk,
                     const TagBuildOptions& options = {});
   // Adds the keys of a new record to every tag whose condition it meets.
   Status AppendRecord(uint32_t recno, const uint8_t* record);
   // Moves the keys of a changed record; tags whose key and condition are
-  // unchanged are not touched.
+  // unchanged are not touched. A change of the deleted flag alone is an
+  // update too: FOR conditions are evaluated again.
   Status UpdateRecord(uint32_t recno, const uint8_t* oldRecord, const uint8_t* newRecord);
   // The key a record has in a tag (length = the tag's key length) and
   // whether the tag's condition admits it. REQUIRES: BindRecords.
@@ -157,13 +171,25 @@ class NsxIndex {
     KeyBuilder builder;
     ForPredicate condition;  // empty: every record
     bool maintained = true;  // other engines' custom tags are left alone
+    bool readsFlag = false;  // the key or condition reads the deleted flag
+    // Uncomputable tags: why, and the record bytes (offset, length) their
+    // expressions name, whose change would change their keys.
+    bool computable = true;
+    std::string why;
+    std::vector<std::pair<uint32_t, uint32_t>> reads;
   };
+  // Whether a write from oldRecord (null: an append) to newRecord may
+  // change the keys of an uncomputable tag.
+  static bool Touches(const BoundTag& b, const uint8_t* oldRecord, const uint8_t* newRecord);
   NsxIndex() = default;
   Status CheckTagIndex(int tag) const;
+  Status Uncomputable(int tag) const;
   Status CheckKey(int tag, const uint8_t* key, uint32_t recno) const;
   Status Rebind();
   Status EnsureBound();
-  Status CompileTag(const TagInfo& info, BoundTag* out) const;
+  // tolerate: a tag whose expressions do not compile becomes uncomputable
+  // instead of failing (existing tags; never new ones).
+  Status CompileTag(const TagInfo& info, BoundTag* out, bool tolerate) const;
   Status FreeTree(int tag);
   Status AddSortedTag(const TagInfo& info, uint32_t recordCount, nsx::KeySource& keys);
   Status KeyValueExists(int tag, const uint8_t* key, bool* exists);

@@ -30,7 +30,8 @@ namespace {
 // FOR conditions of other engines' tags, evaluated by the expression engine.
 Status CompileCondition(std::string_view text, const RecordLayout& layout, ForPredicate* out) {
   std::unique_ptr<Expression> e;
-  Status s = Expression::Compile(text, layout, &e);
+  // Evaluated as the other programs that keep the index evaluate it.
+  Status s = Expression::Compile(text, layout, &e, {}, Expression::Rules::kIndex);
   if (!s.ok()) return s;
   if (e->type() != Expression::Type::kLogical)
     return Status::Syntax("FOR condition is not logical: " + std::string(text));
@@ -413,6 +414,8 @@ Status NsxIndexSet::OpenCursor(int tag, std::unique_ptr<OrderCursor>* out) {
   return Status::Ok();
 }
 
+bool NsxIndexSet::KeysReadDeletedFlag() const { return index_ && index_->ReadsDeletedFlag(); }
+
 Status NsxIndexSet::RecordAppended(uint32_t recno, const uint8_t* record) {
   return index_->AppendRecord(recno, record);
 }
@@ -573,7 +576,7 @@ Status NsxIndexSet::KeysToHold(uint32_t recno, const uint8_t* record, bool first
   if (probes_.size() != static_cast<size_t>(TagCount())) probes_.resize(TagCount());
   for (int t = 0; t < TagCount(); ++t) {
     const TagInfo info = index_->Tag(t);
-    if ((info.updateFlags & 0x08) != 0 || info.unique) continue;
+    if ((info.updateFlags & 0x08) != 0 || info.unique || !index_->Computable(t)) continue;
     std::string key;
     bool inTag = false;
     Status s = KeyOf(t + 1, record, &key, &inTag);

@@ -2,6 +2,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "dbf/Expression.h"
+
 #include "dbf/index/KeyRuns.h"
 #include "dbf/index/NsxIndex.h"
 #include "dbf/index/NsxTree.h"
@@ -37,27 +39,53 @@ Status NsxIndex::BindRecords(const RecordLayout& layout, ForCompiler forCompiler
   return Rebind();
 }
 
-Status NsxIndex::CompileTag(const TagInfo& info, BoundTag* out) const {
+Status NsxIndex::CompileTag(const TagInfo& info, BoundTag* out, bool tolerate) const {
+  *out = BoundTag();
+  out->maintained = (info.updateFlags & 0x08) == 0;
+  // An expression naming a field this table lacks was written for another
+  // table: the index is not this table's.
+  std::string missing;
+  for (const std::string* text : {&info.keyExpr, &info.forExpr})
+    if (NamesMissingField(*text, layout_, &missing))
+      return Status::Syntax(path() + ": tag " + info.name + ": [" + *text + "] names field " + missing +
+                            " that the table lacks");
+  auto uncomputable = [&](const Status& why) {
+    if (!tolerate) return why;
+    out->computable = false;
+    out->why = why.detail();
+    out->builder = KeyBuilder();
+    out->condition = nullptr;
+    for (const std::string* text : {&info.keyExpr, &info.forExpr})
+      for (int f : FieldsNamed(*text, layout_))
+        out->reads.emplace_back(layout_.fields[f].offset, layout_.fields[f].length);
+    // A FOR condition it cannot evaluate may read the deleted flag.
+    out->readsFlag = !info.forExpr.empty();
+    return Status::Ok();
+  };
   Status st = KeyBuilder::Compile(info.keyExpr, layout_, &out->builder);
-  if (!st.ok()) return st;
+  if (!st.ok()) return uncomputable(st);
   if (out->builder.type() != info.type || out->builder.length() != info.keyLength)
     return Status::Corruption(path() + ": tag " + info.name + " holds keys of " + std::to_string(info.keyLength) +
                               " bytes that its expression [" + info.keyExpr + "] no longer gives");
-  out->condition = nullptr;
+  out->readsFlag = out->builder.ReadsDeletedFlag();
   if (!info.forExpr.empty()) {
     if (!forCompiler_)
       return Status::NotSupported(path() + ": tag " + info.name + " has a FOR condition and no evaluator was given");
-    st = forCompiler_(info.forExpr, layout_, &out->condition);
-    if (!st.ok()) return st;
+    std::unique_ptr<Expression> e;
+    st = Expression::Compile(info.forExpr, layout_, &e, {}, Expression::Rules::kIndex);
+    if (st.ok() && e->type() != Expression::Type::kLogical)
+      st = Status::Syntax("FOR condition is not logical: " + info.forExpr);
+    if (st.ok()) st = forCompiler_(info.forExpr, layout_, &out->condition);
+    if (!st.ok()) return uncomputable(st);
+    out->readsFlag = out->readsFlag || e->ReadsDeletedFlag();
   }
-  out->maintained = (info.updateFlags & 0x08) == 0;
   return Status::Ok();
 }
 
 Status NsxIndex::Rebind() {
   std::vector<BoundTag> b(TagCount());
   for (int t = 0; t < TagCount(); ++t) {
-    Status st = CompileTag(Tag(t), &b[t]);
+    Status st = CompileTag(Tag(t), &b[t], true);
     if (!st.ok()) {
       bindings_.clear();
       return st;
@@ -66,6 +94,27 @@ Status NsxIndex::Rebind() {
   bindings_ = std::move(b);
   scratch_.assign(2 * nsx::kMaxKeyLength, 0);
   return Status::Ok();
+}
+
+bool NsxIndex::Computable(int tag, std::string* why) const {
+  if (tag < 0 || static_cast<size_t>(tag) >= bindings_.size()) return true;
+  if (why) *why = bindings_[tag].why;
+  return bindings_[tag].computable;
+}
+
+bool NsxIndex::ReadsDeletedFlag() const {
+  for (const BoundTag& b : bindings_)
+    if (b.maintained && b.readsFlag) return true;
+  return false;
+}
+
+bool NsxIndex::Touches(const BoundTag& b, const uint8_t* oldRecord, const uint8_t* newRecord) {
+  if (!newRecord) return false;
+  if (!oldRecord) return true;
+  if (b.readsFlag && oldRecord[0] != newRecord[0]) return true;
+  for (const auto& [offset, length] : b.reads)
+    if (std::memcmp(oldRecord + offset, newRecord + offset, length) != 0) return true;
+  return false;
 }
 
 Status NsxIndex::EnsureBound() {
@@ -91,9 +140,20 @@ Status NsxIndex::CreateTags(const std::vector<TagDef>& defs, uint32_t recordCoun
     info.unique = defs[i].unique;
     st = KeyBuilder::Compile(info.keyExpr, layout_, &tags[i].builder);
     if (!st.ok()) return st;
+    // Stored with full function names, so that every program reads them.
+    info.keyExpr = tags[i].builder.fullExpression();
     info.type = tags[i].builder.type();
     info.keyLength = tags[i].builder.length();
-    st = CompileTag(info, &tags[i]);
+    if (!info.forExpr.empty()) {
+      std::unique_ptr<Expression> e;
+      st = Expression::Compile(info.forExpr, layout_, &e, {}, Expression::Rules::kIndex);
+      if (!st.ok()) return Status::Syntax("tag " + info.name + ": FOR condition: " + st.detail());
+      info.forExpr = e->FullText();
+      if (info.forExpr.size() > static_cast<size_t>(nsx::kMaxExpression))
+        return Status::Syntax("tag " + info.name + ": FOR condition [" + info.forExpr + "] is longer than " +
+                              std::to_string(nsx::kMaxExpression) + " characters with full function names");
+    }
+    st = CompileTag(info, &tags[i], false);
     if (!st.ok()) return st;
     lengths.push_back(info.keyLength);
   }
@@ -157,17 +217,36 @@ Status NsxIndex::KeyValueExists(int tag, const uint8_t* key, bool* exists) {
   return Status::Ok();
 }
 
+Status NsxIndex::Uncomputable(int tag) const {
+  const std::string& name = file_->root().tags[tag].name;
+  return Status::NotSupported(path() + ": tag " + name + ": this program cannot compute its keys (" +
+                              bindings_[tag].why + ")")
+      .With(Status::Cause::kUncomputableTag, name);
+}
+
 Status NsxIndex::RecordChange(uint32_t recno, const uint8_t* oldRecord, const uint8_t* newRecord) {
   if (recno == 0) return Status::InvalidArgument(path() + ": record numbers start at 1");
   Status st = EnsureBound();
   if (!st.ok()) return st;
+  // A tag only another program computes is never given a wrong key: a
+  // write that may change it is refused before anything is written.
+  for (int t = 0; t < TagCount(); ++t) {
+    const BoundTag& b = bindings_[t];
+    if (b.maintained && !b.computable && Touches(b, oldRecord, newRecord)) {
+      const std::string& name = file_->root().tags[t].name;
+      return Status::NotSupported(path() + ": record " + std::to_string(recno) + " cannot be written: tag " + name +
+                                  " would change and this program cannot compute its keys (" + b.why +
+                                  "); rebuild the index with the program that made the tag")
+          .With(Status::Cause::kUncomputableTag, name);
+    }
+  }
   st = file_->BeginWrite();
   if (!st.ok()) return st;
   uint8_t* oldKey = scratch_.data();
   uint8_t* newKey = scratch_.data() + nsx::kMaxKeyLength;
   for (int t = 0; t < TagCount() && st.ok(); ++t) {
     const BoundTag& b = bindings_[t];
-    if (!b.maintained) continue;
+    if (!b.maintained || !b.computable) continue;
     const int L = b.builder.length();
     const bool unique = file_->tags()[t].unique;
     const bool oldIn = oldRecord && (!b.condition || b.condition(oldRecord));
@@ -209,6 +288,7 @@ Status NsxIndex::RecordKey(int tag, const uint8_t* record, uint8_t* key, bool* i
   st = EnsureBound();
   if (!st.ok()) return st;
   const BoundTag& b = bindings_[tag];
+  if (!b.computable) return Uncomputable(tag);
   b.builder.Build(record, key);
   *inTag = !b.condition || b.condition(record);
   return Status::Ok();
@@ -220,6 +300,7 @@ Status NsxIndex::CollectKeys(int tag, const RecordWalk& walk, KeyList* out) {
   st = EnsureBound();
   if (!st.ok()) return st;
   const BoundTag& b = bindings_[tag];
+  if (!b.computable) return Uncomputable(tag);
   *out = KeyList(b.builder.length());
   uint8_t key[nsx::kMaxKeyLength];
   return walk([&](uint32_t recno, const uint8_t* record) {

@@ -73,6 +73,16 @@ DbResult xDbResult(const dbf::Status& status, const QString& fileName) {
       m = QStringLiteral("%1 파일의 검색 조건이나 색인식이 올바르지 않습니다.").arg(f);
       break;
     case Code::kNotSupported:
+      if (status.cause() == dbf::Status::Cause::kUncomputableTag) {
+        // A tag another dBASE program made with an expression this one
+        // cannot compute: only that program can keep or rebuild it.
+        m = QStringLiteral("%1 파일의 색인 태그 %2은(는) 이 프로그램이 계산할 수 없는 색인식으로 되어 있어 "
+                           "이 변경을 저장하지 않았습니다. %2 태그를 만든 프로그램에서 색인을 다시 만든 뒤 "
+                           "저장하십시오.")
+                .arg(f, QString::fromStdString(status.subject()));
+        break;
+      }
+      [[fallthrough]];
     case Code::kInvalidArgument:
     case Code::kOk:
       m = QStringLiteral("%1 파일에 이 작업을 할 수 없습니다.").arg(f);

@@ -78,7 +78,8 @@ TEST_F(ExpressionQuery, ConditionsGiveTheRightHits) {
       {"ANM05 / 0 = 0", {1, 2, 3, 5, 6}},
       {"val(SLM05) = 10", {3}},
       {R"(str(ANM05,4) = "   5")", {1}},
-      {R"(str(ANM05) = "         3")", {3}},
+      // STR() without a width takes the field's own width (N(4,0)).
+      {R"(str(ANM05) = "   3")", {3}},
       {"len(trim(SLM01)) = 3", {6}},
       {R"(dtos(BIRTH) >= "19800101")", {1}},
       {R"(BIRTH < "19800101" .and. BIRTH <> "        ")", {2}},

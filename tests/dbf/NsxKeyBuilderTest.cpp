@@ -90,11 +90,10 @@ TEST(KeyBuilder, RefusesWhatItCannotIndex) {
     const char* expr;
     Status::Code code;
   } cases[] = {
-      {"NOSUCH", Status::Code::kSyntax},   {"NAME+", Status::Code::kSyntax},
-      {"LOWER(NAME)", Status::Code::kSyntax}, {"DTOS(NAME)", Status::Code::kSyntax},
-      {"UPPER(AGE)", Status::Code::kSyntax},  {"AGE+BAL", Status::Code::kNotSupported},
-      {"NOTE", Status::Code::kNotSupported},  {"", Status::Code::kSyntax},
-      {"NAME)", Status::Code::kSyntax},
+      {"NOSUCH", Status::Code::kSyntax},     {"NAME+", Status::Code::kSyntax},
+      {"UPPER(AGE)", Status::Code::kSyntax}, {"NOTE", Status::Code::kSyntax},
+      {"", Status::Code::kSyntax},           {"NAME)", Status::Code::kSyntax},
+      {"TRIM(NAME)", Status::Code::kSyntax},  // empty for a blank record
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expr);
@@ -168,19 +167,22 @@ TEST(KeyBuilder, JulianDaysAndInvalidDates) {
 
 TEST(KeyBuilder, StrRoundsHalfAwayFromZero) {
   const struct {
-    const char* text;
+    const char* text;  // of BAL N(10,2), right-aligned
     int width, decimals;
     const char* want;
   } cases[] = {
-      {"   2.5", 4, 0, "   3"},  {"  -2.5", 4, 0, "  -3"}, {" 12.345", 8, 2, "   12.35"},
-      {"  0.50", 6, 2, "  0.50"}, {" -0.50", 6, 2, " -0.50"}, {"  9.99", 5, 1, " 10.0"},
-      {" -0.04", 5, 1, "  0.0"},  {"123456", 5, 0, "*****"},  {"      ", 3, 0, "  0"},
+      {"2.5", 4, 0, "   3"},  {"-2.5", 4, 0, "  -3"}, {"12.345", 8, 2, "   12.35"},
+      {"0.50", 6, 2, "  0.50"}, {"-0.50", 6, 2, " -0.50"}, {"9.99", 5, 1, " 10.0"},
+      {"-0.04", 5, 1, "  0.0"},  {"123456", 5, 0, "*****"},  {"", 3, 0, "  0"},
   };
   for (const auto& c : cases) {
-    std::string out(c.width, '?');
-    dbf::nsx::FormatStr(reinterpret_cast<const uint8_t*>(c.text), std::strlen(c.text), c.width, c.decimals,
-                        reinterpret_cast<uint8_t*>(out.data()));
-    EXPECT_EQ(out, c.want) << c.text;
+    SCOPED_TRACE(c.text);
+    const std::string bal = std::string(10 - std::strlen(c.text), ' ') + c.text;
+    const std::string rec = Record("", "", "   ", bal.c_str(), "        ", ' ');
+    KeyBuilder kb;
+    const std::string expr = "STR(BAL," + std::to_string(c.width) + "," + std::to_string(c.decimals) + ")";
+    ASSERT_TRUE(KeyBuilder::Compile(expr, Layout(), &kb).ok());
+    EXPECT_EQ(Key(kb, rec), c.want);
   }
 }
 
