@@ -273,8 +273,12 @@ DecodedLeaf* NsxFile::LeafOf(CachedPage* page) {
 }
 
 CachedPage* NsxFile::Keep(std::unique_ptr<CachedPage> p) {
-  // No page is kept twice at one offset: every caller looked first.
   const uint64_t offset = p->offset;
+  // Callers look first; a page kept there all the same gives way whole.
+  if (CachedPage* old = cache_.find(offset)) {
+    used_.remove(old);
+    Spare(cache_.take(offset));
+  }
   CachedPage* kept = cache_.put(offset, std::move(p));
   used_.add(kept);
   return kept;
