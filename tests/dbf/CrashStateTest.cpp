@@ -1,6 +1,7 @@
 // Every state a crash can leave behind during a write path of the engine.
 // Each path runs in a writer process (crash/CrashStateDriver.cpp) under the
-// file-call recorder on a fresh copy of CUST; from the recorder's log the
+// file-call recorder on a fresh copy of CUST (or LONGKEY: records across
+// pages, 200-byte keys, 32-byte memo blocks); from the recorder's log the
 // test rebuilds every state a kill leaves (each prefix of the calls, and
 // each page boundary inside a write that spans pages, as the kernel copies
 // a write page by page) and a sample of the states a power cut leaves (unsynced
@@ -284,7 +285,7 @@ Opened Open(const std::string& path, bool readOnly, bool indexed, const std::vec
 Status WriteAgain(Table& t) {
   Status s = t.AppendBlank();
   const uint32_t recno = t.RecNo();
-  if (s.ok()) s = t.SetText(t.FieldIndex("NAME"), "FOLLOW UP");
+  if (s.ok()) s = t.SetText(t.FieldIndex("NAME") >= 0 ? t.FieldIndex("NAME") : t.FieldIndex("TXT"), "FOLLOW UP");
   if (s.ok()) s = t.SetMemo(t.FieldIndex("NOTE"), std::string(333, 'f'));
   if (s.ok()) s = t.Commit();
   if (s.ok()) s = t.Unlock(recno);
@@ -307,6 +308,8 @@ struct Case {
   // Non-empty: the engine is known to break in some state of this path;
   // the test reports what it finds and skips.
   const char* knownFailure;
+  // The fixture the path writes.
+  std::string table = "CUST";
 };
 
 class CrashState : public testing::TestWithParam<Case> {
@@ -315,14 +318,14 @@ class CrashState : public testing::TestWithParam<Case> {
     const Case& c = GetParam();
     for (const char* ext : {".DBF", ".SMT", ".NSX"})
     {
-      const std::string to = fixture_.File(std::string("CUST") + ext);
-      std::filesystem::copy_file(dbftest::FixturePath(std::string("CUST") + ext), to);
+      const std::string to = fixture_.File(c.table + ext);
+      std::filesystem::copy_file(dbftest::FixturePath(c.table + ext), to);
       std::filesystem::permissions(to, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                    std::filesystem::perm_options::add);
     }
-    table_ = fixture_.File("CUST.DBF");
+    table_ = fixture_.File(c.table + ".DBF");
     if (!c.indexed) {
-      std::filesystem::remove(fixture_.File("CUST.NSX"));
+      std::filesystem::remove(fixture_.File(c.table + ".NSX"));
     } else {
       ASSERT_TRUE(NsxIndexSet::ReadTagDefs(table_, &defs_).ok());
     }
@@ -390,11 +393,13 @@ class CrashState : public testing::TestWithParam<Case> {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer failed: " << status << " " << err;
   }
 
+  std::string TableFile() const { return std::string(GetParam().table) + ".DBF"; }
+
   // The content of a state, read-only; "" or why it could not be read.
   std::string ContentOf(const Folder& files, Content* out) {
     ScratchDir d;
     crashstates::WriteFolder(files, d.path());
-    Opened o = Open(d.File("CUST.DBF"), true, GetParam().indexed, defs_);
+    Opened o = Open(d.File(TableFile()), true, GetParam().indexed, defs_);
     if (!o.table) return o.refused;
     Status s = ReadContent(*o.table, out);
     return s.ok() ? "" : s.ToString();
@@ -408,7 +413,7 @@ class CrashState : public testing::TestWithParam<Case> {
     ScratchDir d;
     crashstates::WriteFolder(files, d.path());
     const bool indexed = GetParam().indexed;
-    Opened o = Open(d.File("CUST.DBF"), readOnly, indexed, defs_);
+    Opened o = Open(d.File(TableFile()), readOnly, indexed, defs_);
     if (!o.table) return {o.refused};
     Table& t = *o.table;
     Content found;
@@ -436,7 +441,7 @@ class CrashState : public testing::TestWithParam<Case> {
     if (s.ok()) s = t.Close();
     o.table.reset();
     if (!s.ok()) return {"a further write failed: " + s.ToString()};
-    Opened again = Open(d.File("CUST.DBF"), true, indexed, defs_);
+    Opened again = Open(d.File(TableFile()), true, indexed, defs_);
     if (!again.table) return {"after a further write: " + again.refused};
     std::vector<std::string> later;
     CheckIndex(*again.table, &later);
@@ -665,7 +670,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Zap", "zap", true, true, kZap}, Case{"ZapNoIndex", "zap", false, true, kZap},
         Case{"Reindex", "reindex", true, true, ""},
         Case{"SystemCheckRebuild", "rebuild", true, true, ""},
-        Case{"SystemCheckRebuildNoIndex", "rebuild", false, true, ""}),
+        Case{"SystemCheckRebuildNoIndex", "rebuild", false, true, ""},
+        Case{"LongKeyAppend", "append", true, true, kStoppedAppend, "LONGKEY"},
+        Case{"LongKeyAppendNoIndex", "append", false, true, kStoppedAppend, "LONGKEY"},
+        Case{"LongKeyUpdate", "update-long-key", true, true, "", "LONGKEY"},
+        Case{"LongKeyUpdateNoIndex", "update-long-key", false, true, kTornRecord, "LONGKEY"}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

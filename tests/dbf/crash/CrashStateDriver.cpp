@@ -47,6 +47,8 @@ struct Writer {
     return s;
   }
   int F(const char* name) const { return t->FieldIndex(name); }
+  // The character field the first tag keys on: NAME in CUST, TXT in LONGKEY.
+  int Key() const { return F("NAME") >= 0 ? F("NAME") : F("TXT"); }
 
   // Locks record recno, lets `change` set its fields, writes it.
   Status Change(uint32_t recno, const std::function<Status()>& change) {
@@ -60,8 +62,8 @@ struct Writer {
   Status Append(const std::string& name, const std::string& memo) {
     Status s = t->AppendBlank();
     const uint32_t recno = t->RecNo();
-    if (s.ok()) s = t->SetText(F("NAME"), name);
-    if (s.ok()) s = t->SetText(F("CITY"), "CRASHCITY");
+    if (s.ok()) s = t->SetText(Key(), name);
+    if (s.ok() && F("CITY") >= 0) s = t->SetText(F("CITY"), "CRASHCITY");
     if (s.ok()) s = t->SetMemo(F("NOTE"), memo);
     if (s.ok()) s = t->Commit();
     if (s.ok()) s = t->Unlock(recno);
@@ -91,6 +93,10 @@ std::vector<Step> StepsOf(const std::string& op) {
   // two pages of its write.
   if (op == "update-key")
     return {text(12, "NAME", "CRASH KEY TWELVE"), text(30, "CITY", "CRASHTOWN"), text(51, "NAME", "CRASH PAGE SPAN")};
+  // LONGKEY: 216-byte records, most of which span a page boundary (record
+  // 19: bytes 4018-4233), 200-byte keys in three-level trees.
+  if (op == "update-long-key")
+    return {text(12, "TXT", std::string(150, 'K')), text(19, "TXT", "CRASH PAGE SPAN " + std::string(100, 'S'))};
   if (op == "update-nokey") return {text(12, "PHONE", "010-0000-0012"), text(13, "PHONE", "010-0000-0013")};
   if (op == "update-key-memo")
     return {[](Writer& w) {
