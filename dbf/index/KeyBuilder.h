@@ -14,7 +14,8 @@
 // write into their keys, and keys must compare equal across engines.
 //
 // A KeyBuilder is used by one thread at a time (copies share the compiled
-// expression and its buffers). Build() allocates nothing.
+// expression and its buffers). Build() works in the expression's own
+// buffers (see dbf/Expression.h).
 #pragma once
 
 #include <cstdint>

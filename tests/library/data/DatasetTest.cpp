@@ -371,6 +371,12 @@ TEST(DbResultText, DamageIsNamedWithItsRemedy) {
       {dbf::Status::Corruption("x"), "ANM.NSX", "ANM.NSX 색인 파일이 손상", true},
       {dbf::Status::IOError("x").With(Cause::kReadOnlyFile), "ANM.DBF", "읽기 전용", false},
       {dbf::Status::IOError("x").With(Cause::kStoppedUpdate), "ANM.DBF", "저장하다 멈춘 변경", false},
+      // Another program's tag this one cannot compute: named, with the
+      // program that can rebuild it.
+      {dbf::Status::NotSupported("x").With(Cause::kUncomputableTag, "PADDED"), "ANM.DBF",
+       "ANM.DBF 파일의 색인 태그 PADDED은(는) 이 프로그램이 계산할 수 없는 색인식", false},
+      {dbf::Status::NotSupported("x").With(Cause::kUncomputableTag, "PADDED"), "ANM.DBF",
+       "PADDED 태그를 만든 프로그램에서 색인을 다시 만든", false},
   };
   for (const Case& c : cases) {
     const DbResult r = xDbResult(c.status, QString::fromUtf8(c.file));
