@@ -87,9 +87,6 @@ Status KeyBuilder::Compile(std::string_view expression, const RecordLayout& layo
   std::unique_ptr<Expression> e;
   Status st = Expression::Compile(expression, layout, &e, {}, Expression::Rules::kIndex);
   if (!st.ok()) return Status::Syntax("Invalid index expression [" + text + "]: " + st.detail());
-  if (e->FullText().size() > static_cast<size_t>(nsx::kMaxExpression))
-    return Status::Syntax("Invalid index expression [" + text + "]: longer than " +
-                          std::to_string(nsx::kMaxExpression) + " characters with full function names");
   KeyBuilder kb;
   kb.expression_ = text;
   switch (e->type()) {

@@ -37,8 +37,8 @@ class KeyBuilder {
 
   // On error *out is unchanged; kSyntax, the detail saying why: an
   // expression that does not compile (an unknown field or function, a memo
-  // field, bad syntax), one longer than 255 characters once its function
-  // names are written out, a text key that is empty for a blank record.
+  // field, bad syntax), one longer than 255 characters, a text key that is
+  // empty for a blank record.
   static Status Compile(std::string_view expression, const RecordLayout& layout, KeyBuilder* out);
 
   nsx::KeyType type() const { return type_; }

@@ -142,6 +142,10 @@ Status NsxIndex::CreateTags(const std::vector<TagDef>& defs, uint32_t recordCoun
     if (!st.ok()) return st;
     // Stored with full function names, so that every program reads them.
     info.keyExpr = tags[i].builder.fullExpression();
+    if (info.keyExpr.size() > static_cast<size_t>(nsx::kMaxExpression))
+      return Status::Syntax("Invalid index expression [" + defs[i].keyExpr + "] of tag " + info.name +
+                            ": longer than " + std::to_string(nsx::kMaxExpression) +
+                            " characters with full function names");
     info.type = tags[i].builder.type();
     info.keyLength = tags[i].builder.length();
     if (!info.forExpr.empty()) {

@@ -227,8 +227,6 @@ TEST(IndexRules, RefusedKeysSayWhy) {
     const char* reason;
   } cases[] = {
       {"NAME+" + std::string(250, ' ') + "CITY", "longer than 255 characters"},
-      // 255 as typed, more once the function names are written out.
-      {"ALLT(NAME)+" + std::string(240, ' ') + "CITY", "longer than 255 characters"},
       {"TRIM(NAME)", "empty"},
       {"NOSUCH", "no field NOSUCH"},
       {"NOTE(NAME)", "unknown function NOTE"},
@@ -353,16 +351,33 @@ TEST(IndexRules, NewTagsStoreFullFunctionNames) {
   EXPECT_EQ(Entries(*t, 0), (std::vector<std::pair<uint32_t, std::string>>{{2, " ANYANG   "}}));
 }
 
-TEST(IndexRules, TooLongForConditionIsNamedByItsTag) {
+TEST(IndexRules, TooLongExpressionsOfNewTagsAreNamedByTheirTag) {
   TempDir dir;
   auto t = MakeTable(dir, {{{"CITY", "Seoul"}}});
   std::string longFor = "CITY = 'A'";
   while (longFor.size() <= 255) longFor += " .OR. CITY = 'A'";
-  const Status s = NsxIndexSet::Create(t.get(), {nsxtest::Def("CITYF", "CITY", longFor)});
-  EXPECT_EQ(s.code(), Status::Code::kSyntax);
-  EXPECT_NE(s.detail().find("tag CITYF"), std::string::npos) << s.detail();
-  EXPECT_NE(s.detail().find("longer than 255 characters"), std::string::npos) << s.detail();
-  EXPECT_EQ(s.detail().find(dir.path()), std::string::npos) << s.detail();
+  // 255 characters as typed, more once the function names are written out.
+  const std::string longKey = "ALLT(NAME)+" + std::string(240, ' ') + "CITY";
+  ASSERT_EQ(longKey.size(), 255u);
+  const struct {
+    dbf::TagDef def;
+    const char* tag;
+  } cases[] = {
+      {nsxtest::Def("CITYF", "CITY", longFor), "tag CITYF"},
+      {nsxtest::Def("CITYK", longKey), "of tag CITYK"},
+      {nsxtest::Def("CITYA", "CITY", "ALLT(CITY) = 'A' .OR." + std::string(231, ' ') + ".F."), "tag CITYA"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    const Status s = NsxIndexSet::Create(t.get(), {c.def});
+    EXPECT_EQ(s.code(), Status::Code::kSyntax);
+    EXPECT_NE(s.detail().find(c.tag), std::string::npos) << s.detail();
+    EXPECT_NE(s.detail().find("longer than 255 characters"), std::string::npos) << s.detail();
+    EXPECT_EQ(s.detail().find(dir.path()), std::string::npos) << s.detail();
+  }
+  // The same key in a file another program wrote is computed as it is.
+  KeyBuilder kb;
+  EXPECT_TRUE(KeyBuilder::Compile(longKey, Layout(), &kb).ok());
 }
 
 // A tag another program made with an expression this one cannot compute:
