@@ -142,6 +142,17 @@ class NsxIndexSet::Cursor final : public OrderCursor {
 
   Status Sync(uint32_t recno, const uint8_t* record, bool* inOrder) override {
     *inOrder = false;
+    if (!set_->index_->Computable(tag0_)) {
+      // A tag only the program that made it computes: the record is looked
+      // for key by key.
+      Status s;
+      for (s = c_->First(); s.ok() && c_->Valid(); s = c_->Next())
+        if (c_->recno() == recno) {
+          *inOrder = true;
+          return Status::Ok();
+        }
+      return s;
+    }
     std::string key;
     bool inTag = false;
     Status s = set_->KeyOf(tag0_ + 1, record, &key, &inTag);
@@ -549,7 +560,8 @@ Status NsxIndexSet::FollowRecord(uint32_t recno, const uint8_t* before, const ui
   // so that skipping goes on from the record's new place in the order.
   for (Cursor* c : cursors_) {
     NsxCursor* nc = c->cursor();
-    if (!nc->Valid() || nc->recno() != recno) continue;
+    // A tag this program cannot compute was left as it was by the change.
+    if (!nc->Valid() || nc->recno() != recno || !index_->Computable(c->tag0())) continue;
     std::string oldKey, newKey;
     bool oldIn = false, newIn = false;
     s = KeyOf(c->tag0() + 1, before, &oldKey, &oldIn);

@@ -416,6 +416,15 @@ TEST(IndexRules, ATagNoEvaluatorComputesBlocksOnlyTheWritesThatWouldChangeIt) {
   ASSERT_TRUE(t->Seek(" kim", &found).ok());
   EXPECT_TRUE(found);
   EXPECT_EQ(t->RecNo(), 1u);
+  ASSERT_TRUE(t->GoTo(2).ok());
+  ASSERT_TRUE(t->Skip(-1).ok());
+  EXPECT_EQ(t->RecNo(), 1u);
+  // A write that leaves its fields alone, made while standing in its order.
+  ASSERT_TRUE(t->Lock(1).ok());
+  ASSERT_TRUE(t->SetText(t->FieldIndex("CITY"), "Daegu").ok());
+  ASSERT_TRUE(t->Unlock(1).ok());
+  ASSERT_TRUE(t->Skip(1).ok());
+  EXPECT_EQ(t->RecNo(), 2u);
   ASSERT_TRUE(t->SetOrder(0).ok());
   // Writes that leave its fields alone go through.
   ASSERT_TRUE(t->GoTo(1).ok());
