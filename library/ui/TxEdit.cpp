@@ -62,6 +62,9 @@ void TxEdit::setColor(const QColor& color) {
   if (!focusColored_) applyBackground(color);
 }
 
+// Plain mode counts CP949 bytes against it; a number field is limited by its
+// format's digits alone, never by the blanks that right-align it, so that a
+// field showing "0" or a full-width value still takes typing.
 void TxEdit::setMaxLength(int bytes) { maxLength_ = bytes < 0 ? 0 : bytes; }
 
 // ------------------------------------------------------------ value
@@ -275,7 +278,9 @@ void TxEdit::onTextEdited(const QString& text) {
   } else if (mode() == EditFormat::Mode::Number && !numberInputAllowed(text)) {
     refused = true;
     QApplication::beep();
-  } else if (maxLength_ > 0 && Cp949::ByteLength(text) > maxLength_) {
+  } else if (mode() == EditFormat::Mode::Plain && maxLength_ > 0 && Cp949::ByteLength(text) > maxLength_) {
+    // A number field's limit is its format's digits (above): the blanks that
+    // right-align its value must not use up a length of characters.
     if (fitPastedText(text)) return;
     refused = true;
     QApplication::beep();
@@ -519,6 +524,14 @@ void TxEdit::focusOutEvent(QFocusEvent* e) {
 
 void TxEdit::mouseReleaseEvent(QMouseEvent* e) {
   QLineEdit::mouseReleaseEvent(e);
+  if (mode() == EditFormat::Mode::Number && !hasSelectedText() && !isReadOnly()) {
+    // A number field holding nothing but a zero (or blanks), clicked into:
+    // the whole text is selected, so that typing replaces the "0" instead of
+    // being put after it or between the blanks.
+    bool value = false;
+    for (QChar c : QLineEdit::text()) value = value || (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
+    if (!value) selectAll();
+  }
   if (mode() == EditFormat::Mode::Mask && !hasSelectedText()) {
     // In a mask with nothing typed yet, typing starts at its first
     // position wherever it was clicked ("1030" into "  :  " is "10:30").

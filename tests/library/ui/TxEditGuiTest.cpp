@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "library/text/Cp949.h"
 #include "library/ui/Message.h"
 #include "../support/MakeActive.h"
@@ -121,6 +124,46 @@ TEST_F(TxEditForm, NumberFieldFormatsOnSetAndOnLeaving) {
   QTest::keyClick(second, Qt::Key_Tab);
   EXPECT_TRUE(third->hasFocus());
   EXPECT_EQ(second->text(), "   98,765");
+}
+
+TEST_F(TxEditForm, EveryNumberFormatTakesTypingAfterAClickAndBackSpaceTakesOneDigit) {
+  // Each number format of the windows, with a length limit as wide as the
+  // format (as the paper tax invoice's unit price has) and without one; the
+  // field holds "0" as a new line's figures do, and is clicked at its right
+  // end, where the caret lands after the zero.
+  const char* const formats[] = {"999,999,999", "9,999,999,999", "9,999,999", "99,999,999",
+                                 "9,999",       "999,999",       "9,999,999,999,999"};
+  for (const char* format : formats) {
+    for (bool limited : {true, false}) {
+      SCOPED_TRACE(std::string(format) + (limited ? " limited" : ""));
+      second->setTextFormat(QLatin1String(format));
+      second->setMaxLength(limited ? static_cast<int>(strlen(format)) : 0);
+      second->setText("0");
+      first->setFocus(Qt::OtherFocusReason);
+      QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(second->width() - 3, second->height() / 2));
+      ASSERT_TRUE(second->hasFocus());
+      QTest::keyClicks(second, "3000");
+      EXPECT_EQ(second->QLineEdit::text().trimmed().remove(','), "3000") << "typing replaces the zero";
+      QTest::keyClick(second, Qt::Key_Backspace);
+      QTest::keyClick(second, Qt::Key_Backspace);
+      EXPECT_EQ(second->QLineEdit::text().trimmed().remove(','), "30") << "BackSpace takes the last digit only";
+      QTest::keyClicks(second, "05");
+      QTest::keyClick(second, Qt::Key_Tab);
+      EXPECT_EQ(second->text().trimmed(), "3,005");
+      EXPECT_EQ(second->text().size(), static_cast<qsizetype>(strlen(format)));
+
+      // A field with a value, clicked at its end: the digits go after it,
+      // up to the format's digits, the aligning blanks using none of them.
+      second->setText("3000");
+      first->setFocus(Qt::OtherFocusReason);
+      QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(second->width() - 3, second->height() / 2));
+      QTest::keyClick(second, Qt::Key_Backspace);
+      QTest::keyClicks(second, "7");
+      QTest::keyClick(second, Qt::Key_Tab);
+      EXPECT_EQ(second->text().trimmed(), "3,007");
+    }
+  }
+  EXPECT_EQ(messages.count(), 0);
 }
 
 TEST_F(TxEditForm, NumberFieldRefusesLettersAndDigitsBeyondItsFormat) {
