@@ -3,8 +3,10 @@
 #include "library/files/OutsidePrograms.h"
 #include "library/sheet/SheetReader.h"
 #include "library/ui/Message.h"
+#include "library/ui/ScreenFit.h"
 #include "support/SheetTestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -111,5 +113,36 @@ TEST(TFormDBF2Excel, EmptyRowFileDisablesSaving) {
   form.show();
   EXPECT_FALSE(form.findChild<QPushButton*>("ButtonSave")->isEnabled());
   EXPECT_EQ(capture.texts(), QStringList({"엑셀로 전환할 자료가 존재하지 않아서 더 이상의 진행이 불가능합니다."}));
+  form.reject();
+}
+
+// On the screens shops use (1280 x 1024 and 1366 x 768, less a panel of 30
+// and a window manager's frame) the whole window shows, its buttons below
+// the rows without scroll bars over them, with field names of any length.
+TEST(TFormDBF2Excel, OnTheShopsScreensTheWindowShowsWhole) {
+  TempProgramFolder program;
+  MemorySheetTable table("ANM.DBF", {"SLM05", "SLM01"}, {{"1", "김철수"}}, {});
+  TFormDBF2Excel form;
+  form.Mode = "DBF";
+  form.SaveName = "ANGuestRep4.DBF";
+  form.Table = &table;
+  form.Fields = {{"SLM05", "고객번호"}, {"SLM01", "고객성명 ( 주민등록상의 이름 )"}};
+  form.show();
+  ASSERT_TRUE(MakeActive(&form));
+  const QRect areas[] = {QRect(0, 0, 1280 - 8, 1024 - 30 - 32), QRect(0, 0, 1366 - 8, 768 - 30 - 32)};
+  for (const QRect& area : areas) {
+    SCOPED_TRACE(std::to_string(area.width()) + "x" + std::to_string(area.height()));
+    xFitWindowIntoArea(&form, area);
+    QApplication::processEvents();
+    EXPECT_EQ(xScreenFitScroll(&form), nullptr) << form.minimumSizeHint().width() << "x"
+                                                << form.minimumSizeHint().height();
+    EXPECT_TRUE(area.contains(form.geometry()));
+    for (const char* name : {"ButtonHelp", "ButtonSave", "ButtonClose"}) {
+      auto* b = form.findChild<QPushButton*>(QLatin1String(name));
+      ASSERT_TRUE(b) << name;
+      const QRect at(b->mapTo(&form, QPoint(0, 0)), b->size());
+      EXPECT_TRUE(form.rect().contains(at)) << name << " at " << at.x() << "," << at.y();
+    }
+  }
   form.reject();
 }

@@ -33,7 +33,9 @@ TFormDBF2Excel::TFormDBF2Excel(QWidget* parent) : QDialog(parent) {
     auto* label = new QLabel(SheetRowsModel::ColumnLetters(i), box);
     auto* combo = new QComboBox(box);
     combo->setObjectName(ChooserKey(i));
-    combo->setMinimumContentsLength(10);
+    // Eight columns of choosers fit a 1280-pixel screen with the window's
+    // frame: the buttons below the rows never go behind scroll bars.
+    combo->setMinimumContentsLength(8);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     const int row = i / 8;
     const int col = (i % 8) * 2;
