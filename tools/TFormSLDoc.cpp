@@ -203,7 +203,14 @@ void TFormSLDoc::ClearSlot(int slot) {
 void TFormSLDoc::ViewFile(int slot) {
   const QString name = files_[slot]->text();
   if (name.trimmed().isEmpty()) return;
-  xLauncher()->openUrl(QUrl::fromLocalFile(Paths::Resolve(OwnerDocuments::FilePath(folder_, name))));
+  // The stored name comes from the table: one leading out of the document
+  // folder is never handed to the desktop.
+  const FolderPlace place = OwnerDocuments::Place(folder_, name);
+  if (!place.ok()) {
+    xMessage(xOutsideFolderMessage(folder_, name, place));
+    return;
+  }
+  xLauncher()->openUrl(QUrl::fromLocalFile(place.path));
 }
 
 void TFormSLDoc::OpenSettings() {

@@ -90,7 +90,19 @@ bool TFormSLImage::LoadPicture() {
   name_->setText(OwnerName.trimmed() + QStringLiteral(" ( ") + ImageKey.trimmed() + QStringLiteral(" )"));
   address_->setText(OwnerAddress1.trimmed() + QLatin1Char(' ') + OwnerAddress2.trimmed());
   const QString key = ImageKey.trimmed();
-  const QString file = picture::FilePath(data, key);
+  const FolderPlace place = picture::Place(data, key);
+  if (!place.ok()) {
+    // The key came from a table: one that leads out of the IMAGE folder
+    // names no picture, and nothing is read or written for it.
+    loading_ = false;
+    editing_->Stop();
+    key_.clear();
+    held_.Clear();
+    view_->setImage(QImage());
+    xMessage(xOutsideFolderMessage(picture::ImageFolder(data, false), QStringLiteral("M") + key + QStringLiteral(".OLE"), place));
+    return false;
+  }
+  const QString file = place.path;
   if (loading_ && key == key_ && file == held_.file()) {
     loading_ = false;
     return view_->hasImage();

@@ -124,11 +124,15 @@ bool IsNetworkFolder(const QString& dataFolder) {
   return Paths::Native(dataFolder).startsWith(QStringLiteral("//"));
 }
 
-QString FilePath(const QString& folder, const QString& fileName) { return Paths::Join(folder, fileName); }
+FolderPlace Place(const QString& folder, const QString& fileName) {
+  return xPlaceInFolder(folder, fileName.trimmed(), FolderName::kFile);
+}
+
+QString FilePath(const QString& folder, const QString& fileName) { return Place(folder, fileName).path; }
 
 bool FileExists(const QString& folder, const QString& fileName) {
-  if (fileName.trimmed().isEmpty()) return false;
-  return QFileInfo(Paths::Resolve(FilePath(folder, fileName))).isFile();
+  const FolderPlace place = Place(folder, fileName);
+  return place.ok() && QFileInfo(place.path).isFile();
 }
 
 Attached Attach(const QString& folder, const QString& ownerName, const QString& pickedPath,
@@ -168,7 +172,12 @@ Attached Attach(const QString& folder, const QString& ownerName, const QString& 
       a.message = QStringLiteral("문서 폴더를 만들 수 없습니다.\r\r") + folder;
       return a;
     }
-    const QString target = Paths::Resolve(FilePath(folder, name));
+    const FolderPlace place = Place(folder, name);
+    if (!place.ok()) {  // a link of that name in the folder leads out of it
+      a.message = xOutsideFolderMessage(folder, name, place);
+      return a;
+    }
+    const QString target = place.path;
     if (!SameFile(pickedPath, target) && !CopyOver(pickedPath, target)) {
       a.message = QStringLiteral("파일을 문서 폴더에 복사할 수 없습니다.\r\r") + target;
       return a;

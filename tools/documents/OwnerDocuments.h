@@ -24,6 +24,7 @@
 #include <QString>
 
 #include "library/data/DbResult.h"
+#include "library/files/FolderNames.h"
 
 class Dataset;
 
@@ -93,10 +94,15 @@ struct Attached {
 Attached Attach(const QString& folder, const QString& ownerName, const QString& pickedPath,
                 const QString& slotFileName, const QStringList& otherSlots);
 
-// True when the slot's file lies in the folder.
+// Where a stored name (SLDOC's, from the table) lies in the folder: a
+// plain file name only; one that would lead out of the folder (a ".."
+// step, a path, a drive, a link) is refused with its reason.
+FolderPlace Place(const QString& folder, const QString& fileName);
+
+// True when the slot's file lies in the folder (never for a refused name).
 bool FileExists(const QString& folder, const QString& fileName);
 
-// The path that "보기" opens.
+// The path that "보기" opens; "" for a refused name.
 QString FilePath(const QString& folder, const QString& fileName);
 
 // Opens SLDOC.DBF of the data folder (full commit when allowed) in key order.

@@ -194,9 +194,11 @@ QString ImageFolder(const QString& dataFolder, bool create) {
   return folder;
 }
 
-QString FilePath(const QString& dataFolder, const QString& key) {
-  return Paths::Join(ImageFolder(dataFolder, false), QStringLiteral("M") + key.trimmed() + QStringLiteral(".OLE"));
+FolderPlace Place(const QString& dataFolder, const QString& key) {
+  return xPlaceInFolder(ImageFolder(dataFolder, false), QStringLiteral("M") + key.trimmed() + QStringLiteral(".OLE"));
 }
+
+QString FilePath(const QString& dataFolder, const QString& key) { return Place(dataFolder, key).path; }
 
 static IniFile StatFile(const QString& dataFolder) {
   return IniFile(Paths::Join(ImageFolder(dataFolder, false), QStringLiteral("SLIMAGE.INI")));

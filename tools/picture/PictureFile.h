@@ -21,6 +21,8 @@
 #include <QImage>
 #include <QString>
 
+#include "library/files/FolderNames.h"
+
 namespace picture {
 
 // What reading a picture file found.
@@ -61,7 +63,9 @@ QString PaintClassId();
 QString PaintProgramId();
 
 // The file of a picture key in the data folder: <data>/IMAGE/M<key>.OLE,
-// the key trimmed.
+// the key trimmed. A key that would lead out of the IMAGE folder (it comes
+// from a table) is refused: Place says why, FilePath gives "".
+FolderPlace Place(const QString& dataFolder, const QString& key);
 QString FilePath(const QString& dataFolder, const QString& key);
 // The IMAGE folder of the data folder (created when `create`).
 QString ImageFolder(const QString& dataFolder, bool create);

@@ -94,6 +94,47 @@ TEST_F(DocumentWindow, TwoOwnersOfTheSameNameAttachAndOpenTheirOwnFile) {
   EXPECT_EQ(OwnerDocuments::Count(t, second), 1);
 }
 
+// Names stored in SLDOC that would lead out of the document folder: never
+// found there, "보기" off, and a press of it says why and opens nothing.
+TEST_F(DocumentWindow, StoredNamesLeadingOutOfTheFolderAreRefused) {
+  const QString key = "M        55";
+  const QString folder = OwnerDocuments::Folder(data_.data());
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QTemporaryDir outside;
+  QFile secret(outside.filePath("secret.txt"));
+  ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+  secret.write("not the shop's");
+  secret.close();
+  ASSERT_TRUE(QFile::link(secret.fileName(), folder + "/link.txt"));
+  const QString deep = "../../../../../../../../../../../.." + secret.fileName();
+  OwnerDocuments::Slots entries(OwnerDocuments::kSlots);
+  entries[0] = {"passwd", "../../../../etc/passwd"};
+  entries[1] = {"back", "..\\..\\..\\..\\etc\\passwd"};
+  entries[2] = {"absolute", secret.fileName()};
+  entries[3] = {"link", "link.txt"};
+  entries[4] = {"deep", deep};
+  {
+    Dataset t;
+    ASSERT_TRUE(OwnerDocuments::Open(data_.data(), t).ok);
+    ASSERT_TRUE(OwnerDocuments::Save(t, key, entries).ok);
+  }
+  LauncherCapture launcher;
+  MessageCapture messages;
+  Run(key, "홍길동", [](TFormSLDoc& w) {
+    w.CheckFiles();
+    for (int slot = 0; slot < 5; ++slot) {
+      SCOPED_TRACE(slot);
+      EXPECT_FALSE(w.ViewButton(slot)->isEnabled());
+      EXPECT_TRUE(w.FileEdit(slot)->styleSheet().contains("#FF0000"));
+      w.ViewFile(slot);  // as a key press would, were the button on
+    }
+  });
+  EXPECT_TRUE(launcher.requests().isEmpty());
+  ASSERT_EQ(messages.count(), 5) << messages.texts().join("|").toStdString();
+  for (const QString& text : messages.texts())
+    EXPECT_TRUE(text.contains("폴더 밖을 가리키므로 사용하지 않았습니다")) << text.toStdString();
+}
+
 TEST_F(DocumentWindow, StatusCheckMarksMissingFilesAndCancelKeepsTheRecord) {
   const QString key = "C        77";
   Pick("계약.hwp", "c");

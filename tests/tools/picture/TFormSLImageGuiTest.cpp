@@ -1,6 +1,7 @@
 #include "tools/TFormSLImage.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QFile>
 #include <QTest>
@@ -68,6 +69,27 @@ TEST_F(PictureWindow, OwnerWithoutFileGetsTheBlankPictureAndSavingWritesIt) {
   EXPECT_EQ(r.image.convertToFormat(QImage::Format_RGB888), picture::BlankImage());
   EXPECT_FALSE(picture::ReadStretch(data.data(), QStringLiteral("P123"), true));
   EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+}
+
+// A picture key from a table that would lead out of the IMAGE folder: the
+// window says why, shows nothing and writes nothing, there or elsewhere.
+TEST_F(PictureWindow, AKeyLeadingOutOfTheImageFolderIsRefused) {
+  QDir().mkpath(data.dataFile(QStringLiteral("OUT")));
+  WriteAll(data.dataFile(QStringLiteral("OUT/x.OLE")), PaintFile(HandBitmap(9, 5, Pattern)));
+  const QByteArray before = ReadAll(data.dataFile(QStringLiteral("OUT/x.OLE")));
+  for (const char* key : {"/../../OUT/x", "\\..\\..\\OUT\\x", "1/../../OUT/x"}) {
+    SCOPED_TRACE(key);
+    messages.clear();
+    open(QString::fromLatin1(key));
+    EXPECT_FALSE(form.LoadPicture());
+    ASSERT_GE(messages.count(), 1);
+    EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("폴더 밖을 가리키므로"))) << messages.texts()[0].toStdString();
+    EXPECT_TRUE(form.View()->image().isNull());
+    EXPECT_FALSE(form.EditPicture());
+    QTest::keyClick(&form, Qt::Key_F12);
+  }
+  EXPECT_EQ(ReadAll(data.dataFile(QStringLiteral("OUT/x.OLE"))), before);
+  EXPECT_EQ(picture::FilePath(data.data(), QStringLiteral("/../../OUT/x")), QString());
 }
 
 TEST_F(PictureWindow, SavingWithoutEditKeepsTheFileAsWindowsWroteIt) {
