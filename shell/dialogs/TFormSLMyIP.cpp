@@ -1,12 +1,16 @@
 #include "shell/dialogs/TFormSLMyIP.h"
 
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QNetworkInterface>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "library/ui/Buttons.h"
@@ -27,15 +31,25 @@ TFormSLMyIP::TFormSLMyIP(QWidget* parent) : ModalDialog(parent) {
   big.setPointSize(16);
   big.setBold(true);
   addresses_->setFont(big);
-  auto* note = new QLabel(
-      QStringLiteral("가게 안의 다른 컴퓨터는 위의 주소로 이 컴퓨터에 접속합니다.\n"
-                     "가게 밖에서 접속하려면 인터넷 공유기(라우터)의 외부 주소로 접속하고, 공유기에서 "
-                     "그 접속을 이 컴퓨터의 주소로 넘겨주도록(포트포워딩) 설정해야 합니다.\n"
-                     "주소는 공유기나 인터넷 회선을 다시 켜면 바뀔 수 있으니, 접속이 안되면 이 창에서 다시 확인하십시오.\n"
-                     "[연결시험]은 이 컴퓨터가 각 주소로 접속을 받을 수 있는지(방화벽 등) 시험합니다."),
-      this);
+  // The Hangul font has no leading of its own: the notes are shown with
+  // spaced lines and a gap between them, or the wrapped lines would touch.
+  auto* note = new QTextEdit(this);
   note->setObjectName(QStringLiteral("LabelHelp"));
-  note->setWordWrap(true);
+  note->setReadOnly(true);
+  note->setFrameShape(QFrame::NoFrame);
+  note->setFocusPolicy(Qt::NoFocus);
+  note->viewport()->setAutoFillBackground(false);
+  UiFonts::SetSpacedText(note, QStringLiteral("가게 안의 다른 컴퓨터는 위의 주소로 이 컴퓨터에 접속합니다.\n"
+                                              "가게 밖에서 접속하려면 인터넷 공유기(라우터)의 외부 주소로 접속하고, 공유기에서 "
+                                              "그 접속을 이 컴퓨터의 주소로 넘겨주도록(포트포워딩) 설정해야 합니다.\n"
+                                              "주소는 공유기나 인터넷 회선을 다시 켜면 바뀔 수 있으니, 접속이 안되면 이 창에서 다시 "
+                                              "확인하십시오.\n"
+                                              "[연결시험]은 이 컴퓨터가 각 주소로 접속을 받을 수 있는지(방화벽 등) 시험합니다."));
+  QTextCursor all(note->document());
+  all.select(QTextCursor::Document);
+  QTextBlockFormat gap;
+  gap.setBottomMargin(QFontMetrics(note->font()).height() / 3.0);
+  all.mergeBlockFormat(gap);
   layout->addWidget(caption);
   layout->addWidget(addresses_);
   layout->addWidget(note, 1);

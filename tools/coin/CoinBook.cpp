@@ -1,5 +1,6 @@
 #include "tools/coin/CoinBook.h"
 
+#include <QDate>
 #include <QMap>
 
 #include "dbf/Table.h"
@@ -118,8 +119,16 @@ QString FieldCaption(const QString& field) {
 QString DayProblem(Month m, const QString& day) {
   const QString d = day.trimmed();
   if (d.isEmpty()) return QStringLiteral("%1를 입력하십시오.").arg(FieldCaption(QStringLiteral("SLB01")));
-  return xDateProblem(FieldCaption(QStringLiteral("SLB01")),
-                      QStringLiteral("%1.%2.%3").arg(m.year, 4, 10, QLatin1Char('0')).arg(m.month, 2, 10, QLatin1Char('0')).arg(DayText(d)));
+  const QString date =
+      QStringLiteral("%1.%2.%3").arg(m.year, 4, 10, QLatin1Char('0')).arg(m.month, 2, 10, QLatin1Char('0')).arg(DayText(d));
+  if (xDateProblem(FieldCaption(QStringLiteral("SLB01")), date).isEmpty()) return {};
+  // The field takes the day of the month shown.
+  const int last = QDate(m.year, m.month, 1).isValid() ? QDate(m.year, m.month, 1).daysInMonth() : 31;
+  return QStringLiteral("%1 '%2'은(는) %3년 %4월에 없는 날입니다.\r01부터 %5까지 날만 입력하십시오.")
+      .arg(FieldCaption(QStringLiteral("SLB01")), d)
+      .arg(m.year)
+      .arg(m.month)
+      .arg(last);
 }
 
 Month PriorMonth(Month m) {

@@ -1,7 +1,13 @@
 // " 내 컴퓨터 IP 알림이 서비스": the addresses shown and the connection test.
 #include "shell/dialogs/TFormSLMyIP.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +42,27 @@ TEST(MyIpWindow, ShowsTheAddressesAndTestsThatEachTakesConnections) {
     EXPECT_TRUE(messages.texts()[0].startsWith(QString::fromUtf8(c.answer))) << messages.texts()[0].toStdString();
     window.hide();
   }
+}
+
+// Every line of the notes, wrapped or not, stands apart from the next one:
+// the Hangul font has no leading of its own.
+TEST(MyIpWindow, TheNotesLinesDoNotTouch) {
+  TFormSLMyIP window;
+  window.Addresses = [] { return QList<QHostAddress>(); };
+  window.show();
+  auto* note = window.findChild<QTextEdit*>(QStringLiteral("LabelHelp"));
+  ASSERT_NE(note, nullptr);
+  QTextDocument* doc = note->document();
+  doc->setTextWidth(360);  // narrow: the long notes wrap
+  QList<qreal> tops;
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    const qreal top = doc->documentLayout()->blockBoundingRect(b).top();
+    for (int i = 0; i < b.layout()->lineCount(); ++i) tops << top + b.layout()->lineAt(i).y();
+  }
+  ASSERT_GT(tops.size(), doc->blockCount()) << "some note wraps";
+  const qreal height = QFontMetricsF(note->font()).height();
+  for (int i = 1; i < tops.size(); ++i) EXPECT_GE(tops[i] - tops[i - 1], 1.2 * height) << "line " << i;
+  EXPECT_EQ(doc->blockCount(), 4);
 }
 
 TEST(MyIpWindow, TheComputersAddressesLeaveLoopbackOut) {

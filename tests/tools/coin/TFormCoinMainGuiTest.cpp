@@ -128,7 +128,15 @@ TEST_F(CoinWindow, DeleteAsksAndRewritesTheBalances) {
 
 TEST_F(CoinWindow, ADayTheMonthDoesNotHaveIsNamedAndNothingIsSaved) {
   window.show();  // January 2024
-  for (const char* day : {"32", "00", "  "}) {
+  // The field takes a day of the month shown, and the message asks for one.
+  const struct {
+    const char* day;
+    const char* message;
+  } cases[] = {{"32", "일자 '32'은(는) 2024년 1월에 없는 날입니다.\r01부터 31까지 날만 입력하십시오."},
+               {"00", "일자 '00'은(는) 2024년 1월에 없는 날입니다.\r01부터 31까지 날만 입력하십시오."},
+               {"  ", "일자를 입력하십시오."}};
+  for (const auto& c : cases) {
+    const char* day = c.day;
     SCOPED_TRACE(day);
     window.NewEntry();
     Edit("xEditSLB01")->setText(QLatin1String(day));
@@ -136,7 +144,7 @@ TEST_F(CoinWindow, ADayTheMonthDoesNotHaveIsNamedAndNothingIsSaved) {
     messages.clear();
     EXPECT_FALSE(window.SaveEntry());
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_TRUE(messages.texts()[0].startsWith(U8("일자"))) << messages.texts()[0].toStdString();
+    EXPECT_EQ(messages.texts()[0], U8(c.message));
     EXPECT_EQ(Caption(), U8("신규입력"));
     EXPECT_EQ(window.Table().recordCount(), 0u);
     window.CancelEntry();
