@@ -192,8 +192,10 @@ void TFormSLSmsHelp::Load() {
                                SmsComponentHost::Current()->ClassValue(component).trimmed().isEmpty());
   }
   for (const Account& a : accounts_) {
-    a.id->setText(ini.readString(kSms, QString::fromLatin1(a.idKey), QStringLiteral("_")));
-    a.pass->setText(ini.readString(kSms, QString::fromLatin1(a.passKey), QStringLiteral("_")));
+    // A PC that never stored an account shows empty edits, not a value
+    // that looks like one.
+    a.id->setText(ini.readString(kSms, QString::fromLatin1(a.idKey)));
+    a.pass->setText(ini.readString(kSms, QString::fromLatin1(a.passKey)));
   }
   tele_->setText(ini.readString(kSms, QStringLiteral("UserTele"), QStringLiteral("0")));
   const auto check = [&](QCheckBox* box, const char* key, const char* def) {

@@ -129,6 +129,10 @@ class SmsProvider {
   // What the window says, even during a send-at-once, when Available() is false.
   virtual QString UnavailableText() const { return xSmsNotAvailableText(Service()); }
 
+  // Why no login can be tried: the service's server address is not set
+  // (naming where it is set); "" when it is, or the service needs none.
+  virtual QString MissingAddressText() const { return {}; }
+
   // Whether Login fills the balance (else the labels wait for ReadBalance).
   virtual bool BalanceAtLogin() const { return true; }
   // Whether the showing asks for the balance again after its login.

@@ -45,6 +45,7 @@
 #include "messaging/mail/MailTexts.h"
 #include "messaging/sms/SmsPages.h"
 #include "messaging/sms/SmsWindowLogic.h"
+#include "messaging/sms/SuremProvider.h"
 #include "platform/Clock.h"
 #include "shell/dialogs/ProgressWindows.h"
 
@@ -435,7 +436,9 @@ void SmsSendWindow::showEvent(QShowEvent* event) {
   const QDateTime now = Clock::Now();
   date_->setText(now.toString(QStringLiteral("yyyy.MM.dd")));
   time_->setText(now.toString(QStringLiteral("HH:mm")));
-  SetBalanceLabels({});
+  // SureM words every balance label with the picture "###,###", which
+  // shows nothing for zero: so do the labels before (or without) a login.
+  SetBalanceLabels(design_.service == SmsService::SureM ? SuremProvider::LabelledBalance(0, 0) : SmsBalance{});
   if (pic_) pic_->setText(QStringLiteral("사진첨부"));
   picturePath_.clear();
   silent_ = false;
@@ -669,6 +672,11 @@ bool SmsSendWindow::Login(bool showSuccess) {
   if (a.id.isEmpty() || a.password.isEmpty()) {
     Notify(QStringLiteral("오류 : 아이디/패스워드가 공백이면 안됩니다\r\r{ 부가서비스-문자메시지 회원가입 및 이용안내 }에서\r"
                           "         문자서비스(SMS)의 아이디/패스워드를 등록하세요"));
+    return false;
+  }
+  if (const QString missing = provider_->MissingAddressText(); !missing.isEmpty()) {
+    // Not a login error: nothing was asked of the internet.
+    Notify(missing);
     return false;
   }
   loginTried_ = true;

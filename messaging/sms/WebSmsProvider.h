@@ -17,6 +17,8 @@ class WebSmsProvider : public SmsProvider {
  public:
   bool Available() const override { return true; }
   bool BalanceAtLogin() const override { return false; }
+  // The service's web host (WEBHOST of its section of SLSERVICE.INI).
+  QString MissingAddressText() const override;
 
   // Stores the picture; the server's name of it, or "" (why in *error).
   virtual QString UploadPicture(const QString& path, QString* error) = 0;

@@ -98,6 +98,25 @@ TEST_F(MunjaneWindowTest, ASendAtOnceShowsNoBoxAndTheServerGetsTheMessage) {
   window.close();
 }
 
+// A PC whose service address was never set: the window says so and where
+// it is set, asks nothing of the network and blames no connection.
+TEST_F(MunjaneWindowTest, NoServerAddressIsNamedWithItsSettingAndNothingIsAsked) {
+  IniFile service(folder_.file("LOG/SLSERVICE.INI"));
+  ASSERT_TRUE(service.writeString("MUNJANE", "WEBHOST", ""));
+  MessageCapture messages;
+  TFormSLSmsMunjane window;
+  Open(window, "hello");
+  window.Send();
+  ASSERT_EQ(messages.count(), 2);
+  for (const QString& text : messages.texts()) {
+    EXPECT_TRUE(text.contains("문자메시지 서버의 주소가 설정되어 있지 않아")) << text.toStdString();
+    EXPECT_TRUE(text.contains("SLSERVICE.INI [MUNJANE] WEBHOST")) << text.toStdString();
+    EXPECT_FALSE(text.contains("인터넷")) << text.toStdString();
+  }
+  EXPECT_TRUE(web_.requests().isEmpty());
+  window.close();
+}
+
 TEST_F(MunjaneWindowTest, EverySendLogsInFirstAndTheSenderGoesAsTyped) {
   MessageCapture messages;
   TFormSLSmsMunjane window;

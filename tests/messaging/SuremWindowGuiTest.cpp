@@ -263,6 +263,9 @@ TEST_F(SuremTest, ALoginFailureShowsItsStatusAndKeepsTheServiceButtonsOff) {
   EXPECT_EQ(messages.texts(), QStringList({xSuremLoginText(99)}));
   EXPECT_FALSE(window.findChild<QPushButton*>("SpeedButtonCashRefer")->isEnabled());
   EXPECT_EQ(components_.whats(), QStringList({"Login"}));
+  // No balance was read: the labels show zero as the picture "###,###"
+  // does, nothing.
+  for (const char* label : {"LabelCost", "LabelCount", "LabelDanga"}) EXPECT_EQ(Label(window, label), "") << label;
   window.close();
 }
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,10 @@ TEST(SmsSettings, OpensOnTheCurrentServiceAndEscKeepsIt) {
     TFormSLSmsHelp dialog;
     dialog.show();
     EXPECT_TRUE(dialog.findChild<QRadioButton*>(c.radio)->isChecked());
-    EXPECT_EQ(dialog.findChild<QLineEdit*>("xEditSMS_5ID")->text(), "_");
+    // No account of a PC that never stored one looks like a real one.
+    const auto accounts = dialog.findChildren<QLineEdit*>(QRegularExpression("^xEditSMS_.(ID|PW)$"));
+    EXPECT_EQ(accounts.size(), 10);
+    for (QLineEdit* account : accounts) EXPECT_EQ(account->text(), "") << account->objectName().toStdString();
     EXPECT_EQ(dialog.findChild<QLineEdit*>("xEditUserTele")->text(), "0");
     EXPECT_TRUE(dialog.findChild<QCheckBox*>("CheckBoxDupe")->isChecked());
     ASSERT_TRUE(MakeActive(&dialog));
