@@ -17,6 +17,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 #include "library/data/Dataset.h"
 #include "library/files/OutsidePrograms.h"
 #include "library/files/TextFiles.h"
@@ -61,15 +64,19 @@ const QString kSection = QStringLiteral("SLMailSend");
 QString KeptBodyFile() { return xLocalSettingsFile(QStringLiteral("SLMAIL.TXT")); }
 
 // The editors of the grid: Korean input for names, Latin for addresses;
-// Enter writes the cell and goes on to edit the next one.
+// Enter writes the cell and goes on to edit the next one (`onEnter`: the
+// view's own "next item" would land on the number column, which takes no
+// typing).
 class MailCellDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  MailCellDelegate(QObject* parent, std::function<void()> onEnter)
+      : QStyledItemDelegate(parent), onEnter_(std::move(onEnter)) {}
   bool eventFilter(QObject* object, QEvent* event) override {
     auto* editor = qobject_cast<QWidget*>(object);
     if (editor && xIsEnterPress(event)) {
       emit commitData(editor);
-      emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+      emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+      if (onEnter_) onEnter_();
       return true;
     }
     return QStyledItemDelegate::eventFilter(object, event);
@@ -80,6 +87,9 @@ class MailCellDelegate : public QStyledItemDelegate {
       editor->setInputMethodHints(index.column() == 2 ? Qt::ImhNone : Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);
     return editor;
   }
+
+ private:
+  std::function<void()> onEnter_;
 };
 
 // The memo shows a stored body with its own line ends.
@@ -123,7 +133,7 @@ TFormSLMailSend::TFormSLMailSend(QWidget* parent) : QWidget(parent, Qt::Window |
   grid_ = new QTableView(this);
   grid_->setObjectName(QStringLiteral("MyGrid"));
   grid_->setModel(model_);
-  grid_->setItemDelegate(new MailCellDelegate(grid_));
+  grid_->setItemDelegate(new MailCellDelegate(grid_, [this] { EditNextCell(); }));
   grid_->verticalHeader()->hide();
   grid_->verticalHeader()->setDefaultSectionSize(18);
   grid_->setColumnWidth(0, 40);
@@ -216,16 +226,21 @@ void TFormSLMailSend::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
+void TFormSLMailSend::EditNextCell() {
+  // The name after the address, then the next row's address; its editor
+  // opens at once, so what is typed next goes into it.
+  const QModelIndex at = grid_->currentIndex();
+  if (!at.isValid()) return;
+  const QModelIndex next = at.column() < 2 ? model_->index(at.row(), std::max(at.column() + 1, 1))
+                                           : model_->index(std::min(at.row() + 1, model_->rowCount() - 1), 1);
+  grid_->setCurrentIndex(next);
+  grid_->edit(next);
+}
+
 bool TFormSLMailSend::eventFilter(QObject* watched, QEvent* event) {
-  // Enter moves on to the next cell: the name after the address, then the
-  // next row's address.
+  // Enter on a cell that is not being edited moves on the same way.
   if (watched == grid_ && xIsEnterPress(event)) {
-    const QModelIndex at = grid_->currentIndex();
-    if (at.isValid()) {
-      const QModelIndex next =
-          at.column() < 2 ? model_->index(at.row(), at.column() + 1) : model_->index(std::min(at.row() + 1, model_->rowCount() - 1), 1);
-      grid_->setCurrentIndex(next);
-    }
+    EditNextCell();
     return true;
   }
   return QWidget::eventFilter(watched, event);

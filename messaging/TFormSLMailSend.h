@@ -78,6 +78,9 @@ class TFormSLMailSend : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Enter: the next cell (name after address, then the next row's
+  // address) becomes current with its editor open.
+  void EditNextCell();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

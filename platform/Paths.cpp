@@ -49,9 +49,12 @@ QString Native(const QString& path) {
   p.replace(QLatin1Char('\\'), QLatin1Char('/'));
   const bool network = p.startsWith(QLatin1String("//"));
   if (!network && p.size() >= 2 && p.at(1) == QLatin1Char(':') && p.at(0).isLetter()) {
+    // Every drive is the program folder: no folder named after a drive
+    // letter is ever made there ("C:\VNERR.TXT" is a file of the program
+    // folder, "D:\VORNIK\DATA" its folder VORNIK/DATA).
     QString rest = p.mid(2);
     while (rest.startsWith(QLatin1Char('/'))) rest.remove(0, 1);
-    p = ProgramFolder() + p.at(0).toUpper() + QLatin1Char('/') + rest;
+    p = ProgramFolder() + rest;
   }
   QString out;
   out.reserve(p.size());

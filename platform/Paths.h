@@ -24,9 +24,11 @@ void SetProgramFolderForTesting(const QString& folder);
 
 // A Windows-style path made usable here: backslashes become "/", repeated
 // separators collapse to one (a name appended with a leading separator to a
-// folder that ends with one names the same file), and a drive letter
-// ("C:\", "d:") becomes the folder of that letter under the program folder
-// ("<program>/C/"). Network paths ("\\server\share") keep their double lead.
+// folder that ends with one names the same file), and the root of a drive
+// ("C:\", "d:") is the program folder: "C:\VNERR.TXT" is "<program>/VNERR.TXT"
+// and "D:\VORNIK\DATA" is "<program>/VORNIK/DATA", so no path makes a folder
+// named after a drive letter. Network paths ("\\server\share") keep their
+// double lead.
 QString Native(const QString& path);
 
 // Joins a folder and a name ("\LOG", "sys/ANPRT.TXT") into a native path.

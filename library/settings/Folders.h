@@ -45,7 +45,7 @@ QString xSharedSettingsFile(const QString& name);
 // Otherwise the stored text is
 //   1. upper-cased (ASCII letters only; Korean text is unchanged),
 //   2. made a Linux path by Paths::Native: "\" becomes "/", a drive letter
-//      "D:\VORNIK\DATA" becomes <program folder>/D/VORNIK/DATA, a network
+//      "D:\VORNIK\DATA" becomes <program folder>/VORNIK/DATA, a network
 //      path "\\server\data" stays "//SERVER/DATA" (no separator added),
 //   3. matched against the disk without regard to case (Paths::Resolve), so
 //      the upper-cased text names the folder that really exists.

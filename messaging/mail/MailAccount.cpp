@@ -19,7 +19,7 @@ MailAccount InstallationAccount() {
   a.site = smtp.host;
   a.port = QString::number(smtp.port > 0 ? smtp.port : 25);
   a.user = smtp.user;
-  a.pass = smtp.password.isEmpty() ? QStringLiteral("4702") : smtp.password;
+  a.pass = smtp.password;
   a.addr = net::ServiceValue(net::Service::Mail, QStringLiteral("ADDR"), smtp.user);
   return a;
 }

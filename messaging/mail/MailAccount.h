@@ -4,8 +4,8 @@
 //
 // What a PC without the section gets comes from the installation ([MAIL] of
 // LOG/SLSERVICE.INI, see library/net/ServiceSettings.h):
-//   the mail window:      SMTPHOST, SMTPPORT ("25"), SMTPUSER, SMTPPASS
-//                         ("4702"), ADDR (else the user)
+//   the mail window:      SMTPHOST, SMTPPORT ("25"), SMTPUSER, SMTPPASS,
+//                         ADDR (else the user); the kit ships them empty
 //   the settings dialog:  SAMPLEHOST, SAMPLEUSER, SAMPLEADDR (each falling
 //                         back to the window's value), port and password as
 //                         the window's

@@ -3,6 +3,7 @@
 // mailto: link, the spreadsheet round trip, the account and stored texts.
 #include "messaging/mail/MailSend.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrlQuery>
@@ -85,7 +86,7 @@ TEST_F(MailSendTest, EachRecipientGetsItsOwnConnectionAndFailuresGoToTheErrorFil
     EXPECT_EQ(DecodeWord(HeaderOf(sessions[0].data, "To")), QStringLiteral("홍길동 <hong@mail.test>"));
     EXPECT_EQ(HeaderOf(sessions[2].data, "To"), "<kim@mail.test>");
 
-    QFile file(folder_.file(QStringLiteral("C/VNERR.TXT")));
+    QFile file(folder_.file(QStringLiteral("VNERR.TXT")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(run.errorFile, QFileInfo(file).absoluteFilePath());
     EXPECT_EQ(file.readAll(), Cp949::Encode(QStringLiteral("[실패]     2 없는분 - gone@mail.test\r\n\r\n"
@@ -103,7 +104,7 @@ TEST_F(MailSendTest, ADeadServerFailsEachRowAndTheLoopGoesOn) {
     ASSERT_TRUE(run.started);
     EXPECT_EQ(run.failures, 2);
     EXPECT_EQ(run.successes, 0);
-    EXPECT_EQ(folder_.read(QStringLiteral("C/VNERR.TXT")),
+    EXPECT_EQ(folder_.read(QStringLiteral("VNERR.TXT")),
               Cp949::Encode(QStringLiteral("[실패]     1 가 - a@mail.test\r\n\r\n[실패]     2 나 - b@mail.test\r\n\r\n"
                                            "0명에게 성공적으로 메일을 보냈습니다\r\n실패 : 2\r\n\r\n")));
   }
@@ -120,13 +121,14 @@ TEST_F(MailSendTest, NothingIsSentWithoutTheErrorFileOrWithTextEucKrCannotHold) 
   run = SendMailRows(rows, kSubject, QStringLiteral("축하합니다 🎉"), Account(smtp.port()));
   EXPECT_FALSE(run.started);
   EXPECT_TRUE(run.message.contains(QStringLiteral("'🎉'"))) << run.message.toStdString();
-  EXPECT_FALSE(folder_.exists(QStringLiteral("C/VNERR.TXT")));
+  EXPECT_FALSE(folder_.exists(QStringLiteral("VNERR.TXT")));
 
-  folder_.write(QStringLiteral("C"), QStringLiteral("a file where the folder should be"));
+  ASSERT_TRUE(QDir().mkpath(folder_.file(QStringLiteral("VNERR.TXT"))));  // a folder where the file should be
   run = SendMailRows(rows, kSubject, kBody, Account(smtp.port()));
   EXPECT_FALSE(run.started);
   EXPECT_TRUE(run.message.contains(QStringLiteral("VNERR.TXT"))) << run.message.toStdString();
   EXPECT_TRUE(smtp.sessions().isEmpty());
+  EXPECT_FALSE(folder_.exists(QStringLiteral("C"))) << "the drive of the error file is the program folder";
 }
 
 TEST_F(MailSendTest, NoSenderAddressRefusesTheSendBeforeConnectingAndNamesTheSetting) {
@@ -143,7 +145,7 @@ TEST_F(MailSendTest, NoSenderAddressRefusesTheSendBeforeConnectingAndNamesTheSet
     EXPECT_TRUE(run.message.contains(QStringLiteral("'나의 메일주소'"))) << run.message.toStdString();
   }
   EXPECT_TRUE(smtp.sessions().isEmpty());
-  EXPECT_FALSE(folder_.exists(QStringLiteral("C/VNERR.TXT")));
+  EXPECT_FALSE(folder_.exists(QStringLiteral("VNERR.TXT")));
 }
 
 TEST_F(MailSendTest, TheTestMessageGoesOnceToEveryAddressWithoutASender) {
@@ -247,7 +249,7 @@ TEST(MailAccountSettings, APcWithoutTheSectionTakesTheInstallationsValues) {
   MailAccount a = ReadMailAccount(MailDefaults::Window);
   EXPECT_EQ(a.site, QString());
   EXPECT_EQ(a.port, QStringLiteral("25"));
-  EXPECT_EQ(a.pass, QStringLiteral("4702"));
+  EXPECT_EQ(a.pass, QString()) << "no password that looks like the shop's own";
   folder.write(QStringLiteral("LOG/SLSERVICE.INI"),
                QStringLiteral("[MAIL]\nSMTPHOST=smtp.hanmail.net\nSMTPPORT=587\nSMTPUSER=vornik@hanmail.net\n"
                               "SAMPLEHOST=mail.hanmail.net\nSAMPLEADDR=someone@naver.com\nCONNECTTIMEOUT=3\n"));

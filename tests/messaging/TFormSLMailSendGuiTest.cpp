@@ -137,6 +137,56 @@ TEST_F(MailWindowTest, EnterWritesTheCellAndMovesOnToTheNext) {
   EXPECT_EQ(grid->currentIndex().row(), 1);
 }
 
+// Enter on a name cell opens the next row's address for typing, and what is
+// typed there is kept: typed as fast as a script does and at a person's
+// pace; also when Enter comes on a cell that was only selected.
+TEST_F(MailWindowTest, EnterOnANameOpensTheNextAddressAndTheTypingIsKept) {
+  for (const int delay : {0, 80}) {
+    SCOPED_TRACE(delay);
+    window_.Mode = QStringLiteral("N");
+    window_.show();
+    QApplication::setActiveWindow(&window_);
+    QTableView* grid = window_.Grid();
+    grid->setFocus();
+    // A cell editor of the grid has the keys.
+    const auto editing = [grid] {
+      QWidget* focus = QApplication::focusWidget();
+      return focus && focus != grid && grid->isAncestorOf(focus);
+    };
+    // Each key goes to the widget that has the keys at that moment: Enter
+    // closes the editor that took its press, the release goes to the next.
+    const auto type = [delay](const QString& text) {
+      for (QChar c : text) {
+        QTest::keyPress(QApplication::focusWidget(), c.toLatin1(), Qt::NoModifier, delay);
+        QTest::keyRelease(QApplication::focusWidget(), c.toLatin1(), Qt::NoModifier, delay);
+      }
+      QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, delay);
+      QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, delay);
+    };
+    type(QStringLiteral("a@b.test"));
+    type(QStringLiteral("Kim"));
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 1));
+    EXPECT_TRUE(editing()) << "the next address opens for typing";
+    type(QStringLiteral("c@d.test"));
+    type(QStringLiteral("Lee"));
+    // A name cell only selected: Enter still opens the next address.
+    grid->setCurrentIndex(grid->model()->index(2, 2));  // ends the open editor
+    grid->setFocus();
+    ASSERT_FALSE(editing());
+    QTest::keyPress(grid, Qt::Key_Return, Qt::NoModifier, delay);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, delay);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(3, 1));
+    type(QStringLiteral("e@f.test"));
+    const QList<MailRow> rows = window_.Rows();
+    EXPECT_EQ(rows[0].address, QStringLiteral("a@b.test"));
+    EXPECT_EQ(rows[0].name, QStringLiteral("Kim"));
+    EXPECT_EQ(rows[1].address, QStringLiteral("c@d.test"));
+    EXPECT_EQ(rows[1].name, QStringLiteral("Lee"));
+    EXPECT_EQ(rows[3].address, QStringLiteral("e@f.test"));
+    window_.hide();
+  }
+}
+
 TEST_F(MailWindowTest, SendingShowsTheSummaryOrOpensTheErrorFile) {
   if (!test_peers::HasModule(QStringLiteral("aiosmtpd"))) GTEST_SKIP() << "python3-aiosmtpd is not installed";
   test_peers::SmtpPeer smtp(QStringLiteral("shop@mail.test"), QStringLiteral("4702"), {QStringLiteral("gone@mail.test")});
@@ -166,7 +216,7 @@ TEST_F(MailWindowTest, SendingShowsTheSummaryOrOpensTheErrorFile) {
   EXPECT_EQ(run.blanks, 996);
   EXPECT_TRUE(messages_.texts().isEmpty());
   ASSERT_EQ(launched_.requests().size(), 1);
-  EXPECT_EQ(launched_.requests()[0].url, QUrl::fromLocalFile(folder_.program().file(QStringLiteral("C/VNERR.TXT"))));
+  EXPECT_EQ(launched_.requests()[0].url, QUrl::fromLocalFile(folder_.program().file(QStringLiteral("VNERR.TXT"))));
   EXPECT_TRUE(window_.isVisible());  // not every row went
 
   grid->setData(grid->index(1, 1), QString());

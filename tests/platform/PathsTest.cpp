@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,11 +20,31 @@ TEST_F(PathsTest, NativeTurnsWindowsPathsIntoLinuxPaths) {
   const Case cases[] = {
       {prog + "\\LOG", prog + "LOG"},
       {"/data/\\SLEVENT.NSX", "/data/SLEVENT.NSX"},
-      {"C:\\VNERR.TXT", prog + "C/VNERR.TXT"},
-      {"d:DATA", prog + "D/DATA"},
+      {"C:\\VNERR.TXT", prog + "VNERR.TXT"},
+      {"C:\\", prog},
+      {"c:", prog},
+      {"d:DATA", prog + "DATA"},
+      {"D:\\VORNIK\\DATA\\", prog + "VORNIK/DATA/"},
+      {"e:/BACKUP/vornik.zip", prog + "BACKUP/vornik.zip"},
       {"\\\\SERVER\\DATA", "//SERVER/DATA"},
   };
   for (const Case& c : cases) EXPECT_EQ(Paths::Native(c.in), c.out) << c.in.toStdString();
+}
+
+TEST_F(PathsTest, NoWindowsPathMakesAFolderNamedAfterADrive) {
+  // Whatever a caller makes of a drive path (a file at the drive's root, a
+  // folder on another drive), nothing named after the drive letter appears
+  // in the program folder.
+  for (const char* path : {"C:\\VNERR.TXT", "C:\\TEMP\\OUT.TXT", "d:\\", "E:BACKUP\\X.ZIP"}) {
+    const QString native = Paths::Resolve(Paths::Native(path));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(native).absolutePath())) << path;
+    QFile f(native);
+    if (!native.endsWith('/')) ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path;
+  }
+  for (const char* letter : {"C", "c", "D", "d", "E", "e"})
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(letter))) << letter;
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("VNERR.TXT")));
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("TEMP/OUT.TXT")));
 }
 
 TEST_F(PathsTest, ProgramFolderEndsWithSeparator) {

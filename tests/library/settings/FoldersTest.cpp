@@ -45,17 +45,17 @@ TEST(DataPath, WindowsAndNetworkPaths) {
   struct Case { const char* stored; QString expected; };
   const Case cases[] = {
       {"\\\\server\\data", "//SERVER/DATA"},
-      {"d:\\vornik\\data\\", home.path() + "D/VORNIK/DATA/"},
-      {"d:\\vornik\\data", home.path() + "D/VORNIK/DATA"},
+      {"d:\\vornik\\data\\", home.path() + "VORNIK/DATA/"},
+      {"d:\\vornik\\data", home.path() + "VORNIK/DATA"},
   };
   for (const Case& c : cases) {
     home.write("LOG/SLUSER.INI", QString("[SERVER]\nServerName=") + c.stored);
     EXPECT_EQ(xDataPath(), c.expected) << c.stored;
   }
   // An existing folder of the drive is found whatever its case.
-  QDir().mkpath(home.file("D/Vornik/Data"));
+  QDir().mkpath(home.file("Vornik/Data"));
   home.write("LOG/SLUSER.INI", "[SERVER]\nServerName=D:\\VORNIK\\DATA");
-  EXPECT_EQ(xDataPath(), home.file("D/Vornik/Data"));
+  EXPECT_EQ(xDataPath(), home.file("Vornik/Data"));
 }
 
 TEST(DataPath, SettingsFolderFoundWhateverItsCase) {

@@ -22,9 +22,9 @@ TEST(BackupSettings, LastFolderDefaultsToTheDataFolder) {
   EXPECT_EQ(ReadBackupDirectory(box.dataFolder()), box.programFolder() + QStringLiteral("usb/"));
   EXPECT_EQ(ArchiveFolder(box.dataFolder()), box.programFolder() + QStringLiteral("usb"));
 
-  // A value written on Windows names the drive's folder under the program folder.
+  // A value written on Windows names a folder of the program folder.
   box.setBackupSetting(QStringLiteral("DIRECTORY"), QStringLiteral("E:\\BACKUP\\"));
-  EXPECT_EQ(ArchiveFolder(box.dataFolder()), box.programFolder() + QStringLiteral("E/BACKUP"));
+  EXPECT_EQ(ArchiveFolder(box.dataFolder()), box.programFolder() + QStringLiteral("BACKUP"));
 }
 
 // The save dialog never proposes the data folder or a folder inside it.
