@@ -53,6 +53,20 @@ uint64_t BigEndian(const uint8_t* p) {
 // added first has the lower record number and the list position breaks
 // ties; a list filled in another order is sorted the long way.
 void KeyList::SortedOrder(std::vector<uint32_t>* order, std::vector<std::byte>* scratch) const {
+  SortedOrderIn(order, [scratch](size_t bytes) {
+    GrowScratch(scratch, bytes);
+    return scratch->data();
+  });
+}
+
+void KeyList::SortedOrder(std::vector<uint32_t>* order, io::ReadBuffer* scratch) const {
+  SortedOrderIn(order, [scratch](size_t bytes) {
+    scratch->Reserve(bytes);
+    return reinterpret_cast<std::byte*>(scratch->data());
+  });
+}
+
+void KeyList::SortedOrderIn(std::vector<uint32_t>* order, const std::function<std::byte*(size_t)>& grow) const {
   const size_t n = size();
   const size_t L = L_;
   if (order->capacity() < n) {
@@ -100,8 +114,7 @@ void KeyList::SortedOrder(std::vector<uint32_t>* order, std::vector<std::byte>* 
     // order. Bytes that every key shares (fixed parts of dates, blanks,
     // signs) need no pass.
     using Item = unsigned __int128;
-    GrowScratch(scratch, 2 * n * sizeof(Item));
-    Item* items = reinterpret_cast<Item*>(scratch->data());
+    Item* items = reinterpret_cast<Item*>(grow(2 * n * sizeof(Item)));
     Item* other = items + n;
     uint32_t counts[12][256] = {};
     for (size_t i = 0; i < n; ++i) {
@@ -139,8 +152,7 @@ void KeyList::SortedOrder(std::vector<uint32_t>* order, std::vector<std::byte>* 
   static_assert(2 * sizeof(Item) <= ScratchBytesPerKey());
   // Few keys are sorted straight away.
   constexpr size_t kDealFrom = 4096;
-  GrowScratch(scratch, (n >= kDealFrom ? 2 : 1) * n * sizeof(Item));
-  Item* items = reinterpret_cast<Item*>(scratch->data());
+  Item* items = reinterpret_cast<Item*>(grow((n >= kDealFrom ? 2 : 1) * n * sizeof(Item)));
   Item* dealt = items + n;
   for (size_t i = 0; i < n; ++i) {
     words(i, &items[i].w0, &items[i].w1);

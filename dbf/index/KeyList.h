@@ -8,7 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
+
+#include "dbf/io/ReadBuffer.h"
 
 namespace dbf {
 
@@ -46,9 +49,15 @@ class KeyList {
   // reused (their room kept); the scratch holds at most ScratchBytesPerKey()
   // bytes per key while the sort runs.
   void SortedOrder(std::vector<uint32_t>* order, std::vector<std::byte>* scratch) const;
+  // The same with the scratch in a buffer that is not zero-filled when it
+  // grows (the sort writes every byte it reads).
+  void SortedOrder(std::vector<uint32_t>* order, io::ReadBuffer* scratch) const;
   static constexpr size_t ScratchBytesPerKey() { return 48; }
 
  private:
+  // SortedOrder with the scratch room given by grow(bytes).
+  void SortedOrderIn(std::vector<uint32_t>* order, const std::function<std::byte*(size_t)>& grow) const;
+
   uint16_t L_;
   std::vector<uint8_t> keys_;
   std::vector<uint32_t> recnos_;

@@ -91,7 +91,7 @@ size_t TrailingBlanks(const uint8_t* k, size_t L) {
 // The keys still in memory, in sorted order.
 class KeyRuns::MemorySource final : public KeySource {
  public:
-  MemorySource(const KeyList& list, std::vector<uint32_t>& order, std::vector<std::byte>& scratch, bool unique)
+  MemorySource(const KeyList& list, std::vector<uint32_t>& order, io::ReadBuffer& scratch, bool unique)
       : list_(list), order_(order), unique_(unique) {
     list_.SortedOrder(&order_, &scratch);
   }

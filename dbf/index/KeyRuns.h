@@ -78,7 +78,7 @@ class KeyRuns {
   // The room of one of the threads that sort and write runs.
   struct Lane {
     std::vector<uint32_t> order;
-    std::vector<std::byte> scratch;
+    io::ReadBuffer scratch;
     std::vector<uint8_t> buffer;
   };
   static constexpr size_t kLanes = 2;
