@@ -164,6 +164,18 @@ std::string Difference(const Table& t, const Content& found, const Content& befo
     }
     ++shown;
   }
+  if (shown == 0 && after) {
+    // Each record as before or after, but not all alike: a write half there.
+    std::string asBefore, asAfter;
+    for (size_t r = 0; r < found.size(); ++r) {
+      const bool b = r < before.size() && found[r] == before[r];
+      const bool a = r < after->size() && found[r] == (*after)[r];
+      if (b && !a) asBefore += " " + std::to_string(r + 1);
+      if (a && !b) asAfter += " " + std::to_string(r + 1);
+    }
+    o << "; records as before:" << (asBefore.empty() ? " none" : asBefore)
+      << "; as after:" << (asAfter.empty() ? " none" : asAfter);
+  }
   return o.str();
 }
 
