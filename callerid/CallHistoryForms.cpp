@@ -28,6 +28,7 @@
 #include "library/text/TextFill.h"
 #include "library/text/TextMask.h"
 #include "library/ui/Buttons.h"
+#include "library/ui/ColumnFit.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/WaitCursor.h"
@@ -250,8 +251,9 @@ void TFormSLCallerAll::LoadCalls() {
   HistoryList list;
   const DbResult r = CallHistory::Read(dataPath_, CallHistory::kCap, &list);
   model_->reset(std::move(list));
-  grid_->resizeColumnsToContents();
-  for (int c = 0; c < HistoryColumn::kCount; ++c) grid_->setColumnWidth(c, grid_->columnWidth(c) + 4);
+  // Every call of a log holds its fields at their stored length: a sample
+  // of the rows shows each column's widest text.
+  xFitColumnsToSample(grid_, 4);
   if (model_->count() > 0) {
     selectRow(lastRow_ >= 0 && lastRow_ < model_->count() ? lastRow_ : model_->count() - 1);
     grid_->setFocus();

@@ -57,7 +57,12 @@ struct LogWalk {
     walk->SetHotOffsets({date.offset, time.offset});
     return Step();
   }
-  DbResult Step() { return xDbResult(walk->Next(&recno, &rec), log->displayName()); }
+  // The log's name goes into a failure's message only: it is not made on
+  // every step.
+  DbResult Step() {
+    const dbf::Status s = walk->Next(&recno, &rec);
+    return s.ok() ? DbResult::Ok() : xDbResult(s, log->displayName());
+  }
 
   std::string_view Field(const dbf::FieldDesc& f) const {
     return {reinterpret_cast<const char*>(rec) + f.offset, f.length};
