@@ -396,7 +396,10 @@ void TFormSLTaxBaro::Send() {
   const bool whole = xWaitCall(this, QStringLiteral("전자세금계산서를 전송하는 중입니다."),
                                [&](WaitProgress&) { s = exchange.SendAll(sltax, sltaxb); });
   model_->Reload();
-  sendLabel_->setText(QStringLiteral("전송결과: 완료(%1), 실패(%2)").arg(s.sent).arg(s.failed));
+  // Documents another PC held or had sent meanwhile are named too.
+  QString result = QStringLiteral("전송결과: 완료(%1), 실패(%2)").arg(s.sent).arg(s.failed);
+  if (s.skipped > 0) result += QStringLiteral(", 건너뜀(%1)").arg(s.skipped);
+  sendLabel_->setText(result);
   if (!whole)
     xMessage(QStringLiteral("전송을 취소하였습니다. 응답을 받지 못한 문서는 연동되지 않은 것으로 남습니다."));
   else if (!s.stopMessage.isEmpty())

@@ -20,6 +20,7 @@
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "logic/EtaxPeer.h"
+#include "../support/HeldRecordLock.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -146,6 +147,44 @@ TEST_F(TaxBaroWindow, SendingTheListWithF5AndCheckingStatesAtClosing) {
   // Closing: the options are saved and the registered documents checked.
   EXPECT_EQ(EtaxMembers::Load(folder_.data()).file, "Y");
   EXPECT_EQ(States(), QStringList({"발행완료", "발행완료", "발행완료"}));
+}
+
+// A document another PC holds while this one sends is left for later and
+// counted in the result line.
+TEST_F(TaxBaroWindow, TheResultLineCountsDocumentsAnotherPcHolds) {
+  EtaxPeer peer(folder_);
+  EtaxMembers::Values m;
+  m.no = "123-45-67890";
+  m.id = "shop";
+  m.pw = "secret";
+  ASSERT_TRUE(EtaxMembers::Save(folder_.data(), m, true));
+  AddDocument("0000000001", "연동예정");
+  AddDocument("0000000002", "연동예정");
+  AddDocument("0000000003", "연동예정");
+  peer.result("CheckMgtNumIsExists", "2");
+  peer.result("RegistTaxInvoice", "1");
+  // Another PC's lock is waited for briefly here, not a minute.
+  struct QuickLocks {
+    dbf::EngineOptions patient = Dataset::Environment();
+    QuickLocks() {
+      dbf::EngineOptions quick = patient;
+      quick.lockTimeout = std::chrono::milliseconds(200);
+      Dataset::SetEnvironment(quick);
+    }
+    ~QuickLocks() { Dataset::SetEnvironment(patient); }
+  };
+  {
+    QuickLocks quick;
+    TFormSLTaxBaro w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_EQ(w.SendListCount(), 3);
+    HeldRecordLock other(folder_.dataFile("SLTAX.DBF"), 2);
+    ASSERT_TRUE(other.held());
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_EQ(w.SendLabel(), "전송결과: 완료(2), 실패(0), 건너뜀(1)");
+  }
+  EXPECT_EQ(States(), QStringList({"연동완료", "연동예정", "연동완료"}));
 }
 
 TEST_F(TaxBaroWindow, NotToBeSentLeavesTheList) {
