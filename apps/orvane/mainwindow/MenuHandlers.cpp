@@ -25,6 +25,7 @@
 #include "etax/TFormSLECashKT.h"
 #include "etax/TFormSLTaxBaro.h"
 #include "etax/TFormSLTaxMain.h"
+#include "library/data/DataKit.h"
 #include "library/data/Openers.h"
 #include "library/files/OutsidePrograms.h"
 #include "library/settings/Folders.h"
@@ -227,8 +228,13 @@ void TFormMainAN::MenuPostMainClick() {
 
 void TFormMainAN::MenuZipMainClick() {
   if (!Paths::Exists(Paths::Join(Paths::ProgramFolder(), QStringLiteral("ZIPCODE/ZIPCODE.DBF")))) {
-    xMessage(xZipTablesMissingText());
-    return;
+    // A PC the kit has not prepared gets its empty address tables here; the
+    // window then says how the national data is loaded.
+    const DbResult made = xMakeAddressFolder(Paths::ProgramFolder());
+    if (!made) {
+      xMessage(made.message + QStringLiteral("\r\r") + xZipTablesMissingText());
+      return;
+    }
   }
   TFormZipMain dialog(this);
   RunModal(dialog);

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QLineEdit>
 #include <QTest>
@@ -234,19 +235,28 @@ TEST_F(MainMenu, MyIpWindowOpensAndRemoteSupportWithoutABrowserSaysWhereToGo) {
   EXPECT_TRUE(capture.texts()[0].contains("http://www.vornik.co.kr/RemoteUser.htm")) << capture.texts()[0].toStdString();
 }
 
-TEST_F(MainMenu, RoadNameAddressEditorNeedsTheInstalledTables) {
+TEST_F(MainMenu, RoadNameAddressEditorOpensOnAPcWithoutItsTables) {
   {
+    // Tables that cannot be made: a file stands where the folder goes.
+    QFile blocker(home.file("ZIPCODE"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     MessageCapture capture;
     run("MenuZipMain");
-    EXPECT_EQ(capture.texts(), QStringList{u("자료실에서 전국도로명주소 우편번호를 다운받아 설치하셔야 합니다")});
+    ASSERT_EQ(capture.count(), 1);
+    EXPECT_TRUE(capture.texts()[0].endsWith(u("자료실에서 전국도로명주소 우편번호를 다운받아 설치하셔야 합니다")))
+        << capture.texts()[0].toStdString();
     EXPECT_TRUE(opened.isEmpty());
+    ASSERT_TRUE(QFile::remove(home.file("ZIPCODE")));
   }
-  QDir().mkpath(home.file("zipcode"));
-  QFile zip(home.file("zipcode/zipcode.dbf"));
-  ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
-  zip.close();
+  // A PC the kit has not prepared (a second PC of a shared data folder):
+  // the empty tables are made and the window opens.
+  MessageCapture capture;
   run("MenuZipMain");
   EXPECT_EQ(opened, QStringList{"FormZipMain"});
+  EXPECT_EQ(capture.count(), 0) << capture.texts().join("|").toStdString();
+  EXPECT_TRUE(QFileInfo::exists(home.file("ZIPCODE/ZIPCODE.DBF")));
+  EXPECT_TRUE(QFileInfo::exists(home.file("ZIPCODE/POSTCODE.DBF")));
 }
 
 TEST_F(MainMenu, OutsideProgramsAndPages) {
