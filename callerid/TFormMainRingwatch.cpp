@@ -20,6 +20,7 @@
 #include "customers/data/CustomerTables.h"
 #include "customers/windows/TFormANGuest.h"
 #include "library/data/Openers.h"
+#include "library/files/FolderNames.h"
 #include "library/files/TextFiles.h"
 #include "library/settings/Folders.h"
 #include "library/ui/Message.h"
@@ -147,6 +148,7 @@ TFormMainRingwatch::TFormMainRingwatch(QWidget* parent)
 
 TFormMainRingwatch::~TFormMainRingwatch() {
   CloseTables();
+  devices_.Stop();
   delete callWindow_;
   if (FormMainRingwatch == this) FormMainRingwatch = nullptr;
 }
@@ -189,7 +191,6 @@ bool TFormMainRingwatch::StartCallerId() {
 
 void TFormMainRingwatch::CloseTables() {
   if (timerNetwork_) timerNetwork_->stop();
-  devices_.Stop();
   lookup_.StopWarmUp();
   customers_.close();
   companies_.close();
@@ -238,22 +239,33 @@ bool TFormMainRingwatch::RecordExists(const QString& number, const QString& kind
 }
 
 QString TFormMainRingwatch::CallerMemoPath(const QString& number, const QString& kind) const {
-  if (kind != QLatin1String("C")) return Customers::MemoPath(DataFolder, number);
-  return Companies::MemoPath(DataFolder, number);
+  const QString path =
+      kind != QLatin1String("C") ? Customers::MemoPath(DataFolder, number) : Companies::MemoPath(DataFolder, number);
+  // The number comes from the call log: its pad is a file of the MEMO
+  // folder, or there is none.
+  const QString folder = Paths::Join(DataFolder, QStringLiteral("MEMO"));
+  return xPlaceInFolder(folder, path.mid(folder.size() + 1)).path;
 }
 
 void TFormMainRingwatch::LoadCallerMemo(QPlainTextEdit* memo, const QString& number, const QString& kind) {
-  if (number.trimmed().isEmpty()) {
+  const QString path = number.trimmed().isEmpty() ? QString() : CallerMemoPath(number, kind);
+  if (path.isEmpty()) {
     memo->clear();  // an unknown caller has no pad
     return;
   }
-  xLoadMemo(memo, CallerMemoPath(number, kind));
+  xLoadMemo(memo, path);
 }
 
 bool TFormMainRingwatch::SaveCallerMemo(QPlainTextEdit* memo, const QString& number, const QString& kind) {
   if (number.trimmed().isEmpty()) return false;  // never a pad without owner ("ANM-.TXT")
+  const QString path = CallerMemoPath(number, kind);
+  if (path.isEmpty()) {
+    xMessage(QStringLiteral("고객번호 '%1'(으)로는 메모장 파일을 만들 수 없어 저장하지 않았습니다 (MEMO 폴더 밖을 가리키는 번호).")
+                 .arg(number.trimmed()));
+    return false;
+  }
   QString error;
-  if (xSaveMemoPad(memo->toPlainText(), CallerMemoPath(number, kind), &error)) return true;
+  if (xSaveMemoPad(memo->toPlainText(), path, &error)) return true;
   xMessage(error);
   return false;
 }
@@ -284,6 +296,12 @@ void TFormMainRingwatch::ShowCallWindow() {
   callWindow_->show();
   callWindow_->raise();
   callWindow_->activateWindow();
+}
+
+void TFormMainRingwatch::AnotherStart() {
+  qCInfo(lcRingwatch) << "application window restored";
+  BringForward();
+  ShowCallWindow();
 }
 
 void TFormMainRingwatch::BringForward() {
@@ -340,9 +358,9 @@ void TFormMainRingwatch::changeEvent(QEvent* event) {
 
 void TFormMainRingwatch::closeEvent(QCloseEvent* event) {
   CloseTables();
-  // With CIDNO "N" the ports and services stop here; they belong to the
-  // call window and stop with it.
-  callWindow_->StopCallSources();
+  // The ports and services stop here only with CIDNO "N" as read at the
+  // start; otherwise they are left to the end of the program.
+  if (set_.text(QStringLiteral("CIDNO")) == QLatin1String("N")) callWindow_->StopCallSources();
   callWindow_->hide();
   tray_->hide();
   event->accept();

@@ -77,8 +77,11 @@ class TFormMainRingwatch : public QWidget {
   bool SaveCallerMemo(QPlainTextEdit* memo, const QString& number, const QString& kind);
 
   // ---- Window --------------------------------------------------------------------------
-  // Shows the call window (a later start of Ringwatch asks for it).
+  // Shows the call window.
   void ShowCallWindow();
+  // A later start of Ringwatch: this window comes back (from the
+  // notification area or minimised) in front, then the call window.
+  void AnotherStart();
   // Shows this window (restored when minimised) in front of the others.
   void BringForward();
   // The icon menu's "화면 감추기".

@@ -478,9 +478,9 @@ void TFormSLCallerMain::ShowCall(const CallDisplay& call) {
   const bool withheld = call.rawNumber.isEmpty() || call.rawNumber == QLatin1String("?") ||
                         call.rawNumber.startsWith(QStringLiteral("발신자"));
   const bool message = call.stat == QLatin1String("S");
-  QString text = message    ? QStringLiteral(" 문자수신 : ") + xPhoneFormat(call.rawNumber)
+  QString text = message    ? QStringLiteral(" 문자수신 : ") + CallerPhoneText(xPhoneFormat(call.rawNumber))
                  : withheld ? QStringLiteral(" 발신자표시제한 : ---------")
-                            : QStringLiteral(" 수신번호 : ") + xPhoneFormat(call.rawNumber);
+                            : QStringLiteral(" 수신번호 : ") + CallerPhoneText(xPhoneFormat(call.rawNumber));
   text += QStringLiteral("  ( ") + call.dateTime.mid(11, 5) + QStringLiteral(" )") + kCrLf + kCrLf + call.info;
   if (call.info.isEmpty())
     text += message ? QStringLiteral(" 등록 안된 곳에서 문자가 왔습니다.") : QStringLiteral(" 등록 안된 곳에서 전화가 걸려왔습니다.");
@@ -534,7 +534,7 @@ void TFormSLCallerMain::ShowCall(const CallDisplay& call) {
     LastCallerKind = call.kind;
     LastCallerLine = call.lineLabel;
     LastCallerSerial = call.serial;
-    if (CallerButton) CallerButton->setText(call.shownNumber + QLatin1Char('\n') + call.name);
+    if (CallerButton) CallerButton->setText(CallerPhoneText(call.shownNumber) + QLatin1Char('\n') + call.name);
   }
 }
 

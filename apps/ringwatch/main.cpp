@@ -71,7 +71,7 @@ int main(int argc, char* argv[]) {
   auto munjane = std::make_unique<TFormSLSmsMunjane>();
   FormSLSmsMunjane = munjane.get();
 
-  QObject::connect(&instance, &RingwatchInstance::Requested, &host, &TFormMainRingwatch::ShowCallWindow);
+  QObject::connect(&instance, &RingwatchInstance::Requested, &host, &TFormMainRingwatch::AnotherStart);
   QObject::connect(&host, &TFormMainRingwatch::Closed, &app, &QCoreApplication::quit);
   // A log-off or shutdown goes ahead at once: nothing is asked, the tables
   // are closed on the way out.

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "library/files/FolderNames.h"
 #include "library/settings/IniFile.h"
 #include "library/text/TextConvert.h"
 #include "platform/Paths.h"
@@ -103,9 +104,12 @@ PictureChoice ChoosePicture(const QString& dataFolder, const QString& number, co
   const QString n = number.trimmed();
   if (n.isEmpty()) return {};
   const QString folder = Paths::Join(dataFolder, QStringLiteral("IMAGE"));
+  // The number comes from the call log: a picture file of the IMAGE folder,
+  // or none ("" for a number that would lead out of it).
   auto file = [&folder](const QString& key) {
-    return Paths::Resolve(Paths::Join(folder, QStringLiteral("M") + key + QStringLiteral(".OLE")));
+    return xPlaceInFolder(folder, QStringLiteral("M") + key + QStringLiteral(".OLE")).path;
   };
+  if (file(n).isEmpty()) return {};
   if (kind == QLatin1String("C")) return {file(QStringLiteral("C") + n), QStringLiteral("C") + n};
   if (QFileInfo(file(n)).isFile()) return {file(n), n};
   return {file(QStringLiteral("P") + n), QStringLiteral("P") + n};

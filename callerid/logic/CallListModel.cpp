@@ -7,6 +7,17 @@
 
 #include "library/data/Dataset.h"
 
+QString CallerPhoneText(const QString& number) {
+  QString out;
+  out.reserve(number.size());
+  for (QChar c : number) {
+    if (c == QLatin1Char('-'))
+      while (out.endsWith(QLatin1Char(' '))) out.chop(1);
+    out.append(c);
+  }
+  return out;
+}
+
 CallListModel::CallListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int CallListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
@@ -24,7 +35,8 @@ QStringList CallListModel::Captions() {
 QVariant CallListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= count()) return {};
   const CallRow& r = rows_.at(index.row());
-  if (role == Qt::DisplayRole) return r.cell(index.column());
+  if (role == Qt::DisplayRole)
+    return index.column() == CallColumn::kShown ? CallerPhoneText(r.cell(index.column())) : r.cell(index.column());
   if (role == Qt::BackgroundRole) {
     if (index.column() == CallColumn::kDateTime && r.dateYellow) return QBrush(QColor(Qt::yellow));
     if (index.column() == CallColumn::kLine && r.lineLime) return QBrush(QColor(0x00, 0xFF, 0x00));

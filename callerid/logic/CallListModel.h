@@ -38,6 +38,11 @@ struct CallRow {
   quint32 recNo() const { return cells.value(CallColumn::kRecNo).toUInt(); }
 };
 
+// A telephone number as the call window shows it: the stored layout's
+// blanks before a dash left out ("031 -999-8888" shows "031-999-8888",
+// "02  -1234-5678" "02-1234-5678"); other texts unchanged.
+QString CallerPhoneText(const QString& number);
+
 class CallListModel : public QAbstractTableModel {
   Q_OBJECT
  public:

@@ -75,15 +75,32 @@ void CallerIdParser::Feed(const QByteArray& chunk) {
   else if (model_ == QLatin1String("9")) FeedKeyPhone(chunk);
 }
 
-bool CallerIdParser::IsCallerNumber(const QString& number) {
+bool CallerIdParser::IsWithheld(const QString& number) {
   const QString n = number.trimmed();
-  if (n.isEmpty() || n == QLatin1String("?") || n == QLatin1String("P") || n == QLatin1String("O")) return true;
+  return n.isEmpty() || n == QLatin1String("?");
+}
+
+bool CallerIdParser::IsCallerNumber(const QString& number) {
+  if (IsWithheld(number)) return true;
+  const QString n = number.trimmed();
   int digits = 0;
   for (QChar c : n) {
     if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ++digits;
     else if (c != QLatin1Char('-') && c != QLatin1Char(' ')) return false;
   }
   return digits > 0 && digits <= 20;
+}
+
+bool CallerIdParser::NeedsQuietLine(const QString& number) {
+  if (IsWithheld(number) || number == QLatin1String("0000000000")) return true;
+  int digits = 0;
+  for (QChar c : number)
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ++digits;
+  return digits < kShortDigits;
+}
+
+bool CallerIdParser::Takes(const QString& number, qint64 openedAt) const {
+  return IsCallerNumber(number) && (!NeedsQuietLine(number) || QuietSince(openedAt));
 }
 
 void CallerIdParser::Append(Slot& slot, char c) {
@@ -124,8 +141,7 @@ void CallerIdParser::FeedLineBands(const QByteArray& chunk) {
       slot.openedAt = fed_;
       slot.text.clear();
     } else if (value == 0x1F) {
-      if (slot.open && slot.trusted && IsCallerNumber(QString::fromLatin1(slot.text)) &&
-          (!slot.text.trimmed().isEmpty() || QuietSince(slot.openedAt))) {
+      if (slot.open && slot.trusted && Takes(QString::fromLatin1(slot.text), slot.openedAt)) {
         sink_->DeviceCall(port_, line, Now(), QString::fromLatin1(slot.text), QString());
         slot.text.clear();
       } else if (slot.open) {
@@ -137,8 +153,7 @@ void CallerIdParser::FeedLineBands(const QByteArray& chunk) {
       // The box sends digits only inside a frame.
       Noise(1);
       slot.noisy = true;
-    } else if ((value >= '0' && value <= '9') || value == '-' || value == ' ' || value == '?' || value == 'P' ||
-               value == 'O') {
+    } else if ((value >= '0' && value <= '9') || value == '-' || value == ' ' || value == '?') {
       Append(slot, static_cast<char>(value));
     } else {
       Drop(slot);
@@ -195,8 +210,7 @@ void CallerIdParser::FeedCallKeeper(const QByteArray& chunk) {
           *checkFlag_ = false;
         } else if (packetLength_ != 1) {
           const QString number = CallKeeperNumber(payload_, key_);
-          const bool numberless = number.trimmed().isEmpty() || number == QLatin1String("0000000000");
-          if (IsCallerNumber(number) && (!numberless || QuietSince(packetAt_))) {
+          if (Takes(number, packetAt_)) {
             sink_->DeviceCall(port_, 1, Now(), number, QString());
           } else {
             ++droppedFrames_;
@@ -214,9 +228,11 @@ void CallerIdParser::FeedCallstarBuffered(const QByteArray& chunk) {
   Slot& slot = slots_[0];
   for (qsizetype i = 0; i < chunk.size(); ++i) {
     const char c = chunk.at(i);
+    ++fed_;
     if (c == 'S') {
       if (slot.open) Drop(slot);
       slot.open = true;
+      slot.openedAt = fed_;
       slot.text.clear();
       continue;
     }
@@ -239,7 +255,7 @@ void CallerIdParser::FeedCallstarBuffered(const QByteArray& chunk) {
       continue;
     }
     const QString number = Chars(text, 11, 25);
-    if ((kind != 'M' && kind != 'I') || text.size() < 10 || text.size() > 25 || !IsCallerNumber(number)) {
+    if ((kind != 'M' && kind != 'I') || text.size() < 10 || text.size() > 25 || !Takes(number, slot.openedAt)) {
       ++droppedFrames_;
       Noise(text.size() + 2);
       continue;
@@ -265,9 +281,11 @@ void CallerIdParser::FeedCallstarUsb(const QByteArray& chunk) {
   Slot& slot = slots_[0];
   for (qsizetype i = 0; i < chunk.size(); ++i) {
     const char c = chunk.at(i);
+    ++fed_;
     if (c == kStx) {
       if (slot.open) Drop(slot);
       slot.open = true;
+      slot.openedAt = fed_;
       slot.text.clear();
       continue;
     }
@@ -288,7 +306,7 @@ void CallerIdParser::FeedCallstarUsb(const QByteArray& chunk) {
       continue;
     }
     const QString lineText = Chars(text, 1, 1), number = Chars(text, 3, 20);
-    if (kind != QLatin1String("I") || text.size() > 20 || !xIsDigits(lineText) || !IsCallerNumber(number)) {
+    if (kind != QLatin1String("I") || text.size() > 20 || !xIsDigits(lineText) || !Takes(number, slot.openedAt)) {
       ++droppedFrames_;
       Noise(text.size() + 2);
       continue;
@@ -302,9 +320,11 @@ void CallerIdParser::FeedKeyPhone(const QByteArray& chunk) {
   Slot& slot = slots_[0];
   for (qsizetype i = 0; i < chunk.size(); ++i) {
     const char c = chunk.at(i);
+    ++fed_;
     if (c == kBel) {
       if (slot.open) Drop(slot);
       slot.open = true;
+      slot.openedAt = fed_;
       slot.text.clear();
       continue;
     }
@@ -331,7 +351,8 @@ void CallerIdParser::FeedKeyPhone(const QByteArray& chunk) {
     // The record's columns: a line number and a caller's number, nothing else.
     const QString lineDigits = lineText.trimmed();
     const bool shaped = text.size() <= 80 && !lineDigits.isEmpty() && xIsDigits(lineDigits) &&
-                        IsCallerNumber(number) && (text.startsWith("--") || IsCallerNumber(Chars(text, 4, 6)));
+                        Takes(number, slot.openedAt) &&
+                        (text.startsWith("--") || IsCallerNumber(Chars(text, 4, 6)));
     if (!shaped) {
       ++droppedFrames_;
       Noise(text.size() + 2);

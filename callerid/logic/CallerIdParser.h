@@ -28,7 +28,8 @@
 // Line noise never becomes a call: a frame keeps at most kMaxFrame bytes (a
 // longer run without its end is dropped), and a frame is a call only when
 // its fields have the shape the model gives them and its number is one a
-// caller can have (IsCallerNumber). Bytes no frame can hold and the frames
+// caller can have (IsCallerNumber); a withheld number or one of fewer than
+// four digits, which noise makes as easily, only on a quiet line. Bytes no frame can hold and the frames
 // dropped are counted (noiseBytes, droppedFrames). One thread.
 #pragma once
 
@@ -75,10 +76,17 @@ class CallerIdParser {
   static QByteArray ReadCallKeeperKey();
   // The device's name in messages (" 콜스타 버퍼기능 단말기가"); "" for none.
   static QString ModelText(const QString& model);
-  // What a box can give as a caller's number: empty or "?" (withheld), "P"
-  // (private) or "O" (out of area), or up to 20 digits with blanks and
-  // dashes between them; trailing and leading blanks are padding.
+  // A withheld number as the boxes give it: empty or "?".
+  static bool IsWithheld(const QString& number);
+  // What a box can give as a caller's number: withheld (IsWithheld), or up
+  // to 20 digits with blanks and dashes between them; trailing and leading
+  // blanks are padding.
   static bool IsCallerNumber(const QString& number);
+  // Numbers that line noise makes as easily as a box: withheld, the Call
+  // Keeper's "0000000000", and fewer than kShortDigits digits. Such a
+  // number is a call only on a quiet line (QuietSince).
+  static bool NeedsQuietLine(const QString& number);
+  static constexpr int kShortDigits = 4;
 
   // The most a frame of any model holds before its end marker.
   static constexpr int kMaxFrame = 256;
@@ -103,7 +111,7 @@ class CallerIdParser {
     // opened then is not trusted.
     bool noisy = false;
     bool trusted = true;
-    qint64 openedAt = 0;  // models "4" and "5": the byte that opened it
+    qint64 openedAt = 0;  // the byte that opened it
   };
   // Appends `c` to an open frame; a frame over kMaxFrame is dropped.
   void Append(Slot& slot, char c);
@@ -113,10 +121,12 @@ class CallerIdParser {
     noiseBytes_ += bytes;
     noiseAt_ = fed_;
   }
-  // Models "4" and "5": a frame that gives no number (withheld, or the Call
-  // Keeper's "0000000000") is a call only when no noise came within
-  // kQuietBytes before it opened or while it was open.
+  // True when no noise came within kQuietBytes before the frame that
+  // opened at byte `openedAt` or while it was open.
   bool QuietSince(qint64 openedAt) const { return noiseAt_ < openedAt - kQuietBytes; }
+  // A frame's number is a call: one a caller can have, and when it is one
+  // noise makes as easily (NeedsQuietLine), heard on a quiet line.
+  bool Takes(const QString& number, qint64 openedAt) const;
   static constexpr qint64 kQuietBytes = 16;
 
   QString model_;
@@ -132,7 +142,7 @@ class CallerIdParser {
   QByteArray payload_;
   qint64 noiseBytes_ = 0;
   qint64 droppedFrames_ = 0;
-  // Models "4" and "5": bytes read, and the count when noise last came.
+  // Bytes read, and the count when noise last came.
   qint64 fed_ = 0;
   qint64 noiseAt_ = -(qint64(1) << 40);
   qint64 packetAt_ = 0;

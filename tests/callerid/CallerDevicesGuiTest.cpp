@@ -311,9 +311,19 @@ TEST(CallerDevices, APortThatCannotOpenIsReportedAndTheOthersWork) {
   EXPECT_EQ(two.devices.PortStatus(1), "N");
 }
 
-// 20 KB of line noise on COM1 of each model: no call in the log, the noise
-// counted for COM1 and told on the device page (not chunk by chunk), COM2
-// untouched.
+// What line noise makes of each model now and then: a frame around a number
+// no caller has ("75", "0") or none at all.
+QByteArray NoiseFrame(const QString& model) {
+  if (model == "4") return "\x10\x37\x35\x1F";
+  if (model == "5") return QByteArray("\x80\x81\x04\x11\x02\x01" "0");
+  if (model == "7") return Frame7('I', '1', "01051019", "?");
+  if (model == "8") return "\x02" "1I" + QByteArray("0").leftJustified(18, ' ') + "\x03";
+  return "\x07" "1\r\n";
+}
+
+// 20 KB of line noise on COM1 of each model, with the frames noise makes
+// now and then inside it: no call in the log, the noise counted for COM1
+// and told on the device page (not chunk by chunk), COM2 untouched.
 TEST(CallerDevices, LineNoiseIsToldOnTheDevicePageAndLogsNoCall) {
   for (const char* model : {"4", "5", "7", "8", "9"}) {
     Shop shop(model);
@@ -325,6 +335,8 @@ TEST(CallerDevices, LineNoiseIsToldOnTheDevicePageAndLogsNoCall) {
     for (int i = 0; i < 20; ++i) {
       QByteArray chunk(1024, '\0');
       for (char& c : chunk) c = static_cast<char>(1 + random() % 255);  // NUL is dropped by some ports
+      const QByteArray frame = NoiseFrame(QString::fromLatin1(model));
+      chunk.replace(512, frame.size(), frame);
       chunks.push_back(chunk);
     }
     shop.Send(shop.com1, 1, chunks);

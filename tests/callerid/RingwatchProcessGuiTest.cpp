@@ -1,6 +1,6 @@
 // The built ringwatch program as a shop starts it: a second start in the
-// same program folder ends at once and makes the first show its call
-// window; a killed first run does not block the next start; two program
+// same program folder ends at once and makes the first restore its
+// application window and show its call window; a killed first run does not block the next start; two program
 // folders each run their own Ringwatch.
 #include <QDir>
 #include <QProcess>
@@ -76,6 +76,9 @@ TEST(RingwatchProcess, SecondStartEndsAndTheFirstShowsItsCallWindow) {
   EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second->exitCode(), 0);
   EXPECT_TRUE(Shown(*first, seen, 2)) << seen.toStdString();
+  // The application window comes back too, before the call window.
+  EXPECT_EQ(seen.count("application window restored"), 1) << seen.toStdString();
+  EXPECT_LT(seen.indexOf("application window restored"), seen.lastIndexOf("call window shown")) << seen.toStdString();
   EXPECT_EQ(first->state(), QProcess::Running);
   Stop(*first);
 }

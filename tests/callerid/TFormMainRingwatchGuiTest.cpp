@@ -19,6 +19,8 @@
 #include "library/data/Openers.h"
 #include "library/ui/Message.h"
 #include "platform/Paths.h"
+#include "platform/ports/SerialPort.h"
+#include "tests/support/PtyPair.h"
 
 namespace {
 
@@ -100,6 +102,48 @@ TEST(TFormMainRingwatch, HidingWithoutNotificationAreaMinimisesAndSaysSo) {
   EXPECT_FALSE(host.windowState() & Qt::WindowMinimized);
 }
 
+TEST(TFormMainRingwatch, AnotherStartBringsBackTheHostAndTheCallWindow) {
+  TempDataFolder data;
+  MessageCapture capture;
+  TFormMainRingwatch host;
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "hidden" : "minimised");
+    if (hidden) host.hide();
+    else host.showMinimized();
+    host.CallWindow()->hide();
+    host.AnotherStart();
+    EXPECT_TRUE(host.isVisible());
+    EXPECT_FALSE(host.windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(host.CallWindow()->isVisible());
+  }
+}
+
+// The serial ports stay open at closing unless CIDNO, as read at the start,
+// is "N".
+TEST(TFormMainRingwatch, ClosingStopsTheCallSourcesOnlyWithCidnoN) {
+  for (const char* cidno : {"N", "Y"}) {
+    SCOPED_TRACE(cidno);
+    TempDataFolder data;
+    PtyPair com1;
+    ASSERT_TRUE(com1.ok()) << com1.error().toStdString();
+    data.program().write("LOG/SLPORT.INI", QStringLiteral("[PORTS]\nCOM1=%1\n").arg(com1.slavePath()));
+    data.program().write("LOG/SLCALLER.INI", QStringLiteral("[SET]\nCIDNO=%1\nCIDIS=4\nCIDP1=Y\n").arg(cidno));
+    MessageCapture capture;
+    TFormMainRingwatch host;
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_EQ(host.Devices()->PortStatus(1), "Y");
+    // A later change of the setting counts only at the next start.
+    data.program().write("LOG/SLCALLER.INI", QStringLiteral("[SET]\nCIDNO=%1\nCIDIS=4\nCIDP1=Y\n")
+                                                 .arg(QString(cidno) == "N" ? "Y" : "N"));
+    host.TrayMenu()->findChild<QAction*>("PopUpExit")->trigger();
+    EXPECT_FALSE(host.CallLog().isOpen());
+    EXPECT_EQ(host.Devices()->Port(1)->IsOpen(), QString(cidno) != "N");
+  }
+}
+
 TEST(TFormMainRingwatch, CallerButtonShowsTheLastCallerWithTopOn) {
   TempDataFolder data;
   data.program().write("LOG/SLCALLER.INI", "[SET]\nTopOn=Y\nSCRON=N\n");
@@ -108,12 +152,12 @@ TEST(TFormMainRingwatch, CallerButtonShowsTheLastCallerWithTopOn) {
   host.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
   ASSERT_TRUE(host.Recorder()->RecordCall(1, 1, QString(), "2024.03.05 10:00", "0299998888", QString(), QString()).ok);
-  EXPECT_EQ(host.CallerButton()->text(), QStringLiteral("02  -9999-8888\n"));
+  EXPECT_EQ(host.CallerButton()->text(), QStringLiteral("02-9999-8888\n"));
   EXPECT_TRUE(host.lastCaller().number.isEmpty());
   EXPECT_FALSE(host.lastCaller().serial.isEmpty());
   // A buffered call does not replace it.
   ASSERT_TRUE(host.Recorder()->RecordCall(1, 1, QString(), "2024.03.05 10:01", "0211112222", "B", QString()).ok);
-  EXPECT_EQ(host.CallerButton()->text(), QStringLiteral("02  -9999-8888\n"));
+  EXPECT_EQ(host.CallerButton()->text(), QStringLiteral("02-9999-8888\n"));
 }
 
 TEST(TFormMainRingwatch, CallerMemoFilesOfCustomersAndCompanies) {
@@ -132,6 +176,21 @@ TEST(TFormMainRingwatch, CallerMemoFilesOfCustomersAndCompanies) {
   memo.setPlainText("x");
   host.LoadCallerMemo(&memo, CallerFixture::Number(8), "P");  // no file: empty
   EXPECT_TRUE(memo.toPlainText().isEmpty());
+
+  // A number from the call log that would lead out of the MEMO folder
+  // names no pad: nothing is read or written, and the save says why.
+  MessageCapture capture;
+  for (const char* number : {"../../../x", "..\\..\\x", "/tmp/x", "7/../../x"}) {
+    SCOPED_TRACE(number);
+    EXPECT_TRUE(host.CallerMemoPath(number, "P").isEmpty());
+    memo.setPlainText("secret");
+    EXPECT_FALSE(host.SaveCallerMemo(&memo, number, "C"));
+    host.LoadCallerMemo(&memo, number, "P");
+    EXPECT_TRUE(memo.toPlainText().isEmpty());
+  }
+  EXPECT_EQ(capture.count(), 4);
+  EXPECT_FALSE(QFileInfo::exists(data.dataFile("x.TXT")));
+  EXPECT_FALSE(QFileInfo::exists(data.program().file("x.TXT")));
 }
 
 TEST(TFormMainRingwatch, CallerMemoOfAnUnknownCallerIsNeverSavedAndABlankSaveEmptiesThePad) {

@@ -142,16 +142,20 @@ TEST(TFormSLCallerMain, ShowCallForEveryKindOfCallInBothLayouts) {
   for (const char* layout : {"SCRIS=1\n", "SCRIS=2\n"}) {
     Window w(QString::fromLatin1(layout) + "TopOn=Y\nSCRON=N\nCOLON=Y\n");
     w.Call("0212345678");
-    EXPECT_EQ(w.Current(), QStringLiteral(" 수신번호 : 02  -1234-5678  ( 10:20 )\n\n 고객명: 홍길동")) << layout;
+    EXPECT_EQ(w.Current(), QStringLiteral(" 수신번호 : 02-1234-5678  ( 10:20 )\n\n 고객명: 홍길동")) << layout;
     EXPECT_EQ(w.CurrentColor(), QColor(Qt::blue));
-    EXPECT_EQ(w.button.text(), QStringLiteral("02  -1234-5678\n홍길동"));
+    EXPECT_EQ(w.button.text(), QStringLiteral("02-1234-5678\n홍길동"));
     EXPECT_EQ(w.window->LastCallerNo, "12");
 
     w.Call("0311112222");  // unknown: the previous call moves over
-    EXPECT_EQ(w.Previous(), QStringLiteral(" 수신번호 : 02  -1234-5678  ( 10:20 )\n\n 고객명: 홍길동")) << layout;
-    EXPECT_EQ(w.Current(), QStringLiteral(" 수신번호 : 031 -111-2222  ( 10:20 )\n\n 등록 안된 곳에서 전화가 걸려왔습니다."));
+    EXPECT_EQ(w.Previous(), QStringLiteral(" 수신번호 : 02-1234-5678  ( 10:20 )\n\n 고객명: 홍길동")) << layout;
+    EXPECT_EQ(w.Current(), QStringLiteral(" 수신번호 : 031-111-2222  ( 10:20 )\n\n 등록 안된 곳에서 전화가 걸려왔습니다."));
     EXPECT_EQ(w.CurrentColor(), QColor(Qt::red));
-    EXPECT_EQ(w.button.text(), QStringLiteral("031 -111-2222\n"));
+    EXPECT_EQ(w.button.text(), QStringLiteral("031-111-2222\n"));
+    // The grid shows the number the same way; the log keeps its layout.
+    const QAbstractItemModel* grid = w.window->Grid()->model();
+    EXPECT_EQ(grid->data(grid->index(grid->rowCount() - 1, CallColumn::kShown)).toString(), "031-111-2222");
+    EXPECT_EQ(w.model.row(w.model.count() - 1).cell(CallColumn::kShown), "031 -111-2222");
 
     w.Call("?");  // withheld
     EXPECT_TRUE(w.Current().startsWith(QStringLiteral(" 발신자표시제한 : ---------  ( 10:20 )"))) << w.Current().toStdString();
@@ -160,7 +164,7 @@ TEST(TFormSLCallerMain, ShowCallForEveryKindOfCallInBothLayouts) {
 
     // A stored call and a text message: shown, nothing else changes.
     w.Call("0212345678", "B", "2025.01.04 09:15");
-    EXPECT_EQ(w.Current(), QStringLiteral(" 수신번호 : 02  -1234-5678  ( 09:15 )\n\n 고객명: 홍길동"));
+    EXPECT_EQ(w.Current(), QStringLiteral(" 수신번호 : 02-1234-5678  ( 09:15 )\n\n 고객명: 홍길동"));
     EXPECT_EQ(w.CurrentColor(), QColor(Qt::blue));
     EXPECT_EQ(w.button.text(), withheld);
     w.Sms("01099998888");
@@ -169,7 +173,7 @@ TEST(TFormSLCallerMain, ShowCallForEveryKindOfCallInBothLayouts) {
 
     // Moving to a row shows it again in black, without popping anything up.
     w.window->Grid()->selectRow(0);
-    EXPECT_EQ(w.Current(), QStringLiteral(" 수신번호 : 02  -1234-5678  ( 10:20 )\n\n 고객명: 홍길동"));
+    EXPECT_EQ(w.Current(), QStringLiteral(" 수신번호 : 02-1234-5678  ( 10:20 )\n\n 고객명: 홍길동"));
     EXPECT_EQ(w.CurrentColor(), QColor(Qt::black));
     EXPECT_TRUE(w.sent.empty());
     EXPECT_EQ(w.capture.count(), 0) << w.capture.texts().join('|').toStdString();

@@ -109,6 +109,13 @@ TEST(BigDisplay, PictureFileOfTheCaller) {
   EXPECT_EQ(ChoosePicture(dir.path(), QStringLiteral("12"), QStringLiteral("C")).file, file("MC12.OLE"));
   EXPECT_EQ(ChoosePicture(dir.path(), QStringLiteral("12"), QStringLiteral("C")).key, QStringLiteral("C12"));
   EXPECT_TRUE(ChoosePicture(dir.path(), QStringLiteral("   "), QStringLiteral("P")).file.isEmpty());
+  // A number of the call log that would lead out of the IMAGE folder names
+  // no picture.
+  for (const char* number : {"../../etc/passwd", "..\\x", "/etc/passwd", "C:\\x"})
+    for (const char* kind : {"P", "C"}) {
+      const auto choice = ChoosePicture(dir.path(), QString::fromLatin1(number), QString::fromLatin1(kind));
+      EXPECT_TRUE(choice.file.isEmpty() && choice.key.isEmpty()) << number << " " << kind;
+    }
 }
 
 }  // namespace

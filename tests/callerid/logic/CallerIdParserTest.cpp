@@ -52,11 +52,70 @@ class CallerIdParserTest : public ::testing::Test {
 };
 
 TEST_F(CallerIdParserTest, NumbersABoxCanGive) {
-  for (const char* good : {"", "   ", "?", "P", "O", "0212345678", "02-123-4567", "010 1234 5678     ",
+  for (const char* good : {"", "   ", "?", "0212345678", "02-123-4567", "010 1234 5678     ", "01",
                            "12345678901234567890"})
     EXPECT_TRUE(CallerIdParser::IsCallerNumber(QString::fromLatin1(good))) << good;
-  for (const char* bad : {"K(8G*A$", "0212a45678", "--", "PP", "123456789012345678901", "02\x01" "12", "+82"})
+  for (const char* bad : {"K(8G*A$", "0212a45678", "--", "P", "O", "PP", "123456789012345678901", "02\x01" "12", "+82"})
     EXPECT_FALSE(CallerIdParser::IsCallerNumber(QString::fromLatin1(bad))) << bad;
+  // What noise makes as easily as a box is taken only from a quiet line.
+  for (const char* quiet : {"", " ", "?", "0", "75", "123", "0000000000"})
+    EXPECT_TRUE(CallerIdParser::NeedsQuietLine(QString::fromLatin1(quiet))) << quiet;
+  for (const char* number : {"1234", "555-6666", "0212345678"})
+    EXPECT_FALSE(CallerIdParser::NeedsQuietLine(QString::fromLatin1(number))) << number;
+}
+
+// A short number or a withheld one on a quiet line is a call; the same
+// frame right after noise is not, and a full number is a call either way.
+TEST_F(CallerIdParserTest, ShortAndWithheldNumbersNeedAQuietLine) {
+  struct Case {
+    const char* model;
+    QByteArray frame;  // gives a number noise makes as easily
+    const char* call;
+  };
+  const Case cases[] = {
+      {"4", Band(1, "75"), "1/75"},
+      {"4", Band(2, ""), "2/"},
+      {"4", Band(1, "?"), "1/?"},
+      {"5", Packet5("0"), "1/0"},
+      {"7", Frame7("?"), "1/?"},
+      {"8", Frame8("75"), "1/75"},
+      {"9", "\x07" "5\r\n", "5/"},
+      {"9", Record9("0"), "101/0"},
+  };
+  for (const Case& c : cases) {
+    const QString model = QString::fromLatin1(c.model);
+    Sink quiet;
+    CallerIdParser clean(model, 1, &quiet, nullptr);
+    clean.Feed(c.frame);
+    EXPECT_EQ(quiet.calls, QStringList{QString::fromLatin1(c.call)}) << c.model << " " << c.frame.toHex().toStdString();
+    Sink noisy;
+    CallerIdParser parser(model, 1, &noisy, nullptr);
+    parser.Feed(QByteArray("\x01\xA5\x3C") + c.frame);
+    EXPECT_TRUE(noisy.calls.isEmpty()) << c.model << ": " << noisy.calls.join(',').toStdString();
+    // A full number after the noise is a call (model 4 trusts its line
+    // again only from the frame after the noise).
+    parser.Feed(QByteArray("\x01\xA5\x3C") + CleanCall(model) + CleanCall(model));
+    ASSERT_FALSE(noisy.calls.isEmpty()) << c.model;
+    for (const QString& call : noisy.calls) EXPECT_TRUE(call.endsWith("/0212345678")) << call.toStdString();
+  }
+}
+
+// Twenty megabytes of line noise per model, cut into chunks as a port
+// delivers them: not one call.
+TEST_F(CallerIdParserTest, MegabytesOfLineNoiseLogNoCall) {
+  for (const char* model : {"4", "5", "7", "8", "9"}) {
+    Sink sink;
+    bool check = false;
+    CallerIdParser parser(QString::fromLatin1(model), 1, &sink, &check);
+    std::mt19937 random(11);
+    QByteArray chunk(4096, '\0');
+    for (int n = 0; n < 20 * 256; ++n) {
+      for (char& c : chunk) c = static_cast<char>(random() & 0xFF);
+      parser.Feed(chunk.left(1 + n % 4096));
+      parser.Feed(chunk.mid(1 + n % 4096));
+    }
+    EXPECT_TRUE(sink.calls.isEmpty()) << model << ": " << sink.calls.join(',').left(200).toStdString();
+  }
 }
 
 // 20 KB of line noise logs no call on any model, is counted, and a clean
