@@ -54,7 +54,14 @@ QString DbfSheetTable::text(const QString& field) const {
   if (known == fieldIndexes_.constEnd()) known = fieldIndexes_.insert(field, table_->FieldIndex(field.toStdString()));
   const int i = *known;
   if (i < 0) return QString();
-  const std::string bytes = table_->Text(i);
+  // The field's text as the table gives it (a memo field none, blanks and
+  // zero bytes cut), read in place in the record.
+  const char type = table_->field(i).type;
+  if (type == 'M') return Cp949::Decode(QByteArrayView()).trimmed();
+  std::string_view bytes = table_->Raw(i);
+  while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.remove_suffix(1);
+  if (type != 'C')
+    while (!bytes.empty() && bytes.front() == ' ') bytes.remove_prefix(1);
   return Cp949::Decode(QByteArrayView(bytes.data(), qsizetype(bytes.size()))).trimmed();
 }
 

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
+#include <QStringEncoder>
 
 #include <xlsxwriter.h>
 
@@ -15,9 +15,27 @@
 
 namespace {
 
+// A plain decimal number: an optional "-", "0" or up to 15 digits not
+// starting with 0, then optionally "." and 1 to 6 digits.
 bool IsPlainNumber(const QString& text) {
-  static const QRegularExpression re(QStringLiteral("^-?(0|[1-9][0-9]{0,14})(\\.[0-9]{1,6})?$"));
-  return re.match(text).hasMatch();
+  const QChar* p = text.constData();
+  const QChar* end = p + text.size();
+  if (p != end && end[-1] == QLatin1Char('\n')) --end;  // one line break may close it
+  auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+  if (p != end && *p == QLatin1Char('-')) ++p;
+  if (p == end || !digit(*p)) return false;
+  if (*p == QLatin1Char('0')) {
+    ++p;
+  } else {
+    const QChar* const first = p;
+    while (p != end && digit(*p)) ++p;
+    if (p - first > 15) return false;
+  }
+  if (p == end) return true;
+  if (*p != QLatin1Char('.')) return false;
+  const QChar* const fraction = ++p;
+  while (p != end && digit(*p)) ++p;
+  return p == end && p - fraction >= 1 && p - fraction <= 6;
 }
 
 QString TempNameFor(const QString& path) {
@@ -87,6 +105,9 @@ SheetOutcome WriteXlsx(const QString& path, qsizetype count, const SheetRowSourc
     worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
   }
   bool tooWide = false;
+  // Each text is encoded into one buffer kept for the whole sheet.
+  QStringEncoder toUtf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+  QByteArray utf8;
   for (qsizetype r = 0; !failed && r < count; ++r) {
     const QStringList row = rowAt(r);
     if (row.size() > SheetLimits::kMaxColumns) {
@@ -102,9 +123,10 @@ SheetOutcome WriteXlsx(const QString& path, qsizetype count, const SheetRowSourc
       if (numeric) {
         err = worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), text.toDouble(), nullptr);
       } else {
-        const QByteArray utf8 = (text.size() > SheetLimits::kMaxCellChars
-                                     ? text.left(SheetLimits::kMaxCellChars)
-                                     : text).toUtf8();
+        const QStringView cell = QStringView(text).left(SheetLimits::kMaxCellChars);
+        const qsizetype room = toUtf8.requiredSpace(cell.size()) + 1;
+        if (utf8.size() < room) utf8.resize(room);
+        *toUtf8.appendToBuffer(utf8.data(), cell) = '\0';
         err = worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(), nullptr);
       }
       if (err != LXW_NO_ERROR) {

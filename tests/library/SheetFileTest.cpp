@@ -184,3 +184,33 @@ TEST(SheetFile, FailedWriteLeavesTheOldFile) {
   EXPECT_EQ(rows, SheetRows({{"old"}}));
   EXPECT_FALSE(WriteXlsx(dir.filePath("no/such/folder/x.xlsx"), {{"a"}}).ok);
 }
+
+// In a numeric column only a plain decimal number becomes a number cell
+// (read back in its shortest form); anything else stays the text it is.
+TEST(SheetFile, OnlyPlainNumbersOfNumericColumnsBecomeNumbers) {
+  struct Case {
+    const char* text;
+    const char* readBack;
+  } cases[] = {
+      {"1.50", "1.5"},          {"-12", "-12"},
+      {"0", "0"},               {"123456789012345", "123456789012345"},
+      {"1.000000", "1"},        {"0.5", "0.5"},
+      {"007", "007"},           {"1234567890123456", "1234567890123456"},
+      {"1.1234560", "1.1234560"}, {"+5", "+5"},
+      {"5.", "5."},             {".5", ".5"},
+      {"-", "-"},               {"1,000", "1,000"},
+      {"1e3", "1e3"},           {"00.5", "00.5"},
+  };
+  SheetRows rows{{"금액"}};
+  for (const Case& c : cases) rows.append({QString::fromUtf8(c.text)});
+  QTemporaryDir dir;
+  const QString path = dir.filePath("numbers.xlsx");
+  XlsxWriteOptions options;
+  options.numericColumns = {true};
+  ASSERT_TRUE(WriteXlsx(path, rows, options).ok);
+  SheetRows back;
+  ASSERT_TRUE(ReadFirstSheet(path, &back, 100).ok);
+  ASSERT_EQ(back.size(), rows.size());
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(back[qsizetype(i) + 1].value(0), QString::fromUtf8(cases[i].readBack)) << cases[i].text;
+}

@@ -4,6 +4,7 @@
 #include "library/sheet/SheetProgress.h"
 #include "library/sheet/windows/SheetRowsModel.h"
 #include "library/sheet/windows/SheetWindowGlue.h"
+#include "library/ui/ColumnFit.h"
 #include "library/ui/Message.h"
 #include "platform/Clock.h"
 
@@ -147,7 +148,8 @@ void TFormDBF2Excel::saveToSheet() {
     conversion = export_.convert(chooserTexts(), progress.get());
   }
   model_->setRows(conversion.rows);
-  grid_->resizeColumnsToContents();
+  // A sheet may hold a million rows: the widths come from a sample of them.
+  xFitColumnsToSample(grid_);
 
   QString path = OutputFile.trimmed();
   if (path.isEmpty()) {
