@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,6 +101,12 @@ class IndexSet {
     (void)recno, (void)before, (void)after;
     return Status::Ok();
   }
+  // Between the two: the record bytes the change writes are final (its
+  // memo pointers placed); called before any of them reaches the table.
+  virtual Status ChangeReady(uint32_t recno, const uint8_t* before, const uint8_t* after) {
+    (void)recno, (void)before, (void)after;
+    return Status::Ok();
+  }
   virtual Status FinishChange(bool commit, uint32_t recno, const uint8_t* before, const uint8_t* after) {
     if (!commit) return Status::Ok();
     return before ? RecordChanged(recno, before, after) : RecordAppended(recno, after);
@@ -114,11 +121,16 @@ class IndexSet {
     (void)fds;
     return false;
   }
-  // Full commit: what the change under way left in the table's files
-  // (Table::ChangeOutcome), given before FinishChange(true): an index that
-  // keeps the change in a journal tells by it, after a power cut, a change
-  // that was whole on the disk (kept) from one that was not (taken back).
-  virtual void SetChangeOutcome(std::vector<uint8_t> outcome) { (void)outcome; }
+  // Whether a write of record recno (`length` bytes) from `before` to
+  // `after` changes some key (or a record's place in a tag): a write that
+  // changes none needs no index update at all. The default: any change of
+  // a field does, a deleted mark alone does not.
+  virtual Status KeysDiffer(uint32_t recno, const uint8_t* before, const uint8_t* after, size_t length,
+                            bool* differ) {
+    (void)recno;
+    *differ = std::memcmp(before + 1, after + 1, length - 1) != 0 || (before[0] != after[0] && KeysReadDeletedFlag());
+    return Status::Ok();
+  }
   // Holds back (on) or gives back (off) the syncs of full commit, as the
   // table does with its own (Table::DeferSyncs).
   virtual void DeferSyncs(bool on) { (void)on; }

@@ -57,6 +57,9 @@ struct OpenOptions {
   // from the first such record on (without it a writable open refuses such
   // a table).
   bool repair = false;
+  // Off: the index keeps no journal, as the other dBASE programs of a shop
+  // keep none (a foreign writer beside ours, in tests).
+  bool journal = true;
 };
 
 struct CreateOptions {

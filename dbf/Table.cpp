@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "dbf/FileName.h"
+#include "dbf/io/LittleEndian.h"
 #include "dbf/lock/LockRanges.h"
 #include "dbf/table/RecordScanner.h"
 
@@ -129,8 +130,7 @@ Status Table::OpenFiles(const std::string& path) {
     memoPath_ = FindPathNoCase(wanted);
     if (memoPath_.empty())
       return Status::NotFound(name_ + ": memo file " + BaseName(wanted) + " is missing");
-    s = memo_.Open(memoPath_, !opts_.readOnly, opts_.exclusive, opts_.engine.lockTimeout,
-                   opts_.repair && opts_.exclusive && !opts_.readOnly);
+    s = memo_.Open(memoPath_, !opts_.readOnly, opts_.exclusive, opts_.engine.lockTimeout);
     if (!s.ok()) return s;
     hasMemo_ = true;
   }
@@ -142,16 +142,15 @@ Status Table::OpenFiles(const std::string& path) {
 Status Table::CheckCount(uint64_t fileSize) {
   // One rule for every open: the whole records in the file count. Records
   // past the header's count (left by a writer stopped between the record
-  // and the header, or appended by another program) are the table's; an
-  // exclusive writable open corrects the header at once.
+  // and the header, or appended by another program) are the table's. A
+  // count ahead of the records is an append a power cut stopped: the new
+  // count reached the disk, its record did not (the two are synced
+  // together only by the record's first write, so the record was never
+  // reported written); the records that are there count. A writing open
+  // puts the header right (SettleHeaderCount).
   const uint64_t data = fileSize - header_.headerLength;
   const uint64_t inFile = data / recordLength();
   headerCount_ = header_.recordCount;
-  if (header_.recordCount > inFile)
-    return Status::Corruption(name_ + ": header counts " + std::to_string(header_.recordCount) +
-                              " records but the file holds " + std::to_string(inFile) +
-                              " (file cut short)")
-        .With(Status::Cause::kTableCutShort);
   if (inFile > 0xFFFFFFFEull)
     return Status::Corruption(name_ + ": file holds more records than a table can count");
   count_ = static_cast<uint32_t>(inFile);
@@ -190,12 +189,29 @@ Status Table::CheckCount(uint64_t fileSize) {
     s = CutTornTail();
     if (!s.ok()) return s;
   }
-  if (count_ > header_.recordCount && opts_.exclusive && !opts_.readOnly) {
-    s = WriteHeaderCount(count_);
-    if (s.ok()) s = Sync();
-    if (!s.ok()) return s;
-  }
+  if (count_ != header_.recordCount && !opts_.readOnly) return SettleHeaderCount();
   return Status::Ok();
+}
+
+// The header's count is made the records' count while no append is under
+// way: an appender holds the header lock from its record to its count, so
+// a count that differs when the lock is ours was left by a stopped writer.
+// While another user holds the lock it stays: that user counts it.
+Status Table::SettleHeaderCount() {
+  if (!opts_.exclusive) {
+    Status s = file_.LockRange(lock::kHeaderLockOffset, 1, true, std::chrono::milliseconds(0));
+    if (!s.ok()) return Status::Ok();
+  }
+  uint8_t bytes[4];
+  Status s = file_.ReadAt(4, bytes, sizeof bytes);
+  uint32_t n = count_;
+  if (s.ok() && !opts_.exclusive) s = CountFromFile(&n);
+  if (s.ok() && io::GetLe(bytes, 4) != n) {
+    s = WriteHeaderCount(n);
+    if (s.ok()) s = file_.SyncData();
+  }
+  if (!opts_.exclusive) file_.UnlockRange(lock::kHeaderLockOffset, 1);
+  return s;
 }
 
 bool Table::IsRecordFlag(uint8_t flag) const {
@@ -423,6 +439,11 @@ Status Table::EndBatch(const std::vector<Table*>& tables) {
     if (result.ok() && !s.ok()) result = s;
   }
   for (Table* t : held) {
+    // The texts the batch replaced are nobody's once it is whole; taken
+    // back, the records point at them again.
+    if (result.ok())
+      for (const auto& field : t->batchReleases_) (void)t->memo_.Release(field.data(), false);
+    t->batchReleases_.clear();
     t->inBatch_ = false;
     t->DeferSyncs(false);
     t->orderSynced_ = false;

@@ -52,6 +52,7 @@
 #include "dbf/IndexHooks.h"
 #include "dbf/Options.h"
 #include "dbf/Status.h"
+#include "dbf/io/Sectors.h"
 #include "dbf/io/PosixFile.h"
 #include "dbf/memo/MemoFile.h"
 #include "dbf/table/Cipher.h"
@@ -117,6 +118,7 @@ class Table {
   const std::string& path() const { return path_; }
   const std::string& memoPath() const { return memoPath_; }
   bool exclusive() const { return opts_.exclusive; }
+  bool journal() const { return opts_.journal; }
   bool readOnly() const { return opts_.readOnly; }
   // Header byte 0 marks the table as encrypted.
   bool encrypted() const { return header_.EncryptedMark(); }
@@ -145,8 +147,8 @@ class Table {
   // Records in the file, deleted ones included: the whole records the file
   // holds (shared: counted again from the file size when asked).
   uint32_t RecCount();
-  // The record count the header held when the table was opened (an
-  // exclusive writable open corrects a lower one at once).
+  // The record count the header held when the table was opened (a
+  // writing open makes it the records' count when no append is under way).
   uint32_t HeaderRecordCount() const { return headerCount_; }
   // Bytes after the last whole record at open, other than the end-of-file
   // mark: a record cut off part-way. Writing opens cut such a record off
@@ -319,22 +321,22 @@ class Table {
   // Writes a record's plain bytes back as an interrupted update found them
   // (the index journal's rollback), synced. Records past the end are left.
   Status RestoreRecord(uint32_t recno, const uint8_t* plain);
-  // The memo file as the pending memo texts of the current record find it
-  // (empty when there are none), for the index journal to keep with the
-  // record: a write rolled back takes the memo file back too, so the record
-  // never points at blocks the write had freed or reused. Called under the
-  // index's update lock; RestoreMemoImage puts it back (synced).
-  Status PendingMemoImage(std::vector<uint8_t>* out);
-  Status RestoreMemoImage(const uint8_t* image, size_t n);
-  // What a full-commit write left in the table and memo files (record
-  // recno as the file holds it, the memo texts the record points at for
-  // the memo fields the write changed, the memo header), as checksums, for
-  // the index journal to tell a write that was whole on the disk when its
-  // writer stopped. HoldsChangeOutcome says whether the files hold it and
-  // syncs them when they do.
-  Status ChangeOutcome(uint32_t recno, const uint8_t* record, const std::vector<int>& memoFields,
-                       std::vector<uint8_t>* out);
-  Status HoldsChangeOutcome(const uint8_t* outcome, size_t n, bool* holds);
+  // A write of record recno from plain bytes `before` to `after` that its
+  // writer may not have finished (the index journal's): what the file
+  // holds of it now, sector by sector (see io::Held).
+  // `memos` (MemoChecks of the write) tell, for a record as written, whether
+  // the memo texts it points at are whole too.
+  Status JudgeRecordWrite(uint32_t recno, const uint8_t* before, const uint8_t* after, const uint8_t* memos,
+                          size_t memoBytes, io::Held* held);
+  // For each memo field a write from `before` to `after` points elsewhere:
+  // its place in the record and a checksum of the text it points at now.
+  Status MemoChecks(const uint8_t* before, const uint8_t* after, std::vector<uint8_t>* out);
+  // Puts `before` back where the file still holds the write's bytes (all
+  // or some of them), under the record's lock (waited for up to the lock
+  // timeout), synced; a record someone changed since stays as it is.
+  Status TakeBackRecordWrite(uint32_t recno, const uint8_t* before, const uint8_t* after);
+  // The plain bytes of record recno as the file holds them now.
+  Status ReadStoredRecord(uint32_t recno, std::vector<uint8_t>* plain);
   // 0 = record order; 1..TagCount = a tag. Keeps the current record.
   Status SetOrder(int tag);
   int order() const { return orderTag_; }
@@ -368,6 +370,7 @@ class Table {
   // Opening steps.
   Status OpenFiles(const std::string& path);
   Status CheckCount(uint64_t fileSize);
+  Status SettleHeaderCount();
   // *bytes: the bytes after the last whole record of a file of fileSize,
   // other than the end-of-file mark.
   Status TornTail(uint64_t fileSize, uint32_t* bytes);
@@ -384,6 +387,8 @@ class Table {
   // lock) use one read call, which costs less than mapping a page for one
   // record.
   Status ReadRecord(uint32_t recno, uint8_t* rec, bool walking);
+  std::vector<uint8_t> StoredForm(const uint8_t* plain) const;
+  bool MemosHold(const uint8_t* after, const uint8_t* checks, size_t n);
   Status LoadRecord(uint32_t recno, bool walking = false);
   void LoadPhantom();
   Status CountFromFile(uint32_t* count) const;
@@ -472,6 +477,7 @@ class Table {
   bool changed_ = false;       // something written since open
   bool syncsDeferred_ = false;  // DeferSyncs
   bool inBatch_ = false;
+  std::vector<std::vector<uint8_t>> batchReleases_;  // memo pointers freed when the batch is whole
   Status failed_;              // first write failure; sticks
   bool showDeleted_ = false;
   bool closed_ = false;

@@ -178,10 +178,11 @@ Status Table::WriteRecord(uint32_t recno, const uint8_t* plain) {
 }
 
 Status Table::WriteAppendedRecord(uint32_t recno, const uint8_t* plain) {
-  static const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE) > 0 ? ::sysconf(_SC_PAGESIZE) : 4096);
+  // A record within one sector reaches the disk whole or not at all.
+  const uint64_t sector = io::kSectorSize;
   const uint32_t len = recordLength();
   const uint64_t at = RecordOffset(recno);
-  if (plain[0] != table::kFlagLive || at / page == (at + len - 1) / page) return WriteRecord(recno, plain);
+  if (plain[0] != table::kFlagLive || at / sector == (at + len - 1) / sector) return WriteRecord(recno, plain);
   std::vector<uint8_t> hidden(plain, plain + len);
   hidden[0] = table::kFlagDeleted;
   Status s = WriteRecord(recno, hidden.data());
@@ -213,17 +214,22 @@ Status Table::FlushPending() {
   // were, and keeps the changes pending; one that reports success wrote
   // them all. So the steps that can be refused come first and change
   // nothing: the keys are worked out with the index held (nothing written
-  // yet), then the memo texts go into their blocks (so the record never
-  // points at blocks that do not hold its text), then the record, and only
-  // then the keys.
+  // yet), then the memo texts go into blocks of their own (the record
+  // never points at blocks that do not hold its text), then the record,
+  // then the keys, and only then are the blocks of the texts it replaced
+  // freed: a write stopped anywhere leaks blocks at worst, and never
+  // leaves a block both free and read by a record.
   const bool full = opts_.commit == CommitLevel::kFull && !syncsDeferred_;
   std::vector<uint8_t> after = buf_;
   const bool appended = keysPending_;
   const uint8_t* before = appended ? nullptr : disk_.data();
-  // Memo fields hold no keys: what the keys need is known before the memo
-  // texts are placed.
-  const bool keysChange = index_ && (appended || std::memcmp(disk_.data() + 1, after.data() + 1, after.size() - 1) != 0 ||
-                                     (disk_[0] != after[0] && index_->KeysReadDeletedFlag()));
+  // Only a change of some key is journaled by the index; memo fields hold
+  // no keys, so this is known before the memo texts are placed.
+  bool keysChange = index_ && appended;
+  if (index_ && !appended && std::memcmp(disk_.data(), after.data(), after.size()) != 0) {
+    Status s = index_->KeysDiffer(recno_, disk_.data(), after.data(), after.size(), &keysChange);
+    if (!s.ok()) return s;
+  }
   if (keysChange) {
     Status s = index_->PrepareChange(recno_, before, after.data());
     if (!s.ok()) {
@@ -231,80 +237,74 @@ Status Table::FlushPending() {
       return s;
     }
   }
-  // With full commit the index's journal holds the change on the disk by
-  // now, the record and memo texts as they were included: the memo texts
-  // and the record need no sync of their own but go to the disk with the
-  // index at the end of the change, all files at once. A power cut before
-  // that leaves the journal holding the change, and the next open takes
-  // back index, record and memo file together.
-  bool syncedWithIndex = false;
-  if (full && keysChange) {
-    std::vector<int> fds{file_.fd()};
-    if (!pendingMemos_.empty()) fds.push_back(memo_.fd());
-    syncedWithIndex = index_->SyncAlongWithChange(fds);
-  }
-  std::vector<std::pair<int, std::string>> oldMemos;  // texts replaced so far
+  std::vector<std::vector<uint8_t>> placed, replaced;  // pointers of new and old texts
   auto undo = [&](bool dropKeys) {
     if (dropKeys && keysChange) (void)index_->FinishChange(false, recno_, before, after.data());
-    // The old texts go back (in blocks of their own) and the record points
-    // at them: it reads as before.
-    for (auto& [field, text] : oldMemos) {
-      const FieldDesc& f = this->field(field);
-      uint8_t* p = after.data() + f.offset;
-      if (memo_.Write(p, text, full).ok()) {
-        std::memcpy(disk_.data() + f.offset, p, f.length);
-        std::memcpy(buf_.data() + f.offset, p, f.length);
-      }
-    }
-    if (!oldMemos.empty() || after != disk_) (void)WriteRecord(recno_, disk_.data());
+    for (const auto& field : placed) (void)memo_.Release(field.data(), false);
   };
   for (const auto& [field, text] : pendingMemos_) {
     const FieldDesc& f = this->field(field);
-    std::string old;
-    Status s = memo_.Read(disk_.data() + f.offset, &old);
-    if (s.ok()) s = memo_.Write(after.data() + f.offset, text, false);
+    uint8_t* p = after.data() + f.offset;
+    Status s = memo_.Place(p, text, false);
+    if (!s.ok()) {
+      std::memcpy(p, disk_.data() + f.offset, f.length);
+      undo(true);
+      if (appended) UndoAppend();
+      return s;
+    }
+    placed.emplace_back(p, p + f.length);
+    replaced.emplace_back(disk_.data() + f.offset, disk_.data() + f.offset + f.length);
+  }
+  // The record as it will be written (its memo pointers placed) goes to
+  // the index's journal before any byte of it reaches the table.
+  if (keysChange) {
+    Status s = index_->ChangeReady(recno_, before, after.data());
     if (!s.ok()) {
       undo(true);
       if (appended) UndoAppend();
       return s;
     }
-    oldMemos.emplace_back(field, std::move(old));
   }
-  // Else the memo texts reach the disk before the record that points at
-  // them (one sync for all of them).
-  if (full && !syncedWithIndex && !pendingMemos_.empty()) {
-    Status s = memo_.Sync();
-    if (!s.ok()) {
-      undo(true);
-      if (appended) UndoAppend();
-      return s;
-    }
+  // With full commit and changed keys the index's journal holds the change
+  // on the disk by now (the record as it was and as it will be): memo
+  // texts and record go to the disk with the index at the end of the
+  // change, all files at once. Else the memo texts reach the disk before
+  // the record that points at them, and the record is synced on its own.
+  bool syncedWithIndex = false;
+  if (full && keysChange) {
+    std::vector<int> fds{file_.fd()};
+    if (!placed.empty()) fds.push_back(memo_.fd());
+    syncedWithIndex = index_->SyncAlongWithChange(fds);
   }
-  Status s = after == disk_            ? Status::Ok()
-             : blankAppend_ == recno_ ? WriteAppendedRecord(recno_, after.data())
-                                      : WriteRecord(recno_, after.data());
+  Status s;
+  if (full && !syncedWithIndex && !placed.empty()) s = memo_.Sync();
+  if (s.ok() && after != disk_)
+    s = blankAppend_ == recno_ ? WriteAppendedRecord(recno_, after.data()) : WriteRecord(recno_, after.data());
   if (s.ok() && !syncedWithIndex) s = Sync();
   if (!s.ok()) {
+    if (after != disk_) (void)WriteRecord(recno_, disk_.data());
     undo(true);
     if (appended) UndoAppend();
     return Fail(s);
-  }
-  if (keysChange && full) {
-    // What the files hold now, for the journal to tell this change whole
-    // on the disk should it find it after a power cut.
-    std::vector<int> memoFields;
-    for (const auto& entry : pendingMemos_) memoFields.push_back(entry.first);
-    std::vector<uint8_t> outcome;
-    if (ChangeOutcome(recno_, after.data(), memoFields, &outcome).ok()) index_->SetChangeOutcome(std::move(outcome));
   }
   if (keysChange) {
     s = index_->FinishChange(true, recno_, before, after.data());
     if (!s.ok()) {
       // The keys did not land: the record goes back to what they say.
-      undo(false);
+      (void)WriteRecord(recno_, disk_.data());
       (void)Sync();
+      undo(false);
       if (appended) UndoAppend();
       return s;
+    }
+  }
+  // Nothing points at the replaced texts any more (in a batch: once the
+  // batch is whole).
+  for (auto& field : replaced) {
+    if (inBatch_) {
+      batchReleases_.push_back(std::move(field));
+    } else {
+      (void)memo_.Release(field.data(), false);
     }
   }
   changed_ = true;
@@ -346,7 +346,11 @@ Status Table::AppendBlank() {
   Status s = FlushPending();
   if (!s.ok()) return s;
   const uint32_t len = recordLength();
+  // The new record reaches the file deleted, and becomes live with its
+  // first write: until then no open shows it, and no tag misses it.
   std::vector<uint8_t> blank(len, ' ');
+  std::vector<uint8_t> hidden(blank);
+  hidden[0] = table::kFlagDeleted;
   uint32_t recno = 0;
   // What the append goes over, to take it back if its first write fails.
   auto remember = [&](uint32_t r) {
@@ -367,11 +371,7 @@ Status Table::AppendBlank() {
     recno = count_ + 1;
     s = remember(recno);
     if (!s.ok()) return s;
-    std::vector<uint8_t> bytes(blank);
-    if (cipher_) {
-      bytes[0] = table::kFlagEncryptedLive;
-      cipher_->Encrypt(bytes.data() + 1, len - 1);
-    }
+    std::vector<uint8_t> bytes = StoredForm(hidden.data());
     bytes.push_back(table::kEndOfFile);
     // Not synced: the new record is blank and nobody's data until its first
     // write, whose sync takes record and count to the disk together.
@@ -399,7 +399,7 @@ Status Table::AppendBlank() {
       // Not synced (see above): a blank record lost with the power is no
       // loss, and one that stays without keys is marked deleted by the
       // recovery at the next open.
-      if (s.ok()) s = WriteRecord(recno, blank.data());
+      if (s.ok()) s = WriteRecord(recno, hidden.data());
       if (s.ok()) s = WriteHeaderCount(recno);
       if (!s.ok()) {
         // Taken back while the header lock is still held.
@@ -420,11 +420,11 @@ Status Table::AppendBlank() {
   changed_ = true;
   count_ = recno;
   buf_ = blank;
-  disk_ = blank;
+  disk_ = hidden;
+  dirty_ = true;
   recno_ = recno;
   eof_ = false;
   bof_ = false;
-  dirty_ = false;
   pendingMemos_.clear();
   // The keys go into the index when the record is first written or left
   // (the record lock is still held then): one index update per new record.
@@ -491,58 +491,91 @@ Status Table::RestoreRecord(uint32_t recno, const uint8_t* plain) {
   return s;
 }
 
-Status Table::PendingMemoImage(std::vector<uint8_t>* out) {
+Status Table::ReadStoredRecord(uint32_t recno, std::vector<uint8_t>* plain) {
+  plain->assign(recordLength(), ' ');
+  return ReadRecord(recno, plain->data(), false);
+}
+
+// The record's bytes as the file holds them (encrypted tables encrypt).
+std::vector<uint8_t> Table::StoredForm(const uint8_t* plain) const {
+  std::vector<uint8_t> b(plain, plain + recordLength());
+  if (cipher_) {
+    b[0] = plain[0] == table::kFlagDeleted ? table::kFlagEncryptedDeleted : table::kFlagEncryptedLive;
+    cipher_->Encrypt(b.data() + 1, b.size() - 1);
+  }
+  return b;
+}
+
+Status Table::MemoChecks(const uint8_t* before, const uint8_t* after, std::vector<uint8_t>* out) {
   out->clear();
-  if (!hasMemo_ || pendingMemos_.empty() || eof_) return Status::Ok();
-  std::vector<const uint8_t*> fields;
-  for (const auto& entry : pendingMemos_) fields.push_back(disk_.data() + field(entry.first).offset);
-  return memo_.UndoImage(fields, out);
+  if (!hasMemo_) return Status::Ok();
+  for (int i = 0; i < FieldCount(); ++i) {
+    const FieldDesc& f = field(i);
+    if (f.type != 'M' || std::memcmp(before + f.offset, after + f.offset, f.length) == 0) continue;
+    std::string text;
+    Status s = memo_.Read(after + f.offset, &text);
+    if (!s.ok()) return s;
+    io::PutLe(*out, f.offset, 4);
+    io::PutLe(*out, io::Fnv1a(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 8);
+  }
+  return Status::Ok();
 }
 
-Status Table::RestoreMemoImage(const uint8_t* image, size_t n) {
-  if (opts_.readOnly || !hasMemo_) return Status::Ok();
-  return memo_.RestoreImage(image, n);
+bool Table::MemosHold(const uint8_t* after, const uint8_t* checks, size_t n) {
+  for (size_t at = 0; at + 12 <= n; at += 12) {
+    const uint64_t offset = io::GetLe(checks + at, 4);
+    if (offset + memo::kMemoFieldSize > recordLength()) return false;
+    std::string text;
+    if (!memo_.Read(after + offset, &text).ok()) return false;
+    if (io::Fnv1a(reinterpret_cast<const uint8_t*>(text.data()), text.size()) != io::GetLe(checks + at + 4, 8))
+      return false;
+  }
+  return true;
 }
 
-Status Table::ChangeOutcome(uint32_t recno, const uint8_t* record, const std::vector<int>& memoFields,
-                            std::vector<uint8_t>* out) {
+Status Table::JudgeRecordWrite(uint32_t recno, const uint8_t* before, const uint8_t* after, const uint8_t* memos,
+                               size_t memoBytes, io::Held* held) {
+  *held = io::Held::kBefore;
   const uint32_t len = recordLength();
-  std::vector<uint8_t> stored(len);
-  Status s = file_.ReadAt(RecordOffset(recno), stored.data(), len);
-  if (!s.ok()) return s;
-  out->clear();
-  io::PutLe(*out, recno, 4);
-  io::PutLe(*out, io::Fnv1a(stored.data(), len), 8);
-  if (!hasMemo_ || memoFields.empty()) return Status::Ok();
-  std::vector<const uint8_t*> fields;
-  for (int f : memoFields) fields.push_back(record + field(f).offset);
-  std::vector<uint8_t> memo;
-  s = memo_.Outcome(fields, &memo);
-  if (s.ok()) out->insert(out->end(), memo.begin(), memo.end());
-  return s;
-}
-
-Status Table::HoldsChangeOutcome(const uint8_t* outcome, size_t n, bool* holds) {
-  *holds = false;
-  if (opts_.readOnly) return Status::InvalidArgument(name_ + ": table is open read-only");
-  if (n < 12) return Status::Ok();
-  const uint32_t recno = static_cast<uint32_t>(io::GetLe(outcome, 4));
+  const uint64_t at = RecordOffset(recno);
   uint64_t size = 0;
   Status s = file_.Size(&size);
+  if (!s.ok() || recno < 1) return s;
+  // A record the file does not reach (an append a power cut cut off) is
+  // not there: as before the write.
+  if (at + len > size) return Status::Ok();
+  std::vector<uint8_t> now(len);
+  s = file_.ReadAt(at, now.data(), len);
   if (!s.ok()) return s;
-  const uint32_t len = recordLength();
-  if (recno < 1 || RecordOffset(recno) + len > size) return Status::Ok();
-  std::vector<uint8_t> stored(len);
-  s = file_.ReadAt(RecordOffset(recno), stored.data(), len);
-  if (!s.ok() || io::Fnv1a(stored.data(), len) != io::GetLe(outcome + 4, 8)) return s;
-  if (n > 12) {
-    if (!hasMemo_) return Status::Ok();
-    bool memoHolds = false;
-    s = memo_.HoldsOutcome(outcome + 12, n - 12, &memoHolds);
-    if (!s.ok() || !memoHolds) return s;
+  const std::vector<uint8_t> b = StoredForm(before), a = StoredForm(after);
+  *held = io::HeldBySectors(at, now.data(), b.data(), a.data(), len);
+  // The record as written but a memo text it points at not whole: the
+  // write did not reach the disk whole.
+  if (*held == io::Held::kAfter && memoBytes > 0 && hasMemo_ && !MemosHold(after, memos, memoBytes))
+    *held = io::Held::kMixed;
+  return Status::Ok();
+}
+
+Status Table::TakeBackRecordWrite(uint32_t recno, const uint8_t* before, const uint8_t* after) {
+  if (opts_.readOnly) return Status::InvalidArgument(name_ + ": table is open read-only");
+  // The record's lock: a live user of it (another program's writer waiting
+  // for the index, say) is waited for, up to the lock timeout.
+  const bool lock = !opts_.exclusive && !fileLocked_ && !IsLocked(recno);
+  if (lock) {
+    Status s = file_.LockRange(lock::RecordLockOffset(recno), 1, true, opts_.engine.lockTimeout);
+    if (!s.ok()) return s;
   }
-  s = file_.SyncData();
-  *holds = s.ok();
+  io::Held held = io::Held::kBefore;
+  Status s = JudgeRecordWrite(recno, before, after, nullptr, 0, &held);
+  if (s.ok() && (held == io::Held::kAfter || held == io::Held::kMixed)) {
+    s = WriteRecord(recno, before);
+    if (s.ok()) s = file_.SyncData();
+    if (s.ok() && recno == recno_ && !eof_ && !dirty_) {
+      std::memcpy(buf_.data(), before, buf_.size());
+      disk_ = buf_;
+    }
+  }
+  if (lock) file_.UnlockRange(lock::RecordLockOffset(recno), 1);
   return s;
 }
 

@@ -50,6 +50,10 @@ void CheckLength(dbf::Table* t, Problems* problems) {
                                     std::to_string(counted + 1) +
                                     (n - counted == 1 ? "" : "-" + std::to_string(n)) +
                                     " past the count (a writing open counts them)");
+  if (counted > n)
+    problems->AddFor(t->path(), "the header counts " + std::to_string(counted) + " records but the file holds " +
+                                    std::to_string(n) + " (an append stopped before its record reached the "
+                                    "disk; a writing open counts the records there)");
   if (t->ForeignTailFrom() > 0)
     problems->AddFor(t->path(), "bytes after record " + std::to_string(t->ForeignTailFrom() - 1) +
                                     " are no records (a deleted flag neither blank nor '*'); writing opens "

@@ -87,13 +87,15 @@ bool ByteLock(int fd, uint64_t offset, short type, bool wait) {
   return true;
 }
 
+// A batch's first entry (taken back whole).
 constexpr char kJournalMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', '1'};
 // A further entry of a batch (see NsxFile.h).
 constexpr char kChainMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', 'C'};
-// The seal after an entry: the update's outcome (see NsxFile.h).
-constexpr char kSealMagic[8] = {'N', 'S', 'X', 'J', 'S', 'E', 'A', 'L'};
-// Magic, entry checksum, file length, page count, companion outcome length.
-constexpr size_t kSealHead = 8 + 8 + 8 + 4 + 4;
+// An update's entry, judged part by part (see NsxFile.h).
+constexpr char kUpdateMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', '2'};
+// Flags of an update's entry.
+constexpr uint8_t kEntryWhole = 0x01;     // taken back whole (pages went out ahead)
+constexpr uint8_t kEntryKeysOnly = 0x02;  // pages put back; the record's keys wait to be mended
 
 using io::Fnv1a;
 using io::GetLe;
@@ -107,7 +109,7 @@ bool JournalHoldsEntry(int fd) {
   uint8_t head[sizeof kJournalMagic] = {};
   size_t got = 0;
   return PreadAll(fd, head, sizeof head, 0, &got) && got == sizeof head &&
-         std::memcmp(head, kJournalMagic, sizeof head) == 0;
+         (std::memcmp(head, kJournalMagic, sizeof head) == 0 || std::memcmp(head, kUpdateMagic, sizeof head) == 0);
 }
 
 void SyncFolderOf(const std::string& path) {
@@ -178,7 +180,7 @@ Status NsxFile::Open(const std::string& path, const FileOptions& options, std::u
   if (!st.ok()) return st;
   st = TakeFlock(f->fd_, options.exclusive, path);
   if (!st.ok()) return st;
-  f->journalPath_ = JournalPathFor(path);
+  if (options.journal) f->journalPath_ = JournalPathFor(path);
   if (!options.readOnly) {
     // An update its writer left pending is rolled back first.
     if (!options.exclusive) {
@@ -327,6 +329,9 @@ Status NsxFile::Refresh(bool force) {
   }
   if (!force && std::memcmp(page, rootImage_, kPageSize) == 0) return Status::Ok();
   DropCache();
+  // Without a journal a stopped update is another user's to settle.
+  if (!options_.journal && page[1] == kFlagsWriteInProgress)
+    return Status::Locked(path_ + ": another user's update of the index is not settled yet");
   return LoadRoot(page);
 }
 
@@ -416,7 +421,7 @@ Status NsxFile::BeginWrite() {
     return Status::Ok();
   }
   if (readDepth_ > 0) return Status::InvalidArgument(path_ + ": update started inside a read");
-  if (!options_.exclusive) {
+  if (!options_.exclusive && !recovering_) {
     Status st = LockByte(F_WRLCK);
     if (!st.ok()) return st;
     st = RecoverJournal();
@@ -429,8 +434,9 @@ Status NsxFile::BeginWrite() {
   writeDepth_ = 1;
   before_.clear();
   companion_.clear();
-  companionOutcome_.clear();
-  behindSums_.clear();
+  journaledAfter_.clear();
+  wholeEntry_ = false;
+  marked_ = false;
   syncWith_.clear();
   journaled_ = false;
   committedSize_ = root_.fileSize;
@@ -453,7 +459,10 @@ Status NsxFile::EndWrite(bool commit) {
   } else {
     DropCache();
     behind_.clear();
-    // Nothing of a dropped update reached the file but its growth.
+    // Nothing of a dropped update reached the file but its growth (and
+    // the busy flag, put back).
+    if (marked_ && !PwriteAll(fd_, &flagsBefore_, 1, 1)) failed_ = true;
+    marked_ = false;
     ClearJournal();
     before_.clear();
     companion_.clear();
@@ -462,7 +471,7 @@ Status NsxFile::EndWrite(bool commit) {
     Status rs = Refresh(true);
     if (!rs.ok()) failed_ = true;
   }
-  if (!options_.exclusive) UnlockByte();
+  if (!options_.exclusive && !recovering_) UnlockByte();
   TrimCache();
   return st;
 }
@@ -499,9 +508,23 @@ Status NsxFile::ReserveNow() {
   return Status::IOError(Errno(path_, "growing the index file"));
 }
 
+Status NsxFile::MarkBusy() {
+  if (writeDepth_ == 0) return Status::InvalidArgument(path_ + ": change outside an update");
+  if (marked_ || batch_) return Status::Ok();
+  Status st = WriteJournal();
+  if (!st.ok()) return st;
+  flagsBefore_ = rootImage_[1];
+  const uint8_t busy = kFlagsWriteInProgress;
+  if (!PwriteAll(fd_, &busy, 1, 1)) return Status::IOError(Errno(path_, "write"));
+  marked_ = true;
+  return Status::Ok();
+}
+
 std::vector<uint8_t> NsxFile::JournalEntry() const {
-  std::vector<uint8_t> j(kJournalMagic, kJournalMagic + 8);
-  j.reserve(8 + 16 + kPageSize + before_.size() * (8 + kPageSize) + companion_.size() + 8);
+  // A batch's entries: pages as they were and the companion.
+  const bool update = !batch_;
+  std::vector<uint8_t> j(update ? kUpdateMagic : kJournalMagic, (update ? kUpdateMagic : kJournalMagic) + 8);
+  j.reserve(8 + 16 + kPageSize + before_.size() * (8 + kPageSize + 16) + companion_.size() + 64);
   PutLe(j, committedSize_, 8);
   PutLe(j, before_.size(), 4);
   PutLe(j, companion_.size(), 4);
@@ -511,8 +534,51 @@ std::vector<uint8_t> NsxFile::JournalEntry() const {
     j.insert(j.end(), bytes.begin(), bytes.end());
   }
   j.insert(j.end(), companion_.begin(), companion_.end());
+  if (update) {
+    // As the update leaves them: length, root page, pages, added pages.
+    PutLe(j, root_.fileSize, 8);
+    j.insert(j.end(), journaledAfter_.begin(), journaledAfter_.end());
+    j.push_back(wholeEntry_ ? kEntryWhole : 0);
+  }
   PutLe(j, Fnv1a(j.data(), j.size()), 8);
   return j;
+}
+
+std::vector<uint8_t> NsxFile::AfterSums() const {
+  std::vector<uint8_t> out;
+  const size_t perPage = kPageSize / io::kSectorSize;
+  out.reserve((2 + before_.size() + dirty_.size()) * perPage * 8 + 4);
+  // The root page as WriteOut leaves it (see there).
+  uint8_t root[kPageSize];
+  std::memcpy(root, rootImage_, kPageSize);
+  bool anyDirty = false;
+  for (uint64_t off : dirty_) {
+    const CachedPage* p = cache_.find(off);
+    anyDirty = anyDirty || (p && p->dirty);
+  }
+  if (allocatedOrFreed_ || tagTableChanged_ || (!options_.exclusive && anyDirty)) {
+    RootHeader h = root_;
+    ++h.version;
+    EncodeRootHeader(h, tagTableChanged_, root);
+  }
+  io::PutSectorSums(out, root, kPageSize);
+  static const uint8_t kZero[kPageSize] = {};
+  for (const auto& entry : before_) {
+    const CachedPage* p = cache_.find(entry.first);
+    io::PutSectorSums(out, p ? p->bytes : kZero, kPageSize);
+  }
+  std::vector<uint64_t> added;
+  for (uint64_t off : dirty_)
+    if (off >= committedSize_) added.push_back(off);
+  std::sort(added.begin(), added.end());
+  added.erase(std::unique(added.begin(), added.end()), added.end());
+  PutLe(out, added.size(), 4);
+  for (uint64_t off : added) {
+    const CachedPage* p = cache_.find(off);
+    PutLe(out, off, 8);
+    io::PutSectorSums(out, p ? p->bytes : kZero, kPageSize);
+  }
+  return out;
 }
 
 Status NsxFile::OpenJournalForWrite(bool syncName) {
@@ -537,9 +603,11 @@ Status NsxFile::WriteJournal() {
   if (dirty_.empty() && !allocatedOrFreed_ && !tagTableChanged_ && behind_.empty() && !wroteBehind_ &&
       companion_.empty())
     return Status::Ok();  // nothing to write
+  // Pages that went out ahead of the end are no longer in the cache: such
+  // an update is taken back whole.
+  wholeEntry_ = wholeEntry_ || wroteBehind_ || !behind_.empty();
+  journaledAfter_ = AfterSums();
   const std::vector<uint8_t> j = JournalEntry();
-  journalSum_ = GetLe(j.data() + j.size() - 8, 8);
-  journalLength_ = j.size();
   Status st = OpenJournalForWrite(options_.syncWrites);
   if (!st.ok()) return st;
   journalHolds_ = true;
@@ -641,7 +709,12 @@ void NsxFile::ClearJournal() {
   if (!journalHolds_) return;
   journalHolds_ = false;
   static const uint8_t kWiped[sizeof kJournalMagic] = {};
-  if (journalFd_ >= 0) (void)PwriteAll(journalFd_, kWiped, sizeof kWiped, 0);
+  if (journalFd_ < 0) return;
+  (void)PwriteAll(journalFd_, kWiped, sizeof kWiped, 0);
+  // An entry taken back whole must never be found again once its update
+  // is done: its wipe waits for the disk.
+  if (wholeEntry_ && options_.syncWrites) (void)::fdatasync(journalFd_);
+  wholeEntry_ = false;
 }
 
 // Opens the journal (once) and gives its length when it holds an entry,
@@ -659,8 +732,8 @@ Status NsxFile::OpenHeldJournal(off_t* size) {
   return Status::Ok();
 }
 
-Status NsxFile::RecoverJournal(bool keepWhole) {
-  if (journalPath_.empty() || options_.readOnly) return Status::Ok();
+Status NsxFile::RecoverJournal(bool judge) {
+  if (journalPath_.empty() || options_.readOnly || recovering_) return Status::Ok();
   off_t size = 0;
   Status held = OpenHeldJournal(&size);
   if (!held.ok() || size == 0) return held;
@@ -669,6 +742,7 @@ Status NsxFile::RecoverJournal(bool keepWhole) {
   size_t got = 0;
   if (!PreadAll(journalFd_, j.data(), j.size(), 0, &got)) return Status::IOError(Errno(journalPath_, "read"));
   j.resize(got);
+  if (j.size() >= 8 && std::memcmp(j.data(), kUpdateMagic, 8) == 0) return SettleEntry(j, judge);
   // An entry cut short or garbled was being written when its writer
   // stopped: the index file was not touched yet, and its update is gone
   // with the entry.
@@ -709,28 +783,20 @@ Status NsxFile::RecoverJournal(bool keepWhole) {
     at += next;
   }
   const uint8_t* e = j.data() + entry + lead;
-  const uint64_t oldSize = GetLe(e, 8);
-  const uint64_t pages = GetLe(e + 8, 4);
   const uint64_t companion = GetLe(e + 12, 4);
-  const uint8_t* rootBefore = e + 16;
   if (companion > 0 && !options_.restoreCompanion)
     return Status::Ok();  // left for an open that can put the record back
-  if (keepWhole && entry == 0) {
-    // Its writer may have stopped (or the power failed) after the update
-    // was whole on the disk, before the journal let go of it.
-    bool whole = false;
-    Status st = UpdateWasWhole(j, length, companion, &whole);
-    if (!st.ok()) return st;
-    if (whole) {
-      ClearJournal();
-      DropCache();
-      std::memset(rootImage_, 0, kPageSize);
-      settled_ = Settled::kKept;
-      return Status::Ok();
-    }
-  }
-  const uint8_t* p = rootBefore + kPageSize;
-  for (uint64_t i = 0; i < pages; ++i, p += 8 + kPageSize) {
+  Status st = PutBackPages(e + 16, e + 16 + kPageSize, GetLe(e + 8, 4), GetLe(e, 8));
+  if (st.ok() && companion > 0)
+    st = options_.restoreCompanion(e + 16 + kPageSize + GetLe(e + 8, 4) * (8 + kPageSize), companion);
+  if (!st.ok()) return st;
+  ClearJournal();
+  settled_ = Settled::kTakenBack;
+  return Status::Ok();
+}
+
+Status NsxFile::PutBackPages(const uint8_t* rootBefore, const uint8_t* p, uint64_t count, uint64_t oldSize) {
+  for (uint64_t i = 0; i < count; ++i, p += 8 + kPageSize) {
     const uint64_t offset = GetLe(p, 8);
     if (offset % kPageSize != 0 || offset + kPageSize > oldSize) continue;
     if (!PwriteAll(fd_, p + 8, kPageSize, offset)) return Status::IOError(Errno(path_, "write"));
@@ -738,77 +804,157 @@ Status NsxFile::RecoverJournal(bool keepWhole) {
   if (!PwriteAll(fd_, rootBefore, kPageSize, 0)) return Status::IOError(Errno(path_, "write"));
   if (::ftruncate(fd_, static_cast<off_t>(oldSize)) != 0) return Status::IOError(Errno(path_, "truncate"));
   if (::fdatasync(fd_) != 0) return Status::IOError(Errno(path_, "sync"));
-  if (companion > 0) {
-    Status st = options_.restoreCompanion(p, companion);
-    if (!st.ok()) return st;
-  }
-  ClearJournal();
   DropCache();
   std::memset(rootImage_, 0, kPageSize);
-  settled_ = Settled::kTakenBack;
   return Status::Ok();
 }
 
-Status NsxFile::UpdateWasWhole(const std::vector<uint8_t>& j, size_t length, uint64_t companion, bool* whole) {
-  *whole = false;
-  if (j.size() < length + kSealHead + 8 + 8) return Status::Ok();
-  const uint8_t* seal = j.data() + length;
-  if (std::memcmp(seal, kSealMagic, 8) != 0 || GetLe(seal + 8, 8) != GetLe(j.data() + length - 8, 8))
+Status NsxFile::WipeJournalSynced() {
+  ClearJournal();
+  if (journalFd_ >= 0 && ::fdatasync(journalFd_) != 0) return Status::IOError(Errno(journalPath_, "sync"));
+  return Status::Ok();
+}
+
+Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
+  // Magic, old length, page count, companion length, root page, pages
+  // (offset, bytes), companion; new length, sums of the root page and of
+  // each page, added pages (count, then offset and sums each), flags; sum.
+  constexpr size_t kSums = (kPageSize / io::kSectorSize) * 8;
+  auto torn = [&]() {
+    // Cut short or garbled: the entry was being written, nothing else yet.
+    ClearJournal();
+    settled_ = Settled::kTakenBack;
     return Status::Ok();
-  const uint64_t fileSize = GetLe(seal + 16, 8);
-  const uint64_t pages = GetLe(seal + 24, 4);
-  const uint64_t outcome = GetLe(seal + 28, 4);
-  const uint64_t sealLength = kSealHead + 8 + pages * 16 + outcome + 8;
-  if (pages > (1u << 22) || outcome > (1u << 30) || sealLength > j.size() - length ||
-      GetLe(seal + sealLength - 8, 8) != Fnv1a(seal, sealLength - 8))
-    return Status::Ok();  // no seal: the update's files were not synced yet
-  if ((companion > 0) != (outcome > 0) || (outcome > 0 && !options_.companionHolds)) return Status::Ok();
+  };
+  if (j.size() < 8 + 16 + kPageSize + 8 + kSums + 4 + 1 + 8) return torn();
+  const uint8_t* e = j.data() + 8;
+  const uint64_t oldSize = GetLe(e, 8);
+  const uint64_t pages = GetLe(e + 8, 4);
+  const uint64_t companion = GetLe(e + 12, 4);
+  if (pages > (1u << 22) || companion > (1u << 30)) return torn();
+  const uint8_t* rootBefore = e + 16;
+  const uint8_t* pageList = rootBefore + kPageSize;
+  const uint8_t* comp = pageList + pages * (8 + kPageSize);
+  const uint8_t* after = comp + companion;
+  const uint8_t* end = j.data() + j.size();
+  if (after + 8 + kSums + 4 > end) return torn();
+  const uint64_t added = GetLe(after + 8 + kSums + pages * kSums, 4);
+  if (added > (1u << 22)) return torn();
+  const uint8_t* addedList = after + 8 + kSums + pages * kSums + 4;
+  const uint8_t* flagsAt = addedList + added * (8 + kSums);
+  if (flagsAt + 1 + 8 > end) return torn();
+  const size_t length = static_cast<size_t>(flagsAt + 1 + 8 - j.data());
+  if (GetLe(j.data() + length - 8, 8) != Fnv1a(j.data(), length - 8)) return torn();
+  const uint8_t flags = *flagsAt;
+  if (companion > 0 && (!options_.restoreCompanion || !options_.judgeCompanion || !options_.repairKeys))
+    return Status::Ok();  // left for an open that can judge the record
+  auto done = [&](Settled how) {
+    Status st = WipeJournalSynced();
+    if (st.ok()) settled_ = how;
+    return st;
+  };
+  auto keys = [&]() -> Status {
+    recovering_ = true;
+    Status st = options_.repairKeys(comp, companion);
+    recovering_ = false;
+    if (st.code() != Status::Code::kNotSupported) return st.ok() ? done(Settled::kTakenBack) : st;
+    // The records are not bound to the index yet: the pages are back,
+    // and the keys are mended by the next update, once they are.
+    std::vector<uint8_t> k(j.begin(), j.begin() + static_cast<long>(length));
+    k[length - 9] = kEntryKeysOnly;
+    const uint64_t sum = Fnv1a(k.data(), length - 8);
+    for (int i = 0; i < 8; ++i) k[length - 8 + i] = static_cast<uint8_t>(sum >> (8 * i));
+    if (!PwriteAll(journalFd_, k.data(), k.size(), 0) || ::fdatasync(journalFd_) != 0)
+      return Status::IOError(Errno(journalPath_, "write"));
+    return Status::Ok();
+  };
+  if (flags & kEntryKeysOnly) return keys();
+  auto takeBackAll = [&]() {
+    Status st = PutBackPages(rootBefore, pageList, pages, oldSize);
+    if (st.ok() && companion > 0) st = options_.restoreCompanion(comp, companion);
+    return st.ok() ? done(Settled::kTakenBack) : st;
+  };
+  if (!judge || (flags & kEntryWhole)) return takeBackAll();
+
+  // What the index holds now, part by part.
   struct stat sb;
   if (::fstat(fd_, &sb) != 0) return Status::IOError(Errno(path_, "stat"));
-  if (static_cast<uint64_t>(sb.st_size) != fileSize) return Status::Ok();
-  uint8_t page[kPageSize];
-  auto holds = [&](uint64_t offset, uint64_t sum) {
-    size_t got = 0;
-    return PreadAll(fd_, page, kPageSize, offset, &got) && got == kPageSize && Fnv1a(page, kPageSize) == sum;
+  const uint64_t size = static_cast<uint64_t>(sb.st_size);
+  io::HeldTally index;
+  uint8_t now[kPageSize];
+  auto readPage = [&](uint64_t offset) {
+    std::memset(now, 0, kPageSize);
+    size_t n = 0;
+    return offset + kPageSize <= size && PreadAll(fd_, now, kPageSize, offset, &n) && n == kPageSize;
   };
-  const uint8_t* p = seal + kSealHead;
-  if (!holds(0, GetLe(p, 8))) return Status::Ok();
-  p += 8;
-  for (uint64_t i = 0; i < pages; ++i, p += 16)
-    if (!holds(GetLe(p, 8), GetLe(p + 8, 8))) return Status::Ok();
-  bool companionHolds = true;
-  if (outcome > 0) {
-    Status st = options_.companionHolds(p, outcome, &companionHolds);
+  // The root page: its busy flag is the update's own.
+  if (!readPage(0)) return Status::IOError(Errno(path_, "read"));
+  {
+    uint8_t masked[kPageSize];
+    std::memcpy(masked, now, kPageSize);
+    if (masked[1] == kFlagsWriteInProgress) masked[1] = rootBefore[1];
+    for (size_t i = 0; i < kPageSize; i += io::kSectorSize) {
+      const bool b = std::memcmp(masked + i, rootBefore + i, io::kSectorSize) == 0;
+      const bool a = Fnv1a(now + i, io::kSectorSize) == GetLe(after + 8 + 8 * (i / io::kSectorSize), 8);
+      index.Add(b, a);
+    }
+  }
+  const uint8_t* pageSums = after + 8 + kSums;
+  for (uint64_t i = 0; i < pages; ++i) {
+    const uint8_t* pe = pageList + i * (8 + kPageSize);
+    if (!readPage(GetLe(pe, 8))) {
+      index.Add(io::Held::kOther);
+      continue;
+    }
+    index.Add(io::HeldBySums(now, pe + 8, pageSums + i * kSums, kPageSize));
+  }
+  // Pages the update added past the old end: as it wrote them, or not.
+  for (uint64_t i = 0; i < added; ++i) {
+    const uint8_t* ae = addedList + i * (8 + kSums);
+    bool whole = readPage(GetLe(ae, 8));
+    for (size_t k = 0; whole && k < kPageSize; k += io::kSectorSize)
+      whole = Fnv1a(now + k, io::kSectorSize) == GetLe(ae + 8 + 8 * (k / io::kSectorSize), 8);
+    index.Add(whole ? io::Held::kAfter : io::Held::kBefore);
+  }
+  io::Held record = io::Held::kBefore;
+  if (companion > 0) {
+    Status st = options_.judgeCompanion(comp, companion, &record);
     if (!st.ok()) return st;
   }
-  if (!companionHolds) return Status::Ok();
-  if (::fdatasync(fd_) != 0) return Status::IOError(Errno(path_, "sync"));
-  *whole = true;
-  return Status::Ok();
-}
-
-bool NsxFile::WriteSeal(const std::vector<CachedPage*>& pages) {
-  if (!journaled_ || !journalHolds_ || journalFd_ < 0 || journalLength_ == 0) return false;
-  std::vector<uint8_t> seal;
-  const size_t count = pages.size() + behindSums_.size();
-  seal.reserve(kSealHead + 8 + count * 16 + companionOutcome_.size() + 8);
-  seal.insert(seal.end(), kSealMagic, kSealMagic + 8);
-  PutLe(seal, journalSum_, 8);
-  PutLe(seal, root_.fileSize, 8);
-  PutLe(seal, count, 4);
-  PutLe(seal, companionOutcome_.size(), 4);
-  PutLe(seal, Fnv1a(rootImage_, kPageSize), 8);
-  for (const CachedPage* page : pages) {
-    PutLe(seal, page->offset, 8);
-    PutLe(seal, Fnv1a(page->bytes, kPageSize), 8);
+  const io::Held ix = index.result();
+  if (ix == io::Held::kOther) {
+    // Someone wrote over the index since: nothing of it is put back. The
+    // record goes back where it still holds this update's bytes, and the
+    // index stays marked busy, to be built again from the records.
+    if (companion > 0 && (record == io::Held::kAfter || record == io::Held::kMixed)) {
+      Status st = options_.restoreCompanion(comp, companion);
+      if (!st.ok()) return st;
+    }
+    const uint8_t busy = kFlagsWriteInProgress;
+    if (!PwriteAll(fd_, &busy, 1, 1) || ::fdatasync(fd_) != 0) return Status::IOError(Errno(path_, "write"));
+    DropCache();
+    std::memset(rootImage_, 0, kPageSize);
+    return done(Settled::kTakenBack);
   }
-  for (const auto& [offset, sum] : behindSums_) {
-    PutLe(seal, offset, 8);
-    PutLe(seal, sum, 8);
+  if (ix == io::Held::kAfter && (record == io::Held::kAfter || record == io::Held::kOther)) {
+    // Whole: what the record holds now, if not the update's, came later.
+    if (::fdatasync(fd_) != 0) return Status::IOError(Errno(path_, "sync"));
+    if (companion > 0) {
+      Status st = options_.syncCompanion(comp, companion);
+      if (!st.ok()) return st;
+    }
+    DropCache();
+    std::memset(rootImage_, 0, kPageSize);
+    return done(Settled::kKept);
   }
-  seal.insert(seal.end(), companionOutcome_.begin(), companionOutcome_.end());
-  PutLe(seal, Fnv1a(seal.data(), seal.size()), 8);
-  return PwriteAll(journalFd_, seal.data(), seal.size(), journalLength_);
+  if (record == io::Held::kOther) {
+    // A later write changed the record: the index goes back to the keys
+    // it gave before the update, then takes those of what it holds now.
+    Status st = PutBackPages(rootBefore, pageList, pages, oldSize);
+    if (!st.ok()) return st;
+    return keys();
+  }
+  return takeBackAll();
 }
 
 Status NsxFile::RecoverPending() {
@@ -828,6 +974,9 @@ Status NsxFile::RecoverPending() {
 }
 
 Status NsxFile::WriteOut() {
+  // The entry holds the pages as this update leaves them: changed since
+  // (or none written yet), it is written again before any page goes out.
+  if (journaled_ && !batch_ && !journalPath_.empty() && AfterSums() != journaledAfter_) journaled_ = false;
   Status reserved = ReserveNow();
   if (!reserved.ok()) {
     aborted_ = true;
@@ -854,12 +1003,13 @@ Status NsxFile::WriteOut() {
   // Pages of one update are written one run after the other: a writer
   // stopped between them leaves a tree no one may use, so the root header
   // says so until the last page is out.
-  const bool marked = !pages.empty();
+  const bool marked = marked_ || !pages.empty();
   bool ok = true;
-  if (marked) {
+  if (marked && !marked_) {
     const uint8_t busy = kFlagsWriteInProgress;
     ok = PwriteAll(fd_, &busy, 1, 1);
   }
+  marked_ = false;
   auto flush = [&]() {
     if (run.empty()) return true;
     bool ok = PwriteAll(fd_, run.data(), run.size(), runStart);
@@ -883,11 +1033,9 @@ Status NsxFile::WriteOut() {
     ok = PwriteAll(fd_, rootImage_ + 1, 1, 1);
   }
   if (ok && options_.syncWrites && !batch_) {
-    // The companion's files with the index file, and the seal that tells
-    // the update whole once they are: one wait for all.
+    // The companion's files with the index file: one wait for all.
     std::vector<int> fds{fd_};
     fds.insert(fds.end(), syncWith_.begin(), syncWith_.end());
-    if (WriteSeal(pages)) fds.push_back(journalFd_);
     const int err = io::SyncDataOfAll(fds);
     if (err != 0) {
       errno = err;
@@ -900,6 +1048,7 @@ Status NsxFile::WriteOut() {
     Status st = Status::IOError(Errno(path_, "write"));
     // The journal puts back what was written of the update.
     const bool rolledBack = journalHolds_ && RecoverJournal(false).ok();
+    marked_ = false;
     DropCache();
     if (!rolledBack || !Refresh(true).ok()) failed_ = true;
     before_.clear();
@@ -1073,9 +1222,6 @@ Status NsxFile::FlushBehind() {
     if (!st.ok()) return st;
   }
   wroteBehind_ = true;
-  if (options_.syncWrites && journaled_)
-    for (size_t at = 0; at < behind_.size(); at += kPageSize)
-      behindSums_.emplace_back(behindStart_ + at, Fnv1a(behind_.data() + at, kPageSize));
   const bool ok = PwriteAll(fd_, behind_.data(), behind_.size(), behindStart_);
   behind_.clear();
   if (!ok) return Status::IOError(Errno(path_, "write"));

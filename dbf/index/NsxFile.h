@@ -16,33 +16,42 @@
 //
 // Journal. A writer stopped inside an update (killed, power lost) must not
 // leave the file half written. Before the first byte of an update reaches
-// the file, the pages it will overwrite, the root page and the file's
-// length are written (and, with syncWrites, synced) to the rollback journal
-// "<base>.NSJ" beside the file, together with the companion bytes of the
-// update (the table record as it was before the write the update belongs
-// to). The companion's own writes (the record, its memo texts) need no sync
-// of their own: they are synced with the index file at the end of the
-// update, all files at once (SyncWith), so a full-commit write costs two
-// waits for the disk: the journal, then every file together. When the
-// update is whole on the disk, the journal is emptied by wiping its first
-// bytes (its length stays, so the next entry's sync changes no file size),
-// and removed when a user closes the index with it empty. The wipe is not
-// synced: a power cut can keep the entry of an update that was whole on
-// the disk. So, with syncWrites, the end of the update writes a seal after
-// the entry before the last sync and syncs it with the files: the file's
-// length and a checksum of every page the update wrote (root page
-// included), and what the companion says its files hold after the write
-// (SetCompanionOutcome). A journal found holding an entry by the next open
-// of the file, or by the next update of any process (both under the update
-// lock, so its writer is gone), is kept when its seal is whole and every
-// file holds what the seal says (FileOptions::companionHolds answers for
-// the companion's files): the update was whole, and the journal is only
-// emptied. Else it is rolled back: pages, root page and length as they
-// were, the companion written back through FileOptions::restoreCompanion.
-// The file itself keeps the standard layout; while no update is pending the
-// journal is empty, and absent once the index is closed. Files made by
-// Create (builds under a temporary name) have no journal: they are renamed
-// into place only when whole.
+// any file, an entry is written (and, with syncWrites, synced) to the
+// rollback journal "<base>.NSJ" beside the file: the file's length before
+// and after, the root page and every page the update overwrites as they
+// were, checksums of every 512-byte sector of each page (root included) as
+// the update leaves it, and the companion bytes of the update (the table
+// record as it was and as it will be written). Then the root header's
+// busy flag is set (MarkBusy), so that nobody, this engine or another
+// program, builds on the record and the keys until both are whole. The
+// companion's own writes (the record, its memo texts) are synced with the
+// index file at the end of the update, all files at once (SyncWith), so a
+// full-commit write costs two waits for the disk: the journal, then every
+// file together. The journal is emptied by wiping its first bytes (its
+// length stays, so the next entry's sync changes no file size), and
+// removed when a user closes the index with it empty.
+//
+// The wipe is not synced, and nothing relies on it: an entry found by the
+// next open of the file, or by the next update of any process (both under
+// the update lock, so its writer is gone), is judged by what the files
+// hold now, part by part (each page, the root page, the companion record):
+// as before the update, as after it, a mix of the two sector by sector (a
+// write a power cut stopped), or other bytes (a later write, ours or
+// another program's, that knew nothing of the entry).
+//   - No index part left as before or mixed: the update was whole; the
+//     entry is only wiped (whatever the record holds now came later).
+//   - Nothing other anywhere: the update was stopped; pages, root page and
+//     length go back, and the record (FileOptions::restoreCompanion).
+//   - Other bytes in the record only: the index goes back and the record's
+//     keys are made those of what it holds now (FileOptions::repairKeys).
+//   - Other bytes in the index: nothing of it can be put back safely; the
+//     record goes back where it still holds the update's bytes, and the
+//     busy flag stays, so that the index is built again from the records.
+// A take-back never touches the memo file: the texts a write places go to
+// blocks of their own, and the blocks it replaces are freed only after it
+// (a taken-back write leaks blocks, never hands them out twice).
+// With FileOptions::journal off the file keeps no journal, as the other
+// dBASE programs of a shop do; it still honours the busy flag.
 //
 // Batches. Work that changes many records of several tables at once (and
 // syncs them together) keeps one update open across all its changes: the
@@ -72,28 +81,30 @@
 #include "dbf/Status.h"
 #include "dbf/index/NsxFormat.h"
 #include "dbf/index/PageTable.h"
+#include "dbf/io/Sectors.h"
 
 namespace dbf::nsx {
 
-// Puts back what an update had written outside the index file (the table
-// record it was made for), from the bytes the update gave SetCompanion.
+// The companion bytes of an update (what the update gave SetCompanion):
+// puts back what it wrote outside the index file where the files still
+// hold it; tells what its files hold now; syncs them; makes the keys of
+// its record those of what the record holds now.
 using CompanionRestore = std::function<Status(const uint8_t* bytes, size_t n)>;
-// Tells whether the companion's files hold what an update's companion
-// write left in them, from the bytes the update gave SetCompanionOutcome;
-// when they do, the files are synced before it answers.
-using CompanionCheck = std::function<Status(const uint8_t* bytes, size_t n, bool* holds)>;
+using CompanionJudge = std::function<Status(const uint8_t* bytes, size_t n, io::Held* held)>;
+using CompanionSync = std::function<Status(const uint8_t* bytes, size_t n)>;
+using CompanionKeys = std::function<Status(const uint8_t* bytes, size_t n)>;
 
 struct FileOptions {
   bool exclusive = false;   // flock LOCK_EX: nobody else may have the file open
   bool readOnly = false;    // no update is allowed
   bool syncWrites = false;  // fdatasync at the end of every update
-  // Rolls back the companion write of an interrupted update (see the
-  // journal below). Without it an interrupted update is rolled back only
-  // when it had no companion.
+  bool journal = true;      // off: no journal (another program's way)
+  // The companion of a stopped update (see the journal above). Without
+  // them an update with a companion is left for an open that has them.
   CompanionRestore restoreCompanion;
-  // Tells an interrupted update that was whole on the disk (see the journal
-  // above). Without it an update with a companion is always rolled back.
-  CompanionCheck companionHolds;
+  CompanionJudge judgeCompanion;
+  CompanionSync syncCompanion;
+  CompanionKeys repairKeys;
 };
 
 struct CachedPage;
@@ -211,11 +222,16 @@ class NsxFile {
   // Bytes the journal keeps with this update, handed back to
   // FileOptions::restoreCompanion when the update is rolled back.
   // REQUIRES: writing(), before Reserve.
-  void SetCompanion(std::vector<uint8_t> bytes) { companion_ = std::move(bytes); }
-  // What the companion's files hold once its write is done, handed to
-  // FileOptions::companionHolds when the update is found in the journal.
-  // REQUIRES: writing(), after the companion's write, before EndWrite.
-  void SetCompanionOutcome(std::vector<uint8_t> bytes) { companionOutcome_ = std::move(bytes); }
+  void SetCompanion(std::vector<uint8_t> bytes) {
+    companion_ = std::move(bytes);
+    journaled_ = false;  // written again (before the pages) when it was
+  }
+  const std::vector<uint8_t>& companion() const { return companion_; }
+  // Sets the root header's busy flag on the disk once the journal holds
+  // the update (writing the journal first when it does not yet), before
+  // the companion's write: until the update is whole, nobody reads keys or
+  // record as done. REQUIRES: writing(), after Reserve.
+  Status MarkBusy();
   // Files the update's companion write changed without syncing them (the
   // table file, the memo file). With syncWrites they are synced together
   // with the index file, all at once, before the journal lets go of the
@@ -298,15 +314,19 @@ class NsxFile {
   Status WriteBatchEntry(bool sync);
   // A step of the end of a batch; a failed one fails the batch.
   Status BatchStep(const std::function<Status()>& step);
-  // Rolls back an update its writer left pending, or keeps it when
-  // keepWhole and its seal shows it whole on the disk. REQUIRES: the
-  // update lock (or exclusive use).
-  Status RecoverJournal(bool keepWhole = true);
-  // Whether the seal after the entry (entry[0, length)) shows its update
-  // whole in every file; the files are synced when it does.
-  Status UpdateWasWhole(const std::vector<uint8_t>& journal, size_t length, uint64_t companion, bool* whole);
-  // Writes the seal of the update under way after its journal entry.
-  bool WriteSeal(const std::vector<CachedPage*>& pages);
+  // Settles an update its writer left in the journal (see above). judge
+  // false: this writer's own failed update, taken back whole. REQUIRES:
+  // the update lock (or exclusive use).
+  Status RecoverJournal(bool judge = true);
+  // An update's entry (see above), judged part by part.
+  Status SettleEntry(const std::vector<uint8_t>& j, bool judge);
+  // Pages, root page and length as the entry's before-images say.
+  Status PutBackPages(const uint8_t* rootBefore, const uint8_t* pages, uint64_t count, uint64_t oldSize);
+  // Wipes the journal and waits until the wipe is on the disk.
+  Status WipeJournalSynced();
+  // The sector checksums of the root page and the changed pages as this
+  // update leaves them, in the entry's order.
+  std::vector<uint8_t> AfterSums() const;
   Status OpenHeldJournal(off_t* size);
   void ClearJournal();
   // Closes the journal's descriptor when its file was removed by another
@@ -354,10 +374,11 @@ class NsxFile {
   bool journalHolds_ = false;         // the journal file holds an entry
   std::vector<std::pair<uint64_t, std::vector<uint8_t>>> before_;  // pages as they were
   std::vector<uint8_t> companion_;
-  std::vector<uint8_t> companionOutcome_;
-  size_t journalLength_ = 0;          // bytes of this update's entry
-  uint64_t journalSum_ = 0;           // its checksum
-  std::vector<std::pair<uint64_t, uint64_t>> behindSums_;  // pages written ahead, with checksums
+  std::vector<uint8_t> journaledAfter_;  // the sums the written entry holds
+  bool wholeEntry_ = false;           // the entry is taken back whole (pages went out ahead)
+  bool marked_ = false;               // the busy flag is on the disk
+  uint8_t flagsBefore_ = 0;           // the root's flags byte before it
+  bool recovering_ = false;           // keys being repaired inside a recovery
   Settled settled_ = Settled::kNone;
   std::vector<int> syncWith_;         // synced with the file at the end of the update
   // Batch (see above).

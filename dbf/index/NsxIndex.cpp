@@ -15,8 +15,11 @@ nsx::FileOptions ToFileOptions(const IndexOptions& o) {
   f.exclusive = o.exclusive;
   f.readOnly = o.readOnly;
   f.syncWrites = o.syncWrites;
+  f.journal = o.journal;
   f.restoreCompanion = o.restoreCompanion;
-  f.companionHolds = o.companionHolds;
+  f.judgeCompanion = o.judgeCompanion;
+  f.syncCompanion = o.syncCompanion;
+  f.repairKeys = o.repairKeys;
   return f;
 }
 

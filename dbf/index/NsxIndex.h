@@ -45,11 +45,12 @@ struct IndexOptions {
   bool exclusive = false;   // the table is open exclusively: no locks, no re-reads
   bool readOnly = false;
   bool syncWrites = false;  // sync the file at the end of every update
-  // Puts back the table record of an update rolled back from the journal
-  // (see NsxFile.h).
+  bool journal = true;      // off: no journal, as other programs keep none
+  // The table record of a stopped update (see NsxFile.h).
   nsx::CompanionRestore restoreCompanion;
-  // Tells a stopped update that was whole on the disk (see NsxFile.h).
-  nsx::CompanionCheck companionHolds;
+  nsx::CompanionJudge judgeCompanion;
+  nsx::CompanionSync syncCompanion;
+  nsx::CompanionKeys repairKeys;
 };
 
 // What a tag is.
@@ -158,6 +159,8 @@ class NsxIndex {
   // unchanged are not touched. A change of the deleted flag alone is an
   // update too: FOR conditions are evaluated again.
   Status UpdateRecord(uint32_t recno, const uint8_t* oldRecord, const uint8_t* newRecord);
+  // Whether UpdateRecord of these records would change any tag.
+  Status KeysDiffer(const uint8_t* oldRecord, const uint8_t* newRecord, bool* differ);
   // The key a record has in a tag (length = the tag's key length) and
   // whether the tag's condition admits it. REQUIRES: BindRecords.
   Status RecordKey(int tag, const uint8_t* record, uint8_t* key, bool* inTag);

@@ -72,6 +72,9 @@ std::mutex g_openMutex;
 // kBatchMark, a value of its own (so that no entry of another batch is
 // taken for one of it), then such records, each after its length.
 constexpr uint32_t kBatchMark = 0xFFFFFFFFu;
+// A single write's companion: kUpdateMark, record number, record length,
+// the record as the file held it, the record as the write leaves it.
+constexpr uint32_t kUpdateMark = 0xFFFFFFFEu;
 
 uint32_t Get32Le(const uint8_t* p) {
   return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) | (static_cast<uint32_t>(p[3]) << 24);
@@ -93,18 +96,41 @@ std::vector<uint8_t> BatchCompanion(const nsx::NsxFile& file) {
 
 Status RestoreOne(Table* table, const uint8_t* bytes, size_t n) {
   const uint32_t len = table->layout().recordLength;
-  if (n < 4 + static_cast<size_t>(len)) return Status::Corruption(table->path() + ": journal entry of another table");
-  // The memo file first (the blocks the record points at), then the record.
-  if (n > 4 + static_cast<size_t>(len)) {
-    Status s = table->RestoreMemoImage(bytes + 4 + len, n - 4 - len);
-    if (!s.ok()) return s;
-  }
+  if (n != 4 + static_cast<size_t>(len)) return Status::Corruption(table->path() + ": journal entry of another table");
   return table->RestoreRecord(Get32Le(bytes), bytes + 4);
+}
+
+// A single write's companion: the record number and both images.
+struct UpdateCompanion {
+  uint32_t recno = 0;
+  const uint8_t* before = nullptr;
+  const uint8_t* after = nullptr;
+  const uint8_t* memos = nullptr;  // Table::MemoChecks
+  size_t memoBytes = 0;
+};
+
+Status ParseUpdate(Table* table, const uint8_t* bytes, size_t n, UpdateCompanion* out) {
+  const uint32_t len = table->layout().recordLength;
+  if (n < 12 + 2 * static_cast<size_t>(len) || (n - 12 - 2 * static_cast<size_t>(len)) % 12 != 0 ||
+      Get32Le(bytes) != kUpdateMark || Get32Le(bytes + 8) != len)
+    return Status::Corruption(table->path() + ": journal entry of another table");
+  out->recno = Get32Le(bytes + 4);
+  out->before = bytes + 12;
+  out->after = bytes + 12 + len;
+  out->memos = bytes + 12 + 2 * static_cast<size_t>(len);
+  out->memoBytes = n - 12 - 2 * static_cast<size_t>(len);
+  return Status::Ok();
 }
 
 // An update rolled back from the journal takes its records back with it;
 // those of a batch the last first, so that each ends as the batch found it.
+// A single write's record goes back only where it still holds the write.
 Status RestoreCompanion(Table* table, const uint8_t* bytes, size_t n) {
+  if (n >= 4 && Get32Le(bytes) == kUpdateMark) {
+    UpdateCompanion u;
+    Status s = ParseUpdate(table, bytes, n, &u);
+    return s.ok() ? table->TakeBackRecordWrite(u.recno, u.before, u.after) : s;
+  }
   if (n < 12 || Get32Le(bytes) != kBatchMark) return RestoreOne(table, bytes, n);
   std::vector<std::pair<const uint8_t*, size_t>> records;
   for (size_t at = 12; at < n;) {
@@ -119,6 +145,7 @@ Status RestoreCompanion(Table* table, const uint8_t* bytes, size_t n) {
   }
   return Status::Ok();
 }
+
 std::map<std::pair<uint64_t, uint64_t>, int> g_openTables;  // tables with an index attached here
 
 }  // namespace
@@ -313,9 +340,24 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
   o.readOnly = table->readOnly();
   o.syncWrites = options.syncWrites;
   // An update rolled back from the journal takes its record back with it.
+  o.journal = table->journal();
   o.restoreCompanion = [table](const uint8_t* bytes, size_t n) { return RestoreCompanion(table, bytes, n); };
-  o.companionHolds = [table](const uint8_t* bytes, size_t n, bool* holds) {
-    return table->HoldsChangeOutcome(bytes, n, holds);
+  o.judgeCompanion = [table](const uint8_t* bytes, size_t n, io::Held* held) {
+    UpdateCompanion u;
+    Status s = ParseUpdate(table, bytes, n, &u);
+    return s.ok() ? table->JudgeRecordWrite(u.recno, u.before, u.after, u.memos, u.memoBytes, held) : s;
+  };
+  o.syncCompanion = [table](const uint8_t*, size_t) { return table->SyncFiles(); };
+  o.repairKeys = [table](const uint8_t* bytes, size_t n) {
+    // Only once the records are bound to the index (see NsxFile.h).
+    NsxIndexSet* set = NsxIndexSet::Of(*table);
+    if (!set) return Status::NotSupported("records not bound yet");
+    UpdateCompanion u;
+    Status s = ParseUpdate(table, bytes, n, &u);
+    std::vector<uint8_t> now;
+    if (s.ok()) s = table->ReadStoredRecord(u.recno, &now);
+    if (s.ok()) s = set->index_->UpdateRecord(u.recno, u.before, now.data());
+    return s;
   };
   std::unique_ptr<NsxIndex> ix;
   Status s = NsxIndex::Open(path, o, &ix);
@@ -434,32 +476,27 @@ Status NsxIndexSet::RecordAppended(uint32_t recno, const uint8_t* record) {
 Status NsxIndexSet::PrepareChange(uint32_t recno, const uint8_t* before, const uint8_t* after) {
   Status s = index_->BeginUpdate();
   if (!s.ok()) return s;
-  // The journal keeps the record as the table holds it now (a new record:
-  // blank), so that a rollback of the keys takes the record back too.
   const uint32_t len = table_->layout().recordLength;
-  std::vector<uint8_t> companion(4 + static_cast<size_t>(len), ' ');
-  for (int i = 0; i < 4; ++i) companion[i] = static_cast<uint8_t>(recno >> (8 * i));
-  if (before) std::memcpy(companion.data() + 4, before, len);
-  // The memo texts the write replaces, with the memo file's free list: the
-  // write frees and may reuse their blocks before the record points away.
-  if (table_->RecNo() == recno) {
-    std::vector<uint8_t> memo;
-    s = table_->PendingMemoImage(&memo);
+  // A new record is in the file already, deleted and blank.
+  std::vector<uint8_t> hidden(len, ' ');
+  hidden[0] = '*';
+  const uint8_t* stored = before ? before : hidden.data();
+  nsx::NsxFile& file = index_->file();
+  if (!file.inBatch()) {
+    std::vector<uint8_t> companion;
+    s = UpdateCompanionOf(recno, stored, after, &companion);
     if (!s.ok()) {
       index_->EndUpdate(false);
       return s;
     }
-    companion.insert(companion.end(), memo.begin(), memo.end());
-  }
-  nsx::NsxFile& file = index_->file();
-  if (!file.inBatch()) {
     file.SetCompanion(std::move(companion));
-  } else if (companion.size() > 4 + len || (before ? batchRecords_.count(recno) == 0 : recno <= batchCount_)) {
-    // A record the batch's journal does not hold yet (or a write of memo
-    // texts): held, on the disk, before it is written.
+  } else if (before ? batchRecords_.count(recno) == 0 : recno <= batchCount_) {
+    // A record the batch's journal does not hold yet: held, on the disk,
+    // before it is written.
     std::vector<uint8_t> grown = BatchCompanion(file);
-    Put32Le(grown, static_cast<uint32_t>(companion.size()));
-    grown.insert(grown.end(), companion.begin(), companion.end());
+    Put32Le(grown, 4 + len);
+    Put32Le(grown, recno);
+    grown.insert(grown.end(), stored, stored + len);
     s = file.ExtendBatch(std::move(grown));
     if (!s.ok()) {
       index_->EndUpdate(false);
@@ -470,17 +507,52 @@ Status NsxIndexSet::PrepareChange(uint32_t recno, const uint8_t* before, const u
   // A blank record without keys is one whose writer was stopped after
   // appending it: whoever writes it now gives it its keys, as an append.
   bool adopted = false;
-  if (before && before[0] == ' ' && std::all_of(before + 1, before + len, [](uint8_t b) { return b == ' '; })) {
+  if (before && (before[0] == ' ' || before[0] == '*') &&
+      std::all_of(before + 1, before + len, [](uint8_t b) { return b == ' '; })) {
     bool all = true;
     s = HasAllKeys(recno, before, &all);
     adopted = s.ok() && !all;
   }
   if (s.ok()) s = before && !adopted ? index_->UpdateRecord(recno, before, after) : index_->AppendRecord(recno, after);
   // The room the new keys need is taken now, while nothing of the change
-  // is written anywhere: a full disk refuses the change here.
-  if (s.ok()) s = index_->file().Reserve();
+  // is written anywhere: a full disk refuses the change here. Then the
+  // index is marked busy on the disk, before the record is written.
+  if (s.ok()) s = file.Reserve();
   if (!s.ok()) index_->EndUpdate(false);
   return s;
+}
+
+// The record as the file holds it and as the write leaves it, with the
+// memo texts it points at: a stopped write is judged, and taken back, by
+// them (see NsxFile.h).
+Status NsxIndexSet::UpdateCompanionOf(uint32_t recno, const uint8_t* stored, const uint8_t* after,
+                                      std::vector<uint8_t>* out) {
+  const uint32_t len = table_->layout().recordLength;
+  out->clear();
+  out->reserve(12 + 2 * static_cast<size_t>(len));
+  Put32Le(*out, kUpdateMark);
+  Put32Le(*out, recno);
+  Put32Le(*out, len);
+  out->insert(out->end(), stored, stored + len);
+  out->insert(out->end(), after, after + len);
+  std::vector<uint8_t> memos;
+  Status s = table_->MemoChecks(stored, after, &memos);
+  out->insert(out->end(), memos.begin(), memos.end());
+  return s;
+}
+
+Status NsxIndexSet::ChangeReady(uint32_t recno, const uint8_t* before, const uint8_t* after) {
+  nsx::NsxFile& file = index_->file();
+  if (file.inBatch()) return Status::Ok();
+  const uint32_t len = table_->layout().recordLength;
+  std::vector<uint8_t> hidden(len, ' ');
+  hidden[0] = '*';
+  std::vector<uint8_t> companion;
+  Status s = UpdateCompanionOf(recno, before ? before : hidden.data(), after, &companion);
+  if (!s.ok()) return s;
+  // Memo pointers placed since the entry was written: it is written again.
+  if (companion != file.companion()) file.SetCompanion(std::move(companion));
+  return file.MarkBusy();
 }
 
 bool NsxIndexSet::SyncAlongWithChange(const std::vector<int>& fds) {
@@ -489,8 +561,10 @@ bool NsxIndexSet::SyncAlongWithChange(const std::vector<int>& fds) {
   return syncWrites_ && !syncsDeferred_ && index_->file().SyncWith(fds);
 }
 
-void NsxIndexSet::SetChangeOutcome(std::vector<uint8_t> outcome) {
-  index_->file().SetCompanionOutcome(std::move(outcome));
+Status NsxIndexSet::KeysDiffer(uint32_t recno, const uint8_t* before, const uint8_t* after, size_t length,
+                               bool* differ) {
+  (void)recno, (void)length;
+  return index_->KeysDiffer(before, after, differ);
 }
 
 void NsxIndexSet::DeferSyncs(bool on) {

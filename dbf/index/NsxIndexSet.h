@@ -103,7 +103,9 @@ class NsxIndexSet final : public IndexSet {
   Status PrepareChange(uint32_t recno, const uint8_t* before, const uint8_t* after) override;
   Status FinishChange(bool commit, uint32_t recno, const uint8_t* before, const uint8_t* after) override;
   bool SyncAlongWithChange(const std::vector<int>& fds) override;
-  void SetChangeOutcome(std::vector<uint8_t> outcome) override;
+  Status ChangeReady(uint32_t recno, const uint8_t* before, const uint8_t* after) override;
+  Status KeysDiffer(uint32_t recno, const uint8_t* before, const uint8_t* after, size_t length,
+                    bool* differ) override;
   void DeferSyncs(bool on) override;
   void AddFileDescriptors(std::vector<int>* fds) const override;
   Status BeginBatch() override;
@@ -112,6 +114,7 @@ class NsxIndexSet final : public IndexSet {
   Status HasAllKeys(uint32_t recno, const uint8_t* record, bool* all) override;
   Status AddMissingKeys(uint32_t recno, const uint8_t* record) override;
   Status RollBackInterruptedUpdate() override;
+  Status UpdateCompanionOf(uint32_t recno, const uint8_t* stored, const uint8_t* after, std::vector<uint8_t>* out);
   // A tag that holds a key of every record (kept up to date, no FOR
   // condition, not unique) tells them: when it holds fewer keys than the
   // table has records, its walk names the records without one.

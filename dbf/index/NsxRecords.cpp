@@ -280,6 +280,41 @@ Status NsxIndex::RecordChange(uint32_t recno, const uint8_t* oldRecord, const ui
   return st.ok() ? end : st;
 }
 
+Status NsxIndex::KeysDiffer(const uint8_t* oldRecord, const uint8_t* newRecord, bool* differ) {
+  *differ = false;
+  Status st = EnsureBound();
+  if (!st.ok()) return st;
+  uint8_t* oldKey = scratch_.data();
+  uint8_t* newKey = scratch_.data() + nsx::kMaxKeyLength;
+  for (int t = 0; t < TagCount(); ++t) {
+    const BoundTag& b = bindings_[t];
+    if (!b.maintained) continue;
+    if (!b.computable) {
+      // Its keys cannot be worked out: a write that may change them goes to
+      // the index, which refuses it.
+      if (Touches(b, oldRecord, newRecord)) {
+        *differ = true;
+        return Status::Ok();
+      }
+      continue;
+    }
+    const bool oldIn = !b.condition || b.condition(oldRecord);
+    const bool newIn = !b.condition || b.condition(newRecord);
+    if (oldIn != newIn) {
+      *differ = true;
+      return Status::Ok();
+    }
+    if (!oldIn) continue;
+    b.builder.Build(oldRecord, oldKey);
+    b.builder.Build(newRecord, newKey);
+    if (std::memcmp(oldKey, newKey, b.builder.length()) != 0) {
+      *differ = true;
+      return Status::Ok();
+    }
+  }
+  return Status::Ok();
+}
+
 Status NsxIndex::AppendRecord(uint32_t recno, const uint8_t* record) { return RecordChange(recno, nullptr, record); }
 
 Status NsxIndex::UpdateRecord(uint32_t recno, const uint8_t* oldRecord, const uint8_t* newRecord) {

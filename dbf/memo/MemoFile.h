@@ -39,10 +39,12 @@ class MemoFile {
 
   // Opens the file, takes its share-mode lock and reads the header under
   // the shared memo lock. A header whose next free block lies outside the
-  // file is Corruption (cause kMemoHeader), unless repair is set (writable,
-  // exclusive opens): then it is rebuilt from the file size and written.
+  // file (or whose free list leaves the used area) is rebuilt from the file
+  // size and written by a writable open; a read-only open takes it as
+  // rebuilt without writing it (headerProblem). Damage no rebuild mends
+  // (signature, block size) is Corruption with cause kMemoHeader.
   Status Open(const std::string& path, bool writable, bool exclusive,
-              std::chrono::milliseconds lockTimeout, bool repair = false);
+              std::chrono::milliseconds lockTimeout);
   void Close() { file_.Close(); }
   bool is_open() const { return file_.is_open(); }
   const std::string& path() const { return file_.path(); }
@@ -55,33 +57,21 @@ class MemoFile {
   // outside the file gives Corruption; a non-text item NotSupported.
   Status Read(const uint8_t* field, std::string* out) const;
 
-  // Stores text as the new value of the field whose current bytes are
-  // *field, and rewrites *field. Frees the old blocks first. On error the
-  // field is left as it was. sync: data and header reach the disk.
-  Status Write(uint8_t* field, std::string_view text, bool sync);
+  // Places text in blocks of its own (the blocks the field points at now
+  // stay as they are: the caller frees them with Release once nothing
+  // points at them, so a write stopped half-way leaks blocks and never
+  // hands out one that a record still reads) and writes its pointer to
+  // *field. On error the field and the file are left as they were. sync:
+  // text and header reach the disk.
+  Status Place(uint8_t* field, std::string_view text, bool sync);
 
-  // Frees the blocks of a field that is going away (pack). Bad pointers
-  // are ignored: nothing refers to them afterwards.
+  // Frees the blocks of a field nothing points at any more (an old text
+  // replaced, a record packed away). Bad pointers are ignored.
   Status Release(const uint8_t* field, bool sync);
 
   Status Sync() { return file_.SyncData(); }
   // The open file's descriptor (for syncs grouped with other files).
   int fd() const { return file_.fd(); }
-
-  // What a rollback needs to put the memo file back as it is now, before
-  // new texts replace those the pointers `fields` hold: the file's length,
-  // its header (free list) and those texts, which a write frees and may
-  // reuse. REQUIRES: no other writer of the memo file until the write is
-  // over (the index update lock).
-  Status UndoImage(const std::vector<const uint8_t*>& fields, std::vector<uint8_t>* out);
-  // Puts the memo file back as an image of UndoImage describes it, synced.
-  Status RestoreImage(const uint8_t* image, size_t n);
-  // What the file holds now for the texts the pointers `fields` hold and
-  // its header: where, and a checksum of the bytes (not the bytes).
-  Status Outcome(const std::vector<const uint8_t*>& fields, std::vector<uint8_t>* out);
-  // Whether the file holds what an outcome of Outcome describes; synced
-  // when it does.
-  Status HoldsOutcome(const uint8_t* outcome, size_t n, bool* holds);
 
   // Empties the file (zap): header only, same block size.
   Status Reset(bool sync);

@@ -171,12 +171,9 @@ TEST(Cipher, DamagedEncryptedTablesGiveClearErrors) {
     std::vector<uint8_t> file;
     Status::Code code;
   };
-  auto cut = bytes;
-  cut.resize(386 + 71 + 30);
   auto badFlag = bytes;
   badFlag[386 + 71] = 0x00;
   const std::vector<Case> cases = {
-      {"cut inside record 2", cut, Status::Code::kCorruption},
       {"flag of record 2 damaged", badFlag, Status::Code::kCorruption},
   };
   for (const auto& c : cases) {

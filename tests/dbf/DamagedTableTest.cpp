@@ -85,7 +85,7 @@ class RecordsPastTheHeaderCount : public ::testing::TestWithParam<OpenCase> {};
 
 // A writer stopped after its record but before the header update leaves the
 // header counting fewer records than the file holds: every open counts the
-// records in the file; a writing exclusive open corrects the header.
+// records in the file; a writing open corrects the header.
 TEST_P(RecordsPastTheHeaderCount, CountInEveryOpen) {
   const OpenCase& c = GetParam();
   TempDir dir;
@@ -108,7 +108,7 @@ TEST_P(RecordsPastTheHeaderCount, CountInEveryOpen) {
 INSTANTIATE_TEST_SUITE_P(Opens, RecordsPastTheHeaderCount,
                          ::testing::Values(OpenCase{"ExclusiveWritable", true, false, true},
                                            OpenCase{"ExclusiveReadOnly", true, true, false},
-                                           OpenCase{"Shared", false, false, false},
+                                           OpenCase{"Shared", false, false, true},
                                            OpenCase{"SharedReadOnly", false, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -133,50 +133,96 @@ TEST(RecordsPastTheHeaderCount, PackAndReindexKeepThem) {
   EXPECT_EQ(dbftest::ReadBytes(path), dbftest::ReadBytes(soundPath));
 }
 
-struct DamageCase {
+// What a power cut can leave of an append or of a memo write: a header
+// count whose record never reached the disk, a record cut off part-way, a
+// memo header whose next free block lies past the end of the file (the
+// header reached the disk, the text did not, and no record points at it).
+// Every open takes the table and reads every record and memo that is
+// there; read-only opens write nothing; writing opens put the headers
+// right, and a memo written afterwards takes no block of another.
+struct LeftoverCase {
   const char* name;
   const char* file;
   std::function<void(std::vector<uint8_t>&)> apply;
-  Status::Code code;
-  Status::Cause cause;
+  uint32_t records;  // whole records left
 };
 
-class DamagedFiles : public ::testing::TestWithParam<DamageCase> {};
+class PowerCutLeftovers : public ::testing::TestWithParam<LeftoverCase> {};
 
-// Damage the engine cannot mend is refused at open, named, and the files
-// stay as they were.
-TEST_P(DamagedFiles, AreRefusedAtOpenAndLeftAsTheyWere) {
-  const DamageCase& c = GetParam();
-  TempDir dir;
-  const std::string path = dir.CopyTable("CUST");
-  Damage(dir.File(c.file), c.apply);
-  const auto dbf = dbftest::ReadBytes(path);
-  const auto smt = dbftest::ReadBytes(dir.File("CUST.SMT"));
-  for (bool exclusive : {false, true}) {
-    std::unique_ptr<Table> t;
-    const Status s = Table::Open(path, Options(exclusive, false), &t);
-    EXPECT_EQ(s.code(), c.code) << s.ToString();
-    EXPECT_EQ(s.cause(), c.cause) << s.ToString();
-    EXPECT_NE(s.detail().find(c.file), std::string::npos) << s.ToString();
+TEST_P(PowerCutLeftovers, AreTakenByEveryOpenAndSettledByWritingOpens) {
+  const LeftoverCase& c = GetParam();
+  TempDir sound;
+  const std::string soundPath = sound.CopyTable("CUST");
+  std::vector<std::string> memos(kRecords + 1);
+  {
+    auto ref = Open(soundPath, Options(true, true));
+    ref->SetShowDeleted(true);
+    for (uint32_t r = 1; r <= kRecords; ++r) {
+      ASSERT_TRUE(ref->GoTo(r).ok());
+      ASSERT_TRUE(ref->Memo(ref->FieldIndex("NOTE"), &memos[r]).ok());
+    }
   }
-  EXPECT_EQ(dbftest::ReadBytes(path), dbf);
-  EXPECT_EQ(dbftest::ReadBytes(dir.File("CUST.SMT")), smt);
+  for (bool exclusive : {false, true})
+    for (bool readOnly : {true, false}) {
+      SCOPED_TRACE(std::string(exclusive ? "exclusive" : "shared") + (readOnly ? " read-only" : " writing"));
+      TempDir dir;
+      const std::string path = dir.CopyTable("CUST");
+      Damage(dir.File(c.file), c.apply);
+      const auto dbf = dbftest::ReadBytes(path);
+      const auto smt = dbftest::ReadBytes(dir.File("CUST.SMT"));
+      {
+        auto t = Open(path, Options(exclusive, readOnly));
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->RecCount(), c.records);
+        t->SetShowDeleted(true);
+        const int note = t->FieldIndex("NOTE");
+        for (uint32_t r = 1; r <= c.records; ++r) {
+          ASSERT_TRUE(t->GoTo(r).ok());
+          std::string text;
+          ASSERT_TRUE(t->Memo(note, &text).ok()) << r;
+          ASSERT_EQ(text, memos[r]) << r;
+        }
+        if (!readOnly) {
+          ASSERT_TRUE(t->AppendBlank().ok());
+          ASSERT_TRUE(t->SetMemo(note, std::string(1000, 'm')).ok());
+          ASSERT_TRUE(t->Commit().ok());
+          for (uint32_t r = 1; r <= c.records; ++r) {
+            ASSERT_TRUE(t->GoTo(r).ok());
+            std::string text;
+            ASSERT_TRUE(t->Memo(note, &text).ok()) << r;
+            ASSERT_EQ(text, memos[r]) << r;
+          }
+        }
+      }
+      if (readOnly) {
+        EXPECT_EQ(dbftest::ReadBytes(path), dbf);
+        EXPECT_EQ(dbftest::ReadBytes(dir.File("CUST.SMT")), smt);
+      } else {
+        EXPECT_EQ(Get32(dbftest::ReadBytes(path), 4), c.records + 1);
+        // Whole records only (with or without the end mark).
+        EXPECT_EQ((std::filesystem::file_size(path) - kHeader) / kRecord, c.records + 1);
+      }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cust, DamagedFiles,
+    Cust, PowerCutLeftovers,
     ::testing::Values(
-        DamageCase{"TableCutShort", "CUST.DBF", [](auto& b) { b.resize(kHeader + 200 * kRecord + 30); },
-                   Status::Code::kCorruption, Status::Cause::kTableCutShort},
-        DamageCase{"MemoNextFreeNearTheLastBlockNumber", "CUST.SMT", [](auto& b) { Put32(b, 0, 0xFFFFFFF0u); },
-                   Status::Code::kCorruption, Status::Cause::kMemoHeader},
-        DamageCase{"MemoNextFreePastTheFile", "CUST.SMT", [](auto& b) { Put32(b, 0, 358); },
-                   Status::Code::kCorruption, Status::Cause::kMemoHeader},
-        DamageCase{"MemoFileCutShort", "CUST.SMT", [](auto& b) { b.resize(b.size() - 1000); },
-                   Status::Code::kCorruption, Status::Cause::kMemoHeader}),
+        LeftoverCase{"CountAheadOfTheRecords", "CUST.DBF", [](auto& b) { Put32(b, 4, kRecords + 1); }, kRecords},
+        LeftoverCase{"CountAheadOfARecordCutOff", "CUST.DBF",
+                     [](auto& b) {
+                       Put32(b, 4, kRecords + 2);
+                       b.resize(kHeader + kRecords * kRecord);
+                       b.insert(b.end(), b.begin() + kHeader, b.begin() + kHeader + 30);
+                     },
+                     kRecords},
+        LeftoverCase{"TableCutShort", "CUST.DBF", [](auto& b) { b.resize(kHeader + 200 * kRecord + 30); }, 200},
+        LeftoverCase{"MemoNextFreeNearTheLastBlockNumber", "CUST.SMT", [](auto& b) { Put32(b, 0, 0xFFFFFFF0u); },
+                     kRecords},
+        LeftoverCase{"MemoNextFreePastTheFile", "CUST.SMT", [](auto& b) { Put32(b, 0, 358); }, kRecords}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A repairing exclusive open sets the memo's next free block from the file
+// A writing open sets the memo's next free block from the file
 // size: the file never shrinks, every memo still reads, new memos go after
 // the old ones.
 TEST(MemoHeaderOutOfRange, IsRepairedFromTheFileSizeAndNeverShrinksTheFile) {

@@ -44,8 +44,6 @@ TEST(DamagedTable, EveryDisagreementIsReportedAndNothingIsWritten) {
       {"header longer than file", [](Bytes& b) { Put16(b, 8, 40000); }, Status::Code::kCorruption, "exceeds file size"},
       {"header too short", [](Bytes& b) { Put16(b, 8, 50); }, Status::Code::kCorruption, "too small"},
       {"record length", [](Bytes& b) { Put16(b, 10, 75); }, Status::Code::kCorruption, "disagrees with the fields"},
-      {"count beyond file", [](Bytes& b) { b[4] = 0x2D; }, Status::Code::kCorruption, "cut short"},
-      {"file cut", [](Bytes& b) { b.resize(290 + 76 * 150 + 10); }, Status::Code::kCorruption, "cut short"},
       {"no terminator", [](Bytes& b) { b[288] = 'X'; }, Status::Code::kCorruption, "no terminator"},
       {"float field", [](Bytes& b) { b[kField1 + 11] = 'F'; }, Status::Code::kNotSupported, "NAME has type 'F'"},
       {"binary type", [](Bytes& b) { b[kField1 + 11] = 0x02; }, Status::Code::kNotSupported, "0x02"},

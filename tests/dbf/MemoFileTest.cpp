@@ -63,14 +63,34 @@ class CustomerMemo : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(CustomerMemo, RewritingMemosWithTheirOwnTextLeavesBothFilesIdentical) {
-  // Record 11's block sits right before the free run: freeing it merges,
-  // and best fit puts the text back in the same block. Record 1's single
-  // block is freed and is then the best fit itself.
+// A new text takes blocks of its own before the old ones are freed: a
+// write stopped in between leaks them, never leaves a record reading
+// blocks the free list hands out. Rewritten with their own texts, memos
+// move, every text reads as before, and no block is both free and used.
+TEST_F(CustomerMemo, RewritingMemosWithTheirOwnTextMovesThemAndKeepsEveryText) {
+  std::vector<std::string> before(301);
+  for (uint32_t r = 1; r <= 300; ++r) before[r] = Memo(r);
+  // Record 11's block sits right before the free run, record 1's is a
+  // single block: each text goes into the free run first, then its old
+  // block is freed.
   for (uint32_t r : {11u, 1u}) SetMemo(r, Memo(r));
-  ASSERT_TRUE(t_->Close().ok());
-  EXPECT_EQ(dbftest::ReadBytes(smt_), smtBytes_);
-  EXPECT_EQ(dbftest::WithoutDate(dbftest::ReadBytes(path_)), dbftest::WithoutDate(dbfBytes_));
+  EXPECT_EQ(Pointer(11), "01 00 0B 00 00 00 22 00 00 00");
+  const SmtHeader h = Header();
+  std::vector<int> use(h.nextFree, 0);
+  for (const FreeRun& run : h.freeList)
+    for (uint32_t b = run.start; b < run.start + run.blocks; ++b) ++use[b];
+  for (uint32_t r = 1; r <= 300; ++r) {
+    EXPECT_EQ(Memo(r), before[r]) << r;
+    const std::string p = Pointer(r);
+    const auto raw = t_->Raw(note_);
+    const auto* f = reinterpret_cast<const uint8_t*>(raw.data());
+    const uint32_t length = f[2] | f[3] << 8 | f[4] << 16 | static_cast<uint32_t>(f[5]) << 24;
+    const uint32_t block = f[6] | f[7] << 8 | f[8] << 16 | static_cast<uint32_t>(f[9]) << 24;
+    if (p.substr(0, 5) != "01 00" || length == 0) continue;
+    for (uint32_t b = block; b < block + (length + 63) / 64; ++b) ++use[b];
+  }
+  for (uint32_t b = 0; b < h.nextFree; ++b) EXPECT_LE(use[b], 1) << "block " << b;
+  EXPECT_EQ(dbftest::ReadBytes(smt_).size(), smtBytes_.size()) << "both fit the free run: the file did not grow";
 }
 
 TEST_F(CustomerMemo, TheLastMemoRewrittenMovesIntoAFreeRunThatFits) {
@@ -98,11 +118,11 @@ TEST_F(CustomerMemo, GrowingAndShrinkingFollowTheAllocationRules) {
   EXPECT_EQ(Pointer(3), "01 00 41 00 00 00 22 00 00 00");
   EXPECT_EQ(Header().freeList, (std::vector<FreeRun>{{1, 25}, {10, 36}}));
 
-  // 16 blocks at 9 freed: they join the free block 25 ([9,26)); the new
-  // text takes one block of the smallest run that fits, [36,46).
+  // The new text takes one block of the smallest run that fits, the free
+  // block 25; then the 16 blocks at 9 are freed.
   SetMemo(2, "short");
-  EXPECT_EQ(Pointer(2), "01 00 05 00 00 00 24 00 00 00");
-  EXPECT_EQ(Header().freeList, (std::vector<FreeRun>{{9, 37}, {17, 9}}));
+  EXPECT_EQ(Pointer(2), "01 00 05 00 00 00 19 00 00 00");
+  EXPECT_EQ(Header().freeList, (std::vector<FreeRun>{{10, 36}, {16, 9}}));
   EXPECT_EQ(Memo(2), "short");
   EXPECT_EQ(Memo(3), std::string(65, 'x'));
 }
@@ -157,13 +177,17 @@ TEST_F(CustomerMemo, APointerBeyondTheFileIsCorruptionAndIsNeverWrittenThrough) 
   EXPECT_EQ(s.code(), Status::Code::kCorruption) << s.ToString();
   EXPECT_NE(s.detail().find("CUST.SMT"), std::string::npos);
 
+  // A new text goes to blocks of its own; the run the bad pointer names is
+  // never freed, so nothing is ever written there.
   ASSERT_TRUE(t_->Lock(1).ok());
   ASSERT_TRUE(t_->SetMemo(note_, "new").ok());
   s = t_->Commit();
-  EXPECT_EQ(s.code(), Status::Code::kCorruption) << s.ToString();
+  ASSERT_TRUE(s.ok()) << s.ToString();
+  EXPECT_EQ(Memo(1), "new");
   t_.reset();
-  EXPECT_EQ(dbftest::ReadBytes(smt_), smtBytes_);
-  EXPECT_EQ(dbftest::ReadBytes(path_), bytes);
+  const SmtHeader h = Header();
+  EXPECT_LT(h.nextFree, 10000u);
+  for (const FreeRun& run : h.freeList) EXPECT_LT(run.start + run.blocks, 10000u);
 }
 
 TEST(MemoFile, FirstMemoOfAnEmptyMemoFile) {
