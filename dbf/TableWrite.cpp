@@ -526,7 +526,7 @@ bool Table::MemosHold(const uint8_t* after, const uint8_t* checks, size_t n) {
     const uint64_t offset = io::GetLe(checks + at, 4);
     if (offset + memo::kMemoFieldSize > recordLength()) return false;
     std::string text;
-    if (!memo_.Read(after + offset, &text).ok()) return false;
+    if (!memo_.Allocated(after + offset) || !memo_.Read(after + offset, &text).ok()) return false;
     if (io::Fnv1a(reinterpret_cast<const uint8_t*>(text.data()), text.size()) != io::GetLe(checks + at + 4, 8))
       return false;
   }

@@ -820,8 +820,20 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
   // (offset, bytes), companion; new length, sums of the root page and of
   // each page, added pages (count, then offset and sums each), flags; sum.
   constexpr size_t kSums = (kPageSize / io::kSectorSize) * 8;
-  auto torn = [&]() {
-    // Cut short or garbled: the entry was being written, nothing else yet.
+  auto torn = [&]() -> Status {
+    // Cut short or garbled: the entry was being written (or written again,
+    // its memo pointers placed), before the busy flag and any page; only
+    // the room an earlier Reserve gave the file may be there, past the
+    // length the root header holds.
+    uint8_t root[kPageSize];
+    size_t n = 0;
+    RootHeader h;
+    struct stat sb;
+    if (PreadAll(fd_, root, kPageSize, 0, &n) && n == kPageSize && DecodeRootHeader(root, path_, &h).ok() &&
+        ::fstat(fd_, &sb) == 0 && static_cast<uint64_t>(sb.st_size) > h.fileSize) {
+      if (::ftruncate(fd_, static_cast<off_t>(h.fileSize)) != 0 || ::fdatasync(fd_) != 0)
+        return Status::IOError(Errno(path_, "truncate"));
+    }
     ClearJournal();
     settled_ = Settled::kTakenBack;
     return Status::Ok();

@@ -215,6 +215,18 @@ Status MemoFile::Place(uint8_t* field, std::string_view text, bool sync) {
   return Status::Ok();
 }
 
+bool MemoFile::Allocated(const uint8_t* field) {
+  MemoPointer p = MemoPointer::Decode(field);
+  if (p.empty) return true;
+  MemoLock lock(&file_, false, lockTimeout_);
+  SmtHeader h;
+  if (!lock.status().ok() || !ReadHeaderLocked(&h).ok() || !CheckRun(p, h).ok()) return false;
+  const uint64_t end = static_cast<uint64_t>(p.block) + h.BlocksFor(p.length);
+  for (const FreeRun& run : h.freeList)
+    if (run.start < end && p.block < static_cast<uint64_t>(run.start) + run.blocks) return false;
+  return true;
+}
+
 Status MemoFile::Release(const uint8_t* field, bool sync) {
   MemoPointer old = MemoPointer::Decode(field);
   if (old.empty || old.block == 0) return Status::Ok();

@@ -69,6 +69,10 @@ class MemoFile {
   // replaced, a record packed away). Bad pointers are ignored.
   Status Release(const uint8_t* field, bool sync);
 
+  // Whether the blocks a field points at are allocated in the header as
+  // the file holds it now (inside the used area, on no free run).
+  bool Allocated(const uint8_t* field);
+
   Status Sync() { return file_.SyncData(); }
   // The open file's descriptor (for syncs grouped with other files).
   int fd() const { return file_.fd(); }
