@@ -1,5 +1,8 @@
 #include "companies/logic/CorpMainModel.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "companies/data/CompanyTables.h"
 #include "companies/logic/CompanyCallLog.h"
 #include "library/data/EditScope.h"
@@ -93,8 +96,16 @@ int CorpMainModel::Close() {
 
 QString CorpMainModel::Counter() {
   if (!isOpen()) return QStringLiteral("0 / 0");
-  const qint64 at = companies_.eof() ? 0 : companies_.position();
-  return QStringLiteral("%1 / %2").arg(at).arg(companies_.recordCount());
+  // Live companies only: a deleted company keeps its record (and its key)
+  // until the table is packed, but the window never shows it.
+  std::vector<quint32> live;
+  if (!companies_.visibleRecNos(&live)) return QStringLiteral("0 / 0");
+  qint64 at = 0;
+  if (!companies_.eof()) {
+    const auto it = std::find(live.begin(), live.end(), companies_.recNo());
+    if (it != live.end()) at = (it - live.begin()) + 1;
+  }
+  return QStringLiteral("%1 / %2").arg(at).arg(static_cast<qint64>(live.size()));
 }
 
 CorpView CorpMainModel::Show() {

@@ -75,6 +75,21 @@ TEST_F(CorpMainModelTest, ShowsTheLastCompanyWithCounterAndOrder) {
   EXPECT_FALSE(v.card.headMail);
 }
 
+TEST_F(CorpMainModelTest, TheCounterCountsLiveCompaniesOnly) {
+  // Deleted companies keep their records until the table is packed; the
+  // counter neither counts them nor places the shown company after them.
+  ASSERT_TRUE(model_.GoToNumber("1"));
+  ASSERT_TRUE(model_.Delete().ok);
+  ASSERT_TRUE(model_.GoToNumber("2"));
+  EXPECT_EQ(model_.Show().counter, "1 / 2");
+  ASSERT_TRUE(model_.Delete().ok);
+  model_.Move(CorpMainModel::Step::Last);
+  EXPECT_EQ(model_.Show().counter, "1 / 1");
+  model_.Close();
+  Open();
+  EXPECT_EQ(model_.Show().counter, "1 / 1") << "the same after the window opens again";
+}
+
 TEST_F(CorpMainModelTest, PictureMemoAndDocumentsOfTheShownCompany) {
   ASSERT_TRUE(QDir().mkpath(data() + "/IMAGE"));
   QFile picture(data() + "/IMAGE/MC3.OLE");
