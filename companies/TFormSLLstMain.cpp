@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,11 +29,13 @@
 #include "library/files/OutsidePrograms.h"
 #include "library/settings/Folders.h"
 #include "library/settings/Rights.h"
+#include "library/sheet/SheetFileFilter.h"
 #include "library/text/TextConvert.h"
 #include "library/ui/Buttons.h"
 #include "library/ui/ClickLabel.h"
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/EnterKey.h"
+#include "library/ui/FrozenColumnTable.h"
 #include "library/ui/GridLayout.h"
 #include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
@@ -95,6 +98,10 @@ TFormSLLstMain::TFormSLLstMain(QWidget* parent) : QDialog(parent) {
   keeper->addGrid(grid_, kGridKey);
   resize(1180, 760);
   EnterBrowseState();
+  chooseSaveFile = [this](const QString& proposed) {
+    return QFileDialog::getSaveFileName(this, windowTitle(), proposed, xSheetSaveFilter(), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+  };
 }
 
 TFormSLLstMain::~TFormSLLstMain() = default;
@@ -279,7 +286,7 @@ QWidget* TFormSLLstMain::BuildListTab(int which) {
   const QString suffix = corp ? QStringLiteral("Corp") : QStringLiteral("List");
   auto* page = new QWidget(this);
   page->setObjectName(corp ? QStringLiteral("TabSheet2") : QStringLiteral("TabSheet3"));
-  auto* grid = new QTableWidget(page);
+  auto* grid = new FrozenColumnTable(page);  // 순번 stays while the grid scrolls
   grid->setObjectName(QStringLiteral("AdvStringGrid") + suffix);
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -718,7 +725,11 @@ void TFormSLLstMain::FillPeriodGrid() {
 
 void TFormSLLstMain::SaveListToExcel(int which) {
   const auto kind = which == 0 ? LedgerLists::ListKind::kReceivables : LedgerLists::ListKind::kPeriod;
-  const QString path = LedgerLists::ExportPath(kind, Clock::Now());
+  const QString proposed = LedgerLists::ExportPath(kind, Clock::Now());
+  QDir().mkpath(QFileInfo(proposed).absolutePath());
+  QString path = chooseSaveFile(proposed);
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xlsx");
   if (QFileInfo::exists(path) &&
       !xMessageYN(QStringLiteral("파일 %1 이미 존재합니다. 덮어쓰시겠습니까  ?").arg(QDir::toNativeSeparators(path))))
     return;

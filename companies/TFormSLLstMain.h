@@ -20,6 +20,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 #include "companies/logic/LedgerBook.h"
 #include "library/sheet/SheetData.h"
 
@@ -63,8 +65,13 @@ class TFormSLLstMain : public QDialog {
   // ---- List tabs ----------------------------------------------------------------------------
   void FillReceivablesGrid();
   void FillPeriodGrid();
-  // " 엑셀로 저장[F5] " of the receivables (0) or period (1) tab.
+  // " 엑셀로 저장[F5] " of the receivables (0) or period (1) tab: a save
+  // dialog proposes DOC/VORNIK-... with the date and hour; the user may
+  // change the name or cancel.
   void SaveListToExcel(int which);
+  // The save dialog: the proposed path in, the chosen path out ("" when
+  // cancelled). Tests replace it.
+  std::function<QString(const QString& proposed)> chooseSaveFile;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -21,6 +23,7 @@
 #include "companies/TFormCorpMain.h"
 #include "companies/TFormSLLstMain.h"
 #include "companies/logic/LedgerPrint.h"
+#include "library/ui/FrozenColumnTable.h"
 #include "library/ui/TxEdit.h"
 
 namespace {
@@ -223,18 +226,45 @@ TEST_F(LedgerWindowTest, TheListTabsFillWhenSelectedAndSaveTheirSpreadsheets) {
   EXPECT_EQ(corp->columnCount(), 18);
   EXPECT_EQ(corp->horizontalHeaderItem(4)->text(), "미수잔액");
   EXPECT_EQ(corp->item(0, 4)->text(), "12,000");
+  // F5 asks where to save, proposing DOC/VORNIK-... of this hour; the user
+  // may cancel, or change the name.
+  QStringList proposed;
+  QString answer;
+  window_->chooseSaveFile = [&](const QString& p) {
+    proposed << p;
+    return answer;
+  };
+  QTest::keyClick(window_.get(), Qt::Key_F5);
+  ASSERT_EQ(proposed.size(), 1);
+  EXPECT_TRUE(proposed[0].endsWith("/DOC/VORNIK-업체미수-24-03-05-10.xlsx")) << proposed[0].toStdString();
+  EXPECT_FALSE(QFileInfo::exists(proposed[0])) << "cancelled: nothing written";
+  EXPECT_EQ(shop_.messages.count(), 0);
+  answer = QFileInfo(proposed[0]).absolutePath() + QStringLiteral("/미수 3월");
   shop_.messages.answerNext(true);
   QTest::keyClick(window_.get(), Qt::Key_F5);
   ASSERT_EQ(shop_.messages.count(), 1);
   EXPECT_TRUE(shop_.messages.texts()[0].startsWith("작업을 정상적으로 완료하였습니다."));
+  EXPECT_TRUE(QFileInfo::exists(answer + ".xlsx"));
+  EXPECT_FALSE(QFileInfo::exists(proposed[0]));
   ASSERT_EQ(shop_.launcher.requests().size(), 1);
-  EXPECT_TRUE(shop_.launcher.requests()[0].url.toLocalFile().endsWith("VORNIK-업체미수-24-03-05-10.xlsx"));
+  EXPECT_EQ(shop_.launcher.requests()[0].url.toLocalFile(), answer + ".xlsx");
 
   pages->setCurrentIndex(2);
   auto* list = window_->findChild<QTableWidget*>("AdvStringGridList");
   EXPECT_EQ(list->columnCount(), 26);
   ASSERT_EQ(list->rowCount(), 1) << "the period starts on the first of the month";
   EXPECT_EQ(list->item(0, 1)->text(), "2024.03.02");
+  // 순번 stays at the left edge while the 26 columns scroll sideways.
+  for (QTableWidget* grid : {corp, list}) {
+    auto* frozen = qobject_cast<FrozenColumnTable*>(grid);
+    ASSERT_TRUE(frozen) << grid->objectName().toStdString();
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_TRUE(frozen->frozenView()->isVisibleTo(grid));
+    EXPECT_EQ(frozen->frozenView()->x(), grid->viewport()->x());
+    EXPECT_EQ(frozen->frozenView()->model()->headerData(0, Qt::Horizontal).toString(), "순번");
+  }
+  EXPECT_GT(list->horizontalScrollBar()->maximum(), 0) << "the period list is wider than the window";
   Edit("SDate")->setText("2024.03.03");
   QTest::keyClick(window_.get(), Qt::Key_F4);
   EXPECT_EQ(list->rowCount(), 0);
