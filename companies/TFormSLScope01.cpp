@@ -12,9 +12,10 @@
 
 namespace {
 
-// The content as the ledger holds it: a picked content is compared over the
-// whole field, so the field takes as much as the ledger's column.
-constexpr int kContentBytes = 52;
+// What may be typed into the content; a content picked from the list is
+// taken whole, however long, since the print compares it with the whole of
+// the ledger's content.
+constexpr int kContentBytes = 10;
 constexpr int kRemarkBytes = 10;
 
 }  // namespace

@@ -50,6 +50,29 @@ TEST(TFormSLScope01, AllDatesWithAContentFromTheListAndARemark) {
                    .contains("SLLST03"));
 }
 
+TEST(TFormSLScope01, TheContentTakesTenTypedBytesAndAPickedContentWhole) {
+  TempDataFolder folder;
+  PickListCapture picks;
+  TFormSLScope01 scope;
+  scope.show();
+  ASSERT_TRUE(MakeActive(&scope));
+  auto* content = scope.findChild<TxEdit*>("xEditLst03");
+  content->setFocus();
+  QTest::keyClicks(content, "ABCDEFGHIJKL");
+  EXPECT_EQ(content->text(), "ABCDEFGHIJ");
+  // A content of the list longer than what may be typed is kept whole, so
+  // that the print, which compares the whole content, still finds it.
+  const QString picked = QStringLiteral("정기 점검 및 부품 교체 수리");
+  content->clear();
+  picks.answerNext(true, picked);
+  scope.findChild<QPushButton*>("BitBtnTable")->click();
+  scope.findChild<QRadioButton*>("RadioButton4")->click();
+  scope.findChild<QPushButton*>("BitBtnOK")->click();
+  EXPECT_EQ(scope.Content, picked);
+  EXPECT_TRUE(LedgerPrint::Filter("         1C", {4, scope.FromDate, scope.ToDate, scope.Content, scope.Remark})
+                  .contains(picked));
+}
+
 TEST(TFormSLLstSet, ShowsTheSettingsOpensTheTemplateAndSavesOnF12) {
   TempDataFolder folder;
   LauncherCapture launcher;
