@@ -234,6 +234,15 @@ void TFormSGItem::OpenSettings() {
   if (settings.exec() == ModalResult::Ok) ReadSettings();
 }
 
+bool TFormSGItem::OpenSupplierSettings() {
+  if (!xIsAdmin()) return false;
+  TFormSGSet settings(this);
+  settings.OpenOnSupplier = true;
+  if (settings.exec() != ModalResult::Ok) return false;
+  ReadSettings();
+  return true;
+}
+
 // ---- Display -----------------------------------------------------------------------------------
 
 int TFormSGItem::RowCount() const { return rows_.rowCount(); }
@@ -396,23 +405,23 @@ void TFormSGItem::DeleteLine() {
 void TFormSGItem::PrintDocument(bool taxInvoice) {
   if (!lines_.isOpen()) return;
   // The shop's own name and number still the settings' samples: offer the
-  // settings first.
-  if (xSupplierUnset(SGSet) && xMessageYN(xSupplierSampleQuestion())) {
-    OpenSettings();
-    return;
-  }
+  // settings first, on the supplier's page; once they are saved the print
+  // goes on with them.
+  if (xSupplierUnset(SGSet) && xMessageYN(xSupplierSampleQuestion()) && !OpenSupplierSettings()) return;
   const quint32 before = lines_.eof() ? 0 : lines_.recNo();
   TFormSLScope41 scope(this);
   scope.DocNo = RowCount() && !lines_.eof() ? lines_.raw(QStringLiteral("LST02")) : QString();
   scope.exec();
   if (!scope.Confirmed) return;
   const QString docNo = scope.DocNo.trimmed();
-  if (docNo.isEmpty()) {
+  // Lines saved without a document number print as one document of their
+  // own (the buyer's lines with no number).
+  bool exists = false;
+  DbResult r = DocumentExists(lines_, BuyerNo, docNo, &exists);
+  if (r && !exists && docNo.isEmpty()) {
     xMessage(QStringLiteral("문서번호가 공백이면 안됩니다."));
     return;
   }
-  bool exists = false;
-  DbResult r = DocumentExists(lines_, BuyerNo, docNo, &exists);
   if (!r || !exists) {
     xMessage(r ? QStringLiteral("해당하는 문서번호가 없습니다.") : r.message);
     return;

@@ -52,6 +52,8 @@ class TFormSGItem : public ModalDialog {
   void CancelInput();
   void PrintDocument(bool taxInvoice);  // F7 / F8
   void OpenSettings();                  // "환경설정"
+  // The settings on the supplier's page, before a print; true when saved.
+  bool OpenSupplierSettings();
 
   QString StateWord() const;
   Dataset& Lines() { return lines_; }

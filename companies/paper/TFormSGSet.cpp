@@ -3,16 +3,24 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "companies/paper/PaperSettings.h"
+#include "library/text/KoreanText.h"
 #include "library/ui/Buttons.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
+
+namespace {
+
+QString BizNoErrorText() { return QStringLiteral("사업자등록번호에 오류가 있습니다"); }
+
+}  // namespace
 
 TFormSGSet::TFormSGSet(QWidget* parent) : ModalDialog(parent) {
   setObjectName(QStringLiteral("FormSGSet"));
@@ -42,9 +50,19 @@ TFormSGSet::TFormSGSet(QWidget* parent) : ModalDialog(parent) {
     edits_.insert(QLatin1String(key), e);
     form->addRow(QString::fromUtf8(label), e);
   };
-  auto* supplier = new QWidget;
-  auto* supplierLayout = new QFormLayout(supplier);
+  supplier_ = new QWidget;
+  supplier_->setObjectName(QStringLiteral("TabSheetSupplier"));
+  auto* supplierLayout = new QFormLayout(supplier_);
   edit(supplierLayout, "SGS_FRNO", "등록번호", 14);
+  // The registration number is checked as the electronic documents' settings
+  // check it: the error shows on leaving the edit, and a save is refused.
+  frNoError_ = new QLabel(BizNoErrorText(), supplier_);
+  frNoError_->setObjectName(QStringLiteral("LabelFrNoError"));
+  frNoError_->setStyleSheet(QStringLiteral("color: red;"));
+  frNoError_->hide();
+  supplierLayout->addRow(QString(), frNoError_);
+  TxEdit* frNo = edits_.value(QStringLiteral("SGS_FRNO"));
+  connect(frNo, &QLineEdit::editingFinished, this, [this, frNo] { frNoError_->setVisible(!xBizNoCheck(frNo->text())); });
   edit(supplierLayout, "SGS_FRCOMP", "업 체 명", 24);
   edit(supplierLayout, "SGS_FRNAME", "대표자명", 10);
   edit(supplierLayout, "SGS_FRADDR1", "사 업 장", 32);
@@ -53,7 +71,7 @@ TFormSGSet::TFormSGSet(QWidget* parent) : ModalDialog(parent) {
   edit(supplierLayout, "SGS_FRJONG", "종    목", 32);
   edit(supplierLayout, "SGS_FRTEL1", "전화번호", 14);
   edit(supplierLayout, "SGS_FRTEL2", "", 14);
-  tabs_->addTab(supplier, QStringLiteral(" 2.공급자정보 "));
+  tabs_->addTab(supplier_, QStringLiteral(" 2.공급자정보 "));
 
   auto flag = [this](QVBoxLayout* column, const char* key, const char* caption) {
     auto* box = new QCheckBox(QString::fromUtf8(caption), column->parentWidget());
@@ -104,11 +122,13 @@ TFormSGSet::TFormSGSet(QWidget* parent) : ModalDialog(parent) {
 
 void TFormSGSet::showEvent(QShowEvent* event) {
   Load();
-  tabs_->setCurrentIndex(0);
+  tabs_->setCurrentWidget(OpenOnSupplier ? supplier_ : tabs_->widget(0));
   ModalDialog::showEvent(event);
+  if (OpenOnSupplier) edits_.value(QStringLiteral("SGS_FRCOMP"))->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormSGSet::Load() {
+  frNoError_->hide();
   const QHash<QString, QString> v = PaperSettings::ReadAll();
   taxForm_->setCurrentIndex(PaperSettings::TaxFormItem(v.value(QStringLiteral("SGS_SFORM"))));
   statementForm_->setCurrentIndex(PaperSettings::StatementFormItem(v.value(QStringLiteral("SGS_GFORM"))));
@@ -117,6 +137,14 @@ void TFormSGSet::Load() {
 }
 
 bool TFormSGSet::Save() {
+  TxEdit* frNo = edits_.value(QStringLiteral("SGS_FRNO"));
+  if (!xBizNoCheck(frNo->text())) {
+    frNoError_->show();
+    tabs_->setCurrentWidget(supplier_);
+    frNo->setFocus(Qt::OtherFocusReason);
+    xMessage(BizNoErrorText() + QStringLiteral(".\r바른 번호를 입력한 후 저장하십시오."));
+    return false;
+  }
   QHash<QString, QString> v;
   v.insert(QStringLiteral("SGS_SFORM"), PaperSettings::TaxFormValue(taxForm_->currentIndex()));
   v.insert(QStringLiteral("SGS_GFORM"), PaperSettings::StatementFormValue(statementForm_->currentIndex()));

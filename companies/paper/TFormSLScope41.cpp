@@ -44,7 +44,6 @@ TFormSLScope41::TFormSLScope41(QWidget* parent) : ModalDialog(parent) {
   outer->addLayout(xConfirmCancelRow(this, ok, cancel));
   connect(ok, &QPushButton::clicked, this, &TFormSLScope41::confirm);
   WindowStateKeeper::Install(this, QStringLiteral("SLScope41"), 330, 360);
-  ok->setFocus();
 }
 
 void TFormSLScope41::showEvent(QShowEvent* event) {
@@ -53,7 +52,10 @@ void TFormSLScope41::showEvent(QShowEvent* event) {
   date_->setText(QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")));
   kind_->setCurrentIndex(0);
   ModalDialog::showEvent(event);
-  if (auto* ok = findChild<QPushButton*>(QStringLiteral("BitBtnOK"))) ok->setFocus();
+  // The number is what the user may want to change: the caret waits in its
+  // box with the proposed number selected, and F12 goes on with it.
+  docNo_->setFocus(Qt::OtherFocusReason);
+  docNo_->selectAll();
 }
 
 void TFormSLScope41::confirm() {

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTabWidget>
 #include <QTimer>
 #include <QRadioButton>
 #include <QDate>
@@ -85,7 +86,7 @@ class PaperWindows : public ::testing::Test {
  protected:
   void SetUp() override {
     // The shop's own name and number are set, as a shop that prints has them.
-    folder_.program().write("LOG/SGMAIN.INI", "[SGS]\nSGS_FRNO=211-83-12345\nSGS_FRCOMP=SHOP\n");
+    folder_.program().write("LOG/SGMAIN.INI", "[SGS]\nSGS_FRNO=211-83-12341\nSGS_FRCOMP=SHOP\n");
     Dataset buyers, lines;
     ASSERT_TRUE(OpenASDOCTable(folder_.data(), buyers, true, false));
     ASSERT_TRUE(OpenASDOCLSTTable(folder_.data(), lines, true, false));
@@ -363,6 +364,59 @@ TEST_F(PaperWindows, LineWindowPrintsOneDocumentOfThisBuyer) {
   EXPECT_EQ(seen->size(), 1);
 }
 
+// The print dialog's number box takes the caret: typing goes into it, and
+// a line saved without a number prints as the buyer's document without one.
+TEST_F(PaperWindows, ThePrintDialogTakesTypingAndALineWithoutANumberPrints) {
+  {
+    Dataset lines;
+    ASSERT_TRUE(OpenASDOCLSTTable(folder_.data(), lines, true, false));
+    PaperDocs::Line l;
+    l.year = "2026";
+    l.month = "03";
+    l.day = "07";
+    l.item = QStringLiteral("번호 없는 줄");
+    ASSERT_TRUE(PaperDocs::SaveLine(lines, true, PartyNo("2"), l));
+  }
+  TFormSGItem& w = OpenItem("2");
+  auto printer = std::make_unique<RecordingPrinter>();
+  auto seen = printer->seen;
+  PaperPrints::Install(std::move(printer));
+
+  // Typed at a person's keys: the proposed number ("5", of the current
+  // line) is replaced by what is typed.
+  QString focused;
+  OnNextDialog([&](QWidget* d) {
+    ASSERT_TRUE(MakeActive(d));
+    QWidget* box = QApplication::focusWidget();
+    ASSERT_TRUE(box);
+    focused = box->objectName();
+    QTest::keyClicks(box, "1");
+    QTest::keyClick(box, Qt::Key_F12);
+  });
+  w.Lines().last();
+  ASSERT_EQ(w.Lines().text("LST02").trimmed(), "5");
+  Key(Qt::Key_F7);
+  EXPECT_EQ(focused, "EditDocNo");
+  ASSERT_EQ(seen->size(), 1) << messages_.texts().join("|").toStdString();
+  EXPECT_EQ(seen->at(0).docNo, "1");
+  EXPECT_EQ(seen->at(0).lines, QStringList{"2/1"});
+
+  // The line without a number: its empty number goes on to the print.
+  w.Lines().first();
+  ASSERT_TRUE(w.Lines().text("LST02").trimmed().isEmpty());
+  OnNextDialog([](QWidget* d) {
+    auto* scope = qobject_cast<TFormSLScope41*>(d);
+    ASSERT_TRUE(scope);
+    EXPECT_EQ(scope->findChild<TxEdit*>("EditDocNo")->text(), "");
+    scope->confirm();
+  });
+  Key(Qt::Key_F7);
+  EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
+  ASSERT_EQ(seen->size(), 2);
+  EXPECT_EQ(seen->at(1).docNo, "");
+  EXPECT_EQ(seen->at(1).lines, QStringList{"2/"});
+}
+
 // With the settings' samples still as the shop's name and number the print
 // asks first: yes opens the settings instead, no prints with them blank.
 TEST_F(PaperWindows, APrintWithTheSuppliersSamplesAsksAndOffersTheSettings) {
@@ -375,8 +429,10 @@ TEST_F(PaperWindows, APrintWithTheSuppliersSamplesAsksAndOffersTheSettings) {
 
   messages_.answerNext(true);
   bool settingsOpened = false;
+  QString page;
   OnNextDialog([&](QWidget* d) {
     settingsOpened = qobject_cast<TFormSGSet*>(d) != nullptr;
+    page = d->findChild<QTabWidget*>("PageControl1")->currentWidget()->objectName();
     qobject_cast<QDialog*>(d)->reject();
   });
   Key(Qt::Key_F7);
@@ -384,7 +440,8 @@ TEST_F(PaperWindows, APrintWithTheSuppliersSamplesAsksAndOffersTheSettings) {
   EXPECT_TRUE(messages_.shown()[0].question);
   EXPECT_EQ(messages_.texts()[0], xSupplierSampleQuestion());
   EXPECT_TRUE(settingsOpened);
-  EXPECT_TRUE(seen->isEmpty());
+  EXPECT_EQ(page, "TabSheetSupplier") << "the settings open where the supplier is entered";
+  EXPECT_TRUE(seen->isEmpty()) << "cancelled settings print nothing";
 
   messages_.clear();
   messages_.answerNext(false);
@@ -397,6 +454,30 @@ TEST_F(PaperWindows, APrintWithTheSuppliersSamplesAsksAndOffersTheSettings) {
   Key(Qt::Key_F8);
   EXPECT_EQ(messages_.count(), 1);
   ASSERT_EQ(seen->size(), 1);
+
+  // Saved settings: the print goes on, with the shop's own data.
+  messages_.clear();
+  messages_.answerNext(true);
+  bool scopeShown = false;
+  OnNextDialog([&](QWidget* d) {
+    auto* set = qobject_cast<TFormSGSet*>(d);
+    ASSERT_TRUE(set);
+    set->findChild<TxEdit*>("EditSGS_FRCOMP")->setText(QStringLiteral("밝은안경"));
+    set->findChild<TxEdit*>("EditSGS_FRNO")->setText("211-83-12341");
+    OnNextDialog([&](QWidget* next) {
+      auto* scope = qobject_cast<TFormSLScope41*>(next);
+      ASSERT_TRUE(scope);
+      scopeShown = true;
+      scope->findChild<TxEdit*>("EditDocNo")->setText("1");
+      scope->confirm();
+    });
+    ASSERT_TRUE(set->Save());
+    set->done(ModalResult::Ok);
+  });
+  Key(Qt::Key_F7);
+  EXPECT_TRUE(scopeShown);
+  ASSERT_EQ(seen->size(), 2);
+  EXPECT_EQ(w.SGSet.frComp, QStringLiteral("밝은안경"));
 }
 
 TEST_F(PaperWindows, IssueListNamesTheBuyersAndHandsTheRangeToThePrint) {
@@ -441,6 +522,41 @@ TEST_F(PaperWindows, IssueListNamesTheBuyersAndHandsTheRangeToThePrint) {
   EXPECT_EQ(seen->at(0).kind, "2");
   EXPECT_FALSE(list.Lines().hasQuery()) << "the list shows every line again";
   EXPECT_EQ(list.RowCount(), 5);
+}
+
+TEST_F(PaperWindows, SettingsRefuseAWrongRegistrationNumberAsTheElectronicOnesDo) {
+  TFormSGSet set;
+  set.show();
+  ASSERT_TRUE(MakeActive(&set));
+  auto* pages = set.findChild<QTabWidget*>("PageControl1");
+  auto* no = set.findChild<TxEdit*>("EditSGS_FRNO");
+  auto* error = set.findChild<QLabel*>("LabelFrNoError");
+  ASSERT_TRUE(no && error);
+  struct Case {
+    const char* number;
+    bool saved;
+  } cases[] = {{"123-45-67890", false}, {"1234567890", false}, {"123-45-67891", true}, {"", true}, {"000-00-00000", true}};
+  for (const Case& c : cases) {
+    messages_.clear();
+    pages->setCurrentIndex(0);
+    no->setText(QLatin1String(c.number));
+    EXPECT_EQ(set.Save(), c.saved) << c.number;
+    EXPECT_EQ(messages_.count(), c.saved ? 0 : 1) << c.number;
+    if (c.saved) {
+      EXPECT_EQ(IniFile(PaperSettings::FilePath()).readString("SGS", "SGS_FRNO"), QLatin1String(c.number));
+      continue;
+    }
+    EXPECT_TRUE(messages_.texts().value(0).startsWith("사업자등록번호에 오류가 있습니다")) << c.number;
+    EXPECT_EQ(pages->currentWidget()->objectName(), "TabSheetSupplier") << c.number;
+    EXPECT_TRUE(error->isVisible()) << c.number;
+    EXPECT_NE(IniFile(PaperSettings::FilePath()).readString("SGS", "SGS_FRNO"), QLatin1String(c.number));
+  }
+  // Leaving the edit shows the error as the electronic settings do.
+  pages->setCurrentWidget(set.findChild<QWidget*>("TabSheetSupplier"));
+  no->setFocus();
+  no->setText("123-45-67890");
+  QTest::keyClick(no, Qt::Key_Tab);
+  EXPECT_TRUE(error->isVisible());
 }
 
 TEST_F(PaperWindows, SettingsDialogShowsNoFormForUnknownValuesAndSavesTheLastItem) {
