@@ -28,6 +28,7 @@
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
 #include "library/settings/Rights.h"
+#include "library/settings/ShopName.h"
 #include "library/text/KoreanText.h"
 #include "library/text/TextConvert.h"
 #include "library/ui/Buttons.h"
@@ -272,7 +273,7 @@ void TFormSLFront::OpenTable() {
   knownCount_ = table_->recordCount();
   const QString state = xReadString(kKey, QStringLiteral("FRONT77"), QStringLiteral("ALL"));
   SetView(state == QLatin1String("ALL") ? View::All : state == QLatin1String("YES") ? View::Done : View::Open);
-  consultant_ = xReadString(kKey, QStringLiteral("Name"), QStringLiteral("_")).trimmed();
+  consultant_ = xNameOrBlank(xReadString(kKey, QStringLiteral("Name"), QStringLiteral("_")).trimmed());
   const bool canSeek = static_cast<bool>(OnSeekCustomer);
   customerLabel_->setText(canSeek ? QStringLiteral("*고객정보") : QStringLiteral(" 고객정보"));
   customerLabel_->setCursor(canSeek ? Qt::PointingHandCursor : Qt::ArrowCursor);

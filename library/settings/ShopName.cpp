@@ -15,6 +15,10 @@ QString xShopName() {
   return Ascii::Trim(name).isEmpty() ? QStringLiteral("_") : name;
 }
 
+QString xNameOrBlank(const QString& name) {
+  return Ascii::Trim(name) == QLatin1String("_") ? QString() : name;
+}
+
 bool xWriteShopName(const QString& name, QString* error) {
   return sharedUserIni().writeString(QStringLiteral("SHOP"), QStringLiteral("ShopName"), name, error);
 }

@@ -8,6 +8,9 @@
 
 // The stored shop name as written; "_" when it is not set (missing or blank).
 QString xShopName();
+// A name as printed or proposed: the "_" that stands for a name never set
+// (the shop's, the user's, a consultant's) gives an empty text.
+QString xNameOrBlank(const QString& name);
 
 // Stores the shop name (creating the shared settings folder when missing).
 // False, with *error set to one Korean sentence, when it cannot be stored.

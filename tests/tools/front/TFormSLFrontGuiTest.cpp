@@ -75,7 +75,9 @@ TEST_F(FrontWindow, ACallPresetsTheNextNewRecordEvenWithoutAnOwner) {
 
 TEST_F(FrontWindow, NewRecordTakesThePresetsAndSavingWritesSearchTextAndMark) {
   TFormSLFront& w = Open();
-  EXPECT_EQ(w.rememberedConsultant(), QStringLiteral("_"));
+  // No consultant remembered yet: the "_" of a name not set is never
+  // proposed as one.
+  EXPECT_EQ(w.rememberedConsultant(), QString());
   w.PresetPhone = "02-555-1234";
   w.PresetInfo = U("  홍길동 ");
   w.PresetCustomerNo = "        17";
@@ -83,7 +85,7 @@ TEST_F(FrontWindow, NewRecordTakesThePresetsAndSavingWritesSearchTextAndMark) {
   ASSERT_TRUE(w.editing());
   EXPECT_EQ(w.entryCaption(), U("신규입력"));
   EXPECT_FALSE(w.timer()->isActive());
-  EXPECT_EQ(w.edit("SLFRONT03")->text(), QStringLiteral("_"));
+  EXPECT_EQ(w.edit("SLFRONT03")->text(), QString());
   EXPECT_EQ(w.edit("SLFRONT04")->text(), U("홍길동"));
   EXPECT_TRUE(w.edit("SLFRONT12")->text().startsWith(QStringLiteral("01"))) << w.edit("SLFRONT12")->text().toStdString();
   EXPECT_EQ(w.edit("SLFRONT10")->text(), QStringLiteral("        17"));
