@@ -166,7 +166,7 @@ TEST_F(TFormSLTaxItemGui, ANewDocumentTypedByKeysIsSavedWithF12) {
   EXPECT_EQ(check.raw("SLTAX01"), "1000-00001");
   EXPECT_EQ(check.raw("SLTAX03"), "        17");
   EXPECT_EQ(check.raw("SLTAX04"), "123-45-67890");
-  EXPECT_EQ(check.raw("SLTAX34"), "   -  -     ");
+  EXPECT_EQ(check.raw("SLTAX34"), QString(12, QLatin1Char(' '))) << "an empty sub-business number is stored blank";
   EXPECT_EQ(check.text("SLTAX05"), "한빛 상사");
   EXPECT_EQ(check.text("SLTAX22"), "C");
   EXPECT_EQ(check.integer("SLTAX15"), 4105);

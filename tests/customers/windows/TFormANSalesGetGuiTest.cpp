@@ -100,7 +100,7 @@ TEST_F(VisitEntryGui, NewVisitEnteredWithKeysOnlyIsSavedWithTheTotals) {
   EXPECT_EQ(ans_.text("ANS60").size(), 14);
   EXPECT_EQ(ans_.text("ANS02"), "2024.03.05");
   EXPECT_EQ(ans_.text("ANS03"), "2024.03.12");
-  EXPECT_EQ(ans_.raw("ANS04"), "    .  .  ");
+  EXPECT_EQ(ans_.raw("ANS04"), QString(10, QLatin1Char(' '))) << "an empty pick-up date is stored blank";
   EXPECT_EQ(ans_.text("ANS11"), "누진다초점 렌즈");
   EXPECT_EQ(ans_.integer("ANS12"), 50000);
   EXPECT_EQ(ans_.integer("ANS15"), 35000);

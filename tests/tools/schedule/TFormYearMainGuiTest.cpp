@@ -165,7 +165,7 @@ TEST_F(YearMainWindow, LeavingATimeSortsTheSlotsAndFocusFollowsTheTime) {
   EXPECT_EQ(other.text("T02"), "보청기 점검");
   EXPECT_EQ(other.text("H03"), "14:00");
   EXPECT_EQ(other.text("T03"), "검안");
-  EXPECT_EQ(other.raw("H04"), "  :  ");
+  EXPECT_EQ(other.raw("H04"), QString(5, QLatin1Char(' '))) << "an empty time is stored blank";
 }
 
 TEST_F(YearMainWindow, ATimeTypedAfterAClickIntoTheEmptyBoxIsStoredAsTyped) {
