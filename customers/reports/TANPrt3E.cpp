@@ -22,7 +22,7 @@ constexpr int kLastLine = 98;  // 99 lines
 void TANPrt3E::Execute(const QString& title) {
   if (!VisitTable) return;
   if (!xLoadPrintForm(xPrintFormPath(kReportName), form_, kLastLine)) return;
-  ShopName = xShopName().trimmed();
+  ShopName = xNameOrBlank(xShopName().trimmed());  // never the "_" of a name not set
 
   Dataset customers;
   const DbResult opened = OpenCustomerTable(xDataPath(), customers, false, false);
@@ -59,7 +59,7 @@ void TANPrt3E::PrintRecord() {
   const QDate today = Clock::Today();
   triples += PrintTriples{
       {QStringLiteral(".DATE"), xDateToStr(today), QString()},
-      {QStringLiteral(".LOGIN"), xUserName(), QString()},
+      {QStringLiteral(".LOGIN"), xNameOrBlank(xUserName()), QString()},
       {QStringLiteral(".UserName"), ShopName, QString()},
       {QStringLiteral(".WDATE"), xDateToStr(today) + QStringLiteral(" (") + xWeekdayName(today) + QLatin1Char(')'),
        QString()},

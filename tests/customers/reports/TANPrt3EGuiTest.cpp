@@ -133,3 +133,23 @@ TEST(TANPrt3E, PrinterTargetWritesTheReceiptToAPdf) {
   for (const QString& line : kHongReceipt) expected << line.simplified();
   EXPECT_EQ(lines, expected);
 }
+
+TEST(TANPrt3E, AShopAndUserNeverNamedPrintEmptyLinesNotTheMarkOfAMissingName) {
+  ReportShop shop;
+  // A fresh shop: the shop's name never entered (it reads "_"), the user's
+  // name the "_" of a name not set.
+  ASSERT_TRUE(xWriteShopName(QString()));
+  ASSERT_TRUE(xWriteString("PASS", "NAME", "_"));
+  ASSERT_EQ(xShopName(), "_");
+  Dataset ans;
+  shop.open(ans, OpenVisitTable);
+  OnVisit(ans, 1);
+  ReportShop::answer("ButtonPreview");
+  RunVisitReceipt(ans, false, U8("접수증인쇄"));
+  ASSERT_EQ(shop.previews.size(), 1);
+  const QStringList& page = shop.previews[0].pages.value(0);
+  ASSERT_GT(page.size(), 24);
+  EXPECT_EQ(page[3].left(page[3].indexOf(U8("발 행 일"))).trimmed(), U8("상    호 :"));
+  EXPECT_EQ(page[24].trimmed(), U8("이용해 주셔서 감사합니다.                       발행 :"));
+  for (const QString& line : page) EXPECT_FALSE(line.contains(QLatin1Char('_'))) << line.toStdString();
+}
