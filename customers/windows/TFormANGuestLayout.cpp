@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 #include "customers/windows/TFormANGuest.h"
 #include "library/ui/Buttons.h"
 #include "library/ui/ClickLabel.h"
@@ -136,7 +138,9 @@ QWidget* TFormANGuest::BuildBasicGroup() {
 
   memo_ = new QPlainTextEdit(p);
   memo_->setObjectName(QStringLiteral("MemoANM"));
-  memo_->setMinimumHeight(60);
+  // Low enough minimum heights of the memo and the visit list that the whole
+  // window fits a 768-pixel screen with a panel; taller screens stretch them.
+  memo_->setMinimumHeight(40);
   memo_->setMaximumHeight(90);
   g->addWidget(new QLabel(QStringLiteral("메모"), p), 6, 0, Qt::AlignRight | Qt::AlignTop);
   g->addWidget(memo_, 6, 1, 1, 7);
@@ -164,6 +168,10 @@ QWidget* TFormANGuest::BuildTotalsGroup() {
   for (const auto& t : totals) {
     h->addWidget(Caption(QLatin1String(t.field), QString::fromUtf8(t.caption), p));
     TxEdit* e = Edit(QLatin1String(t.field), QString::fromLatin1(t.format), 10, p);
+    // As wide as the format's characters and no wider: the row of six totals
+    // sets the window's width, which must fit a 1280-pixel screen.
+    const int chars = *t.format ? static_cast<int>(strlen(t.format)) : 10;
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 8);
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
     h->addWidget(e, 1);
@@ -281,7 +289,7 @@ QWidget* TFormANGuest::BuildVisitPage() {
   grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
   grid_->verticalHeader()->hide();
   grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-  grid_->setMinimumHeight(110);
+  grid_->setMinimumHeight(60);
   v->addWidget(grid_, 1);
 
   pages_->addTab(page, QStringLiteral("  최근접수내역  "));

@@ -37,6 +37,7 @@
 #include "library/settings/IniFile.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
+#include "library/ui/ScreenFit.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
 #include "messaging/TFormSLMailSend.h"
@@ -81,6 +82,39 @@ class EmptyGuestWindowTest : public GuestWindowTest {
  protected:
   EmptyGuestWindowTest() { customers_ = 0; }
 };
+
+// On the screens shops use (1280 x 1024 and 1366 x 768, less a panel of 30
+// and a window manager's frame) the whole window shows: no scroll bars
+// over its bottom buttons, and the form does not move when it is typed in.
+TEST_F(EmptyGuestWindowTest, OnTheShopsScreensTheWindowShowsWholeAndTheFormStaysPut) {
+  TFormANGuest& w = Open();
+  const QRect areas[] = {QRect(0, 0, 1280 - 8, 1024 - 30 - 32), QRect(0, 0, 1366 - 8, 768 - 30 - 32)};
+  for (const QRect& area : areas) {
+    SCOPED_TRACE(std::to_string(area.width()) + "x" + std::to_string(area.height()));
+    xFitWindowIntoArea(&w, area);
+    QApplication::processEvents();
+    std::string parts;
+    for (const char* name : {"GroupBoxBase", "GroupBoxPont", "PageControl1", "PanelSide", "PanelStatus", "PanelButtons"})
+      if (auto* part = w.findChild<QWidget*>(QLatin1String(name)))
+        parts += std::string(" ") + name + " " + std::to_string(part->minimumSizeHint().width()) + "x" +
+                 std::to_string(part->minimumSizeHint().height());
+    EXPECT_EQ(xScreenFitScroll(&w), nullptr) << parts;
+    EXPECT_TRUE(area.contains(w.geometry()));
+    for (const char* name : {"BitBtnNew", "BitBtnSaveOk", "BitBtnClose", "SpeedButtonPrint"}) {
+      QPushButton* b = Button(name);
+      const QRect at(b->mapTo(&w, QPoint(0, 0)), b->size());
+      EXPECT_TRUE(w.rect().contains(at)) << name << " at " << at.x() << "," << at.y();
+    }
+  }
+  auto* group = w.findChild<QGroupBox*>("GroupBoxBase");
+  const QPoint browse = group->mapTo(&w, QPoint(0, 0));
+  QTest::keyClick(&w, Qt::Key_F2);
+  ASSERT_EQ(Word(), CustomerSave::kNewWord);
+  EXPECT_EQ(group->mapTo(&w, QPoint(0, 0)), browse) << "entering a new customer";
+  messages_.answerNext(true);
+  QTest::keyClick(&w, Qt::Key_Escape);
+  EXPECT_EQ(group->mapTo(&w, QPoint(0, 0)), browse) << "back to browsing";
+}
 
 TEST_F(GuestWindowTest, ShowsTheLastCustomerInBrowseState) {
   TFormANGuest& w = Open();
