@@ -653,6 +653,9 @@ constexpr char kBatchNoIndex[] =
 constexpr char kTornRecord[] =
     "an update of a record that spans two pages of a table without an index, killed between the pages "
     "(or torn at a sector by a power cut), leaves the record half old, half new";
+constexpr char kTornMemoPointer[] =
+    "a power cut that tears a memo-only write of a record across a 512-byte sector (record 3 spans bytes "
+    "442-517) leaves its memo pointer half old, half new (seen in runs with more samples)";
 constexpr char kTakenBack[] =
     "a power cut that loses the wipe of a finished journal entry takes back an update reported done, and "
     "the take-back rewinds the memo file's next free block below a later memo; besides the breaks of "
@@ -669,8 +672,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UpdateNoKey", "update-nokey", true, true, ""}, Case{"UpdateNoKeyNoIndex", "update-nokey", false, true, ""},
         Case{"UpdateKeyAndMemo", "update-key-memo", true, true, ""},
         Case{"UpdateKeyAndMemoNoIndex", "update-key-memo", false, true, ""},
-        Case{"UpdateMemo", "update-memo", true, true, ""},
-        Case{"UpdateMemoNoIndex", "update-memo", false, true, ""},
+        Case{"UpdateMemo", "update-memo", true, true, kTornMemoPointer},
+        Case{"UpdateMemoNoIndex", "update-memo", false, true, kTornMemoPointer},
         Case{"UpdateMemoNormalCommit", "update-memo", true, false, kNormalCommit},
         Case{"Delete", "delete", true, true, ""}, Case{"DeleteNoIndex", "delete", false, true, ""},
         Case{"Recall", "recall", true, true, ""}, Case{"RecallNoIndex", "recall", false, true, ""},
