@@ -66,6 +66,14 @@ Status Table::Open(const std::string& path, const OpenOptions& opts, std::unique
   std::unique_ptr<Table> t(new Table());
   t->opts_ = opts;
   Status s = t->OpenFiles(path);
+  if (s.ok() && t->hasMemo_ && opts.repair && opts.exclusive && !opts.readOnly) {
+    // A free list that would hand out blocks a record reads loses them.
+    std::vector<SharedMemoRun> shared;
+    s = t->MemoRunsFreeAndUsed(&shared);
+    std::vector<memo::FreeRun> runs;
+    for (const SharedMemoRun& r : shared) runs.push_back(r.run);
+    if (s.ok() && !runs.empty()) s = t->memo_.DropFreeRuns(runs);
+  }
   if (!s.ok()) {
     t->closed_ = true;
     return s;

@@ -289,6 +289,17 @@ class Table {
   // plain bytes; fast (mapped file, large reads). Pending changes are
   // written first.
   Status ScanRecords(const RecordVisitor& visit);
+  // Memo blocks that are both on the memo file's free list and in a
+  // record's memo (the next text written there would overwrite that
+  // record's): each free run found so, with the first record that reads
+  // from it. A repairing open (OpenOptions::repair, exclusive, writable)
+  // takes such runs off the free list.
+  struct SharedMemoRun {
+    memo::FreeRun run;
+    uint32_t recno = 0;
+    uint32_t block = 0;  // the record's first block in the run
+  };
+  Status MemoRunsFreeAndUsed(std::vector<SharedMemoRun>* out);
   // The record numbers navigation would visit from the first record of the
   // current order to its last (scope, query and hidden deleted records
   // applied), without moving the table: the order's keys are walked and of

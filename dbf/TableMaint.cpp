@@ -15,6 +15,38 @@
 
 namespace dbf {
 
+Status Table::MemoRunsFreeAndUsed(std::vector<SharedMemoRun>* out) {
+  out->clear();
+  if (!hasMemo_) return Status::Ok();
+  std::vector<memo::FreeRun> runs;
+  Status s = memo_.FreeRuns(&runs);
+  if (!s.ok() || runs.empty()) return s;
+  std::sort(runs.begin(), runs.end(), [](const memo::FreeRun& a, const memo::FreeRun& b) { return a.start < b.start; });
+  std::vector<uint32_t> offsets;
+  for (const FieldDesc& f : header_.layout.fields)
+    if (f.type == 'M') offsets.push_back(f.offset);
+  const uint64_t blockSize = memo_.blockSize();
+  std::vector<bool> reported(runs.size(), false);
+  s = ScanRecords([&](uint32_t recno, const uint8_t* rec) {
+    for (uint32_t off : offsets) {
+      const memo::MemoPointer p = memo::MemoPointer::Decode(rec + off);
+      if (p.empty || p.type != 1) continue;
+      const uint64_t first = p.block, end = first + (p.length + blockSize - 1) / blockSize;
+      // The last run starting before the memo's end is the only one that
+      // can overlap it (runs do not overlap one another).
+      auto it = std::upper_bound(runs.begin(), runs.end(), end, [](uint64_t v, const memo::FreeRun& r) { return v <= r.start; });
+      if (it == runs.begin()) continue;
+      --it;
+      const size_t i = static_cast<size_t>(it - runs.begin());
+      if (static_cast<uint64_t>(it->start) + it->blocks <= first || reported[i]) continue;
+      reported[i] = true;
+      out->push_back(SharedMemoRun{*it, recno, static_cast<uint32_t>(std::max<uint64_t>(first, it->start))});
+    }
+    return true;
+  });
+  return s;
+}
+
 namespace {
 
 constexpr size_t kCopyChunk = 1u << 20;

@@ -146,6 +146,11 @@ Outcome RunCheck(const CommandLine& cl, std::ostream& out) {
   if (!t->MemoHeaderProblem().ok()) problems.AddFor(t->path(), t->MemoHeaderProblem().ToString());
   CheckLength(t.get(), &problems);
   CheckRecords(t.get(), &problems, &memos);
+  std::vector<dbf::Table::SharedMemoRun> shared;
+  if (t->MemoRunsFreeAndUsed(&shared).ok())
+    for (const auto& r : shared)
+      problems.AddFor(t->path(), "the free list and record " + std::to_string(r.recno) + " share memo blocks from " +
+                                     std::to_string(r.block) + " (Orvane's system check takes them off the list)");
 
   bool exists = false;
   const std::string nsx = dbf::NsxIndexSet::PathFor(t->path(), &exists);

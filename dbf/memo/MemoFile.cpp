@@ -215,6 +215,29 @@ Status MemoFile::Place(uint8_t* field, std::string_view text, bool sync) {
   return Status::Ok();
 }
 
+Status MemoFile::FreeRuns(std::vector<FreeRun>* out) {
+  out->clear();
+  MemoLock lock(&file_, false, lockTimeout_);
+  if (!lock.status().ok()) return lock.status();
+  SmtHeader h;
+  Status s = ReadHeaderLocked(&h);
+  if (s.ok()) *out = h.freeList;
+  return s;
+}
+
+Status MemoFile::DropFreeRuns(const std::vector<FreeRun>& runs) {
+  MemoLock lock(&file_, true, lockTimeout_);
+  if (!lock.status().ok()) return lock.status();
+  SmtHeader h;
+  Status s = ReadHeaderLocked(&h);
+  if (!s.ok()) return s;
+  std::vector<FreeRun> kept;
+  for (const FreeRun& r : h.freeList)
+    if (std::find(runs.begin(), runs.end(), r) == runs.end()) kept.push_back(r);
+  h.freeList = std::move(kept);
+  return WriteHeader(h, h.nextFree, true);
+}
+
 bool MemoFile::Allocated(const uint8_t* field) {
   MemoPointer p = MemoPointer::Decode(field);
   if (p.empty) return true;

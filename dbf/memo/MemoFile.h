@@ -73,6 +73,12 @@ class MemoFile {
   // the file holds it now (inside the used area, on no free run).
   bool Allocated(const uint8_t* field);
 
+  // The free runs of the header as the file holds it now.
+  Status FreeRuns(std::vector<FreeRun>* out);
+  // Takes runs off the free list (their blocks leak: a repair of a list
+  // that hands out blocks a record reads), synced.
+  Status DropFreeRuns(const std::vector<FreeRun>& runs);
+
   Status Sync() { return file_.SyncData(); }
   // The open file's descriptor (for syncs grouped with other files).
   int fd() const { return file_.fd(); }

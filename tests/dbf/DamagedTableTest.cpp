@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <functional>
 
+#include "DbfutilRunner.h"
 #include "TestSupport.h"
 #include "index_test_util.h"
 #include "dbf/Table.h"
 #include "dbf/index/NsxCheck.h"
 #include "dbf/index/NsxIndexSet.h"
+#include "dbf/memo/SmtHeader.h"
 #include "dbf/io/PosixFile.h"
 #include "dbf/lock/LockRanges.h"
 
@@ -407,5 +409,61 @@ INSTANTIATE_TEST_SUITE_P(
                       PartRecordCase{"ReadOnlyOpen", Part(66, ' '), false, true, false, false},
                       PartRecordCase{"NoStartOfARecord", Part(30, 'Z'), false, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A memo free list that holds blocks a record reads (left by a writer of
+// another program, or by an engine that freed a text before the record let
+// go of it): the next text written there would overwrite that record's.
+// The check names it; a repairing open takes the run off the list, and the
+// record's text survives the writes that follow.
+TEST(MemoFreeList, ARunARecordReadsIsFoundAndTakenOffTheListByARepair) {
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  std::string third;
+  {
+    auto t = Open(path, Options(true, true));
+    ASSERT_TRUE(t->GoTo(3).ok());
+    ASSERT_TRUE(t->Memo(t->FieldIndex("NOTE"), &third).ok());
+    ASSERT_FALSE(third.empty());
+  }
+  Damage(dir.File("CUST.SMT"), [](auto& b) {
+    dbf::memo::SmtHeader h;
+    ASSERT_TRUE(dbf::memo::SmtHeader::Parse(b.data(), 512, "CUST.SMT", &h).ok());
+    h.freeList.insert(h.freeList.begin(), dbf::memo::FreeRun{1, 25});  // record 3's block
+    const auto bytes = h.Serialize();
+    std::copy(bytes.begin(), bytes.end(), b.begin());
+  });
+  {
+    auto t = Open(path, Options(true, true));
+    std::vector<Table::SharedMemoRun> shared;
+    ASSERT_TRUE(t->MemoRunsFreeAndUsed(&shared).ok());
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared[0].recno, 3u);
+    EXPECT_EQ(shared[0].block, 25u);
+  }
+  const dbfutiltest::ToolRun r = dbfutiltest::Dbfutil({"check", path});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("the free list and record 3 share memo blocks from 25"), std::string::npos) << r.out;
+
+  dbf::OpenOptions o = Options(true, false);
+  o.repair = true;
+  auto t = Open(path, o);
+  std::vector<Table::SharedMemoRun> shared;
+  ASSERT_TRUE(t->MemoRunsFreeAndUsed(&shared).ok());
+  EXPECT_TRUE(shared.empty());
+  const int note = t->FieldIndex("NOTE");
+  for (uint32_t r : {5u, 6u, 7u}) {
+    ASSERT_TRUE(t->GoTo(r).ok());
+    ASSERT_TRUE(t->SetMemo(note, "x").ok());
+    ASSERT_TRUE(t->Commit().ok());
+  }
+  ASSERT_TRUE(t->GoTo(3).ok());
+  std::string now;
+  ASSERT_TRUE(t->Memo(note, &now).ok());
+  EXPECT_EQ(now, third);
+}
 
 }  // namespace

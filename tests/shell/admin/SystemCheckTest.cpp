@@ -494,21 +494,21 @@ TEST_F(SystemCheckTest, BytesAfterTheLastRecordAreCutOffAfterABackUp) {
   EXPECT_TRUE(OpenVisitTable(data.data(), ans, false, false).ok);
 }
 
-// A table cut short cannot be mended here: the problem names the file and
-// what is wrong, and the message does not send the user after other users.
-TEST_F(SystemCheckTest, ATableCutShortIsNamedWithWhatIsWrong) {
+// A table cut short (an append a power cut stopped: the header's count
+// reached the disk, the end of the records did not) needs nothing but the
+// next open: the rebuild keeps the whole records, drops the part-record and
+// leaves sound indexes. A table another user holds is named so, and the
+// message then sends the user after the other users.
+TEST_F(SystemCheckTest, ATableCutShortIsSettledByTheRebuild) {
   openAll();
   AppendRecords(file("ANS.DBF"), 4);
   const qint64 size = QFileInfo(file("ANS.DBF")).size();
   ASSERT_TRUE(QFile::resize(file("ANS.DBF"), size - 40));
-  EXPECT_FALSE(check.RebuildIndexes());
-  ASSERT_EQ(check.Problems().size(), 1);
-  const QString problem = check.Problems().first();
-  EXPECT_TRUE(problem.startsWith(QStringLiteral("인덱스검사 : ANS.DBF (ANS.DBF 파일의 끝부분이 잘려"))) << problem.toStdString();
-  EXPECT_EQ(QFileInfo(file("ANS.DBF")).size(), size - 40) << "left as it was";
-  const QString text = SystemCheck::CheckFailedText(data.data(), check.Problems());
-  EXPECT_FALSE(text.contains(QStringLiteral("다른 사용자"))) << text.toStdString();
-  EXPECT_TRUE(text.contains(problem));
+  EXPECT_TRUE(check.RebuildIndexes()) << check.Problems().join('\n').toStdString();
+  EXPECT_EQ(check.Problems(), QStringList());
+  EXPECT_EQ(IndexProblems(file("ANS.DBF"), *FindTableLayout("ANS.DBF")), QStringList());
+  Dataset ans;
+  EXPECT_TRUE(OpenVisitTable(data.data(), ans, false, false).ok);
   EXPECT_TRUE(SystemCheck::CheckFailedText(data.data(), {QStringLiteral("인덱스검사 : ANM.DBF (사용중)")})
                   .contains(QStringLiteral("네트웍상에 다른 사용자가")));
 }
