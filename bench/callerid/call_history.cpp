@@ -22,6 +22,7 @@
 #include <random>
 
 #include "../customers/shop_folder.h"
+#include "../repetitions.h"
 #include "callerid/CallHistoryForms.h"
 #include "callerid/logic/CallHistory.h"
 #include "callerid/logic/CallVolume.h"
@@ -90,7 +91,7 @@ void BM_HistoryRead(benchmark::State& state) {
     if (list.rows.size() != static_cast<size_t>(CallHistory::kCap)) state.SkipWithError("not 200,000 rows");
   }
 }
-BENCHMARK(BM_HistoryRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_HistoryRead)->Apply([](benchmark::internal::Benchmark* b) { bench_stats::SingleRuns(b, 7); });
 
 // The floor of the list: the records it holds read plainly, one
 // sequential pass of pread in 1 MB pieces over the stretch of each log
@@ -135,7 +136,7 @@ void BM_HistoryFloor(benchmark::State& state) {
   }
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
-BENCHMARK(BM_HistoryFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_HistoryFloor)->Apply([](benchmark::internal::Benchmark* b) { bench_stats::SingleRuns(b, 7); });
 
 void BM_HistoryWindow(benchmark::State& state) {
   DataFolder();
@@ -146,7 +147,7 @@ void BM_HistoryWindow(benchmark::State& state) {
     if (window.model()->count() != CallHistory::kCap) state.SkipWithError("not 200,000 rows");
   }
 }
-BENCHMARK(BM_HistoryWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_HistoryWindow)->Apply([](benchmark::internal::Benchmark* b) { bench_stats::SingleRuns(b, 7); });
 
 void BM_YearCount(benchmark::State& state) {
   const QString data = DataFolder();
