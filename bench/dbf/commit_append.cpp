@@ -1,5 +1,5 @@
-// Appends with full commit (every write on the disk before the call
-// returns) to a shared table with a memo file and an index of three tags,
+// Appends and updates with full commit (every write on the disk before the
+// call returns) to a shared table with a memo file and an index of three tags,
 // against the floors: the same record bytes written plainly to a file and
 // synced (one write, one fdatasync: the sync latency of the disk), and that
 // done twice, to two files one after the other (what an append that syncs
@@ -71,6 +71,57 @@ void BM_FullCommitAppend(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// A table of 2,000 customers with its three tags, opened shared with full
+// commit, for the updates below.
+std::unique_ptr<dbf::Table> FilledTable(const char* folder) {
+  const std::string dir = FreshFolder(folder);
+  const std::string path = dir + "/CUST.DBF";
+  if (!dbf::Table::Create(path, Fields(), {}).ok()) std::abort();
+  {
+    dbf::OpenOptions o;
+    o.exclusive = true;
+    std::unique_ptr<dbf::Table> t;
+    if (!dbf::Table::Open(path, o, &t).ok()) std::abort();
+    const int name = t->FieldIndex("NAME"), city = t->FieldIndex("CITY");
+    for (int i = 0; i < 2000; ++i)
+      if (!t->AppendBlank().ok() || !t->SetText(name, "N" + std::to_string(i)).ok() ||
+          !t->SetText(city, "C" + std::to_string(i % 100)).ok() || !t->Commit().ok())
+        std::abort();
+    if (!dbf::NsxIndexSet::Create(t.get(), {{"NAME", "NAME", "", false, false},
+                                            {"CITY", "CITY+NAME", "", false, false},
+                                            {"TEL", "TEL", "", false, false}})
+             .ok())
+      std::abort();
+  }
+  dbf::OpenOptions o;
+  o.commit = dbf::CommitLevel::kFull;
+  std::unique_ptr<dbf::Table> t;
+  dbf::IndexAttachOptions ia;
+  ia.syncWrites = true;
+  if (!dbf::Table::Open(path, o, &t).ok() || !dbf::NsxIndexSet::Attach(t.get(), ia).ok()) std::abort();
+  return t;
+}
+
+// Full-commit updates of a random record: of a field in no tag (AGE: no
+// index journal, the record written and synced) and of a field in two tags
+// (CITY: journal, record and pages, two waits).
+void BM_FullCommitUpdate(benchmark::State& state) {
+  const bool key = state.range(0) != 0;
+  std::unique_ptr<dbf::Table> t = FilledTable(key ? "commit-update-key" : "commit-update-nokey");
+  std::mt19937 rng(5);
+  const int field = t->FieldIndex(key ? "CITY" : "AGE");
+  for (auto _ : state) {
+    const uint32_t r = 1 + rng() % 2000;
+    dbf::Status s = t->GoTo(r);
+    if (s.ok()) s = t->Lock(r);
+    if (s.ok()) s = t->SetText(field, key ? "C" + std::to_string(rng() % 1000) : std::to_string(rng() % 100));
+    if (s.ok()) s = t->Commit();
+    if (s.ok()) s = t->UnlockAll();
+    if (!s.ok()) state.SkipWithError(s.ToString().c_str());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 // The floor: one record's bytes appended to a plain file, then synced.
 void BM_FloorWriteAndSync(benchmark::State& state) {
   const std::string dir = FreshFolder("commit-floor");
@@ -119,6 +170,7 @@ void Aggregates(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_FullCommitAppend)->Apply(Aggregates);
+BENCHMARK(BM_FullCommitUpdate)->Arg(0)->Arg(1)->Apply(Aggregates);
 BENCHMARK(BM_FloorWriteAndSync)->Apply(Aggregates);
 BENCHMARK(BM_FloorTwiceWriteAndSync)->Apply(Aggregates);
 
