@@ -347,7 +347,12 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
     Status s = ParseUpdate(table, bytes, n, &u);
     return s.ok() ? table->JudgeRecordWrite(u.recno, u.before, u.after, u.memos, u.memoBytes, held) : s;
   };
-  o.syncCompanion = [table](const uint8_t*, size_t) { return table->SyncFiles(); };
+  // Only the files: a change of this handle waiting to be written (the
+  // one whose update found the entry) is not written from inside it.
+  o.syncCompanion = [table](const uint8_t*, size_t) {
+    const int err = io::SyncDataOfAll(table->FileDescriptors());
+    return err == 0 ? Status::Ok() : Status::IOError(table->path() + ": sync failed: " + std::strerror(err));
+  };
   o.repairKeys = [table](const uint8_t* bytes, size_t n) {
     // Only once the records are bound to the index (see NsxFile.h).
     NsxIndexSet* set = NsxIndexSet::Of(*table);
