@@ -51,10 +51,13 @@ QString Native(const QString& path) {
   if (!network && p.size() >= 2 && p.at(1) == QLatin1Char(':') && p.at(0).isLetter()) {
     // Every drive is the program folder: no folder named after a drive
     // letter is ever made there ("C:\VNERR.TXT" is a file of the program
-    // folder, "D:\VORNIK\DATA" its folder VORNIK/DATA).
+    // folder, "D:\VORNIK\DATA" its folder VORNIK/DATA). An installation
+    // that already keeps a drive's files in such a folder (<program>/D/...,
+    // as earlier versions placed them) keeps finding them there.
     QString rest = p.mid(2);
     while (rest.startsWith(QLatin1Char('/'))) rest.remove(0, 1);
-    p = ProgramFolder() + rest;
+    const QString drive = ProgramFolder() + p.at(0).toUpper();
+    p = (!rest.isEmpty() && QFileInfo(drive).isDir() ? drive + QLatin1Char('/') : ProgramFolder()) + rest;
   }
   QString out;
   out.reserve(p.size());

@@ -47,6 +47,16 @@ TEST_F(PathsTest, NoWindowsPathMakesAFolderNamedAfterADrive) {
   EXPECT_TRUE(QFileInfo::exists(dir.filePath("TEMP/OUT.TXT")));
 }
 
+// An installation that keeps a drive's files in a folder named after it
+// (as earlier versions placed them) keeps finding its data there.
+TEST_F(PathsTest, AFolderAnEarlierVersionMadeForADriveStaysInUse) {
+  ASSERT_TRUE(QDir(dir.path()).mkpath("D/VORNIK/DATA"));
+  const QString prog = Paths::ProgramFolder();
+  EXPECT_EQ(Paths::Native("D:\\VORNIK\\DATA"), prog + "D/VORNIK/DATA");
+  EXPECT_EQ(Paths::Native("d:DATA"), prog + "D/DATA");
+  EXPECT_EQ(Paths::Native("E:\\VORNIK\\DATA"), prog + "VORNIK/DATA") << "no folder E: the program folder";
+}
+
 TEST_F(PathsTest, ProgramFolderEndsWithSeparator) {
   EXPECT_TRUE(Paths::ProgramFolder().endsWith('/'));
   EXPECT_EQ(Paths::Join(Paths::ProgramFolder(), "\\LOG"), dir.path() + "/LOG");
