@@ -267,8 +267,12 @@ void TFormSLTaxMain::WithMarked(const std::function<void()>& body) {
 bool TFormSLTaxMain::SupplierReadyToPrint() {
   if (!xSupplierUnset(TaxSet)) return true;
   if (!xMessageYN(xSupplierSampleQuestion())) return true;
-  OpenSettings();
-  return false;
+  // The settings open on the supplier's page; once saved, the print goes on.
+  TFormSLTaxSet dialog(this);
+  dialog.OpenOnSupplier = true;
+  if (dialog.exec() != ModalResult::Ok) return false;
+  LoadTaxSettings();
+  return true;
 }
 
 void TFormSLTaxMain::PrintInvoices() {

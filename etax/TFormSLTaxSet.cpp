@@ -11,7 +11,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "etax/logic/TaxSettings.h"
+#include "library/text/EmptyMask.h"
 #include "library/text/KoreanText.h"
 #include "library/text/TextConvert.h"
 #include "library/ui/Buttons.h"
@@ -166,6 +169,7 @@ TFormSLTaxSet::TFormSLTaxSet(QWidget* parent) : ModalDialog(parent) {
 
   // 4. Supplier.
   auto* sup = new QWidget;
+  supplier_ = sup;
   sup->setObjectName(QStringLiteral("TabSheetSupplier"));
   auto* grid = new QGridLayout(sup);
   grid->addWidget(new QLabel(QStringLiteral("세금계산서/거래명세서에 인쇄할 공급자정보를 입력하세요 "), sup), 0, 0, 1, 3);
@@ -228,7 +232,9 @@ void TFormSLTaxSet::CheckBizNo(TxEdit* edit, QLabel* error) { error->setVisible(
 
 void TFormSLTaxSet::showEvent(QShowEvent* event) {
   Load();
+  if (OpenOnSupplier) pages_->setCurrentWidget(supplier_);
   ModalDialog::showEvent(event);
+  if (OpenOnSupplier) edits_.value(QStringLiteral("SGS_FRCOMP"))->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormSLTaxSet::Load() {
@@ -259,10 +265,21 @@ void TFormSLTaxSet::Load() {
 }
 
 bool TFormSLTaxSet::Save() {
+  for (const auto& [key, error] : {std::pair{QStringLiteral("SGS_FRNO"), frNoError_},
+                                   std::pair{QStringLiteral("SGS_FRNOJONG"), frNoJongError_}}) {
+    TxEdit* edit = edits_.value(key);
+    if (xBizNoCheck(edit->text())) continue;
+    error->show();
+    pages_->setCurrentWidget(supplier_);
+    edit->setFocus(Qt::OtherFocusReason);
+    xMessage(BizNoErrorText() + QStringLiteral(".\r바른 번호를 입력한 후 저장하십시오."));
+    return false;
+  }
   QHash<QString, QString> v;
   for (auto it = checks_.cbegin(); it != checks_.cend(); ++it)
     v.insert(it.key(), it.value()->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
-  for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) v.insert(it.key(), it.value()->text());
+  // An empty registration number is written blank, not as its mask.
+  for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) v.insert(it.key(), xBlankIfOnlyMask(it.value()->text()));
   // The rate's two-digit mask leaves a blank after a single digit.
   v[QStringLiteral("SGS_BUGAPER")] = v.value(QStringLiteral("SGS_BUGAPER")).trimmed();
   v.insert(QStringLiteral("SGS_SFORM"), QString::number(sForm_->currentIndex() + 1));

@@ -23,9 +23,13 @@ class TFormSLTaxSet : public ModalDialog {
  public:
   explicit TFormSLTaxSet(QWidget* parent = nullptr);
 
+  // Set before showing: open on the supplier's page (" 4.공급자정보 ").
+  bool OpenOnSupplier = false;
+
   // Fills the controls from the file (defaults for missing keys).
   void Load();
-  // The save of "저장[F12]"; false (shown) when the file cannot be written.
+  // The save of "저장[F12]"; false (shown) when the file cannot be written
+  // or a registration number is not a valid one.
   bool Save();
 
  protected:
@@ -37,6 +41,7 @@ class TFormSLTaxSet : public ModalDialog {
   void CheckBizNo(TxEdit* edit, QLabel* error);
 
   QTabWidget* pages_ = nullptr;
+  QWidget* supplier_ = nullptr;
   QHash<QString, QCheckBox*> checks_;
   QHash<QString, TxEdit*> edits_;
   QComboBox* sForm_ = nullptr;

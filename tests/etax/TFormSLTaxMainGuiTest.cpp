@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -179,8 +180,10 @@ TEST_F(TaxMainGui, PrintsWithTheSuppliersSamplesAskAndOfferTheSettings) {
     MessageCapture messages;
     messages.answerNext(true);
     bool offered = false;
+    QString page;
     OnModal("FormSLTaxSet", [&](QWidget* d) {
       offered = true;
+      page = d->findChild<QTabWidget*>("PageControl1")->currentWidget()->objectName();
       qobject_cast<QDialog*>(d)->reject();
     });
     PrintRecording rec;
@@ -189,7 +192,8 @@ TEST_F(TaxMainGui, PrintsWithTheSuppliersSamplesAskAndOfferTheSettings) {
     ASSERT_EQ(messages.count(), 1);
     EXPECT_TRUE(messages.shown()[0].question);
     EXPECT_EQ(messages.texts()[0], xSupplierSampleQuestion());
-    EXPECT_TRUE(rec.texts().isEmpty());
+    EXPECT_EQ(page, "TabSheetSupplier") << "the settings open where the supplier is entered";
+    EXPECT_TRUE(rec.texts().isEmpty()) << "cancelled settings print nothing";
   }
 }
 

@@ -80,7 +80,7 @@ TEST_F(TFormSLTaxSetGui, EveryKeyRoundTripsThroughTheWindow) {
                  "SGS_SEQOK=Y\nSGS_SSPCOK=Y\nSGS_DETOK=N\nSGS_GLINEOK=Y\nSGS_GLINE=명세아래\nSGS_GDATE=Y\n"
                  "SGS_GSPCOK=Y\nSGS_GTrmOK=Y\nSGS_GMISMODE=2\nSGS_HANName=N\nSGS_HANSpec=N\nSGS_ZEROHIDE=Y\n"
                  "SGS_NODANS=Y\nSGS_ZEROBUGA=Y\nSGS_BUGAOK=N\nSGS_BUGAPER=5\nSGS_ChangeNo=Y\nSGS_ORGDAN=Y\n"
-                 "SGS_NEWDAN=Y\nSGS_FRNO=123-45-67890\nSGS_FRNOJONG=000-00-00000\nSGS_FRCOMP=우리안경\n"
+                 "SGS_NEWDAN=Y\nSGS_FRNO=123-45-67891\nSGS_FRNOJONG=000-00-00000\nSGS_FRCOMP=우리안경\n"
                  "SGS_FRNAME=김대표\nSGS_FRADDR1=서울 중구\nSGS_FRADDR2=1층\nSGS_FRUP=소매\nSGS_FRJONG=안경\n"
                  "SGS_FRTEL1=02-111-2222\nSGS_FRTEL2=02-333-4444\nSGS_FRCONTACT=박담당\nSGS_FRMOBILE=010-1-2\n"
                  "SGS_FREMAIL=a@b.kr\n");
@@ -110,10 +110,11 @@ TEST_F(TFormSLTaxSetGui, ValuesOutOfRangeShowNothingSelectedAndSaveAsZeroOrEmpty
   EXPECT_EQ(stored("SGS_GMISMODE"), "");
 }
 
-TEST_F(TFormSLTaxSetGui, AWrongBusinessNumberShowsItsLabelButNeverBlocksTheSave) {
+TEST_F(TFormSLTaxSetGui, AWrongBusinessNumberShowsItsLabelAndRefusesTheSave) {
   MessageCapture messages;
   auto form = open();
-  child<QTabWidget>(form.get(), "PageControl1")->setCurrentIndex(3);
+  auto* pages = child<QTabWidget>(form.get(), "PageControl1");
+  pages->setCurrentIndex(3);
   TxEdit* no = child<TxEdit>(form.get(), "xEditFrNo");
   QLabel* error = child<QLabel>(form.get(), "LabelFrNoError");
   EXPECT_FALSE(error->isVisible());
@@ -126,11 +127,40 @@ TEST_F(TFormSLTaxSetGui, AWrongBusinessNumberShowsItsLabelButNeverBlocksTheSave)
   no->setText("123-45-67891");
   QTest::keyClick(no, Qt::Key_Return);
   EXPECT_FALSE(error->isVisible());
-  no->setFocus();
-  no->setText("111-11-11111");
-  QTest::keyClick(no, Qt::Key_F12);
+
+  // A wrong number (the supplier's or the sub-business place's) is refused
+  // on F12 wherever the user is: the supplier's page comes up with the
+  // number in focus, and nothing is written.
+  struct Case {
+    const char* edit;
+    const char* value;
+  } cases[] = {{"xEditFrNo", "111-11-11112"}, {"xEditFrNoJong", "123-45-67890"}};
+  for (const Case& c : cases) {
+    messages.clear();
+    child<TxEdit>(form.get(), c.edit)->setText(QLatin1String(c.value));
+    pages->setCurrentIndex(0);
+    QTest::keyClick(form.get(), Qt::Key_F12);
+    EXPECT_TRUE(form->isVisible()) << c.edit;
+    ASSERT_EQ(messages.count(), 1) << c.edit;
+    EXPECT_TRUE(messages.texts()[0].startsWith("사업자등록번호에 오류가 있습니다")) << c.edit;
+    EXPECT_EQ(pages->currentWidget()->objectName(), "TabSheetSupplier") << c.edit;
+    EXPECT_EQ(QApplication::focusWidget(), child<TxEdit>(form.get(), c.edit)) << c.edit;
+    EXPECT_FALSE(program_.exists("LOG/SLTYPE.INI")) << c.edit;
+    child<TxEdit>(form.get(), c.edit)->setText(QString());
+  }
+  no->setText("111-11-11119");
+  QTest::keyClick(form.get(), Qt::Key_F12);
   EXPECT_EQ(form->result(), ModalResult::Ok);
-  EXPECT_EQ(stored("SGS_FRNO"), "111-11-11111");
+  EXPECT_EQ(stored("SGS_FRNO"), "111-11-11119");
+}
+
+TEST_F(TFormSLTaxSetGui, OpenedForTheSupplierItShowsTheSuppliersPage) {
+  auto form = std::make_unique<TFormSLTaxSet>();
+  form->OpenOnSupplier = true;
+  form->show();
+  ASSERT_TRUE(MakeActive(form.get()));
+  EXPECT_EQ(child<QTabWidget>(form.get(), "PageControl1")->currentWidget()->objectName(), "TabSheetSupplier");
+  EXPECT_EQ(QApplication::focusWidget(), child<TxEdit>(form.get(), "xEditFrComp"));
 }
 
 TEST_F(TFormSLTaxSetGui, EscWritesNothing) {
