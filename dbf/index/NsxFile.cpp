@@ -901,6 +901,7 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
   };
   // The root page: its busy flag is the update's own.
   if (!readPage(0)) return Status::IOError(Errno(path_, "read"));
+  const bool busyOnDisk = now[1] == kFlagsWriteInProgress;
   {
     uint8_t masked[kPageSize];
     std::memcpy(masked, now, kPageSize);
@@ -934,6 +935,20 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
     if (!st.ok()) return st;
   }
   const io::Held ix = index.result();
+  if (ix == io::Held::kOther && !busyOnDisk) {
+    // Others wrote the index while it was not marked busy: this update
+    // had not begun on the index yet, or was whole on it (its last write
+    // clears the mark), and another program went on from there. Theirs
+    // stands, and so does the record, which they may have written since.
+    if (::fdatasync(fd_) != 0) return Status::IOError(Errno(path_, "sync"));
+    if (companion > 0) {
+      Status st = options_.syncCompanion(comp, companion);
+      if (!st.ok()) return st;
+    }
+    DropCache();
+    std::memset(rootImage_, 0, kPageSize);
+    return done(Settled::kKept);
+  }
   if (ix == io::Held::kOther) {
     // Someone wrote over the index since: nothing of it is put back. The
     // record goes back where it still holds this update's bytes, and the

@@ -353,13 +353,9 @@ void RunRounds(bool foreign) {
 // from inside it (it once did, over and over, until the stack ran out).
 TEST(ForeignWriter, OursAloneLoseNothingWhileOthersOfOursAreKilled) { RunRounds(false); }
 
-TEST(ForeignWriter, LosesNothingBesideOursWhileOursAreKilled) {
-  if (!std::getenv("ORVANE_FOREIGN_WRITER"))
-    GTEST_SKIP() << "open fault: when the foreign writer has written the index after a writer of ours was "
-                    "killed, the next writer of ours settles the killed one's journal entry by leaving the index "
-                    "marked busy (\"the index must be built again\"): every writer of ours fails from then on "
-                    "and every open is refused. ORVANE_FOREIGN_WRITER=1 runs it.";
-  RunRounds(true);
-}
+// A writer that keeps no journal (as another dBASE program of a shop)
+// beside ours: an entry a killed writer of ours left is settled without
+// putting anything back over what that writer wrote since.
+TEST(ForeignWriter, LosesNothingBesideOursWhileOursAreKilled) { RunRounds(true); }
 
 }  // namespace foreignwriter
