@@ -305,9 +305,10 @@ DbResult CallRecorder::TimerNetworkTimer() {
   return r;
 }
 
+// An appended record reaches the file deleted and blank, and becomes live
+// with its first write.
 bool CallRecorder::Unwritten() const {
-  return log_->text(QStringLiteral("CIDDATE")).isEmpty() && log_->text(QStringLiteral("CIDSNUM")).isEmpty() &&
-         !log_->deleted();
+  return log_->text(QStringLiteral("CIDDATE")).isEmpty() && log_->text(QStringLiteral("CIDSNUM")).isEmpty();
 }
 
 DbResult CallRecorder::LoadGrid() {

@@ -82,9 +82,15 @@ VisitValues NewVisit() {
 
 VisitValues ReadVisit(const Dataset& ans) {
   VisitValues v;
-  v.orderDate = ans.raw(QStringLiteral("ANS02"));
-  v.promisedDate = ans.raw(QStringLiteral("ANS03"));
-  v.pickupDate = ans.raw(QStringLiteral("ANS04"));
+  // An empty date is stored blank (a masked field with no digits); read
+  // back, it is the empty date the windows show.
+  const auto date = [&ans](const char* field) {
+    const QString raw = ans.raw(QLatin1String(field));
+    return raw.trimmed().isEmpty() ? kEmptyDateText : raw;
+  };
+  v.orderDate = date("ANS02");
+  v.promisedDate = date("ANS03");
+  v.pickupDate = date("ANS04");
   v.product = ans.text(QStringLiteral("ANS11")).trimmed();
   v.total = ans.integer(QStringLiteral("ANS12"));
   v.discount = ans.integer(QStringLiteral("ANS13"));

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)m.Read(field, &text);
   uint8_t f[10];
   std::copy(field, field + 10, f);
-  (void)m.Write(f, std::string_view(reinterpret_cast<const char*>(data), size % 300), false);
+  (void)m.Place(f, std::string_view(reinterpret_cast<const char*>(data), size % 300), false);
+  (void)m.Release(field, false);
   (void)m.Read(f, &text);
   return 0;
 }

@@ -126,7 +126,7 @@ TEST_F(YearScheduleTest, SlotsAreWrittenSortedAndReadBack) {
   EXPECT_EQ(s[0].text, "안경 수령");
   EXPECT_EQ(s[1].time, "14:00");
   EXPECT_EQ(s[2].time, kEmptyTime);
-  EXPECT_EQ(other.raw("H03"), kEmptyTime);
+  EXPECT_EQ(other.raw("H03").trimmed(), QString()) << "an empty time is stored blank";
 }
 
 TEST_F(YearScheduleTest, DaysAddedByHandMustExistAndStandOnce) {
