@@ -34,46 +34,9 @@ std::vector<dbf::FieldDesc> Fields() {
           {"AGE", 'N', 3, 0, 0},   {"NOTE", 'M', 10, 0, 0}};
 }
 
-void BM_FullCommitAppend(benchmark::State& state) {
-  const std::string dir = FreshFolder("commit-append");
-  const std::string path = dir + "/CUST.DBF";
-  if (!dbf::Table::Create(path, Fields(), {}).ok()) std::abort();
-  {
-    dbf::OpenOptions o;
-    o.exclusive = true;
-    std::unique_ptr<dbf::Table> t;
-    if (!dbf::Table::Open(path, o, &t).ok()) std::abort();
-    if (!dbf::NsxIndexSet::Create(t.get(), {{"NAME", "NAME", "", false, false},
-                                            {"CITY", "CITY+NAME", "", false, false},
-                                            {"TEL", "TEL", "", false, false}})
-             .ok())
-      std::abort();
-  }
-  dbf::OpenOptions o;
-  o.commit = dbf::CommitLevel::kFull;
-  std::unique_ptr<dbf::Table> t;
-  dbf::IndexAttachOptions ia;
-  ia.syncWrites = true;
-  if (!dbf::Table::Open(path, o, &t).ok() || !dbf::NsxIndexSet::Attach(t.get(), ia).ok()) std::abort();
-  std::mt19937 rng(11);
-  const int name = t->FieldIndex("NAME"), city = t->FieldIndex("CITY"), tel = t->FieldIndex("TEL"),
-            note = t->FieldIndex("NOTE");
-  for (auto _ : state) {
-    dbf::Status s = t->AppendBlank();
-    if (s.ok()) s = t->SetText(name, "N" + std::to_string(rng()));
-    if (s.ok()) s = t->SetText(city, "C" + std::to_string(rng() % 100));
-    if (s.ok()) s = t->SetText(tel, "010-" + std::to_string(rng() % 10000));
-    if (s.ok()) s = t->SetMemo(note, std::string(40, 'm'));
-    if (s.ok()) s = t->Commit();
-    if (s.ok()) s = t->UnlockAll();
-    if (!s.ok()) state.SkipWithError(s.ToString().c_str());
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-
-// A table of 2,000 customers with its three tags, opened shared with full
-// commit, for the updates below.
-std::unique_ptr<dbf::Table> FilledTable(const char* folder) {
+// A table of `records` customers with its three tags, opened shared with
+// full commit.
+std::unique_ptr<dbf::Table> IndexedTable(const char* folder, int records) {
   const std::string dir = FreshFolder(folder);
   const std::string path = dir + "/CUST.DBF";
   if (!dbf::Table::Create(path, Fields(), {}).ok()) std::abort();
@@ -83,7 +46,7 @@ std::unique_ptr<dbf::Table> FilledTable(const char* folder) {
     std::unique_ptr<dbf::Table> t;
     if (!dbf::Table::Open(path, o, &t).ok()) std::abort();
     const int name = t->FieldIndex("NAME"), city = t->FieldIndex("CITY");
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < records; ++i)
       if (!t->AppendBlank().ok() || !t->SetText(name, "N" + std::to_string(i)).ok() ||
           !t->SetText(city, "C" + std::to_string(i % 100)).ok() || !t->Commit().ok())
         std::abort();
@@ -102,12 +65,30 @@ std::unique_ptr<dbf::Table> FilledTable(const char* folder) {
   return t;
 }
 
+void BM_FullCommitAppend(benchmark::State& state) {
+  std::unique_ptr<dbf::Table> t = IndexedTable("commit-append", 0);
+  std::mt19937 rng(11);
+  const int name = t->FieldIndex("NAME"), city = t->FieldIndex("CITY"), tel = t->FieldIndex("TEL"),
+            note = t->FieldIndex("NOTE");
+  for (auto _ : state) {
+    dbf::Status s = t->AppendBlank();
+    if (s.ok()) s = t->SetText(name, "N" + std::to_string(rng()));
+    if (s.ok()) s = t->SetText(city, "C" + std::to_string(rng() % 100));
+    if (s.ok()) s = t->SetText(tel, "010-" + std::to_string(rng() % 10000));
+    if (s.ok()) s = t->SetMemo(note, std::string(40, 'm'));
+    if (s.ok()) s = t->Commit();
+    if (s.ok()) s = t->UnlockAll();
+    if (!s.ok()) state.SkipWithError(s.ToString().c_str());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 // Full-commit updates of a random record: of a field in no tag (AGE: no
 // index journal, the record written and synced) and of a field in two tags
 // (CITY: journal, record and pages, two waits).
 void BM_FullCommitUpdate(benchmark::State& state) {
   const bool key = state.range(0) != 0;
-  std::unique_ptr<dbf::Table> t = FilledTable(key ? "commit-update-key" : "commit-update-nokey");
+  std::unique_ptr<dbf::Table> t = IndexedTable(key ? "commit-update-key" : "commit-update-nokey", 2000);
   std::mt19937 rng(5);
   const int field = t->FieldIndex(key ? "CITY" : "AGE");
   for (auto _ : state) {

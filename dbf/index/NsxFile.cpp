@@ -935,11 +935,8 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
     if (!st.ok()) return st;
   }
   const io::Held ix = index.result();
-  if (ix == io::Held::kOther && !busyOnDisk) {
-    // Others wrote the index while it was not marked busy: this update
-    // had not begun on the index yet, or was whole on it (its last write
-    // clears the mark), and another program went on from there. Theirs
-    // stands, and so does the record, which they may have written since.
+  // The files as they are stand: they reach the disk, the entry goes.
+  auto keep = [&]() -> Status {
     if (::fdatasync(fd_) != 0) return Status::IOError(Errno(path_, "sync"));
     if (companion > 0) {
       Status st = options_.syncCompanion(comp, companion);
@@ -948,6 +945,13 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
     DropCache();
     std::memset(rootImage_, 0, kPageSize);
     return done(Settled::kKept);
+  };
+  if (ix == io::Held::kOther && !busyOnDisk) {
+    // Others wrote the index while it was not marked busy: this update
+    // had not begun on the index yet, or was whole on it (its last write
+    // clears the mark), and another program went on from there. Theirs
+    // stands, and so does the record, which they may have written since.
+    return keep();
   }
   if (ix == io::Held::kOther) {
     // Someone wrote over the index since: nothing of it is put back. The
@@ -965,14 +969,7 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
   }
   if (ix == io::Held::kAfter && (record == io::Held::kAfter || record == io::Held::kOther)) {
     // Whole: what the record holds now, if not the update's, came later.
-    if (::fdatasync(fd_) != 0) return Status::IOError(Errno(path_, "sync"));
-    if (companion > 0) {
-      Status st = options_.syncCompanion(comp, companion);
-      if (!st.ok()) return st;
-    }
-    DropCache();
-    std::memset(rootImage_, 0, kPageSize);
-    return done(Settled::kKept);
+    return keep();
   }
   if (record == io::Held::kOther) {
     // A later write changed the record: the index goes back to the keys
