@@ -141,7 +141,8 @@ class IndexSet {
   // the index file at once at the end, under a journal that takes the
   // batch back whole. JournalBatch writes the journal's entry holding
   // `records`, the records the batch will write as they are now (record
-  // number, plain bytes; records appended during the batch need none), and
+  // number, plain bytes; a record not named, appended ones included, is
+  // added when first written), and
   // gives in *journal the descriptor to sync before the first of them is
   // written (-1: none).
   virtual Status BeginBatch() { return Status::Ok(); }

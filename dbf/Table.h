@@ -249,8 +249,8 @@ class Table {
   // they are committed, without syncs. JournalBatch puts on the disk, in one
   // wait, each index's journal entry holding the `records` of its table
   // (the ones the batch will write) as they are; a record not named is
-  // added to it (one sync) when first written, and appended records need
-  // none. EndBatch puts the journal entries with the index pages' former
+  // added to it (one sync) when first written, an appended one as it
+  // stands then, deleted and blank (a batch taken back leaves it so). EndBatch puts the journal entries with the index pages' former
   // contents on the disk, then the pages, the records and the memo texts,
   // then empties the journals: one wait for all the tables at each of the
   // three steps. When a step fails, or a write of the batch failed, every

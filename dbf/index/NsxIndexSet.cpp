@@ -495,9 +495,11 @@ Status NsxIndexSet::PrepareChange(uint32_t recno, const uint8_t* before, const u
       return s;
     }
     file.SetCompanion(std::move(companion));
-  } else if (before ? batchRecords_.count(recno) == 0 : recno <= batchCount_) {
+  } else if (batchRecords_.count(recno) == 0) {
     // A record the batch's journal does not hold yet: held, on the disk,
-    // before it is written.
+    // before it is written. An appended one is held as it stands, deleted
+    // and blank, so that a batch taken back leaves it so, with its text
+    // and keys gone with the rest.
     std::vector<uint8_t> grown = BatchCompanion(file);
     Put32Le(grown, 4 + len);
     Put32Le(grown, recno);
@@ -583,7 +585,6 @@ void NsxIndexSet::AddFileDescriptors(std::vector<int>* fds) const {
 
 Status NsxIndexSet::BeginBatch() {
   batchRecords_.clear();
-  batchCount_ = table_->RecCount();
   return index_->file().BeginBatch();
 }
 

@@ -163,9 +163,7 @@ class NsxIndexSet final : public IndexSet {
   // with these tags.
   std::string discardedPath_;
   std::vector<TagDef> discardedDefs_;
-  // The batch under way: the table's count at its start and the records
-  // its journal holds as they were.
-  uint32_t batchCount_ = 0;
+  // The records the journal of the batch under way holds as they were.
   std::set<uint32_t> batchRecords_;
   // Cursors of the recovery's look-ups, by tag (made when first needed).
   std::vector<std::unique_ptr<NsxCursor>> probes_;

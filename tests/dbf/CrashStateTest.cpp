@@ -644,9 +644,6 @@ constexpr char kZap[] =
     "a zap killed after it cut the table but before the header's count refuses every open (the header "
     "counts 300 records but the file holds 0), and one killed after it cut the memo file before its new "
     "header refuses every open (memo file shorter than its header)";
-constexpr char kBatch[] =
-    "a power cut inside a batch keeps the header's count without the appended record, or the memo "
-    "header without the text, and every open refuses the table";
 constexpr char kBatchNoIndex[] =
     "a batch on a table without an index has no journal: a kill or a power cut leaves part of it (an "
     "appended record blank and live, a changed record without its memo) besides the breaks of appends";
@@ -680,7 +677,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UpdateThenDeleteThenOtherMemo", "mixed", true, true, kTakenBack},
         Case{"UpdateThenDeleteThenOtherMemoNoIndex", "mixed", false, true, ""},
         Case{"UpdateThenDeleteThenOtherMemoNormalCommit", "mixed", true, false, kNormalCommit},
-        Case{"Batch", "batch", true, true, kBatch}, Case{"BatchNoIndex", "batch", false, true, kBatchNoIndex},
+        Case{"Batch", "batch", true, true, ""}, Case{"BatchNoIndex", "batch", false, true, kBatchNoIndex},
         Case{"Pack", "pack", true, true, ""}, Case{"PackNoIndex", "pack", false, true, ""},
         Case{"Zap", "zap", true, true, kZap}, Case{"ZapNoIndex", "zap", false, true, kZap},
         Case{"Reindex", "reindex", true, true, ""},

@@ -1,8 +1,8 @@
 // A batch of writes (Table::BeginBatch .. EndBatch) reaches the disk whole
 // or not at all: a writer killed in the middle of one leaves the next open
 // the records as they were before it, those the batch's journal named and
-// those it did not alike, and every tag holding exactly the records' keys;
-// a batch that ends is all there.
+// those it did not alike (one it appended deleted and blank), and every
+// tag holding exactly the records' keys; a batch that ends is all there.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -76,6 +76,10 @@ TEST(TableBatch, AStoppedBatchIsTakenBackWholeAndAnEndedOneIsAllThere) {
     if (end) {
       EXPECT_EQ(t->RecCount(), count + 1);
       EXPECT_EQ(Name(*t, count + 1), "BATCH NEW");
+    } else if (t->RecCount() > count) {
+      // The appended record goes with the rest: deleted and blank.
+      EXPECT_EQ(Name(*t, count + 1), "");
+      EXPECT_TRUE(t->Deleted());
     }
     nsxtest::ExpectEveryTagHoldsItsRecords(*t);
   }
