@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "callerid/TFormSLCallerMain.h"
-#include "companies/TFormCorpMain.h"
 #include "companies/data/CompanyTables.h"
+#include "companies/register/TFormCorpMain.h"
 #include "customers/data/CustomerTables.h"
 #include "customers/windows/TFormANGuest.h"
 #include "library/data/Openers.h"

@@ -10,7 +10,7 @@
 
 #include "callerid/RingwatchInstance.h"
 #include "callerid/TFormMainRingwatch.h"
-#include "companies/TFormCorpMain.h"
+#include "companies/register/TFormCorpMain.h"
 #include "customers/windows/TFormANGuest.h"
 #include "library/ui/ApplicationKit.h"
 #include "messaging/SmsSendWindows.h"

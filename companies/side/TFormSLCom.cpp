@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "companies/logic/CorpDetails.h"
 #include "companies/side/TFormSLComLists.h"
+#include "companies/side/logic/CorpDetails.h"
 #include "library/settings/Folders.h"
 #include "library/settings/Rights.h"
 #include "library/text/TextConvert.h"

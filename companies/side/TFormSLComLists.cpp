@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "companies/logic/CorpDetails.h"
-#include "companies/logic/EntryFit.h"
+#include "companies/side/logic/CorpDetails.h"
+#include "companies/side/logic/EntryFit.h"
 #include "library/data/Openers.h"
 #include "library/settings/Folders.h"
 #include "library/settings/Rights.h"

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "companies/logic/CorpMembers.h"
+#include "companies/side/logic/CorpMembers.h"
 #include "library/ui/ModalDialog.h"
 
 class DatasetGridModel;

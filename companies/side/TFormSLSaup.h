@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "companies/logic/CorpRegistration.h"
+#include "companies/side/logic/CorpRegistration.h"
 #include "library/ui/ModalDialog.h"
 
 class QComboBox;

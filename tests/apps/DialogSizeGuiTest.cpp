@@ -12,8 +12,8 @@
 
 #include "../library/support/TempDataFolder.h"
 #include "callerid/TFormSLCallerSet.h"
-#include "companies/TFormCorpMainSet.h"
 #include "companies/paper/TFormSGSet.h"
+#include "companies/register/TFormCorpMainSet.h"
 #include "companies/side/TFormSLComLists.h"
 #include "customers/windows/TFormANGuestSet.h"
 #include "etax/TFormSLECashSet.h"

@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "apps/orvane/mainwindow/FormMainAN.h"
-#include "companies/TFormCorpMain.h"
-#include "companies/TFormCorpRep.h"
-#include "companies/TFormSGMain.h"
+#include "companies/paper/TFormSGMain.h"
+#include "companies/register/TFormCorpMain.h"
+#include "companies/register/TFormCorpRep.h"
 #include "customers/windows/TFormANGuest.h"
 #include "customers/windows/TFormANGuestHuMan.h"
 #include "customers/windows/TFormANGuestMisu.h"

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "../../library/support/TempDataFolder.h"
-#include "companies/logic/CompanyCard.h"
+#include "companies/register/logic/CompanyCard.h"
 #include "library/data/Dataset.h"
 
 namespace CompanyFixture {
