@@ -15,6 +15,7 @@
 #include "library/files/OutsidePrograms.h"
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
+#include "library/settings/ShopName.h"
 #include "library/ui/Buttons.h"
 #include "library/ui/Message.h"
 #include "library/ui/WindowState.h"
@@ -192,10 +193,10 @@ void TFormSLSmsHelp::Load() {
                                SmsComponentHost::Current()->ClassValue(component).trimmed().isEmpty());
   }
   for (const Account& a : accounts_) {
-    // A PC that never stored an account shows empty edits, not a value
-    // that looks like one.
-    a.id->setText(ini.readString(kSms, QString::fromLatin1(a.idKey)));
-    a.pass->setText(ini.readString(kSms, QString::fromLatin1(a.passKey)));
+    // A PC that never stored an account (nothing, or the "_" of a value
+    // never set) shows empty edits, not a value that looks like one.
+    a.id->setText(xNameOrBlank(ini.readString(kSms, QString::fromLatin1(a.idKey))));
+    a.pass->setText(xNameOrBlank(ini.readString(kSms, QString::fromLatin1(a.passKey))));
   }
   tele_->setText(ini.readString(kSms, QStringLiteral("UserTele"), QStringLiteral("0")));
   const auto check = [&](QCheckBox* box, const char* key, const char* def) {

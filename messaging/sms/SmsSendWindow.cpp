@@ -30,6 +30,7 @@
 #include "library/net/ServiceSettings.h"
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
+#include "library/settings/ShopName.h"
 #include "library/text/Cp949.h"
 #include "library/text/TextConvert.h"
 #include "library/text/TextWrap.h"
@@ -653,9 +654,11 @@ SmsAccount SmsSendWindow::ReadAccount() {
       pass = QStringLiteral("User5Pass");
       break;
   }
+  // An account never stored (missing, or the "_" that marks a value never
+  // set) is no account: the window asks for one instead of logging in as "_".
   SmsAccount a;
-  a.id = ini.readString(kSms, id, QStringLiteral("_")).trimmed();
-  a.password = ini.readString(kSms, pass, QStringLiteral("_")).trimmed();
+  a.id = xNameOrBlank(ini.readString(kSms, id)).trimmed();
+  a.password = xNameOrBlank(ini.readString(kSms, pass)).trimmed();
   a.account = account_;
   askBeforeSend_ = ini.readString(kSms, QStringLiteral("ANSW"), QStringLiteral("N")) == QStringLiteral("Y");
   skipDuplicates_ = ini.readString(kSms, QStringLiteral("DUPE"), QStringLiteral("Y")) == QStringLiteral("Y");
@@ -669,14 +672,15 @@ bool SmsSendWindow::Login(bool showSuccess) {
     NotifyUnavailable();
     return false;
   }
+  if (const QString missing = provider_->MissingAddressText(); !missing.isEmpty()) {
+    // Not a login error: nothing was asked of the internet. Told before a
+    // missing account, which cannot be registered without the address.
+    Notify(missing);
+    return false;
+  }
   if (a.id.isEmpty() || a.password.isEmpty()) {
     Notify(QStringLiteral("오류 : 아이디/패스워드가 공백이면 안됩니다\r\r{ 부가서비스-문자메시지 회원가입 및 이용안내 }에서\r"
                           "         문자서비스(SMS)의 아이디/패스워드를 등록하세요"));
-    return false;
-  }
-  if (const QString missing = provider_->MissingAddressText(); !missing.isEmpty()) {
-    // Not a login error: nothing was asked of the internet.
-    Notify(missing);
     return false;
   }
   loginTried_ = true;

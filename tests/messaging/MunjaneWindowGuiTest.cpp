@@ -99,22 +99,32 @@ TEST_F(MunjaneWindowTest, ASendAtOnceShowsNoBoxAndTheServerGetsTheMessage) {
 }
 
 // A PC whose service address was never set: the window says so and where
-// it is set, asks nothing of the network and blames no connection.
+// it is set, asks nothing of the network and blames no connection; also on
+// a fresh PC that has no account yet either (one cannot be registered
+// without the address).
 TEST_F(MunjaneWindowTest, NoServerAddressIsNamedWithItsSettingAndNothingIsAsked) {
   IniFile service(folder_.file("LOG/SLSERVICE.INI"));
   ASSERT_TRUE(service.writeString("MUNJANE", "WEBHOST", ""));
-  MessageCapture messages;
-  TFormSLSmsMunjane window;
-  Open(window, "hello");
-  window.Send();
-  ASSERT_EQ(messages.count(), 2);
-  for (const QString& text : messages.texts()) {
-    EXPECT_TRUE(text.contains("문자메시지 서버의 주소가 설정되어 있지 않아")) << text.toStdString();
-    EXPECT_TRUE(text.contains("SLSERVICE.INI [MUNJANE] WEBHOST")) << text.toStdString();
-    EXPECT_FALSE(text.contains("인터넷")) << text.toStdString();
+  for (const bool account : {true, false}) {
+    SCOPED_TRACE(account ? "with an account" : "without an account");
+    if (!account) {
+      IniFile user(folder_.file("LOG/SLUSER.INI"));
+      ASSERT_TRUE(user.writeString("SMS", "User5ID", ""));
+      ASSERT_TRUE(user.writeString("SMS", "User5Pass", "_"));
+    }
+    MessageCapture messages;
+    TFormSLSmsMunjane window;
+    Open(window, "hello");
+    window.Send();
+    ASSERT_EQ(messages.count(), 2);
+    for (const QString& text : messages.texts()) {
+      EXPECT_TRUE(text.contains("문자메시지 서버의 주소가 설정되어 있지 않아")) << text.toStdString();
+      EXPECT_TRUE(text.contains("SLSERVICE.INI [MUNJANE] WEBHOST")) << text.toStdString();
+      EXPECT_FALSE(text.contains("인터넷")) << text.toStdString();
+    }
+    EXPECT_TRUE(web_.requests().isEmpty());
+    window.close();
   }
-  EXPECT_TRUE(web_.requests().isEmpty());
-  window.close();
 }
 
 TEST_F(MunjaneWindowTest, EverySendLogsInFirstAndTheSenderGoesAsTyped) {

@@ -34,6 +34,14 @@ void WriteSms(TempProgramFolder& folder, const QString& key, const QString& valu
   ASSERT_TRUE(ini.writeString(QStringLiteral("SMS"), key, value));
 }
 
+// The accounts a shop registered with every service: the send windows log
+// in with them as they show.
+void WriteAccounts(TempProgramFolder& folder) {
+  for (const char* key : {"UserSID", "UserSPass", "UserMID", "UserMPass", "UserNID", "UserNPass", "User4ID", "User4Pass",
+                          "User5ID", "User5Pass"})
+    WriteSms(folder, QString::fromLatin1(key), QStringLiteral("shop"));
+}
+
 template <class T>
 T* child(QWidget& w, const char* name) {
   T* c = w.findChild<T*>(QString::fromLatin1(name));
@@ -94,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, SmsCounter,
 TEST(SmsKeptMessage, LinesComeBackWithTheSentinelAndAtMost16Bytes) {
   TempProgramFolder folder;
   QDir().mkpath(folder.file(QStringLiteral("LOG")));
+  WriteAccounts(folder);
   SmsProviderCapture service;
   MessageCapture messages;
   TFormSLSmsSuremCall window;
@@ -135,6 +144,7 @@ TEST(SmsKeptMessage, LinesComeBackWithTheSentinelAndAtMost16Bytes) {
 TEST(SmsKeptMessage, MunjaneKeepsItsMessageInATextFile) {
   TempProgramFolder folder;
   QDir().mkpath(folder.file(QStringLiteral("LOG")));
+  WriteAccounts(folder);
   SmsProviderCapture service;
   TFormSLSmsMunjane window;
   window.show();
@@ -279,6 +289,60 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{SmsService::Munjane, "1234", "010-1234-5678", "hi", ""},
                       CheckCase{SmsService::Munjane, "1234", "010-1234-5678", "웃음 😀", "메시지에 문자메시지로 보낼 수 없는 글자 \"😀\""}));
 
+// An account never stored, by a fresh PC (no key) or by one whose file
+// holds the "_" that marks a value never set, is no account: the window
+// asks for one and logs in as nobody, least of all as "_".
+TEST(SmsAccount, AnAccountNeverStoredIsAskedForAndNeverUsed) {
+  const QString askText = QStringLiteral("오류 : 아이디/패스워드가 공백이면 안됩니다\r\r{ 부가서비스-문자메시지 회원가입 및 이용안내 }에서\r"
+                                         "         문자서비스(SMS)의 아이디/패스워드를 등록하세요");
+  const struct {
+    SmsService service;
+    const char *idKey, *passKey;
+  } services[] = {{SmsService::SureM, "UserSID", "UserSPass"},
+                  {SmsService::MSoft, "User4ID", "User4Pass"},
+                  {SmsService::Munjane, "User5ID", "User5Pass"}};
+  const struct {
+    const char *id, *pass;  // nullptr: never written
+  } accounts[] = {{nullptr, nullptr}, {"_", "_"}, {" _ ", "pw"}, {"shop", "_"}, {"shop", nullptr}};
+  for (const auto& s : services) {
+    for (const auto& a : accounts) {
+      TempProgramFolder folder;
+      QDir().mkpath(folder.file(QStringLiteral("LOG")));
+      if (a.id) WriteSms(folder, QString::fromLatin1(s.idKey), QString::fromLatin1(a.id));
+      if (a.pass) WriteSms(folder, QString::fromLatin1(s.passKey), QString::fromLatin1(a.pass));
+      const std::string what = std::string(s.idKey) + "=" + (a.id ? a.id : "(none)") + " " + s.passKey + "=" +
+                               (a.pass ? a.pass : "(none)");
+      SmsProviderCapture service;
+      MessageCapture messages;
+      SmsSendWindow window(xSmsWindowDesign(s.service));
+      window.show();
+      window.SetSenderText(QStringLiteral("0212345678"));
+      window.SetRecipientText(QStringLiteral("010-1234-5678"));
+      window.SetMessageText(QStringLiteral("hi"));
+      window.Send();
+      EXPECT_EQ(messages.texts(), QStringList(2, askText)) << what;
+      EXPECT_FALSE(service.whats().contains(QStringLiteral("Login"))) << what;
+      EXPECT_TRUE(service.sent().empty()) << what;
+      for (QGroupBox* box : window.findChildren<QGroupBox*>())
+        EXPECT_FALSE(box->title().contains(QLatin1Char('_'))) << what << " " << box->title().toStdString();
+      window.close();
+    }
+  }
+  // A stored account is used as stored, trimmed.
+  TempProgramFolder folder;
+  WriteSms(folder, QStringLiteral("User5ID"), QStringLiteral(" shop "));
+  WriteSms(folder, QStringLiteral("User5Pass"), QStringLiteral("pw"));
+  SmsProviderCapture service;
+  MessageCapture messages;
+  SmsSendWindow window(xSmsWindowDesign(SmsService::Munjane));
+  window.show();
+  ASSERT_FALSE(service.calls().isEmpty());
+  EXPECT_EQ(service.calls()[0].what, QStringLiteral("Login"));
+  EXPECT_EQ(service.calls()[0].account.id, QStringLiteral("shop"));
+  EXPECT_EQ(service.calls()[0].account.password, QStringLiteral("pw"));
+  window.close();
+}
+
 TEST(SmsStandIn, AServiceWithoutAClientSaysSoEvenWhenAskedToSendAtOnce) {
   TempProgramFolder folder;
   WriteSms(folder, "UserNID", "shop");
@@ -365,6 +429,7 @@ TEST_F(SmsAddressBook, AnXlsxBookIsReadAndAnythingElseLeavesTheRecipients) {
 
 TEST(SmsRightPanel, TheSecondRecipientGoesAsItsOwnSendAndOnlyItsResultIsShown) {
   TempProgramFolder folder;
+  WriteAccounts(folder);
   WriteSms(folder, "SMS", "5");
   SmsProviderCapture service;
   MessageCapture messages;

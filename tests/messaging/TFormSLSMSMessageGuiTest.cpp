@@ -11,6 +11,8 @@
 
 #include "../library/support/TempDataFolder.h"
 #include "library/data/Openers.h"
+#include "library/settings/Folders.h"
+#include "library/settings/IniFile.h"
 #include "library/text/Cp949.h"
 #include "library/ui/Message.h"
 #include "messaging/SmsSendWindows.h"
@@ -22,6 +24,14 @@ struct Stored {
   QString group, msg, mem;
 };
 
+// The shop's accounts with Munjane and SureM: their windows log in as they
+// show.
+void WriteAccounts() {
+  IniFile user(xLocalSettingsFile(QStringLiteral("SLUSER.INI")));
+  for (const char* key : {"User5ID", "User5Pass", "UserSID", "UserSPass"})
+    ASSERT_TRUE(user.writeString(QStringLiteral("SMS"), QString::fromLatin1(key), QStringLiteral("shop")));
+}
+
 std::vector<Stored> StoredTexts(const QString& data) {
   Dataset t;
   EXPECT_TRUE(OpenSLSMSTable(data, t, true, false).ok);
@@ -32,6 +42,7 @@ std::vector<Stored> StoredTexts(const QString& data) {
 
 TEST(SmsStoredTexts, ASendWindowStoresItsMessageCutOnACharacterBoundary) {
   TempDataFolder folder;
+  WriteAccounts();
   SmsProviderCapture service;
   MessageCapture messages;
   TFormSLSmsMunjane window;
@@ -115,6 +126,7 @@ TEST(SmsStoredTexts, ThePreviewsShowTheCurrentTextAndTheFiveAfterIt) {
 
 TEST(SmsStoredTexts, SuremLoadsTheChosenTextWithItsFirst90BytesAsTitle) {
   TempDataFolder folder;
+  WriteAccounts();
   {
     Dataset t;
     ASSERT_TRUE(OpenSLSMSTable(folder.data(), t, true, false).ok);

@@ -40,6 +40,12 @@ TEST(SmsSettings, OpensOnTheCurrentServiceAndEscKeepsIt) {
     TempProgramFolder folder;
     QDir().mkpath(folder.file(QStringLiteral("LOG")));
     if (*c.saved) ASSERT_TRUE(User(folder).writeString("SMS", "SMS", QString::fromLatin1(c.saved)));
+    // An earlier file may hold the "_" of an account never set.
+    if (*c.saved == '2') {
+      for (const char* key : {"UserSID", "UserSPASS", "User5ID", "User5PASS"}) {
+        ASSERT_TRUE(User(folder).writeString("SMS", key, "_"));
+      }
+    }
     const QString before = TxSMS::ReadProvider();
     EXPECT_EQ(before, c.code);
     TFormSLSmsHelp dialog;

@@ -271,7 +271,10 @@ TEST_F(MainMenu, OutsideProgramsAndPages) {
   EXPECT_EQ(capture.count(), 1);
   EXPECT_TRUE(capture.texts().value(0).startsWith(u("발신자표시 프로그램 Ringwatch.EXE")));
   // The text-message entry opens this PC's send window (Munjane on a PC that
-  // never saved its settings), empty, and the window logs in to its service.
+  // never chose its service), empty, and the window logs in to its service
+  // with the shop's account.
+  set("LOG/SLUSER.INI", "SMS", "User5ID", "shop");
+  set("LOG/SLUSER.INI", "SMS", "User5Pass", "pw");
   SmsProviderCapture service;
   run("MenuSLArreo");
   ASSERT_NE(FormSLSmsMunjane, nullptr);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "library/settings/Folders.h"
+#include "library/settings/IniFile.h"
 #include "library/ui/ListGridModel.h"
 #include "library/ui/Message.h"
 #include "messaging/SmsSendWindows.h"
@@ -22,6 +24,9 @@ inline QStringList ListedNumbers(const ListGridModel* model) {
 // fixture's customers have no mobile number, so the group is empty), and
 // the window logs in to its service without a word.
 inline void ExpectTextGoesToTheSendWindow(QWidget& list, MessageCapture& messages) {
+  IniFile user(xLocalSettingsFile(QStringLiteral("SLUSER.INI")));
+  ASSERT_TRUE(user.writeString(QStringLiteral("SMS"), QStringLiteral("User5ID"), QStringLiteral("shop")));
+  ASSERT_TRUE(user.writeString(QStringLiteral("SMS"), QStringLiteral("User5Pass"), QStringLiteral("pw")));
   SmsProviderCapture service;
   TFormSLSmsMunjane window;
   messages.clear();

@@ -34,6 +34,7 @@
 #include "customers/windows/TFormSLFam.h"
 #include "library/data/Openers.h"
 #include "library/renumber/RenumberJournal.h"
+#include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
@@ -632,6 +633,9 @@ TEST_F(GuestWindowTest, TheTextButtonHandsTheShownCustomerToTheSendWindow) {
   TFormANGuest& w = Open();
   w.GoToCustomer(nullptr, QString(), "7", QString());
   const QString phone = Shown("SLM12");
+  IniFile user(xLocalSettingsFile("SLUSER.INI"));
+  ASSERT_TRUE(user.writeString("SMS", "User5ID", "shop"));
+  ASSERT_TRUE(user.writeString("SMS", "User5Pass", "pw"));
   SmsProviderCapture service;
   TFormSLSmsMunjane window;
   messages_.clear();

@@ -161,6 +161,8 @@ TEST_F(RegisterGui, TheMarkedCustomersReachTheTextServiceThroughTheSendWindow) {
   IniFile user(xLocalSettingsFile("SLUSER.INI"));
   ASSERT_TRUE(user.writeString("SMS", "OKTele", "Y"));
   ASSERT_TRUE(user.writeString("SMS", "UserTele", "02-111-2222"));
+  ASSERT_TRUE(user.writeString("SMS", "User5ID", "shop"));
+  ASSERT_TRUE(user.writeString("SMS", "User5Pass", "pw"));
   SmsProviderCapture service;
   TFormSLSmsMunjane window;  // this PC never chose a service: Munjane's window
   rep_.RefreshList();

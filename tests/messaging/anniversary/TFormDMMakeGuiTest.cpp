@@ -236,6 +236,8 @@ TEST_F(DMMakeWindow, GroupTextGoesToTheMarkedPeopleWithConsent) {
   IniFile user(xLocalSettingsFile("SLUSER.INI"));
   ASSERT_TRUE(user.writeString("SMS", "OKTele", "Y"));
   ASSERT_TRUE(user.writeString("SMS", "UserTele", "02-111-2222"));
+  ASSERT_TRUE(user.writeString("SMS", "User5ID", "shop"));
+  ASSERT_TRUE(user.writeString("SMS", "User5Pass", "pw"));
   SmsProviderCapture service;
   TFormSLSmsMunjane send;
   window_.show();
