@@ -106,6 +106,7 @@ void SmsSendWindow::BuildUi() {
   setWindowTitle(caption);
   auto* outer = new QHBoxLayout(this);
   auto* leftColumn = new QVBoxLayout;
+  leftColumn->setSpacing(4);
   outer->addLayout(leftColumn, 1);
 
   // Recipients and picture.
@@ -136,7 +137,9 @@ void SmsSendWindow::BuildUi() {
     connect(list_, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint& at) { menu->popup(list_->viewport()->mapToGlobal(at)); });
   }
-  pages_->setMinimumHeight(170);
+  // Low enough minimum heights of the list and the message that the whole
+  // window fits a 768-pixel screen with a panel; taller screens stretch both.
+  pages_->setMinimumHeight(80);
   leftColumn->addWidget(pages_, 1);
 
   base_ = new QGroupBox(QStringLiteral(" 전송정보 "), this);
@@ -153,8 +156,10 @@ void SmsSendWindow::BuildUi() {
   memo_ = new QPlainTextEdit(this);
   memo_->setObjectName(QStringLiteral("MemoMessage"));
   memo_->installEventFilter(this);
-  memo_->setMinimumHeight(140);
+  memo_->setMinimumHeight(memo_->fontMetrics().lineSpacing() * 4 + 2 * memo_->frameWidth() + 8);
   form->addWidget(memo_, 2, 0, 1, 4);
+  form->setRowStretch(2, 1);
+  form->setVerticalSpacing(3);
   counter_ = new QLabel(QStringLiteral("0"), this);
   counter_->setObjectName(QStringLiteral("LabelMessage"));
   form->addWidget(counter_, 3, 0);
@@ -220,10 +225,11 @@ void SmsSendWindow::BuildUi() {
   form->addWidget(count_, 8, 1);
   form->addWidget(new QLabel(QStringLiteral("건당금액"), this), 9, 0);
   form->addWidget(price_, 9, 1);
-  leftColumn->addWidget(base_);
+  leftColumn->addWidget(base_, 2);
 
   // Symbols.
   auto* symbols = new QGridLayout;
+  symbols->setVerticalSpacing(2);
   for (int i = 0; i < 24; ++i) {
     auto* b = new QPushButton(Symbols()[i], this);
     b->setObjectName(QStringLiteral("xEditS%1").arg(i + 1, 2, 10, QLatin1Char('0')));
@@ -248,6 +254,7 @@ void SmsSendWindow::BuildUi() {
 
   // Buttons.
   auto* shared = new QGridLayout;
+  shared->setVerticalSpacing(3);
   send_ = xButton(this, QStringLiteral("SpeedButtonSendOK"), QStringLiteral("전송"));
   auto* cancel = xButton(this, QStringLiteral("SpeedButtonSaveNo"), QStringLiteral("취소"));
   auto* load = xButton(this, QStringLiteral("SpeedButtonLoad"), QStringLiteral("문장가져오기"));
@@ -269,6 +276,7 @@ void SmsSendWindow::BuildUi() {
   leftColumn->addLayout(shared);
 
   auto* service = new QGridLayout;
+  service->setVerticalSpacing(3);
   auto* login = xButton(this, QStringLiteral("SpeedButtonLogin"), QStringLiteral("로 그 인"));
   auto* cash = xButton(this, QStringLiteral("SpeedButtonCashRefer"), QStringLiteral("잔액조회"));
   auto* pay = xButton(this, QStringLiteral("SpeedButtonPayMent"), QStringLiteral("잔액충전"));
@@ -336,7 +344,7 @@ void SmsSendWindow::BuildUi() {
   connect(memo_, &QPlainTextEdit::textChanged, this, &SmsSendWindow::UpdateCounter);
   connect(memoR_, &QPlainTextEdit::textChanged, this, &SmsSendWindow::UpdateRightCounter);
   xBindKey(this, QKeySequence(Qt::Key_Escape), close);
-  resize(design_.narrowWidth > 0 ? design_.narrowWidth : 560, 760);
+  resize(design_.narrowWidth > 0 ? design_.narrowWidth : 560, 860);
 }
 
 // ---- Filling ----------------------------------------------------------------

@@ -2,6 +2,7 @@
 // send checks and the group send, each through the scripted service.
 #include "messaging/SmsSendWindows.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -11,15 +12,20 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "../library/support/TempDataFolder.h"
+#include "../library/support/WindowManagerTest.h"
 #include "library/data/Openers.h"
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
 #include "library/sheet/XlsxWriter.h"
 #include "library/ui/Message.h"
+#include "library/ui/ScreenFit.h"
 #include "messaging/TFormSLSMSExcel.h"
 #include "messaging/TxSMS.h"
 #include "messaging/sms/NamooProvider.h"
@@ -341,6 +347,50 @@ TEST(SmsAccount, AnAccountNeverStoredIsAskedForAndNeverUsed) {
   EXPECT_EQ(service.calls()[0].account.id, QStringLiteral("shop"));
   EXPECT_EQ(service.calls()[0].account.password, QStringLiteral("pw"));
   window.close();
+}
+
+// On the screens shops use (1280 x 1024 and 1366 x 768, less a panel of 30
+// and a window manager's frame) every send window shows whole: its buttons
+// are never put behind scroll bars, and the message still has lines to type
+// in, more on the taller screen; with the right-hand panel too. Under a
+// window manager only the areas its screen holds are tried.
+TEST(SmsScreens, EverySendWindowFitsTheShopsScreensWithItsButtonsInSight) {
+  TempProgramFolder folder;
+  WriteAccounts(folder);
+  SmsProviderCapture service;
+  MessageCapture messages;
+  const QRect areas[] = {QRect(0, 0, 1280 - 8, 1024 - 30 - 32), QRect(0, 0, 1366 - 8, 768 - 30 - 32)};
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const SmsService s : {SmsService::SureM, SmsService::Namoo, SmsService::MSoft, SmsService::Munjane}) {
+    for (const bool right : {false, true}) {
+      for (const QRect& area : areas) {
+        if (WindowManagerTest::Running() && area.height() > screen.height()) continue;
+        const std::string what = std::to_string(static_cast<int>(s)) + (right ? " with the right panel " : " ") +
+                                 std::to_string(area.width()) + "x" + std::to_string(area.height());
+        SmsSendWindow window(xSmsWindowDesign(s));
+        if (right) window.OpenRightPanel(QStringLiteral("손님"), QStringLiteral("010-1234-5678"), QString(), QString());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, WindowManagerTest::kPatience));
+        const QSize needs = window.minimumSizeHint();
+        xFitWindowIntoArea(&window, area);
+        // A window manager tells the frame it draws a moment later, and the
+        // window is fitted again then.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(window.frameGeometry()); }, WindowManagerTest::kPatience))
+            << what;
+        EXPECT_EQ(xScreenFitScroll(&window), nullptr) << what << " needs " << needs.width() << "x" << needs.height();
+        for (const char* name : {"SpeedButtonSendOK", "SpeedButtonClose", "SpeedButtonHelp", "CheckBoxDown"}) {
+          QWidget* b = window.findChild<QWidget*>(QLatin1String(name));
+          ASSERT_NE(b, nullptr) << name;
+          const QRect at(b->mapTo(&window, QPoint(0, 0)), b->size());
+          EXPECT_TRUE(window.rect().contains(at)) << what << " " << name;
+        }
+        // A taller screen gives the message the room it had before.
+        const QPlainTextEdit* memo = child<QPlainTextEdit>(window, "MemoMessage");
+        EXPECT_GE(memo->height(), memo->fontMetrics().lineSpacing() * (area.height() > 900 ? 7 : 4)) << what;
+        window.close();
+      }
+    }
+  }
 }
 
 TEST(SmsStandIn, AServiceWithoutAClientSaysSoEvenWhenAskedToSendAtOnce) {
