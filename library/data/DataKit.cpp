@@ -207,7 +207,7 @@ DbResult xPrepareProgramFolder(const QString& programFolder, const QString& kitF
     // PC on a shared data folder gets them as the first one did.
     QStringList made;
     result = xMakeAddressFolder(program, &made);
-    if (result && !made.isEmpty()) why += QStringLiteral(" 주소 자료 폴더(ZIPCODE)를 만들었습니다.");
+    if (result && !made.isEmpty()) why += QStringLiteral("\n주소 자료 폴더(ZIPCODE)를 만들었습니다.");
   }
   if (result && !kitFolder.isEmpty() && !existing.isEmpty() && QFileInfo(existing).isDir()) {
     // A data folder of an earlier version gets the print templates shipped
@@ -215,7 +215,7 @@ DbResult xPrepareProgramFolder(const QString& programFolder, const QString& kitF
     QStringList copied;
     result = xCopyKitFiles(existing, kitFolder, &copied);
     if (result && !copied.isEmpty())
-      why += QStringLiteral(" 새 양식 파일 %1개를 넣었습니다.").arg(copied.size());
+      why += QStringLiteral("\n새 양식 파일 %1개를 넣었습니다.").arg(copied.size());
   }
   if (result && !kitFolder.isEmpty()) {
     // The services' settings are completed on every run: an installation

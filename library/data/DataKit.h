@@ -64,7 +64,8 @@ DbResult xMakeAddressFolder(const QString& programFolder, QStringList* made = nu
 // itself and no DATA folder), makes <program folder>/DATA with the kit and
 // the program folder's ZIPCODE folder (xMakeAddressFolder), and writes
 // SLUSER.INI [SERVER] ServerName=<that folder> in the program folder's LOG.
-// Otherwise leaves the tables alone (*note says why), completes the
+// Otherwise leaves the tables alone (*note says why, and on lines of their
+// own what it added), completes the
 // program folder's ZIPCODE folder (a second PC of a shared data folder gets
 // its own, as the first did) and only copies into the existing data folder
 // the kit's template files it lacks, so a folder of an earlier version gets

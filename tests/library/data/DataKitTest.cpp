@@ -178,7 +178,8 @@ TEST(DataKit, ASecondPcGetsItsOwnAddressFolder) {
   for (const TableLayout& t : TableLayouts())
     if (t.home == TableHome::kProgramZipcode)
       EXPECT_TRUE(second.exists(QStringLiteral("ZIPCODE/") + t.fileName)) << t.fileName.toStdString();
-  EXPECT_TRUE(note.contains(QStringLiteral("ZIPCODE"))) << note.toStdString();
+  // Each thing done is a sentence of its own line.
+  EXPECT_EQ(note, QStringLiteral("자료 폴더가 이미 설정되어 있습니다: %1\n주소 자료 폴더(ZIPCODE)를 만들었습니다.").arg(shared));
   EXPECT_FALSE(second.exists(QStringLiteral("DATA")));
   EXPECT_EQ(QFileInfo(shared + QStringLiteral("/ANM.DBF")).lastModified(), before);
   // The next start finds everything in place.
