@@ -166,6 +166,10 @@ Status Table::CheckCount(uint64_t fileSize) {
   // record cut off part-way (the next append writes over them).
   Status s = TornTail(fileSize, &tailBytes_);
   if (!s.ok()) return s;
+  uint32_t torn = 0;
+  s = FindTornAppend(&torn);
+  if (s.ok() && torn != 0) s = CutTornAppend(torn);
+  if (!s.ok()) return s;
   // Whole records past the count are adopted only when they are records:
   // every deleted flag blank or '*'. Anything else (a torn copy, another
   // program's bytes) is never counted, and a writer would go over it.
@@ -219,6 +223,76 @@ Status Table::SettleHeaderCount() {
     if (s.ok()) s = file_.SyncData();
   }
   if (!opts_.exclusive) file_.UnlockRange(lock::kHeaderLockOffset, 1);
+  return s;
+}
+
+// The kernel writes a file's pages out in any order, and a power cut can
+// keep the later sectors of an append's writes and lose an earlier one: the
+// file then reaches past a record whose start reads as the bytes the lost
+// sector had on the disk: zeros where the file ended (the end-of-file mark
+// first where it ended with one) up to the sector's end, and the kept
+// sector after it. No record begins so (its flag is blank or '*'), and bytes
+// of another program that reached the disk whole would not leave a run of
+// zeros ending at a sector boundary with more written after it. Such a
+// record was never reported written (an append's first write syncs the
+// file, so every record before it, whole), so it and every record after it
+// go; only the last records can be so.
+Status Table::FindTornAppend(uint32_t* from) {
+  *from = 0;
+  if (count_ == 0) return Status::Ok();
+  const uint32_t len = recordLength();
+  const uint32_t window = std::clamp<uint32_t>(16384 / len, 2, kRecoveryWindow);
+  const uint32_t first = count_ > window ? count_ - window + 1 : 1;
+  const uint64_t start = RecordOffset(first);
+  uint64_t size = 0;
+  Status s = file_.Size(&size);
+  if (!s.ok() || size <= start) return s;
+  std::vector<uint8_t> bytes(static_cast<size_t>(size - start));
+  s = file_.ReadAt(start, bytes.data(), bytes.size());
+  if (!s.ok()) return s;
+  for (uint32_t r = first; r <= count_; ++r) {
+    const size_t at = static_cast<size_t>(RecordOffset(r) - start);
+    if (bytes[at] != 0 && bytes[at] != table::kEndOfFile) continue;
+    const size_t sectorEnd = static_cast<size_t>(
+        (RecordOffset(r) / io::kSectorSize + 1) * io::kSectorSize - start);
+    if (sectorEnd >= bytes.size()) break;
+    const auto zero = [](uint8_t b) { return b == 0; };
+    const size_t keptEnd = std::min(bytes.size(), sectorEnd + io::kSectorSize);
+    if (std::all_of(bytes.begin() + at + 1, bytes.begin() + sectorEnd, zero) &&
+        !std::all_of(bytes.begin() + sectorEnd, bytes.begin() + keptEnd, zero)) {
+      *from = r;
+      return Status::Ok();
+    }
+  }
+  return Status::Ok();
+}
+
+// Writing opens cut a torn append off under the header lock, which every
+// appender holds from its record to its count, so nobody is writing there.
+// While another user holds the lock (they will have gone over it by the
+// time they let go) this open only stops before it.
+Status Table::CutTornAppend(uint32_t from) {
+  count_ = from - 1;
+  if (opts_.readOnly) {
+    tornAppendFrom_ = from;
+    return Status::Ok();
+  }
+  if (!opts_.exclusive) {
+    Status s = file_.LockRange(lock::kHeaderLockOffset, 1, true, std::chrono::milliseconds(0));
+    if (!s.ok()) {
+      tornAppendFrom_ = from;
+      return Status::Ok();
+    }
+  }
+  // Cut first, then the end-of-file mark, each on the disk before the
+  // next: a mark without the cut would be a record no open could read.
+  Status s = file_.Truncate(RecordOffset(from));
+  if (s.ok()) s = file_.SyncData();
+  const uint8_t eof = table::kEndOfFile;
+  if (s.ok()) s = file_.WriteAt(RecordOffset(from), &eof, 1);
+  if (s.ok()) s = file_.SyncData();
+  if (!opts_.exclusive) file_.UnlockRange(lock::kHeaderLockOffset, 1);
+  if (s.ok()) tailBytes_ = 0;
   return s;
 }
 

@@ -159,6 +159,10 @@ class Table {
   // record (its deleted flag neither blank nor '*'), which the table stops
   // before; 0 when there is none. Writable opens refuse such a table.
   uint32_t ForeignTailFrom() const { return foreignFrom_; }
+  // The first record of an append a power cut tore (see FindTornAppend),
+  // which this open stops before; 0 when there is none. Writing opens cut
+  // it off, so it is 0 for them unless someone was appending meanwhile.
+  uint32_t TornAppendFrom() const { return tornAppendFrom_; }
   // What the open did about an update a stopped writer had left half done
   // (see StoppedUpdate.h).
   StoppedUpdate StoppedUpdateAtOpen() const { return stoppedUpdate_; }
@@ -388,6 +392,13 @@ class Table {
   // A deleted flag a record of this table can have.
   bool IsRecordFlag(uint8_t flag) const;
   Status CutTornTail();
+  // *from: the first of the last records whose start is what a power cut
+  // leaves of a write that never reached the disk (see Table.cpp); 0 when
+  // there is none.
+  Status FindTornAppend(uint32_t* from);
+  // Cuts the file before record `from` (a torn append) while no append is
+  // under way, synced; else leaves it for this open to stop before.
+  Status CutTornAppend(uint32_t from);
   // Cuts the file at `offset` and puts the end-of-file mark there.
   Status EndFileAt(uint64_t offset);
   // Record I/O.
@@ -458,6 +469,8 @@ class Table {
   // Records from this one on (past the header's count) are no records: a
   // read-only open stops before them. 0: none.
   uint32_t foreignFrom_ = 0;
+  // Records from this one on are a torn append this open stops before. 0: none.
+  uint32_t tornAppendFrom_ = 0;
   StoppedUpdate stoppedUpdate_ = StoppedUpdate::kNone;
   uint32_t recno_ = 0;
   bool eof_ = true;

@@ -238,8 +238,16 @@ Status Table::Zap() {
     if (index_) AttachIndex(nullptr);
     return s;
   }
-  s = EndFileAt(header_.headerLength);
-  if (s.ok()) s = WriteHeaderCount(0);
+  // The count first, on the disk before the records go: a stop before the
+  // cut leaves the records past a count of 0, which every open counts
+  // again (nothing lost, the zap not done); then the cut, on the disk
+  // before the end-of-file mark, which without the cut would stand where
+  // the first record's flag is.
+  s = WriteHeaderCount(0);
+  if (s.ok()) s = Sync();
+  if (s.ok()) s = file_.Truncate(header_.headerLength);
+  if (s.ok()) s = Sync();
+  if (s.ok()) s = EndFileAt(header_.headerLength);
   if (s.ok()) s = Sync();
   if (!s.ok()) {
     if (index_) AttachIndex(nullptr);

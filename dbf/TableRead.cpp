@@ -90,6 +90,7 @@ Status Table::CountFromFile(uint32_t* count) const {
   }
   *count = static_cast<uint32_t>((size - header_.headerLength) / recordLength());
   if (foreignFrom_ != 0 && *count >= foreignFrom_) *count = foreignFrom_ - 1;
+  if (tornAppendFrom_ != 0 && *count >= tornAppendFrom_) *count = tornAppendFrom_ - 1;
   return Status::Ok();
 }
 

@@ -1,4 +1,5 @@
 // check: the table, its memo file and every tag of its index agree.
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -59,6 +60,10 @@ void CheckLength(dbf::Table* t, Problems* problems) {
                                     " are no records (a deleted flag neither blank nor '*'); writing opens "
                                     "refuse the table until Orvane's system check copies it "
                                     "to BackUp and cuts them off");
+  if (t->TornAppendFrom() > 0)
+    problems->AddFor(t->path(), "records from " + std::to_string(t->TornAppendFrom()) +
+                                    " on are what a power cut left of an append never finished (a writing open "
+                                    "cuts them off)");
   if (t->TornTailBytes() > 0)
     problems->AddFor(t->path(), "the file ends with " + std::to_string(t->TornTailBytes()) +
                                     " bytes of a record cut off after record " + std::to_string(n));
@@ -91,8 +96,10 @@ void CheckRecords(dbf::Table* t, Problems* problems, uint32_t* memos) {
 }
 
 // Every tag a sound tree holding exactly one key per record that belongs in
-// it; the file's pages all accounted for.
-void CheckIndex(dbf::Table* t, Problems* problems) {
+// it; the file's pages all accounted for. Records an append left deleted
+// and blank at the end, in no tag yet, are an append stopped before its
+// first write (or under way): said on `out`, not counted as keys missing.
+void CheckIndex(dbf::Table* t, Problems* problems, std::ostream& out) {
   dbf::NsxIndexSet* set = dbf::NsxIndexSet::Of(*t);
   dbf::NsxIndex& index = set->index();
   const std::string& nsx = index.path();
@@ -100,7 +107,18 @@ void CheckIndex(dbf::Table* t, Problems* problems) {
   dbf::Status s = dbf::CheckFile(index, &file);
   if (!s.ok()) problems->AddFor(nsx, "the check could not read the file: " + s.ToString());
   for (const std::string& p : file.problems) problems->AddFor(nsx, p);
-  const dbf::RecordWalk walk = [t](const dbf::RecordVisitor& v) { return t->ScanRecords(v); };
+  std::vector<uint32_t> stopped;
+  s = set->StoppedAppends(&stopped);
+  if (!s.ok()) problems->AddFor(nsx, "the check could not read the last records: " + s.ToString());
+  for (auto r = stopped.rbegin(); r != stopped.rend(); ++r)
+    out << FileName(t->path()) << ": record " << *r
+        << " is an append stopped before its first write (deleted and blank, in no tag yet); the next "
+           "writing open gives it its keys\n";
+  const dbf::RecordWalk walk = [t, &stopped](const dbf::RecordVisitor& v) {
+    return t->ScanRecords([&](uint32_t recno, const uint8_t* record) {
+      return std::find(stopped.begin(), stopped.end(), recno) != stopped.end() || v(recno, record);
+    });
+  };
   for (int tag = 0; tag < index.TagCount(); ++tag) {
     dbf::KeyList keys(index.Tag(tag).keyLength);
     if (!index.Computable(tag)) {
@@ -168,7 +186,7 @@ Outcome RunCheck(const CommandLine& cl, std::ostream& out) {
     dbf::Status s = dbf::NsxIndexSet::Attach(t.get());
     if (s.ok()) {
       tags = dbf::NsxIndexSet::Of(*t)->TagCount();
-      CheckIndex(t.get(), &problems);
+      CheckIndex(t.get(), &problems, out);
     } else {
       problems.AddFor(nsx, "the index file cannot be used: " + s.ToString());
     }

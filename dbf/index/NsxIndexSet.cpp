@@ -691,6 +691,34 @@ Status NsxIndexSet::HasAllKeys(uint32_t recno, const uint8_t* record, bool* all)
   return s;
 }
 
+Status NsxIndexSet::StoppedAppends(std::vector<uint32_t>* out) {
+  out->clear();
+  const uint32_t n = table_->RecCount();
+  if (probes_.size() != static_cast<size_t>(TagCount())) probes_.resize(TagCount());
+  std::vector<uint8_t> rec;
+  for (uint32_t r = n; r > 0 && n - r < Table::kRecoveryWindow; --r) {
+    Status s = table_->ReadStoredRecord(r, &rec);
+    if (!s.ok()) return s;
+    if (rec[0] != table::kFlagDeleted || !std::all_of(rec.begin() + 1, rec.end(), [](uint8_t b) { return b == ' '; }))
+      break;
+    bool held = false;
+    for (int t = 0; t < TagCount() && !held; ++t) {
+      if (!index_->Computable(t)) continue;
+      std::string key;
+      bool inTag = false;
+      s = KeyOf(t + 1, rec.data(), &key, &inTag);
+      if (s.ok() && inTag) {
+        if (!probes_[t]) probes_[t] = index_->NewCursor(t);
+        s = probes_[t]->GoTo(key, r, &held);
+      }
+      if (!s.ok()) return s;
+    }
+    if (held) break;
+    out->push_back(r);
+  }
+  return Status::Ok();
+}
+
 Status NsxIndexSet::RecordsLackingKeys(uint32_t count, uint32_t window, std::vector<uint32_t>* out) {
   out->clear();
   int full = -1;

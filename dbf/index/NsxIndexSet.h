@@ -131,6 +131,14 @@ class NsxIndexSet final : public IndexSet {
   // the tag's condition admits the record.
   Status KeyOf(int tag, const uint8_t* record, std::string* key, bool* inTag);
 
+  // The records at the end of the table that an append left deleted and
+  // blank, with no key in any tag: appends stopped before their first
+  // write (or under way). A writing open gives them their keys (see
+  // Table::CompleteInterruptedAppends); until then, checks of the files
+  // take them for that, not for keys missing. Highest first; looks at the
+  // last Table::kRecoveryWindow records at most.
+  Status StoppedAppends(std::vector<uint32_t>* out);
+
   // The cursor of the table's current order (the newest cursor still open),
   // or null in record order. Counts and positions of the order come from it.
   NsxCursor* ActiveCursor();

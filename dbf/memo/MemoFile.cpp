@@ -269,8 +269,12 @@ Status MemoFile::Reset(bool sync) {
   if (!lock.status().ok()) return lock.status();
   SmtHeader h = SmtHeader::Fresh(header_.blockSize);
   std::vector<uint8_t> bytes = h.Serialize();
-  Status s = file_.Truncate(0);
-  if (s.ok()) s = file_.WriteAt(0, bytes.data(), bytes.size());
+  // The empty header first, over the old one, then the cut: a stop
+  // between them leaves a sound file with unused blocks at its end (the
+  // table holds no record by now), never a file shorter than its header.
+  Status s = file_.WriteAt(0, bytes.data(), bytes.size());
+  if (s.ok() && sync) s = file_.SyncData();
+  if (s.ok()) s = file_.Truncate(bytes.size());
   if (s.ok() && sync) s = file_.SyncData();
   if (s.ok()) header_ = h;
   return s;

@@ -410,6 +410,80 @@ INSTANTIATE_TEST_SUITE_P(
                       PartRecordCase{"NoStartOfARecord", Part(30, 'Z'), false, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What a power cut leaves of appends whose later sector reached the disk
+// and whose first did not: the file reaches past records that begin with
+// the lost sector's bytes (the old end-of-file mark, then zeros up to the
+// sector's end). Record 301 begins at byte 23090; the sector ends at 23552,
+// inside record 307 (from 23546), whose rest reached the disk blank. No open
+// refuses the table: each stops before record 301, and a writing open cuts
+// the file there (with the header's count, when it had reached the disk
+// too), unless another user is appending at that moment.
+struct TornAppendCase {
+  const char* name;
+  uint32_t headerCount;
+  bool exclusive, readOnly, appenderBusy;
+  bool cut;
+};
+
+void PrintTo(const TornAppendCase& c, std::ostream* os) { *os << c.name; }
+
+class TornAppendAtTheEnd : public ::testing::TestWithParam<TornAppendCase> {};
+
+TEST_P(TornAppendAtTheEnd, IsNeverReadAndIsCutOffByAWritingOpen) {
+  const TornAppendCase& c = GetParam();
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  constexpr size_t kSectorEnd = 23552, kEnd = kHeader + 307 * kRecord;
+  std::vector<uint8_t> tail(kSectorEnd - (kHeader + kRecords * kRecord), 0);
+  tail[0] = 0x1A;
+  tail.resize(kEnd - (kHeader + kRecords * kRecord), ' ');
+  EndWith(path, tail);
+  Damage(path, [&](auto& b) { Put32(b, 4, c.headerCount); });
+  const auto torn = dbftest::ReadBytes(path);
+  ASSERT_EQ(torn.size(), kEnd);
+  std::unique_ptr<dbf::io::PosixFile> appender;
+  if (c.appenderBusy) {
+    appender = std::make_unique<dbf::io::PosixFile>();
+    ASSERT_TRUE(appender->Open(path, true).ok());
+    ASSERT_TRUE(appender->LockRange(dbf::lock::kHeaderLockOffset, 1, true, std::chrono::milliseconds(0)).ok());
+  }
+  {
+    auto t = Open(path, Options(c.exclusive, c.readOnly));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->RecCount(), kRecords);
+    EXPECT_EQ(t->TornAppendFrom(), c.cut ? 0u : kRecords + 1);
+    t->SetShowDeleted(true);
+    ASSERT_TRUE(t->GoBottom().ok());
+    EXPECT_EQ(t->RecNo(), kRecords);
+  }
+  const auto after = dbftest::ReadBytes(path);
+  if (!c.cut) {
+    EXPECT_EQ(after, torn);
+    return;
+  }
+  ASSERT_EQ(after.size(), kHeader + kRecords * kRecord + 1);
+  EXPECT_EQ(after.back(), 0x1A);
+  EXPECT_EQ(Get32(after, 4), kRecords);
+  EXPECT_TRUE(std::equal(after.begin() + 12, after.end() - 1, torn.begin() + 12));
+  auto t = Open(path, Options(false, false));
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(NsxIndexSet::Attach(t.get()).ok());
+  ASSERT_TRUE(t->AppendBlank().ok());
+  ASSERT_TRUE(t->SetText(t->FieldIndex("NAME"), "NEW").ok());
+  ASSERT_TRUE(t->Commit().ok());
+  EXPECT_EQ(t->RecNo(), kRecords + 1);
+  nsxtest::ExpectEveryTagHoldsItsRecords(*t);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cust, TornAppendAtTheEnd,
+    ::testing::Values(TornAppendCase{"SharedOpen", kRecords, false, false, false, true},
+                      TornAppendCase{"ExclusiveOpenCountOnTheDisk", kRecords + 7, true, false, false, true},
+                      TornAppendCase{"SharedOpenCountOnTheDisk", kRecords + 1, false, false, false, true},
+                      TornAppendCase{"ReadOnlyOpen", kRecords + 7, false, true, false, false},
+                      TornAppendCase{"AnotherUserIsAppending", kRecords, false, false, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {

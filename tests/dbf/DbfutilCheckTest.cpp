@@ -12,6 +12,8 @@
 
 #include "DbfutilRunner.h"
 #include "TestSupport.h"
+#include "dbf/Table.h"
+#include "dbf/index/NsxIndexSet.h"
 
 namespace {
 
@@ -104,6 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
                {"CUST.DBF: record 5: Corruption"}},
         Damage{"records past the header count", "CUST.DBF", [](auto& b) { Put32(b, 4, 297); },
                {"CUST.DBF: the header counts 297 records but the file holds 300: records 298-300"}},
+        Damage{"appends a power cut tore", "CUST.DBF",
+               [](auto& b) {
+                 // Record 301 on: the lost sector up to byte 23552, the rest blank.
+                 b.resize(23552, 0);
+                 b.resize(At(308, 0), ' ');
+               },
+               {"CUST.DBF: records from 301 on are what a power cut left of an append never finished (a "
+                "writing open cuts them off)"}},
         Damage{"garbage after the last record", "CUST.DBF", [](auto& b) { b.insert(b.end(), 100, 'Z'); },
                {"CUST.DBF: bytes after record 300 are no records (a deleted flag neither blank nor '*'); writing "
                 "opens refuse the table until Orvane's system check copies it to BackUp and cuts them off",
@@ -147,6 +157,46 @@ TEST(DbfutilCheck, ATableWithoutIndexIsCheckedAlone) {
   const ToolRun r = Dbfutil({"check", path});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "CUST.DBF: ok: 300 records, 107 memos, no index file\n");
+}
+
+// An append stopped before its first write leaves its record deleted and
+// blank at the end, in no tag: said, not counted as keys missing; the next
+// writing open gives it its keys, and the check finds every record in
+// every tag.
+TEST(DbfutilCheck, AnAppendStoppedBeforeItsFirstWriteIsSaidAndSettledByTheNextWritingOpen) {
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  auto bytes = dbftest::ReadBytes(path);
+  bytes.resize(At(301, 0));
+  bytes.push_back('*');
+  bytes.resize(At(302, 0), ' ');
+  bytes.push_back(0x1A);
+  Put32(bytes, 4, 301);
+  dbftest::WriteBytes(path, bytes);
+  ToolRun r = Dbfutil({"check", path});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(r.out,
+            "CUST.DBF: record 301 is an append stopped before its first write (deleted and blank, in no tag yet); "
+            "the next writing open gives it its keys\n"
+            "CUST.DBF: ok: 301 records, 107 memos, 8 tags in CUST.NSX\n");
+  {
+    std::unique_ptr<dbf::Table> t;
+    dbf::OpenOptions o;
+    ASSERT_TRUE(dbf::Table::Open(path, o, &t).ok());
+    ASSERT_TRUE(dbf::NsxIndexSet::Attach(t.get()).ok());
+    ASSERT_TRUE(t->Close().ok());
+  }
+  r = Dbfutil({"check", path});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "CUST.DBF: ok: 301 records, 107 memos, 8 tags in CUST.NSX\n");
+  // A live record in no tag is no stopped append: its keys are missing.
+  bytes[At(301, 0)] = ' ';
+  TempDir fresh;
+  const std::string again = fresh.CopyTable("CUST");
+  dbftest::WriteBytes(again, bytes);
+  r = Dbfutil({"check", again});
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_NE(r.out.find("CUST.NSX: tag NAME: the key of record 301 is missing"), std::string::npos) << r.out;
 }
 
 TEST(DbfutilCheck, ATableInUseElsewhereIsNotChecked) {
