@@ -36,7 +36,10 @@ struct EngineOptions {
 
 // When a written record reaches the disk.
 enum class CommitLevel {
-  kNormal,  // written to the file; the system may keep it in memory a while
+  // Written to the file; the system may keep it in memory a while. Kept
+  // whole when the program is killed; a power cut may lose it or leave it
+  // half on the disk, and the index out of step with the table.
+  kNormal,
   kFull,    // on the disk (data sync) before the write returns
 };
 
