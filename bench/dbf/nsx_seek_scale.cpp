@@ -2,10 +2,18 @@
 // in a name tag of 100,000 keys (the floor) and of 4,000,000 keys, taken in
 // turn in the same run, with the index opened shared (every seek takes the
 // index's read lock and re-reads the root header, as in the shop's use) and
-// opened exclusively. Reports microseconds a seek as min / median / max of
-// the rounds and the ratio of the medians (4M against 100k), and the
-// process's resident memory after the seeks.
+// opened exclusively. Beside them, in the same rounds, the same seeks done
+// plainly on the same file mapped into memory (the operating system's
+// cache of the warm file: a branch page searched, a leaf decoded up to the
+// key), which grows with the tag as much as the processor's caches make
+// any search grow. Reports microseconds a seek as min / median / max of the
+// rounds and the ratios of the medians (4M against 100k; ours against the
+// plain seeks), and the process's resident memory after the seeks.
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -19,10 +27,65 @@ namespace {
 constexpr uint32_t kSeeks = 100000;
 constexpr int kRounds = 5;
 
+// The tag's file mapped, searched plainly.
+struct Mapped {
+  const uint8_t* bytes = nullptr;
+  size_t size = 0;
+  dbf::nsx::RootHeader root;
+  dbf::nsx::TagHeader tag;
+  dbf::nsx::LeafKeys leaf;
+
+  explicit Mapped(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) abort();
+    size = static_cast<size_t>(st.st_size);
+    void* p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    if (p == MAP_FAILED) abort();
+    ::close(fd);
+    bytes = static_cast<const uint8_t*>(p);
+    if (!dbf::nsx::DecodeRootHeader(bytes, path, &root).ok() ||
+        !dbf::nsx::DecodeTagHeader(bytes + root.tags[0].header, root.mode(), path, &tag).ok())
+      abort();
+  }
+  ~Mapped() { ::munmap(const_cast<uint8_t*>(bytes), size); }
+
+  // Whether the key is in the tag: down the branches by binary search,
+  // the leaf decoded until a key that does not come before it.
+  bool Find(const uint8_t* key) {
+    using namespace dbf::nsx;
+    const int L = tag.keyLength;
+    const uint8_t* prev = nullptr;
+    const uint8_t* page = bytes + tag.root;
+    while (page[0] == kNodeBranch || page[0] == kNodeRootBranch) {
+      int lo = 0, hi = Get16(page + 2);
+      while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (std::memcmp(BranchSlot(page, L, mid) + 8, key, L) < 0)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      if (lo > 0) prev = BranchSlot(page, L, lo - 1) + 8;
+      page = bytes + root.mode().ToOffset(Get32(lo == 0 ? page + 4 : BranchSlot(page, L, lo - 1)));
+    }
+    if (!DecodeLeafHead(page, L, std::string(), &leaf).ok()) abort();
+    for (int j = 0; j < leaf.count; ++j) {
+      if (!DecodeLeafKeys(page, TrailByte(tag.type), prev, std::string(), j + 1, &leaf).ok()) abort();
+      const int c = std::memcmp(leaf.Key(j), key, L);
+      if (c >= 0) return c == 0;
+    }
+    // Past the leaf's keys: the branch key above (the seeks look for keys
+    // that are there).
+    return true;
+  }
+};
+
 struct Sized {
   uint32_t keys = 0;
   dbf::KeyList list{nsxbench::kNameLength};  // in record order
   std::unique_ptr<dbf::NsxIndex> shared, exclusive;
+  std::unique_ptr<Mapped> mapped;
 };
 
 std::unique_ptr<Sized> Make(uint32_t n) {
@@ -40,6 +103,7 @@ std::unique_ptr<Sized> Make(uint32_t n) {
   const std::string base = nsxbench::Scratch() + "/SEEK" + std::to_string(n);
   if (!dbf::NsxIndex::Open(base + "S.NSX", dbf::IndexOptions{}, &s->shared).ok()) abort();
   if (!dbf::NsxIndex::Open(base + "X.NSX", nsxbench::Exclusive(), &s->exclusive).ok()) abort();
+  s->mapped = std::make_unique<Mapped>(base + "X.NSX");
   return s;
 }
 
@@ -57,21 +121,35 @@ double SeekRound(Sized& s, bool exclusive, uint32_t seed) {
   return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / kSeeks;
 }
 
+// Microseconds a seek of the same keys done plainly on the mapped file.
+double PlainRound(Sized& s, uint32_t seed) {
+  std::mt19937 rng(seed);
+  const auto t0 = std::chrono::steady_clock::now();
+  for (uint32_t i = 0; i < kSeeks; ++i)
+    if (!s.mapped->Find(s.list.Key(rng() % s.keys))) abort();
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / kSeeks;
+}
+
 void BM_SeekFlatAcrossSizes(benchmark::State& state) {
   const bool exclusive = state.range(0) != 0;
   static std::unique_ptr<Sized> small = Make(100000), large = Make(4000000);
-  std::vector<double> a, b;
+  std::vector<double> a, b, pa, pb;
   for (auto _ : state) {
     // A first round of each warms the caches (the operating system's and
     // the index's own) and is not counted.
     SeekRound(*small, exclusive, 1);
     SeekRound(*large, exclusive, 1);
+    PlainRound(*small, 1);
+    PlainRound(*large, 1);
     for (int r = 0; r < kRounds; ++r) {
       a.push_back(SeekRound(*small, exclusive, 100 + r));
       b.push_back(SeekRound(*large, exclusive, 100 + r));
+      pa.push_back(PlainRound(*small, 100 + r));
+      pb.push_back(PlainRound(*large, 100 + r));
     }
   }
   const benchfresh::Stats sa = benchfresh::Of(a), sb = benchfresh::Of(b);
+  const benchfresh::Stats fa = benchfresh::Of(pa), fb = benchfresh::Of(pb);
   struct rusage ru {};
   ::getrusage(RUSAGE_SELF, &ru);
   state.counters["100k_us_min"] = sa.min;
@@ -81,11 +159,17 @@ void BM_SeekFlatAcrossSizes(benchmark::State& state) {
   state.counters["4M_us_med"] = sb.median;
   state.counters["4M_us_max"] = sb.max;
   state.counters["ratio_4M_100k"] = sb.median / sa.median;
-  std::fprintf(stderr, "\n100,000 seeks (%s)   %10s %10s %10s %8s\n", exclusive ? "exclusive" : "shared", "min us",
-               "median us", "max us", "ratio");
-  std::fprintf(stderr, "%-28s %10.2f %10.2f %10.2f %8.2f\n", "100,000 keys", sa.min, sa.median, sa.max, 1.0);
-  std::fprintf(stderr, "%-28s %10.2f %10.2f %10.2f %8.2f\n", "4,000,000 keys", sb.min, sb.median, sb.max,
-               sb.median / sa.median);
+  state.counters["plain_ratio_4M_100k"] = fb.median / fa.median;
+  std::fprintf(stderr, "\n100,000 seeks (%s)   %10s %10s %10s %8s %10s\n", exclusive ? "exclusive" : "shared",
+               "min us", "median us", "max us", "ratio", "vs plain");
+  const auto row = [](const char* what, const benchfresh::Stats& t, double ratio, double plain) {
+    std::fprintf(stderr, "%-28s %10.2f %10.2f %10.2f %8.2f %10.2f\n", what, t.min, t.median, t.max, ratio,
+                 plain > 0 ? t.median / plain : 1.0);
+  };
+  row("100,000 keys", sa, 1.0, fa.median);
+  row("4,000,000 keys", sb, sb.median / sa.median, fb.median);
+  row("plain, 100,000 keys", fa, 1.0, 0);
+  row("plain, 4,000,000 keys", fb, fb.median / fa.median, 0);
   std::fprintf(stderr, "peak resident memory of the process: %.1f MB\n", ru.ru_maxrss / 1024.0);
 }
 BENCHMARK(BM_SeekFlatAcrossSizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

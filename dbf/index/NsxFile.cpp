@@ -281,7 +281,7 @@ CachedPage* NsxFile::Keep(std::unique_ptr<CachedPage> p) {
     used_.remove(old);
     Spare(cache_.take(offset));
   }
-  CachedPage* kept = cache_.put(offset, std::move(p));
+  CachedPage* kept = cache_.put(std::move(p));
   used_.add(kept);
   return kept;
 }
@@ -303,13 +303,11 @@ std::unique_ptr<CachedPage> NsxFile::NewPage(uint64_t offset) {
 void NsxFile::TrimCache() {
   while (leafCount_ > kMaxDecodedLeaves) DropLeaf(leavesUsed_.oldest()->page);
   // Changed pages (a batch's, kept until its end) are never given up.
-  for (size_t n = cache_.size(); cache_.size() > kMaxCachedPages && n > 0; --n) {
-    CachedPage* p = used_.oldest();
+  while (cache_.size() > kMaxCachedPages) {
+    CachedPage* p = used_.victim([](const CachedPage* p) { return p->dirty; });
+    if (!p) break;
     used_.remove(p);
-    if (p->dirty)
-      used_.add(p);
-    else
-      Spare(cache_.take(p->offset));
+    Spare(cache_.take(p->offset));
   }
 }
 

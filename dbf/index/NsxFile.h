@@ -126,16 +126,17 @@ struct DecodedLeaf {
 
 struct CachedPage {
   uint64_t offset = 0;
-  uint8_t bytes[kPageSize];
+  // Used since the cache's hand last passed (see PageClock), and its place
+  // there: beside the page's first bytes, which every read looks at.
+  bool used = false;
   bool dirty = false;
+  uint32_t slot = 0;
+  uint8_t bytes[kPageSize];
   // Decoded keys (see NsxFile::LeafOf), or null.
   std::unique_ptr<DecodedLeaf> leaf;
   // Keys in the subtree under this page, valid while countEpoch = generation.
   uint64_t subtreeCount = 0;
   uint64_t countEpoch = 0;
-  // Neighbours in the cache's order of use (see PageOrder).
-  CachedPage* older = nullptr;
-  CachedPage* newer = nullptr;
 
   void Touched() {
     if (leaf) leaf->valid = false;
@@ -293,8 +294,9 @@ class NsxFile {
   void DropCache();
   // A page object for `offset`, taken from the spare ones when there is one.
   std::unique_ptr<CachedPage> NewPage(uint64_t offset);
-  // Gives pages up, least recently used first, until the cache is back to
-  // its size; they become spare page objects. At the end of an operation.
+  // Gives pages up, those unused longest first (see PageClock), until the
+  // cache is back to its size; they become spare page objects. At the end
+  // of an operation.
   void TrimCache();
   void Spare(std::unique_ptr<CachedPage> p);
   // Takes a page's decoded keys away from it, for reuse.
@@ -348,7 +350,7 @@ class NsxFile {
   uint64_t generation_ = 1;
 
   PageTable<CachedPage> cache_;
-  PageOrder<CachedPage> used_;        // the cached pages by last use
+  PageClock<CachedPage> used_;        // the cached pages, by use
   // Page objects given up by the cache, reused by the next pages read so
   // that reading a page allocates nothing once the cache is full.
   std::vector<std::unique_ptr<CachedPage>> spare_;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,8 @@ TEST(NumericKeyField, ParsesAsTheFullParse) {
 }
 
 struct Page {
-  explicit Page(int v) : value(v) {}
+  Page(uint64_t o, int v) : offset(o), value(v) {}
+  uint64_t offset;
   int value;
 };
 
@@ -108,7 +110,7 @@ TEST(PageTable, AgreesWithAMapThroughGrowthAndErasure) {
     switch (rng() % 3) {
       case 0:
       case 1:
-        table.put(offset, std::make_unique<Page>(step));
+        table.put(std::make_unique<Page>(offset, step));
         want[offset] = step;
         break;
       default:
@@ -180,6 +182,69 @@ TEST(PageOrder, KeepsPagesInTheOrderOfTheirLastUse) {
     ASSERT_EQ(forward, std::vector<int>(want.begin(), want.end())) << step;
     ASSERT_EQ(backward, forward) << step;
   }
+}
+
+}  // namespace
+
+namespace {
+
+struct ClockPage {
+  int id = 0;
+  bool used = false;
+  bool kept = false;  // a changed page, never given up
+  uint32_t slot = 0;
+};
+
+// A cache of 64 pages given up by the clock, trimmed after every operation:
+// pages used by every operation (a tree's upper pages) are seldom given up
+// however many pages read once pass through; kept pages
+// are never given up; the cache never holds more than its size after a
+// trim; and a cache of kept pages only gives nothing up.
+TEST(PageClock, KeepsPagesUsedAgainWhilePagesReadOnceGo) {
+  constexpr size_t kCapacity = 64;
+  std::vector<std::unique_ptr<ClockPage>> pages;
+  std::set<ClockPage*> cached;
+  dbf::nsx::PageClock<ClockPage> clock;
+  auto add = [&](bool kept) {
+    pages.push_back(std::make_unique<ClockPage>());
+    ClockPage* p = pages.back().get();
+    p->id = static_cast<int>(pages.size() - 1);
+    p->kept = kept;
+    clock.add(p);
+    cached.insert(p);
+    return p;
+  };
+  std::vector<ClockPage*> hot(16, nullptr);
+  for (int i = 0; i < 4; ++i) add(true);
+  std::mt19937 rng(3);
+  int hotReads = 0;
+  for (int op = 0; op < 5000; ++op) {
+    for (ClockPage*& h : hot) {
+      if (h && cached.count(h)) {
+        decltype(clock)::touch(h);
+        continue;
+      }
+      h = add(false);
+      ++hotReads;
+    }
+    for (int i = 1 + static_cast<int>(rng() % 5); i > 0; --i) add(false);
+    while (clock.size() > kCapacity) {
+      ClockPage* v = clock.victim([](const ClockPage* p) { return p->kept; });
+      ASSERT_NE(v, nullptr);
+      ASSERT_FALSE(v->kept) << op;
+      clock.remove(v);
+      ASSERT_EQ(cached.erase(v), 1u);
+    }
+    ASSERT_EQ(clock.size(), cached.size());
+    ASSERT_LE(clock.size(), kCapacity);
+  }
+  // 16 first reads and a few more (a cache giving up pages in the order
+  // they came, whatever their use, reads them again thousands of times).
+  EXPECT_LT(hotReads, 16 + 50);
+  // Only kept pages left: nothing to give up.
+  for (ClockPage* p : std::vector<ClockPage*>(cached.begin(), cached.end()))
+    if (!p->kept) clock.remove(p);
+  EXPECT_EQ(clock.victim([](const ClockPage* p) { return p->kept; }), nullptr);
 }
 
 }  // namespace
