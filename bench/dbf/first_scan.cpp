@@ -13,14 +13,8 @@
 
 namespace {
 
-uint32_t Customers() {
-  const char* env = std::getenv("ORVANE_BENCH_CUSTOMERS");
-  const long n = env && *env ? std::atol(env) : 0;
-  return n > 0 ? static_cast<uint32_t>(n) : 1000000;
-}
-
 const std::string& Path() {
-  static const std::string path = benchcustomers::CustomerTable(Customers());
+  static const std::string path = benchcustomers::CustomerTable(benchcustomers::Customers());
   return path;
 }
 
@@ -58,18 +52,7 @@ void BM_FirstQueryInFreshProcess(benchmark::State& state) {
                    t->QueryCount() > 0;
           });
         }},
-       {"count_walk", [&] {
-          return benchfresh::InChild([&] {
-            std::unique_ptr<dbf::Table> t;
-            if (!dbf::Table::Open(path, {}, &t).ok()) return false;
-            uint32_t live = 0;
-            return t->ScanRecords([&](uint32_t, const uint8_t* rec) {
-                       live += rec[0] == ' ';
-                       return true;
-                     }).ok() &&
-                   live > 0;
-          });
-        }}},
+       {"count_walk", [&] { return benchfresh::InChild([&] { return benchfresh::LiveRecords(path) > 0; }); }}},
       7);
 }
 BENCHMARK(BM_FirstQueryInFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

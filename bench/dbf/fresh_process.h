@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "dbf/Table.h"
+#include "dbf/index/NsxIndexSet.h"
+
 namespace benchfresh {
 
 struct Run {
@@ -89,6 +92,36 @@ inline long CountByRead(const std::string& path, const std::string& needle) {
       }))
     return -1;
   return hits;
+}
+
+// The table at `path`, given an index of `tags` when it has none yet:
+// built in a child, so that this process never maps or holds the table.
+inline std::string WithIndex(const std::string& path, const std::vector<dbf::TagDef>& tags) {
+  bool exists = false;
+  dbf::NsxIndexSet::PathFor(path, &exists);
+  if (exists) return path;
+  const Run r = InChild([&] {
+    dbf::OpenOptions o;
+    o.exclusive = true;
+    std::unique_ptr<dbf::Table> t;
+    return dbf::Table::Open(path, o, &t).ok() && dbf::NsxIndexSet::Create(t.get(), tags).ok() && t->Close().ok();
+  });
+  if (!r.ok) std::abort();
+  return path;
+}
+
+// The live records of the table, counted by a scan of every record in this
+// process; -1 when the table cannot be read.
+inline long LiveRecords(const std::string& path) {
+  std::unique_ptr<dbf::Table> t;
+  if (!dbf::Table::Open(path, {}, &t).ok()) return -1;
+  long live = 0;
+  if (!t->ScanRecords([&](uint32_t, const uint8_t* rec) {
+         live += rec[0] == ' ';
+         return true;
+       }).ok())
+    return -1;
+  return live;
 }
 
 struct Contender {

@@ -20,25 +20,9 @@ namespace {
 using benchcustomers::Customers;
 using benchcustomers::CustomerTags;
 
-// The table with its eight tags, made once (in a child, so that this
-// process never maps or holds the table).
+// The table with its eight tags, made once.
 const std::string& IndexedTable() {
-  static const std::string path = [] {
-    const std::string p = benchcustomers::CustomerTable(Customers());
-    bool exists = false;
-    dbf::NsxIndexSet::PathFor(p, &exists);
-    if (!exists) {
-      const benchfresh::Run r = benchfresh::InChild([&] {
-        dbf::OpenOptions o;
-        o.exclusive = true;
-        std::unique_ptr<dbf::Table> t;
-        return dbf::Table::Open(p, o, &t).ok() && dbf::NsxIndexSet::Create(t.get(), CustomerTags()).ok() &&
-               t->Close().ok();
-      });
-      if (!r.ok) std::abort();
-    }
-    return p;
-  }();
+  static const std::string path = benchfresh::WithIndex(benchcustomers::CustomerTable(Customers()), CustomerTags());
   return path;
 }
 

@@ -7,7 +7,6 @@
 // query. Wall time and peak resident memory (mapped file pages included).
 #include "customer_table.h"
 #include "dbf/Table.h"
-#include "dbf/index/NsxIndexSet.h"
 #include "dbf/table/RecordScanner.h"
 #include "fresh_process.h"
 
@@ -15,27 +14,13 @@ namespace {
 
 using benchcustomers::Customers;
 
-// The table with a name tag, made once (in a child, so that this process
-// never holds the table).
+// The table with a name tag, made once.
 const std::string& NamedTable() {
   static const std::string path = [] {
-    const std::string p = benchcustomers::CustomerTable(Customers());
-    bool exists = false;
-    dbf::NsxIndexSet::PathFor(p, &exists);
-    if (!exists) {
-      const benchfresh::Run r = benchfresh::InChild([&] {
-        dbf::OpenOptions o;
-        o.exclusive = true;
-        std::unique_ptr<dbf::Table> t;
-        dbf::TagDef name;
-        name.name = "SLM01";
-        name.keyExpr = "SLM01";
-        return dbf::Table::Open(p, o, &t).ok() && dbf::NsxIndexSet::Create(t.get(), {name}).ok() &&
-               t->Close().ok();
-      });
-      if (!r.ok) std::abort();
-    }
-    return p;
+    dbf::TagDef name;
+    name.name = "SLM01";
+    name.keyExpr = "SLM01";
+    return benchfresh::WithIndex(benchcustomers::CustomerTable(Customers()), {name});
   }();
   return path;
 }
@@ -72,18 +57,7 @@ void BM_WholeTableReadPathsMemory(benchmark::State& state) {
             return seen == n;
           });
         }},
-       {"scan", [&] {
-          return benchfresh::InChild([&] {
-            std::unique_ptr<dbf::Table> t;
-            if (!dbf::Table::Open(path, {}, &t).ok()) return false;
-            uint32_t live = 0;
-            return t->ScanRecords([&](uint32_t, const uint8_t* rec) {
-                     live += rec[0] == ' ';
-                     return true;
-                   }).ok() &&
-                   live == n;
-          });
-        }},
+       {"scan", [&] { return benchfresh::InChild([&] { return benchfresh::LiveRecords(path) == n; }); }},
        {"query_1234_in_SLM65", [&] {
           return benchfresh::InChild([&] {
             std::unique_ptr<dbf::Table> t;
