@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "../library/support/MakeActive.h"
-#include "../library/support/TempDataFolder.h"
+#include "../../library/support/MakeActive.h"
+#include "../../library/support/TempDataFolder.h"
 #include "companies/ledger/TFormSLLstSet.h"
 #include "companies/ledger/TFormSLScope01.h"
 #include "companies/ledger/logic/LedgerPrint.h"

@@ -17,8 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "../customers/reports/ReportShop.h"
-#include "../library/support/MakeActive.h"
+#include "../../customers/reports/ReportShop.h"
+#include "../../library/support/MakeActive.h"
 #include "support/CompanyFixture.h"
 #include "companies/ledger/TFormSLLstMain.h"
 #include "companies/ledger/logic/LedgerPrint.h"

@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "../customers/reports/ReportShop.h"
+#include "../../customers/reports/ReportShop.h"
 #include "support/CompanyFixture.h"
 #include "companies/data/CompanyTables.h"
 #include "companies/register/TFormCorpAll.h"

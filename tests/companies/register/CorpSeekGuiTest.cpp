@@ -25,7 +25,7 @@
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
-#include "../library/support/MakeActive.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 

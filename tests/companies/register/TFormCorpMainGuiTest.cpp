@@ -17,7 +17,7 @@
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "platform/Clock.h"
-#include "../library/support/MakeActive.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 

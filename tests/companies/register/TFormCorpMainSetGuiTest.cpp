@@ -7,7 +7,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "../library/support/ShownDialogTest.h"
+#include "../../library/support/ShownDialogTest.h"
 #include "companies/register/TFormCorpMainSet.h"
 #include "companies/register/logic/CorpSettings.h"
 #include "library/settings/IniFile.h"

@@ -35,7 +35,7 @@
 #include "tools/TFormSLTel.h"
 #include "tools/TxZipCode.h"
 #include "tools/memo/TFormSLMemo.h"
-#include "../library/support/MakeActive.h"
+#include "../../library/support/MakeActive.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "../library/support/TempDataFolder.h"
+#include "../../library/support/TempDataFolder.h"
 #include "companies/side/TFormSLCom.h"
 #include "companies/side/TFormSLComLists.h"
 #include "companies/side/TFormSLCorpMember.h"
