@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "etax/TFormSLECashSort.h"
-#include "etax/TFormSLTaxSort.h"
+#include "etax/cash/TFormSLECashSort.h"
+#include "etax/tax/TFormSLTaxSort.h"
 
 namespace {
 

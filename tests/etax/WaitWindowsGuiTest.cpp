@@ -14,13 +14,13 @@
 #include <functional>
 
 #include "../library/support/TempDataFolder.h"
-#include "etax/TFormSLECashKT.h"
-#include "etax/TFormSLTaxBaro.h"
-#include "etax/logic/EtaxMembers.h"
+#include "etax/cash/TFormSLECashKT.h"
+#include "etax/tax/TFormSLTaxBaro.h"
+#include "etax/tax/logic/EtaxMembers.h"
 #include "library/data/Openers.h"
 #include "library/files/OutsidePrograms.h"
 #include "library/ui/Message.h"
-#include "logic/EtaxPeer.h"
+#include "tax/logic/EtaxPeer.h"
 #include "platform/Clock.h"
 #include "support/FakeApprovalServer.h"
 #include "tests/support/WaitWindowWatch.h"

@@ -1,4 +1,0 @@
-// The issue list printed by TSLPrt52 (TaxIssueLists.h).
-#pragma once
-
-#include "etax/TaxIssueLists.h"

@@ -1,4 +1,0 @@
-// The issue list printed by TSLPrt53 (TaxIssueLists.h).
-#pragma once
-
-#include "etax/TaxIssueLists.h"
