@@ -96,7 +96,7 @@ struct Line {
   // Milliseconds from the last byte to the pane, or a negative number when
   // the pane did not show the caller within 5 s.
   double Ring(const QString& number) {
-    const QString expected = QStringLiteral(" 수신번호 : ") + xPhoneFormat(number);
+    const QString expected = QStringLiteral(" 수신번호 : ") + CallerPhoneText(xPhoneFormat(number));
     window->CurrentPane()->clear();
     const QByteArray frame = "\x02" "1I" + number.toLatin1().leftJustified(18, ' ') + "\x03";
     QElapsedTimer clock;

@@ -128,7 +128,7 @@ struct Host {
     recorder.OnLookupCaller = [this](const QString& n, const QString& o, TCallerData& c) { lookup.LookupCaller(n, o, c); };
     // The pane text the call window builds from the call.
     recorder.OnShowCall = [this](const CallDisplay& d) {
-      pane = QStringLiteral(" 수신번호 : ") + xPhoneFormat(d.rawNumber) + QStringLiteral("  ( ") + d.dateTime.mid(11, 5) +
+      pane = QStringLiteral(" 수신번호 : ") + CallerPhoneText(xPhoneFormat(d.rawNumber)) + QStringLiteral("  ( ") + d.dateTime.mid(11, 5) +
              QStringLiteral(" )\r\n\r\n") + d.info;
     };
   }
