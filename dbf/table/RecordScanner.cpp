@@ -143,8 +143,43 @@ RecordScanner& RecordScanner::Of(Table* t) {
   return *t->scanner_;
 }
 
+const uint8_t* RecordScanner::WalkWindows::Stored(uint32_t r, uint32_t last) {
+  if (single_) return nullptr;
+  const uint64_t off = scanner_.headerLength_ + static_cast<uint64_t>(r - 1) * recordLength_;
+  const uint64_t end = off + recordLength_;
+  if (off >= windowStart_ && end <= windowEnd_) {
+    ++served_;
+    return window_.data() + (off - windowStart_);
+  }
+  if (windows_ >= kTrialWindows && served_ < windows_ * kPerWindow) {
+    single_ = true;
+    window_ = std::vector<uint8_t>();
+    return nullptr;
+  }
+  // Whole records from this one on (forward, up to record `last`) or up to
+  // its end (back): the walk goes on that way.
+  const uint64_t fit = std::max<uint64_t>(kWindowBytes / recordLength_, 1);
+  const uint64_t records = forward_ ? std::min<uint64_t>(fit, last >= r ? last - r + 1 : 1) : std::min<uint64_t>(fit, r);
+  const uint64_t n = records * recordLength_;
+  const uint64_t start = forward_ ? off : end - n;
+  window_.resize(n);
+  windowStart_ = windowEnd_ = 0;
+  // A read that fails here is made again, and answered, by the record's
+  // own read.
+  if (!scanner_.file_->ReadAt(start, window_.data(), n).ok()) return nullptr;
+  windowStart_ = start;
+  windowEnd_ = start + n;
+  ++windows_;
+  ++served_;
+  return window_.data() + (off - windowStart_);
+}
+
 RecordScanner::BackWalk::BackWalk(Table* t)
-    : table_(t), scanner_(Of(t)), hide_(t->opts_.engine.hideDeleted && !t->showDeleted_), copy_(t->recordLength()) {
+    : table_(t),
+      scanner_(Of(t)),
+      hide_(t->opts_.engine.hideDeleted && !t->showDeleted_),
+      copy_(t->recordLength()),
+      windows_(scanner_, t->recordLength(), false) {
   status_ = t->FlushPending();
   if (status_.ok()) status_ = t->FirstInOrder(false, &last_);
   if (status_.ok() && last_ != 0) {
@@ -169,38 +204,6 @@ Status RecordScanner::BackWalk::Fill() {
   return Status::Ok();
 }
 
-const uint8_t* RecordScanner::BackWalk::Stored(uint32_t r) {
-  const uint64_t recordLength = table_->recordLength();
-  const uint64_t off = scanner_.headerLength_ + static_cast<uint64_t>(r - 1) * recordLength;
-  const uint64_t end = off + recordLength;
-  if (!single_) {
-    if (off >= windowStart_ && end <= windowEnd_) {
-      ++served_;
-      return window_.data() + (off - windowStart_);
-    }
-    if (windows_ >= kTrialWindows && served_ < windows_ * kPerWindow) {
-      single_ = true;
-      window_ = std::vector<uint8_t>();
-    } else {
-      // Whole records up to this one's end: the walk goes on below it.
-      const uint64_t n = std::min(std::max(kWindowBytes / recordLength, uint64_t{1}), uint64_t{r}) * recordLength;
-      window_.resize(n);
-      windowStart_ = windowEnd_ = 0;
-      if (scanner_.file_->ReadAt(end - n, window_.data(), n).ok()) {
-        windowStart_ = end - n;
-        windowEnd_ = end;
-        ++windows_;
-        ++served_;
-        return window_.data() + (off - windowStart_);
-      }
-      // A read that fails here is made again, and answered, by the
-      // record's own read.
-      return nullptr;
-    }
-  }
-  return nullptr;
-}
-
 Status RecordScanner::BackWalk::Next(uint32_t* recno, const uint8_t** rec) {
   *recno = 0;
   *rec = nullptr;
@@ -210,7 +213,7 @@ Status RecordScanner::BackWalk::Next(uint32_t* recno, const uint8_t** rec) {
     --count_;
     status_ = Fill();
     if (!status_.ok()) break;
-    const uint8_t* stored = Stored(r);
+    const uint8_t* stored = windows_.Stored(r, r);
     if (!stored || (stored[0] != table::kFlagLive && stored[0] != table::kFlagDeleted)) {
       // Not in a window, encrypted or damaged: read and checked as a load
       // does.
@@ -224,6 +227,38 @@ Status RecordScanner::BackWalk::Next(uint32_t* recno, const uint8_t** rec) {
     return Status::Ok();
   }
   return status_;
+}
+
+RecordScanner::ListWalk::ListWalk(Table* t, std::vector<uint32_t> recnos)
+    : table_(t),
+      recnos_(std::move(recnos)),
+      hide_(t->opts_.engine.hideDeleted && !t->showDeleted_),
+      count_(t->RecCount()),
+      copy_(t->recordLength()),
+      windows_(Of(t), t->recordLength(), true) {}
+
+Status RecordScanner::ListWalk::Next(uint32_t* recno, const uint8_t** rec) {
+  *recno = 0;
+  *rec = nullptr;
+  while (next_ < recnos_.size()) {
+    const uint32_t r = recnos_[next_++];
+    if (r < 1) continue;
+    if (r > count_) {
+      count_ = table_->RecCount();
+      if (r > count_) continue;  // the file was cut short meanwhile
+    }
+    const uint8_t* stored = windows_.Stored(r, count_);
+    if (!stored || (stored[0] != table::kFlagLive && stored[0] != table::kFlagDeleted)) {
+      Status s = table_->ReadRecord(r, copy_.data(), false);
+      if (!s.ok()) return s;
+      stored = copy_.data();
+    }
+    if (hide_ && stored[0] == table::kFlagDeleted) continue;
+    *recno = r;
+    *rec = stored;
+    return Status::Ok();
+  }
+  return Status::Ok();
 }
 
 Status RecordScanner::FindContaining(Table* t, int field, const std::vector<std::string_view>& needles,

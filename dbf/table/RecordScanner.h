@@ -12,8 +12,9 @@
 //    is read when the scan reaches it, so a record another process changes
 //    ahead of the scan is seen as changed; the scan covers the records the
 //    caller asked for, and records appended meanwhile are left out.
-//  - Walks back through an order (BackWalk) read a window of the file at a
-//    time while the order follows the records' places, else as below.
+//  - Walks back through an order (BackWalk) and walks through a list of
+//    record numbers (ListWalk) read a window of the file at a time while
+//    the records come about as they lie in the file, else as below.
 //  - Single records picked in index order (the table's steps and
 //    visible-record lists) are not read here: the table reads each one, so
 //    that a walk through a large table holds no more of it than a record.
@@ -94,6 +95,7 @@ class RecordScanner {
                                uint32_t* recno, size_t* which = nullptr);
 
   class BackWalk;
+  class ListWalk;
 
   // Byte offsets inside a record that the next Visit will read (besides
   // the flag): they are prefetched a few records ahead.
@@ -111,6 +113,8 @@ class RecordScanner {
  private:
   friend class TableWarmUp;
   friend class BackWalk;
+  friend class ListWalk;
+  class WalkWindows;
   // A read-only shared mapping of the file, unmapped when its last holder
   // (the scanner, a warm-up still running) lets go of it.
   struct Mapping {
@@ -150,19 +154,45 @@ class RecordScanner {
   std::vector<uint32_t> hot_;
 };
 
+// The reads of a walk that asks for records one by one (BackWalk,
+// ListWalk): a record is served from a window of the file read whole, which
+// starts at the record asked for when the walk goes forward through the
+// file and ends at it when it goes back, as long as the walk runs through
+// the file about as the records lie. A walk that jumps about (few records a
+// window after a few trial windows) is left to read a record at a time.
+class RecordScanner::WalkWindows {
+ public:
+  WalkWindows(const RecordScanner& scanner, uint32_t recordLength, bool forward)
+      : scanner_(scanner), recordLength_(recordLength), forward_(forward) {}
+  // The stored bytes of record r (as on the disk, unchecked), valid until
+  // the next call; null when the record is to be read on its own. `last`:
+  // a record number the file holds, the highest a forward window reaches.
+  const uint8_t* Stored(uint32_t r, uint32_t last);
+
+ private:
+  static constexpr uint64_t kWindowBytes = 1u << 20;
+  // Windows read before the walk judges whether they pay, and the records
+  // a window must serve on average to go on with them.
+  static constexpr uint32_t kTrialWindows = 8, kPerWindow = 16;
+  const RecordScanner& scanner_;
+  uint64_t recordLength_;
+  bool forward_;
+  bool single_ = false;  // a record at a time, not windows
+  std::vector<uint8_t> window_;
+  uint64_t windowStart_ = 0, windowEnd_ = 0;
+  uint32_t windows_ = 0, served_ = 0;
+};
+
 // The visible records of a table's current order from its last one
 // backwards (hidden deleted records and those outside the query passed
 // over), one at a time, for lists of the latest records of an order without
 // loading each record into the table. The order is read a few records
 // ahead of the one handed out. Records are read a window of the file at a
-// time, the window ending at the record asked for, as long as the order
-// runs backwards through the file about as the records lie (a log appended
-// in time order): each window then serves many records with one read, and
-// no page of the file is touched one by one. An order that jumps about
-// (few records a window) is read a record at a time instead. The record is valid until
-// the next step; the table does not move, and is not to be used otherwise
-// while the walk lasts (the walk holds its order's cursor). Walks of
-// different tables may be interleaved.
+// time (WalkWindows) as long as the order runs backwards through the file
+// about as the records lie (a log appended in time order), else a record
+// at a time. The record is valid until the next step; the table does not
+// move, and is not to be used otherwise while the walk lasts (the walk
+// holds its order's cursor). Walks of different tables may be interleaved.
 class RecordScanner::BackWalk {
  public:
   explicit BackWalk(Table* table);
@@ -179,14 +209,8 @@ class RecordScanner::BackWalk {
 
  private:
   static constexpr size_t kAhead = 16;
-  static constexpr uint64_t kWindowBytes = 1u << 20;
-  // Windows read before the walk judges whether they pay, and the records
-  // a window must serve on average to go on with them.
-  static constexpr uint32_t kTrialWindows = 8, kPerWindow = 16;
   // Steps the order until kAhead records are read ahead or it ends.
   Status Fill();
-  // The stored bytes of record r (window or mapping), or null.
-  const uint8_t* Stored(uint32_t r);
 
   Table* table_;
   RecordScanner& scanner_;
@@ -197,10 +221,34 @@ class RecordScanner::BackWalk {
   uint32_t last_ = 0;  // the order's cursor stands here (0: at the end)
   std::vector<uint32_t> hot_;
   std::vector<uint8_t> copy_;
-  bool single_ = false;  // a record at a time, not windows
-  std::vector<uint8_t> window_;
-  uint64_t windowStart_ = 0, windowEnd_ = 0;
-  uint32_t windows_ = 0, served_ = 0;
+  WalkWindows windows_;
+};
+
+// The records of a list of record numbers (VisibleRecNos of an order, say)
+// in the list's order, one at a time, for exports that read every record
+// of an order: the list is made beforehand and no cursor is kept between
+// steps, so whatever else uses the table meanwhile does not move the walk. Records are read as BackWalk reads them (windows
+// while the list runs forward through the file, else a record at a time),
+// each when its turn comes; a record that became a hidden deleted one since
+// the list was made is passed over, as is one past the file's end. The
+// record is valid until the next step; the table does not move.
+class RecordScanner::ListWalk {
+ public:
+  ListWalk(Table* table, std::vector<uint32_t> recnos);
+  ListWalk(const ListWalk&) = delete;
+  ListWalk& operator=(const ListWalk&) = delete;
+
+  // The next record: *recno 0 (and *rec null) once the list is walked.
+  Status Next(uint32_t* recno, const uint8_t** rec);
+
+ private:
+  Table* table_;
+  std::vector<uint32_t> recnos_;
+  size_t next_ = 0;
+  bool hide_;
+  uint32_t count_;  // records of the file when the walk began
+  std::vector<uint8_t> copy_;
+  WalkWindows windows_;
 };
 
 // A warm-up under way (StartWarmUp). Dropping it stops the pass after the

@@ -29,18 +29,34 @@ bool DbfSheetTable::isNumeric(const QString& field) const {
 
 void DbfSheetTable::begin() {
   saved_ = table_->Eof() ? 0 : table_->RecNo();
-  table_->GoTop();
+  walk_.reset();
+  record_ = nullptr;
+  std::vector<uint32_t> recnos;
+  if (table_->VisibleRecNos(&recnos).ok()) {
+    walk_ = std::make_unique<dbf::RecordScanner::ListWalk>(table_, std::move(recnos));
+    next();
+  } else {
+    table_->GoTop();
+  }
 }
 
-bool DbfSheetTable::atEnd() const { return table_->Eof(); }
+bool DbfSheetTable::atEnd() const { return walk_ ? record_ == nullptr : table_->Eof(); }
 
 void DbfSheetTable::next() {
+  if (walk_) {
+    uint32_t recno = 0;
+    // A record that cannot be read ends the walk.
+    if (!walk_->Next(&recno, &record_).ok()) record_ = nullptr;
+    return;
+  }
   // A failed move leaves the walk where it is; the export stops at its row
   // count in any case.
   table_->Skip(1);
 }
 
 void DbfSheetTable::end() {
+  walk_.reset();
+  record_ = nullptr;
   if (saved_ > 0) {
     table_->GoTo(saved_);
   } else {
@@ -56,12 +72,16 @@ QString DbfSheetTable::text(const QString& field) const {
   if (i < 0) return QString();
   // The field's text as the table gives it (a memo field none, blanks and
   // zero bytes cut), read in place in the record.
-  const char type = table_->field(i).type;
-  if (type == 'M') return Cp949::Decode(QByteArrayView()).trimmed();
-  std::string_view bytes = table_->Raw(i);
+  const dbf::FieldDesc& f = table_->field(i);
+  // A blank field (most of a record's, often) shares one empty text.
+  static const QString kEmpty = Cp949::Decode(QByteArrayView());
+  if (f.type == 'M' || (walk_ && !record_)) return kEmpty;
+  std::string_view bytes = walk_ ? std::string_view(reinterpret_cast<const char*>(record_) + f.offset, f.length)
+                                 : table_->Raw(i);
   while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.remove_suffix(1);
-  if (type != 'C')
+  if (f.type != 'C')
     while (!bytes.empty() && bytes.front() == ' ') bytes.remove_prefix(1);
+  if (bytes.empty()) return kEmpty;
   return Cp949::Decode(QByteArrayView(bytes.data(), qsizetype(bytes.size()))).trimmed();
 }
 

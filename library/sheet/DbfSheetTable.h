@@ -1,7 +1,10 @@
 // The spreadsheet forms' view of a table of the table engine.
 //
 // DbfSheetTable walks an open dbf::Table for the export (its current order
-// and query). DbfImportTable empties a table for an import's fresh start by
+// and query): the records navigation would visit are listed when the walk
+// begins and read a window of the file at a time while they lie in the
+// order of the file (a record at a time otherwise), without moving the
+// table; end() puts it where the export leaves it. DbfImportTable empties a table for an import's fresh start by
 // closing it, opening it exclusively, removing every record and opening it
 // shared again, through an opener the caller gives (the table's opener, so
 // that its index comes back with it).
@@ -17,6 +20,8 @@
 
 #include <functional>
 #include <memory>
+
+#include "dbf/table/RecordScanner.h"
 
 namespace dbf {
 class Table;
@@ -40,6 +45,10 @@ class DbfSheetTable : public SheetTable {
   dbf::Table* table_;
   uint32_t saved_ = 0;
   mutable QHash<QString, int> fieldIndexes_;
+  // The walk under way and its record (null at the end); without a walk
+  // (the list could not be made) the table's own steps.
+  std::unique_ptr<dbf::RecordScanner::ListWalk> walk_;
+  const uint8_t* record_ = nullptr;
 };
 
 class DbfImportTable : public ImportTable {

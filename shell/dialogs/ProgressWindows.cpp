@@ -44,17 +44,41 @@ void ProgressWindowBase::SetTitle(const QString& text) {
 QString ProgressWindowBase::title() const { return groupBox_->title(); }
 int ProgressWindowBase::maximum() const { return bar_->maximum(); }
 int ProgressWindowBase::position() const { return value_; }
-QString ProgressWindowBase::countText() const { return text_; }
+namespace {
+
+QString CountOf(int count, int maximum) { return QString::number(count) + QStringLiteral(" / ") + QString::number(maximum); }
+
+constexpr qint64 kShowInterval = 200;
+
+}  // namespace
+
+QString ProgressWindowBase::countText() const {
+  if (pendingCount_ >= 0) {
+    text_ = CountOf(pendingCount_, pendingMax_);
+    pendingCount_ = -1;
+  }
+  return text_;
+}
 
 void ProgressWindowBase::Show(int value, const QString& text, bool force) {
   value_ = value;
   text_ = text;
-  constexpr qint64 kInterval = 200;
-  if (!force && value < bar_->maximum() && shown_.isValid() && shown_.elapsed() < kInterval) return;
+  pendingCount_ = -1;
+  if (!force && value < bar_->maximum() && shown_.isValid() && shown_.elapsed() < kShowInterval) return;
   bar_->setValue(value);
   count_->setText(text);
   QCoreApplication::processEvents();
   shown_.start();
+}
+
+void ProgressWindowBase::ShowCount(int value, int count) {
+  if (value < bar_->maximum() && shown_.isValid() && shown_.elapsed() < kShowInterval) {
+    value_ = value;
+    pendingCount_ = count;
+    pendingMax_ = bar_->maximum();
+    return;
+  }
+  Show(value, CountOf(count, bar_->maximum()));
 }
 
 void ProgressWindowBase::showEvent(QShowEvent* event) {
@@ -95,11 +119,11 @@ void TFormProgressTerm::SetCount(int n) { Count = n; }
 
 void TFormProgressTerm::StepIt() {
   ++Count;
-  Show(std::min(Count, bar_->maximum()), QString::number(Count) + QStringLiteral(" / ") + QString::number(bar_->maximum()));
+  ShowCount(std::min(Count, bar_->maximum()), Count);
 }
 
 void TFormProgressTerm::SetProgress(int n) {
-  Show(std::min(n, bar_->maximum()), QString::number(n) + QStringLiteral(" / ") + QString::number(bar_->maximum()));
+  ShowCount(std::min(n, bar_->maximum()), n);
 }
 
 // ---------------------------------------------------------------- TFormProgress

@@ -43,9 +43,15 @@ class ProgressWindowBase : public QWidget {
   // pending events run when 200 ms passed since the last time, when the
   // value reached the maximum or when `force`.
   void Show(int value, const QString& text, bool force = false);
+  // The same with the count text "count / maximum", made only when the
+  // widgets show it or countText() asks for it (a loop calls this for every
+  // step, the widgets take a few a second).
+  void ShowCount(int value, int count);
 
   int value_ = 0;
-  QString text_;
+  mutable QString text_;
+  mutable int pendingCount_ = -1;  // text_ is still to be made of this count
+  int pendingMax_ = 0;     // and this maximum
   QElapsedTimer shown_;
   QGroupBox* groupBox_ = nullptr;
   QProgressBar* bar_ = nullptr;

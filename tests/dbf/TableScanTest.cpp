@@ -285,6 +285,83 @@ TEST(TableScan, BackWalkGivesTheRecordsTheTableStepsBackThrough) {
   }
 }
 
+// A walk through a list of record numbers (an order's visible records,
+// listed beforehand) hands out the records the table's own steps reach,
+// each with its own bytes, whether the order runs through the file as the
+// records lie (read a window at a time), against it or jumps about (a
+// record at a time); moving the table meanwhile does not move the walk, a
+// record deleted since the list was made is passed over, and one past the
+// file's end is left out.
+TEST(TableScan, ListWalkGivesTheRecordsTheTableStepsThrough) {
+  TempDir dir;
+  const std::string path = dir.File("WIDE.DBF");
+  ASSERT_TRUE(Table::Create(path, WideFields(), {}).ok());
+  const uint32_t count = 3000;  // three windows of 1 MB
+  {
+    dbf::OpenOptions o;
+    o.exclusive = true;
+    std::unique_ptr<Table> t;
+    ASSERT_TRUE(Table::Open(path, o, &t).ok());
+    std::mt19937 rng(5);
+    for (uint32_t r = 1; r <= count; ++r) {
+      char no[11], mix[11];
+      std::snprintf(no, sizeof no, "%010u", r);
+      std::snprintf(mix, sizeof mix, "%010u", static_cast<unsigned>(rng() % 100000));
+      ASSERT_TRUE(t->AppendBlank().ok());
+      ASSERT_TRUE(t->SetText(0, no).ok());
+      ASSERT_TRUE(t->SetText(1, TextOf(r, {})).ok());
+      ASSERT_TRUE(t->SetText(2, mix).ok());
+      if (r % 97 == 0 || (r > 1040 && r < 1060)) ASSERT_TRUE(t->Delete().ok());
+    }
+    ASSERT_TRUE(dbf::NsxIndexSet::Create(t.get(), {{"UP", "NO", "", false, false},
+                                              {"DOWN", "NO", "", true, false},
+                                              {"MIX", "B", "", false, false}})
+                    .ok());
+    ASSERT_TRUE(t->Close().ok());
+  }
+  std::unique_ptr<Table> t;
+  ASSERT_TRUE(Table::Open(path, {}, &t).ok());
+  ASSERT_TRUE(dbf::NsxIndexSet::Attach(t.get()).ok());
+  const uint32_t deletedLater = 2500;
+  for (int order = 1; order <= 3; ++order) {
+    SCOPED_TRACE(order);
+    ASSERT_TRUE(t->SetOrder(order).ok());
+    std::vector<uint32_t> expected;
+    for (t->GoTop(); !t->Eof(); t->Skip(1))
+      if (t->RecNo() != deletedLater) expected.push_back(t->RecNo());
+    std::vector<uint32_t> listed;
+    ASSERT_TRUE(t->VisibleRecNos(&listed).ok());
+    listed.push_back(count + 5);  // past the file's end
+    std::vector<uint32_t> walked;
+    bool sound = true;
+    {
+      dbf::RecordScanner::ListWalk walk(t.get(), listed);
+      // Another user deletes a listed record; the table moves meanwhile.
+      std::unique_ptr<Table> other;
+      ASSERT_TRUE(Table::Open(path, {}, &other).ok());
+      ASSERT_TRUE(other->GoTo(deletedLater).ok() && other->Lock(deletedLater).ok() && other->Delete().ok() &&
+                  other->Unlock(deletedLater).ok() && other->Close().ok());
+      uint32_t r = 0;
+      const uint8_t* rec = nullptr;
+      while (walk.Next(&r, &rec).ok() && r != 0) {
+        walked.push_back(r);
+        const std::string a(reinterpret_cast<const char*>(rec) + 11, 250);
+        sound = sound && rec[0] == ' ' && a.rfind(TextOf(r, {}), 0) == 0;
+        if (walked.size() % 500 == 0) ASSERT_TRUE(t->GoTo(1 + walked.size()).ok() && t->Skip(3).ok());
+      }
+    }
+    {  // recalled for the next order
+      std::unique_ptr<Table> other;
+      ASSERT_TRUE(Table::Open(path, {}, &other).ok());
+      ASSERT_TRUE(other->GoTo(deletedLater).ok() && other->Lock(deletedLater).ok() && other->Recall().ok() &&
+                  other->Unlock(deletedLater).ok() && other->Close().ok());
+    }
+    EXPECT_TRUE(sound);
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(walked.size(), count - count / 97 - 19 - 1);
+  }
+}
+
 // Walks through an order that jumps about the file (forward and back by
 // steps, a walk back, the visible records' list) read each record, and
 // leave no mapping of the table behind: a mapping would keep every page

@@ -4,6 +4,7 @@
 #include "library/sheet/DbfSheetTable.h"
 #include "library/sheet/PickListSheet.h"
 #include "library/sheet/SheetExport.h"
+#include "library/sheet/SheetProgress.h"
 #include "library/sheet/SheetReader.h"
 #include "library/text/Cp949.h"
 
@@ -64,6 +65,44 @@ TEST(DbfSheetTable, ExportWalksLiveRecordsAndReturnsToTheCurrentOne) {
   EXPECT_EQ(conv.rows, SheetRows({{"고객번호", "고객성명", "총판매액"}, {"1", "김철수", "150000"}, {"3", "이영희", "0"}}));
   EXPECT_EQ(conv.numericColumns, QList<bool>({false, false, true}));
   EXPECT_EQ(t->RecNo(), 3u);
+}
+
+// The export lists the records it writes when it begins: whatever moves
+// the table between its rows (a window painted while the progress shows,
+// say) neither moves the export nor repeats or drops a row.
+TEST(DbfSheetTable, ExportIsNotMovedByOtherUsesOfTheTableMeanwhile) {
+  QTemporaryDir dir;
+  QList<QStringList> records;
+  for (int i = 1; i <= 6; ++i) records.append({QString::number(i).rightJustified(10), QStringLiteral("고객%1").arg(i), "0"});
+  auto t = MakeTable(dir.filePath("ANM.DBF"), CustomerFields(), records);
+  ASSERT_TRUE(t->GoTo(4).ok() && t->Lock(4).ok() && t->Delete().ok() && t->Unlock(4).ok());
+  ASSERT_TRUE(t->GoTo(2).ok());
+  class Mover : public SheetProgress {
+   public:
+    explicit Mover(dbf::Table* t) : t_(t) {}
+    void setTitle(const QString&) override {}
+    void setMax(qint64) override {}
+    void setProgress(qint64 position) override {
+      EXPECT_TRUE(t_->GoTo(static_cast<uint32_t>(7 - position)).ok());
+      EXPECT_TRUE(t_->Skip(position % 2 ? 1 : -1).ok());
+    }
+    bool cancelled() const override { return false; }
+
+   private:
+    dbf::Table* t_;
+  } mover(t.get());
+  DbfSheetTable source(t.get());
+  SheetExport ex;
+  ex.setTable(&source, {{"SLM05", "고객번호"}, {"SLM01", "고객성명"}});
+  ASSERT_TRUE(ex.prepare().ok);
+  const auto conv = ex.convert({}, &mover);
+  EXPECT_EQ(conv.rows, SheetRows({{"고객번호", "고객성명"},
+                                  {"1", "고객1"},
+                                  {"2", "고객2"},
+                                  {"3", "고객3"},
+                                  {"5", "고객5"},
+                                  {"6", "고객6"}}));
+  EXPECT_EQ(t->RecNo(), 2u);
 }
 
 TEST(DbfImportTable, EmptiesTheTableAndReopensItShared) {
