@@ -153,7 +153,7 @@ const uint8_t* RecordScanner::WalkWindows::Stored(uint32_t r, uint32_t last) {
   }
   if (windows_ >= kTrialWindows && served_ < windows_ * kPerWindow) {
     single_ = true;
-    window_ = std::vector<uint8_t>();
+    window_ = io::ReadBuffer();
     return nullptr;
   }
   // Whole records from this one on (forward, up to record `last`) or up to
@@ -162,7 +162,7 @@ const uint8_t* RecordScanner::WalkWindows::Stored(uint32_t r, uint32_t last) {
   const uint64_t records = forward_ ? std::min<uint64_t>(fit, last >= r ? last - r + 1 : 1) : std::min<uint64_t>(fit, r);
   const uint64_t n = records * recordLength_;
   const uint64_t start = forward_ ? off : end - n;
-  window_.resize(n);
+  window_.Reserve(n);
   windowStart_ = windowEnd_ = 0;
   // A read that fails here is made again, and answered, by the record's
   // own read.

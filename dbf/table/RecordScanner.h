@@ -178,7 +178,7 @@ class RecordScanner::WalkWindows {
   uint64_t recordLength_;
   bool forward_;
   bool single_ = false;  // a record at a time, not windows
-  std::vector<uint8_t> window_;
+  io::ReadBuffer window_;  // not zero-filled before each read
   uint64_t windowStart_ = 0, windowEnd_ = 0;
   uint32_t windows_ = 0, served_ = 0;
 };
