@@ -125,6 +125,23 @@ Status Table::OpenFiles(const std::string& path) {
   if (!s.ok()) return s;
   s = table::ParseHeader(head.data(), head.size(), size, name_, &header_);
   if (!s.ok()) return s;
+  // A write a stopped writer left in the record journal is settled before
+  // any record is read; a read-only open settles it through a writable
+  // descriptor of its own. A record another user holds meanwhile is left
+  // (its entry with it) for the lock that user gives back.
+  recordJournal_.SetPath(table::RecordJournal::PathFor(path_));
+  if (opts_.journal) {
+    bool found = false;
+    if (!opts_.readOnly) {
+      s = recordJournal_.SettleStopped(file_, &found, RecordLockFor(file_, false));
+    } else if (table::RecordJournal::HoldsEntry(recordJournal_.path())) {
+      io::PosixFile writable;
+      s = writable.Open(path_, true);
+      if (s.ok()) s = recordJournal_.SettleStopped(writable, &found, RecordLockFor(writable, false));
+      recordJournal_.Close();
+    }
+    if (!s.ok() && s.code() != Status::Code::kLocked) return s;
+  }
   s = CheckCount(size);
   if (!s.ok()) return s;
 
@@ -458,6 +475,9 @@ Status Table::BeginBatch(std::vector<Table*> tables) {
     if (t->inBatch_) continue;
     s = t->FlushPending();
     if (s.ok() && t->index_) s = t->index_->BeginBatch();
+    // A table without an index keeps its batch in the record journal.
+    if (s.ok() && !t->index_ && t->opts_.journal)
+      s = t->recordJournal_.BeginBatch(t->opts_.engine.lockTimeout, t->file_, t->RecordLockFor(t->file_, true));
     if (!s.ok()) break;
     t->inBatch_ = true;
     t->DeferSyncs(true);
@@ -472,8 +492,23 @@ Status Table::JournalBatch(const std::vector<BatchTable>& tables) {
   Status s;
   for (const BatchTable& b : tables) {
     Table* t = b.table;
-    if (!t->inBatch_ || !t->index_) continue;
+    if (!t->inBatch_) continue;
     const uint32_t count = t->RecCount();
+    if (!t->index_) {
+      if (!t->recordJournal_.inBatch()) continue;
+      std::vector<std::pair<uint64_t, std::vector<uint8_t>>> regions;
+      for (uint32_t recno : b.records) {
+        if (recno < 1 || recno > count || t->recordJournal_.BatchHolds(t->RecordOffset(recno))) continue;
+        std::vector<uint8_t> stored(t->recordLength());
+        s = t->file_.ReadAt(t->RecordOffset(recno), stored.data(), stored.size());
+        if (!s.ok()) return s;
+        regions.emplace_back(t->RecordOffset(recno), std::move(stored));
+      }
+      s = t->recordJournal_.AddToBatch(regions, false);
+      if (!s.ok()) return s;
+      journals.push_back(t->recordJournal_.fd());
+      continue;
+    }
     std::vector<uint8_t> copies(b.records.size() * t->recordLength());
     std::vector<std::pair<uint32_t, const uint8_t*>> records;
     for (uint32_t recno : b.records) {
@@ -510,6 +545,13 @@ Status Table::EndBatch(const std::vector<Table*>& tables) {
     for (Table* t : held) {
       int journal = -1;
       Status s = t->index_ ? t->index_->EndBatchStep(step, result.ok(), &journal) : Status::Ok();
+      if (!t->index_ && step == Step::kEnd && t->recordJournal_.inBatch()) {
+        // Emptied, or the batch taken back from it.
+        const bool commit = result.ok();
+        journal = t->recordJournal_.fd();
+        s = t->recordJournal_.EndBatch(commit, t->file_, t->RecordLockFor(t->file_, true));
+        if (!commit) journal = -1;
+      }
       if (result.ok() && !s.ok()) result = s;
       if (step == Step::kWrite) {
         for (int fd : t->FileDescriptors()) fds.push_back(fd);
@@ -577,6 +619,7 @@ Status Table::Close() {
   scanner_.reset();
   cursor_.reset();
   index_.reset();
+  recordJournal_.Close();
   memo_.Close();
   file_.Close();
   closed_ = true;

@@ -21,10 +21,14 @@
 // leaves the new record locked), Lock() it, Set*() the fields, Unlock() it,
 // Commit(). Set*() changes the record buffer only; the buffer is written in
 // one pwrite (after its memo texts) by Commit(), by Unlock() of the record,
-// by moving to another record and by Close(). In shared mode the record (or
-// the file) must be locked to assign a field; in exclusive mode no lock is
-// needed. With CommitLevel::kFull every write reaches the disk before the
-// call returns (a blank append with the record's first write). A failed
+// by moving to another record and by Close(): the bytes that changed, or the
+// whole record where an index journal holds the write. A crash never leaves a
+// record half written: changed bytes that span sectors go through the record
+// journal "<base>.DBJ" (see RecordJournal.h), which every open and every lock
+// taken settles when a stopped writer left an entry in it. In shared mode the
+// record (or the file) must be locked to assign a field; in exclusive mode no
+// lock is needed. With CommitLevel::kFull every write reaches the disk before
+// the call returns (a blank append with the record's first write). A failed
 // write leaves the table refusing further writes until it is reopened.
 //
 // Position. As in xBase: at end of file RecNo() is RecCount() + 1 and the
@@ -57,6 +61,7 @@
 #include "dbf/memo/MemoFile.h"
 #include "dbf/table/Cipher.h"
 #include "dbf/table/DbfHeader.h"
+#include "dbf/table/RecordJournal.h"
 
 namespace dbf {
 
@@ -249,18 +254,20 @@ class Table {
   // table, for the next open to find without any check. From BeginBatch to
   // EndBatch each table's index is held for this writer (other users' reads
   // of it wait; this writer's reads take no lock) and takes in the keys of
-  // every write, writing nothing to its file; the records are written as
-  // they are committed, without syncs. JournalBatch puts on the disk, in one
-  // wait, each index's journal entry holding the `records` of its table
-  // (the ones the batch will write) as they are; a record not named is
-  // added to it (one sync) when first written, an appended one as it
-  // stands then, deleted and blank (a batch taken back leaves it so). EndBatch puts the journal entries with the index pages' former
-  // contents on the disk, then the pages, the records and the memo texts,
-  // then empties the journals: one wait for all the tables at each of the
-  // three steps. When a step fails, or a write of the batch failed, every
-  // table of the batch is taken back as it was. Tables are held in an order
-  // of their own (no two batches wait for one another). No other handle of
-  // these tables may be used meanwhile in this process.
+  // every write, writing nothing to its file; the records are written as they
+  // are committed, without syncs. JournalBatch puts on the disk, in one wait,
+  // each index's journal entry holding the `records` of its table (the ones
+  // the batch will write) as they are; a record not named is added to it (one
+  // sync) when first written, an appended one as it stands then, deleted and
+  // blank (a batch taken back leaves it so). EndBatch puts the journal
+  // entries with the index pages' former contents on the disk, then the
+  // pages, the records and the memo texts, then empties the journals: one
+  // wait for all the tables at each of the three steps. A table without an
+  // index keeps its batch in the record journal the same way (its records as
+  // they were, no pages). When a step fails, or a write of the batch failed,
+  // every table of the batch is taken back as it was. Tables are held in an
+  // order of their own (no two batches wait for one another). No other handle
+  // of these tables may be used meanwhile in this process.
   struct BatchTable {
     Table* table;
     std::vector<uint32_t> records;
@@ -422,6 +429,19 @@ class Table {
   // (synced, with full commit) and then shown by its flag alone, one byte
   // that no stop can cut: a stop in the middle leaves it deleted.
   Status WriteAppendedRecord(uint32_t recno, const uint8_t* plain);
+  // Writes the bytes of record recno that differ between `before` and
+  // `after` (plain): where they lie in one sector, in place, a write no
+  // crash can leave half done; where they span sectors, under the record
+  // journal (see RecordJournal.h), the memo files of `alsoSync` synced
+  // with its entry. Synced with full commit.
+  Status WriteChangedBytes(uint32_t recno, const uint8_t* before, const uint8_t* after, bool full,
+                           const std::vector<int>& alsoSync);
+  // Settles what a stopped writer left in the record journal (shared
+  // opens, when a lock is taken).
+  Status SettleRecordJournal();
+  // The record locks a settling of the record journal takes through `file`
+  // (waited for up to the lock time-out, or tried once).
+  table::RecordJournal::RegionLock RecordLockFor(io::PosixFile& file, bool wait);
   Status WriteHeaderCount(uint32_t count);
   Status Sync();
   Status FlushPending();
@@ -516,6 +536,10 @@ class Table {
   std::unique_ptr<OrderCursor> cursor_;
   int orderTag_ = 0;
   bool orderSynced_ = true;  // cursor_ stands on the current record
+
+  // The record journal (writes no index journal covers; batches of a
+  // table without an index).
+  table::RecordJournal recordJournal_;
 
   // Mapped file for scans (see RecordScanner).
   std::unique_ptr<RecordScanner> scanner_;

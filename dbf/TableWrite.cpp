@@ -192,6 +192,42 @@ Status Table::WriteAppendedRecord(uint32_t recno, const uint8_t* plain) {
   return file_.WriteAt(at, &live, 1);
 }
 
+Status Table::WriteChangedBytes(uint32_t recno, const uint8_t* before, const uint8_t* after, bool full,
+                                const std::vector<int>& alsoSync) {
+  const std::vector<uint8_t> b = StoredForm(before), a = StoredForm(after);
+  size_t first = 0, last = b.size();
+  while (first < b.size() && b[first] == a[first]) ++first;
+  if (first == b.size()) return Status::Ok();
+  while (last > first && b[last - 1] == a[last - 1]) --last;
+  const uint64_t at = RecordOffset(recno) + first;
+  const size_t n = last - first;
+  const uint64_t sector = io::kSectorSize;
+  Status s;
+  if (at / sector == (at + n - 1) / sector) {
+    // One sector: on the disk whole or not at all, and never split by a
+    // kill (pages are whole sectors). Its memo texts go first.
+    if (full && !alsoSync.empty()) {
+      const int err = io::SyncDataOfAll(alsoSync);
+      if (err != 0) return Status::IOError(name_ + ": memo sync failed: " + std::strerror(err));
+    }
+    s = file_.WriteAt(at, a.data() + first, n);
+    if (s.ok() && full) s = file_.SyncData();
+    return s;
+  }
+  s = recordJournal_.Hold(at, b.data() + first, a.data() + first, n, full, alsoSync, opts_.engine.lockTimeout,
+                          file_, RecordLockFor(file_, true));
+  if (!s.ok()) return s;
+  s = file_.WriteAt(at, a.data() + first, n);
+  if (s.ok() && full) s = file_.SyncData();
+  if (!s.ok()) {
+    // Put back at once; the entry stays for the next user should that fail.
+    if (file_.WriteAt(at, b.data() + first, n).ok() && (!full || file_.SyncData().ok()))
+      (void)recordJournal_.Release(full);
+    return s;
+  }
+  return recordJournal_.Release(full);
+}
+
 Status Table::AddAppendedKeys() {
   Status s = index_->RecordAppended(recno_, disk_.data());
   if (!s.ok()) {
@@ -276,11 +312,29 @@ Status Table::FlushPending() {
     if (!placed.empty()) fds.push_back(memo_.fd());
     syncedWithIndex = index_->SyncAlongWithChange(fds);
   }
+  // The index's journal covers a write that changes keys, a batch's
+  // journal every write of the batch, and an appended record's first write
+  // shows it by its flag alone (WriteAppendedRecord). Any other write
+  // changes only the bytes that differ, through the record journal where
+  // they span sectors. Without journals (another program's way) the record
+  // is written whole.
+  const bool covered = (keysChange && opts_.journal) || inBatch_ || blankAppend_ == recno_ || !opts_.journal;
   Status s;
-  if (full && !syncedWithIndex && !placed.empty()) s = memo_.Sync();
-  if (s.ok() && after != disk_)
-    s = blankAppend_ == recno_ ? WriteAppendedRecord(recno_, after.data()) : WriteRecord(recno_, after.data());
-  if (s.ok() && !syncedWithIndex) s = Sync();
+  if (recordJournal_.inBatch() && after != disk_ && !recordJournal_.BatchHolds(RecordOffset(recno_))) {
+    // A record of a batch on a table without an index that the batch's
+    // journal does not hold yet: held as it stands, on the disk, first.
+    s = recordJournal_.AddToBatch({{RecordOffset(recno_), StoredForm(disk_.data())}}, true);
+  }
+  if (s.ok() && !covered && after != disk_) {
+    std::vector<int> memoFds;
+    if (!placed.empty()) memoFds.push_back(memo_.fd());
+    s = WriteChangedBytes(recno_, disk_.data(), after.data(), full, memoFds);
+  } else if (s.ok()) {
+    if (full && !syncedWithIndex && !placed.empty()) s = memo_.Sync();
+    if (s.ok() && after != disk_)
+      s = blankAppend_ == recno_ ? WriteAppendedRecord(recno_, after.data()) : WriteRecord(recno_, after.data());
+    if (s.ok() && !syncedWithIndex) s = Sync();
+  }
   if (!s.ok()) {
     if (after != disk_) (void)WriteRecord(recno_, disk_.data());
     undo(true);
@@ -635,6 +689,30 @@ Status Table::CompleteInterruptedAppends() {
 // read, so that nobody builds on bytes the journal will take back.
 Status Table::RollBackInterrupted() { return index_ ? index_->RollBackInterruptedUpdate() : Status::Ok(); }
 
+// The same for the record journal: a write its writer left half done is
+// put back as it was before anyone reads the record (records another user
+// holds are left for later).
+Status Table::SettleRecordJournal() {
+  if (!opts_.journal || recordJournal_.held()) return Status::Ok();
+  bool found = false;
+  Status s = recordJournal_.SettleStopped(file_, &found, RecordLockFor(file_, false));
+  if (s.code() == Status::Code::kLocked) s = Status::Ok();
+  if (s.ok() && found && !eof_ && !dirty_) s = LoadRecord(recno_);
+  return s;
+}
+
+table::RecordJournal::RegionLock Table::RecordLockFor(io::PosixFile& file, bool wait) {
+  return [this, &file, wait](uint64_t offset, bool take) {
+    if (opts_.exclusive || fileLocked_ || offset < header_.headerLength) return true;
+    const uint32_t recno = static_cast<uint32_t>((offset - header_.headerLength) / recordLength()) + 1;
+    if (IsLocked(recno)) return true;
+    if (!take) return file.UnlockRange(lock::RecordLockOffset(recno), 1).ok();
+    return file
+        .LockRange(lock::RecordLockOffset(recno), 1, true, wait ? opts_.engine.lockTimeout : std::chrono::milliseconds(0))
+        .ok();
+  };
+}
+
 Status Table::Lock(uint32_t recno) {
   if (!failed_.ok()) return failed_;
   if (opts_.readOnly) return Status::InvalidArgument(name_ + ": table is open read-only");
@@ -651,6 +729,13 @@ Status Table::Lock(uint32_t recno) {
     }
     s = RollBackInterrupted();
     if (!s.ok()) {
+      file_.UnlockRange(lock::RecordLockOffset(recno), 1);
+      return s;
+    }
+    locks_.insert(recno);
+    s = SettleRecordJournal();
+    if (!s.ok()) {
+      locks_.erase(recno);
       file_.UnlockRange(lock::RecordLockOffset(recno), 1);
       return s;
     }
@@ -697,6 +782,13 @@ Status Table::LockFile() {
     }
     s = RollBackInterrupted();
     if (!s.ok()) {
+      (void)ReleaseFileRange();
+      return s;
+    }
+    fileLocked_ = true;
+    s = SettleRecordJournal();
+    if (!s.ok()) {
+      fileLocked_ = false;
       (void)ReleaseFileRange();
       return s;
     }

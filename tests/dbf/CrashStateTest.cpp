@@ -629,15 +629,6 @@ constexpr char kMemoInPlace[] =
     "a memo rewritten in place reads half old, half new after a kill; a kill between the memo header and "
     "the record leaves the record's blocks on the free list; a power cut keeping the memo header without "
     "its text refuses writing opens";
-constexpr char kBatchNoIndex[] =
-    "a batch on a table without an index has no journal: a kill or a power cut leaves part of it (an "
-    "appended record blank and live, a changed record without its memo) besides the breaks of appends";
-constexpr char kTornRecord[] =
-    "an update of a record that spans two pages of a table without an index, killed between the pages "
-    "(or torn at a sector by a power cut), leaves the record half old, half new";
-constexpr char kTornMemoPointer[] =
-    "a power cut that tears a memo-only write of a record across a 512-byte sector (record 3 spans bytes "
-    "442-517) leaves its memo pointer half old, half new (seen in runs with more samples)";
 
 INSTANTIATE_TEST_SUITE_P(
     WritePaths, CrashState,
@@ -645,20 +636,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Append", "append", true, true, ""},
         Case{"AppendNoIndex", "append", false, true, ""},
         Case{"AppendNormalCommit", "append", true, false, ""},
-        Case{"UpdateKey", "update-key", true, true, ""}, Case{"UpdateKeyNoIndex", "update-key", false, true, kTornRecord},
+        Case{"UpdateKey", "update-key", true, true, ""}, Case{"UpdateKeyNoIndex", "update-key", false, true, ""},
         Case{"UpdateKeyNormalCommit", "update-key", true, false, ""},
         Case{"UpdateNoKey", "update-nokey", true, true, ""}, Case{"UpdateNoKeyNoIndex", "update-nokey", false, true, ""},
         Case{"UpdateKeyAndMemo", "update-key-memo", true, true, ""},
         Case{"UpdateKeyAndMemoNoIndex", "update-key-memo", false, true, ""},
-        Case{"UpdateMemo", "update-memo", true, true, kTornMemoPointer},
-        Case{"UpdateMemoNoIndex", "update-memo", false, true, kTornMemoPointer},
+        Case{"UpdateMemo", "update-memo", true, true, ""},
+        Case{"UpdateMemoNoIndex", "update-memo", false, true, ""},
         Case{"UpdateMemoNormalCommit", "update-memo", true, false, ""},
         Case{"Delete", "delete", true, true, ""}, Case{"DeleteNoIndex", "delete", false, true, ""},
         Case{"Recall", "recall", true, true, ""}, Case{"RecallNoIndex", "recall", false, true, ""},
         Case{"UpdateThenDeleteThenOtherMemo", "mixed", true, true, ""},
         Case{"UpdateThenDeleteThenOtherMemoNoIndex", "mixed", false, true, ""},
         Case{"UpdateThenDeleteThenOtherMemoNormalCommit", "mixed", true, false, ""},
-        Case{"Batch", "batch", true, true, ""}, Case{"BatchNoIndex", "batch", false, true, kBatchNoIndex},
+        Case{"Batch", "batch", true, true, ""}, Case{"BatchNoIndex", "batch", false, true, ""},
         Case{"Pack", "pack", true, true, ""}, Case{"PackNoIndex", "pack", false, true, ""},
         Case{"Zap", "zap", true, true, ""}, Case{"ZapNoIndex", "zap", false, true, ""},
         Case{"Reindex", "reindex", true, true, ""},
@@ -667,7 +658,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LongKeyAppend", "append", true, true, "", "LONGKEY"},
         Case{"LongKeyAppendNoIndex", "append", false, true, "", "LONGKEY"},
         Case{"LongKeyUpdate", "update-long-key", true, true, "", "LONGKEY"},
-        Case{"LongKeyUpdateNoIndex", "update-long-key", false, true, kTornRecord, "LONGKEY"}),
+        Case{"LongKeyUpdateNoIndex", "update-long-key", false, true, "", "LONGKEY"}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,124 @@
+// The record journal "<base>.DBJ" beside a table: the bytes of the table
+// file a write is about to change, kept on the disk before the write, for
+// the writes no index journal covers.
+//
+// A write of one sector (512 bytes) reaches the disk whole or not at all,
+// and a killed process never stops inside one. A write whose changed bytes
+// span sectors (a record across a sector or page boundary) can be left
+// half old, half new by a power cut, or by a kill between the pages the
+// kernel copies. Such a write holds the journal: an entry with the region
+// as it was and as the write leaves it goes to the journal (synced with
+// full commit) before the region is written, and is wiped (synced too)
+// once the region is on the disk. An entry found afterwards, by an open of
+// the table or by a record lock taken (with the journal's lock free: its
+// writer is gone), is judged sector by sector: a region half old, half new
+// is put back as it was; one as before, as after or holding other bytes (a
+// later write, ours or another program's) stays as it is.
+//
+// A batch on a table without an index (Table::BeginBatch) holds the
+// journal from its start to its end: the records it will write go to the
+// journal as they are before the first of them is written, each record not
+// named then before its own first write, and a batch found unfinished is
+// taken back whole: every region as it was.
+//
+// The journal's lock is an open-file-description lock on its byte 0: one
+// writer of the table at a time holds it while an entry of its own is on
+// the disk. The other dBASE programs of a shop ignore the file. An empty
+// journal keeps its length and is removed by the last user that closes the
+// table (under its lock; writers that find it removed make it again).
+//
+// One object per open table; one thread at a time.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dbf/Status.h"
+#include "dbf/io/PosixFile.h"
+
+namespace dbf::table {
+
+class RecordJournal {
+ public:
+  // Takes (take true) or gives back the lock of the record holding the
+  // table file's byte at `offset` for a settling's write; false when it is
+  // held by another user (the region is left, and the entry with it).
+  using RegionLock = std::function<bool(uint64_t offset, bool take)>;
+
+  RecordJournal() = default;
+  ~RecordJournal();
+  RecordJournal(const RecordJournal&) = delete;
+  RecordJournal& operator=(const RecordJournal&) = delete;
+
+  // The journal of the table file at tablePath.
+  static std::string PathFor(const std::string& tablePath);
+  void SetPath(std::string path) { path_ = std::move(path); }
+  const std::string& path() const { return path_; }
+  // Whether this object holds the journal (an entry of its own or a batch).
+  bool held() const { return held_; }
+  bool inBatch() const { return batch_; }
+  // The open journal's descriptor, -1 when none.
+  int fd() const { return fd_; }
+
+  // A write of n bytes at `offset` of the table file from `before` to
+  // `after`: takes the journal's lock (waiting up to `timeout`; an entry a
+  // stopped writer left is settled into `table` first) and writes the
+  // entry; with sync it reaches the disk, together with the files of
+  // `alsoSync` (one wait), before this returns.
+  Status Hold(uint64_t offset, const uint8_t* before, const uint8_t* after, size_t n, bool sync,
+              const std::vector<int>& alsoSync, std::chrono::milliseconds timeout, io::PosixFile& table,
+              const RegionLock& lock);
+  // The write is on the disk: the entry is wiped (synced when asked) and
+  // the lock let go.
+  Status Release(bool sync);
+
+  // Batches: the lock from BeginBatch to EndBatch. AddToBatch puts regions
+  // as they are into the batch's entries (synced when asked); the first
+  // call writes the first entry, later ones further entries chained to it.
+  Status BeginBatch(std::chrono::milliseconds timeout, io::PosixFile& table, const RegionLock& lock);
+  Status AddToBatch(const std::vector<std::pair<uint64_t, std::vector<uint8_t>>>& regions, bool sync);
+  // Whether the batch's entries hold the region at offset.
+  bool BatchHolds(uint64_t offset) const;
+  // commit: the entries are wiped (not synced: the caller syncs fd()).
+  // Else the batch is taken back from them into `table` (synced), then
+  // wiped and synced. Either way the lock is let go.
+  Status EndBatch(bool commit, io::PosixFile& table, const RegionLock& lock);
+
+  // Settles an entry a stopped writer left: `table` (the table file,
+  // writable) is judged and mended as described above, and the journal is
+  // wiped. Nothing while another user holds the journal, nor while this
+  // object does. *found: there was such an entry. kLocked when a record it
+  // would write is another user's now: the entry stays.
+  Status SettleStopped(io::PosixFile& table, bool* found, const RegionLock& lock);
+  // Whether the journal file holds an entry (any writer's); reads its
+  // first bytes only.
+  static bool HoldsEntry(const std::string& journalPath);
+
+  // Removes the journal when it is empty and nobody holds it; closes it.
+  // An entry of this object's still there (a write or a batch that did
+  // not end) stays for the next user to settle.
+  void Close();
+
+ private:
+  Status OpenForWrite(bool syncName);
+  Status Lock(std::chrono::milliseconds timeout);
+  void Unlock();
+  Status Wipe(bool sync);
+  Status WriteAt(uint64_t at, const std::vector<uint8_t>& bytes);
+  // Settles the entries the open file holds (under the lock).
+  Status SettleHeld(io::PosixFile& table, bool* found, const RegionLock& lock);
+
+  std::string path_;
+  int fd_ = -1;
+  bool held_ = false;
+  bool holds_ = false;  // the file holds an entry of ours
+  bool batch_ = false;
+  uint64_t batchNext_ = 0;
+  uint64_t batchLink_ = 0;
+  std::vector<uint64_t> batchOffsets_;
+};
+
+}  // namespace dbf::table
