@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -84,18 +85,40 @@ void BM_FullCommitAppend(benchmark::State& state) {
 }
 
 // Full-commit updates of a random record: of a field in no tag (AGE: no
-// index journal, the record written and synced) and of a field in two tags
-// (CITY: journal, record and pages, two waits).
+// index journal, the record written and synced), of a field in two tags
+// (CITY: journal, record and pages, two waits), and (2) of the field in no
+// tag on the few records whose AGE lies across a 512-byte sector, every
+// digit changed (the record journal's entry, the bytes and the entry's
+// wipe: three waits).
 void BM_FullCommitUpdate(benchmark::State& state) {
-  const bool key = state.range(0) != 0;
-  std::unique_ptr<dbf::Table> t = IndexedTable(key ? "commit-update-key" : "commit-update-nokey", 2000);
+  const bool key = state.range(0) == 1;
+  const bool across = state.range(0) == 2;
+  std::unique_ptr<dbf::Table> t =
+      IndexedTable(key ? "commit-update-key" : across ? "commit-update-across" : "commit-update-nokey", 2000);
   std::mt19937 rng(5);
   const int field = t->FieldIndex(key ? "CITY" : "AGE");
+  std::vector<uint32_t> spanning;
+  if (across) {
+    std::ifstream in(t->path(), std::ios::binary);
+    unsigned char head[12] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const uint64_t headerLength = head[8] | (head[9] << 8), length = t->layout().recordLength;
+    const uint64_t offset = t->field(field).offset, width = t->field(field).length;
+    for (uint32_t r = 1; r <= 2000; ++r) {
+      const uint64_t at = headerLength + (r - 1) * length + offset;
+      if (at / 512 != (at + width - 1) / 512) spanning.push_back(r);
+    }
+    if (spanning.empty()) std::abort();
+  }
+  uint64_t n = 0;
   for (auto _ : state) {
-    const uint32_t r = 1 + rng() % 2000;
+    const uint32_t r = across ? spanning[n % spanning.size()] : 1 + rng() % 2000;
+    std::string value = key ? "C" + std::to_string(rng() % 1000) : std::to_string(rng() % 100);
+    if (across) value = (n / spanning.size()) % 2 ? "123" : "456";
+    ++n;
     dbf::Status s = t->GoTo(r);
     if (s.ok()) s = t->Lock(r);
-    if (s.ok()) s = t->SetText(field, key ? "C" + std::to_string(rng() % 1000) : std::to_string(rng() % 100));
+    if (s.ok()) s = t->SetText(field, value);
     if (s.ok()) s = t->Commit();
     if (s.ok()) s = t->UnlockAll();
     if (!s.ok()) state.SkipWithError(s.ToString().c_str());
@@ -151,7 +174,7 @@ void Aggregates(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_FullCommitAppend)->Apply(Aggregates);
-BENCHMARK(BM_FullCommitUpdate)->Arg(0)->Arg(1)->Apply(Aggregates);
+BENCHMARK(BM_FullCommitUpdate)->Arg(0)->Arg(1)->Arg(2)->Apply(Aggregates);
 BENCHMARK(BM_FloorWriteAndSync)->Apply(Aggregates);
 BENCHMARK(BM_FloorTwiceWriteAndSync)->Apply(Aggregates);
 
