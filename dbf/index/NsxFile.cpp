@@ -151,25 +151,17 @@ std::string NsxFile::JournalPathFor(const std::string& indexPath) {
 
 NsxFile::~NsxFile() {
   // An empty journal goes with the last user: folders hold it only while
-  // the index is in use. Under the update lock, so that no writer is
-  // writing into it meanwhile (writers find it gone and make it again).
+  // the index is in use. Only the last: the others keep it open and look
+  // into it at every lock without asking for its name again. The last is
+  // the one that gets the file to itself (every user holds its share).
   if (journalFd_ >= 0 && !options_.readOnly && fd_ >= 0) {
-    const bool locked = options_.exclusive || LockByte(F_WRLCK).ok();
+    const bool last = options_.exclusive || ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
     struct stat sb;
-    if (locked && ::fstat(journalFd_, &sb) == 0 && sb.st_nlink > 0 && !JournalHoldsEntry(journalFd_))
+    if (last && ::fstat(journalFd_, &sb) == 0 && sb.st_nlink > 0 && !JournalHoldsEntry(journalFd_))
       ::unlink(journalPath_.c_str());
-    if (locked && !options_.exclusive) UnlockByte();
   }
   if (fd_ >= 0) ::close(fd_);
   if (journalFd_ >= 0) ::close(journalFd_);
-}
-
-bool NsxFile::JournalGone() {
-  struct stat sb;
-  if (journalFd_ < 0 || (::fstat(journalFd_, &sb) == 0 && sb.st_nlink > 0)) return false;
-  ::close(journalFd_);
-  journalFd_ = -1;
-  return true;
 }
 
 Status NsxFile::Open(const std::string& path, const FileOptions& options, std::unique_ptr<NsxFile>* out) {
@@ -485,6 +477,12 @@ Status NsxFile::Reserve() {
   return ReserveNow();
 }
 
+Status NsxFile::ReserveGrowth() {
+  if (writeDepth_ == 0) return Status::InvalidArgument(path_ + ": change outside an update");
+  if (root_.fileSize <= reservedSize_) return Status::Ok();
+  return ReserveNow();
+}
+
 Status NsxFile::ReserveNow() {
   // The journal comes before any byte of the update: a writer stopped
   // after the file grew leaves a length its journal explains.
@@ -581,7 +579,6 @@ std::vector<uint8_t> NsxFile::AfterSums() const {
 
 Status NsxFile::OpenJournalForWrite(bool syncName) {
   bool created = false;
-  JournalGone();
   if (journalFd_ < 0) {
     journalFd_ = ::open(journalPath_.c_str(), O_RDWR | O_CLOEXEC);
     if (journalFd_ < 0 && errno == ENOENT) {
@@ -620,6 +617,7 @@ Status NsxFile::WriteJournal() {
     return st;
   }
   journaled_ = true;
+  changedSinceJournal_ = false;
   return Status::Ok();
 }
 
@@ -719,14 +717,16 @@ void NsxFile::ClearJournal() {
 // 0 when there is no journal or it holds none.
 Status NsxFile::OpenHeldJournal(off_t* size) {
   *size = 0;
-  JournalGone();
   if (journalFd_ < 0) {
     journalFd_ = ::open(journalPath_.c_str(), O_RDWR | O_CLOEXEC);
     if (journalFd_ < 0) return errno == ENOENT ? Status::Ok() : Status::IOError(Errno(journalPath_, "open"));
   }
+  // Its first bytes tell (one read: the journal stays while the index is
+  // open, so the descriptor is the journal's); the length only then.
+  if (!JournalHoldsEntry(journalFd_)) return Status::Ok();
   struct stat sb;
   if (::fstat(journalFd_, &sb) != 0) return Status::IOError(Errno(journalPath_, "stat"));
-  if (sb.st_size > 0 && JournalHoldsEntry(journalFd_)) *size = sb.st_size;
+  *size = sb.st_size;
   return Status::Ok();
 }
 
@@ -998,7 +998,8 @@ Status NsxFile::RecoverPending() {
 Status NsxFile::WriteOut() {
   // The entry holds the pages as this update leaves them: changed since
   // (or none written yet), it is written again before any page goes out.
-  if (journaled_ && !batch_ && !journalPath_.empty() && AfterSums() != journaledAfter_) journaled_ = false;
+  if (journaled_ && !batch_ && !journalPath_.empty() && changedSinceJournal_ && AfterSums() != journaledAfter_)
+    journaled_ = false;
   Status reserved = ReserveNow();
   if (!reserved.ok()) {
     aborted_ = true;
@@ -1165,6 +1166,7 @@ void NsxFile::MarkDirty(CachedPage* p) {
     }
   }
   p->Touched();
+  changedSinceJournal_ = true;
   ++generation_;
 }
 

@@ -29,7 +29,9 @@
 // full-commit write costs two waits for the disk: the journal, then every
 // file together. The journal is emptied by wiping its first bytes (its
 // length stays, so the next entry's sync changes no file size), and
-// removed when a user closes the index with it empty.
+// removed when the last user closes the index with it empty: while the
+// index is open the journal stays, and a look into it (at every lock and
+// every update) is one read of its first bytes.
 //
 // The wipe is not synced, and nothing relies on it: an entry found by the
 // next open of the file, or by the next update of any process (both under
@@ -220,6 +222,9 @@ class NsxFile {
   // Called by the end of every update that grows the file; callers that
   // must know before writing elsewhere call it first. REQUIRES: writing().
   Status Reserve();
+  // The same, but only when the file must grow: the journal entry is
+  // written then (it explains the length), and else waits for MarkBusy.
+  Status ReserveGrowth();
   // Bytes the journal keeps with this update, handed back to
   // FileOptions::restoreCompanion when the update is rolled back.
   // REQUIRES: writing(), before Reserve.
@@ -331,9 +336,6 @@ class NsxFile {
   std::vector<uint8_t> AfterSums() const;
   Status OpenHeldJournal(off_t* size);
   void ClearJournal();
-  // Closes the journal's descriptor when its file was removed by another
-  // user; true then.
-  bool JournalGone();
 
   std::string path_;
   FileOptions options_;
@@ -373,6 +375,7 @@ class NsxFile {
   std::string journalPath_;
   int journalFd_ = -1;
   bool journaled_ = false;            // this update's entry is written and current
+  bool changedSinceJournal_ = false;  // a page or the root changed after the entry was written
   bool journalHolds_ = false;         // the journal file holds an entry
   std::vector<std::pair<uint64_t, std::vector<uint8_t>>> before_;  // pages as they were
   std::vector<uint8_t> companion_;

@@ -522,9 +522,11 @@ Status NsxIndexSet::PrepareChange(uint32_t recno, const uint8_t* before, const u
   }
   if (s.ok()) s = before && !adopted ? index_->UpdateRecord(recno, before, after) : index_->AppendRecord(recno, after);
   // The room the new keys need is taken now, while nothing of the change
-  // is written anywhere: a full disk refuses the change here. Then the
-  // index is marked busy on the disk, before the record is written.
-  if (s.ok()) s = file.Reserve();
+  // is written anywhere: a full disk refuses the change here. A single
+  // write's journal entry waits for ChangeReady, when the record it holds
+  // is final (its memo pointers placed), unless the index file grows now
+  // (its entry explains the length): one entry per write, as a rule.
+  if (s.ok()) s = file.inBatch() ? file.Reserve() : file.ReserveGrowth();
   if (!s.ok()) index_->EndUpdate(false);
   return s;
 }
@@ -557,13 +559,15 @@ Status NsxIndexSet::ChangeReady(uint32_t recno, const uint8_t* before, const uin
   std::vector<uint8_t> companion;
   Status s = UpdateCompanionOf(recno, before ? before : hidden.data(), after, &companion);
   if (!s.ok()) return s;
-  // Memo pointers placed since the entry was written: it is written again.
+  // Memo pointers placed since an entry was written: it is written again.
   if (companion != file.companion()) file.SetCompanion(std::move(companion));
+  // The journal entry (synced with full commit), then the busy mark,
+  // before the record is written.
   return file.MarkBusy();
 }
 
 bool NsxIndexSet::SyncAlongWithChange(const std::vector<int>& fds) {
-  // The journal entry written by PrepareChange is synced (syncWrites) and
+  // The journal entry written by ChangeReady is synced (syncWrites) and
   // takes record and memo texts back with the keys.
   return syncWrites_ && !syncsDeferred_ && index_->file().SyncWith(fds);
 }
