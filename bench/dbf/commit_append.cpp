@@ -3,7 +3,8 @@
 // against the floors: the same record bytes written plainly to a file and
 // synced (one write, one fdatasync: the sync latency of the disk), and that
 // done twice, to two files one after the other (what an append that syncs
-// twice costs at least). All in the same run, in a folder of
+// twice costs at least). Then the same writes with normal commit. All in
+// the same run, in a folder of
 // $ORVANE_BENCH_DIR (default /tmp/orvane-bench); repetitions give min,
 // median and max.
 #include <benchmark/benchmark.h>
@@ -35,9 +36,12 @@ std::vector<dbf::FieldDesc> Fields() {
           {"AGE", 'N', 3, 0, 0},   {"NOTE", 'M', 10, 0, 0}};
 }
 
+// The table of the normal-commit writes.
+constexpr int kNormalRecords = 50000;
+
 // A table of `records` customers with its three tags, opened shared with
-// full commit.
-std::unique_ptr<dbf::Table> IndexedTable(const char* folder, int records) {
+// full commit (or normal commit).
+std::unique_ptr<dbf::Table> IndexedTable(const char* folder, int records, bool full = true) {
   const std::string dir = FreshFolder(folder);
   const std::string path = dir + "/CUST.DBF";
   if (!dbf::Table::Create(path, Fields(), {}).ok()) std::abort();
@@ -58,10 +62,10 @@ std::unique_ptr<dbf::Table> IndexedTable(const char* folder, int records) {
       std::abort();
   }
   dbf::OpenOptions o;
-  o.commit = dbf::CommitLevel::kFull;
+  o.commit = full ? dbf::CommitLevel::kFull : dbf::CommitLevel::kNormal;
   std::unique_ptr<dbf::Table> t;
   dbf::IndexAttachOptions ia;
-  ia.syncWrites = true;
+  ia.syncWrites = full;
   if (!dbf::Table::Open(path, o, &t).ok() || !dbf::NsxIndexSet::Attach(t.get(), ia).ok()) std::abort();
   return t;
 }
@@ -164,6 +168,60 @@ void BM_FloorTwiceWriteAndSync(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Normal commit (written to the files, the disk not waited for) on a table
+// of kNormalRecords customers: appends with a memo text, and updates of a
+// random record's field in no tag (arg 0) or in two tags (arg 1); the floor
+// is the record's bytes written plainly to a random place of a file.
+void BM_NormalCommitAppend(benchmark::State& state) {
+  std::unique_ptr<dbf::Table> t = IndexedTable("normal-append", kNormalRecords, false);
+  std::mt19937 rng(11);
+  const int name = t->FieldIndex("NAME"), city = t->FieldIndex("CITY"), note = t->FieldIndex("NOTE");
+  for (auto _ : state) {
+    dbf::Status s = t->AppendBlank();
+    if (s.ok()) s = t->SetText(name, "N" + std::to_string(rng()));
+    if (s.ok()) s = t->SetText(city, "C" + std::to_string(rng() % 100));
+    if (s.ok()) s = t->SetMemo(note, std::string(40, 'm'));
+    if (s.ok()) s = t->Commit();
+    if (s.ok()) s = t->UnlockAll();
+    if (!s.ok()) state.SkipWithError(s.ToString().c_str());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_NormalCommitUpdate(benchmark::State& state) {
+  const bool key = state.range(0) == 1;
+  std::unique_ptr<dbf::Table> t =
+      IndexedTable(key ? "normal-update-key" : "normal-update-nokey", kNormalRecords, false);
+  std::mt19937 rng(5);
+  const int field = t->FieldIndex(key ? "CITY" : "AGE");
+  for (auto _ : state) {
+    const uint32_t r = 1 + rng() % kNormalRecords;
+    dbf::Status s = t->GoTo(r);
+    if (s.ok()) s = t->Lock(r);
+    if (s.ok()) s = t->SetText(field, key ? "C" + std::to_string(rng() % 1000) : std::to_string(rng() % 100));
+    if (s.ok()) s = t->Commit();
+    if (s.ok()) s = t->UnlockAll();
+    if (!s.ok()) state.SkipWithError(s.ToString().c_str());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_FloorWrite(benchmark::State& state) {
+  const std::string dir = FreshFolder("normal-floor");
+  const int fd = ::open((dir + "/PLAIN.DAT").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) std::abort();
+  const size_t len = 1 + 30 + 20 + 14 + 3 + 10;
+  std::vector<uint8_t> rec(len, ' ');
+  if (::ftruncate(fd, static_cast<off_t>(len) * kNormalRecords) != 0) std::abort();
+  std::mt19937 rng(5);
+  for (auto _ : state) {
+    const off_t at = static_cast<off_t>(len) * (rng() % kNormalRecords);
+    if (::pwrite(fd, rec.data(), rec.size(), at) != static_cast<ssize_t>(rec.size())) state.SkipWithError("write failed");
+  }
+  ::close(fd);
+  state.SetItemsProcessed(state.iterations());
+}
+
 void Aggregates(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)
       ->Iterations(200)
@@ -177,5 +235,12 @@ BENCHMARK(BM_FullCommitAppend)->Apply(Aggregates);
 BENCHMARK(BM_FullCommitUpdate)->Arg(0)->Arg(1)->Arg(2)->Apply(Aggregates);
 BENCHMARK(BM_FloorWriteAndSync)->Apply(Aggregates);
 BENCHMARK(BM_FloorTwiceWriteAndSync)->Apply(Aggregates);
+void Written(benchmark::internal::Benchmark* b) {
+  Aggregates(b);
+  b->Unit(benchmark::kMicrosecond)->Iterations(5000);
+}
+BENCHMARK(BM_NormalCommitAppend)->Apply(Written);
+BENCHMARK(BM_NormalCommitUpdate)->Arg(0)->Arg(1)->Apply(Written);
+BENCHMARK(BM_FloorWrite)->Apply(Written);
 
 }  // namespace
