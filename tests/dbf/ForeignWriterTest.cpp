@@ -30,6 +30,7 @@
 #include <new>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "DbfutilRunner.h"
 #include "TestSupport.h"
@@ -209,8 +210,10 @@ Want ReadFixture(const std::string& path) {
   return out;
 }
 
-// The writes a killed writer was in the middle of: recno -> (id, start).
-using InFlight = std::map<uint32_t, std::pair<std::string, uint64_t>>;
+// The writes killed writers were in the middle of: recno -> (id, start) of
+// each. A record can have more than one: a writer killed holding it lets
+// another take it, and that one may be killed too.
+using InFlight = std::map<uint32_t, std::vector<std::pair<std::string, uint64_t>>>;
 
 // Takes the round's done writes into `want` (the latest on each record
 // wins) and gives the killed writers' unfinished ones.
@@ -225,7 +228,7 @@ InFlight Merge(Log* log, const std::vector<uint32_t>& killed, Want* want) {
       Expected& e = want->records[w.recno];
       if (e.name.empty() || w.doneSeq > e.seq) e = Expected{id, MemoOf(id), w.doneSeq};
     } else if (state == 1 && std::find(killed.begin(), killed.end(), w.writer) != killed.end()) {
-      open[w.recno] = {id, w.startSeq};
+      open[w.recno].emplace_back(id, w.startSeq);
     } else if (state == 1) {
       ADD_FAILURE() << "writer " << w.writer << " left write " << id << " unfinished without being killed";
     }
@@ -254,13 +257,15 @@ void ExpectEveryWriteHeld(const std::string& path, int round, const InFlight& op
     ASSERT_TRUE(t->Memo(note, &memo).ok()) << "record " << r;
     const std::string held = t->Text(name);
     auto it = want->records.find(r);
-    auto o = open.find(r);
-    if (o != open.end() && held == o->second.first &&
-        (it == want->records.end() || o->second.second > it->second.seq)) {
-      // The killed writer's write reached the file whole and stays.
+    const std::pair<std::string, uint64_t>* stopped = nullptr;
+    if (auto o = open.find(r); o != open.end())
+      for (const auto& w : o->second)
+        if (held == w.first && (it == want->records.end() || w.second > it->second.seq)) stopped = &w;
+    if (stopped) {
+      // A killed writer's write reached the file whole and stays.
       EXPECT_FALSE(t->Deleted()) << "record " << r;
       EXPECT_EQ(memo, MemoOf(held)) << "record " << r << " holds another write's memo";
-      want->records[r] = Expected{held, MemoOf(held), o->second.second};
+      want->records[r] = Expected{held, MemoOf(held), stopped->second};
       continue;
     }
     if (it == want->records.end()) {
