@@ -25,7 +25,7 @@
 #include "library/settings/Folders.h"
 #include "library/ui/Message.h"
 #include "platform/Paths.h"
-#include "tools/TFormSLFront.h"
+#include "tools/front/TFormSLFront.h"
 #include "tools/memo/MemoPad.h"
 
 TFormMainRingwatch* FormMainRingwatch = nullptr;

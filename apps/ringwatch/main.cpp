@@ -16,8 +16,8 @@
 #include "messaging/SmsSendWindows.h"
 #include "messaging/TFormSLMailSend.h"
 #include "shell/ShellServices.h"
-#include "tools/TFormSLFront.h"
-#include "tools/TFormSLImage.h"
+#include "tools/front/TFormSLFront.h"
+#include "tools/picture/TFormSLImage.h"
 
 namespace {
 

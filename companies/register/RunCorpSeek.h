@@ -4,7 +4,7 @@
 // company is chosen, returns true with its fields. Cancelled, or nothing
 // chosen: false and *pick emptied.
 //
-// The same shape as CompanySeekRoutine (tools/TFormSLFront.h), so the main
+// The same shape as CompanySeekRoutine (tools/front/TFormSLFront.h), so the main
 // window can hand it to windows that cannot include the dialog.
 // User-interface thread only.
 #pragma once

@@ -26,9 +26,9 @@
 #include "library/ui/TxEdit.h"
 #include "library/ui/WindowState.h"
 #include "library/ui/WindowStateKeeper.h"
-#include "tools/TFormSLImage.h"
 #include "tools/memo/MemoPad.h"
 #include "tools/memo/TFormSLMemo.h"
+#include "tools/picture/TFormSLImage.h"
 #include "library/ui/WorkWindow.h"
 
 TFormCorpMain* FormCorpMain = nullptr;

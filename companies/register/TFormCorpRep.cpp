@@ -28,7 +28,7 @@
 #include "messaging/TxSMS.h"
 #include "shell/dialogs/RenumberProgressWindow.h"
 #include "shell/dialogs/TFormFontChange.h"
-#include "tools/TFormSLMemoScan.h"
+#include "tools/memosearch/TFormSLMemoScan.h"
 #include "library/ui/WorkWindow.h"
 
 TFormCorpRep* FormCorpRep = nullptr;

@@ -7,7 +7,7 @@
 // address lines as stored. Cancelled: the record number is 0, the texts
 // are left as they were, false.
 //
-// The same shape as CustomerSeekRoutine (tools/TFormSLFront.h), so the main
+// The same shape as CustomerSeekRoutine (tools/front/TFormSLFront.h), so the main
 // window hands it to the consultation log. User-interface thread only.
 #pragma once
 

@@ -31,7 +31,7 @@
 #include "library/ui/TxTable.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
-#include "tools/TxZipCode.h"
+#include "tools/address/TxZipCode.h"
 
 namespace {
 

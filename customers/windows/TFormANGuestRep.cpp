@@ -33,7 +33,7 @@
 #include "platform/Clock.h"
 #include "shell/dialogs/ProgressWindows.h"
 #include "shell/dialogs/RenumberProgressWindow.h"
-#include "tools/TFormSLMemoScan.h"
+#include "tools/memosearch/TFormSLMemoScan.h"
 #include "library/ui/WorkWindow.h"
 
 TFormANGuestRep* FormANGuestRep = nullptr;

@@ -24,11 +24,11 @@
 #include "messaging/TFormSLMailSend.h"
 #include "messaging/TxSMS.h"
 #include "shell/dialogs/TFormFontChange.h"
-#include "tools/TFormSLDoc.h"
-#include "tools/TFormSLImage.h"
-#include "tools/TFormSLRelMain.h"
-#include "tools/TFormSLTel.h"
+#include "tools/calls/TFormSLTel.h"
+#include "tools/documents/TFormSLDoc.h"
 #include "tools/memo/TFormSLMemo.h"
+#include "tools/picture/TFormSLImage.h"
+#include "tools/related/TFormSLRelMain.h"
 #include "library/ui/WorkWindow.h"
 
 void TFormANGuest::ConnectSideButtons() {

@@ -21,10 +21,10 @@
 #include "etax/tax/TFormSLTaxSet.h"
 #include "library/data/Dataset.h"
 #include "library/ui/Message.h"
-#include "tools/TFormSLDocPath.h"
-#include "tools/TFormSLModelSet.h"
-#include "tools/TFormSLModelSort.h"
-#include "tools/TFormZipSort.h"
+#include "tools/address/TFormZipSort.h"
+#include "tools/documents/TFormSLDocPath.h"
+#include "tools/serials/TFormSLModelSet.h"
+#include "tools/serials/TFormSLModelSort.h"
 
 namespace {
 

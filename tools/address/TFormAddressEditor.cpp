@@ -18,7 +18,7 @@
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
 #include "shell/dialogs/PickGrid.h"
-#include "tools/TxZipCode.h"
+#include "tools/address/TxZipCode.h"
 #include "tools/address/ZipSeek.h"
 
 namespace {

@@ -43,12 +43,12 @@
 #include "shell/backup/FormSLBackHard.h"
 #include "shell/calendar/FormSLCalendar.h"
 #include "shell/dialogs/TFormSLMyIP.h"
-#include "tools/TFormCoinMain.h"
-#include "tools/TFormPostMain.h"
-#include "tools/TFormSLFront.h"
-#include "tools/TFormYearData.h"
-#include "tools/TFormYearMain.h"
-#include "tools/TFormZipMain.h"
+#include "tools/address/TFormPostMain.h"
+#include "tools/address/TFormZipMain.h"
+#include "tools/coin/TFormCoinMain.h"
+#include "tools/front/TFormSLFront.h"
+#include "tools/schedule/TFormYearData.h"
+#include "tools/schedule/TFormYearMain.h"
 #include "library/ui/WorkWindow.h"
 
 namespace {

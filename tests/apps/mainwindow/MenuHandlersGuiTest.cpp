@@ -37,9 +37,9 @@
 #include "messaging/sms/SmsProvider.h"
 #include "messaging/sms/SmsSendTarget.h"
 #include "platform/Clock.h"
-#include "tools/TFormCoinMain.h"
-#include "tools/TFormSLFront.h"
-#include "tools/TFormSLMemoScan.h"
+#include "tools/coin/TFormCoinMain.h"
+#include "tools/front/TFormSLFront.h"
+#include "tools/memosearch/TFormSLMemoScan.h"
 #include "library/text/Cp949.h"
 #include "library/ui/TxEdit.h"
 

@@ -21,7 +21,7 @@
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "platform/Clock.h"
-#include "tools/TFormZipSeek.h"
+#include "tools/address/TFormZipSeek.h"
 
 namespace {
 

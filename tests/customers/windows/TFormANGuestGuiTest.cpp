@@ -3,7 +3,7 @@
 // delete with everything that follows them, and refused input.
 #include <gtest/gtest.h>
 
-#include "tools/TFormSLDoc.h"
+#include "tools/documents/TFormSLDoc.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,7 +29,7 @@
 #include "customers/windows/TFormANGuestSeek.h"
 #include "customers/windows/TFormANGuestSort.h"
 #include "customers/windows/TFormANSalesGet.h"
-#include "tools/TFormSLTel.h"
+#include "tools/calls/TFormSLTel.h"
 #include "customers/windows/TFormSLDays.h"
 #include "customers/windows/TFormSLFam.h"
 #include "library/data/Openers.h"

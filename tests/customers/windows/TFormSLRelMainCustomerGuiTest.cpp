@@ -17,7 +17,7 @@
 #include "library/data/Openers.h"
 #include "library/renumber/TLibProcChange.h"
 #include "library/ui/Message.h"
-#include "tools/TFormSLRelMain.h"
+#include "tools/related/TFormSLRelMain.h"
 
 namespace {
 

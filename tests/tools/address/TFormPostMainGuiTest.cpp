@@ -21,10 +21,10 @@
 #include "library/text/Cp949.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
-#include "tools/TFormPostMain.h"
-#include "tools/TFormZipMain.h"
-#include "tools/TFormZipSort.h"
 #include "tools/address/AddressImport.h"
+#include "tools/address/TFormPostMain.h"
+#include "tools/address/TFormZipMain.h"
+#include "tools/address/TFormZipSort.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "../support/ZipDialog.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
-#include "tools/TFormZipSeek.h"
-#include "tools/TxZipCode.h"
+#include "tools/address/TFormZipSeek.h"
+#include "tools/address/TxZipCode.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "library/ui/TxTable.h"
 #include "platform/Clock.h"
 #include "shell/dialogs/TFormSLScope93.h"
-#include "tools/TFormCoinMain.h"
 #include "tools/coin/TFormCoinBefore.h"
 #include "tools/coin/TFormCoinFound.h"
+#include "tools/coin/TFormCoinMain.h"
 #include "tools/coin/TFormCoinSort.h"
 
 namespace {

@@ -21,9 +21,9 @@
 #include "library/settings/Folders.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
-#include "tools/TFormSLDoc.h"
-#include "tools/TFormSLDocPath.h"
 #include "tools/documents/OwnerDocuments.h"
+#include "tools/documents/TFormSLDoc.h"
+#include "tools/documents/TFormSLDocPath.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The consultation log window over a fresh data folder.
-#include "tools/TFormSLFront.h"
+#include "tools/front/TFormSLFront.h"
 
 #include <QCheckBox>
 #include <QMenu>

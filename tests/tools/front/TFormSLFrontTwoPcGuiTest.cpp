@@ -1,7 +1,7 @@
 // Two PCs on one data folder: a consultation saved on the other PC appears
 // in this PC's open list within one refresh, and never moves an entry in
 // progress.
-#include "tools/TFormSLFront.h"
+#include "tools/front/TFormSLFront.h"
 
 #include <QTest>
 #include <QTimer>

@@ -19,7 +19,7 @@
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "platform/Clock.h"
-#include "tools/TFormSLMemoScan.h"
+#include "tools/memosearch/TFormSLMemoScan.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/TFormSLImage.h"
+#include "tools/picture/TFormSLImage.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -19,8 +19,8 @@
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
 #include "platform/Clock.h"
-#include "tools/TFormSLRelMain.h"
 #include "tools/related/RelatedPersons.h"
+#include "tools/related/TFormSLRelMain.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "library/data/Openers.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
-#include "tools/TFormYearData.h"
-#include "tools/TFormYearFound.h"
+#include "tools/schedule/TFormYearData.h"
+#include "tools/schedule/TFormYearFound.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "platform/Clock.h"
-#include "tools/TFormYearMain.h"
-#include "tools/TFormYearMonth.h"
+#include "tools/schedule/TFormYearMain.h"
+#include "tools/schedule/TFormYearMonth.h"
 #include "tools/schedule/YearSchedule.h"
 
 namespace {

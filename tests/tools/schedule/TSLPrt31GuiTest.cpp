@@ -5,7 +5,7 @@
 
 #include "../../customers/reports/ReportShop.h"
 #include "library/text/Cp949.h"
-#include "tools/reports/TSLPrt31.h"
+#include "tools/schedule/TSLPrt31.h"
 #include "tools/schedule/YearlyEvents.h"
 
 namespace {

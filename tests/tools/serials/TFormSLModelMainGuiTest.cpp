@@ -14,10 +14,10 @@
 #include "library/text/Cp949.h"
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/TxEdit.h"
-#include "tools/TFormSLModelMain.h"
-#include "tools/TFormSLModelSeek.h"
-#include "tools/TFormSLScope44.h"
 #include "tools/serials/SerialRegister.h"
+#include "tools/serials/TFormSLModelMain.h"
+#include "tools/serials/TFormSLModelSeek.h"
+#include "tools/serials/TFormSLScope44.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "tools/TFormZipSeek.h"
+#include "tools/address/TFormZipSeek.h"
 #include "../../library/support/MakeActive.h"
 
 inline void OnZipDialog(std::function<void(TFormZipSeek&)> act) {

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "../customers/shop_folder.h"
+#include "../../customers/shop_folder.h"
 #include "library/data/Dataset.h"
 #include "library/data/Openers.h"
 #include "library/text/Cp949.h"

@@ -1,4 +1,4 @@
-#include "tools/TFormZipSort.h"
+#include "tools/address/TFormZipSort.h"
 
 #include <QKeyEvent>
 #include <QListWidget>

@@ -1,7 +1,7 @@
-#include "tools/TxZipCode.h"
+#include "tools/address/TxZipCode.h"
 
 #include "library/ui/Message.h"
-#include "tools/TFormZipSeek.h"
+#include "tools/address/TFormZipSeek.h"
 
 namespace {
 

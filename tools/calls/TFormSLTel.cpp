@@ -1,4 +1,4 @@
-#include "tools/TFormSLTel.h"
+#include "tools/calls/TFormSLTel.h"
 
 #include <QDir>
 #include <QHBoxLayout>

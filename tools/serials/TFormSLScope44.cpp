@@ -1,4 +1,4 @@
-#include "tools/TFormSLScope44.h"
+#include "tools/serials/TFormSLScope44.h"
 
 #include <QGroupBox>
 

@@ -1,4 +1,4 @@
-#include "tools/TSLModelimport.h"
+#include "tools/serials/TSLModelimport.h"
 
 #include "library/data/Dataset.h"
 #include "library/sheet/windows/TFormExcel2DBF.h"

@@ -1,4 +1,4 @@
-#include "tools/TFormSLModelSort.h"
+#include "tools/serials/TFormSLModelSort.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "tools/TFormYearMain.h"
+#include "tools/schedule/TFormYearMain.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -31,7 +31,7 @@
 #include "shell/dialogs/PickGrid.h"
 #include "shell/dialogs/TFormDateAdd.h"
 #include "shell/dialogs/TFormFontChange.h"
-#include "tools/TFormYearMonth.h"
+#include "tools/schedule/TFormYearMonth.h"
 #include "tools/schedule/YearlyEvents.h"
 
 TFormYearMain* FormYearMain = nullptr;

@@ -1,4 +1,4 @@
-#include "tools/TFormSLModelSet.h"
+#include "tools/serials/TFormSLModelSet.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

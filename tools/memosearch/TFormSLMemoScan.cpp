@@ -1,4 +1,4 @@
-#include "tools/TFormSLMemoScan.h"
+#include "tools/memosearch/TFormSLMemoScan.h"
 
 #include <QAbstractTableModel>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "tools/TFormYearMonth.h"
+#include "tools/schedule/TFormYearMonth.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "tools/TSLPrt3A.h"
+#include "tools/serials/TSLPrt3A.h"
 
 #include "library/data/Dataset.h"
 #include "library/dates/Dates.h"

@@ -1,4 +1,4 @@
-#include "tools/TFormSLModelMain.h"
+#include "tools/serials/TFormSLModelMain.h"
 
 #include <algorithm>
 
@@ -29,14 +29,14 @@
 #include "library/ui/WindowStateKeeper.h"
 #include "platform/Clock.h"
 #include "shell/dialogs/PickGrid.h"
-#include "tools/TFormSLModelAll.h"
-#include "tools/TFormSLModelSeek.h"
-#include "tools/TFormSLModelSet.h"
-#include "tools/TFormSLModelSort.h"
-#include "tools/TFormSLScope44.h"
-#include "tools/TSLPrt3A.h"
 #include "tools/serials/SerialColumns.h"
 #include "tools/serials/SerialRegister.h"
+#include "tools/serials/TFormSLModelAll.h"
+#include "tools/serials/TFormSLModelSeek.h"
+#include "tools/serials/TFormSLModelSet.h"
+#include "tools/serials/TFormSLModelSort.h"
+#include "tools/serials/TFormSLScope44.h"
+#include "tools/serials/TSLPrt3A.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/TFormCoinMain.h"
+#include "tools/coin/TFormCoinMain.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "tools/TFormZipMain.h"
+#include "tools/address/TFormZipMain.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -17,9 +17,9 @@
 #include "library/ui/WindowStateKeeper.h"
 #include "platform/Paths.h"
 #include "shell/dialogs/TFormFontChange.h"
-#include "tools/TFormZipSort.h"
 #include "tools/address/AddressEditing.h"
 #include "tools/address/AddressImport.h"
+#include "tools/address/TFormZipSort.h"
 
 TFormZipMain* FormZipMain = nullptr;
 

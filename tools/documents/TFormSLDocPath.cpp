@@ -1,4 +1,4 @@
-#include "tools/TFormSLDocPath.h"
+#include "tools/documents/TFormSLDocPath.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "tools/TFormSLModelAll.h"
+#include "tools/serials/TFormSLModelAll.h"
 
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -19,11 +19,11 @@
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
 #include "shell/dialogs/PickGrid.h"
-#include "tools/TFormSLModelSeek.h"
-#include "tools/TFormSLModelSort.h"
-#include "tools/TSLModelimport.h"
 #include "tools/serials/SerialColumns.h"
 #include "tools/serials/SerialRegister.h"
+#include "tools/serials/TFormSLModelSeek.h"
+#include "tools/serials/TFormSLModelSort.h"
+#include "tools/serials/TSLModelimport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/reports/TSLPrt31.h"
+#include "tools/schedule/TSLPrt31.h"
 
 #include "library/data/Dataset.h"
 #include "library/dates/Dates.h"

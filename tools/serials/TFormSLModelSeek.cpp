@@ -1,4 +1,4 @@
-#include "tools/TFormSLModelSeek.h"
+#include "tools/serials/TFormSLModelSeek.h"
 
 #include <QAction>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "tools/TFormSLFront.h"
+#include "tools/front/TFormSLFront.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "tools/TFormYearData.h"
+#include "tools/schedule/TFormYearData.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,8 +26,8 @@
 #include "library/ui/WindowStateKeeper.h"
 #include "shell/dialogs/PickGrid.h"
 #include "shell/dialogs/TFormSLStatYang.h"
-#include "tools/TFormYearFound.h"
-#include "tools/reports/TSLPrt31.h"
+#include "tools/schedule/TFormYearFound.h"
+#include "tools/schedule/TSLPrt31.h"
 #include "tools/schedule/YearlyEvents.h"
 
 TFormYearData* FormYearData = nullptr;

@@ -1,4 +1,4 @@
-#include "tools/TFormSLRelMain.h"
+#include "tools/related/TFormSLRelMain.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -29,7 +29,7 @@
 #include "library/ui/WindowStateKeeper.h"
 #include "platform/Clock.h"
 #include "shell/dialogs/PickGrid.h"
-#include "tools/TxZipCode.h"
+#include "tools/address/TxZipCode.h"
 #include "tools/related/RelatedPersons.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/TFormPostMain.h"
+#include "tools/address/TFormPostMain.h"
 
 #include <QApplication>
 #include <QCheckBox>

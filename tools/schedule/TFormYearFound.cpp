@@ -1,4 +1,4 @@
-#include "tools/TFormYearFound.h"
+#include "tools/schedule/TFormYearFound.h"
 
 #include "library/data/Dataset.h"
 #include "library/ui/Message.h"

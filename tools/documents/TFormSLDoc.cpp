@@ -1,4 +1,4 @@
-#include "tools/TFormSLDoc.h"
+#include "tools/documents/TFormSLDoc.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -19,7 +19,7 @@
 #include "library/ui/WaitCursor.h"
 #include "library/ui/WindowStateKeeper.h"
 #include "platform/Paths.h"
-#include "tools/TFormSLDocPath.h"
+#include "tools/documents/TFormSLDocPath.h"
 
 namespace {
 

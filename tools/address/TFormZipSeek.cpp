@@ -1,4 +1,4 @@
-#include "tools/TFormZipSeek.h"
+#include "tools/address/TFormZipSeek.h"
 
 #include <QApplication>
 #include <QGroupBox>
