@@ -30,33 +30,8 @@ std::string Errno(const std::string& what, const char* op) {
   return what + ": " + op + " failed: " + std::strerror(errno);
 }
 
-bool PreadAll(int fd, uint8_t* buf, size_t n, uint64_t off, size_t* got) {
-  size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::pread(fd, buf + done, n - done, static_cast<off_t>(off + done));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (r == 0) break;
-    done += static_cast<size_t>(r);
-  }
-  *got = done;
-  return true;
-}
-
-bool PwriteAll(int fd, const uint8_t* buf, size_t n, uint64_t off) {
-  size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::pwrite(fd, buf + done, n - done, static_cast<off_t>(off + done));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(r);
-  }
-  return true;
-}
+using io::PreadAll;
+using io::PwriteAll;
 
 Status OpenFd(const std::string& path, int flags, int* fd) {
   *fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);

@@ -24,6 +24,37 @@ std::string Errno(const std::string& what, const std::string& file, int err) {
 
 }  // namespace
 
+bool PreadAll(int fd, void* buf, size_t n, uint64_t off, size_t* got) {
+  size_t done = 0;
+  char* p = static_cast<char*>(buf);
+  while (done < n) {
+    const ssize_t r = ::pread(fd, p + done, n - done, static_cast<off_t>(off + done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      *got = done;
+      return false;
+    }
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  *got = done;
+  return true;
+}
+
+bool PwriteAll(int fd, const void* buf, size_t n, uint64_t off) {
+  size_t done = 0;
+  const char* p = static_cast<const char*>(buf);
+  while (done < n) {
+    const ssize_t r = ::pwrite(fd, p + done, n - done, static_cast<off_t>(off + done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(r);
+  }
+  return true;
+}
+
 PosixFile::~PosixFile() { Close(); }
 
 PosixFile::PosixFile(PosixFile&& other) noexcept
@@ -77,18 +108,7 @@ void PosixFile::Close() {
 std::string PosixFile::name() const { return BaseName(path_); }
 
 Status PosixFile::ReadSomeAt(uint64_t offset, void* buf, size_t n, size_t* got) const {
-  size_t done = 0;
-  char* p = static_cast<char*>(buf);
-  while (done < n) {
-    ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + done));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return Status::IOError(Errno("read failed", path_, errno));
-    }
-    if (r == 0) break;
-    done += static_cast<size_t>(r);
-  }
-  *got = done;
+  if (!PreadAll(fd_, buf, n, offset, got)) return Status::IOError(Errno("read failed", path_, errno));
   return Status::Ok();
 }
 
@@ -104,16 +124,7 @@ Status PosixFile::ReadAt(uint64_t offset, void* buf, size_t n) const {
 }
 
 Status PosixFile::WriteAt(uint64_t offset, const void* buf, size_t n) {
-  size_t done = 0;
-  const char* p = static_cast<const char*>(buf);
-  while (done < n) {
-    ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return Status::IOError(Errno("write failed", path_, errno));
-    }
-    done += static_cast<size_t>(r);
-  }
+  if (!PwriteAll(fd_, buf, n, offset)) return Status::IOError(Errno("write failed", path_, errno));
   return Status::Ok();
 }
 

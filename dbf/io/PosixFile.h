@@ -16,6 +16,12 @@
 
 namespace dbf::io {
 
+// pread and pwrite of all n bytes at off, again after a signal. PreadAll
+// stops at the end of the file (*got says how much it read); both give
+// false with errno on failure.
+bool PreadAll(int fd, void* buf, size_t n, uint64_t off, size_t* got);
+bool PwriteAll(int fd, const void* buf, size_t n, uint64_t off);
+
 class PosixFile {
  public:
   PosixFile() = default;

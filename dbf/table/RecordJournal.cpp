@@ -170,13 +170,7 @@ void RecordJournal::Unlock() {
 }
 
 Status RecordJournal::WriteAt(uint64_t at, const std::vector<uint8_t>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return Errno(path_, "write");
-    done += static_cast<size_t>(n);
-  }
+  if (!io::PwriteAll(fd_, bytes.data(), bytes.size(), at)) return Errno(path_, "write");
   return Status::Ok();
 }
 
@@ -327,13 +321,7 @@ Status RecordJournal::SettleHeld(io::PosixFile& table, bool* found, const Region
   if (::fstat(fd_, &sb) != 0) return Errno(path_, "stat");
   std::vector<uint8_t> j(static_cast<size_t>(sb.st_size));
   size_t got = 0;
-  while (got < j.size()) {
-    const ssize_t n = ::pread(fd_, j.data() + got, j.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Errno(path_, "read");
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
+  if (!io::PreadAll(fd_, j.data(), j.size(), 0, &got)) return Errno(path_, "read");
   j.resize(got);
   holds_ = true;
   Entry first;
