@@ -7,13 +7,17 @@
 // cache of the warm file: a branch page searched, a leaf decoded up to the
 // key), which grows with the tag as much as the processor's caches make
 // any search grow. Reports microseconds a seek as min / median / max of the
-// rounds and the ratios of the medians (4M against 100k; ours against the
-// plain seeks), and the process's resident memory after the seeks.
+// rounds, elapsed and of processor time (which the other work on a loaded
+// machine disturbs less), the ratios of the medians (4M against 100k; ours
+// against the plain seeks), and the process's resident memory after the
+// seeks.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -25,7 +29,30 @@
 namespace {
 
 constexpr uint32_t kSeeks = 100000;
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
+
+// Microseconds of processor time the thread has used.
+double CpuMicros() {
+  timespec ts;
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+// Microseconds a seek of one round, elapsed and of processor time.
+struct Round {
+  double wall = 0, cpu = 0;
+};
+
+template <typename Seeks>
+Round Timed(Seeks&& seeks) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const double c0 = CpuMicros();
+  seeks();
+  Round r;
+  r.cpu = (CpuMicros() - c0) / kSeeks;
+  r.wall = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / kSeeks;
+  return r;
+}
 
 // The tag's file mapped, searched plainly.
 struct Mapped {
@@ -107,33 +134,35 @@ std::unique_ptr<Sized> Make(uint32_t n) {
   return s;
 }
 
-// Microseconds a seek over kSeeks seeks of random keys of the tag.
-double SeekRound(Sized& s, bool exclusive, uint32_t seed) {
+// A round of kSeeks seeks of random keys of the tag.
+Round SeekRound(Sized& s, bool exclusive, uint32_t seed) {
   auto cur = (exclusive ? s.exclusive : s.shared)->NewCursor(0);
   std::mt19937 rng(seed);
   bool found = false;
-  const auto t0 = std::chrono::steady_clock::now();
-  for (uint32_t i = 0; i < kSeeks; ++i) {
-    const size_t k = rng() % s.keys;
-    const std::string_view key(reinterpret_cast<const char*>(s.list.Key(k)), nsxbench::kNameLength);
-    if (!cur->Seek(key, &found).ok() || !found) abort();
-  }
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / kSeeks;
+  return Timed([&] {
+    for (uint32_t i = 0; i < kSeeks; ++i) {
+      const size_t k = rng() % s.keys;
+      const std::string_view key(reinterpret_cast<const char*>(s.list.Key(k)), nsxbench::kNameLength);
+      if (!cur->Seek(key, &found).ok() || !found) abort();
+    }
+  });
 }
 
-// Microseconds a seek of the same keys done plainly on the mapped file.
-double PlainRound(Sized& s, uint32_t seed) {
+// The same keys sought plainly on the mapped file.
+Round PlainRound(Sized& s, uint32_t seed) {
   std::mt19937 rng(seed);
-  const auto t0 = std::chrono::steady_clock::now();
-  for (uint32_t i = 0; i < kSeeks; ++i)
-    if (!s.mapped->Find(s.list.Key(rng() % s.keys))) abort();
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / kSeeks;
+  return Timed([&] {
+    for (uint32_t i = 0; i < kSeeks; ++i)
+      if (!s.mapped->Find(s.list.Key(rng() % s.keys))) abort();
+  });
 }
 
 void BM_SeekFlatAcrossSizes(benchmark::State& state) {
   const bool exclusive = state.range(0) != 0;
   static std::unique_ptr<Sized> small = Make(100000), large = Make(4000000);
-  std::vector<double> a, b, pa, pb;
+  // Elapsed and processor time of each round: ours and the plain seeks, at
+  // 100,000 and at 4,000,000 keys.
+  std::vector<double> a, b, pa, pb, ca, cb, cpa, cpb;
   for (auto _ : state) {
     // A first round of each warms the caches (the operating system's and
     // the index's own) and is not counted.
@@ -142,14 +171,18 @@ void BM_SeekFlatAcrossSizes(benchmark::State& state) {
     PlainRound(*small, 1);
     PlainRound(*large, 1);
     for (int r = 0; r < kRounds; ++r) {
-      a.push_back(SeekRound(*small, exclusive, 100 + r));
-      b.push_back(SeekRound(*large, exclusive, 100 + r));
-      pa.push_back(PlainRound(*small, 100 + r));
-      pb.push_back(PlainRound(*large, 100 + r));
+      const Round x = SeekRound(*small, exclusive, 100 + r), y = SeekRound(*large, exclusive, 100 + r);
+      const Round px = PlainRound(*small, 100 + r), py = PlainRound(*large, 100 + r);
+      a.push_back(x.wall), ca.push_back(x.cpu);
+      b.push_back(y.wall), cb.push_back(y.cpu);
+      pa.push_back(px.wall), cpa.push_back(px.cpu);
+      pb.push_back(py.wall), cpb.push_back(py.cpu);
     }
   }
   const benchfresh::Stats sa = benchfresh::Of(a), sb = benchfresh::Of(b);
   const benchfresh::Stats fa = benchfresh::Of(pa), fb = benchfresh::Of(pb);
+  const benchfresh::Stats csa = benchfresh::Of(ca), csb = benchfresh::Of(cb);
+  const benchfresh::Stats cfa = benchfresh::Of(cpa), cfb = benchfresh::Of(cpb);
   struct rusage ru {};
   ::getrusage(RUSAGE_SELF, &ru);
   state.counters["100k_us_min"] = sa.min;
@@ -159,17 +192,20 @@ void BM_SeekFlatAcrossSizes(benchmark::State& state) {
   state.counters["4M_us_med"] = sb.median;
   state.counters["4M_us_max"] = sb.max;
   state.counters["ratio_4M_100k"] = sb.median / sa.median;
+  state.counters["cpu_ratio_4M_100k"] = csb.median / csa.median;
   state.counters["plain_ratio_4M_100k"] = fb.median / fa.median;
-  std::fprintf(stderr, "\n100,000 seeks (%s)   %10s %10s %10s %8s %10s\n", exclusive ? "exclusive" : "shared",
-               "min us", "median us", "max us", "ratio", "vs plain");
-  const auto row = [](const char* what, const benchfresh::Stats& t, double ratio, double plain) {
-    std::fprintf(stderr, "%-28s %10.2f %10.2f %10.2f %8.2f %10.2f\n", what, t.min, t.median, t.max, ratio,
-                 plain > 0 ? t.median / plain : 1.0);
+  std::fprintf(stderr, "\n100,000 seeks (%s)  %24s %8s %10s %24s %8s %10s\n", exclusive ? "exclusive" : "shared",
+               "min/median/max us", "ratio", "vs plain", "CPU min/median/max us", "ratio", "vs plain");
+  const auto row = [](const char* what, const benchfresh::Stats& t, double ratio, double plain,
+                      const benchfresh::Stats& c, double cpuRatio, double cpuPlain) {
+    std::fprintf(stderr, "%-26s %8.2f/%5.2f/%5.2f %8.2f %10.2f %8.2f/%5.2f/%5.2f %8.2f %10.2f\n", what, t.min,
+                 t.median, t.max, ratio, plain > 0 ? t.median / plain : 1.0, c.min, c.median, c.max, cpuRatio,
+                 cpuPlain > 0 ? c.median / cpuPlain : 1.0);
   };
-  row("100,000 keys", sa, 1.0, fa.median);
-  row("4,000,000 keys", sb, sb.median / sa.median, fb.median);
-  row("plain, 100,000 keys", fa, 1.0, 0);
-  row("plain, 4,000,000 keys", fb, fb.median / fa.median, 0);
+  row("100,000 keys", sa, 1.0, fa.median, csa, 1.0, cfa.median);
+  row("4,000,000 keys", sb, sb.median / sa.median, fb.median, csb, csb.median / csa.median, cfb.median);
+  row("plain, 100,000 keys", fa, 1.0, 0, cfa, 1.0, 0);
+  row("plain, 4,000,000 keys", fb, fb.median / fa.median, 0, cfb, cfb.median / cfa.median, 0);
   std::fprintf(stderr, "peak resident memory of the process: %.1f MB\n", ru.ru_maxrss / 1024.0);
 }
 BENCHMARK(BM_SeekFlatAcrossSizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -18,11 +18,11 @@ namespace dbf::nsx {
 namespace {
 
 // Pages a file keeps cached between operations (64 MB of pages, enough
-// for the tree of a tag of a few million keys), leaves it keeps decoded,
-// and spare objects it keeps for reuse.
+// for the tree of a tag of a few million keys) and leaves it keeps decoded:
+// a few dozen, whose key buffers stay in the processor's cache, so that a
+// seek that decodes a leaf nobody used lately writes into lines at hand.
 constexpr size_t kMaxCachedPages = 65536;
-constexpr size_t kMaxDecodedLeaves = 256;
-constexpr size_t kMaxSparePages = 1024;
+constexpr size_t kMaxDecodedLeaves = 32;
 // Lock pool of files written with the 64-bit lock scheme ('I' files).
 constexpr uint64_t kLargeLockPool = 0x7FFFFFFF00000001ULL;
 
@@ -203,14 +203,14 @@ void NsxFile::UnlockByte() { (void)ByteLock(fd_, lockOffset_, F_UNLCK, false); }
 
 void NsxFile::DropCache() {
   used_.reset();
-  cache_.clear([this](std::unique_ptr<CachedPage> p) { Spare(std::move(p)); });
+  cache_.clear([this](CachedPage* p) { DropLeaf(p); });
   dirty_.clear();
   ++generation_;
 }
 
-void NsxFile::Spare(std::unique_ptr<CachedPage> p) {
-  DropLeaf(p.get());
-  if (spare_.size() < kMaxSparePages) spare_.push_back(std::move(p));
+void NsxFile::Spare(CachedPage* p) {
+  DropLeaf(p);
+  cache_.release(p);
 }
 
 void NsxFile::DropLeaf(CachedPage* p) {
@@ -241,29 +241,21 @@ DecodedLeaf* NsxFile::LeafOf(CachedPage* page) {
   return leaf;
 }
 
-CachedPage* NsxFile::Keep(std::unique_ptr<CachedPage> p) {
-  const uint64_t offset = p->offset;
+CachedPage* NsxFile::Keep(CachedPage* p) {
   // Callers look first; a page kept there all the same gives way whole.
-  if (CachedPage* old = cache_.find(offset)) {
+  if (CachedPage* old = cache_.find(p->offset)) {
     used_.remove(old);
-    Spare(cache_.take(offset));
+    Spare(cache_.take(p->offset));
   }
-  CachedPage* kept = cache_.put(std::move(p));
-  used_.add(kept);
-  return kept;
+  cache_.put(p);
+  used_.add(p);
+  return p;
 }
 
-std::unique_ptr<CachedPage> NsxFile::NewPage(uint64_t offset) {
-  std::unique_ptr<CachedPage> p;
-  if (spare_.empty()) {
-    p = std::make_unique<CachedPage>();
-  } else {
-    p = std::move(spare_.back());
-    spare_.pop_back();
-    p->dirty = false;
-    p->Touched();
-  }
-  p->offset = offset;
+CachedPage* NsxFile::NewPage(uint64_t offset) {
+  CachedPage* p = cache_.make(offset);
+  p->dirty = false;
+  p->Touched();
   return p;
 }
 
@@ -1060,10 +1052,13 @@ Status NsxFile::WriteOut() {
   return Status::Ok();
 }
 
-Status NsxFile::Read(uint64_t offset, CachedPage** out) {
+Status NsxFile::Read(uint64_t offset, CachedPage** out, bool whole) {
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > root_.fileSize)
     return Status::Corruption(What(offset) + ": address outside the file");
   if (CachedPage* cached = cache_.find(offset)) {
+    if (whole)
+      for (size_t at = 0; at < sizeof(CachedPage); at += 64)
+        __builtin_prefetch(reinterpret_cast<const char*>(cached) + at);
     used_.touch(cached);
     *out = cached;
     return Status::Ok();
@@ -1072,15 +1067,15 @@ Status NsxFile::Read(uint64_t offset, CachedPage** out) {
     Status st = FlushBehind();
     if (!st.ok()) return st;
   }
-  auto p = NewPage(offset);
+  CachedPage* p = NewPage(offset);
   size_t got = 0;
   const bool read = PreadAll(fd_, p->bytes, kPageSize, offset, &got);
   if (!read || got != kPageSize) {
-    Spare(std::move(p));
+    Spare(p);
     if (!read) return Status::IOError(Errno(path_, "read"));
     return Status::Corruption(What(offset) + ": beyond the end of the file");
   }
-  *out = Keep(std::move(p));
+  *out = Keep(p);
   return Status::Ok();
 }
 

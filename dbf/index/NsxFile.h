@@ -112,7 +112,7 @@ struct FileOptions {
 struct CachedPage;
 
 // The keys of a cached leaf page, decoded. Kept for the leaves used last
-// only (a few hundred), apart from the pages, so that the cache can hold
+// only (a few dozen), apart from the pages, so that the cache can hold
 // many pages at the size of their bytes.
 struct DecodedLeaf {
   // Valid for the previous key they were decoded against.
@@ -126,19 +126,23 @@ struct DecodedLeaf {
   DecodedLeaf* newer = nullptr;
 };
 
-struct CachedPage {
+// A page in the cache: what the cache keeps of it on its first cache line,
+// its bytes on the sixteen after it, so that a page is asked of memory in
+// seventeen whole lines.
+struct alignas(64) CachedPage {
   uint64_t offset = 0;
   // Used since the cache's hand last passed (see PageClock), and its place
-  // there: beside the page's first bytes, which every read looks at.
+  // there.
   bool used = false;
   bool dirty = false;
   uint32_t slot = 0;
-  uint8_t bytes[kPageSize];
+  uint32_t place = 0;  // in the cache's arena (see PageTable)
   // Decoded keys (see NsxFile::LeafOf), or null.
   std::unique_ptr<DecodedLeaf> leaf;
   // Keys in the subtree under this page, valid while countEpoch = generation.
   uint64_t subtreeCount = 0;
   uint64_t countEpoch = 0;
+  alignas(64) uint8_t bytes[kPageSize];
 
   void Touched() {
     if (leaf) leaf->valid = false;
@@ -187,8 +191,11 @@ class NsxFile {
   Status PutTag(int tag, const std::string& name, uint64_t headerPage, const TagHeader& header);
 
   // A page by byte offset, read through the cache. The pointer stays valid
-  // until the outermost EndRead/EndWrite.
-  Status Read(uint64_t offset, CachedPage** out);
+  // until the outermost EndRead/EndWrite. whole: the caller will search the
+  // page, reading lines of it here and there one after the other; a page
+  // not in the processor's cache is asked of memory whole at once, and
+  // arrives in about the time of one line.
+  Status Read(uint64_t offset, CachedPage** out, bool whole = false);
   // The first kPageHead bytes (kind, record-number width, key count) of
   // several pages at once, without caching them: cached pages give their
   // own bytes, the others are read from the file in a few large reads of
@@ -297,16 +304,17 @@ class NsxFile {
   Status Refresh(bool force);
   Status LoadRoot(const uint8_t* page);
   void DropCache();
-  // A page object for `offset`, taken from the spare ones when there is one.
-  std::unique_ptr<CachedPage> NewPage(uint64_t offset);
+  // A page object for `offset`, a spare one when there is one.
+  CachedPage* NewPage(uint64_t offset);
   // Gives pages up, those unused longest first (see PageClock), until the
   // cache is back to its size; they become spare page objects. At the end
   // of an operation.
   void TrimCache();
-  void Spare(std::unique_ptr<CachedPage> p);
+  // Makes a page out of the cache a spare object.
+  void Spare(CachedPage* p);
   // Takes a page's decoded keys away from it, for reuse.
   void DropLeaf(CachedPage* p);
-  CachedPage* Keep(std::unique_ptr<CachedPage> p);
+  CachedPage* Keep(CachedPage* p);
   void MarkDirty(CachedPage* p);
   Status WriteOut();
   Status FlushBehind();
@@ -351,11 +359,11 @@ class NsxFile {
   std::vector<TagHeader> tags_;
   uint64_t generation_ = 1;
 
+  // The cached pages; page objects given up by the cache stay in it as
+  // spare ones, reused by the next pages read so that reading a page
+  // allocates nothing once the cache is full.
   PageTable<CachedPage> cache_;
   PageClock<CachedPage> used_;        // the cached pages, by use
-  // Page objects given up by the cache, reused by the next pages read so
-  // that reading a page allocates nothing once the cache is full.
-  std::vector<std::unique_ptr<CachedPage>> spare_;
   // Decoded leaves: those pages hold, by last use, and spare ones.
   PageOrder<DecodedLeaf> leavesUsed_;
   size_t leafCount_ = 0;

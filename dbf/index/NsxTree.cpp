@@ -43,12 +43,8 @@ TagTree::TagTree(NsxFile& file, int tag)
       maxBranch_(MaxBranchKeys(file.tags()[tag].keyLength)) {}
 
 Status TagTree::Node(uint64_t offset, bool isRoot, CachedPage** out, bool* isLeaf) {
-  Status st = f_.Read(offset, out);
+  Status st = f_.Read(offset, out, true);
   if (!st.ok()) return st;
-  // A search of the page reads lines of it here and there, one after the
-  // other: asked for all at once, a page not in the processor's cache
-  // arrives in about the time of one line.
-  for (size_t at = 0; at < kPageSize; at += 64) __builtin_prefetch((*out)->bytes + at);
   const uint8_t id = (*out)->bytes[0];
   const uint8_t branch = isRoot ? kNodeRootBranch : kNodeBranch;
   const uint8_t leaf = isRoot ? kNodeRootLeaf : kNodeLeaf;

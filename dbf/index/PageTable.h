@@ -1,9 +1,17 @@
 // The pages of an index file kept in memory, found by their file offset.
 //
-// Open addressing with linear probing over a power-of-two table of page
-// pointers: a lookup is one multiplication and, nearly always, one memory
-// access besides the page itself, which matters because every step down a
-// tree looks a page up. A page holds its own file offset (`offset`).
+// The page objects live in an arena of 2 MiB blocks that the table never
+// gives back while it lives: a page given up becomes a spare object, handed
+// out again by make(). The blocks after the first are asked of the kernel
+// as huge pages, so that a seek through a cache of tens of thousands of
+// pages does not miss the processor's address translation on every page.
+//
+// A page is found through an array indexed by page number (offset / 1024)
+// holding the page's place in the arena: a lookup is one read from an
+// array of four bytes per page of the file, small enough to stay in the
+// processor's cache for a tag of millions of keys, and no comparison with
+// the page itself. A page holds its own file offset (`offset`, 0 while
+// spare) and its place in the arena (`place`, set by the table).
 //
 // PageOrder keeps pages in the order they were last used (a list through
 // the pages themselves), so that a full cache gives up its least recently
@@ -11,9 +19,13 @@
 // cache without touching any other page on a use.
 #pragma once
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 namespace dbf::nsx {
@@ -21,104 +33,123 @@ namespace dbf::nsx {
 template <typename Page>
 class PageTable {
  public:
+  // Pages are 1024 bytes: offset >> kPageShift is the page number.
+  static constexpr unsigned kPageShift = 10;
+
   PageTable() = default;
   PageTable(const PageTable&) = delete;
   PageTable& operator=(const PageTable&) = delete;
-  ~PageTable() { clear(); }
+  ~PageTable() {
+    for (uint32_t i = 0; i < made_; ++i) At(i)->~Page();
+    for (Page* block : blocks_) ::munmap(block, kBlockBytes);
+  }
 
+  // Pages in the table.
   size_t size() const { return size_; }
+  // Page objects made so far (in the table, spare, or out with a caller).
+  size_t made() const { return made_; }
 
   // The page at `offset`, or null. `offset` is never 0.
   Page* find(uint64_t offset) const {
-    if (size_ == 0) return nullptr;
-    for (size_t i = Home(offset);; i = (i + 1) & mask_) {
-      Page* p = slots_[i];
-      if (!p || p->offset == offset) return p;
-    }
+    const uint64_t n = offset >> kPageShift;
+    if (n >= places_.size()) return nullptr;
+    const uint32_t place = places_[n];
+    return place ? At(place - 1) : nullptr;
   }
 
-  // Keeps `page` at its offset (page->offset), replacing (and freeing) a
-  // page kept there.
-  Page* put(std::unique_ptr<Page> page) {
-    if ((size_ + 1) * 2 > slots_.size()) Grow();
-    const uint64_t offset = page->offset;
-    size_t i = Home(offset);
-    while (slots_[i] && slots_[i]->offset != offset) i = (i + 1) & mask_;
-    if (slots_[i])
-      delete slots_[i];
-    else
-      ++size_;
-    slots_[i] = page.release();
-    return slots_[i];
+  // A page object for `offset`, not in the table yet: a spare one (its
+  // other members as they were left) or a new one.
+  Page* make(uint64_t offset) {
+    uint32_t place;
+    if (!spare_.empty()) {
+      place = spare_.back();
+      spare_.pop_back();
+    } else {
+      if (made_ == blocks_.size() * kPerBlock) AddBlock();
+      place = made_++;
+      new (At(place)) Page();
+      At(place)->place = place;
+    }
+    Page* p = At(place);
+    p->offset = offset;
+    return p;
   }
 
-  // Frees the page at `offset`, if any.
-  void erase(uint64_t offset) { take(offset).reset(); }
+  // Keeps a page from make() at its offset. REQUIRES: no page is kept
+  // there (take it first).
+  void put(Page* p) {
+    const uint64_t n = p->offset >> kPageShift;
+    if (n >= places_.size()) places_.resize(std::max<size_t>(n + 1, places_.size() * 2), 0);
+    places_[n] = p->place + 1;
+    ++size_;
+  }
 
-  // Gives up the page at `offset` without freeing it (null if none).
-  std::unique_ptr<Page> take(uint64_t offset) {
-    if (size_ == 0) return nullptr;
-    size_t i = Home(offset);
-    while (!slots_[i] || slots_[i]->offset != offset) {
-      if (!slots_[i]) return nullptr;
-      i = (i + 1) & mask_;
+  // Takes the page at `offset` out of the table (null if none); the caller
+  // gives it back with release().
+  Page* take(uint64_t offset) {
+    Page* p = find(offset);
+    if (p) {
+      places_[offset >> kPageShift] = 0;
+      --size_;
     }
-    std::unique_ptr<Page> page(slots_[i]);
-    slots_[i] = nullptr;
-    --size_;
-    // Moves later entries of the probe run back so no lookup stops early.
-    for (size_t j = (i + 1) & mask_; slots_[j]; j = (j + 1) & mask_) {
-      const size_t home = Home(slots_[j]->offset);
-      const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
-      if (between) continue;
-      slots_[i] = slots_[j];
-      slots_[j] = nullptr;
-      i = j;
-    }
-    return page;
+    return p;
+  }
+
+  // Makes a page not in the table a spare object.
+  void release(Page* p) {
+    p->offset = 0;
+    spare_.push_back(p->place);
   }
 
   void clear() {
-    clear([](std::unique_ptr<Page>) {});
+    clear([](Page*) {});
   }
 
-  // Empties the table, handing every page to keep(std::unique_ptr<Page>).
-  template <typename Keep>
-  void clear(Keep&& keep) {
-    for (Page*& s : slots_) {
-      if (s) keep(std::unique_ptr<Page>(s));
-      s = nullptr;
+  // Empties the table, handing every page to tidy(Page*) before it
+  // becomes a spare object.
+  template <typename Tidy>
+  void clear(Tidy&& tidy) {
+    if (size_ == 0) return;
+    for (uint32_t& place : places_) {
+      if (!place) continue;
+      Page* p = At(place - 1);
+      place = 0;
+      tidy(p);
+      release(p);
     }
     size_ = 0;
   }
 
  private:
+  static constexpr size_t kBlockBytes = size_t{2} << 20;
+  static constexpr uint32_t kPerBlock = static_cast<uint32_t>(kBlockBytes / sizeof(Page));
+  static_assert(kPerBlock > 0, "a page larger than a block");
 
-  size_t Home(uint64_t offset) const {
-    return static_cast<size_t>((offset * 0x9E3779B97F4A7C15ULL) >> shift_) & mask_;
+  Page* At(uint32_t place) const { return blocks_[place / kPerBlock] + place % kPerBlock; }
+
+  // A block aligned to 2 MiB. The first stays in small pages, so that a
+  // file of a few pages takes only what it touches; the others, made when
+  // the cache holds thousands of pages, are asked for as huge pages.
+  void AddBlock() {
+    const size_t span = 2 * kBlockBytes;
+    void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (start + kBlockBytes - 1) & ~(uintptr_t{kBlockBytes} - 1);
+    if (aligned > start) ::munmap(raw, aligned - start);
+    if (aligned + kBlockBytes < start + span)
+      ::munmap(reinterpret_cast<void*>(aligned + kBlockBytes), start + span - aligned - kBlockBytes);
+    void* block = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+    if (!blocks_.empty()) ::madvise(block, kBlockBytes, MADV_HUGEPAGE);
+#endif
+    blocks_.push_back(static_cast<Page*>(block));
   }
 
-  void Grow() {
-    std::vector<Page*> old;
-    old.swap(slots_);
-    const size_t capacity = old.empty() ? 256 : old.size() * 2;
-    slots_.assign(capacity, nullptr);
-    mask_ = capacity - 1;
-    shift_ = 64 - static_cast<unsigned>(__builtin_ctzll(capacity));
-    for (Page* s : old) {
-      if (!s) continue;
-      size_t i = Home(s->offset);
-      while (slots_[i]) i = (i + 1) & mask_;
-      slots_[i] = s;
-    }
-  }
-
-  // The pages themselves, each at its home or after it: a lookup compares
-  // the offset the page holds, whose first bytes its reader wants anyway,
-  // so the table is half the size it would be with the offsets in it.
-  std::vector<Page*> slots_;
-  size_t mask_ = 0;
-  unsigned shift_ = 64;
+  std::vector<Page*> blocks_;
+  uint32_t made_ = 0;
+  std::vector<uint32_t> spare_;   // places of spare page objects
+  std::vector<uint32_t> places_;  // by page number: place + 1, or 0
   size_t size_ = 0;
 };
 

@@ -94,43 +94,70 @@ TEST(NumericKeyField, ParsesAsTheFullParse) {
 }
 
 struct Page {
-  Page(uint64_t o, int v) : offset(o), value(v) {}
-  uint64_t offset;
-  int value;
+  uint64_t offset = 0;
+  uint32_t place = 0;
+  int value = 0;
 };
 
-// Random puts, replacements and erasures through several growths agree
-// with a map; erasing from the middle of a probe run loses no other page.
+// Random puts, replacements and erasures through several growths of the
+// table and of its arena agree with a map; page objects given back are
+// handed out again, never two pages sharing one object.
 TEST(PageTable, AgreesWithAMapThroughGrowthAndErasure) {
   dbf::nsx::PageTable<Page> table;
   std::map<uint64_t, int> want;
   std::mt19937 rng(11);
+  size_t most = 0;
+  auto erase = [&](uint64_t offset) {
+    if (Page* old = table.take(offset)) {
+      table.release(old);
+      EXPECT_EQ(old->offset, 0u);
+    }
+    EXPECT_EQ(table.find(offset), nullptr);
+  };
   for (int step = 0; step < 200000; ++step) {
-    const uint64_t offset = 1024 * (1 + rng() % 3000);
+    // Pages up to 3,000 at first, then up to 60,000 (several arena blocks).
+    const uint64_t pages = step < 100000 ? 3000 : 60000;
+    const uint64_t offset = 1024 * (1 + rng() % pages);
     switch (rng() % 3) {
       case 0:
-      case 1:
-        table.put(std::make_unique<Page>(offset, step));
+      case 1: {
+        erase(offset);
+        Page* p = table.make(offset);
+        p->value = step;
+        table.put(p);
         want[offset] = step;
         break;
+      }
       default:
-        table.erase(offset);
+        erase(offset);
         want.erase(offset);
         break;
     }
+    most = std::max(most, want.size());
+    ASSERT_LE(table.made(), most + 1);
     if (step % 997 == 0) {
       ASSERT_EQ(table.size(), want.size());
-      for (uint64_t o = 1024; o <= 1024 * 3000; o += 1024) {
+      std::set<const Page*> seen;
+      for (uint64_t o = 1024; o <= 1024 * pages; o += 1024) {
         const Page* p = table.find(o);
         const auto it = want.find(o);
         ASSERT_EQ(p != nullptr, it != want.end()) << o;
-        if (p) ASSERT_EQ(p->value, it->second);
+        if (!p) continue;
+        ASSERT_EQ(p->offset, o);
+        ASSERT_EQ(p->value, it->second);
+        ASSERT_TRUE(seen.insert(p).second) << o;
       }
     }
   }
-  table.clear();
+  std::vector<uint64_t> tidied;
+  table.clear([&](Page* p) { tidied.push_back(p->offset); });
+  EXPECT_EQ(tidied.size(), want.size());
   EXPECT_EQ(table.size(), 0u);
   EXPECT_EQ(table.find(1024), nullptr);
+  // Every object spare: as many pages again make no new one.
+  const size_t made = table.made();
+  for (size_t i = 0; i < want.size(); ++i) table.put(table.make(1024 * (i + 1)));
+  EXPECT_EQ(table.made(), made);
 }
 
 }  // namespace
