@@ -1,7 +1,9 @@
 #include "library/sheet/DbfSheetTable.h"
 
 #include "dbf/Table.h"
+#include "library/sheet/SheetCells.h"
 #include "library/text/Cp949.h"
+#include "library/text/Cp949Utf8.h"
 
 #include <QFileInfo>
 
@@ -64,25 +66,48 @@ void DbfSheetTable::end() {
   }
 }
 
+bool DbfSheetTable::FieldBytes(int i, std::string_view* bytes) const {
+  if (i < 0) return false;
+  // The field's text as the table gives it (a memo field none, blanks and
+  // zero bytes cut), read in place in the record.
+  const dbf::FieldDesc& f = table_->field(i);
+  if (f.type == 'M' || (walk_ && !record_)) return false;
+  std::string_view b = walk_ ? std::string_view(reinterpret_cast<const char*>(record_) + f.offset, f.length)
+                             : table_->Raw(i);
+  while (!b.empty() && (b.back() == ' ' || b.back() == '\0')) b.remove_suffix(1);
+  if (f.type != 'C')
+    while (!b.empty() && b.front() == ' ') b.remove_prefix(1);
+  *bytes = b;
+  return !b.empty();
+}
+
 QString DbfSheetTable::text(const QString& field) const {
   // The export reads the same few fields of every record.
   auto known = fieldIndexes_.constFind(field);
   if (known == fieldIndexes_.constEnd()) known = fieldIndexes_.insert(field, table_->FieldIndex(field.toStdString()));
-  const int i = *known;
-  if (i < 0) return QString();
-  // The field's text as the table gives it (a memo field none, blanks and
-  // zero bytes cut), read in place in the record.
-  const dbf::FieldDesc& f = table_->field(i);
   // A blank field (most of a record's, often) shares one empty text.
   static const QString kEmpty = Cp949::Decode(QByteArrayView());
-  if (f.type == 'M' || (walk_ && !record_)) return kEmpty;
-  std::string_view bytes = walk_ ? std::string_view(reinterpret_cast<const char*>(record_) + f.offset, f.length)
-                                 : table_->Raw(i);
-  while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.remove_suffix(1);
-  if (f.type != 'C')
-    while (!bytes.empty() && bytes.front() == ' ') bytes.remove_prefix(1);
-  if (bytes.empty()) return kEmpty;
+  if (*known < 0) return QString();
+  std::string_view bytes;
+  if (!FieldBytes(*known, &bytes)) return kEmpty;
   return Cp949::Decode(QByteArrayView(bytes.data(), qsizetype(bytes.size()))).trimmed();
+}
+
+void DbfSheetTable::setColumns(const QStringList& fields) {
+  SheetTable::setColumns(fields);
+  columnFields_.clear();
+  for (const QString& f : fields) columnFields_.push_back(table_->FieldIndex(f.toStdString()));
+}
+
+void DbfSheetTable::textUtf8(qsizetype column, std::string* out) const {
+  out->clear();
+  std::string_view bytes;
+  if (column < 0 || size_t(column) >= columnFields_.size() || !FieldBytes(columnFields_[size_t(column)], &bytes))
+    return;
+  // Straight from the record's bytes, trimmed as text() trims.
+  out->resize(bytes.size() * 3);
+  out->resize(size_t(Cp949::DecodeToUtf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())), out->data())));
+  TrimUtf8(out);
 }
 
 DbfImportTable::DbfImportTable(std::unique_ptr<dbf::Table>* table, Opener opener)

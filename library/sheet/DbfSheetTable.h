@@ -20,6 +20,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "dbf/table/RecordScanner.h"
 
@@ -40,9 +43,16 @@ class DbfSheetTable : public SheetTable {
   void next() override;
   void end() override;
   QString text(const QString& field) const override;
+  void setColumns(const QStringList& fields) override;
+  void textUtf8(qsizetype column, std::string* out) const override;
 
  private:
+  // The field's bytes in the current record as text() takes them (blanks
+  // and zero bytes cut); false for a field whose text is empty.
+  bool FieldBytes(int index, std::string_view* bytes) const;
+
   dbf::Table* table_;
+  std::vector<int> columnFields_;  // setColumns()'s fields, -1 unknown
   uint32_t saved_ = 0;
   mutable QHash<QString, int> fieldIndexes_;
   // The walk under way and its record (null at the end); without a walk

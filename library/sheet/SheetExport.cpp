@@ -182,10 +182,14 @@ SheetExport::Conversion SheetExport::convert(const QStringList& choosers, SheetP
 
 namespace {
 
-QStringList CaptionRow(const QStringList& captions, const QList<int>& columns) {
-  QStringList row;
-  for (int c : columns) row.append(c < captions.size() ? captions[c] : QString());
-  return row;
+void AppendCaptionRow(SheetCells* cells, const QStringList& captions, const QList<int>& columns) {
+  for (int c : columns) cells->append(c < captions.size() ? captions[c] : QString());
+  cells->endRow();
+}
+
+// GuardText() on UTF-8.
+void Guard(std::string* utf8) {
+  if (!utf8->empty() && (utf8->front() == '=' || utf8->front() == '@')) utf8->insert(utf8->begin(), ' ');
 }
 
 void StartProgress(SheetProgress* progress, qint64 max) {
@@ -209,20 +213,33 @@ SheetExport::Conversion SheetExport::convertTable(const QList<int>& columns, She
   out.sourceRows = table_->count();
   const qint64 rows = std::min(out.sourceRows, kMaxDataRows);
   out.truncated = out.sourceRows > kMaxDataRows;
-  out.rows.reserve(rows + 1);
-  out.rows.append(CaptionRow(captions_, columns));
-  for (int c : columns) out.numericColumns.append(table_->isNumeric(fields_[c].field));
+  // Each cell goes from the table's bytes into one reused buffer as UTF-8,
+  // then into the cells' own. Room taken ahead is only reserved: what the
+  // cells do not fill is never touched.
+  const qsizetype cells = (rows + 1) * columns.size();
+  out.cells.reserve(rows + 1, cells, std::min<qsizetype>(cells * 16, qsizetype(256) << 20));
+  AppendCaptionRow(&out.cells, captions_, columns);
+  QStringList fields;
+  for (int c : columns) {
+    out.numericColumns.append(table_->isNumeric(fields_[c].field));
+    fields.append(fields_[c].field);
+  }
+  table_->setColumns(fields);
   StartProgress(progress, rows);
   table_->begin();
+  std::string cell;
   for (qint64 r = 1; r <= rows && !table_->atEnd(); ++r) {
     if (!Step(progress, r)) {
       out.cancelled = true;
       break;
     }
-    QStringList row;
-    row.reserve(columns.size());
-    for (int c : columns) row.append(GuardText(table_->text(fields_[c].field).trimmed()));
-    out.rows.append(row);
+    for (qsizetype k = 0; k < fields.size(); ++k) {
+      table_->textUtf8(k, &cell);
+      TrimUtf8(&cell);
+      Guard(&cell);
+      out.cells.appendUtf8(cell);
+    }
+    out.cells.endRow();
     table_->next();
   }
   table_->end();
@@ -234,7 +251,7 @@ SheetExport::Conversion SheetExport::convertGrid(const QList<int>& columns, Shee
   out.sourceRows = grid_.isEmpty() ? 0 : grid_.size() - 1;
   const qint64 rows = std::min(out.sourceRows, kMaxDataRows);
   out.truncated = out.sourceRows > kMaxDataRows;
-  out.rows.append(CaptionRow(captions_, columns));
+  AppendCaptionRow(&out.cells, captions_, columns);
   out.numericColumns = QList<bool>(columns.size(), false);
   StartProgress(progress, rows);
   for (qint64 r = 1; r <= rows; ++r) {
@@ -243,9 +260,8 @@ SheetExport::Conversion SheetExport::convertGrid(const QList<int>& columns, Shee
       break;
     }
     const QStringList& source = grid_[r];
-    QStringList row;
-    for (int c : columns) row.append(c < source.size() ? source[c].trimmed() : QString());
-    out.rows.append(row);
+    for (int c : columns) out.cells.append(c < source.size() ? source[c].trimmed() : QString());
+    out.cells.endRow();
   }
   return out;
 }
@@ -256,7 +272,7 @@ SheetExport::Conversion SheetExport::convertRowFile(const QList<int>& columns, S
   RowFileReader reader;
   QStringList cells;
   if (!reader.open(rowFile_).ok || !reader.readNext(&cells)) return out;
-  out.rows.append(CaptionRow(captions_, columns));
+  AppendCaptionRow(&out.cells, captions_, columns);
   out.sourceRows = reader.recordCount() - 1;
   const qint64 rows = std::min(out.sourceRows, kMaxDataRows);
   out.truncated = out.sourceRows > kMaxDataRows;
@@ -266,9 +282,8 @@ SheetExport::Conversion SheetExport::convertRowFile(const QList<int>& columns, S
       out.cancelled = true;
       break;
     }
-    QStringList row;
-    for (int c : columns) row.append(c < cells.size() ? RowFileCell(cells[c]) : QString());
-    out.rows.append(row);
+    for (int c : columns) out.cells.append(c < cells.size() ? RowFileCell(cells[c]) : QString());
+    out.cells.endRow();
   }
   return out;
 }
@@ -280,7 +295,7 @@ SheetOutcome SheetExport::Save(const QString& path, const Conversion& conversion
   }
   if (progress) {
     progress->setTitle(QStringLiteral("엑셀파일로 저장중입니다."));
-    progress->setMax(conversion.rows.size());
+    progress->setMax(conversion.cells.rowCount());
   }
   XlsxWriteOptions options;
   options.numericColumns = conversion.numericColumns;
@@ -289,7 +304,7 @@ SheetOutcome SheetExport::Save(const QString& path, const Conversion& conversion
       if (n % 256 == 0) progress->setProgress(n);
     };
   }
-  return WriteXlsx(path, conversion.rows, options);
+  return WriteXlsxCells(path, conversion.cells, options);
 }
 
 QString SheetExport::proposedFileName(const QDate& day) const {

@@ -9,6 +9,7 @@
 // become number cells. User-interface thread only.
 #pragma once
 
+#include "library/sheet/SheetCells.h"
 #include "library/sheet/SheetData.h"
 
 #include <QDate>
@@ -73,11 +74,12 @@ QString DocFolder();
 class SheetExport {
  public:
   struct Conversion {
-    SheetRows rows;               // row 0: captions of the output columns
+    SheetCells cells;             // row 0: captions of the output columns
     QList<bool> numericColumns;   // per output column
     qint64 sourceRows = 0;        // data rows of the source
     bool cancelled = false;       // the user stopped the conversion
     bool truncated = false;       // the source held more rows than a sheet
+    SheetRows rows() const { return cells.toRows(); }
   };
 
   // Sources (the last one set counts).

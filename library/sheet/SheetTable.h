@@ -10,6 +10,8 @@
 
 #include "library/sheet/SheetData.h"
 
+#include <string>
+
 class SheetTable {
  public:
   virtual ~SheetTable() = default;
@@ -34,6 +36,17 @@ class SheetTable {
   // field as stored (dates are "YYYY.MM.DD"), a number as its plain digits
   // (no separators). An unknown field gives an empty text.
   virtual QString text(const QString& field) const = 0;
+
+  // An export reads the same fields of every record: setColumns() names
+  // them once before begin(), textUtf8() then gives text() of the
+  // column'th of them in the current record as UTF-8 in *out (its earlier
+  // contents replaced). Tables that hold their records as bytes convert
+  // them straight into *out; the defaults go through text().
+  virtual void setColumns(const QStringList& fields) { columns_ = fields; }
+  virtual void textUtf8(qsizetype column, std::string* out) const;
+
+ protected:
+  QStringList columns_;
 };
 
 class LinkedView {

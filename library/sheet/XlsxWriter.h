@@ -6,6 +6,7 @@
 // flat however many rows are written. Not thread-safe per file.
 #pragma once
 
+#include "library/sheet/SheetCells.h"
 #include "library/sheet/SheetData.h"
 
 #include <functional>
@@ -31,3 +32,6 @@ SheetOutcome WriteXlsx(const QString& path, const SheetRows& rows,
 using SheetRowSource = std::function<QStringList(qsizetype row)>;
 SheetOutcome WriteXlsx(const QString& path, qsizetype count, const SheetRowSource& rowAt,
                        const XlsxWriteOptions& options = {});
+
+// The same for rows held as UTF-8 cells, written as they stand.
+SheetOutcome WriteXlsxCells(const QString& path, const SheetCells& cells, const XlsxWriteOptions& options = {});

@@ -1,5 +1,6 @@
 #include "library/text/Cp949.h"
 #include "library/text/Cp949Chars.h"
+#include "library/text/Cp949Utf8.h"
 
 #include <iconv.h>
 
@@ -156,6 +157,39 @@ QString Decode(QByteArrayView bytes) {
   }
   out.truncate(o - begin);
   return out;
+}
+
+qsizetype DecodeToUtf8(QByteArrayView bytes, char* out) {
+  const DecodeTable& t = decodeTable();
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const qsizetype n = bytes.size();
+  auto* o = reinterpret_cast<unsigned char*>(out);
+  for (qsizetype i = 0; i < n;) {
+    const unsigned char b = p[i];
+    if (b < 0x80) {
+      *o++ = b;
+      ++i;
+      continue;
+    }
+    char16_t u = 0xFFFD;
+    if (IsLeadByte(b) && i + 1 < n && p[i + 1] >= 0x41 && p[i + 1] <= 0xFE) {
+      const char16_t c = t.cell[b - 0x81][p[i + 1] - 0x41];
+      if (c != 0) {
+        u = c;
+        ++i;
+      }
+    }
+    ++i;
+    // Every character of the code page lies in the basic plane.
+    if (u < 0x800) {
+      *o++ = static_cast<unsigned char>(0xC0 | (u >> 6));
+    } else {
+      *o++ = static_cast<unsigned char>(0xE0 | (u >> 12));
+      *o++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+    }
+    *o++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+  }
+  return reinterpret_cast<char*>(o) - out;
 }
 
 namespace {

@@ -62,7 +62,7 @@ TEST(DbfSheetTable, ExportWalksLiveRecordsAndReturnsToTheCurrentOne) {
   ex.setTable(&source, {{"SLM05", "고객번호"}, {"SLM01", "고객성명"}, {"ANM06", "총판매액"}});
   ASSERT_TRUE(ex.prepare().ok);
   const auto conv = ex.convert({}, nullptr);
-  EXPECT_EQ(conv.rows, SheetRows({{"고객번호", "고객성명", "총판매액"}, {"1", "김철수", "150000"}, {"3", "이영희", "0"}}));
+  EXPECT_EQ(conv.rows(), SheetRows({{"고객번호", "고객성명", "총판매액"}, {"1", "김철수", "150000"}, {"3", "이영희", "0"}}));
   EXPECT_EQ(conv.numericColumns, QList<bool>({false, false, true}));
   EXPECT_EQ(t->RecNo(), 3u);
 }
@@ -96,13 +96,68 @@ TEST(DbfSheetTable, ExportIsNotMovedByOtherUsesOfTheTableMeanwhile) {
   ex.setTable(&source, {{"SLM05", "고객번호"}, {"SLM01", "고객성명"}});
   ASSERT_TRUE(ex.prepare().ok);
   const auto conv = ex.convert({}, &mover);
-  EXPECT_EQ(conv.rows, SheetRows({{"고객번호", "고객성명"},
+  EXPECT_EQ(conv.rows(), SheetRows({{"고객번호", "고객성명"},
                                   {"1", "고객1"},
                                   {"2", "고객2"},
                                   {"3", "고객3"},
                                   {"5", "고객5"},
                                   {"6", "고객6"}}));
   EXPECT_EQ(t->RecNo(), 2u);
+}
+
+// The export converts each field straight from the record's bytes: the
+// texts it writes are the table's texts of the fields (blanks, zero bytes
+// and every kind of space trimmed, bytes that are not CP949 shown as
+// U+FFFD), in UTF-8.
+TEST(DbfSheetTable, ExportCellsAreTheTextsOfTheFieldsInUtf8) {
+  struct Case {
+    std::string name;    // bytes of a character field
+    std::string amount;  // bytes of a number field
+    std::string text;    // of the character field
+  } cases[] = {
+      {Bytes("김철수"), " 150000.00", "김철수"},
+      {Bytes("  이영희  "), "    -12.50", "이영희"},
+      {"\xA1\xA1" + Bytes("박") + "\xA1\xA1", "", "박"},  // ideographic spaces
+      {"\t" + Bytes("최") + "\r\n", "0.00", "최"},
+      {std::string("a\0b", 3), "", std::string("a\0b", 3)},
+      {std::string("abc\0\0", 5), "", "abc"},
+      {"\x80x", "", "\uFFFDx"},
+      {"\xB0 x\xB0", "", "\uFFFD x\uFFFD"},  // lead bytes without their trail byte
+      {"\xA1\xC6" "C \xA5\xE1", "", "\u00B0C \u03B1"},
+      {Bytes("똠방각하"), "", "똠방각하"},
+      {"=SUM(A1)", "", "=SUM(A1)"},
+      {"", "", ""},
+  };
+  QTemporaryDir dir;
+  const QString path = dir.filePath("ANM.DBF");
+  ASSERT_TRUE(dbf::Table::Create(path.toStdString(),
+                                 {{"SLM01", 'C', 20, 0, 0}, {"ANM06", 'N', 10, 2, 0}, {"SLM07", 'D', 8, 0, 0}}, {})
+                  .ok());
+  std::unique_ptr<dbf::Table> t;
+  ASSERT_TRUE(dbf::Table::Open(path.toStdString(), {}, &t).ok());
+  for (const Case& c : cases) {
+    ASSERT_TRUE(t->AppendBlank().ok());
+    ASSERT_TRUE(t->SetText(0, c.name).ok() && t->SetText(1, c.amount).ok() && t->SetText(2, "20240305").ok());
+    ASSERT_TRUE(t->Unlock(t->RecNo()).ok() && t->Commit().ok());
+  }
+  DbfSheetTable source(t.get());
+  const QStringList fields = {"SLM01", "ANM06", "SLM07", "NOSUCH"};
+  source.setColumns(fields);
+  source.begin();
+  std::string cell;
+  for (const Case& c : cases) {
+    ASSERT_FALSE(source.atEnd());
+    const std::string amount = QString::fromLatin1(c.amount).trimmed().toStdString();
+    const std::string expected[] = {c.text, amount, "20240305", ""};
+    for (qsizetype k = 0; k < fields.size(); ++k) {
+      source.textUtf8(k, &cell);
+      EXPECT_EQ(cell, expected[k]) << c.text << " " << fields[k].toStdString();
+      EXPECT_EQ(cell, source.text(fields[k]).toUtf8().toStdString()) << c.text << " " << fields[k].toStdString();
+    }
+    source.next();
+  }
+  EXPECT_TRUE(source.atEnd());
+  source.end();
 }
 
 TEST(DbfImportTable, EmptiesTheTableAndReopensItShared) {

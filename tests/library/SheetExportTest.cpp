@@ -1,4 +1,5 @@
 #include "library/sheet/SheetExport.h"
+#include "library/sheet/windows/SheetRowsModel.h"
 
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
@@ -125,7 +126,7 @@ TEST(SheetExport, TableRowsWithGuardsAndNumberColumns) {
   EXPECT_EQ(ex.countMessage(), "해당자료가 2개 존재합니다");
   FakeProgress progress;
   const auto conv = ex.convert(Choosers({"총판매액", "고객성명"}), &progress);
-  EXPECT_EQ(conv.rows, SheetRows({{"총판매액", "고객성명"}, {"150000", " =김철수"}, {"0", "이영희"}}));
+  EXPECT_EQ(conv.rows(), SheetRows({{"총판매액", "고객성명"}, {"150000", " =김철수"}, {"0", "이영희"}}));
   EXPECT_EQ(conv.numericColumns, QList<bool>({true, false}));
   EXPECT_FALSE(conv.cancelled);
   EXPECT_EQ(progress.titles.value(0), "셀(Cell)전환작업 진행중");
@@ -144,7 +145,7 @@ TEST(SheetExport, CancelKeepsTheRowsConvertedSoFar) {
   FakeProgress progress(10);
   const auto conv = ex.convert(Choosers({}), &progress);
   EXPECT_TRUE(conv.cancelled);
-  EXPECT_EQ(conv.rows.size(), 1 + 9);
+  EXPECT_EQ(conv.cells.rowCount(), 1 + 9);
   EXPECT_EQ(table.endCalls, 1);  // the table is back where it was
 }
 
@@ -154,7 +155,7 @@ TEST(SheetExport, GridRowsAreTrimmed) {
   ASSERT_TRUE(ex.prepare().ok);
   EXPECT_EQ(ex.rowCount(), 2);
   const auto conv = ex.convert(Choosers({"전화", "이름"}), nullptr);
-  EXPECT_EQ(conv.rows, SheetRows({{"전화", "이름"}, {"010", "김철수"}, {"", "이영희"}}));
+  EXPECT_EQ(conv.rows(), SheetRows({{"전화", "이름"}, {"010", "김철수"}, {"", "이영희"}}));
 }
 
 TEST(SheetExport, RowFileOfAListReport) {
@@ -169,9 +170,9 @@ TEST(SheetExport, RowFileOfAListReport) {
   EXPECT_EQ(ex.captions(), QStringList({"고객성명", "시각", "메모"}));
   EXPECT_EQ(ex.rowCount(), 2);
   const auto conv = ex.convert(Choosers({}), nullptr);
-  ASSERT_EQ(conv.rows.size(), 3);
-  EXPECT_EQ(conv.rows[1], QStringList({"김철수", "\"12:30\"", " =1+1"}));
-  EXPECT_EQ(conv.rows[2], QStringList({"항목0", "항목1", "항목2"}));  // spread over several strings
+  ASSERT_EQ(conv.cells.rowCount(), 3);
+  EXPECT_EQ(conv.cells.row(1), QStringList({"김철수", "\"12:30\"", " =1+1"}));
+  EXPECT_EQ(conv.cells.row(2), QStringList({"항목0", "항목1", "항목2"}));  // spread over several strings
 }
 
 TEST(SheetExport, EmptyOrCaptionlessRowFileIsRefused) {
@@ -197,6 +198,73 @@ TEST(SheetExport, MoreRowsThanASheetHoldsAreCutWithAMessage) {
   ASSERT_TRUE(ex.prepare().ok);
   const auto conv = ex.convert(Choosers({}), nullptr);
   EXPECT_TRUE(conv.truncated);
-  EXPECT_EQ(conv.rows.size(), SheetLimits::kMaxRows);
+  EXPECT_EQ(conv.cells.rowCount(), SheetLimits::kMaxRows);
   EXPECT_TRUE(RowLimitMessage().contains("1,048,575"));
+}
+
+// A converted cell is trimmed on its UTF-8 bytes as its text would be
+// trimmed: every space of Unicode at either end, nothing inside, and no
+// character that is not a space (a NUL, a letter beyond the basic plane).
+TEST(SheetCells, TrimmingUtf8TrimsAsTextsAreTrimmed) {
+  const QString cases[] = {
+      "",
+      "   ",
+      " 김철수 ",
+      "\t\r\n010-1234\v\f",
+      QString::fromUtf8("\u3000김\u3000철수\u3000"),
+      QString::fromUtf8("\u00a0x\u0085"),
+      QString::fromUtf8("\u2003\u2028x y\u2029\u202f\u205f"),
+      QString::fromUtf8("\U0001F600 "),
+      QString::fromUtf8(" \U0001F600"),
+      QString::fromUtf8("a\0", 2),
+      QString::fromUtf8("\0 a", 3),
+      QString::fromUtf8("\u00b0C\u00b1"),
+      QString::fromUtf8("\ufffd"),
+  };
+  for (const QString& text : cases) {
+    const QByteArray utf8 = text.toUtf8();
+    std::string bytes(utf8.constData(), size_t(utf8.size()));
+    TrimUtf8(&bytes);
+    EXPECT_EQ(QByteArray::fromStdString(bytes), text.trimmed().toUtf8()) << utf8.toHex().toStdString();
+  }
+}
+
+TEST(SheetCells, KeepRowsOfEveryWidthAndTheirCellsWhole) {
+  const SheetRows rows = {{"고객번호", "고객성명"}, {}, {"", QString::fromUtf8("a\0b", 3), QString::fromUtf8("박민수\U0001F600")},
+                          {"x"}};
+  SheetCells cells = SheetCells::FromRows(rows);
+  EXPECT_EQ(cells.rowCount(), 4);
+  EXPECT_EQ(cells.cellCount(1), 0);
+  EXPECT_EQ(cells.cellCount(2), 3);
+  EXPECT_EQ(cells.toRows(), rows);
+  EXPECT_EQ(cells.utf8(2, 1), std::string_view("a\0b", 3));
+  EXPECT_EQ(cells.utf8(2, 1).data()[3], '\0');  // as the sheet writer takes it
+  EXPECT_EQ(cells.utf8(3, 5), std::string_view());
+  EXPECT_EQ(cells.text(0, 1), "고객성명");
+
+  // A copy is left as it was when the other one grows.
+  const SheetCells before = cells;
+  cells.appendUtf8("끝");
+  cells.endRow();
+  EXPECT_EQ(before.toRows(), rows);
+  EXPECT_EQ(cells.row(4), QStringList({"끝"}));
+}
+
+// The export's grid shows the converted cells as they are and keeps what
+// the user types over them beside them.
+TEST(SheetRowsModel, ShowsCellsAndKeepsEditsBesideThem) {
+  SheetRowsModel model;
+  model.setEditable(true);
+  model.setCells(SheetCells::FromRows({{"고객번호", "고객성명"}, {"1"}, {}}));
+  EXPECT_EQ(model.rowCount(), 3);
+  EXPECT_EQ(model.columnCount(), 2);
+  EXPECT_EQ(model.data(model.index(0, 1), Qt::DisplayRole).toString(), "고객성명");
+  EXPECT_EQ(model.data(model.index(1, 1), Qt::DisplayRole).toString(), "");
+  EXPECT_TRUE(model.setData(model.index(1, 1), "김철수", Qt::EditRole));
+  EXPECT_EQ(model.data(model.index(1, 0), Qt::EditRole).toString(), "1");
+  EXPECT_EQ(model.data(model.index(1, 1), Qt::EditRole).toString(), "김철수");
+  EXPECT_EQ(model.rows(), SheetRows({{"고객번호", "고객성명"}, {"1", "김철수"}, {}}));
+  model.setRows({{"x"}});
+  EXPECT_EQ(model.rows(), SheetRows({{"x"}}));
+  EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "x");
 }

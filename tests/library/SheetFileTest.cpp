@@ -185,6 +185,38 @@ TEST(SheetFile, FailedWriteLeavesTheOldFile) {
   EXPECT_FALSE(WriteXlsx(dir.filePath("no/such/folder/x.xlsx"), {{"a"}}).ok);
 }
 
+// Rows held as UTF-8 cells (an export's conversion) make the same sheet as
+// the same rows handed over as texts: the same cells, number cells and
+// column widths, a text longer than a cell cut at the same character.
+TEST(SheetFile, CellsAndTextsWriteTheSameSheet) {
+  SheetRows rows = kRows;
+  QString longText = QString(SheetLimits::kMaxCellChars - 1, QChar(u'가')) + QString::fromUtf8("\U0001F600") + "끝";
+  rows.append({"7", longText, "12.5\n", QString::fromUtf8("a\0b", 3)});
+  rows.append({"0101", QString::fromUtf8("\u3000폭\u00b0"), "1234567890123456", QString(300, QChar(u'x'))});
+  rows.append({"2"});
+  XlsxWriteOptions options;
+  options.numericColumns = {true, false, true, false};
+  QTemporaryDir dir;
+  const QString fromTexts = dir.filePath("texts.xlsx"), fromCells = dir.filePath("cells.xlsx");
+  ASSERT_TRUE(WriteXlsx(fromTexts, rows, options).ok);
+  qint64 progressed = 0;
+  options.progress = [&](qint64 n) { progressed = n; };
+  ASSERT_TRUE(WriteXlsxCells(fromCells, SheetCells::FromRows(rows), options).ok);
+  EXPECT_EQ(progressed, rows.size());
+  const auto sheetXml = [](const QString& path) {
+    bool ok = false;
+    const QString xml = SheetTestPython::Run(
+        "import sys, zipfile\n"
+        "sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml'))\n",
+        {path}, &ok);
+    EXPECT_TRUE(ok);
+    return xml;
+  };
+  const QString xml = sheetXml(fromTexts);
+  EXPECT_TRUE(xml.contains("<cols>")) << xml.left(400).toStdString();
+  EXPECT_EQ(sheetXml(fromCells), xml);
+}
+
 // In a numeric column only a plain decimal number becomes a number cell
 // (read back in its shortest form); anything else stays the text it is.
 TEST(SheetFile, OnlyPlainNumbersOfNumericColumnsBecomeNumbers) {

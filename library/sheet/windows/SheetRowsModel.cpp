@@ -5,26 +5,57 @@ SheetRowsModel::SheetRowsModel(QObject* parent) : QAbstractTableModel(parent) {}
 void SheetRowsModel::setRows(SheetRows rows) {
   beginResetModel();
   rows_ = std::move(rows);
+  cells_ = SheetCells();
+  fromCells_ = false;
+  edited_.clear();
   columns_ = 0;
   for (const QStringList& r : rows_) columns_ = std::max<int>(columns_, int(r.size()));
   endResetModel();
 }
 
+void SheetRowsModel::setCells(SheetCells cells) {
+  beginResetModel();
+  rows_.clear();
+  cells_ = std::move(cells);
+  fromCells_ = true;
+  edited_.clear();
+  columns_ = 0;
+  for (qsizetype r = 0; r < cells_.rowCount(); ++r) columns_ = std::max<int>(columns_, int(cells_.cellCount(r)));
+  endResetModel();
+}
+
+QStringList SheetRowsModel::rowAt(int row) const {
+  if (!fromCells_) return rows_[row];
+  const auto edited = edited_.constFind(row);
+  return edited != edited_.constEnd() ? *edited : cells_.row(row);
+}
+
+SheetRows SheetRowsModel::rows() const {
+  if (!fromCells_) return rows_;
+  SheetRows rows;
+  rows.reserve(cells_.rowCount());
+  for (int r = 0; r < int(cells_.rowCount()); ++r) rows.append(rowAt(r));
+  return rows;
+}
+
 int SheetRowsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(rows_.size());
+  if (parent.isValid()) return 0;
+  return int(fromCells_ ? cells_.rowCount() : rows_.size());
 }
 
 int SheetRowsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
 
 QVariant SheetRowsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-  const QStringList& row = rows_[index.row()];
+  if (fromCells_ && !edited_.contains(index.row())) return cells_.text(index.row(), index.column());
+  const QStringList& row = fromCells_ ? *edited_.constFind(index.row()) : rows_[index.row()];
   return index.column() < row.size() ? row[index.column()] : QString();
 }
 
 bool SheetRowsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!editable_ || !index.isValid() || role != Qt::EditRole) return false;
-  QStringList& row = rows_[index.row()];
+  if (fromCells_ && !edited_.contains(index.row())) edited_.insert(index.row(), cells_.row(index.row()));
+  QStringList& row = fromCells_ ? edited_[index.row()] : rows_[index.row()];
   while (row.size() <= index.column()) row.append(QString());
   row[index.column()] = value.toString();
   emit dataChanged(index, index);

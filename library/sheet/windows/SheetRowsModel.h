@@ -4,7 +4,10 @@
 // User-interface thread only.
 #pragma once
 
+#include "library/sheet/SheetCells.h"
 #include "library/sheet/SheetData.h"
+
+#include <QHash>
 
 #include <QAbstractTableModel>
 
@@ -14,7 +17,11 @@ class SheetRowsModel : public QAbstractTableModel {
   explicit SheetRowsModel(QObject* parent = nullptr);
 
   void setRows(SheetRows rows);
-  const SheetRows& rows() const { return rows_; }
+  // Rows held as cells (an export's conversion): each text is made when
+  // the grid asks for it; edits are kept beside them.
+  void setCells(SheetCells cells);
+  // The rows shown, edits included.
+  SheetRows rows() const;
   void setEditable(bool editable) { editable_ = editable; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -28,7 +35,14 @@ class SheetRowsModel : public QAbstractTableModel {
   static QString ColumnLetters(int column);
 
  private:
+  // The row's texts, edits included.
+  QStringList rowAt(int row) const;
+
   SheetRows rows_;
+  // With cells set (rows_ empty): the cells and the rows edited since.
+  SheetCells cells_;
+  bool fromCells_ = false;
+  QHash<int, QStringList> edited_;
   int columns_ = 0;
   bool editable_ = false;
 };

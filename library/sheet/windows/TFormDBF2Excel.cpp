@@ -88,7 +88,7 @@ TFormDBF2Excel::TFormDBF2Excel(QWidget* parent) : QDialog(parent) {
 
 TFormDBF2Excel::~TFormDBF2Excel() = default;
 
-const SheetRows& TFormDBF2Excel::resultRows() const { return model_->rows(); }
+SheetRows TFormDBF2Excel::resultRows() const { return model_->rows(); }
 
 void TFormDBF2Excel::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -147,7 +147,7 @@ void TFormDBF2Excel::saveToSheet() {
     auto progress = CreateSheetProgress(true);
     conversion = export_.convert(chooserTexts(), progress.get());
   }
-  model_->setRows(conversion.rows);
+  model_->setCells(conversion.cells);
   // A sheet may hold a million rows: the widths come from a sample of them.
   xFitColumnsToSample(grid_);
 

@@ -43,7 +43,7 @@ class TFormDBF2Excel : public QDialog {
   void saveToSheet();
 
   // The result grid's rows after the last conversion.
-  const SheetRows& resultRows() const;
+  SheetRows resultRows() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
