@@ -125,7 +125,9 @@ qsizetype CharBytesAt(QByteArrayView bytes, qsizetype i) {
 }
 
 QString Decode(QByteArrayView bytes) {
-  const DecodeTable& t = decodeTable();
+  // The table of two-byte characters is made when one is met: a process
+  // that decodes plain ASCII only (a query of digits) never makes it.
+  const DecodeTable* t = nullptr;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const qsizetype n = bytes.size();
   if (n == 0) {
@@ -145,7 +147,8 @@ QString Decode(QByteArrayView bytes) {
       continue;
     }
     if (IsLeadByte(b) && i + 1 < n && p[i + 1] >= 0x41 && p[i + 1] <= 0xFE) {
-      const char16_t u = t.cell[b - 0x81][p[i + 1] - 0x41];
+      if (!t) t = &decodeTable();
+      const char16_t u = t->cell[b - 0x81][p[i + 1] - 0x41];
       if (u != 0) {
         *o++ = u;
         i += 2;
@@ -160,7 +163,7 @@ QString Decode(QByteArrayView bytes) {
 }
 
 qsizetype DecodeToUtf8(QByteArrayView bytes, char* out) {
-  const DecodeTable& t = decodeTable();
+  const DecodeTable* t = nullptr;  // made when a two-byte character is met
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const qsizetype n = bytes.size();
   auto* o = reinterpret_cast<unsigned char*>(out);
@@ -173,7 +176,8 @@ qsizetype DecodeToUtf8(QByteArrayView bytes, char* out) {
     }
     char16_t u = 0xFFFD;
     if (IsLeadByte(b) && i + 1 < n && p[i + 1] >= 0x41 && p[i + 1] <= 0xFE) {
-      const char16_t c = t.cell[b - 0x81][p[i + 1] - 0x41];
+      if (!t) t = &decodeTable();
+      const char16_t c = t->cell[b - 0x81][p[i + 1] - 0x41];
       if (c != 0) {
         u = c;
         ++i;
