@@ -420,7 +420,8 @@ class Table {
   bool MemosHold(const uint8_t* after, const uint8_t* checks, size_t n);
   Status LoadRecord(uint32_t recno, bool walking = false);
   void LoadPhantom();
-  Status CountFromFile(uint32_t* count) const;
+  // The whole records the file holds (and its length, when asked).
+  Status CountFromFile(uint32_t* count, uint64_t* fileSize = nullptr) const;
   Status WriteRecord(uint32_t recno, const uint8_t* plain);
   // The first write of a record appended to a table without an index (no
   // journal covers it). The kernel copies a write page by page and a killed
@@ -504,6 +505,10 @@ class Table {
   // written (WriteAppendedRecord); 0 when there is none.
   uint32_t blankAppend_ = 0;
   std::map<int, std::string> pendingMemos_;
+  // While a write is under way: the memo pointers it placed (the field's
+  // bytes) and the texts they point at, so that its checks need not read
+  // back what it has just written.
+  std::vector<std::pair<std::vector<uint8_t>, const std::string*>> placedTexts_;
   // What AppendBlank found at the end of the file, so that an append whose
   // first write fails can be taken back: the file's length and the bytes
   // the new record went over, and the header's date and count.

@@ -80,10 +80,11 @@ void Table::LoadPhantom() {
   pendingMemos_.clear();
 }
 
-Status Table::CountFromFile(uint32_t* count) const {
+Status Table::CountFromFile(uint32_t* count, uint64_t* fileSize) const {
   uint64_t size = 0;
   Status s = file_.Size(&size);
   if (!s.ok()) return s;
+  if (fileSize) *fileSize = size;
   if (size < header_.headerLength) {
     *count = 0;
     return Status::Corruption(name_ + ": file is shorter than its header");

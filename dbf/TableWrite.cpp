@@ -274,6 +274,10 @@ Status Table::FlushPending() {
     }
   }
   std::vector<std::vector<uint8_t>> placed, replaced;  // pointers of new and old texts
+  struct PlacedTexts {
+    std::vector<std::pair<std::vector<uint8_t>, const std::string*>>& texts;
+    ~PlacedTexts() { texts.clear(); }
+  } placedTexts{placedTexts_};
   auto undo = [&](bool dropKeys) {
     if (dropKeys && keysChange) (void)index_->FinishChange(false, recno_, before, after.data());
     for (const auto& field : placed) (void)memo_.Release(field.data(), false);
@@ -290,6 +294,7 @@ Status Table::FlushPending() {
     }
     placed.emplace_back(p, p + f.length);
     replaced.emplace_back(disk_.data() + f.offset, disk_.data() + f.offset + f.length);
+    placedTexts_.emplace_back(placed.back(), &text);
   }
   // The record as it will be written (its memo pointers placed) goes to
   // the index's journal before any byte of it reaches the table.
@@ -407,12 +412,13 @@ Status Table::AppendBlank() {
   hidden[0] = table::kFlagDeleted;
   uint32_t recno = 0;
   // What the append goes over, to take it back if its first write fails.
-  auto remember = [&](uint32_t r) {
+  // `known`: the file's length as just looked at under the header lock.
+  auto remember = [&](uint32_t r, const uint64_t* known) {
     appendUndo_.recno = r;
     appendUndo_.fields = header_;
     appendUndo_.changed = changed_;
-    uint64_t size = 0;
-    Status st = file_.Size(&size);
+    uint64_t size = known ? *known : 0;
+    Status st = known ? Status::Ok() : file_.Size(&size);
     if (st.ok()) st = file_.ReadAt(1, appendUndo_.header, sizeof appendUndo_.header);
     appendUndo_.size = size;
     const uint64_t at = RecordOffset(r);
@@ -423,7 +429,7 @@ Status Table::AppendBlank() {
   };
   if (opts_.exclusive) {
     recno = count_ + 1;
-    s = remember(recno);
+    s = remember(recno, nullptr);
     if (!s.ok()) return s;
     std::vector<uint8_t> bytes = StoredForm(hidden.data());
     bytes.push_back(table::kEndOfFile);
@@ -442,14 +448,15 @@ Status Table::AppendBlank() {
     s = file_.LockRange(lock::kHeaderLockOffset, 1, true, opts_.engine.lockTimeout);
     if (!s.ok()) return Status::Locked(name_ + ": the table is being extended by another user");
     uint32_t n = 0;
-    s = CountFromFile(&n);
+    uint64_t size = 0;
+    s = CountFromFile(&n, &size);
     if (s.ok()) {
       recno = n + 1;
       s = file_.LockRange(lock::RecordLockOffset(recno), 1, true, opts_.engine.lockTimeout);
       if (!s.ok()) s = Status::Locked(name_ + ": record " + std::to_string(recno) + " is locked");
     }
     if (s.ok()) {
-      s = remember(recno);
+      s = remember(recno, &size);
       // Not synced (see above): a blank record lost with the power is no
       // loss, and one that stays without keys is marked deleted by the
       // recovery at the next open.
@@ -566,11 +573,17 @@ Status Table::MemoChecks(const uint8_t* before, const uint8_t* after, std::vecto
   for (int i = 0; i < FieldCount(); ++i) {
     const FieldDesc& f = field(i);
     if (f.type != 'M' || std::memcmp(before + f.offset, after + f.offset, f.length) == 0) continue;
+    const std::string* placed = nullptr;
+    for (const auto& [pointer, text] : placedTexts_)
+      if (pointer.size() == f.length && std::memcmp(pointer.data(), after + f.offset, f.length) == 0) placed = text;
     std::string text;
-    Status s = memo_.Read(after + f.offset, &text);
-    if (!s.ok()) return s;
+    if (!placed) {
+      Status s = memo_.Read(after + f.offset, &text);
+      if (!s.ok()) return s;
+      placed = &text;
+    }
     io::PutLe(*out, f.offset, 4);
-    io::PutLe(*out, io::Fnv1a(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 8);
+    io::PutLe(*out, io::Fnv1a(reinterpret_cast<const uint8_t*>(placed->data()), placed->size()), 8);
   }
   return Status::Ok();
 }

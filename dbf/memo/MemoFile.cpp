@@ -121,7 +121,7 @@ Status MemoFile::RepairHeader() {
   return s;
 }
 
-Status MemoFile::ReadHeaderLocked(SmtHeader* h) const {
+Status MemoFile::ReadHeaderLocked(SmtHeader* h, uint64_t* fileSize) const {
   uint8_t buf[kSmtHeaderSize];
   size_t got = 0;
   Status s = file_.ReadSomeAt(0, buf, sizeof buf, &got);
@@ -133,6 +133,7 @@ Status MemoFile::ReadHeaderLocked(SmtHeader* h) const {
   uint64_t size = 0;
   s = file_.Size(&size);
   if (!s.ok()) return s;
+  if (fileSize) *fileSize = size;
   return h->CheckFileSize(size, file_.name());
 }
 
@@ -191,10 +192,8 @@ Status MemoFile::Place(uint8_t* field, std::string_view text, bool sync) {
   MemoLock lock(&file_, true, lockTimeout_);
   if (!lock.status().ok()) return lock.status();
   SmtHeader h;
-  Status s = ReadHeaderLocked(&h);
-  if (!s.ok()) return s;
   uint64_t size = 0;
-  s = file_.Size(&size);
+  Status s = ReadHeaderLocked(&h, &size);
   if (!s.ok()) return s;
   const uint32_t oldNextFree = h.nextFree;
   const uint32_t blocks = h.BlocksFor(text.size());

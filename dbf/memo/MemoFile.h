@@ -87,7 +87,8 @@ class MemoFile {
   Status Reset(bool sync);
 
  private:
-  Status ReadHeaderLocked(SmtHeader* h) const;
+  // The file's length too, when asked (one look at it serves both).
+  Status ReadHeaderLocked(SmtHeader* h, uint64_t* fileSize = nullptr) const;
   // Rebuilds a header whose next free block lies outside the file.
   Status RepairHeader();
   Status WriteHeader(const SmtHeader& h, uint32_t oldNextFree, bool sync);
