@@ -1,18 +1,24 @@
 #include "dbf/Field.h"
 
-#include <cctype>
-
 namespace dbf {
+
+namespace {
+
+// Field names are ASCII: letters compare without their case.
+inline unsigned char Folded(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - ('a' - 'A')) : u;
+}
+
+}  // namespace
 
 int RecordLayout::Find(std::string_view name) const {
   for (size_t i = 0; i < fields.size(); ++i) {
     const std::string& f = fields[i].name;
     if (f.size() != name.size()) continue;
-    bool same = true;
-    for (size_t k = 0; k < f.size() && same; ++k)
-      same = std::toupper(static_cast<unsigned char>(f[k])) ==
-             std::toupper(static_cast<unsigned char>(name[k]));
-    if (same) return static_cast<int>(i);
+    size_t k = 0;
+    while (k < f.size() && Folded(f[k]) == Folded(name[k])) ++k;
+    if (k == f.size()) return static_cast<int>(i);
   }
   return -1;
 }
