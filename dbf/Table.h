@@ -438,8 +438,8 @@ class Table {
   Status WriteChangedBytes(uint32_t recno, const uint8_t* before, const uint8_t* after, bool full,
                            const std::vector<int>& alsoSync);
   // Settles what a stopped writer left in the record journal (shared
-  // opens, when a lock is taken).
-  Status SettleRecordJournal();
+  // opens, when a lock is taken: of record `locked`, or of the file, 0).
+  Status SettleRecordJournal(uint32_t locked);
   // The record locks a settling of the record journal takes through `file`
   // (waited for up to the lock time-out, or tried once).
   table::RecordJournal::RegionLock RecordLockFor(io::PosixFile& file, bool wait);

@@ -705,8 +705,18 @@ Status Table::RollBackInterrupted() { return index_ ? index_->RollBackInterrupte
 // The same for the record journal: a write its writer left half done is
 // put back as it was before anyone reads the record (records another user
 // holds are left for later).
-Status Table::SettleRecordJournal() {
+Status Table::SettleRecordJournal(uint32_t locked) {
   if (!opts_.journal || recordJournal_.held()) return Status::Ok();
+  // A kill never stops a write inside one page of memory: a record that
+  // lies within one was not left half written by a writer that was killed
+  // (a power cut stops every writer, and the next open settles what it
+  // left). With an index its batches keep their records in the index's
+  // journal, so nothing else of the record journal can concern it.
+  constexpr uint64_t kMemoryPage = 4096;
+  if (index_ && locked != 0) {
+    const uint64_t at = RecordOffset(locked);
+    if (at / kMemoryPage == (at + recordLength() - 1) / kMemoryPage) return Status::Ok();
+  }
   bool found = false;
   Status s = recordJournal_.SettleStopped(file_, &found, RecordLockFor(file_, false));
   if (s.code() == Status::Code::kLocked) s = Status::Ok();
@@ -729,7 +739,9 @@ table::RecordJournal::RegionLock Table::RecordLockFor(io::PosixFile& file, bool 
 Status Table::Lock(uint32_t recno) {
   if (!failed_.ok()) return failed_;
   if (opts_.readOnly) return Status::InvalidArgument(name_ + ": table is open read-only");
-  if (recno < 1 || recno > RecCount())
+  // A number within the count last seen needs no look at the file's
+  // length (as GoTo).
+  if (recno < 1 || (recno > count_ && recno > RecCount()))
     return Status::InvalidArgument(name_ + ": no record " + std::to_string(recno));
   if (IsLocked(recno)) return Status::Ok();
   if (!opts_.exclusive) {
@@ -746,7 +758,7 @@ Status Table::Lock(uint32_t recno) {
       return s;
     }
     locks_.insert(recno);
-    s = SettleRecordJournal();
+    s = SettleRecordJournal(recno);
     if (!s.ok()) {
       locks_.erase(recno);
       file_.UnlockRange(lock::RecordLockOffset(recno), 1);
@@ -799,7 +811,7 @@ Status Table::LockFile() {
       return s;
     }
     fileLocked_ = true;
-    s = SettleRecordJournal();
+    s = SettleRecordJournal(0);
     if (!s.ok()) {
       fileLocked_ = false;
       (void)ReleaseFileRange();

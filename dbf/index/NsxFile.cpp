@@ -155,6 +155,9 @@ Status NsxFile::Open(const std::string& path, const FileOptions& options, std::u
       if (!st.ok()) return st;
     }
     st = f->RecoverJournal();
+    // The journal stays while the index is open for writing: every lock
+    // then looks into it by one read, without asking for its name.
+    if (st.ok() && !f->journalPath_.empty() && f->journalFd_ < 0) st = f->OpenJournalForWrite(true);
     if (!options.exclusive) f->UnlockByte();
     if (!st.ok()) return st;
   }
