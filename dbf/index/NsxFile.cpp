@@ -71,6 +71,7 @@ constexpr char kUpdateMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', '2'};
 // Flags of an update's entry.
 constexpr uint8_t kEntryWhole = 0x01;     // taken back whole (pages went out ahead)
 constexpr uint8_t kEntryKeysOnly = 0x02;  // pages put back; the record's keys wait to be mended
+constexpr uint8_t kEntryFastSums = 0x04;  // its sums are io::FastSum's (else Fnv1a's)
 
 using io::Fnv1a;
 using io::GetLe;
@@ -504,9 +505,9 @@ std::vector<uint8_t> NsxFile::JournalEntry() const {
     // As the update leaves them: length, root page, pages, added pages.
     PutLe(j, root_.fileSize, 8);
     j.insert(j.end(), journaledAfter_.begin(), journaledAfter_.end());
-    j.push_back(wholeEntry_ ? kEntryWhole : 0);
+    j.push_back((wholeEntry_ ? kEntryWhole : 0) | kEntryFastSums);
   }
-  PutLe(j, Fnv1a(j.data(), j.size()), 8);
+  PutLe(j, (update ? io::FastSum : Fnv1a)(j.data(), j.size()), 8);
   return j;
 }
 
@@ -527,11 +528,11 @@ std::vector<uint8_t> NsxFile::AfterSums() const {
     ++h.version;
     EncodeRootHeader(h, tagTableChanged_, root);
   }
-  io::PutSectorSums(out, root, kPageSize);
+  io::PutSectorSums(out, root, kPageSize, io::FastSum);
   static const uint8_t kZero[kPageSize] = {};
   for (const auto& entry : before_) {
     const CachedPage* p = cache_.find(entry.first);
-    io::PutSectorSums(out, p ? p->bytes : kZero, kPageSize);
+    io::PutSectorSums(out, p ? p->bytes : kZero, kPageSize, io::FastSum);
   }
   std::vector<uint64_t> added;
   for (uint64_t off : dirty_)
@@ -542,7 +543,7 @@ std::vector<uint8_t> NsxFile::AfterSums() const {
   for (uint64_t off : added) {
     const CachedPage* p = cache_.find(off);
     PutLe(out, off, 8);
-    io::PutSectorSums(out, p ? p->bytes : kZero, kPageSize);
+    io::PutSectorSums(out, p ? p->bytes : kZero, kPageSize, io::FastSum);
   }
   return out;
 }
@@ -824,8 +825,9 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
   const uint8_t* flagsAt = addedList + added * (8 + kSums);
   if (flagsAt + 1 + 8 > end) return torn();
   const size_t length = static_cast<size_t>(flagsAt + 1 + 8 - j.data());
-  if (GetLe(j.data() + length - 8, 8) != Fnv1a(j.data(), length - 8)) return torn();
   const uint8_t flags = *flagsAt;
+  const io::SumOf sum = (flags & kEntryFastSums) ? io::FastSum : io::Fnv1a;
+  if (GetLe(j.data() + length - 8, 8) != sum(j.data(), length - 8)) return torn();
   if (companion > 0 && (!options_.restoreCompanion || !options_.judgeCompanion || !options_.repairKeys))
     return Status::Ok();  // left for an open that can judge the record
   auto done = [&](Settled how) {
@@ -841,9 +843,9 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
     // The records are not bound to the index yet: the pages are back,
     // and the keys are mended by the next update, once they are.
     std::vector<uint8_t> k(j.begin(), j.begin() + static_cast<long>(length));
-    k[length - 9] = kEntryKeysOnly;
-    const uint64_t sum = Fnv1a(k.data(), length - 8);
-    for (int i = 0; i < 8; ++i) k[length - 8 + i] = static_cast<uint8_t>(sum >> (8 * i));
+    k[length - 9] = kEntryKeysOnly | (flags & kEntryFastSums);
+    const uint64_t sealed = sum(k.data(), length - 8);
+    for (int i = 0; i < 8; ++i) k[length - 8 + i] = static_cast<uint8_t>(sealed >> (8 * i));
     if (!PwriteAll(journalFd_, k.data(), k.size(), 0) || ::fdatasync(journalFd_) != 0)
       return Status::IOError(Errno(journalPath_, "write"));
     return Status::Ok();
@@ -876,7 +878,7 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
     if (masked[1] == kFlagsWriteInProgress) masked[1] = rootBefore[1];
     for (size_t i = 0; i < kPageSize; i += io::kSectorSize) {
       const bool b = std::memcmp(masked + i, rootBefore + i, io::kSectorSize) == 0;
-      const bool a = Fnv1a(now + i, io::kSectorSize) == GetLe(after + 8 + 8 * (i / io::kSectorSize), 8);
+      const bool a = sum(now + i, io::kSectorSize) == GetLe(after + 8 + 8 * (i / io::kSectorSize), 8);
       index.Add(b, a);
     }
   }
@@ -887,14 +889,14 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
       index.Add(io::Held::kOther);
       continue;
     }
-    index.Add(io::HeldBySums(now, pe + 8, pageSums + i * kSums, kPageSize));
+    index.Add(io::HeldBySums(now, pe + 8, pageSums + i * kSums, kPageSize, sum));
   }
   // Pages the update added past the old end: as it wrote them, or not.
   for (uint64_t i = 0; i < added; ++i) {
     const uint8_t* ae = addedList + i * (8 + kSums);
     bool whole = readPage(GetLe(ae, 8));
     for (size_t k = 0; whole && k < kPageSize; k += io::kSectorSize)
-      whole = Fnv1a(now + k, io::kSectorSize) == GetLe(ae + 8 + 8 * (k / io::kSectorSize), 8);
+      whole = sum(now + k, io::kSectorSize) == GetLe(ae + 8 + 8 * (k / io::kSectorSize), 8);
     index.Add(whole ? io::Held::kAfter : io::Held::kBefore);
   }
   io::Held record = io::Held::kBefore;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "dbf/io/LittleEndian.h"
@@ -75,18 +76,21 @@ inline Held HeldBySectors(uint64_t at, const uint8_t* now, const uint8_t* before
   return t.result();
 }
 
+// A checksum of bytes (Fnv1a, FastSum).
+using SumOf = uint64_t (*)(const uint8_t* p, size_t n);
+
 // Checksums of the sectors of an aligned region (n a multiple of a sector).
-inline void PutSectorSums(std::vector<uint8_t>& out, const uint8_t* bytes, size_t n) {
-  for (size_t i = 0; i < n; i += kSectorSize) PutLe(out, Fnv1a(bytes + i, kSectorSize), 8);
+inline void PutSectorSums(std::vector<uint8_t>& out, const uint8_t* bytes, size_t n, SumOf sum = Fnv1a) {
+  for (size_t i = 0; i < n; i += kSectorSize) PutLe(out, sum(bytes + i, kSectorSize), 8);
 }
 
 // The same, when only the checksums of the bytes after the write are kept.
-inline Held HeldBySums(const uint8_t* now, const uint8_t* before, const uint8_t* afterSums, size_t n) {
+inline Held HeldBySums(const uint8_t* now, const uint8_t* before, const uint8_t* afterSums, size_t n,
+                       SumOf sum = Fnv1a) {
   HeldTally t;
   for (size_t i = 0; i < n; i += kSectorSize) {
-    bool b = true;
-    for (size_t k = i; k < i + kSectorSize && b; ++k) b = now[k] == before[k];
-    const bool a = Fnv1a(now + i, kSectorSize) == GetLe(afterSums + 8 * (i / kSectorSize), 8);
+    const bool b = std::memcmp(now + i, before + i, kSectorSize) == 0;
+    const bool a = sum(now + i, kSectorSize) == GetLe(afterSums + 8 * (i / kSectorSize), 8);
     t.Add(b, a);
   }
   return t.result();
