@@ -62,7 +62,12 @@ size_t Find(const uint8_t* hay, size_t n, const uint8_t* needle, size_t m) {
   if (m > 1) {
     const __m128i first = _mm_set1_epi8(static_cast<char>(needle[0]));
     const __m128i lastb = _mm_set1_epi8(static_cast<char>(needle[m - 1]));
-    for (; i + m - 1 + 16 <= n; i += 16) {
+    // The start positions left after whole blocks are looked at in one
+    // more block, ending at the last one (it looks at some again, which
+    // held no match).
+    const size_t starts = n - m + 1;
+    while (i < starts && starts >= 16) {
+      if (i + 16 > starts) i = starts - 16;
       const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
       const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + m - 1));
       unsigned mask = static_cast<unsigned>(
@@ -73,6 +78,7 @@ size_t Find(const uint8_t* hay, size_t n, const uint8_t* needle, size_t m) {
           return c;
         mask &= mask - 1;
       }
+      i += 16;
     }
   }
 #endif

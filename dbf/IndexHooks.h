@@ -73,6 +73,11 @@ class OrderCursor {
   }
 };
 
+// One key of a tag: its bytes (the tag's key length; those from `used` on
+// are all the fill byte, blank for text) and record number. The
+// bytes are valid during the call only; returning false ends the walk.
+using KeyVisitor = std::function<bool(const uint8_t* key, size_t used, uint32_t recno)>;
+
 // The index files of one table.
 class IndexSet {
  public:
@@ -82,6 +87,19 @@ class IndexSet {
   virtual int TagCount() const = 0;
   virtual std::string TagName(int tag) const = 0;
   virtual Status OpenCursor(int tag, std::unique_ptr<OrderCursor>* out) = 0;
+
+  // Every key of a tag whose keys are a character field's bytes as they
+  // stand (the field's name alone as its key, `width` bytes, no condition,
+  // not unique, kept up to date here), read straight from the tag's pages
+  // in no particular order, handed to `visit`: for searches that look at
+  // every value of the field and need not read the records for it. *found
+  // false, and nothing visited, when no tag is such a tag or the index
+  // cannot be read so now (an update of this process under way).
+  virtual Status VisitFieldKeys(std::string_view field, uint32_t width, const KeyVisitor& visit, bool* found) {
+    (void)field, (void)width, (void)visit;
+    *found = false;
+    return Status::Ok();
+  }
 
   // Key maintenance. Called after the record bytes were written to the
   // table file, while the writer still holds the record (or file) lock.

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 
+#include <cctype>
 #include <cstring>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "dbf/Table.h"
 #include "dbf/index/KeyRuns.h"
 #include "dbf/index/NsxCursor.h"
+#include "dbf/index/NsxKeyScan.h"
 #include "dbf/io/PosixFile.h"
 
 namespace dbf {
@@ -741,6 +743,32 @@ Status NsxIndexSet::RecordsLackingKeys(uint32_t count, uint32_t window, std::vec
   if (!s.ok()) return s;
   for (uint32_t r = count; r > 0; --r)
     if (!held[r]) out->push_back(r);
+  return Status::Ok();
+}
+
+Status NsxIndexSet::VisitFieldKeys(std::string_view field, uint32_t width, const KeyVisitor& visit,
+                                   bool* found) {
+  *found = false;
+  nsx::NsxFile& f = index_->file();
+  if (f.writing() || f.inBatch()) return Status::Ok();
+  for (int t = 0; t < index_->TagCount(); ++t) {
+    const TagInfo info = index_->Tag(t);
+    if (info.type != nsx::KeyType::kCharacter || info.keyLength != width || info.updateFlags != 0 || info.unique ||
+        !info.forExpr.empty() || !index_->Computable(t))
+      continue;
+    // The key is the field itself: its name alone, whatever the case and
+    // the blanks around it.
+    std::string_view expr = info.keyExpr;
+    while (!expr.empty() && expr.front() == ' ') expr.remove_prefix(1);
+    while (!expr.empty() && expr.back() == ' ') expr.remove_suffix(1);
+    if (expr.size() != field.size() ||
+        !std::equal(expr.begin(), expr.end(), field.begin(), [](char a, char b) {
+          return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+        }))
+      continue;
+    *found = true;
+    return nsx::ScanTagKeys(f, t, visit);
+  }
   return Status::Ok();
 }
 

@@ -272,9 +272,16 @@ Status RecordScanner::FindContaining(Table* t, int field, const std::vector<std:
   s = t->FlushPending();
   if (!s.ok()) return s;
   const uint32_t n = t->RecCount();
+  const bool hide = t->opts_.engine.hideDeleted && !t->showDeleted_;
+  if (t->index_) {
+    bool answered = false;
+    s = FindByKeys(t, f, needles, n, hide, recno, which, &answered);
+    if (answered) return s;
+    *recno = 0;
+    if (which) *which = 0;
+  }
   RecordScanner& scanner = Of(t);
   scanner.SetHotOffsets({f.offset, f.offset + f.length - 1u});
-  const bool hide = t->opts_.engine.hideDeleted && !t->showDeleted_;
   // first[i]: the first record holding needle i; only needles before the
   // best found so far are still looked for.
   std::vector<uint32_t> first(needles.size(), 0);
@@ -294,6 +301,88 @@ Status RecordScanner::FindContaining(Table* t, int field, const std::vector<std:
   *recno = first[best];
   if (which) *which = best;
   return s;
+}
+
+Status RecordScanner::FindByKeys(Table* t, const FieldDesc& f, const std::vector<std::string_view>& needles,
+                                 uint32_t n, bool hide, uint32_t* recno, size_t* which, bool* answered) {
+  *answered = false;
+  const size_t N = needles.size();
+  // hits[i]: the records whose key holds needle i.
+  std::vector<std::vector<uint32_t>> hits(N);
+  // Every record 1..n must have exactly one key, or the tag does not speak
+  // for the records (a writer stopped between a record and its keys): the
+  // count of the keys, the sum of their record numbers and of their
+  // squares (modulo 2^64) must be those of 1..n.
+  uint64_t keys = 0, sum = 0, squares = 0;
+  const size_t L = f.length;
+  // A needle that ends in a blank may end in a key's fill; any other ends
+  // before it.
+  std::vector<bool> intoFill(N);
+  for (size_t i = 0; i < N; ++i) intoFill[i] = !needles[i].empty() && needles[i].back() == ' ';
+  // inside[i]: a shorter needle that needle i holds on a character
+  // boundary of its own (the number without its area code in the whole
+  // number): a key that lacks it lacks needle i too, unlooked at.
+  std::vector<size_t> inside(N, N);
+  for (size_t i = 0; i < N; ++i)
+    for (size_t j = 0; j < N && inside[i] == N; ++j) {
+      if (j == i || needles[j].size() >= needles[i].size() || needles[j].empty() || intoFill[j] != intoFill[i]) continue;
+      const auto* hay = reinterpret_cast<const uint8_t*>(needles[i].data());
+      if (cp949::Find(hay, needles[i].size(), reinterpret_cast<const uint8_t*>(needles[j].data()), needles[j].size()) !=
+          cp949::npos)
+        inside[i] = j;
+    }
+  // Shorter needles first: one held inside another is looked for before it.
+  std::vector<size_t> order(N);
+  for (size_t i = 0; i < N; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return needles[x].size() < needles[y].size(); });
+  std::vector<char> held(N);
+  bool found = false;
+  Status s = t->index_->VisitFieldKeys(
+      f.name, f.length,
+      [&](const uint8_t* key, size_t used, uint32_t r) {
+        if (r == 0 || r > n) return true;  // appended since the count was taken
+        ++keys;
+        sum += r;
+        squares += uint64_t{r} * r;
+        for (size_t i : order) {
+          held[i] = 0;
+          if (inside[i] != N && !held[inside[i]]) continue;
+          const auto* want = reinterpret_cast<const uint8_t*>(needles[i].data());
+          if (cp949::Find(key, intoFill[i] ? L : used, want, needles[i].size()) == cp949::npos) continue;
+          held[i] = 1;
+          hits[i].push_back(r);
+        }
+        return true;
+      },
+      &found);
+  const uint64_t n64 = n;
+  const uint64_t wantSum = n64 * (n64 + 1) / 2;
+  // n(n+1)(2n+1)/6 modulo 2^64: the factor 6 divided out first.
+  uint64_t a = n64, b = n64 + 1, c = 2 * n64 + 1;
+  (a % 2 == 0 ? a : b) /= 2;
+  (a % 3 == 0 ? a : b % 3 == 0 ? b : c) /= 3;
+  const uint64_t wantSquares = a * b * c;
+  if (!s.ok() || !found || keys != n64 || sum != wantSum || squares != wantSquares) return Status::Ok();
+  // The first visible record of each needle's hits, needle by needle; its
+  // record must still hold the needle (a key that no longer tells the
+  // record's field leaves the answer to the records).
+  std::vector<uint8_t> rec;
+  for (size_t i = 0; i < needles.size(); ++i) {
+    std::sort(hits[i].begin(), hits[i].end());
+    const auto* want = reinterpret_cast<const uint8_t*>(needles[i].data());
+    for (uint32_t r : hits[i]) {
+      s = t->ReadStoredRecord(r, &rec);
+      if (!s.ok()) return Status::Ok();
+      if (hide && rec[0] == table::kFlagDeleted) continue;
+      if (cp949::Find(rec.data() + f.offset, L, want, needles[i].size()) == cp949::npos) return Status::Ok();
+      *recno = r;
+      if (which) *which = i;
+      *answered = true;
+      return Status::Ok();
+    }
+  }
+  *answered = true;
+  return Status::Ok();
 }
 
 Status RecordScanner::StartWarmUp(Table* t, std::unique_ptr<TableWarmUp>* out) {

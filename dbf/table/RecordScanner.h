@@ -52,6 +52,7 @@ namespace dbf {
 
 class Table;
 class TableWarmUp;
+struct FieldDesc;
 
 class RecordScanner {
  public:
@@ -91,6 +92,12 @@ class RecordScanner {
   // flag and the field of each record are read, in place (VisitInPlace)
   // with the table's own scanner. An empty needle is found in the first
   // visible record.
+  //
+  // Where a tag of the table's index has the field itself as its key, the
+  // tag's keys are read instead of the records (a tag is a tenth of the
+  // table or less), and of the records only those whose key holds a
+  // needle, to see them live and holding it still; the records are read
+  // when the tag cannot answer (see FindByKeys).
   static Status FindContaining(Table* table, int field, const std::vector<std::string_view>& needles,
                                uint32_t* recno, size_t* which = nullptr);
 
@@ -130,6 +137,12 @@ class RecordScanner {
   };
   // The table's scanner, made on first use.
   static RecordScanner& Of(Table* table);
+  // FindContaining over the keys of the tag whose key is field f, for
+  // records 1..n. *answered false when the tag cannot answer: no such tag,
+  // a key missing or twice, a record that no longer holds what its key
+  // says, or an error reading either.
+  static Status FindByKeys(Table* table, const FieldDesc& f, const std::vector<std::string_view>& needles,
+                           uint32_t n, bool hide, uint32_t* recno, size_t* which, bool* answered);
 
   // Maps bytes [0, end) of the file (or more: the whole file).
   Status Prepare(uint64_t end);

@@ -38,3 +38,24 @@ TEST(Cp949, FindMatchesOnlyAtCharacterStarts) {
     EXPECT_EQ(dbf::cp949::Find(U(hay), hay.size(), U(c.needle), c.needle.size()), c.at)
         << dbftest::Hex(c.needle);
 }
+
+// Texts of every length up to 90 bytes, digits and Korean mixed as in a
+// search text, every piece of them as the needle: the first start on a
+// character boundary, wherever it lies (in the middle, in the last bytes,
+// past a start that is no boundary), as position by position finds it.
+TEST(Cp949, FindGivesTheFirstBoundaryMatchInTextsOfAnyLength) {
+  const std::string parts[] = {"0", "2", ",", dbftest::Cp949("김"), "9", dbftest::Cp949("가"), "\xB0"};
+  std::string text;
+  for (int i = 0; text.size() < 90; ++i) text += parts[(i * 7 + i / 3) % 7];
+  for (size_t n = 1; n <= text.size(); ++n) {
+    const auto* hay = U(text);
+    for (size_t from = 0; from < n; from += 3)
+      for (size_t m = 1; m <= 12 && from + m <= n; ++m) {
+        const std::string needle = text.substr(from, m);
+        size_t expected = dbf::cp949::npos;
+        for (size_t p = 0; p + m <= n && expected == dbf::cp949::npos; ++p)
+          if (text.compare(p, m, needle) == 0 && dbf::cp949::IsBoundary(hay, n, p)) expected = p;
+        ASSERT_EQ(dbf::cp949::Find(hay, n, U(needle), m), expected) << n << " " << dbftest::Hex(needle);
+      }
+  }
+}

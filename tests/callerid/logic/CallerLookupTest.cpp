@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/CallerFixture.h"
+#include "customers/data/CustomerTables.h"
 #include "library/data/Openers.h"
 #include "library/text/Cp949.h"
 
@@ -149,6 +150,67 @@ TEST_F(CallerLookupTest, FindsTheRecordTheConditionFindsFirst) {
   CallerFixture::AddCustomer(data_.data(), {10, QStringLiteral("서울이"), QStringLiteral("02-555-1234")});
   EXPECT_EQ(Look(QStringLiteral("025551234"), true).CustomerNo, CallerFixture::Number(10));
   EXPECT_EQ(Look(QStringLiteral("0315551234"), true).CustomerNo, CallerFixture::Number(2));
+}
+
+// Customers with all four telephones, typed with and without dashes and
+// blanks, one number shared by two, the first of them deleted: the lookup
+// (through the keys of the search text's order) reaches the customer the
+// condition over the records reaches first, for every number rung.
+TEST_F(CallerLookupTest, FindsTheCustomerTheRecordsGiveForEveryTelephoneField) {
+  struct Customer {
+    int number;
+    const char* phone1;
+    const char* phone2;
+    const char* mobile1;
+    const char* mobile2;
+  };
+  const Customer more[] = {
+      {21, "02-345-6789", "", "", ""},          {22, "", "0314567890", "", ""},
+      {23, "", "", "010 2222 3333", ""},        {24, "", "", "", "011-444-5555"},
+      {25, "032-111-2222", "02 345 6789", "", ""}, {26, "032-111-2222", "", "", "010-9999-0000"},
+  };
+  for (const Customer& c : more) {
+    ASSERT_TRUE(anm_.appendBlank().ok);
+    const QString name = QStringLiteral("고객") + QString::number(c.number);
+    const QString p1 = QLatin1String(c.phone1), p2 = QLatin1String(c.phone2), m1 = QLatin1String(c.mobile1),
+                  m2 = QLatin1String(c.mobile2);
+    for (const auto& [field, value] : {std::pair{"SLM05", CallerFixture::Number(c.number)}, std::pair{"SLM01", name},
+                                       std::pair{"SLM27", p1}, std::pair{"SLM28", p2}, std::pair{"SLM12", m1},
+                                       std::pair{"SLM13", m2},
+                                       std::pair{"SLM65", Customers::SearchName(name, p1, p2, m1, m2)}})
+      ASSERT_TRUE(anm_.setText(QLatin1String(field), value).ok) << field;
+    ASSERT_TRUE(anm_.unlockRecord().ok);
+    ASSERT_TRUE(anm_.commit().ok);
+  }
+  ASSERT_TRUE(anm_.go(anm_.recordCount() - 1).ok);  // customer 25, first of two with 032-111-2222
+  ASSERT_TRUE(anm_.deleteRecord().ok);
+  const char* rung[] = {"023456789", "3456789",  "0314567890", "01022223333", "0114445555", "0321112222",
+                        "1112222",   "01099990000", "0319990000", "02-345-6789", "023214567", "0200000000"};
+  for (const char* number : rung) {
+    for (const bool strip : {true, false}) {
+      SCOPED_TRACE(std::string(number) + (strip ? " DDDNO" : ""));
+      const QString t = QString::fromLatin1(number);
+      const QString s = CallerLookup::WithoutAreaCode(t, strip);
+      QString expected;
+      anm_.setOrder(0);
+      for (const QString& text : s != t ? QStringList{t, s} : QStringList{t}) {
+        const DbResult q = anm_.setQuery(xQuote(text) + QStringLiteral(" $ SLM65"));
+        const bool hit = q.ok && anm_.queryCount() > 0 && anm_.first().ok && !anm_.eof();
+        if (hit) expected = anm_.raw(QStringLiteral("SLM05"));
+        anm_.clearQuery();
+        if (hit) break;
+      }
+      const TCallerData caller = Look(t, strip);
+      if (!expected.isEmpty()) {
+        EXPECT_EQ(caller.CustomerNo, expected);
+        EXPECT_EQ(caller.Kind, QStringLiteral("P"));
+      } else {
+        EXPECT_TRUE(caller.CustomerNo.isEmpty() || caller.Kind == QLatin1String("C")) << caller.CustomerNo.toStdString();
+      }
+    }
+  }
+  EXPECT_EQ(Look(QStringLiteral("0321112222"), true).CustomerNo, CallerFixture::Number(26));
+  EXPECT_EQ(Look(QStringLiteral("023456789"), true).CustomerNo, CallerFixture::Number(21));
 }
 
 TEST_F(CallerLookupTest, RecordExistsComparesTheWholeNumber) {

@@ -1,0 +1,35 @@
+// Every key of a tag, read straight from the tag's pages without a cursor:
+// for searches that must look at each key anyway (a text anywhere inside a
+// key) and care about the keys found, not about their order.
+//
+// The tree is read a level at a time: the pages of a level are sorted by
+// their place in the file and read in large reads of neighbouring pages,
+// so a tag costs about what reading its pages costs, not a descent and a
+// cache lookup per key. Branch keys are handed out as they are met (each is
+// a key of the tag as much as the leaf keys are); leaves are decoded
+// against the branch key before them. Keys come out in file order of their
+// pages, not in key order.
+//
+// The pages are read from the file, not through the file's page cache:
+// the scan runs under the file's read lock, outside any update of this
+// process (the pages of an update not yet written would be missed), and
+// keeps nothing of the pages it read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "dbf/IndexHooks.h"
+#include "dbf/Status.h"
+#include "dbf/index/NsxFile.h"
+
+namespace dbf::nsx {
+
+// Hands every key of tag `tag` (0-based) of `file` to `visit`. Takes the
+// file's read lock for the whole scan. kInvalidArgument inside an update
+// or batch of this file; kCorruption (naming the page) for a tree that
+// is no sound tree: bad page kinds, counts or entries, a page outside the
+// file, a tree deeper than possible or with more pages than the file.
+Status ScanTagKeys(NsxFile& file, int tag, const KeyVisitor& visit);
+
+}  // namespace dbf::nsx
