@@ -15,6 +15,18 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 bool Usable(const Dataset* d) { return d && d->isOpen(); }
 
+// Whether an order of the customers has SLM65 itself as its key: the
+// customer lookup then reads that order's keys, not the records.
+bool CustomersByKeys(const Dataset& anm) {
+  dbf::Table* t = anm.table();
+  const int field = t ? t->FieldIndex("SLM65") : -1;
+  if (field < 0 || !t->index()) return false;
+  bool found = false;
+  const dbf::Status s = t->index()->VisitFieldKeys(
+      "SLM65", t->field(field).length, [](const uint8_t*, size_t, uint32_t) { return false; }, &found);
+  return s.ok() && found;
+}
+
 }  // namespace
 
 CallerLookup::CallerLookup(Dataset* customers, Dataset* companies) : customers_(customers), companies_(companies) {}
@@ -25,6 +37,7 @@ void CallerLookup::StartWarmUp() {
   StopWarmUp();
   for (Dataset* d : {customers_, companies_}) {
     if (!Usable(d) || !d->table()) continue;
+    if (d == customers_ && CustomersByKeys(*d)) continue;
     std::unique_ptr<dbf::TableWarmUp> warm;
     // A file that cannot be warmed is read as it is found, at the ring.
     if (dbf::RecordScanner::StartWarmUp(d->table(), &warm).ok()) warmUps_.push_back(std::move(warm));

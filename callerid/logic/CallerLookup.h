@@ -51,7 +51,8 @@ class CallerLookup {
   CallerLookup(const CallerLookup&) = delete;
   CallerLookup& operator=(const CallerLookup&) = delete;
 
-  // Brings the files the lookup reads (the customers' and the companies')
+  // Brings the files the lookup reads (the companies', and the customers'
+  // where no order has SLM65 as its key, so that the lookup reads records)
   // into memory in the background, so that the first ring after the start
   // is found as fast as later ones; a ring meanwhile does not wait for it.
   // Called once the tables are open; a closed table is left out.
