@@ -677,8 +677,7 @@ Status Table::CompleteInterruptedAppends() {
     if (s.ok()) s = index_->HasAllKeys(r, rec.data(), &all);
     if (s.ok() && !all) {
       // A blank live record was appended and never filled: nobody's data.
-      const bool blank = rec[0] == table::kFlagLive &&
-                         std::all_of(rec.begin() + 1, rec.end(), [](uint8_t b) { return b == ' '; });
+      const bool blank = table::BlankRecord(rec.data(), rec.size(), table::kFlagLive);
       if (blank) {
         rec[0] = table::kFlagDeleted;
         s = WriteRecord(r, rec.data());

@@ -363,8 +363,12 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
     Status s = ParseUpdate(table, bytes, n, &u);
     std::vector<uint8_t> now;
     if (s.ok()) s = table->ReadStoredRecord(u.recno, &now);
-    if (s.ok()) s = set->index_->UpdateRecord(u.recno, u.before, now.data());
-    return s;
+    if (!s.ok()) return s;
+    s = set->index_->BeginUpdate();
+    if (!s.ok()) return s;
+    s = set->ChangeKeys(u.recno, u.before, now.data());
+    const Status end = set->index_->EndUpdate(s.ok());
+    return s.ok() ? end : s;
   };
   std::unique_ptr<NsxIndex> ix;
   Status s = NsxIndex::Open(path, o, &ix);
@@ -513,16 +517,7 @@ Status NsxIndexSet::PrepareChange(uint32_t recno, const uint8_t* before, const u
     }
     batchRecords_.insert(recno);
   }
-  // A blank record without keys is one whose writer was stopped after
-  // appending it: whoever writes it now gives it its keys, as an append.
-  bool adopted = false;
-  if (before && (before[0] == ' ' || before[0] == '*') &&
-      std::all_of(before + 1, before + len, [](uint8_t b) { return b == ' '; })) {
-    bool all = true;
-    s = HasAllKeys(recno, before, &all);
-    adopted = s.ok() && !all;
-  }
-  if (s.ok()) s = before && !adopted ? index_->UpdateRecord(recno, before, after) : index_->AppendRecord(recno, after);
+  if (s.ok()) s = ChangeKeys(recno, before, after);
   // The room the new keys need is taken now, while nothing of the change
   // is written anywhere: a full disk refuses the change here. A single
   // write's journal entry waits for ChangeReady, when the record it holds
@@ -531,6 +526,21 @@ Status NsxIndexSet::PrepareChange(uint32_t recno, const uint8_t* before, const u
   if (s.ok()) s = file.inBatch() ? file.Reserve() : file.ReserveGrowth();
   if (!s.ok()) index_->EndUpdate(false);
   return s;
+}
+
+Status NsxIndexSet::ChangeKeys(uint32_t recno, const uint8_t* before, const uint8_t* after) {
+  if (!before) return index_->AppendRecord(recno, after);
+  // A blank record without its keys was left by a writer stopped after
+  // appending it (or by an append taken back after others appended): it
+  // gets them first, so that it leaves them as any record does.
+  if (table::BlankRecord(before, table_->layout().recordLength)) {
+    std::vector<std::pair<int, std::string>> missing;
+    Status s = KeysToHold(recno, before, false, &missing);
+    for (size_t i = 0; s.ok() && i < missing.size(); ++i)
+      s = index_->Insert(missing[i].first, reinterpret_cast<const uint8_t*>(missing[i].second.data()), recno);
+    if (!s.ok()) return s;
+  }
+  return index_->UpdateRecord(recno, before, after);
 }
 
 // The record as the file holds it and as the write leaves it, with the
@@ -576,8 +586,13 @@ bool NsxIndexSet::SyncAlongWithChange(const std::vector<int>& fds) {
 
 Status NsxIndexSet::KeysDiffer(uint32_t recno, const uint8_t* before, const uint8_t* after, size_t length,
                                bool* differ) {
-  (void)recno, (void)length;
-  return index_->KeysDiffer(before, after, differ);
+  Status s = index_->KeysDiffer(before, after, differ);
+  if (!s.ok() || *differ || !table::BlankRecord(before, length)) return s;
+  // A blank record without its keys gets them with this write (ChangeKeys).
+  bool all = true;
+  s = HasAllKeys(recno, before, &all);
+  *differ = s.ok() && !all;
+  return s;
 }
 
 void NsxIndexSet::DeferSyncs(bool on) {
@@ -705,8 +720,7 @@ Status NsxIndexSet::StoppedAppends(std::vector<uint32_t>* out) {
   for (uint32_t r = n; r > 0 && n - r < Table::kRecoveryWindow; --r) {
     Status s = table_->ReadStoredRecord(r, &rec);
     if (!s.ok()) return s;
-    if (rec[0] != table::kFlagDeleted || !std::all_of(rec.begin() + 1, rec.end(), [](uint8_t b) { return b == ' '; }))
-      break;
+    if (!table::BlankRecord(rec.data(), rec.size(), table::kFlagDeleted)) break;
     bool held = false;
     for (int t = 0; t < TagCount() && !held; ++t) {
       if (!index_->Computable(t)) continue;

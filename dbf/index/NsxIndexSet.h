@@ -149,6 +149,9 @@ class NsxIndexSet final : public IndexSet {
  private:
   class Cursor;
   NsxIndexSet(Table* table, std::unique_ptr<NsxIndex> index);
+  // The keys of record recno from those of `before` (null: a new record)
+  // to those of `after`. REQUIRES: an update under way.
+  Status ChangeKeys(uint32_t recno, const uint8_t* before, const uint8_t* after);
   // Moves cursors standing on a changed record to its new key.
   Status FollowRecord(uint32_t recno, const uint8_t* before, const uint8_t* after);
   // The keys (tag number from 0, key bytes) record recno should have in

@@ -19,6 +19,17 @@ constexpr uint8_t kFlagDeleted = 0x2A;
 constexpr uint8_t kFlagEncryptedLive = 0x45;     // 'E'
 constexpr uint8_t kFlagEncryptedDeleted = 0x44;  // 'D'
 
+// A record (plain bytes) whose fields are all blank, as an append leaves it
+// before its first write; its flag live or deleted as `flag` asks (0:
+// either).
+inline bool BlankRecord(const uint8_t* record, size_t length, uint8_t flag = 0) {
+  if (length == 0 || (flag != 0 ? record[0] != flag : record[0] != kFlagLive && record[0] != kFlagDeleted))
+    return false;
+  for (size_t i = 1; i < length; ++i)
+    if (record[i] != ' ') return false;
+  return true;
+}
+
 class TableCipher {
  public:
   using Key = std::array<uint8_t, 8>;

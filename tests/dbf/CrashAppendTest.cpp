@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -208,5 +209,71 @@ TEST(CrashMidAppend, TheFirstOpenOfAnyKindTakesBackTheUpdateWaitingInTheJournal)
   }
   EXPECT_EQ(seen, 3) << "too few kills fell inside an update";
 }
+
+}  // namespace
+
+namespace {
+
+// An append whose writer is killed before its first write leaves its
+// record deleted, blank and without keys; appends after it go past it, so
+// that opens need not find it. A writer that takes the record later, with
+// a write of any kind (its own program's or another's, without the
+// journal), gives it its keys with that write: every record in every tag,
+// none refused for keys it lacks.
+struct LeftoverWrite {
+  const char* name;
+  bool journal;
+  std::function<Status(Table&)> write;
+};
+
+class BlankLeftover : public testing::TestWithParam<LeftoverWrite> {};
+
+TEST_P(BlankLeftover, GetsItsKeysWithTheNextWriteOnIt) {
+  const LeftoverWrite& c = GetParam();
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  dbf::OpenOptions o = Shared();
+  o.journal = c.journal;
+  std::unique_ptr<Table> t;
+  ASSERT_TRUE(Table::Open(path, o, &t).ok());
+  ASSERT_TRUE(NsxIndexSet::Attach(t.get()).ok());
+  const uint32_t left = t->RecCount() + 1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::unique_ptr<Table> k;
+    if (!Table::Open(path, Shared(), &k).ok() || !NsxIndexSet::Attach(k.get()).ok() || !k->AppendBlank().ok())
+      ::_exit(1);
+    ::kill(::getpid(), SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the appender stopped on its own: " << WEXITSTATUS(status);
+  for (const char* name : {"AFTER ONE", "AFTER TWO"}) {
+    ASSERT_TRUE(t->AppendBlank().ok());
+    ASSERT_TRUE(t->SetText(t->FieldIndex("NAME"), name).ok());
+    ASSERT_TRUE(t->Commit().ok());
+    ASSERT_TRUE(t->UnlockAll().ok());
+  }
+  ASSERT_EQ(t->RecCount(), left + 2);
+  t->SetShowDeleted(true);
+  ASSERT_TRUE(t->GoTo(left).ok());
+  ASSERT_TRUE(t->Lock(left).ok());
+  ASSERT_TRUE(t->Deleted());
+  Status s = c.write(*t);
+  if (s.ok()) s = t->Commit();
+  ASSERT_TRUE(s.ok()) << s.ToString();
+  ASSERT_TRUE(t->UnlockAll().ok());
+  nsxtest::ExpectEveryTagHoldsItsRecords(*t);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, BlankLeftover,
+    testing::Values(LeftoverWrite{"Recall", true, [](Table& t) { return t.Recall(); }},
+                    LeftoverWrite{"KeyField", true,
+                                  [](Table& t) { return t.SetText(t.FieldIndex("NAME"), "TAKEN OVER"); }},
+                    LeftoverWrite{"FieldInNoTag", true,
+                                  [](Table& t) { return t.SetText(t.FieldIndex("PHONE"), "010-1234-5678"); }},
+                    LeftoverWrite{"RecallWithoutJournal", false, [](Table& t) { return t.Recall(); }}),
+    [](const testing::TestParamInfo<LeftoverWrite>& i) { return std::string(i.param.name); });
 
 }  // namespace
