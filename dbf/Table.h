@@ -357,6 +357,12 @@ class Table {
   // or some of them), under the record's lock (waited for up to the lock
   // timeout), synced; a record someone changed since stays as it is.
   Status TakeBackRecordWrite(uint32_t recno, const uint8_t* before, const uint8_t* after);
+  // Takes (take) or lets go of record recno's lock while a stopped write on
+  // it is settled, without waiting: *got false when another user holds it
+  // (a live writer that may have read the record as the stopped write left
+  // it, and may wait for the index meanwhile); a lock this handle holds
+  // counts.
+  Status HoldForSettle(uint32_t recno, bool take, bool* got);
   // The plain bytes of record recno as the file holds them now.
   Status ReadStoredRecord(uint32_t recno, std::vector<uint8_t>* plain);
   // 0 = record order; 1..TagCount = a tag. Keeps the current record.
@@ -522,6 +528,7 @@ class Table {
   };
   AppendUndo appendUndo_;
   std::set<uint32_t> locks_;
+  uint32_t heldForSettle_ = 0;  // HoldForSettle's record, 0: none
   bool fileLocked_ = false;
   bool changed_ = false;       // something written since open
   bool syncsDeferred_ = false;  // DeferSyncs

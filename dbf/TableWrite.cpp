@@ -625,9 +625,9 @@ Status Table::JudgeRecordWrite(uint32_t recno, const uint8_t* before, const uint
 
 Status Table::TakeBackRecordWrite(uint32_t recno, const uint8_t* before, const uint8_t* after) {
   if (opts_.readOnly) return Status::InvalidArgument(name_ + ": table is open read-only");
-  // The record's lock: a live user of it (another program's writer waiting
-  // for the index, say) is waited for, up to the lock timeout.
-  const bool lock = !opts_.exclusive && !fileLocked_ && !IsLocked(recno);
+  // The record's lock: a live user of it is waited for, up to the lock
+  // timeout (a settle holds it already: HoldForSettle).
+  const bool lock = !opts_.exclusive && !fileLocked_ && !IsLocked(recno) && recno != heldForSettle_;
   if (lock) {
     Status s = file_.LockRange(lock::RecordLockOffset(recno), 1, true, opts_.engine.lockTimeout);
     if (!s.ok()) return s;
@@ -643,6 +643,23 @@ Status Table::TakeBackRecordWrite(uint32_t recno, const uint8_t* before, const u
     }
   }
   if (lock) file_.UnlockRange(lock::RecordLockOffset(recno), 1);
+  return s;
+}
+
+Status Table::HoldForSettle(uint32_t recno, bool take, bool* got) {
+  *got = true;
+  if (opts_.exclusive || opts_.readOnly || IsLocked(recno)) return Status::Ok();
+  if (!take) {
+    if (heldForSettle_ != recno) return Status::Ok();
+    heldForSettle_ = 0;
+    return file_.UnlockRange(lock::RecordLockOffset(recno), 1);
+  }
+  Status s = file_.LockRange(lock::RecordLockOffset(recno), 1, true, std::chrono::milliseconds(0));
+  if (s.code() == Status::Code::kLocked) {
+    *got = false;
+    return Status::Ok();
+  }
+  if (s.ok()) heldForSettle_ = recno;
   return s;
 }
 

@@ -836,8 +836,12 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
     return st;
   };
   auto keys = [&]() -> Status {
+    // The keys are changed on the index as the file holds it now (its root
+    // and tags read afresh), not as this user saw it last.
+    Status st = Refresh(true);
+    if (!st.ok()) return st;
     recovering_ = true;
-    Status st = options_.repairKeys(comp, companion);
+    st = options_.repairKeys(comp, companion);
     recovering_ = false;
     if (st.code() != Status::Code::kNotSupported) return st.ok() ? done(Settled::kTakenBack) : st;
     // The records are not bound to the index yet: the pages are back,
@@ -857,6 +861,38 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
     return st.ok() ? done(Settled::kTakenBack) : st;
   };
   if (!judge || (flags & kEntryWhole)) return takeBackAll();
+
+  // The record's lock for the time of the judgement and what follows: a
+  // live user holding it may have read the record as the update left it,
+  // so that it is the update's no more (never put back).
+  struct Hold {
+    const FileOptions& o;
+    const uint8_t* bytes;
+    size_t n;
+    bool got = true;
+    bool taken = false;
+    ~Hold() {
+      bool ignored = false;
+      if (taken && got) (void)o.holdCompanion(bytes, n, false, &ignored);
+    }
+  } hold{options_, comp, companion};
+  if (companion > 0 && options_.holdCompanion) {
+    Status st = options_.holdCompanion(comp, companion, true, &hold.got);
+    if (st.code() == Status::Code::kLocked) {
+      // Held, and this user cannot give the record its keys yet: an index
+      // not marked busy is whole (the update had not begun on it, or was
+      // whole on it), so the entry waits for a user who can; a busy one
+      // cannot be read until then.
+      uint8_t flags = 0;
+      size_t n = 0;
+      if (!PreadAll(fd_, &flags, 1, 1, &n) || n != 1) return Status::IOError(Errno(path_, "read"));
+      if (flags == kFlagsWriteInProgress) return st;
+      journalHolds_ = false;
+      return Status::Ok();
+    }
+    if (!st.ok()) return st;
+    hold.taken = true;
+  }
 
   // What the index holds now, part by part.
   struct stat sb;
@@ -925,9 +961,10 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
   }
   if (ix == io::Held::kOther) {
     // Someone wrote over the index since: nothing of it is put back. The
-    // record goes back where it still holds this update's bytes, and the
-    // index stays marked busy, to be built again from the records.
-    if (companion > 0 && (record == io::Held::kAfter || record == io::Held::kMixed)) {
+    // record goes back where it still holds this update's bytes (and
+    // nobody else holds it), and the index stays marked busy, to be built
+    // again from the records.
+    if (companion > 0 && hold.got && (record == io::Held::kAfter || record == io::Held::kMixed)) {
       Status st = options_.restoreCompanion(comp, companion);
       if (!st.ok()) return st;
     }
@@ -941,9 +978,10 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
     // Whole: what the record holds now, if not the update's, came later.
     return keep();
   }
-  if (record == io::Held::kOther) {
-    // A later write changed the record: the index goes back to the keys
-    // it gave before the update, then takes those of what it holds now.
+  if (record == io::Held::kOther || !hold.got) {
+    // A later write changed the record, or another user holds it: the
+    // index goes back to the keys it gave before the update, then takes
+    // those of what the record holds now.
     Status st = PutBackPages(rootBefore, pageList, pages, oldSize);
     if (!st.ok()) return st;
     return keys();

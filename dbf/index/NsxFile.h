@@ -46,6 +46,9 @@
 //     length go back, and the record (FileOptions::restoreCompanion).
 //   - Other bytes in the record only: the index goes back and the record's
 //     keys are made those of what it holds now (FileOptions::repairKeys).
+//     So too when another user holds the record's lock (a writer that knows
+//     nothing of the journal may have read the record as the update left
+//     it and be about to write it): such a record is never put back.
 //   - Other bytes in the index: nothing of it can be put back safely; the
 //     record goes back where it still holds the update's bytes, and the
 //     busy flag stays, so that the index is built again from the records.
@@ -95,6 +98,10 @@ using CompanionRestore = std::function<Status(const uint8_t* bytes, size_t n)>;
 using CompanionJudge = std::function<Status(const uint8_t* bytes, size_t n, io::Held* held)>;
 using CompanionSync = std::function<Status(const uint8_t* bytes, size_t n)>;
 using CompanionKeys = std::function<Status(const uint8_t* bytes, size_t n)>;
+// Takes (take) or lets go of the lock another writer needs for the
+// companion's bytes (its record's), without waiting: *got false when a
+// live user holds it, who may have read what the stopped update left.
+using CompanionHold = std::function<Status(const uint8_t* bytes, size_t n, bool take, bool* got)>;
 
 struct FileOptions {
   bool exclusive = false;   // flock LOCK_EX: nobody else may have the file open
@@ -107,6 +114,7 @@ struct FileOptions {
   CompanionJudge judgeCompanion;
   CompanionSync syncCompanion;
   CompanionKeys repairKeys;
+  CompanionHold holdCompanion;  // optional
 };
 
 struct CachedPage;

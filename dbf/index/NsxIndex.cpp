@@ -20,6 +20,7 @@ nsx::FileOptions ToFileOptions(const IndexOptions& o) {
   f.judgeCompanion = o.judgeCompanion;
   f.syncCompanion = o.syncCompanion;
   f.repairKeys = o.repairKeys;
+  f.holdCompanion = o.holdCompanion;
   return f;
 }
 

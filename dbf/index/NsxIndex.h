@@ -51,6 +51,7 @@ struct IndexOptions {
   nsx::CompanionJudge judgeCompanion;
   nsx::CompanionSync syncCompanion;
   nsx::CompanionKeys repairKeys;
+  nsx::CompanionHold holdCompanion;
 };
 
 // What a tag is.

@@ -370,6 +370,22 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
     const Status end = set->index_->EndUpdate(s.ok());
     return s.ok() ? end : s;
   };
+  // The record's lock while its stopped write is settled: a live user
+  // holding it may have read the record as the write left it.
+  // Before the records are bound to the index (the settle of this open)
+  // the keys of what the record holds cannot be given: locked (see
+  // NsxFile::SettleEntry), to be settled once they are.
+  o.holdCompanion = [table](const uint8_t* bytes, size_t n, bool take, bool* got) {
+    UpdateCompanion u;
+    *got = true;
+    if (!ParseUpdate(table, bytes, n, &u).ok()) return Status::Ok();
+    const bool bound = NsxIndexSet::Of(*table) != nullptr;
+    Status s = table->HoldForSettle(u.recno, take, got);
+    if (s.ok() && !*got && !bound)
+      s = Status::Locked(table->path() + ": record " + std::to_string(u.recno) +
+                         " is locked by another user while a stopped write on it waits to be settled");
+    return s;
+  };
   std::unique_ptr<NsxIndex> ix;
   Status s = NsxIndex::Open(path, o, &ix);
   if (!s.ok()) return s;
@@ -385,6 +401,13 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
   }
   NsxIndexSet* attached = set.get();
   table->AttachIndex(std::move(set));
+  // An entry the open left for a user that can give its record keys (the
+  // record was held by another user) is settled now.
+  s = attached->index_->file().RecoverPending();
+  if (!s.ok()) {
+    table->AttachIndex(nullptr);
+    return s;
+  }
   // Records a stopped writer left without their keys get them now: once
   // while this process has the table open with its index (a second handle
   // finds them mended by the first).

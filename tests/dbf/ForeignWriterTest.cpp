@@ -49,6 +49,8 @@
 #include "TestSupport.h"
 #include "index_test_util.h"
 #include "dbf/Table.h"
+#include "dbf/index/NsxFile.h"
+#include "dbf/index/NsxFormat.h"
 #include "dbf/index/NsxIndexSet.h"
 
 namespace foreignwriter {
@@ -367,6 +369,105 @@ void RunRounds(bool foreign) {
               static_cast<unsigned long long>(done), static_cast<unsigned long long>(backedOff));
   ::munmap(log, sizeof(Log));
 }
+
+// A stopped write of ours (killed after its record reached the table and
+// before its keys reached the index) whose record a foreign writer has
+// locked and read meanwhile: the record is the foreign writer's now. The
+// writer of ours that settles the stopped write leaves the record as it
+// stands and gives it its keys, without waiting for the foreign writer
+// (which waits for the index), and the foreign writer's write on it goes
+// through: every record in every tag.
+struct HeldCase {
+  const char* name;
+  bool append;  // the stopped write was an append's first
+};
+
+class StoppedWriteOnAHeldRecord : public testing::TestWithParam<HeldCase> {};
+
+TEST_P(StoppedWriteOnAHeldRecord, IsLeftAsItStandsAndGivenItsKeys) {
+  const HeldCase& c = GetParam();
+  const std::string kStopped = "STOPPED WRITE", kForeign = "FOREIGN WRITE";
+  // The files before and after a write of ours, full commit.
+  TempDir work;
+  const std::string path = work.CopyTable("CUST");
+  auto files = [&] {
+    std::map<std::string, std::vector<uint8_t>> f;
+    for (const char* n : {"CUST.DBF", "CUST.SMT", "CUST.NSX", "CUST.NSJ"}) f[n] = dbftest::ReadBytes(work.File(n));
+    return f;
+  };
+  const auto before = files();
+  uint32_t recno = 0;
+  std::map<std::string, std::vector<uint8_t>> after;
+  {
+    std::unique_ptr<Table> t;
+    ASSERT_TRUE(Table::Open(path, Shared(true, true), &t).ok());
+    dbf::IndexAttachOptions ia;
+    ia.syncWrites = true;
+    ASSERT_TRUE(NsxIndexSet::Attach(t.get(), ia).ok());
+    if (c.append) {
+      ASSERT_TRUE(t->AppendBlank().ok());
+    } else {
+      ASSERT_TRUE(t->GoTo(2).ok());
+      ASSERT_TRUE(t->Lock(2).ok());
+    }
+    recno = t->RecNo();
+    ASSERT_TRUE(t->SetText(t->FieldIndex("NAME"), kStopped).ok());
+    ASSERT_TRUE(t->SetMemo(t->FieldIndex("NOTE"), MemoOf(kStopped)).ok());
+    ASSERT_TRUE(t->Commit().ok());
+    after = files();  // the journal goes with its last user
+  }
+  ASSERT_GE(after["CUST.NSJ"].size(), 8u);
+  std::memcpy(after["CUST.NSJ"].data(), "NSXJRNL2", 8);  // the entry as its wipe found it
+
+  TempDir dir;
+  const std::string shared = dir.CopyTable("CUST");
+  std::unique_ptr<Table> ours, foreign;
+  ASSERT_TRUE(Table::Open(shared, Shared(true, false), &ours).ok());
+  ASSERT_TRUE(NsxIndexSet::Attach(ours.get()).ok());
+  ASSERT_TRUE(Table::Open(shared, Shared(false, false), &foreign).ok());
+  ASSERT_TRUE(NsxIndexSet::Attach(foreign.get()).ok());
+  // The writer stops: its record and memo text are in the files, the
+  // index as before, marked busy, the journal holding the write.
+  std::vector<uint8_t> index = before.at("CUST.NSX");
+  index[1] = dbf::nsx::kFlagsWriteInProgress;
+  dbftest::WriteBytes(dir.File("CUST.DBF"), after["CUST.DBF"]);
+  dbftest::WriteBytes(dir.File("CUST.SMT"), after["CUST.SMT"]);
+  dbftest::WriteBytes(dir.File("CUST.NSX"), index);
+  dbftest::WriteBytes(dir.File("CUST.NSJ"), after["CUST.NSJ"]);
+  // The foreign writer takes the record and reads it as the write left it.
+  foreign->SetShowDeleted(true);
+  ASSERT_TRUE(foreign->GoTo(recno).ok());
+  ASSERT_TRUE(foreign->Lock(recno).ok());
+  ASSERT_EQ(foreign->Text(foreign->FieldIndex("NAME")), kStopped);
+  // Ours settles the stopped write at its next lock, at once.
+  const auto start = std::chrono::steady_clock::now();
+  Status s = ours->Lock(3);
+  ASSERT_TRUE(s.ok()) << s.ToString();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  ASSERT_TRUE(ours->UnlockAll().ok());
+  EXPECT_FALSE(dbf::nsx::NsxFile::JournalHoldsUpdate(dir.File("CUST.NSX")));
+  s = foreign->SetText(foreign->FieldIndex("NAME"), kForeign);
+  if (s.ok()) s = foreign->Commit();
+  ASSERT_TRUE(s.ok()) << "the foreign writer's write: " << s.ToString();
+  ASSERT_TRUE(foreign->UnlockAll().ok());
+  ASSERT_TRUE(foreign->Close().ok());
+  ASSERT_TRUE(ours->Close().ok());
+
+  std::unique_ptr<Table> t;
+  ASSERT_TRUE(Table::Open(shared, Shared(true, false), &t).ok());
+  ASSERT_TRUE(NsxIndexSet::Attach(t.get()).ok());
+  nsxtest::ExpectEveryTagHoldsItsRecords(*t);
+  ASSERT_TRUE(t->GoTo(recno).ok());
+  EXPECT_EQ(t->Text(t->FieldIndex("NAME")), kForeign);
+  EXPECT_FALSE(t->Deleted());
+  std::string memo;
+  ASSERT_TRUE(t->Memo(t->FieldIndex("NOTE"), &memo).ok());
+  EXPECT_EQ(memo, MemoOf(kStopped));
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, StoppedWriteOnAHeldRecord,
+                         testing::Values(HeldCase{"Update", false}, HeldCase{"AppendsFirstWrite", true}),
+                         [](const testing::TestParamInfo<HeldCase>& i) { return std::string(i.param.name); });
 
 // A writer of ours that finds a stopped writer's entry while its own
 // change waits to be written settles the entry without writing that change
