@@ -460,6 +460,16 @@ Status NsxFile::ReserveNow() {
   Status st = WriteJournal();
   if (!st.ok()) return st;
   if (root_.fileSize <= reservedSize_) return Status::Ok();
+  // A file longer than its header says is no sound index to any program:
+  // it grows only while marked busy, which keeps the others off until the
+  // update (or its take-back) ends.
+  const bool marking = !marked_;
+  if (marking) {
+    flagsBefore_ = rootImage_[1];
+    const uint8_t busy = kFlagsWriteInProgress;
+    if (!PwriteAll(fd_, &busy, 1, 1)) return Status::IOError(Errno(path_, "write"));
+    marked_ = true;
+  }
   const int err = ::posix_fallocate(fd_, static_cast<off_t>(reservedSize_),
                                     static_cast<off_t>(root_.fileSize - reservedSize_));
   if (err == 0) {
@@ -469,6 +479,10 @@ Status NsxFile::ReserveNow() {
   // Cut back to where the update began: the file is as it was. A batch's
   // journal stays: it takes back the records the batch wrote so far.
   if (::ftruncate(fd_, static_cast<off_t>(committedSize_)) != 0) failed_ = true;
+  if (marking) {
+    if (!PwriteAll(fd_, &flagsBefore_, 1, 1)) failed_ = true;
+    marked_ = false;
+  }
   reservedSize_ = committedSize_;
   if (!batch_) ClearJournal();
   errno = err;
@@ -477,9 +491,11 @@ Status NsxFile::ReserveNow() {
 
 Status NsxFile::MarkBusy() {
   if (writeDepth_ == 0) return Status::InvalidArgument(path_ + ": change outside an update");
-  if (marked_ || batch_) return Status::Ok();
+  if (batch_) return Status::Ok();
+  // Marked already when the file grew (ReserveNow): the entry is written
+  // again all the same when it changed since (memo pointers placed).
   Status st = WriteJournal();
-  if (!st.ok()) return st;
+  if (!st.ok() || marked_) return st;
   flagsBefore_ = rootImage_[1];
   const uint8_t busy = kFlagsWriteInProgress;
   if (!PwriteAll(fd_, &busy, 1, 1)) return Status::IOError(Errno(path_, "write"));
@@ -791,18 +807,25 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
   constexpr size_t kSums = (kPageSize / io::kSectorSize) * 8;
   auto torn = [&]() -> Status {
     // Cut short or garbled: the entry was being written (or written again,
-    // its memo pointers placed), before the busy flag and any page; only
-    // the room an earlier Reserve gave the file may be there, past the
-    // length the root header holds.
+    // its memo pointers placed), before any page and before the record;
+    // only the room an earlier Reserve gave the file may be there, past
+    // the length the root header holds, with the busy mark it set.
     uint8_t root[kPageSize];
     size_t n = 0;
     RootHeader h;
     struct stat sb;
-    if (PreadAll(fd_, root, kPageSize, 0, &n) && n == kPageSize && DecodeRootHeader(root, path_, &h).ok() &&
-        ::fstat(fd_, &sb) == 0 && static_cast<uint64_t>(sb.st_size) > h.fileSize) {
-      if (::ftruncate(fd_, static_cast<off_t>(h.fileSize)) != 0 || ::fdatasync(fd_) != 0)
-        return Status::IOError(Errno(path_, "truncate"));
+    const bool read = PreadAll(fd_, root, kPageSize, 0, &n) && n == kPageSize;
+    // The busy mark an earlier growth set (see ReserveNow) goes too.
+    const bool busy = read && root[1] == kFlagsWriteInProgress;
+    if (busy) root[1] = 0;
+    bool sync = false;
+    if (read && DecodeRootHeader(root, path_, &h).ok() && ::fstat(fd_, &sb) == 0 &&
+        static_cast<uint64_t>(sb.st_size) > h.fileSize) {
+      if (::ftruncate(fd_, static_cast<off_t>(h.fileSize)) != 0) return Status::IOError(Errno(path_, "truncate"));
+      sync = true;
     }
+    if (busy && !PwriteAll(fd_, root + 1, 1, 1)) return Status::IOError(Errno(path_, "write"));
+    if ((sync || busy) && ::fdatasync(fd_) != 0) return Status::IOError(Errno(path_, "sync"));
     ClearJournal();
     settled_ = Settled::kTakenBack;
     return Status::Ok();

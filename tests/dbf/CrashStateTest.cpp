@@ -19,7 +19,10 @@
 //     sound, no memo block is both free and used or used twice, every memo
 //     lies inside the used area;
 //   - a writing open can write again (a record appended with a memo, a
-//     memo replaced) and the table stays sound.
+//     memo replaced) and the table stays sound;
+//   - after a kill, another dBASE program (which keeps no journal) finds
+//     the index file as long as its header says, or marked busy (and waits
+//     for it): never longer than it should be.
 //
 // ORVANE_CRASH_STATES sets the power-cut states sampled per write path (40
 // by default; a few thousand for a run by hand), ORVANE_CRASH_SEED the
@@ -35,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <random>
@@ -46,6 +50,7 @@
 #include "TestSupport.h"
 #include "dbf/Table.h"
 #include "dbf/index/NsxCheck.h"
+#include "dbf/index/NsxFormat.h"
 #include "dbf/index/NsxIndexSet.h"
 #include "dbf/memo/MemoFile.h"
 #include "dbf/memo/SmtHeader.h"
@@ -97,6 +102,25 @@ int EnvNumber(const char* name, int fallback) {
 // A table's records as a reader sees them: per record its deleted flag and
 // every field's bytes, memo fields by their text.
 using Content = std::vector<std::vector<std::string>>;
+
+// The index files of a state as a program without the journal reads them:
+// each as long as its root header says, unless the header marks an update
+// under way (such a program waits then).
+std::vector<std::string> IndexLengthsAsOthersSeeThem(const Folder& files) {
+  std::vector<std::string> problems;
+  for (const auto& [name, bytes] : files) {
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".NSX") != 0 || bytes.size() < dbf::nsx::kPageSize)
+      continue;
+    uint8_t root[dbf::nsx::kPageSize];
+    std::memcpy(root, bytes.data(), sizeof root);
+    if (root[1] == dbf::nsx::kFlagsWriteInProgress) continue;
+    dbf::nsx::RootHeader h;
+    if (!dbf::nsx::DecodeRootHeader(root, name, &h).ok() || h.fileSize == bytes.size()) continue;
+    problems.push_back(name + " is " + std::to_string(bytes.size()) + " bytes long, its header says " +
+                       std::to_string(h.fileSize) + ", and it is not marked busy");
+  }
+  return problems;
+}
 
 Status ReadContent(Table& t, Content* out) {
   out->clear();
@@ -498,14 +522,19 @@ TEST_P(CrashState, EveryKillAndPowerCutStateOpensWithEveryReportedWrite) {
     if (!seen.insert({crashstates::Fingerprint(files), done}).second) return;
     ++*counter;
     bool broke = false;
-    for (const bool readOnly : {true, false}) {
-      const std::vector<std::string> problems = Check(files, done, readOnly);
+    const bool killed = counter == &kills;
+    for (const int view : {0, 1, 2}) {
+      if (view == 2 && !killed) continue;
+      const bool readOnly = view == 0;
+      const std::vector<std::string> problems =
+          view == 2 ? IndexLengthsAsOthersSeeThem(files) : Check(files, done, readOnly);
       if (problems.empty()) continue;
       broke = true;
-      const std::string key = (readOnly ? "r " : "w ") + problems.front().substr(0, 60);
+      const char* open = view == 0 ? "read-only" : view == 1 ? "writing" : "without the journal";
+      const std::string key = std::string(open) + " " + problems.front().substr(0, 60);
       Finding& f = findings[key];
       if (f.count++ == 0) {
-        f.what = std::string(readOnly ? "[read-only] " : "[writing] ") + problems.front();
+        f.what = "[" + std::string(open) + "] " + problems.front();
         for (size_t i = 1; i < problems.size() && i < 4; ++i) f.what += " | " + problems[i];
         f.how = how;
         if (const char* keep = std::getenv("ORVANE_CRASH_KEEP"); keep && *keep) {
