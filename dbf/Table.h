@@ -337,7 +337,8 @@ class Table {
   // The index names the records to look at (every record without keys
   // where it can tell, else the last kRecoveryWindow). Run by the index
   // module when it attaches (once while the process has the table open
-  // with its index); nothing is done on a read-only open.
+  // with its index); nothing is done on a read-only open, nor by an open
+  // without the journal (as another program would leave them).
   static constexpr uint32_t kRecoveryWindow = 64;
   Status CompleteInterruptedAppends();
   // Writes a record's plain bytes back as an interrupted update found them

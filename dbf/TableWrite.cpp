@@ -664,7 +664,9 @@ Status Table::HoldForSettle(uint32_t recno, bool take, bool* got) {
 }
 
 Status Table::CompleteInterruptedAppends() {
-  if (!index_ || opts_.readOnly || !failed_.ok()) return Status::Ok();
+  // Without the journal (as another program) what stopped writers left is
+  // left to the writers that keep it.
+  if (!index_ || opts_.readOnly || !opts_.journal || !failed_.ok()) return Status::Ok();
   const uint32_t n = RecCount();
   std::vector<uint32_t> candidates;
   Status found = index_->RecordsLackingKeys(n, kRecoveryWindow, &candidates);
