@@ -15,18 +15,11 @@
 // 20 rounds each, bounded to about 25 s; ORVANE_CRASH_ROUNDS asks for more
 // (a longer run by hand, without the time bound).
 //
-// Known to break, about one run in twenty on a busy machine, so the rounds
-// run only when ORVANE_CRASH_ROUNDS is set (by hand) until it is mended:
-// - an append whose writer was killed before its first write leaves a
-//   deleted blank record without keys between later records; a writer of
-//   ours that then takes that record finds its old key missing and refuses
-//   the write ("tag NAME lacks the key of record N"), and the check after
-//   the round finds the keys missing;
-// - beside the foreign writer, a record was once found with keys of
-//   another version of it in three tags;
-// - the foreign writer once refused an index file one page longer than its
-//   header said, which a writer of ours killed after growing it and before
-//   marking it busy had left.
+// Known to break, about one run in forty-five with four runs at once on a
+// busy machine, so the rounds run only when ORVANE_CRASH_ROUNDS is set (by
+// hand) until it is mended: beside the foreign writer, a record is now and
+// then found with the keys of another version of it in three tags and
+// without its key in a fourth.
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -321,6 +314,7 @@ void RunRounds(bool foreign) {
   auto* log = static_cast<Log*>(::mmap(nullptr, sizeof(Log), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   ASSERT_NE(log, MAP_FAILED);
   new (log) Log();
+  log->seq.store(1);  // the fixture's records (seq 0) come before every write
   std::mt19937 rng(std::random_device{}());
   uint64_t done = 0, backedOff = 0;
   int round = 0;
