@@ -25,6 +25,7 @@
 #include "dbf/index/NsxFormat.cpp"
 #include "dbf/index/NsxIndex.cpp"
 #include "dbf/index/NsxIndexSet.cpp"
+#include "dbf/index/NsxKeyScan.cpp"
 #include "dbf/index/NsxRecords.cpp"
 #include "dbf/index/NsxTree.cpp"
 #include "dbf/index/NsxTreeUpdate.cpp"

@@ -21,6 +21,7 @@
 #include "dbf/index/NsxFile.cpp"
 #include "dbf/index/NsxFormat.cpp"
 #include "dbf/index/NsxIndex.cpp"
+#include "dbf/index/NsxKeyScan.cpp"
 #include "dbf/index/NsxRecords.cpp"
 #include "dbf/index/NsxTree.cpp"
 #include "dbf/index/NsxTreeUpdate.cpp"
@@ -88,6 +89,14 @@ void FuzzFile(const uint8_t* data, size_t size) {
     (void)cur->Count(&n);
     CheckReport rep;
     (void)CheckTag(*ix, t, nullptr, &rep);
+    // The key scan reads the same pages without the cursor: it fails
+    // cleanly on a tree that is no tree, and never hands out a key longer
+    // than the tag's.
+    const size_t keyLength = ix->Tag(t).keyLength;
+    (void)nsx::ScanTagKeys(ix->file(), t, [&](const uint8_t*, size_t len, uint32_t) {
+      if (len > keyLength) abort();
+      return true;
+    });
     // Updates on whatever tree is there must fail cleanly or succeed.
     std::vector<uint8_t> key(ix->Tag(t).keyLength, 'A');
     if (ix->Insert(t, key.data(), 7).ok()) (void)ix->Delete(t, key.data(), 7);
