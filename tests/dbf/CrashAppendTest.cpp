@@ -169,8 +169,9 @@ TEST(CrashMidAppend, EveryRecordIsInEveryTagAfterTheNextOpen) {
 }
 
 // Whatever open comes first after a kill takes back the update the writer
-// left in the journal, as a writing open with the index would, before it
-// reads anything: dbfutil check (a read-only look) says so and finds the
+// left in the journal (or keeps it where every write of it had been made),
+// as a writing open with the index would, before it reads anything:
+// dbfutil check (a read-only look) says so and finds the
 // table sound; a program's read-only open of the table with its index
 // finds every record in every tag; dbfutil reindex (an exclusive open
 // without the index) builds the index over the table as it was before the
@@ -189,9 +190,15 @@ TEST(CrashMidAppend, TheFirstOpenOfAnyKindTakesBackTheUpdateWaitingInTheJournal)
     if (seen++ == 0) {
       const dbfutiltest::ToolRun r = dbfutiltest::Dbfutil({"check", path});
       EXPECT_EQ(r.code, 0) << r.out << r.err;
-      EXPECT_NE(r.out.find("CUST.NSX: an update a stopped writer left in CUST.NSJ was taken back by this open"),
-                std::string::npos)
-          << r.out;
+      // A kill after the update's last write and before its entry was
+      // wiped leaves it whole: kept, not taken back; either way this
+      // first look settles it.
+      const bool takenBack =
+          r.out.find("CUST.NSX: an update a stopped writer left in CUST.NSJ was taken back by this open") !=
+          std::string::npos;
+      const bool kept = r.out.find("CUST.NSX: an update a stopped writer left in CUST.NSJ was whole on the disk "
+                                   "and is kept by this open") != std::string::npos;
+      EXPECT_TRUE(takenBack || kept) << r.out;
     } else if (seen == 2) {
       int rebuilt = 0;
       ExpectSound(path, kills, &rebuilt, true);
