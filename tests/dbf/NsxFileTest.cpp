@@ -162,9 +162,7 @@ TEST(NsxFile, SeveralProcessesUpdateOneIndex) {
   const std::string path = dir.File("MP.NSX");
   {
     std::unique_ptr<NsxIndex> ix;
-    ASSERT_TRUE(NsxIndex::Create(path, {}, &ix).ok());
-    dbf::KeyList none(12);
-    ASSERT_TRUE(ix->AddTag(nsxtest::CharTag("K", 12), 0, &none).ok());
+    ASSERT_TRUE(nsxtest::CreateWithEmptyTag(path, {}, 12, &ix).ok());
   }
   constexpr int kWriters = 3, kKeys = 1500;
   auto keyOf = [](int writer, int i) {

@@ -69,9 +69,7 @@ TEST(NsxKeyScan, HandsOutEveryKeyOfATreeChangedKeyByKey) {
     SCOPED_TRACE(L);
     dbftest::TempDir dir;
     std::unique_ptr<NsxIndex> ix;
-    ASSERT_TRUE(NsxIndex::Create(dir.File("R.NSX"), nsxtest::Options(true), &ix).ok());
-    dbf::KeyList none(L);
-    ASSERT_TRUE(ix->AddTag(nsxtest::CharTag("K", L), 0, &none).ok());
+    ASSERT_TRUE(nsxtest::CreateWithEmptyTag(dir.File("R.NSX"), nsxtest::Options(true), L, &ix).ok());
     std::mt19937 rng(L);
     Pairs model;
     for (int i = 0; i < 6000; ++i) {

@@ -86,9 +86,7 @@ TEST(NsxTree, RandomChangesKeepTreeSoundAndComplete) {
     SCOPED_TRACE(L);
     dbftest::TempDir dir;
     std::unique_ptr<NsxIndex> ix;
-    ASSERT_TRUE(NsxIndex::Create(dir.File("R.NSX"), nsxtest::Options(true), &ix).ok());
-    dbf::KeyList none(L);
-    ASSERT_TRUE(ix->AddTag(nsxtest::CharTag("K", L), 0, &none).ok());
+    ASSERT_TRUE(nsxtest::CreateWithEmptyTag(dir.File("R.NSX"), nsxtest::Options(true), L, &ix).ok());
     std::mt19937 rng(L);
     std::map<std::pair<std::string, uint32_t>, bool> model;
     auto randomKey = [&]() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,16 @@ inline dbf::IndexOptions Options(bool exclusive, bool readOnly = false) {
   o.exclusive = exclusive;
   o.readOnly = readOnly;
   return o;
+}
+
+// A new index at `path`, opened as `options` say, holding one empty
+// character tag "K" of key length `keyLength`.
+inline dbf::Status CreateWithEmptyTag(const std::string& path, const dbf::IndexOptions& options, uint16_t keyLength,
+                                      std::unique_ptr<dbf::NsxIndex>* ix) {
+  dbf::Status s = dbf::NsxIndex::Create(path, options, ix);
+  if (!s.ok()) return s;
+  dbf::KeyList none(keyLength);
+  return (*ix)->AddTag(CharTag("K", keyLength), 0, &none);
 }
 
 inline dbf::TagDef DefOf(const dbf::TagInfo& t) {
