@@ -183,10 +183,9 @@ Status RecordJournal::Wipe(bool sync) {
   return s;
 }
 
-Status RecordJournal::Hold(uint64_t offset, const uint8_t* before, const uint8_t* after, size_t n, bool sync,
-                           const std::vector<int>& alsoSync, std::chrono::milliseconds timeout, io::PosixFile& table,
-                           const RegionLock& lock) {
-  Status s = OpenForWrite(sync);
+Status RecordJournal::TakeOver(bool syncName, std::chrono::milliseconds timeout, io::PosixFile& table,
+                               const RegionLock& lock) {
+  Status s = OpenForWrite(syncName);
   if (s.ok()) s = Lock(timeout);
   if (!s.ok()) return s;
   held_ = true;
@@ -194,11 +193,16 @@ Status RecordJournal::Hold(uint64_t offset, const uint8_t* before, const uint8_t
   if (HoldsEntryFd(fd_)) {
     bool found = false;
     s = SettleHeld(table, &found, lock);
-    if (!s.ok()) {
-      Unlock();
-      return s;
-    }
+    if (!s.ok()) Unlock();
   }
+  return s;
+}
+
+Status RecordJournal::Hold(uint64_t offset, const uint8_t* before, const uint8_t* after, size_t n, bool sync,
+                           const std::vector<int>& alsoSync, std::chrono::milliseconds timeout, io::PosixFile& table,
+                           const RegionLock& lock) {
+  Status s = TakeOver(sync, timeout, table, lock);
+  if (!s.ok()) return s;
   std::vector<uint8_t> e = EntryBytes(kEntryMagic, kKindWrite, 0, 1);
   PutLe(e, offset, 8);
   PutLe(e, n, 4);
@@ -228,18 +232,8 @@ Status RecordJournal::Release(bool sync) {
 }
 
 Status RecordJournal::BeginBatch(std::chrono::milliseconds timeout, io::PosixFile& table, const RegionLock& lock) {
-  Status s = OpenForWrite(true);
-  if (s.ok()) s = Lock(timeout);
+  Status s = TakeOver(true, timeout, table, lock);
   if (!s.ok()) return s;
-  held_ = true;
-  if (HoldsEntryFd(fd_)) {
-    bool found = false;
-    s = SettleHeld(table, &found, lock);
-    if (!s.ok()) {
-      Unlock();
-      return s;
-    }
-  }
   batch_ = true;
   batchNext_ = 0;
   batchOffsets_.clear();

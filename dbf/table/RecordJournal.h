@@ -110,6 +110,9 @@ class RecordJournal {
   Status WriteAt(uint64_t at, const std::vector<uint8_t>& bytes);
   // Settles the entries the open file holds (under the lock).
   Status SettleHeld(io::PosixFile& table, bool* found, const RegionLock& lock);
+  // Opens the journal for writing and takes its lock, settling an entry a
+  // stopped writer left first; the lock is let go again on failure.
+  Status TakeOver(bool syncName, std::chrono::milliseconds timeout, io::PosixFile& table, const RegionLock& lock);
 
   std::string path_;
   int fd_ = -1;
