@@ -171,6 +171,48 @@ Status DecodeLeafHead(const uint8_t* page, int keyLength, const std::string& wha
   return Status::Ok();
 }
 
+int DecodeLeafEntryBytes(const uint8_t* data, int m, int repeated, int keyLength, bool havePrev, uint8_t* key,
+                         const char** problem) {
+  const int L = keyLength;
+  auto fail = [problem](const char* what) {
+    *problem = what;
+    return -1;
+  };
+  if (repeated > L) return fail("repeats more bytes than a key has");
+  if (repeated > 0 && !havePrev) return fail(kNoKeyBefore);
+  int k = repeated;
+  if (k + m == L || !std::memchr(data, 0xFF, m)) {
+    // No run: the bytes as they are.
+    if (k + m > L) return fail("longer than the key length");
+    std::memcpy(key + k, data, m);
+    return k + m;
+  }
+  int j = 0;
+  while (j < m) {
+    const uint8_t c = data[j++];
+    if (c != 0xFF) {
+      if (k >= L) return fail("longer than the key length");
+      key[k++] = c;
+      continue;
+    }
+    if (j >= m) return fail("ends inside a run");
+    const int count = data[j++];
+    if (count == 1) {
+      if (k >= L) return fail("longer than the key length");
+      key[k++] = 0xFF;
+    } else if (count >= 2) {
+      if (j >= m) return fail("ends inside a run");
+      const uint8_t v = data[j++];
+      if (k + count > L) return fail("longer than the key length");
+      std::memset(key + k, v, count);
+      k += count;
+    } else {
+      return fail("has an empty run");
+    }
+  }
+  return k;
+}
+
 Status DecodeLeafKeys(const uint8_t* page, uint8_t trail, const uint8_t* prev, const std::string& what, int upTo,
                       LeafKeys* out) {
   const int r = out->r;
@@ -192,43 +234,15 @@ Status DecodeLeafKeys(const uint8_t* page, uint8_t trail, const uint8_t* prev, c
       return Bad(what, "key " + std::to_string(i + 1) + " runs past the end offset");
     uint8_t* key = out->keys.data() + size_t(i) * L;
     if (size == r + 1) {
-      if (!p) return Bad(what, "first key repeats a key that does not exist");
+      if (!p) return Bad(what, kNoKeyBefore);
       std::memcpy(key, p, L);
     } else {
       const int d = page[pos + r + 1];
-      const int m = size - r - 2;
-      if (d > L) return Bad(what, "key " + std::to_string(i + 1) + " repeats more bytes than a key has");
-      if (d > 0 && !p) return Bad(what, "first key repeats a key that does not exist");
-      if (d > 0) std::memcpy(key, p, d);
-      const uint8_t* data = page + pos + r + 2;
-      if (d + m == L) {
-        std::memcpy(key + d, data, m);
-      } else {
-        int k = d, j = 0;
-        while (j < m) {
-          const uint8_t c = data[j++];
-          if (c != 0xFF) {
-            if (k >= L) return Bad(what, "key " + std::to_string(i + 1) + " longer than the key length");
-            key[k++] = c;
-            continue;
-          }
-          if (j >= m) return Bad(what, "key " + std::to_string(i + 1) + " ends inside a run");
-          const int count = data[j++];
-          if (count == 1) {
-            if (k >= L) return Bad(what, "key " + std::to_string(i + 1) + " longer than the key length");
-            key[k++] = 0xFF;
-          } else if (count >= 2) {
-            if (j >= m) return Bad(what, "key " + std::to_string(i + 1) + " ends inside a run");
-            const uint8_t v = data[j++];
-            if (k + count > L) return Bad(what, "key " + std::to_string(i + 1) + " longer than the key length");
-            std::memset(key + k, v, count);
-            k += count;
-          } else {
-            return Bad(what, "key " + std::to_string(i + 1) + " has an empty run");
-          }
-        }
-        std::memset(key + k, trail, L - k);
-      }
+      if (d > 0 && d <= L && p) std::memcpy(key, p, d);
+      const char* problem = nullptr;
+      const int k = DecodeLeafEntryBytes(page + pos + r + 2, size - r - 2, d, L, p != nullptr, key, &problem);
+      if (k < 0) return Bad(what, LeafEntryProblem(problem, i));
+      std::memset(key + k, trail, L - k);
     }
     out->recnos[i] = recno;
     out->starts[i] = static_cast<uint16_t>(pos);

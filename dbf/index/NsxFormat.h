@@ -167,6 +167,20 @@ Status DecodeLeaf(const uint8_t* page, int keyLength, uint8_t trail, const uint8
 // out->decoded up to (not including) `upTo`, at most the count. The step
 // that decodes the last entry checks the end offset.
 Status DecodeLeafHead(const uint8_t* page, int keyLength, const std::string& what, LeafKeys* out);
+// The key bytes of a leaf entry that does not repeat the whole key before
+// it: `m` bytes at `data` (runs of 0xFF count value expanded), written into
+// `key` from `repeated` on (the bytes before are the caller's: those of the
+// key before). `havePrev` says whether there is a key before. Returns where
+// the entry's bytes end (the key length when whole; the fill after them is
+// the caller's), or -1 with *problem naming what is wrong: after "key N",
+// except kNoKeyBefore, which stands alone.
+inline constexpr const char* kNoKeyBefore = "first key repeats a key that does not exist";
+int DecodeLeafEntryBytes(const uint8_t* data, int m, int repeated, int keyLength, bool havePrev, uint8_t* key,
+                         const char** problem);
+// The message for what DecodeLeafEntryBytes found wrong with key `i` (0-based).
+inline std::string LeafEntryProblem(const char* problem, int i) {
+  return problem == kNoKeyBefore ? std::string(problem) : "key " + std::to_string(i + 1) + " " + problem;
+}
 Status DecodeLeafKeys(const uint8_t* page, uint8_t trail, const uint8_t* prev, const std::string& what, int upTo,
                       LeafKeys* out);
 

@@ -65,47 +65,12 @@ Status VisitLeaf(const uint8_t* page, int L, uint8_t trail, const uint8_t* prev,
     if (size == 0) size = 256;
     if (size < r + 1 || pos + size > end) return bad("key " + std::to_string(i + 1) + " runs past the end offset");
     if (size == r + 1) {
-      if (!havePrev) return bad("first key repeats a key that does not exist");
+      if (!havePrev) return bad(kNoKeyBefore);
     } else {
-      const int d = page[pos + r + 1];
-      const int m = size - r - 2;
-      if (d > L) return bad("key " + std::to_string(i + 1) + " repeats more bytes than a key has");
-      if (d > 0 && !havePrev) return bad("first key repeats a key that does not exist");
-      const uint8_t* data = page + pos + r + 2;
-      int k = d;
-      if (d + m == L) {
-        std::memcpy(key + d, data, m);
-        k = L;
-      } else if (!std::memchr(data, 0xFF, m)) {
-        // No run: the bytes as they are.
-        if (k + m > L) return bad("key " + std::to_string(i + 1) + " longer than the key length");
-        std::memcpy(key + k, data, m);
-        k += m;
-      } else {
-        int j = 0;
-        while (j < m) {
-          const uint8_t c = data[j++];
-          if (c != 0xFF) {
-            if (k >= L) return bad("key " + std::to_string(i + 1) + " longer than the key length");
-            key[k++] = c;
-            continue;
-          }
-          if (j >= m) return bad("key " + std::to_string(i + 1) + " ends inside a run");
-          const int count = data[j++];
-          if (count == 1) {
-            if (k >= L) return bad("key " + std::to_string(i + 1) + " longer than the key length");
-            key[k++] = 0xFF;
-          } else if (count >= 2) {
-            if (j >= m) return bad("key " + std::to_string(i + 1) + " ends inside a run");
-            const uint8_t v = data[j++];
-            if (k + count > L) return bad("key " + std::to_string(i + 1) + " longer than the key length");
-            std::memset(key + k, v, count);
-            k += count;
-          } else {
-            return bad("key " + std::to_string(i + 1) + " has an empty run");
-          }
-        }
-      }
+      const char* problem = nullptr;
+      const int k = DecodeLeafEntryBytes(page + pos + r + 2, size - r - 2, page[pos + r + 1], L, havePrev, key,
+                                         &problem);
+      if (k < 0) return bad(LeafEntryProblem(problem, i));
       // The rest is the fill byte: what the key before held there goes.
       if (static_cast<size_t>(k) < used) std::memset(key + k, trail, used - k);
       used = static_cast<size_t>(k);
