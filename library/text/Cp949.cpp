@@ -124,11 +124,41 @@ qsizetype CharBytesAt(QByteArrayView bytes, qsizetype i) {
   return 1;
 }
 
-QString Decode(QByteArrayView bytes) {
-  // The table of two-byte characters is made when one is met: a process
-  // that decodes plain ASCII only (a query of digits) never makes it.
+namespace {
+
+// Hands each character of `bytes` to `put`: a byte the code page cannot
+// read as a character becomes U+FFFD. The table of two-byte characters is
+// made when one is met: a process that decodes plain ASCII only (a query
+// of digits) never makes it.
+template <typename Put>
+void DecodeEach(QByteArrayView bytes, Put put) {
   const DecodeTable* t = nullptr;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const qsizetype n = bytes.size();
+  for (qsizetype i = 0; i < n;) {
+    const unsigned char b = p[i];
+    if (b < 0x80) {
+      put(char16_t(b));
+      ++i;
+      continue;
+    }
+    if (IsLeadByte(b) && i + 1 < n && p[i + 1] >= 0x41 && p[i + 1] <= 0xFE) {
+      if (!t) t = &decodeTable();
+      const char16_t u = t->cell[b - 0x81][p[i + 1] - 0x41];
+      if (u != 0) {
+        put(u);
+        i += 2;
+        continue;
+      }
+    }
+    put(char16_t(0xFFFD));
+    ++i;
+  }
+}
+
+}  // namespace
+
+QString Decode(QByteArrayView bytes) {
   const qsizetype n = bytes.size();
   if (n == 0) {
     QString none;
@@ -139,51 +169,18 @@ QString Decode(QByteArrayView bytes) {
   QString out(n, Qt::Uninitialized);
   char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
   char16_t* o = begin;
-  for (qsizetype i = 0; i < n;) {
-    const unsigned char b = p[i];
-    if (b < 0x80) {
-      *o++ = b;
-      ++i;
-      continue;
-    }
-    if (IsLeadByte(b) && i + 1 < n && p[i + 1] >= 0x41 && p[i + 1] <= 0xFE) {
-      if (!t) t = &decodeTable();
-      const char16_t u = t->cell[b - 0x81][p[i + 1] - 0x41];
-      if (u != 0) {
-        *o++ = u;
-        i += 2;
-        continue;
-      }
-    }
-    *o++ = 0xFFFD;
-    ++i;
-  }
+  DecodeEach(bytes, [&o](char16_t u) { *o++ = u; });
   out.truncate(o - begin);
   return out;
 }
 
 qsizetype DecodeToUtf8(QByteArrayView bytes, char* out) {
-  const DecodeTable* t = nullptr;  // made when a two-byte character is met
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const qsizetype n = bytes.size();
   auto* o = reinterpret_cast<unsigned char*>(out);
-  for (qsizetype i = 0; i < n;) {
-    const unsigned char b = p[i];
-    if (b < 0x80) {
-      *o++ = b;
-      ++i;
-      continue;
+  DecodeEach(bytes, [&o](char16_t u) {
+    if (u < 0x80) {
+      *o++ = static_cast<unsigned char>(u);
+      return;
     }
-    char16_t u = 0xFFFD;
-    if (IsLeadByte(b) && i + 1 < n && p[i + 1] >= 0x41 && p[i + 1] <= 0xFE) {
-      if (!t) t = &decodeTable();
-      const char16_t c = t->cell[b - 0x81][p[i + 1] - 0x41];
-      if (c != 0) {
-        u = c;
-        ++i;
-      }
-    }
-    ++i;
     // Every character of the code page lies in the basic plane.
     if (u < 0x800) {
       *o++ = static_cast<unsigned char>(0xC0 | (u >> 6));
@@ -192,7 +189,7 @@ qsizetype DecodeToUtf8(QByteArrayView bytes, char* out) {
       *o++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
     }
     *o++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
-  }
+  });
   return reinterpret_cast<char*>(o) - out;
 }
 
