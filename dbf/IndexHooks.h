@@ -78,6 +78,24 @@ class OrderCursor {
 // bytes are valid during the call only; returning false ends the walk.
 using KeyVisitor = std::function<bool(const uint8_t* key, size_t used, uint32_t recno)>;
 
+// The keys of one page of a tag, handed out together: key i is the bytes
+// text[start(i), end(i)), those before its fill bytes, and belongs to
+// record recnos[i]. After each key lie kGap bytes below 0x81 (so a
+// character begins after them, whatever the key's last byte): a search
+// over the whole text finds what each key holds, and a match that runs
+// past end(i) is none.
+struct KeyBlock {
+  static constexpr size_t kGap = 2;
+  const uint8_t* text = nullptr;
+  const uint32_t* starts = nullptr;  // count + 1 values; the last is past the last key's gap
+  const uint32_t* recnos = nullptr;
+  size_t count = 0;
+  size_t start(size_t i) const { return starts[i]; }
+  size_t end(size_t i) const { return starts[i + 1] - kGap; }
+};
+// Returning false ends the walk.
+using KeyBlockVisitor = std::function<bool(const KeyBlock& keys)>;
+
 // The index files of one table.
 class IndexSet {
  public:
@@ -91,11 +109,12 @@ class IndexSet {
   // Every key of a tag whose keys are a character field's bytes as they
   // stand (the field's name alone as its key, `width` bytes, no condition,
   // not unique, kept up to date here), read straight from the tag's pages
-  // in no particular order, handed to `visit`: for searches that look at
-  // every value of the field and need not read the records for it. *found
-  // false, and nothing visited, when no tag is such a tag or the index
-  // cannot be read so now (an update of this process under way).
-  virtual Status VisitFieldKeys(std::string_view field, uint32_t width, const KeyVisitor& visit, bool* found) {
+  // in no particular order, handed to `visit` a page at a time: for
+  // searches that look at every value of the field and need not read the
+  // records for it. *found false, and nothing visited, when no tag is such
+  // a tag or the index cannot be read so now (an update of this process
+  // under way).
+  virtual Status VisitFieldKeys(std::string_view field, uint32_t width, const KeyBlockVisitor& visit, bool* found) {
     (void)field, (void)width, (void)visit;
     *found = false;
     return Status::Ok();

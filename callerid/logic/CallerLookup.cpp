@@ -23,7 +23,7 @@ bool CustomersByKeys(const Dataset& anm) {
   if (field < 0 || !t->index()) return false;
   bool found = false;
   const dbf::Status s = t->index()->VisitFieldKeys(
-      "SLM65", t->field(field).length, [](const uint8_t*, size_t, uint32_t) { return false; }, &found);
+      "SLM65", t->field(field).length, [](const dbf::KeyBlock&) { return false; }, &found);
   return s.ok() && found;
 }
 

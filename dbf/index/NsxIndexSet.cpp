@@ -783,7 +783,7 @@ Status NsxIndexSet::RecordsLackingKeys(uint32_t count, uint32_t window, std::vec
   return Status::Ok();
 }
 
-Status NsxIndexSet::VisitFieldKeys(std::string_view field, uint32_t width, const KeyVisitor& visit,
+Status NsxIndexSet::VisitFieldKeys(std::string_view field, uint32_t width, const KeyBlockVisitor& visit,
                                    bool* found) {
   *found = false;
   nsx::NsxFile& f = index_->file();
@@ -804,7 +804,7 @@ Status NsxIndexSet::VisitFieldKeys(std::string_view field, uint32_t width, const
         }))
       continue;
     *found = true;
-    return nsx::ScanTagKeys(f, t, visit);
+    return nsx::ScanTagKeyBlocks(f, t, visit);
   }
   return Status::Ok();
 }

@@ -97,7 +97,7 @@ class NsxIndexSet final : public IndexSet {
   int TagCount() const override;
   std::string TagName(int tag) const override;
   Status OpenCursor(int tag, std::unique_ptr<OrderCursor>* out) override;
-  Status VisitFieldKeys(std::string_view field, uint32_t width, const KeyVisitor& visit, bool* found) override;
+  Status VisitFieldKeys(std::string_view field, uint32_t width, const KeyBlockVisitor& visit, bool* found) override;
   bool KeysReadDeletedFlag() const override;
   Status RecordAppended(uint32_t recno, const uint8_t* record) override;
   Status RecordChanged(uint32_t recno, const uint8_t* before, const uint8_t* after) override;

@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dbf/io/PosixFile.h"
 #include "dbf/io/ReadBuffer.h"
 
@@ -27,18 +31,84 @@ struct LevelPage {
   uint32_t prev;
 };
 
+template <class T>
+using Array = std::vector<T, io::ReadsAllocator<T>>;
+
 // The bytes of a key before the fill bytes after it.
 size_t Used(const uint8_t* key, size_t L, uint8_t trail) {
   while (L > 0 && key[L - 1] == trail) --L;
   return L;
 }
 
-// Decodes a leaf's entries one after another into one key buffer, each
-// over the one before (its repeated bytes are there already), and hands
-// each to `visit`. The checks are those of DecodeLeaf. *stopped when
-// visit ended the walk.
-Status VisitLeaf(const uint8_t* page, int L, uint8_t trail, const uint8_t* prev, const NsxFile& f, uint64_t offset,
-                 const KeyVisitor& visit, uint8_t* key, bool* stopped) {
+// The block of one page's keys being put together: room for the most keys
+// a page holds, each with its gap.
+struct BlockOut {
+  io::ReadBuffer text;
+  std::vector<uint32_t> starts, recnos;
+
+  explicit BlockOut(int L) {
+    const size_t most = std::max<size_t>((kPageSize - kLeafHeader) / 2, static_cast<size_t>(MaxBranchKeys(L)));
+    text.Reserve(most * (static_cast<size_t>(L) + KeyBlock::kGap));
+    starts.resize(most + 1);
+    recnos.resize(most);
+  }
+  KeyBlock Block(size_t count) const { return KeyBlock{text.data(), starts.data(), recnos.data(), count}; }
+};
+
+// Copies the few bytes of a key part: a string instruction's start-up
+// costs more than such a copy.
+inline void CopyBytes(uint8_t* to, const uint8_t* from, size_t n) {
+#if defined(__SSE2__)
+  if (n >= 16) {
+    for (size_t j = 0; j + 16 < n; j += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + j), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + j)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16)));
+    return;
+  }
+#endif
+  if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + n - 4, &b, 4);
+  } else {
+    for (size_t j = 0; j < n; ++j) to[j] = from[j];
+  }
+}
+
+// Whether an entry's bytes hold the 0xFF that opens a run.
+inline bool HoldsRunMark(const uint8_t* data, int m) {
+  int j = 0;
+#if defined(__SSE2__)
+  const __m128i mark = _mm_set1_epi8(static_cast<char>(0xFF));
+  for (; j + 16 <= m; j += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + j));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, mark)) != 0) return true;
+  }
+#endif
+  for (; j < m; ++j)
+    if (data[j] == 0xFF) return true;
+  return false;
+}
+
+inline void EndKey(uint8_t* key, size_t used) {
+  for (size_t g = 0; g < KeyBlock::kGap; ++g) key[used + g] = 0;
+}
+
+// Decodes a leaf's entries one after another into `out`, each over the
+// one before it (its repeated bytes copied from there, those past the
+// key before's used bytes being the fill byte), and returns the number
+// of keys. The checks are those of DecodeLeaf.
+Status LeafBlock(const uint8_t* page, int L, uint8_t trail, const uint8_t* prev, const NsxFile& f, uint64_t offset,
+                 BlockOut& out, size_t* count) {
   auto bad = [&](const std::string& problem) { return Status::Corruption(f.What(offset) + ": " + problem); };
   const int r = page[1];
   const int n = Get16(page + 2);
@@ -46,16 +116,14 @@ Status VisitLeaf(const uint8_t* page, int L, uint8_t trail, const uint8_t* prev,
   if (r < 1 || r > 4) return bad("record-number width " + std::to_string(r));
   if (end < kLeafHeader || end > static_cast<int>(kPageSize)) return bad("end offset " + std::to_string(end));
   if (n > (end - kLeafHeader) / (r + 1)) return bad(std::to_string(n) + " keys cannot fit");
-  // Bytes of the key buffer from `used` on are the fill byte.
-  size_t used;
-  if (prev) {
-    std::memcpy(key, prev, L);
-    used = Used(key, L, trail);
-  } else {
-    std::memset(key, trail, L);
-    used = 0;
-  }
+  uint8_t* const text = out.text.data();
+  uint32_t* const starts = out.starts.data();
+  uint32_t* const recnos = out.recnos.data();
+  // The key before: its bytes and how many of them come before the fill.
+  const uint8_t* before = prev;
+  size_t beforeUsed = prev ? Used(prev, L, trail) : 0;
   bool havePrev = prev != nullptr;
+  uint32_t at = 0;
   int pos = kLeafHeader;
   for (int i = 0; i < n; ++i) {
     if (pos + r + 1 > end) return bad("key " + std::to_string(i + 1) + " runs past the end offset");
@@ -64,31 +132,49 @@ Status VisitLeaf(const uint8_t* page, int L, uint8_t trail, const uint8_t* prev,
     int size = page[pos + r];
     if (size == 0) size = 256;
     if (size < r + 1 || pos + size > end) return bad("key " + std::to_string(i + 1) + " runs past the end offset");
+    uint8_t* key = text + at;
+    size_t used;
     if (size == r + 1) {
       if (!havePrev) return bad(kNoKeyBefore);
+      CopyBytes(key, before, beforeUsed);
+      used = beforeUsed;
     } else {
-      const char* problem = nullptr;
-      const int k = DecodeLeafEntryBytes(page + pos + r + 2, size - r - 2, page[pos + r + 1], L, havePrev, key,
-                                         &problem);
-      if (k < 0) return bad(LeafEntryProblem(problem, i));
-      // The rest is the fill byte: what the key before held there goes.
-      if (static_cast<size_t>(k) < used) std::memset(key + k, trail, used - k);
-      used = static_cast<size_t>(k);
+      const int d = page[pos + r + 1];
+      if (havePrev && d <= L) {
+        const size_t kept = std::min(static_cast<size_t>(d), beforeUsed);
+        CopyBytes(key, before, kept);
+        if (static_cast<size_t>(d) > kept) std::memset(key + kept, trail, d - kept);
+      }
+      const uint8_t* data = page + pos + r + 2;
+      const int m = size - r - 2;
+      int k = d + m;
+      if ((havePrev || d == 0) && k <= L && (k == L || !HoldsRunMark(data, m))) {
+        CopyBytes(key + d, data, m);  // the bytes as they are (the common case, here without a call)
+      } else {
+        const char* problem = nullptr;
+        k = DecodeLeafEntryBytes(data, m, d, L, havePrev, key, &problem);
+        if (k < 0) return bad(LeafEntryProblem(problem, i));
+      }
+      used = Used(key, static_cast<size_t>(k), trail);
     }
+    EndKey(key, used);
+    starts[i] = at;
+    recnos[i] = recno;
+    at += static_cast<uint32_t>(used + KeyBlock::kGap);
+    before = key;
+    beforeUsed = used;
     havePrev = true;
     pos += size;
-    if (!visit(key, used, recno)) {
-      *stopped = true;
-      return Status::Ok();
-    }
   }
   if (pos != end) return bad("end offset disagrees with the keys");
+  starts[n] = at;
+  *count = static_cast<size_t>(n);
   return Status::Ok();
 }
 
 }  // namespace
 
-Status ScanTagKeys(NsxFile& f, int tag, const KeyVisitor& visit) {
+Status ScanTagKeyBlocks(NsxFile& f, int tag, const KeyBlockVisitor& visit) {
   if (f.writing() || f.inBatch()) return Status::InvalidArgument(f.path() + ": keys read inside an update");
   ReadScope scope(f);
   if (!scope.status().ok()) return scope.status();
@@ -100,12 +186,15 @@ Status ScanTagKeys(NsxFile& f, int tag, const KeyVisitor& visit) {
   const AddressMode mode = f.mode();
   const uint64_t fileSize = f.root().fileSize;
   const uint64_t filePages = fileSize / kPageSize;
+  // A branch page's children at most.
+  const size_t fanOut = static_cast<size_t>(MaxBranchKeys(L)) + 1;
 
-  std::vector<LevelPage> level{{header.root, kNoPrev}}, next;
-  std::vector<uint8_t> prevs, nextPrevs;  // L bytes a key
-  std::vector<uint32_t> order;
+  Array<LevelPage> level{{header.root, kNoPrev}}, next;
+  Array<uint8_t> prevs, nextPrevs;  // L bytes a key
+  Array<uint32_t> order;
   io::ReadBuffer window;
-  std::vector<uint8_t> key(L);
+  window.Reserve(std::min<uint64_t>(kWindow, std::max<uint64_t>(fileSize, kPageSize)));
+  BlockOut out(L);
   uint64_t pagesRead = 0;
 
   for (int depth = 0; !level.empty(); ++depth) {
@@ -146,9 +235,10 @@ Status ScanTagKeys(NsxFile& f, int tag, const KeyVisitor& visit) {
         const uint8_t* page = window.data() + (node.offset - start);
         const uint8_t* prev = node.prev == kNoPrev ? nullptr : prevs.data() + size_t(node.prev) * L;
         if (page[0] == leafId) {
-          bool stopped = false;
-          Status st = VisitLeaf(page, L, trail, prev, f, node.offset, visit, key.data(), &stopped);
-          if (!st.ok() || stopped) return st;
+          size_t count = 0;
+          Status st = LeafBlock(page, L, trail, prev, f, node.offset, out, &count);
+          if (!st.ok()) return st;
+          if (count > 0 && !visit(out.Block(count))) return Status::Ok();
           continue;
         }
         if (page[0] != branchId) {
@@ -159,6 +249,12 @@ Status ScanTagKeys(NsxFile& f, int tag, const KeyVisitor& visit) {
         Status st = CheckBranch(page, L, f.What(node.offset));
         if (!st.ok()) return st;
         const int n = Get16(page + 2);
+        // Room for the level below once, as large as this level's pages
+        // can make it (only what is filled is touched).
+        if (next.empty()) {
+          next.reserve(order.size() * fanOut);
+          nextPrevs.reserve(order.size() * fanOut * static_cast<size_t>(L));
+        }
         // The lower page's first key follows the key before this page.
         const uint64_t lower = mode.ToOffset(Get32(page + 4));
         if (lower == 0) return Status::Corruption(f.What(node.offset) + ": branch points to no page");
@@ -168,17 +264,23 @@ Status ScanTagKeys(NsxFile& f, int tag, const KeyVisitor& visit) {
           nextPrevs.insert(nextPrevs.end(), prev, prev + L);
         }
         next.push_back({lower, lowerPrev});
+        uint8_t* const text = out.text.data();
+        uint32_t at = 0;
         for (int i = 0; i < n; ++i) {
           const uint8_t* slot = BranchSlot(page, L, i);
           const uint64_t child = mode.ToOffset(Get32(slot));
           if (child == 0) return Status::Corruption(f.What(node.offset) + ": branch points to no page");
           next.push_back({child, static_cast<uint32_t>(nextPrevs.size() / L)});
           nextPrevs.insert(nextPrevs.end(), slot + 8, slot + 8 + L);
+          const size_t used = Used(slot + 8, L, trail);
+          std::memcpy(text + at, slot + 8, used);
+          EndKey(text + at, used);
+          out.starts[i] = at;
+          out.recnos[i] = Get32(slot + 4);
+          at += static_cast<uint32_t>(used + KeyBlock::kGap);
         }
-        for (int i = 0; i < n; ++i) {
-          const uint8_t* branchKey = BranchSlot(page, L, i) + 8;
-          if (!visit(branchKey, Used(branchKey, L, trail), Get32(branchKey - 4))) return Status::Ok();
-        }
+        out.starts[n] = at;
+        if (n > 0 && !visit(out.Block(n))) return Status::Ok();
       }
       first = last + 1;
     }
@@ -186,6 +288,28 @@ Status ScanTagKeys(NsxFile& f, int tag, const KeyVisitor& visit) {
     std::swap(prevs, nextPrevs);
   }
   return Status::Ok();
+}
+
+Status ScanTagKeys(NsxFile& f, int tag, const KeyVisitor& visit) {
+  // One key with its fill; `shown` of its bytes are not the fill byte.
+  std::vector<uint8_t> key;
+  uint8_t trail = 0;
+  size_t shown = 0;
+  return ScanTagKeyBlocks(f, tag, [&](const KeyBlock& keys) {
+    if (key.empty()) {  // under the read lock: the tag is there
+      const TagHeader& header = f.tags()[static_cast<size_t>(tag)];
+      trail = TrailByte(header.type);
+      key.assign(header.keyLength, trail);
+    }
+    for (size_t i = 0; i < keys.count; ++i) {
+      const size_t used = keys.end(i) - keys.start(i);
+      std::memcpy(key.data(), keys.text + keys.start(i), used);
+      if (used < shown) std::memset(key.data() + used, trail, shown - used);
+      shown = used;
+      if (!visit(key.data(), used, keys.recnos[i])) return false;
+    }
+    return true;
+  });
 }
 
 }  // namespace dbf::nsx

@@ -7,8 +7,9 @@
 // so a tag costs about what reading its pages costs, not a descent and a
 // cache lookup per key. Branch keys are handed out as they are met (each is
 // a key of the tag as much as the leaf keys are); leaves are decoded
-// against the branch key before them. Keys come out in file order of their
-// pages, not in key order.
+// against the branch key before them, each into one block of its keys'
+// bytes that a search runs over at once. Keys come out in file order of
+// their pages, not in key order. The working arrays lie on huge pages.
 //
 // The pages are read from the file, not through the file's page cache:
 // the scan runs under the file's read lock, outside any update of this
@@ -25,11 +26,15 @@
 
 namespace dbf::nsx {
 
-// Hands every key of tag `tag` (0-based) of `file` to `visit`. Takes the
-// file's read lock for the whole scan. kInvalidArgument inside an update
-// or batch of this file; kCorruption (naming the page) for a tree that
-// is no sound tree: bad page kinds, counts or entries, a page outside the
-// file, a tree deeper than possible or with more pages than the file.
+// Hands every key of tag `tag` (0-based) of `file` to `visit`, the keys of
+// a page together (a branch page's, a leaf's). Takes the file's read lock
+// for the whole scan. kInvalidArgument inside an update or batch of this
+// file; kCorruption (naming the page) for a tree that is no sound tree:
+// bad page kinds, counts or entries, a page outside the file, a tree
+// deeper than possible or with more pages than the file.
+Status ScanTagKeyBlocks(NsxFile& file, int tag, const KeyBlockVisitor& visit);
+
+// The same, a key at a time, each with its fill bytes.
 Status ScanTagKeys(NsxFile& file, int tag, const KeyVisitor& visit);
 
 }  // namespace dbf::nsx

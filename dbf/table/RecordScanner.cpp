@@ -313,7 +313,7 @@ Status RecordScanner::FindByKeys(Table* t, const FieldDesc& f, const std::vector
   // for the records (a writer stopped between a record and its keys): the
   // count of the keys, the sum of their record numbers and of their
   // squares (modulo 2^64) must be those of 1..n.
-  uint64_t keys = 0, sum = 0, squares = 0;
+  uint64_t keyCount = 0, sum = 0, squares = 0;
   const size_t L = f.length;
   // A needle that ends in a blank may end in a key's fill; any other ends
   // before it.
@@ -335,22 +335,63 @@ Status RecordScanner::FindByKeys(Table* t, const FieldDesc& f, const std::vector
   std::vector<size_t> order(N);
   for (size_t i = 0; i < N; ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return needles[x].size() < needles[y].size(); });
-  std::vector<char> held(N);
+  // Per page: the keys holding each needle (their places in the page).
+  std::vector<std::vector<uint32_t>> inPage(N);
+  std::vector<uint8_t> filled(L);  // a key with its fill
   bool found = false;
   Status s = t->index_->VisitFieldKeys(
       f.name, f.length,
-      [&](const uint8_t* key, size_t used, uint32_t r) {
-        if (r == 0 || r > n) return true;  // appended since the count was taken
-        ++keys;
-        sum += r;
-        squares += uint64_t{r} * r;
+      [&](const KeyBlock& keys) {
+        for (size_t k = 0; k < keys.count; ++k) {
+          const uint32_t r = keys.recnos[k];
+          if (r == 0 || r > n) continue;  // appended since the count was taken
+          ++keyCount;
+          sum += r;
+          squares += uint64_t{r} * r;
+        }
         for (size_t i : order) {
-          held[i] = 0;
-          if (inside[i] != N && !held[inside[i]]) continue;
+          std::vector<uint32_t>& hit = inPage[i];
+          hit.clear();
           const auto* want = reinterpret_cast<const uint8_t*>(needles[i].data());
-          if (cp949::Find(key, intoFill[i] ? L : used, want, needles[i].size()) == cp949::npos) continue;
-          held[i] = 1;
-          hits[i].push_back(r);
+          const size_t m = needles[i].size();
+          auto holds = [&](size_t k) {
+            const uint8_t* key = keys.text + keys.start(k);
+            const size_t used = keys.end(k) - keys.start(k);
+            if (!intoFill[i]) return cp949::Find(key, used, want, m) != cp949::npos;
+            // Up to the key's whole length, its fill included.
+            std::memcpy(filled.data(), key, used);
+            std::memset(filled.data() + used, ' ', L - used);
+            return cp949::Find(filled.data(), L, want, m) != cp949::npos;
+          };
+          if (inside[i] != N || intoFill[i]) {
+            // Only the keys that hold the shorter needle can hold this one.
+            if (inside[i] != N) {
+              for (uint32_t k : inPage[inside[i]])
+                if (holds(k)) hit.push_back(k);
+            } else {
+              for (uint32_t k = 0; k < keys.count; ++k)
+                if (holds(k)) hit.push_back(k);
+            }
+          } else {
+            // One search over the page's keys: a match is a key's when it
+            // ends inside it; the next search starts at the next key (a
+            // character begins there).
+            const size_t size = keys.starts[keys.count];
+            size_t k = 0, from = 0;
+            while (from < size) {
+              const size_t c = cp949::Find(keys.text + from, size - from, want, m);
+              if (c == cp949::npos) break;
+              const size_t at = from + c;
+              while (keys.starts[k + 1] <= at) ++k;
+              if (at + m <= keys.end(k)) hit.push_back(static_cast<uint32_t>(k));
+              from = keys.starts[++k];
+              if (k >= keys.count) break;
+            }
+          }
+          for (uint32_t k : hit) {
+            const uint32_t r = keys.recnos[k];
+            if (r != 0 && r <= n) hits[i].push_back(r);
+          }
         }
         return true;
       },
@@ -362,7 +403,7 @@ Status RecordScanner::FindByKeys(Table* t, const FieldDesc& f, const std::vector
   (a % 2 == 0 ? a : b) /= 2;
   (a % 3 == 0 ? a : b % 3 == 0 ? b : c) /= 3;
   const uint64_t wantSquares = a * b * c;
-  if (!s.ok() || !found || keys != n64 || sum != wantSum || squares != wantSquares) return Status::Ok();
+  if (!s.ok() || !found || keyCount != n64 || sum != wantSum || squares != wantSquares) return Status::Ok();
   // The first visible record of each needle's hits, needle by needle; its
   // record must still hold the needle (a key that no longer tells the
   // record's field leaves the answer to the records).

@@ -2,7 +2,8 @@
 // field instead of the records: the same record as the records give, for
 // every text (two holders, deleted holders, a text held nowhere, a text
 // across a character boundary, a second text when the first is held
-// nowhere), and the records read where the tag cannot answer (a record a
+// nowhere, a text running into the blanks after the field's text or from
+// one record's text into another's), and the records read where the tag cannot answer (a record a
 // program appended without keys, a record changed behind the index).
 #include <gtest/gtest.h>
 
@@ -94,6 +95,9 @@ std::vector<Case> Cases() {
       {"the second text when the first is held nowhere", {"0319998877", Phone(42).substr(2)}, 42},
       {"a text many records hold", {",,010"}, 1},
       {"the first record's name", {"name1,"}, 1},
+      {"a text ending in the blanks after the text", {SearchText(2999).substr(SearchText(2999).size() - 9) + "  "}, 2999},
+      {"the end of one text and the start of another", {",name"}, 0},
+      {"a second text ending in a blank", {"0319998877", SearchText(42).substr(SearchText(42).size() - 9) + " "}, 42},
   };
 }
 
@@ -125,7 +129,7 @@ TEST(TableFindByKeys, FindsTheRecordTheRecordsGiveWhateverTheTags) {
     ASSERT_TRUE(Table::Open(path, {}, &indexed).ok());
     ASSERT_TRUE(NsxIndexSet::Attach(indexed.get()).ok());
     bool found = false;
-    ASSERT_TRUE(indexed->index()->VisitFieldKeys("SLM65", 80, [](const uint8_t*, size_t, uint32_t) { return true; }, &found).ok());
+    ASSERT_TRUE(indexed->index()->VisitFieldKeys("SLM65", 80, [](const dbf::KeyBlock&) { return true; }, &found).ok());
     EXPECT_EQ(found, tags.back().forExpr.empty() && (tags.back().keyExpr == "SLM65" || tags.back().keyExpr == " slm65 "));
     for (const Case& c : Cases()) {
       SCOPED_TRACE(c.what);
