@@ -24,11 +24,13 @@ constexpr uint64_t kWindow = 1u << 20;
 constexpr uint64_t kGap = 4 * kPageSize;
 constexpr uint32_t kNoPrev = 0xFFFFFFFFu;
 
-// A page of a level and the key its first leaf key is compressed against
-// (an index into the level's keys, or kNoPrev on the tree's left edge).
+// A page of a level and the key its first leaf key is compressed against:
+// where its bytes before the fill begin among the level's key bytes and
+// how many they are (kNoPrev on the tree's left edge).
 struct LevelPage {
   uint64_t offset;
   uint32_t prev;
+  uint32_t prevUsed;
 };
 
 template <class T>
@@ -106,9 +108,11 @@ inline void EndKey(uint8_t* key, size_t used) {
 // Decodes a leaf's entries one after another into `out`, each over the
 // one before it (its repeated bytes copied from there, those past the
 // key before's used bytes being the fill byte), and returns the number
-// of keys. The checks are those of DecodeLeaf.
-Status LeafBlock(const uint8_t* page, int L, uint8_t trail, const uint8_t* prev, const NsxFile& f, uint64_t offset,
-                 BlockOut& out, size_t* count) {
+// of keys. `prev` (null on the left edge) is the key before the leaf,
+// `prevUsed` bytes of it before its fill. The checks are those of
+// DecodeLeaf.
+Status LeafBlock(const uint8_t* page, int L, uint8_t trail, const uint8_t* prev, size_t prevUsed, const NsxFile& f,
+                 uint64_t offset, BlockOut& out, size_t* count) {
   auto bad = [&](const std::string& problem) { return Status::Corruption(f.What(offset) + ": " + problem); };
   const int r = page[1];
   const int n = Get16(page + 2);
@@ -121,7 +125,7 @@ Status LeafBlock(const uint8_t* page, int L, uint8_t trail, const uint8_t* prev,
   uint32_t* const recnos = out.recnos.data();
   // The key before: its bytes and how many of them come before the fill.
   const uint8_t* before = prev;
-  size_t beforeUsed = prev ? Used(prev, L, trail) : 0;
+  size_t beforeUsed = prev ? prevUsed : 0;
   bool havePrev = prev != nullptr;
   uint32_t at = 0;
   int pos = kLeafHeader;
@@ -189,9 +193,8 @@ Status ScanTagKeyBlocks(NsxFile& f, int tag, const KeyBlockVisitor& visit) {
   // A branch page's children at most.
   const size_t fanOut = static_cast<size_t>(MaxBranchKeys(L)) + 1;
 
-  Array<LevelPage> level{{header.root, kNoPrev}}, next;
-  Array<uint8_t> prevs, nextPrevs;  // L bytes a key
-  Array<uint32_t> order;
+  Array<LevelPage> level{{header.root, kNoPrev, 0}}, next;
+  Array<uint8_t> prevs, nextPrevs;  // the keys' bytes before their fill, one after another
   io::ReadBuffer window;
   window.Reserve(std::min<uint64_t>(kWindow, std::max<uint64_t>(fileSize, kPageSize)));
   BlockOut out(L);
@@ -201,29 +204,27 @@ Status ScanTagKeyBlocks(NsxFile& f, int tag, const KeyBlockVisitor& visit) {
     if (depth > kMaxDepth) return Status::Corruption(f.What(level.front().offset) + ": tree deeper than possible (a loop)");
     pagesRead += level.size();
     if (pagesRead > filePages) return Status::Corruption(f.What(level.front().offset) + ": tree has more pages than the file");
-    order.resize(level.size());
-    for (uint32_t i = 0; i < order.size(); ++i) {
-      const uint64_t offset = level[i].offset;
+    for (const LevelPage& page : level) {
+      const uint64_t offset = page.offset;
       if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileSize)
         return Status::Corruption(f.What(offset) + ": address outside the file");
-      order[i] = i;
     }
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return level[a].offset < level[b].offset; });
+    std::sort(level.begin(), level.end(), [](const LevelPage& a, const LevelPage& b) { return a.offset < b.offset; });
     next.clear();
     nextPrevs.clear();
     const bool isRoot = depth == 0;
     const uint8_t leafId = isRoot ? kNodeRootLeaf : kNodeLeaf;
     const uint8_t branchId = isRoot ? kNodeRootBranch : kNodeBranch;
 
-    for (size_t first = 0; first < order.size();) {
-      const uint64_t start = level[order[first]].offset;
+    for (size_t first = 0; first < level.size();) {
+      const uint64_t start = level[first].offset;
       size_t last = first;
-      while (last + 1 < order.size()) {
-        const uint64_t at = level[order[last + 1]].offset;
-        if (at > level[order[last]].offset + kGap || at + kPageSize - start > kWindow) break;
+      while (last + 1 < level.size()) {
+        const uint64_t at = level[last + 1].offset;
+        if (at > level[last].offset + kGap || at + kPageSize - start > kWindow) break;
         ++last;
       }
-      const uint64_t end = level[order[last]].offset + kPageSize;
+      const uint64_t end = level[last].offset + kPageSize;
       window.Reserve(end - start);
       size_t got = 0;
       if (!io::PreadAll(f.fd(), window.data(), end - start, start, &got))
@@ -231,12 +232,12 @@ Status ScanTagKeyBlocks(NsxFile& f, int tag, const KeyBlockVisitor& visit) {
       if (got != end - start) return Status::Corruption(f.What(start) + ": beyond the end of the file");
 
       for (size_t k = first; k <= last; ++k) {
-        const LevelPage& node = level[order[k]];
+        const LevelPage& node = level[k];
         const uint8_t* page = window.data() + (node.offset - start);
-        const uint8_t* prev = node.prev == kNoPrev ? nullptr : prevs.data() + size_t(node.prev) * L;
+        const uint8_t* prev = node.prev == kNoPrev ? nullptr : prevs.data() + node.prev;
         if (page[0] == leafId) {
           size_t count = 0;
-          Status st = LeafBlock(page, L, trail, prev, f, node.offset, out, &count);
+          Status st = LeafBlock(page, L, trail, prev, node.prevUsed, f, node.offset, out, &count);
           if (!st.ok()) return st;
           if (count > 0 && !visit(out.Block(count))) return Status::Ok();
           continue;
@@ -252,27 +253,27 @@ Status ScanTagKeyBlocks(NsxFile& f, int tag, const KeyBlockVisitor& visit) {
         // Room for the level below once, as large as this level's pages
         // can make it (only what is filled is touched).
         if (next.empty()) {
-          next.reserve(order.size() * fanOut);
-          nextPrevs.reserve(order.size() * fanOut * static_cast<size_t>(L));
+          next.reserve(level.size() * fanOut);
+          nextPrevs.reserve(level.size() * fanOut * static_cast<size_t>(L));
         }
         // The lower page's first key follows the key before this page.
         const uint64_t lower = mode.ToOffset(Get32(page + 4));
         if (lower == 0) return Status::Corruption(f.What(node.offset) + ": branch points to no page");
         uint32_t lowerPrev = kNoPrev;
         if (prev) {
-          lowerPrev = static_cast<uint32_t>(nextPrevs.size() / L);
-          nextPrevs.insert(nextPrevs.end(), prev, prev + L);
+          lowerPrev = static_cast<uint32_t>(nextPrevs.size());
+          nextPrevs.insert(nextPrevs.end(), prev, prev + node.prevUsed);
         }
-        next.push_back({lower, lowerPrev});
+        next.push_back({lower, lowerPrev, node.prevUsed});
         uint8_t* const text = out.text.data();
         uint32_t at = 0;
         for (int i = 0; i < n; ++i) {
           const uint8_t* slot = BranchSlot(page, L, i);
           const uint64_t child = mode.ToOffset(Get32(slot));
           if (child == 0) return Status::Corruption(f.What(node.offset) + ": branch points to no page");
-          next.push_back({child, static_cast<uint32_t>(nextPrevs.size() / L)});
-          nextPrevs.insert(nextPrevs.end(), slot + 8, slot + 8 + L);
           const size_t used = Used(slot + 8, L, trail);
+          next.push_back({child, static_cast<uint32_t>(nextPrevs.size()), static_cast<uint32_t>(used)});
+          nextPrevs.insert(nextPrevs.end(), slot + 8, slot + 8 + used);
           std::memcpy(text + at, slot + 8, used);
           EndKey(text + at, used);
           out.starts[i] = at;
