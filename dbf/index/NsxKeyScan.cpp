@@ -34,7 +34,7 @@ struct LevelPage {
 };
 
 template <class T>
-using Array = std::vector<T, io::ReadsAllocator<T>>;
+using Array = std::vector<T, io::HugePageAllocator<T>>;
 
 // The bytes of a key before the fill bytes after it.
 size_t Used(const uint8_t* key, size_t L, uint8_t trail) {
@@ -196,7 +196,7 @@ Status ScanTagKeyBlocks(NsxFile& f, int tag, const KeyBlockVisitor& visit) {
   Array<LevelPage> level{{header.root, kNoPrev, 0}}, next;
   Array<uint8_t> prevs, nextPrevs;  // the keys' bytes before their fill, one after another
   io::ReadBuffer window;
-  window.Reserve(std::min<uint64_t>(kWindow, std::max<uint64_t>(fileSize, kPageSize)));
+  window.Reserve(std::min<uint64_t>(kWindow, std::max<uint64_t>(fileSize, kPageSize)), io::ReadBuffer::kOneOfAKind);
   BlockOut out(L);
   uint64_t pagesRead = 0;
 
@@ -225,7 +225,7 @@ Status ScanTagKeyBlocks(NsxFile& f, int tag, const KeyBlockVisitor& visit) {
         ++last;
       }
       const uint64_t end = level[last].offset + kPageSize;
-      window.Reserve(end - start);
+      window.Reserve(end - start, io::ReadBuffer::kOneOfAKind);
       size_t got = 0;
       if (!io::PreadAll(f.fd(), window.data(), end - start, start, &got))
         return Status::IOError(f.path() + ": read: " + std::strerror(errno));

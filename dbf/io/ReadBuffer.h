@@ -4,11 +4,11 @@
 // Its bytes are not zero-filled: a read fills them. A std::vector would
 // write zeros over every byte first, and on a fresh allocation of a few
 // megabytes the kernel's zeroing of each new small page on that first
-// touch costs more than the read that follows. Blocks of 64 KiB and more
-// are aligned to and advised onto huge pages (rounded up to whole ones),
-// so the first touch costs a fault per two megabytes instead of one a
-// page: on a virtual machine a small page's first fault can cost tens of
-// microseconds, which at a megabyte is more than reading it.
+// touch costs more than the read that follows. Buffers of two megabytes
+// and more (from 64 KiB for the only buffer of an operation) are aligned
+// to and advised onto huge pages, so the first touch costs a few faults
+// instead of one a page (on a virtual machine a small page's first fault
+// can cost tens of microseconds).
 #pragma once
 
 #include <sys/mman.h>
@@ -21,12 +21,13 @@
 
 namespace dbf::io {
 
-// A block of at least n bytes for reads (free it with std::free): from
-// 64 KiB on, whole huge pages advised as such; *bytes says how many.
-inline void* AllocateForReads(size_t n, size_t* bytes) {
-  constexpr size_t kHuge = size_t{2} << 20;
-  constexpr size_t kLarge = size_t{64} << 10;
-  const size_t align = n >= kLarge ? kHuge : 64;
+constexpr size_t kHugePageBytes = size_t{2} << 20;
+
+// A block of at least n bytes (free it with std::free): from `hugeFrom`
+// bytes on, whole huge pages advised as such; *bytes says how many.
+inline void* AllocateForReads(size_t n, size_t hugeFrom, size_t* bytes) {
+  constexpr size_t kHuge = kHugePageBytes;
+  const size_t align = n >= hugeFrom ? kHuge : 64;
   *bytes = (n + align - 1) / align * align;
   void* q = std::aligned_alloc(align, *bytes);
   if (!q) throw std::bad_alloc();
@@ -46,12 +47,17 @@ class ReadBuffer {
   size_t capacity() const { return capacity_; }
 
   // Room for at least n bytes; the contents are not kept when it grows.
-  void Reserve(size_t n) {
+  // From `hugeFrom` bytes on the buffer is whole huge pages: a buffer that
+  // is the only one of its operation may ask for that from 64 KiB on
+  // (kOneOfAKind); one of many at once (a run's of a merge) would take
+  // two megabytes each.
+  static constexpr size_t kOneOfAKind = size_t{64} << 10;
+  void Reserve(size_t n, size_t hugeFrom = kHugePageBytes) {
     if (n <= capacity_) return;
     p_.reset();
     capacity_ = 0;
     size_t bytes = 0;
-    p_.reset(static_cast<uint8_t*>(AllocateForReads(n, &bytes)));
+    p_.reset(static_cast<uint8_t*>(AllocateForReads(n, hugeFrom, &bytes)));
     capacity_ = bytes;
   }
 
@@ -63,21 +69,23 @@ class ReadBuffer {
   size_t capacity_ = 0;
 };
 
-// For std::vector: the blocks of AllocateForReads (a vector grown to a
-// few megabytes touches a few huge pages, not a thousand small ones).
+// For the std::vector of a working array that may grow to megabytes for
+// a moment (a scan's level of pages): from 64 KiB on its blocks are whole
+// huge pages, so it touches a few of them, not a thousand small ones. Not
+// for arrays many of which live at once: each takes two megabytes.
 template <class T>
-struct ReadsAllocator {
+struct HugePageAllocator {
   using value_type = T;
-  ReadsAllocator() = default;
+  HugePageAllocator() = default;
   template <class U>
-  ReadsAllocator(const ReadsAllocator<U>&) {}
+  HugePageAllocator(const HugePageAllocator<U>&) {}
   T* allocate(size_t n) {
     size_t bytes = 0;
-    return static_cast<T*>(AllocateForReads(n * sizeof(T), &bytes));
+    return static_cast<T*>(AllocateForReads(n * sizeof(T), size_t{64} << 10, &bytes));
   }
   void deallocate(T* p, size_t) { std::free(p); }
   template <class U>
-  bool operator==(const ReadsAllocator<U>&) const { return true; }
+  bool operator==(const HugePageAllocator<U>&) const { return true; }
 };
 
 }  // namespace dbf::io

@@ -162,7 +162,7 @@ const uint8_t* RecordScanner::WalkWindows::Stored(uint32_t r, uint32_t last) {
   const uint64_t records = forward_ ? std::min<uint64_t>(fit, last >= r ? last - r + 1 : 1) : std::min<uint64_t>(fit, r);
   const uint64_t n = records * recordLength_;
   const uint64_t start = forward_ ? off : end - n;
-  window_.Reserve(n);
+  window_.Reserve(n, io::ReadBuffer::kOneOfAKind);  // the walk's only buffer
   windowStart_ = windowEnd_ = 0;
   // A read that fails here is made again, and answered, by the record's
   // own read.
