@@ -68,6 +68,10 @@ constexpr char kJournalMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', '1'};
 constexpr char kChainMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', 'C'};
 // An update's entry, judged part by part (see NsxFile.h).
 constexpr char kUpdateMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', '2'};
+// An update's entry that replaced another while a stopped one was settled:
+// the magic and the offset where it lies, past the one it replaced (which
+// counts until this link is written).
+constexpr char kLinkMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', 'L'};
 // Flags of an update's entry.
 constexpr uint8_t kEntryWhole = 0x01;     // taken back whole (pages went out ahead)
 constexpr uint8_t kEntryKeysOnly = 0x02;  // pages put back; the record's keys wait to be mended
@@ -85,7 +89,8 @@ bool JournalHoldsEntry(int fd) {
   uint8_t head[sizeof kJournalMagic] = {};
   size_t got = 0;
   return PreadAll(fd, head, sizeof head, 0, &got) && got == sizeof head &&
-         (std::memcmp(head, kJournalMagic, sizeof head) == 0 || std::memcmp(head, kUpdateMagic, sizeof head) == 0);
+         (std::memcmp(head, kJournalMagic, sizeof head) == 0 || std::memcmp(head, kUpdateMagic, sizeof head) == 0 ||
+          std::memcmp(head, kLinkMagic, sizeof head) == 0);
 }
 
 void SyncFolderOf(const std::string& path) {
@@ -394,7 +399,7 @@ Status NsxFile::BeginWrite() {
   }
   writeDepth_ = 1;
   before_.clear();
-  companion_.clear();
+  companion_ = recovering_ ? repairCompanion_ : std::vector<uint8_t>();
   journaledAfter_.clear();
   wholeEntry_ = false;
   marked_ = false;
@@ -593,6 +598,18 @@ Status NsxFile::WriteJournal() {
   Status st = OpenJournalForWrite(options_.syncWrites);
   if (!st.ok()) return st;
   journalHolds_ = true;
+  // A repair of keys inside a settle: the settled entry stays whole until
+  // the repair's is.
+  if (recovering_) {
+    st = WriteLinkedEntry(j);
+    if (!st.ok()) {
+      journalHolds_ = false;
+      return st;
+    }
+    journaled_ = true;
+    changedSinceJournal_ = false;
+    return Status::Ok();
+  }
   if (!PwriteAll(journalFd_, j.data(), j.size(), 0)) {
     st = Status::IOError(Errno(journalPath_, "write"));
     ClearJournal();
@@ -727,6 +744,11 @@ Status NsxFile::RecoverJournal(bool judge) {
   size_t got = 0;
   if (!PreadAll(journalFd_, j.data(), j.size(), 0, &got)) return Status::IOError(Errno(journalPath_, "read"));
   j.resize(got);
+  if (j.size() >= 16 && std::memcmp(j.data(), kLinkMagic, 8) == 0) {
+    // Written whole before its link: what lies there is the entry.
+    const uint64_t at = GetLe(j.data() + 8, 8);
+    if (at >= 16 && at < j.size()) j.erase(j.begin(), j.begin() + static_cast<long>(at));
+  }
   if (j.size() >= 8 && std::memcmp(j.data(), kUpdateMagic, 8) == 0) return SettleEntry(j, judge);
   // An entry cut short or garbled was being written when its writer
   // stopped: the index file was not touched yet, and its update is gone
@@ -774,6 +796,7 @@ Status NsxFile::RecoverJournal(bool judge) {
   Status st = PutBackPages(e + 16, e + 16 + kPageSize, GetLe(e + 8, 4), GetLe(e, 8));
   if (st.ok() && companion > 0)
     st = options_.restoreCompanion(e + 16 + kPageSize + GetLe(e + 8, 4) * (8 + kPageSize), companion);
+  if (st.ok()) st = ClearBusy();
   if (!st.ok()) return st;
   ClearJournal();
   settled_ = Settled::kTakenBack;
@@ -786,11 +809,50 @@ Status NsxFile::PutBackPages(const uint8_t* rootBefore, const uint8_t* p, uint64
     if (offset % kPageSize != 0 || offset + kPageSize > oldSize) continue;
     if (!PwriteAll(fd_, p + 8, kPageSize, offset)) return Status::IOError(Errno(path_, "write"));
   }
-  if (!PwriteAll(fd_, rootBefore, kPageSize, 0)) return Status::IOError(Errno(path_, "write"));
+  // The root page as it was, but marked busy: until the records are back
+  // too (or have their keys) nobody may build on the index, and another
+  // program's write would make the pages look like nobody's.
+  uint8_t root[kPageSize];
+  std::memcpy(root, rootBefore, kPageSize);
+  root[1] = kFlagsWriteInProgress;
+  if (!PwriteAll(fd_, root, kPageSize, 0)) return Status::IOError(Errno(path_, "write"));
   if (::ftruncate(fd_, static_cast<off_t>(oldSize)) != 0) return Status::IOError(Errno(path_, "truncate"));
   if (::fdatasync(fd_) != 0) return Status::IOError(Errno(path_, "sync"));
   DropCache();
   std::memset(rootImage_, 0, kPageSize);
+  return Status::Ok();
+}
+
+Status NsxFile::ClearBusy() {
+  const uint8_t clear = 0;
+  if (!PwriteAll(fd_, &clear, 1, 1) || ::fdatasync(fd_) != 0) return Status::IOError(Errno(path_, "write"));
+  DropCache();
+  std::memset(rootImage_, 0, kPageSize);
+  return Status::Ok();
+}
+
+Status NsxFile::LoadRootOfTakeBack() {
+  uint8_t page[kPageSize];
+  size_t got = 0;
+  if (!PreadAll(fd_, page, kPageSize, 0, &got)) return Status::IOError(Errno(path_, "read"));
+  if (got < kPageSize) return Status::Corruption(path_ + ": file is shorter than one index page");
+  DropCache();
+  if (page[1] == kFlagsWriteInProgress) page[1] = 0;
+  return LoadRoot(page);
+}
+
+Status NsxFile::WriteLinkedEntry(const std::vector<uint8_t>& entry) {
+  // Past everything the journal holds, on the disk before the link.
+  struct stat sb;
+  if (::fstat(journalFd_, &sb) != 0) return Status::IOError(Errno(journalPath_, "stat"));
+  constexpr uint64_t kBlock = 4096;
+  const uint64_t at = (static_cast<uint64_t>(sb.st_size) + kBlock - 1) / kBlock * kBlock;
+  if (!PwriteAll(journalFd_, entry.data(), entry.size(), at) || ::fdatasync(journalFd_) != 0)
+    return Status::IOError(Errno(journalPath_, "write"));
+  std::vector<uint8_t> link(kLinkMagic, kLinkMagic + 8);
+  PutLe(link, at, 8);
+  if (!PwriteAll(journalFd_, link.data(), link.size(), 0) || ::fdatasync(journalFd_) != 0)
+    return Status::IOError(Errno(journalPath_, "write"));
   return Status::Ok();
 }
 
@@ -861,11 +923,22 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
   auto keys = [&]() -> Status {
     // The keys are changed on the index as the file holds it now (its root
     // and tags read afresh), not as this user saw it last.
-    Status st = Refresh(true);
+    // Marked busy (as the take-back of its pages left it) until the record
+    // has its keys: its repair's own entry is written before the repair's
+    // mark, and nobody may take an index the repair has yet to change for
+    // one it changed.
+    const uint8_t busy = kFlagsWriteInProgress;
+    if (!PwriteAll(fd_, &busy, 1, 1)) return Status::IOError(Errno(path_, "write"));
+    Status st = LoadRootOfTakeBack();
     if (!st.ok()) return st;
+    // The repair's own entry holds the record too: a repair stopped
+    // half way is judged with it, as this entry would be.
     recovering_ = true;
+    repairCompanion_.assign(comp, comp + companion);
     st = options_.repairKeys(comp, companion);
     recovering_ = false;
+    repairCompanion_.clear();
+    if (st.ok()) st = ClearBusy();
     if (st.code() != Status::Code::kNotSupported) return st.ok() ? done(Settled::kTakenBack) : st;
     // The records are not bound to the index yet: the pages are back,
     // and the keys are mended by the next update, once they are.
@@ -873,14 +946,17 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
     k[length - 9] = kEntryKeysOnly | (flags & kEntryFastSums);
     const uint64_t sealed = sum(k.data(), length - 8);
     for (int i = 0; i < 8; ++i) k[length - 8 + i] = static_cast<uint8_t>(sealed >> (8 * i));
-    if (!PwriteAll(journalFd_, k.data(), k.size(), 0) || ::fdatasync(journalFd_) != 0)
-      return Status::IOError(Errno(journalPath_, "write"));
-    return Status::Ok();
+    st = WriteLinkedEntry(k);
+    if (!st.ok()) return st;
+    // The index can be read (and the records bound) with the entry there:
+    // the keys it waits for are given on the index as it then stands.
+    return ClearBusy();
   };
   if (flags & kEntryKeysOnly) return keys();
   auto takeBackAll = [&]() {
     Status st = PutBackPages(rootBefore, pageList, pages, oldSize);
     if (st.ok() && companion > 0) st = options_.restoreCompanion(comp, companion);
+    if (st.ok()) st = ClearBusy();
     return st.ok() ? done(Settled::kTakenBack) : st;
   };
   if (!judge || (flags & kEntryWhole)) return takeBackAll();

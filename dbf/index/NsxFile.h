@@ -52,6 +52,12 @@
 //   - Other bytes in the index: nothing of it can be put back safely; the
 //     record goes back where it still holds the update's bytes, and the
 //     busy flag stays, so that the index is built again from the records.
+// A take-back leaves the index marked busy until its record is back too
+// (or has its keys), so that nobody writes over an index it has yet to
+// finish. A settle that gives a record its keys writes an entry of its own,
+// holding the record too, past the settled one, and then a link to it at
+// the start: stopped anywhere, it leaves one whole entry that is judged as
+// any other.
 // A take-back never touches the memo file: the texts a write places go to
 // blocks of their own, and the blocks it replaces are freed only after it
 // (a taken-back write leaks blocks, never hands them out twice).
@@ -343,8 +349,18 @@ class NsxFile {
   Status RecoverJournal(bool judge = true);
   // An update's entry (see above), judged part by part.
   Status SettleEntry(const std::vector<uint8_t>& j, bool judge);
-  // Pages, root page and length as the entry's before-images say.
+  // Pages, root page and length as the entry's before-images say; the
+  // index stays marked busy (see ClearBusy).
   Status PutBackPages(const uint8_t* rootBefore, const uint8_t* pages, uint64_t count, uint64_t oldSize);
+  // Clears the busy mark a take-back left (PutBackPages), once its records
+  // are back or have their keys, and waits until that is on the disk.
+  Status ClearBusy();
+  // Loads the root page as a take-back left it, its busy mark aside.
+  Status LoadRootOfTakeBack();
+  // Writes an entry that takes the place of the one the journal holds,
+  // past it, and then the link to it at the start: a writer stopped on
+  // the way leaves the old one whole. Synced.
+  Status WriteLinkedEntry(const std::vector<uint8_t>& entry);
   // Wipes the journal and waits until the wipe is on the disk.
   Status WipeJournalSynced();
   // The sector checksums of the root page and the changed pages as this
@@ -400,6 +416,7 @@ class NsxFile {
   bool marked_ = false;               // the busy flag is on the disk
   uint8_t flagsBefore_ = 0;           // the root's flags byte before it
   bool recovering_ = false;           // keys being repaired inside a recovery
+  std::vector<uint8_t> repairCompanion_;  // the record whose keys are being repaired
   Settled settled_ = Settled::kNone;
   std::vector<int> syncWith_;         // synced with the file at the end of the update
   // Batch (see above).

@@ -119,6 +119,14 @@ std::vector<Step> StepsOf(const std::string& op) {
             },
             flag(12, true), memo(20, std::string(600, 'r')),
             [](Writer& w) { return w.Append("CRASH MIXED APPEND", std::string(250, 's')); }};
+  // The open settles what a stopped writer left; a lock then looks again.
+  if (op == "settle")
+    return {[](Writer& w) {
+      Status s = w.t->GoTo(3);
+      if (s.ok()) s = w.t->Lock(3);
+      if (s.ok()) s = w.t->Unlock(3);
+      return s;
+    }};
   if (op == "pack") return {[](Writer& w) { return w.t->Pack(); }};
   if (op == "zap") return {[](Writer& w) { return w.t->Zap(); }};
   // A batch: two records changed (one with its memo), one deleted, one
