@@ -361,8 +361,7 @@ class Table {
   // Takes (take) or lets go of record recno's lock while a stopped write on
   // it is settled, without waiting: *got false when another user holds it
   // (a live writer that may have read the record as the stopped write left
-  // it, and may wait for the index meanwhile); a lock this handle holds
-  // counts.
+  // it, and may wait for the index meanwhile), this handle included.
   Status HoldForSettle(uint32_t recno, bool take, bool* got);
   // The plain bytes of record recno as the file holds them now.
   Status ReadStoredRecord(uint32_t recno, std::vector<uint8_t>* plain);

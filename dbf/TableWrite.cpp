@@ -648,7 +648,13 @@ Status Table::TakeBackRecordWrite(uint32_t recno, const uint8_t* before, const u
 
 Status Table::HoldForSettle(uint32_t recno, bool take, bool* got) {
   *got = true;
-  if (opts_.exclusive || opts_.readOnly || IsLocked(recno)) return Status::Ok();
+  if (opts_.exclusive || opts_.readOnly) return Status::Ok();
+  // This handle holds the record: it has read it as it stands, and may be
+  // about to write it. Like any other user's, it is never put back.
+  if (IsLocked(recno)) {
+    *got = false;
+    return Status::Ok();
+  }
   if (!take) {
     if (heldForSettle_ != recno) return Status::Ok();
     heldForSettle_ = 0;

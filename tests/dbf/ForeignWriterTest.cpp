@@ -370,10 +370,12 @@ void RunRounds(bool foreign) {
 // writer of ours that settles the stopped write leaves the record as it
 // stands and gives it its keys, without waiting for the foreign writer
 // (which waits for the index), and the foreign writer's write on it goes
-// through: every record in every tag.
+// through: every record in every tag. So too when the holder is a writer
+// of ours, whose own write finds the stopped one and settles it.
 struct HeldCase {
   const char* name;
-  bool append;  // the stopped write was an append's first
+  bool append;       // the stopped write was an append's first
+  bool holderIsOurs;  // the record's holder keeps the journal
 };
 
 class StoppedWriteOnAHeldRecord : public testing::TestWithParam<HeldCase> {};
@@ -418,7 +420,7 @@ TEST_P(StoppedWriteOnAHeldRecord, IsLeftAsItStandsAndGivenItsKeys) {
   std::unique_ptr<Table> ours, foreign;
   ASSERT_TRUE(Table::Open(shared, Shared(true, false), &ours).ok());
   ASSERT_TRUE(NsxIndexSet::Attach(ours.get()).ok());
-  ASSERT_TRUE(Table::Open(shared, Shared(false, false), &foreign).ok());
+  ASSERT_TRUE(Table::Open(shared, Shared(c.holderIsOurs, false), &foreign).ok());
   ASSERT_TRUE(NsxIndexSet::Attach(foreign.get()).ok());
   // The writer stops: its record and memo text are in the files, the
   // index as before, marked busy, the journal holding the write.
@@ -426,21 +428,31 @@ TEST_P(StoppedWriteOnAHeldRecord, IsLeftAsItStandsAndGivenItsKeys) {
   index[1] = dbf::nsx::kFlagsWriteInProgress;
   dbftest::WriteBytes(dir.File("CUST.DBF"), after["CUST.DBF"]);
   dbftest::WriteBytes(dir.File("CUST.SMT"), after["CUST.SMT"]);
-  dbftest::WriteBytes(dir.File("CUST.NSX"), index);
-  dbftest::WriteBytes(dir.File("CUST.NSJ"), after["CUST.NSJ"]);
-  // The foreign writer takes the record and reads it as the write left it.
+  auto stopIndex = [&] {
+    dbftest::WriteBytes(dir.File("CUST.NSX"), index);
+    dbftest::WriteBytes(dir.File("CUST.NSJ"), after["CUST.NSJ"]);
+  };
+  // A writer of ours settles what it finds at its lock: it holds the
+  // record before the journal holds the write (as when a settle that gave
+  // the record its keys while it held it was stopped in turn).
+  if (!c.holderIsOurs) stopIndex();
+  // The holder takes the record and reads it as the write left it.
   foreign->SetShowDeleted(true);
   ASSERT_TRUE(foreign->GoTo(recno).ok());
   ASSERT_TRUE(foreign->Lock(recno).ok());
   ASSERT_EQ(foreign->Text(foreign->FieldIndex("NAME")), kStopped);
-  // Ours settles the stopped write at its next lock, at once.
-  const auto start = std::chrono::steady_clock::now();
-  Status s = ours->Lock(3);
-  ASSERT_TRUE(s.ok()) << s.ToString();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-  ASSERT_TRUE(ours->UnlockAll().ok());
-  EXPECT_FALSE(dbf::nsx::NsxFile::JournalHoldsUpdate(dir.File("CUST.NSX")));
-  s = foreign->SetText(foreign->FieldIndex("NAME"), kForeign);
+  if (c.holderIsOurs) stopIndex();
+  // Ours settles the stopped write at its next lock, at once (or the
+  // holder's own write does).
+  if (!c.holderIsOurs) {
+    const auto start = std::chrono::steady_clock::now();
+    Status s = ours->Lock(3);
+    ASSERT_TRUE(s.ok()) << s.ToString();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    ASSERT_TRUE(ours->UnlockAll().ok());
+    EXPECT_FALSE(dbf::nsx::NsxFile::JournalHoldsUpdate(dir.File("CUST.NSX")));
+  }
+  Status s = foreign->SetText(foreign->FieldIndex("NAME"), kForeign);
   if (s.ok()) s = foreign->Commit();
   ASSERT_TRUE(s.ok()) << "the foreign writer's write: " << s.ToString();
   ASSERT_TRUE(foreign->UnlockAll().ok());
@@ -460,7 +472,9 @@ TEST_P(StoppedWriteOnAHeldRecord, IsLeftAsItStandsAndGivenItsKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, StoppedWriteOnAHeldRecord,
-                         testing::Values(HeldCase{"Update", false}, HeldCase{"AppendsFirstWrite", true}),
+                         testing::Values(HeldCase{"Update", false, false}, HeldCase{"AppendsFirstWrite", true, false},
+                                         HeldCase{"UpdateHeldByOurs", false, true},
+                                         HeldCase{"AppendsFirstWriteHeldByOurs", true, true}),
                          [](const testing::TestParamInfo<HeldCase>& i) { return std::string(i.param.name); });
 
 // A writer of ours that finds a stopped writer's entry while its own
