@@ -210,7 +210,9 @@ class Table {
   // values are dropped and the table stands at end of file.
   Status AppendBlank();
   // Record locks (tried until the lock time-out). Locking the current record
-  // re-reads it. Unlock writes the record's pending changes first.
+  // re-reads it: kNotFound (no lock held, at end of file) when another user
+  // took back the append that added it meanwhile. Unlock writes the
+  // record's pending changes first.
   Status Lock(uint32_t recno);
   Status Unlock(uint32_t recno);
   Status UnlockAll();

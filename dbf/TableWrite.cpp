@@ -791,7 +791,20 @@ Status Table::Lock(uint32_t recno) {
   }
   locks_.insert(recno);
   // The locked record is read afresh: another user may have changed it.
-  if (recno == recno_ && !eof_ && !dirty_) return LoadRecord(recno);
+  if (recno == recno_ && !eof_ && !dirty_) {
+    Status s = LoadRecord(recno);
+    if (s.ok() || opts_.exclusive) return s;
+    // Or taken back the append that added it (its first write refused),
+    // which held its lock until then: the record is gone.
+    uint32_t n = 0;
+    if (!CountFromFile(&n).ok() || recno <= n) return s;
+    locks_.erase(recno);
+    if (!fileLocked_) file_.UnlockRange(lock::RecordLockOffset(recno), 1);
+    count_ = n;
+    LoadPhantom();
+    return Status::NotFound(name_ + ": record " + std::to_string(recno) +
+                            " is gone: another user took back the append that added it");
+  }
   return Status::Ok();
 }
 

@@ -146,6 +146,8 @@ bool Locked(const Status& s) { return s.code() == Status::Code::kLocked; }
         backOff();
         continue;
       }
+      // An append whose first write was refused, taken back by its writer.
+      if (s.code() == Status::Code::kNotFound) continue;
       if (!s.ok()) fail(5, "lock", s);
       if (t->Deleted()) {
         // An append taken back: nobody's record.
@@ -476,6 +478,51 @@ INSTANTIATE_TEST_SUITE_P(Writes, StoppedWriteOnAHeldRecord,
                                          HeldCase{"UpdateHeldByOurs", false, true},
                                          HeldCase{"AppendsFirstWriteHeldByOurs", true, true}),
                          [](const testing::TestParamInfo<HeldCase>& i) { return std::string(i.param.name); });
+
+// A writer that waits for the lock of a record another user is appending
+// finds it gone when that user's first write on it is refused (the index
+// busy) and the append taken back: told so, not a damaged table, and the
+// table goes on.
+TEST(ForeignWriter, ALockOnAnAppendTakenBackFindsTheRecordGone) {
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  std::unique_ptr<Table> foreign, ours;
+  ASSERT_TRUE(Table::Open(path, Shared(false, false), &foreign).ok());
+  ASSERT_TRUE(NsxIndexSet::Attach(foreign.get()).ok());
+  ASSERT_TRUE(Table::Open(path, Shared(true, false), &ours).ok());
+  ASSERT_TRUE(NsxIndexSet::Attach(ours.get()).ok());
+  const uint32_t count = ours->RecCount();
+  ASSERT_TRUE(foreign->AppendBlank().ok());
+  const uint32_t appended = foreign->RecNo();
+  ASSERT_EQ(appended, count + 1);
+  ours->SetShowDeleted(true);
+  ASSERT_TRUE(ours->GoTo(appended).ok());
+  ASSERT_EQ(ours->RecNo(), appended);
+  // The index is busy with another user's update: the first write is
+  // refused and the append taken back.
+  std::vector<uint8_t> index = dbftest::ReadBytes(dir.File("CUST.NSX"));
+  const std::vector<uint8_t> whole = index;
+  index[1] = dbf::nsx::kFlagsWriteInProgress;
+  dbftest::WriteBytes(dir.File("CUST.NSX"), index);
+  ASSERT_TRUE(foreign->SetText(foreign->FieldIndex("NAME"), "NEVER WRITTEN").ok());
+  EXPECT_TRUE(Locked(foreign->Commit()));
+  foreign->DiscardChanges();
+  ASSERT_TRUE(foreign->UnlockAll().ok());
+  dbftest::WriteBytes(dir.File("CUST.NSX"), whole);
+  Status s = ours->Lock(appended);
+  EXPECT_EQ(s.code(), Status::Code::kNotFound) << s.ToString();
+  EXPECT_TRUE(ours->Eof());
+  EXPECT_EQ(ours->RecCount(), count);
+  // The next append takes the number again, and every tag holds it.
+  ASSERT_TRUE(ours->AppendBlank().ok());
+  EXPECT_EQ(ours->RecNo(), appended);
+  ASSERT_TRUE(ours->SetText(ours->FieldIndex("NAME"), "APPENDED AGAIN").ok());
+  ASSERT_TRUE(ours->Commit().ok());
+  ASSERT_TRUE(ours->UnlockAll().ok());
+  nsxtest::ExpectEveryTagHoldsItsRecords(*ours);
+  ASSERT_TRUE(foreign->Close().ok());
+  ASSERT_TRUE(ours->Close().ok());
+}
 
 // A writer of ours that finds a stopped writer's entry while its own
 // change waits to be written settles the entry without writing that change
