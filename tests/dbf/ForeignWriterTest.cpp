@@ -12,14 +12,8 @@
 // The same rounds with a journaling writer of ours in the foreign writer's
 // place hold our writers to the same.
 //
-// 20 rounds each, bounded to about 25 s; ORVANE_CRASH_ROUNDS asks for more
+// 20 rounds each, bounded to about 45 s; ORVANE_CRASH_ROUNDS asks for more
 // (a longer run by hand, without the time bound).
-//
-// Known to break, about one run in forty-five with four runs at once on a
-// busy machine, so the rounds run only when ORVANE_CRASH_ROUNDS is set (by
-// hand) until it is mended: beside the foreign writer, a record is now and
-// then found with the keys of another version of it in three tags and
-// without its key in a fourth.
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -300,12 +294,10 @@ void ExpectEveryWriteHeld(const std::string& path, int round, const InFlight& op
 // Rounds of five writers: two of ours that go on, a third (foreign: no
 // journal, else one of ours), two of ours killed at random moments.
 void RunRounds(bool foreign) {
-  if (!std::getenv("ORVANE_CRASH_ROUNDS"))
-    GTEST_SKIP() << "known to break now and then (see the head of this file); set ORVANE_CRASH_ROUNDS=20 to run";
   TempDir dir;
   const std::string path = dir.CopyTable("CUST");
   int rounds = 20;
-  auto bound = std::chrono::seconds(25);
+  auto bound = std::chrono::seconds(45);
   if (const char* more = std::getenv("ORVANE_CRASH_ROUNDS")) {
     rounds = std::max(rounds, std::atoi(more));
     bound = std::chrono::hours(24);
