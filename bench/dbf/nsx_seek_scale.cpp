@@ -6,7 +6,8 @@
 // plainly on the same file mapped into memory (the operating system's
 // cache of the warm file: a branch page searched, a leaf decoded up to the
 // key), which grows with the tag as much as the processor's caches make
-// any search grow. Reports microseconds a seek as min / median / max of the
+// any search grow. The keys of a round are drawn before it is timed.
+// Reports microseconds a seek as min / median / max of the
 // rounds, elapsed and of processor time (which the other work on a loaded
 // machine disturbs less), the ratios of the medians (4M against 100k; ours
 // against the plain seeks), and the process's resident memory after the
@@ -21,6 +22,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "dbf/index/NsxCursor.h"
 #include "fresh_process.h"
@@ -134,15 +136,27 @@ std::unique_ptr<Sized> Make(uint32_t n) {
   return s;
 }
 
+// The keys of a round: kSeeks random keys of the tag, drawn before the
+// round is timed and laid one after the other, so that a seek's own
+// reading of its key is not a miss in the list of every key (96 MB at
+// 4,000,000), which a seek at 100,000 keys never pays.
+std::vector<uint8_t> RoundKeys(const Sized& s, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> keys(size_t{kSeeks} * nsxbench::kNameLength);
+  for (uint32_t i = 0; i < kSeeks; ++i)
+    std::memcpy(keys.data() + size_t{i} * nsxbench::kNameLength, s.list.Key(rng() % s.keys), nsxbench::kNameLength);
+  return keys;
+}
+
 // A round of kSeeks seeks of random keys of the tag.
 Round SeekRound(Sized& s, bool exclusive, uint32_t seed) {
   auto cur = (exclusive ? s.exclusive : s.shared)->NewCursor(0);
-  std::mt19937 rng(seed);
+  const std::vector<uint8_t> keys = RoundKeys(s, seed);
   bool found = false;
   return Timed([&] {
     for (uint32_t i = 0; i < kSeeks; ++i) {
-      const size_t k = rng() % s.keys;
-      const std::string_view key(reinterpret_cast<const char*>(s.list.Key(k)), nsxbench::kNameLength);
+      const std::string_view key(reinterpret_cast<const char*>(keys.data()) + size_t{i} * nsxbench::kNameLength,
+                                 nsxbench::kNameLength);
       if (!cur->Seek(key, &found).ok() || !found) abort();
     }
   });
@@ -150,10 +164,10 @@ Round SeekRound(Sized& s, bool exclusive, uint32_t seed) {
 
 // The same keys sought plainly on the mapped file.
 Round PlainRound(Sized& s, uint32_t seed) {
-  std::mt19937 rng(seed);
+  const std::vector<uint8_t> keys = RoundKeys(s, seed);
   return Timed([&] {
     for (uint32_t i = 0; i < kSeeks; ++i)
-      if (!s.mapped->Find(s.list.Key(rng() % s.keys))) abort();
+      if (!s.mapped->Find(keys.data() + size_t{i} * nsxbench::kNameLength)) abort();
   });
 }
 

@@ -265,6 +265,7 @@ CachedPage* NsxFile::NewPage(uint64_t offset) {
   CachedPage* p = cache_.make(offset);
   p->dirty = false;
   p->Touched();
+  std::memset(p->childPlaces, 0, sizeof p->childPlaces);
   return p;
 }
 
@@ -1194,13 +1195,35 @@ Status NsxFile::WriteOut() {
   return Status::Ok();
 }
 
-Status NsxFile::Read(uint64_t offset, CachedPage** out, bool whole) {
+namespace {
+
+// Asks memory for a page's head and bytes at once (see NsxFile::Read); the
+// places of a branch page's children are asked for by the search that
+// knows the page is one (a leaf, most pages read, has no use for them).
+inline void AskWhole(const CachedPage* p) {
+  for (size_t at = 0; at < 64 + kPageSize; at += 64) __builtin_prefetch(reinterpret_cast<const char*>(p) + at);
+}
+
+}  // namespace
+
+Status NsxFile::Read(uint64_t offset, CachedPage** out, bool whole) { return Read(offset, out, whole, 0); }
+
+Status NsxFile::Read(uint64_t offset, CachedPage** out, bool whole, uint32_t place) {
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > root_.fileSize)
     return Status::Corruption(What(offset) + ": address outside the file");
-  if (CachedPage* cached = cache_.find(offset)) {
-    if (whole)
-      for (size_t at = 0; at < sizeof(CachedPage); at += 64)
-        __builtin_prefetch(reinterpret_cast<const char*>(cached) + at);
+  CachedPage* cached = nullptr;
+  if (place != 0) {
+    // Asked for before its offset is checked: the check waits for the
+    // page's first line, and the page is most likely the one.
+    cached = cache_.atPlace(place - 1);
+    if (cached && whole) AskWhole(cached);
+    if (cached && cached->offset != offset) cached = nullptr;
+  }
+  if (!cached) {
+    cached = cache_.find(offset);
+    if (cached && whole) AskWhole(cached);
+  }
+  if (cached) {
     used_.touch(cached);
     *out = cached;
     return Status::Ok();

@@ -142,8 +142,12 @@ struct DecodedLeaf {
 
 // A page in the cache: what the cache keeps of it on its first cache line,
 // its bytes on the sixteen after it, so that a page is asked of memory in
-// seventeen whole lines.
+// seventeen whole lines, then for a branch page where its children were
+// last found in the cache.
 struct alignas(64) CachedPage {
+  // Children of a branch page (the lower page, then the page after each
+  // key) with a place remembered.
+  static constexpr int kChildPlaces = 64;
   uint64_t offset = 0;
   // Used since the cache's hand last passed (see PageClock), and its place
   // there.
@@ -157,6 +161,10 @@ struct alignas(64) CachedPage {
   uint64_t subtreeCount = 0;
   uint64_t countEpoch = 0;
   alignas(64) uint8_t bytes[kPageSize];
+  // For a branch page, child c (-1 the lower page) was last found at
+  // place childPlaces[c + 1] - 1 of the cache (0: not yet): a hint, which
+  // NsxFile::Read checks against the child's offset the page holds now.
+  alignas(64) uint16_t childPlaces[kChildPlaces];
 
   void Touched() {
     if (leaf) leaf->valid = false;
@@ -210,6 +218,10 @@ class NsxFile {
   // not in the processor's cache is asked of memory whole at once, and
   // arrives in about the time of one line.
   Status Read(uint64_t offset, CachedPage** out, bool whole = false);
+  // The same, with the place the page was last found at in the cache
+  // (its `place` + 1, 0 for none; see CachedPage::childPlaces): when the
+  // page is still there, it is read without a lookup.
+  Status Read(uint64_t offset, CachedPage** out, bool whole, uint32_t place);
   // The first kPageHead bytes (kind, record-number width, key count) of
   // several pages at once, without caching them: cached pages give their
   // own bytes, the others are read from the file in a few large reads of

@@ -42,8 +42,8 @@ TagTree::TagTree(NsxFile& file, int tag)
       trail_(TrailByte(file.tags()[tag].type)),
       maxBranch_(MaxBranchKeys(file.tags()[tag].keyLength)) {}
 
-Status TagTree::Node(uint64_t offset, bool isRoot, CachedPage** out, bool* isLeaf) {
-  Status st = f_.Read(offset, out, true);
+Status TagTree::Node(uint64_t offset, bool isRoot, CachedPage** out, bool* isLeaf, uint32_t place) {
+  Status st = f_.Read(offset, out, true, place);
   if (!st.ok()) return st;
   const uint8_t id = (*out)->bytes[0];
   const uint8_t branch = isRoot ? kNodeRootBranch : kNodeBranch;
@@ -54,6 +54,9 @@ Status TagTree::Node(uint64_t offset, bool isRoot, CachedPage** out, bool* isLea
   }
   if (id == branch) {
     *isLeaf = false;
+    // Where its children were found, wanted when its search ends.
+    for (size_t at = 0; at < sizeof((*out)->childPlaces); at += 64)
+      __builtin_prefetch(reinterpret_cast<const char*>((*out)->childPlaces) + at);
     // The page's name is spelled out only for a message.
     Status st = CheckBranch((*out)->bytes, L_, std::string());
     return st.ok() ? st : CheckBranch((*out)->bytes, L_, f_.What(offset));
@@ -62,10 +65,21 @@ Status TagTree::Node(uint64_t offset, bool isRoot, CachedPage** out, bool* isLea
   return Status::Corruption(f_.What(offset) + (isRoot ? ": tag root is not a root page" : ": unexpected page kind"));
 }
 
-Status TagTree::NodeAtDepth(uint64_t offset, size_t depth, CachedPage** out, bool* isLeaf) {
+Status TagTree::NodeAtDepth(uint64_t offset, size_t depth, CachedPage** out, bool* isLeaf, uint32_t place) {
   if (depth > static_cast<size_t>(kMaxDepth))
     return Status::Corruption(f_.What(offset) + ": tree deeper than possible (a loop)");
-  return Node(offset, depth == 0, out, isLeaf);
+  return Node(offset, depth == 0, out, isLeaf, place);
+}
+
+Status TagTree::ChildNode(CachedPage* branch, int child, uint64_t offset, size_t depth, CachedPage** out,
+                          bool* isLeaf) {
+  const int k = child + 1;
+  const bool kept = k < CachedPage::kChildPlaces;
+  Status st = NodeAtDepth(offset, depth, out, isLeaf, kept ? branch->childPlaces[k] : 0);
+  if (!st.ok()) return st;
+  const uint32_t place = (*out)->place + 1;
+  if (kept && place <= UINT16_MAX && branch->childPlaces[k] != place) branch->childPlaces[k] = static_cast<uint16_t>(place);
+  return Status::Ok();
 }
 
 Status TagTree::Child(const CachedPage* branch, int pos, uint64_t* out) {
@@ -80,7 +94,7 @@ Status TagTree::PrevKeyOf(const std::vector<TreeFrame>& path, const uint8_t** ou
   for (size_t i = path.size() - 1; i-- > 0;) {
     if (path[i].pos >= 0) {
       CachedPage* p = nullptr;
-      Status st = f_.Read(path[i].page, &p);
+      Status st = f_.Read(path[i].page, &p, false, path[i].place);
       if (!st.ok()) return st;
       *out = BranchSlot(p->bytes, L_, path[i].pos) + 8;
       return Status::Ok();
@@ -142,20 +156,27 @@ Status TagTree::LeafKeysBefore(CachedPage* page, const uint8_t* prev, const Targ
 
 Status TagTree::DescendEdge(uint64_t offset, bool leftmost, TreePosition* pos, bool* ok) {
   pos->onBranch = false;
+  // The branch page above and the child taken there (none above the
+  // page the descent starts from).
+  CachedPage* above = nullptr;
+  int taken = 0;
   for (;;) {
     CachedPage* p = nullptr;
     bool leaf = false;
-    Status st = NodeAtDepth(offset, pos->path.size(), &p, &leaf);
+    Status st = above ? ChildNode(above, taken, offset, pos->path.size(), &p, &leaf)
+                      : NodeAtDepth(offset, pos->path.size(), &p, &leaf);
     if (!st.ok()) return st;
     if (!leaf) {
       const int n = Get16(p->bytes + 2);
       const int c = leftmost ? -1 : n - 1;
-      pos->path.push_back({offset, c});
+      pos->path.push_back({offset, c, p->place + 1});
       st = Child(p, c, &offset);
       if (!st.ok()) return st;
+      above = p;
+      taken = c;
       continue;
     }
-    pos->path.push_back({offset, 0});
+    pos->path.push_back({offset, 0, p->place + 1});
     const LeafKeys* lk = nullptr;
     st = LeafAt(p, pos->path, &lk, 0);
     if (!st.ok()) return st;
@@ -172,7 +193,7 @@ Status TagTree::UpForward(TreePosition* pos, bool* ok) {
   while (!pos->path.empty()) {
     TreeFrame& fr = pos->path.back();
     CachedPage* p = nullptr;
-    Status st = f_.Read(fr.page, &p);
+    Status st = f_.Read(fr.page, &p, false, fr.place);
     if (!st.ok()) return st;
     if (fr.pos + 1 < Get16(p->bytes + 2)) {
       ++fr.pos;
@@ -215,7 +236,7 @@ Status TagTree::Next(TreePosition* pos, bool* ok) {
   if (!pos->valid()) return First(pos, ok);
   TreeFrame& fr = pos->path.back();
   CachedPage* p = nullptr;
-  Status st = f_.Read(fr.page, &p);
+  Status st = f_.Read(fr.page, &p, false, fr.place);
   if (!st.ok()) return st;
   if (pos->onBranch) {
     uint64_t child = 0;
@@ -236,7 +257,7 @@ Status TagTree::Prev(TreePosition* pos, bool* ok) {
   TreeFrame& fr = pos->path.back();
   if (pos->onBranch) {
     CachedPage* p = nullptr;
-    Status st = f_.Read(fr.page, &p);
+    Status st = f_.Read(fr.page, &p, false, fr.place);
     if (!st.ok()) return st;
     --fr.pos;
     uint64_t child = 0;
@@ -256,23 +277,27 @@ Status TagTree::Descend(TreePosition* pos, const BranchStep& branch, const LeafS
   pos->path.clear();
   pos->onBranch = false;
   uint64_t offset = f_.tags()[tag_].root;
+  CachedPage* above = nullptr;  // as in DescendEdge
+  int taken = 0;
   for (;;) {
     CachedPage* p = nullptr;
     bool isLeaf = false;
     const int depth = static_cast<int>(pos->path.size());
-    Status st = NodeAtDepth(offset, depth, &p, &isLeaf);
+    Status st = above ? ChildNode(above, taken, offset, depth, &p, &isLeaf) : NodeAtDepth(offset, depth, &p, &isLeaf);
     if (!st.ok()) return st;
     if (!isLeaf) {
       int child = -1;
       bool stop = false;
       st = branch(p, depth, &child, &stop);
       if (!st.ok() || stop) return st;
-      pos->path.push_back({offset, child});
+      pos->path.push_back({offset, child, p->place + 1});
       st = Child(p, child, &offset);
       if (!st.ok()) return st;
+      above = p;
+      taken = child;
       continue;
     }
-    pos->path.push_back({offset, 0});
+    pos->path.push_back({offset, 0, p->place + 1});
     const uint8_t* prev = nullptr;
     st = PrevKeyOf(pos->path, &prev);
     if (!st.ok()) return st;
@@ -318,7 +343,7 @@ Status TagTree::Current(const TreePosition& pos, const uint8_t** key, uint32_t* 
   if (!pos.valid()) return Status::InvalidArgument(f_.path() + ": no current key");
   const TreeFrame& fr = pos.path.back();
   CachedPage* p = nullptr;
-  Status st = f_.Read(fr.page, &p);
+  Status st = f_.Read(fr.page, &p, false, fr.place);
   if (!st.ok()) return st;
   if (pos.onBranch) {
     const uint8_t* s = BranchSlot(p->bytes, L_, fr.pos);
@@ -340,7 +365,7 @@ Status TagTree::CurrentLeaf(const TreePosition& pos, const LeafKeys** out) {
   if (!pos.valid()) return Status::InvalidArgument(f_.path() + ": no current key");
   if (pos.onBranch) return Status::Ok();
   CachedPage* p = nullptr;
-  Status st = f_.Read(pos.path.back().page, &p);
+  Status st = f_.Read(pos.path.back().page, &p, false, pos.path.back().place);
   if (!st.ok()) return st;
   return LeafAt(p, pos.path, out);
 }

@@ -58,6 +58,7 @@ struct Target {
 struct TreeFrame {
   uint64_t page = 0;
   int pos = 0;
+  uint32_t place = 0;  // where the page was found in the cache (+ 1), 0 unknown
 };
 struct TreePosition {
   std::vector<TreeFrame> path;
@@ -113,10 +114,15 @@ class TagTree {
   // leaf no further than the first entry that does not; *count: its entries.
   Status LeafKeysBefore(CachedPage* page, const uint8_t* prev, const Target& t, int* before, int* count);
   // Reads a page expected at a depth (root or not); checks its node id.
-  Status Node(uint64_t offset, bool isRoot, CachedPage** out, bool* isLeaf);
+  // `place`: where the page was last found in the cache (see NsxFile::Read).
+  Status Node(uint64_t offset, bool isRoot, CachedPage** out, bool* isLeaf, uint32_t place = 0);
   // Node() for the page `depth` levels below the root; Corruption when the
   // tree would be deeper than possible (a loop).
-  Status NodeAtDepth(uint64_t offset, size_t depth, CachedPage** out, bool* isLeaf);
+  Status NodeAtDepth(uint64_t offset, size_t depth, CachedPage** out, bool* isLeaf, uint32_t place = 0);
+  // Node() for child `child` of a branch page (-1 the lower page), found
+  // where the branch page last found it when it is still there; remembers
+  // where it was.
+  Status ChildNode(CachedPage* branch, int child, uint64_t offset, size_t depth, CachedPage** out, bool* isLeaf);
   // The child a branch frame points to.
   Status Child(const CachedPage* branch, int pos, uint64_t* out);
   // The key the leaf at the end of `path` is compressed against (or null).

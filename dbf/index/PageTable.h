@@ -11,7 +11,9 @@
 // array of four bytes per page of the file, small enough to stay in the
 // processor's cache for a tag of millions of keys, and no comparison with
 // the page itself. A page holds its own file offset (`offset`, 0 while
-// spare) and its place in the arena (`place`, set by the table).
+// spare) and its place in the arena (`place`, set by the table); a caller
+// that kept the place may find the page there again (atPlace) without the
+// array.
 //
 // PageOrder keeps pages in the order they were last used (a list through
 // the pages themselves), so that a full cache gives up its least recently
@@ -56,6 +58,16 @@ class PageTable {
     const uint32_t place = places_[n];
     return place ? At(place - 1) : nullptr;
   }
+
+  // The page object at a place in the arena (null past the last made),
+  // whatever it holds: a page kept at its offset, or a spare one (offset
+  // 0). An object holding an offset other than 0 is the table's page there
+  // (but between make() and put(), which its caller does not leave), so a
+  // caller that remembers where a page was finds it again by checking the
+  // object's own offset, without a lookup through the array (for a page
+  // not used for a while, a miss of the processor's caches before the
+  // page's own). `place` is the page's `place` member.
+  Page* atPlace(uint32_t place) const { return place < made_ ? At(place) : nullptr; }
 
   // A page object for `offset`, not in the table yet: a spare one (its
   // other members as they were left) or a new one.

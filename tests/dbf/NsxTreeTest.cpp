@@ -155,6 +155,69 @@ TEST(NsxTree, RandomChangesKeepTreeSoundAndComplete) {
   }
 }
 
+// A seek goes down the pages where it found a branch's children before;
+// the tree's changes move children along their branch, free pages and take
+// them again, and every seek and walk after each still finds each key.
+TEST(NsxTree, SeeksAndWalksBetweenChangesFindEveryKey) {
+  constexpr uint16_t L = 100;  // nine keys a branch page: a deep tree of a few thousand keys
+  struct Change {
+    const char* what;
+    int deletes, inserts;
+  };
+  const Change history[] = {
+      {"keys inserted among those sought: leaves and branches split", 0, 3000},
+      {"keys deleted: leaves emptied and freed, children move back", 2500, 0},
+      {"freed pages taken again by new keys", 1000, 2000},
+      {"nearly every key deleted, the tree shrinks", 2400, 0},
+      {"the tree grown again", 0, 3000},
+  };
+  for (bool exclusive : {true, false}) {
+    SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+    dbftest::TempDir dir;
+    std::unique_ptr<NsxIndex> ix;
+    ASSERT_TRUE(nsxtest::CreateWithEmptyTag(dir.File("S.NSX"), nsxtest::Options(exclusive), L, &ix).ok());
+    auto cur = ix->NewCursor(0);
+    std::mt19937 rng(7);
+    std::map<std::string, uint32_t> model;
+    uint32_t nextRecno = 1;
+    auto insert = [&]() {
+      std::string k(L, ' ');
+      for (int i = 0; i < 12; ++i) k[i] = static_cast<char>('A' + rng() % 6);
+      if (model.count(k)) return;
+      ASSERT_TRUE(ix->Insert(0, reinterpret_cast<const uint8_t*>(k.data()), nextRecno).ok());
+      model[k] = nextRecno++;
+    };
+    for (int i = 0; i < 2000; ++i) insert();
+    for (const Change& c : history) {
+      SCOPED_TRACE(c.what);
+      // Every key sought first, so that the branches remember where their
+      // children were before the change.
+      bool found = false;
+      for (const auto& [key, recno] : model) ASSERT_TRUE(cur->SeekExact(key, &found).ok());
+      for (int i = 0; i < c.deletes && !model.empty(); ++i) {
+        auto it = model.begin();
+        std::advance(it, rng() % model.size());
+        ASSERT_TRUE(ix->Delete(0, reinterpret_cast<const uint8_t*>(it->first.data()), it->second).ok());
+        model.erase(it);
+      }
+      for (int i = 0; i < c.inserts; ++i) insert();
+      for (const auto& [key, recno] : model) {
+        ASSERT_TRUE(cur->SeekExact(key, &found).ok());
+        ASSERT_TRUE(found) << key.substr(0, 12);
+        ASSERT_EQ(cur->recno(), recno) << key.substr(0, 12);
+      }
+      auto it = model.begin();
+      for (Status st = cur->First(); cur->Valid(); st = cur->Next(), ++it) {
+        ASSERT_TRUE(st.ok()) << st.ToString();
+        ASSERT_NE(it, model.end());
+        ASSERT_EQ(cur->key(), it->first);
+        ASSERT_EQ(cur->recno(), it->second);
+      }
+      EXPECT_EQ(it, model.end());
+    }
+  }
+}
+
 TEST(NsxTree, DeletingAMissingPairChangesNothing) {
   dbftest::TempDir dir;
   const std::string path = dir.Copy("CUST.NSX");
