@@ -1197,11 +1197,12 @@ Status NsxFile::WriteOut() {
 
 namespace {
 
-// Asks memory for a page's head and bytes at once (see NsxFile::Read); the
-// places of a branch page's children are asked for by the search that
-// knows the page is one (a leaf, most pages read, has no use for them).
+// Asks memory for a page object's lines at once (see NsxFile::Read): its
+// head, its bytes, and for a branch page where its children were found,
+// which its search wants when it ends (asked for only once the page's
+// kind is known, they would come a whole wait later).
 inline void AskWhole(const CachedPage* p) {
-  for (size_t at = 0; at < 64 + kPageSize; at += 64) __builtin_prefetch(reinterpret_cast<const char*>(p) + at);
+  for (size_t at = 0; at < sizeof(CachedPage); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(p) + at);
 }
 
 }  // namespace

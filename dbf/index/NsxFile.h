@@ -141,9 +141,9 @@ struct DecodedLeaf {
 };
 
 // A page in the cache: what the cache keeps of it on its first cache line,
-// its bytes on the sixteen after it, so that a page is asked of memory in
-// seventeen whole lines, then for a branch page where its children were
-// last found in the cache.
+// its bytes on the sixteen after it, then on two more, for a branch page,
+// where its children were last found in the cache; a page is asked of
+// memory in these nineteen whole lines.
 struct alignas(64) CachedPage {
   // Children of a branch page (the lower page, then the page after each
   // key) with a place remembered.

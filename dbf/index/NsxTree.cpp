@@ -54,9 +54,6 @@ Status TagTree::Node(uint64_t offset, bool isRoot, CachedPage** out, bool* isLea
   }
   if (id == branch) {
     *isLeaf = false;
-    // Where its children were found, wanted when its search ends.
-    for (size_t at = 0; at < sizeof((*out)->childPlaces); at += 64)
-      __builtin_prefetch(reinterpret_cast<const char*>((*out)->childPlaces) + at);
     // The page's name is spelled out only for a message.
     Status st = CheckBranch((*out)->bytes, L_, std::string());
     return st.ok() ? st : CheckBranch((*out)->bytes, L_, f_.What(offset));
