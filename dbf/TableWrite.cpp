@@ -413,13 +413,18 @@ Status Table::AppendBlank() {
   uint32_t recno = 0;
   // What the append goes over, to take it back if its first write fails.
   // `known`: the file's length as just looked at under the header lock.
+  // The header goes back to the date this user knows and the count of the
+  // whole records before the new one (a count a stopped append left ahead
+  // is settled by it), so nothing of it is read.
   auto remember = [&](uint32_t r, const uint64_t* known) {
     appendUndo_.recno = r;
     appendUndo_.fields = header_;
     appendUndo_.changed = changed_;
+    table::DbfHeader before = header_;
+    before.recordCount = r - 1;
+    table::EncodeDateAndCount(before, appendUndo_.header);
     uint64_t size = known ? *known : 0;
     Status st = known ? Status::Ok() : file_.Size(&size);
-    if (st.ok()) st = file_.ReadAt(1, appendUndo_.header, sizeof appendUndo_.header);
     appendUndo_.size = size;
     const uint64_t at = RecordOffset(r);
     appendUndo_.tail.assign(size > at ? size - at : 0, 0);
