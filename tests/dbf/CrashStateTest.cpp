@@ -22,7 +22,11 @@
 //     memo replaced) and the table stays sound;
 //   - after a kill, another dBASE program (which keeps no journal) finds
 //     the index file as long as its header says, or marked busy (and waits
-//     for it): never longer than it should be.
+//     for it): never longer than it should be;
+//   - after a kill, a writer of ours that had the table open already (its
+//     open settled nothing) appends a record with a key over the state,
+//     and the table then opens with every write reported done (or the one
+//     under way), that record, and every record in every tag.
 //
 // ORVANE_CRASH_STATES sets the power-cut states sampled per write path (40
 // by default; a few thousand for a run by hand), ORVANE_CRASH_SEED the
@@ -498,6 +502,62 @@ class CrashState : public testing::TestWithParam<Case> {
     return problems;
   }
 
+  // Whether the path writes beside other writers (the files stay; a pack,
+  // zap or rebuild puts new files in their place, exclusively).
+  bool Shared() const {
+    const std::string op = GetParam().op;
+    return GetParam().indexed && op != "pack" && op != "zap" && op != "reindex" && op != "rebuild";
+  }
+
+  // The problems of a kill state under a writer of ours that had the table
+  // open before the path began: it appends a record with a key (its
+  // first look into the journal is under the index's lock).
+  std::vector<std::string> CheckLiveWriter(const Folder& files, int done) {
+    static const std::string kLiveKey = "LIVE WRITER";
+    ScratchDir d;
+    crashstates::WriteFolder(before_, d.path());
+    Opened live = Open(d.File(TableFile()), false, true, defs_);
+    if (!live.table) return {"the live writer: " + live.refused};
+    // The state appears under it, file by file in place (a journal the
+    // state lacks is empty).
+    for (const auto& e : std::filesystem::directory_iterator(d.path()))
+      if (!files.count(e.path().filename().string())) std::filesystem::resize_file(e.path(), 0);
+    crashstates::WriteFolder(files, d.path());
+    Table& t = *live.table;
+    const int field = t.FieldIndex("NAME") >= 0 ? t.FieldIndex("NAME") : t.FieldIndex("TXT");
+    Status s = t.AppendBlank();
+    if (s.ok()) s = t.SetText(field, kLiveKey);
+    if (s.ok()) s = t.Commit();
+    if (s.ok()) s = t.UnlockAll();
+    if (s.ok()) s = t.Close();
+    live.table.reset();
+    if (!s.ok()) return {"the live writer's append failed: " + s.ToString()};
+    // A writing open, which gives a record an append stopped before its
+    // first write left its keys (the live writer's open came before it).
+    Opened o = Open(d.File(TableFile()), false, true, defs_);
+    if (!o.table) return {"after the live writer: " + o.refused};
+    std::vector<std::string> problems;
+    Content found;
+    s = ReadContent(*o.table, &found);
+    if (!s.ok()) return {"after the live writer, unreadable: " + s.ToString()};
+    // Its record last, and before it what the writes left.
+    const std::string key = found.empty() ? "" : found.back()[1 + static_cast<size_t>(field)];
+    if (found.empty() || found.back()[0] != " " || key.compare(0, kLiveKey.size(), kLiveKey) != 0) {
+      problems.push_back("after the live writer, its record is not the last");
+    } else {
+      found.pop_back();
+      const size_t i = static_cast<size_t>(done);
+      const Content* after = i + 1 < expected_.size() ? &expected_[i + 1] : nullptr;
+      if (!Holds(found, expected_[i]) && !(after && Holds(found, *after)))
+        problems.push_back("after the live writer, content: " + Difference(*o.table, found, expected_[i], after));
+    }
+    CheckIndex(*o.table, false, &problems);
+    CheckMemoBlocks(*o.table, &problems);
+    for (std::string& p : problems)
+      for (size_t at; (at = p.find(d.path() + "/")) != std::string::npos;) p.erase(at, d.path().size() + 1);
+    return problems;
+  }
+
   ScratchDir fixture_, logs_;
   std::string table_;
   std::vector<dbf::TagDef> defs_;
@@ -523,14 +583,19 @@ TEST_P(CrashState, EveryKillAndPowerCutStateOpensWithEveryReportedWrite) {
     ++*counter;
     bool broke = false;
     const bool killed = counter == &kills;
-    for (const int view : {0, 1, 2}) {
-      if (view == 2 && !killed) continue;
+    for (const int view : {0, 1, 2, 3}) {
+      if (view >= 2 && !killed) continue;
+      if (view == 3 && !Shared()) continue;
       const bool readOnly = view == 0;
-      const std::vector<std::string> problems =
-          view == 2 ? IndexLengthsAsOthersSeeThem(files) : Check(files, done, readOnly);
+      const std::vector<std::string> problems = view == 3   ? CheckLiveWriter(files, done)
+                                                : view == 2 ? IndexLengthsAsOthersSeeThem(files)
+                                                            : Check(files, done, readOnly);
       if (problems.empty()) continue;
       broke = true;
-      const char* open = view == 0 ? "read-only" : view == 1 ? "writing" : "without the journal";
+      const char* open = view == 0   ? "read-only"
+                         : view == 1 ? "writing"
+                         : view == 2 ? "without the journal"
+                                     : "live writer";
       const std::string key = std::string(open) + " " + problems.front().substr(0, 60);
       Finding& f = findings[key];
       if (f.count++ == 0) {
@@ -675,6 +740,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UpdateThenDeleteThenOtherMemoNoIndex", "mixed", false, true, ""},
         Case{"UpdateThenDeleteThenOtherMemoNormalCommit", "mixed", true, false, ""},
         Case{"Batch", "batch", true, true, ""}, Case{"BatchNoIndex", "batch", false, true, ""},
+        Case{"BatchInPlace", "batch-in-place", true, true, ""},
         Case{"Pack", "pack", true, true, ""}, Case{"PackNoIndex", "pack", false, true, ""},
         Case{"Zap", "zap", true, true, ""}, Case{"ZapNoIndex", "zap", false, true, ""},
         Case{"Reindex", "reindex", true, true, ""},

@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -151,6 +152,21 @@ std::vector<Step> StepsOf(const std::string& op) {
     };
     return {batch(12, "CRASH BATCH ONE"), batch(40, "CRASH BATCH TWO")};
   }
+  // A batch whose one change moves a key within its leaf: the index file
+  // does not grow, and nothing but the batch marks it busy.
+  if (op == "batch-in-place")
+    return {[](Writer& w) {
+      Table* t = w.t.get();
+      Status s = Table::BeginBatch({t});
+      if (s.ok()) s = Table::JournalBatch({{t, {12}}});
+      if (s.ok())
+        s = w.Change(12, [&] {
+          const std::string age(t->Raw(w.F("AGE")));
+          return t->SetText(w.F("AGE"), std::to_string(std::atoi(age.c_str()) + 1));
+        });
+      if (s.ok()) s = Table::EndBatch({t});
+      return s;
+    }};
   if (op == "reindex")
     return {[](Writer& w) {
       std::vector<dbf::TagDef> defs;
