@@ -31,12 +31,18 @@ class XlsHandle {
 
 // The record framing of a workbook stream: a BOF first, then records each
 // whole within the stream and no longer than a record can be; zero bytes
-// after the last record are padding.
+// after the last record are padding. A sheet's size (its DIMENSIONS
+// record) is given once per substream and whole for its version: FreeXL
+// sizes its cell table by the first and would take a second one's rows and
+// columns for that table's, past its end.
 bool RecordsWhole(const QByteArray& stream) {
   constexpr int kMaxRecord = 8224;
+  constexpr quint16 kBof = 0x0809, kDimensions = 0x0200, kBiff8 = 0x0600;
   const auto u16 = [&stream](qsizetype at) { return qFromLittleEndian<quint16>(stream.constData() + at); };
   if (stream.size() < 4 || (u16(0) & 0x00FF) != 0x09) return false;
   qsizetype at = 0;
+  quint16 version = 0;
+  bool sized = false;
   while (at + 4 <= stream.size()) {
     const quint16 type = u16(at), length = u16(at + 2);
     if (type == 0 && length == 0) {
@@ -45,6 +51,13 @@ bool RecordsWhole(const QByteArray& stream) {
       return true;
     }
     if (length > kMaxRecord || at + 4 + length > stream.size()) return false;
+    if (type == kBof) {
+      version = length >= 2 ? u16(at + 4) : 0;
+      sized = false;
+    } else if (type == kDimensions) {
+      if (sized || length < (version == kBiff8 ? 14 : 10)) return false;
+      sized = true;
+    }
     at += 4 + length;
   }
   for (; at < stream.size(); ++at)

@@ -160,6 +160,9 @@ TEST(SheetFile, BadFilesGiveAClearMessage) {
       {QStringLiteral(ORVANE_SOURCE_DIR "/tests/library/fuzz/known/freexl-stack-overread.xls"), "손상되어"},
       // A sheet claiming 130 million rows, past the format's 65,536.
       {QStringLiteral(ORVANE_SOURCE_DIR "/tests/library/fuzz/known/rows-past-the-format.xls"), "손상되어"},
+      // A sheet that gives its size twice, the second time larger and cut
+      // short (FreeXL read past its cell table).
+      {QStringLiteral(ORVANE_SOURCE_DIR "/tests/library/fuzz/known/second-sheet-size.xls"), "손상되어"},
       {write("nothing.xls", QByteArray()), "엑셀파일(xlsx, xls)이 아니어서"},
       {emptySheet, "자료가 없습니다"},
       {dir.filePath("missing.xlsx"), "열 수 없습니다"},
