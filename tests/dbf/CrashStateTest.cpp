@@ -387,12 +387,8 @@ class CrashState : public testing::TestWithParam<Case> {
       ASSERT_TRUE(NsxIndexSet::ReadTagDefs(table_, &defs_).ok());
     }
     before_ = crashstates::ReadFolder(fixture_.path());
-    std::map<std::string, uint64_t> inodes;
-    for (const auto& [name, bytes] : before_) {
-      struct stat st;
-      ASSERT_EQ(::stat(fixture_.File(name).c_str(), &st), 0);
-      inodes[name] = st.st_ino;
-    }
+    const std::map<std::string, uint64_t> inodes = crashstates::InodesOf(before_, fixture_.path());
+    ASSERT_EQ(inodes.size(), before_.size());
     RunWriter(c);
     if (HasFatalFailure()) return;
     history_ = std::make_unique<History>(before_, inodes, crashstates::ReadLog(logs_.File("calls.log")));
@@ -421,33 +417,12 @@ class CrashState : public testing::TestWithParam<Case> {
   }
 
   void RunWriter(const Case& c) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back(std::string("LD_PRELOAD=") + FILE_CALL_RECORDER);
-    env.push_back("ORVANE_FILE_CALL_LOG=" + logs_.File("calls.log"));
-    env.push_back("ORVANE_FILE_CALL_FOLDER=" + fixture_.path());
     const char* driver = std::getenv("ORVANE_CRASH_DRIVER");
-    std::vector<std::string> args{driver && *driver ? driver : CRASH_STATE_DRIVER, c.op, table_, c.indexed ? "index" : "noindex",
-                                  c.full ? "full" : "normal"};
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string errPath = logs_.File("stderr");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      FILE* err = std::freopen(errPath.c_str(), "w", stderr);
-      (void)err;
-      ::execve(argv[0], argv.data(), envp.data());
-      ::_exit(127);
-    }
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    std::ifstream in(errPath);
-    const std::string err((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer failed: " << status << " " << err;
+    const std::string failed = crashstates::RunRecorded(
+        {driver && *driver ? driver : CRASH_STATE_DRIVER, c.op, table_, c.indexed ? "index" : "noindex",
+         c.full ? "full" : "normal"},
+        FILE_CALL_RECORDER, fixture_.path(), logs_.File("calls.log"), logs_.File("stderr"));
+    ASSERT_EQ(failed, "") << "writer failed";
   }
 
   std::string TableFile() const { return std::string(GetParam().table) + ".DBF"; }

@@ -141,37 +141,12 @@ class SettleStopped : public testing::TestWithParam<SettleCase> {
   // record, under the recorder.
   void RecordSettle() {
     before_ = crashstates::ReadFolder(state_.path());
-    std::map<std::string, uint64_t> inodes;
-    for (const auto& [name, bytes] : before_) {
-      struct stat st;
-      ASSERT_EQ(::stat(state_.File(name).c_str(), &st), 0);
-      inodes[name] = st.st_ino;
-    }
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back(std::string("LD_PRELOAD=") + FILE_CALL_RECORDER);
-    env.push_back("ORVANE_FILE_CALL_LOG=" + logs_.File("calls.log"));
-    env.push_back("ORVANE_FILE_CALL_FOLDER=" + state_.path());
-    std::vector<std::string> args{CRASH_STATE_DRIVER, "settle", state_.File("CUST.DBF"), "index", "full"};
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string errPath = logs_.File("stderr");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      FILE* err = std::freopen(errPath.c_str(), "w", stderr);
-      (void)err;
-      ::execve(argv[0], argv.data(), envp.data());
-      ::_exit(127);
-    }
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    std::ifstream in(errPath);
-    const std::string err((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the settle failed: " << status << " " << err;
+    const std::map<std::string, uint64_t> inodes = crashstates::InodesOf(before_, state_.path());
+    ASSERT_EQ(inodes.size(), before_.size());
+    const std::string failed =
+        crashstates::RunRecorded({CRASH_STATE_DRIVER, "settle", state_.File("CUST.DBF"), "index", "full"},
+                                 FILE_CALL_RECORDER, state_.path(), logs_.File("calls.log"), logs_.File("stderr"));
+    ASSERT_EQ(failed, "") << "the settle failed";
     history_ = std::make_unique<History>(before_, inodes, crashstates::ReadLog(logs_.File("calls.log")));
     ASSERT_GT(history_->size(), 0u);
   }

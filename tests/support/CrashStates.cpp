@@ -1,13 +1,19 @@
 #include "tests/support/CrashStates.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+extern char** environ;
 
 extern "C" {
 #include "tests/support/FileCallLog.h"
@@ -366,6 +372,43 @@ std::string History::Describe(size_t i) const {
   }
   if (fileOfCall_[i] >= 0) s += " [file " + std::to_string(fileOfCall_[i]) + "]";
   return s;
+}
+
+std::map<std::string, uint64_t> InodesOf(const Folder& files, const std::string& path) {
+  std::map<std::string, uint64_t> inodes;
+  for (const auto& [name, bytes] : files) {
+    struct stat st;
+    if (::stat((fs::path(path) / name).c_str(), &st) != 0) return {};
+    inodes[name] = st.st_ino;
+  }
+  return inodes;
+}
+
+std::string RunRecorded(const std::vector<std::string>& args, const std::string& recorder, const std::string& folder,
+                        const std::string& logPath, const std::string& errPath) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.push_back("LD_PRELOAD=" + recorder);
+  env.push_back("ORVANE_FILE_CALL_LOG=" + logPath);
+  env.push_back("ORVANE_FILE_CALL_FOLDER=" + folder);
+  std::vector<std::string> argStore = args;
+  std::vector<char*> argv, envp;
+  for (auto& a : argStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    FILE* err = std::freopen(errPath.c_str(), "w", stderr);
+    (void)err;
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  if (pid < 0) return "fork failed";
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return "waitpid failed";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+  return "ended with status " + std::to_string(status) + ": " + Slurp(errPath);
 }
 
 }  // namespace crashstates

@@ -43,6 +43,16 @@ Folder ReadFolder(const std::string& path);
 void WriteFolder(const Folder& files, const std::string& path);
 // A short fingerprint of a folder's names and bytes, to count distinct states.
 uint64_t Fingerprint(const Folder& files);
+// The inode of each file of `files` in the folder at path, by name (the
+// recorder logs files by inode). Empty when one cannot be read.
+std::map<std::string, uint64_t> InodesOf(const Folder& files, const std::string& path);
+
+// Runs args[0] with its arguments under the file-call recorder (the shared
+// object at `recorder`), which logs the calls on the files of `folder` to
+// `logPath`, and waits for it. "" when it exited with 0, else how it ended
+// and what it wrote to its standard error (kept at errPath).
+std::string RunRecorded(const std::vector<std::string>& args, const std::string& recorder, const std::string& folder,
+                        const std::string& logPath, const std::string& errPath);
 
 class History {
  public:
