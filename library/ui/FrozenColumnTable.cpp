@@ -37,6 +37,11 @@ FrozenColumnTable::FrozenColumnTable(QWidget* parent) : QTableWidget(parent) {
   syncColumns();
 }
 
+// The grid's model is a child of the grid and goes with it, clearing its
+// rows on the way out after the grid's headers are gone: the fixed column
+// must not follow it any more by then.
+FrozenColumnTable::~FrozenColumnTable() { disconnect(model(), nullptr, this, nullptr); }
+
 void FrozenColumnTable::syncColumns() {
   for (int c = 0; c < columnCount(); ++c) frozen_->setColumnHidden(c, c != 0);
   if (columnCount() > 0) frozen_->setColumnWidth(0, columnWidth(0));

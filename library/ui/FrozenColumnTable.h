@@ -16,6 +16,7 @@ class FrozenColumnTable : public QTableWidget {
   Q_OBJECT
  public:
   explicit FrozenColumnTable(QWidget* parent = nullptr);
+  ~FrozenColumnTable() override;
 
   // The view that shows the fixed first column.
   QTableView* frozenView() const { return frozen_; }
