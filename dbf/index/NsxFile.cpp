@@ -1207,8 +1207,6 @@ inline void AskWhole(const CachedPage* p) {
 
 }  // namespace
 
-Status NsxFile::Read(uint64_t offset, CachedPage** out, bool whole) { return Read(offset, out, whole, 0); }
-
 Status NsxFile::Read(uint64_t offset, CachedPage** out, bool whole, uint32_t place) {
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > root_.fileSize)
     return Status::Corruption(What(offset) + ": address outside the file");

@@ -216,12 +216,11 @@ class NsxFile {
   // until the outermost EndRead/EndWrite. whole: the caller will search the
   // page, reading lines of it here and there one after the other; a page
   // not in the processor's cache is asked of memory whole at once, and
-  // arrives in about the time of one line.
-  Status Read(uint64_t offset, CachedPage** out, bool whole = false);
-  // The same, with the place the page was last found at in the cache
-  // (its `place` + 1, 0 for none; see CachedPage::childPlaces): when the
-  // page is still there, it is read without a lookup.
-  Status Read(uint64_t offset, CachedPage** out, bool whole, uint32_t place);
+  // arrives in about the time of one line. place: where the page was last
+  // found in the cache (its place + 1, 0 for none; see
+  // CachedPage::childPlaces): when the page is still there, it is read
+  // without a lookup.
+  Status Read(uint64_t offset, CachedPage** out, bool whole = false, uint32_t place = 0);
   // The first kPageHead bytes (kind, record-number width, key count) of
   // several pages at once, without caching them: cached pages give their
   // own bytes, the others are read from the file in a few large reads of

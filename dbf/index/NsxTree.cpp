@@ -91,7 +91,7 @@ Status TagTree::PrevKeyOf(const std::vector<TreeFrame>& path, const uint8_t** ou
   for (size_t i = path.size() - 1; i-- > 0;) {
     if (path[i].pos >= 0) {
       CachedPage* p = nullptr;
-      Status st = f_.Read(path[i].page, &p, false, path[i].place);
+      Status st = FramePage(path[i], &p);
       if (!st.ok()) return st;
       *out = BranchSlot(p->bytes, L_, path[i].pos) + 8;
       return Status::Ok();
@@ -190,7 +190,7 @@ Status TagTree::UpForward(TreePosition* pos, bool* ok) {
   while (!pos->path.empty()) {
     TreeFrame& fr = pos->path.back();
     CachedPage* p = nullptr;
-    Status st = f_.Read(fr.page, &p, false, fr.place);
+    Status st = FramePage(fr, &p);
     if (!st.ok()) return st;
     if (fr.pos + 1 < Get16(p->bytes + 2)) {
       ++fr.pos;
@@ -233,7 +233,7 @@ Status TagTree::Next(TreePosition* pos, bool* ok) {
   if (!pos->valid()) return First(pos, ok);
   TreeFrame& fr = pos->path.back();
   CachedPage* p = nullptr;
-  Status st = f_.Read(fr.page, &p, false, fr.place);
+  Status st = FramePage(fr, &p);
   if (!st.ok()) return st;
   if (pos->onBranch) {
     uint64_t child = 0;
@@ -254,7 +254,7 @@ Status TagTree::Prev(TreePosition* pos, bool* ok) {
   TreeFrame& fr = pos->path.back();
   if (pos->onBranch) {
     CachedPage* p = nullptr;
-    Status st = f_.Read(fr.page, &p, false, fr.place);
+    Status st = FramePage(fr, &p);
     if (!st.ok()) return st;
     --fr.pos;
     uint64_t child = 0;
@@ -340,7 +340,7 @@ Status TagTree::Current(const TreePosition& pos, const uint8_t** key, uint32_t* 
   if (!pos.valid()) return Status::InvalidArgument(f_.path() + ": no current key");
   const TreeFrame& fr = pos.path.back();
   CachedPage* p = nullptr;
-  Status st = f_.Read(fr.page, &p, false, fr.place);
+  Status st = FramePage(fr, &p);
   if (!st.ok()) return st;
   if (pos.onBranch) {
     const uint8_t* s = BranchSlot(p->bytes, L_, fr.pos);
@@ -362,7 +362,7 @@ Status TagTree::CurrentLeaf(const TreePosition& pos, const LeafKeys** out) {
   if (!pos.valid()) return Status::InvalidArgument(f_.path() + ": no current key");
   if (pos.onBranch) return Status::Ok();
   CachedPage* p = nullptr;
-  Status st = f_.Read(pos.path.back().page, &p, false, pos.path.back().place);
+  Status st = FramePage(pos.path.back(), &p);
   if (!st.ok()) return st;
   return LeafAt(p, pos.path, out);
 }

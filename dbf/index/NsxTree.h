@@ -123,6 +123,9 @@ class TagTree {
   // where the branch page last found it when it is still there; remembers
   // where it was.
   Status ChildNode(CachedPage* branch, int child, uint64_t offset, size_t depth, CachedPage** out, bool* isLeaf);
+  // The page of a frame of a position, where it was found last if it is
+  // still there.
+  Status FramePage(const TreeFrame& frame, CachedPage** out) { return f_.Read(frame.page, out, false, frame.place); }
   // The child a branch frame points to.
   Status Child(const CachedPage* branch, int pos, uint64_t* out);
   // The key the leaf at the end of `path` is compressed against (or null).
