@@ -392,9 +392,7 @@ void TFormSLCallerMain::StartCallSources(bool loadGrid) {
   }
   if (loadGrid) {
     SetupGrid();
-    LoadGrid();
-    const int last = model_->count() - 1;
-    if (last >= 0) ShowRow(last);
+    StartGridLoad();
   }
   // The gateways log in on their own thread: the window takes input and
   // the serial lines are read meanwhile.
@@ -435,13 +433,49 @@ void TFormSLCallerMain::SetupGrid() {
 }
 
 void TFormSLCallerMain::LoadGrid() {
+  if (gridPieces_) gridPieces_->stop();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   recorder_->LoadGrid();
-  grid_->resizeColumnsToContents();
-  for (int c = 0; c < CallColumn::kCount; ++c) grid_->setColumnWidth(c, grid_->columnWidth(c) + 4);
+  FitColumns();
   SelectRowQuietly(model_->count() - 1);
   grid_->setFocus();
   QApplication::restoreOverrideCursor();
+}
+
+void TFormSLCallerMain::FitColumns() {
+  grid_->resizeColumnsToContents();
+  for (int c = 0; c < CallColumn::kCount; ++c) grid_->setColumnWidth(c, grid_->columnWidth(c) + 4);
+}
+
+// Rows read in one piece: a few milliseconds' work, the longest a call
+// that comes in waits for the list.
+constexpr int kGridPieceRows = 500;
+
+void TFormSLCallerMain::StartGridLoad() {
+  if (!gridPieces_) {
+    gridPieces_ = new QTimer(this);
+    // A timer of no interval fires once the events already waiting (a
+    // caller-ID line's bytes) are handled.
+    gridPieces_->setInterval(0);
+    connect(gridPieces_, &QTimer::timeout, this, &TFormSLCallerMain::LoadGridPiece);
+  }
+  recorder_->BeginGridLoad();
+  if (recorder_->GridLoading()) gridPieces_->start();
+}
+
+bool TFormSLCallerMain::GridLoading() const { return gridPieces_ && gridPieces_->isActive(); }
+
+void TFormSLCallerMain::LoadGridPiece() {
+  bool done = true;
+  if (recorder_->GridLoading()) recorder_->LoadGridPiece(kGridPieceRows, &done);
+  if (!done) return;
+  gridPieces_->stop();
+  FitColumns();
+  const int last = model_->count() - 1;
+  SelectRowQuietly(last);
+  grid_->setFocus();
+  // A call taken during the load is in the pane already.
+  if (last >= 0 && model_->count() == recorder_->GridRowsLoaded()) ShowRow(last);
 }
 
 void TFormSLCallerMain::SelectRowQuietly(int row) {

@@ -90,6 +90,11 @@ class TFormSLCallerMain : public QWidget {
   CallerTelephony* Telephony() const { return telephony_; }
   void SetupGrid();
   void LoadGrid();
+  // The list loaded a piece at a time on the event loop (a start): a call
+  // that comes in meanwhile is taken and shown between two pieces. The
+  // columns are sized and the latest call shown once the list is whole.
+  void StartGridLoad();
+  bool GridLoading() const;
 
   // ---- The caller pane ----------------------------------------------------------------------
   void ShowCall(const CallDisplay& call);
@@ -159,6 +164,8 @@ class TFormSLCallerMain : public QWidget {
                     const QString& serial);
   void NewRecord(const NewRecordHook& hook);
   void ShowRow(int row);
+  void LoadGridPiece();
+  void FitColumns();
   CallRow RowAt(int row) const;
   void SendBatch(TxSMS& batch);
   void ResetMemoButtons();
@@ -190,6 +197,7 @@ class TFormSLCallerMain : public QWidget {
   QString memoOwner_, memoKind_;
   bool memoPending_ = false;
   bool shownOnce_ = false;
+  QTimer* gridPieces_ = nullptr;  // the pieces of StartGridLoad
 };
 
 // The host's call window (null before it is created).

@@ -91,6 +91,23 @@ void CallListModel::appendAll(std::vector<CallRow> rows) {
   endResetModel();
 }
 
+void CallListModel::prependAll(std::vector<CallRow> rows) {
+  const size_t room = static_cast<size_t>(std::max(kMaxRows - count(), 0));
+  const size_t from = rows.size() > room ? rows.size() - room : 0;
+  const int n = static_cast<int>(rows.size() - from);
+  if (n == 0) return;
+  beginInsertRows(QModelIndex(), 0, n - 1);
+  QVector<CallRow> all;
+  all.reserve(count() + n);
+  for (size_t k = from; k < rows.size(); ++k) all.append(std::move(rows[k]));
+  all.append(std::move(rows_));
+  rows_ = std::move(all);
+  for (int k = 0; k < count(); ++k) rows_[k].cells[CallColumn::kRow] = RowNumber(k);
+  endInsertRows();
+  if (count() > n) emit dataChanged(index(n, CallColumn::kRow), index(count() - 1, CallColumn::kRow));
+  if (selected_ >= 0) selected_ += n;
+}
+
 int CallListModel::append(CallRow row) {
   if (count() >= kMaxRows) {
     beginRemoveRows(QModelIndex(), 0, 0);

@@ -67,6 +67,9 @@ class CallListModel : public QAbstractTableModel {
   int append(CallRow row);
   // Replaces every row by `rows` (the last kMaxRows of them).
   void appendAll(std::vector<CallRow> rows);
+  // Puts `rows` (oldest first) above the rows there, as far as kMaxRows
+  // leaves room (the newest of them), the rows numbered anew.
+  void prependAll(std::vector<CallRow> rows);
   void replace(int i, const CallRow& row);
   void clear();
 

@@ -312,6 +312,7 @@ bool CallRecorder::Unwritten() const {
 }
 
 DbResult CallRecorder::LoadGrid() {
+  loadingGrid_ = false;
   if (!log_ || !log_->isOpen()) return DbResult::Ok();
   model_->clear();
   // The latest calls: walked back from the newest, listed oldest first.
@@ -324,13 +325,64 @@ DbResult CallRecorder::LoadGrid() {
   }
   std::reverse(rows.begin(), rows.end());
   model_->appendAll(std::move(rows));
+  TakeKnownCount();
+  log_->last();
+  model_->setSelectedRow(model_->count() - 1);
+  return r;
+}
+
+void CallRecorder::TakeKnownCount() {
   known_ = log_->recordCount();
   listedAbove_.clear();
   holds_ = 0;
   // Calls other PCs are writing this moment are left to the refresh.
   while (known_ > 0 && log_->go(known_) && Unwritten()) --known_;
+}
+
+DbResult CallRecorder::BeginGridLoad() {
+  loadingGrid_ = false;
+  loadedRows_ = 0;
+  if (!log_ || !log_->isOpen()) return DbResult::Ok();
+  model_->clear();
+  // The newest call now: a call taken after this is listed by the taking.
+  DbResult r = log_->setOrder(kDateTag);
+  if (r) r = log_->last();
+  if (!r) return r;
+  loadAt_ = log_->eof() || log_->bof() ? 0 : log_->recNo();
+  TakeKnownCount();
+  loadingGrid_ = loadAt_ != 0;
   log_->last();
-  model_->setSelectedRow(model_->count() - 1);
+  return r;
+}
+
+DbResult CallRecorder::LoadGridPiece(int rows, bool* done) {
+  *done = true;
+  if (!loadingGrid_ || !log_ || !log_->isOpen()) {
+    loadingGrid_ = false;
+    return DbResult::Ok();
+  }
+  // Back to the oldest call listed (whatever moved the log meanwhile), then
+  // on from the one before it.
+  DbResult r = log_->setOrder(kDateTag);
+  if (r) r = log_->go(loadAt_);
+  if (r && loadedRows_ > 0) r = log_->prior();
+  const int room = std::min(rows, CallListModel::kMaxRows - model_->count());
+  std::vector<CallRow> piece;
+  while (r && !log_->bof() && !log_->eof() && static_cast<int>(piece.size()) < room) {
+    piece.push_back(CallListModel::FromRecord(*log_));
+    loadAt_ = log_->recNo();
+    r = log_->prior();
+  }
+  const bool walked = !r || log_->bof() || log_->eof();
+  std::reverse(piece.begin(), piece.end());
+  loadedRows_ += static_cast<int>(piece.size());
+  model_->prependAll(std::move(piece));
+  *done = walked || model_->count() >= CallListModel::kMaxRows;
+  if (*done) {
+    loadingGrid_ = false;
+    if (model_->selectedRow() < 0) model_->setSelectedRow(model_->count() - 1);
+  }
+  log_->last();
   return r;
 }
 

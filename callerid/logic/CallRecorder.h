@@ -98,8 +98,18 @@ class CallRecorder {
   // The 3-second refresh.
   DbResult TimerNetworkTimer();
   // The grid from the log: the latest 9,000 records (CallListModel::kMaxRows)
-  // in date order, oldest first.
+  // in date order, oldest first. Ends a load by pieces under way.
   DbResult LoadGrid();
+  // The same a piece at a time, so that calls are taken between the pieces
+  // (a start on a long log): BeginGridLoad empties the list and notes the
+  // newest call; each LoadGridPiece lists up to `rows` calls older than
+  // those listed, above them, *done once the list is full or the log
+  // walked back. A call taken meanwhile is listed below them as usual.
+  DbResult BeginGridLoad();
+  DbResult LoadGridPiece(int rows, bool* done);
+  bool GridLoading() const { return loadingGrid_; }
+  // Rows the load by pieces has listed (the calls taken meanwhile aside).
+  int GridRowsLoaded() const { return loadedRows_; }
 
   // The tools of the call window; each asks first (xMessageYN) and tells
   // the outcome (xMessage). Return the number of records changed.
@@ -142,5 +152,10 @@ class CallRecorder {
   quint32 known_ = 0;
   std::set<quint32> listedAbove_;  // records above known_ listed already
   int holds_ = 0;                  // refreshes in a row that left a blank record
+  bool loadingGrid_ = false;
+  quint32 loadAt_ = 0;             // the oldest call listed by the pieces so far (or the newest, before the first)
+  int loadedRows_ = 0;
+  // Known records as a load finds them (the calls not yet written aside).
+  void TakeKnownCount();
   bool busy_ = false;
 };

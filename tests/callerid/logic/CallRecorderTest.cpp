@@ -367,20 +367,28 @@ TEST_F(CallRecorderTest, CopyAndDelete) {
 
 namespace {
 
-TEST_F(CallRecorderTest, TheListKeepsTheLatestCalls) {
-  // 9,003 calls, written in reverse date order so that record order and
-  // date order differ.
-  const int total = CallListModel::kMaxRows + 3;
+// `total` calls, written in reverse date order so that record order and
+// date order differ: call i at minute i of 2024, its number i. Written
+// through a handle of their own without a full commit of each.
+void WriteCallsBackwards(const QString& dataFolder, int total) {
+  Dataset log;
+  const DbResult r = OpenSLCIDTTable(dataFolder, log, false, false);
+  ASSERT_TRUE(r.ok) << r.message.toStdString();
   for (int i = total; i >= 1; --i) {
-    ASSERT_TRUE(log_.appendBlank().ok);
+    ASSERT_TRUE(log.appendBlank().ok);
     const QDateTime at = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(60LL * i);
-    ASSERT_TRUE(log_.setText("CIDDATE", at.toString("yyyy.MM.dd")).ok);
-    ASSERT_TRUE(log_.setText("CIDTIME", at.toString("HH:mm")).ok);
-    ASSERT_TRUE(log_.setText("CIDDATA", QString::number(i)).ok);
-    ASSERT_TRUE(log_.setText("CIDSNUM", "c" + QString::number(i)).ok);
-    ASSERT_TRUE(log_.unlockRecord().ok);
+    ASSERT_TRUE(log.setText("CIDDATE", at.toString("yyyy.MM.dd")).ok);
+    ASSERT_TRUE(log.setText("CIDTIME", at.toString("HH:mm")).ok);
+    ASSERT_TRUE(log.setText("CIDDATA", QString::number(i)).ok);
+    ASSERT_TRUE(log.setText("CIDSNUM", "c" + QString::number(i)).ok);
+    ASSERT_TRUE(log.unlockRecord().ok);
   }
-  ASSERT_TRUE(log_.commit().ok);
+  ASSERT_TRUE(log.commit().ok);
+}
+
+TEST_F(CallRecorderTest, TheListKeepsTheLatestCalls) {
+  const int total = CallListModel::kMaxRows + 3;
+  WriteCallsBackwards(data_.data(), total);
   ASSERT_TRUE(recorder_.LoadGrid().ok);
   ASSERT_EQ(model_.count(), CallListModel::kMaxRows);
   EXPECT_EQ(model_.row(0).cell(CallColumn::kNumber), "4");  // the three oldest are left out
@@ -397,6 +405,76 @@ TEST_F(CallRecorderTest, TheListKeepsTheLatestCalls) {
   EXPECT_EQ(model_.row(model_.count() - 1).cell(CallColumn::kNumber), "0212345678");
   EXPECT_EQ(model_.row(model_.count() - 1).cell(CallColumn::kRow), QString::number(CallListModel::kMaxRows));
   EXPECT_EQ(model_.selectedRow(), model_.count() - 1);
+}
+
+// The list loaded a piece at a time with a call taken between two pieces
+// (a ring during a start): the call is listed and shown at once, the
+// pieces go on above it in date order from where they were, whatever the
+// call did to the log's position, and the list ends as a whole load would
+// make it, the call among the 9,000.
+TEST_F(CallRecorderTest, TheListLoadedInPiecesTakesACallBetweenThem) {
+  const int total = CallListModel::kMaxRows + 3;
+  WriteCallsBackwards(data_.data(), total);
+  QList<CallDisplay> shown;
+  recorder_.OnShowCall = [&](const CallDisplay& d) { shown.append(d); };
+  ASSERT_TRUE(recorder_.BeginGridLoad().ok);
+  EXPECT_TRUE(recorder_.GridLoading());
+  EXPECT_EQ(model_.count(), 0);
+  bool done = false;
+  ASSERT_TRUE(recorder_.LoadGridPiece(4000, &done).ok);
+  ASSERT_FALSE(done);
+  ASSERT_EQ(model_.count(), 4000);
+  EXPECT_EQ(model_.row(0).cell(CallColumn::kNumber), QString::number(total - 3999));
+
+  ASSERT_TRUE(recorder_.RecordCall(1, 1, QString(), QStringLiteral("2024.12.31 23:59"), QStringLiteral("0212345678"),
+                                   QString(), QString()).ok);
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].rawNumber, "0212345678");
+  EXPECT_EQ(model_.selectedRow(), 4000);
+
+  int pieces = 1;
+  while (!done) {
+    ASSERT_TRUE(recorder_.LoadGridPiece(4000, &done).ok);
+    ASSERT_LT(++pieces, 10);
+  }
+  EXPECT_EQ(pieces, 3);
+  EXPECT_FALSE(recorder_.GridLoading());
+  EXPECT_EQ(recorder_.GridRowsLoaded(), CallListModel::kMaxRows - 1);
+  ASSERT_EQ(model_.count(), CallListModel::kMaxRows);
+  // The oldest four are left out: the call took a row of the 9,000.
+  for (int i = 0; i + 1 < model_.count(); ++i) {
+    ASSERT_EQ(model_.row(i).cell(CallColumn::kNumber), QString::number(i + 5)) << i;
+    ASSERT_EQ(model_.row(i).cell(CallColumn::kRow), QString::number(i + 1).rightJustified(4, ' ')) << i;
+  }
+  const int last = model_.count() - 1;
+  EXPECT_EQ(model_.row(last).cell(CallColumn::kNumber), "0212345678");
+  EXPECT_EQ(model_.row(last).cell(CallColumn::kRow), QString::number(CallListModel::kMaxRows));
+  EXPECT_EQ(model_.selectedRow(), last);  // still the call's row
+  EXPECT_EQ(recorder_.KnownRecordCount(), static_cast<quint32>(total + 1));
+  EXPECT_EQ(shown.size(), 1);
+
+  // A whole load lists the same rows.
+  QStringList pieced;
+  for (int i = 0; i < model_.count(); ++i) pieced << model_.row(i).cell(CallColumn::kRecNo);
+  ASSERT_TRUE(recorder_.LoadGrid().ok);
+  QStringList whole;
+  for (int i = 0; i < model_.count(); ++i) whole << model_.row(i).cell(CallColumn::kRecNo);
+  EXPECT_EQ(pieced, whole);
+
+  // A whole load ends a load by pieces under way; an empty log has none.
+  ASSERT_TRUE(recorder_.BeginGridLoad().ok);
+  ASSERT_TRUE(recorder_.LoadGrid().ok);
+  EXPECT_FALSE(recorder_.GridLoading());
+  ASSERT_TRUE(recorder_.LoadGridPiece(4000, &done).ok);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(model_.count(), CallListModel::kMaxRows);
+  Dataset empty;
+  TempDataFolder other;
+  CallerFixture::OpenLog(other.data(), empty);
+  CallListModel emptyModel;
+  CallRecorder emptyRecorder(&empty, &emptyModel);
+  ASSERT_TRUE(emptyRecorder.BeginGridLoad().ok);
+  EXPECT_FALSE(emptyRecorder.GridLoading());
 }
 
 }  // namespace
