@@ -230,11 +230,13 @@ void NsxCursor::FillBatch(bool forward) {
     return true;
   };
   bool more = true;
+  int perLeaf = 0;  // keys of the last leaf met
   while (more && taken < want) {
     // The rest of the current leaf straight from its decoded keys.
     const nsx::LeafKeys* lk = nullptr;
     if (!tree.CurrentLeaf(pos_, &lk).ok()) break;
     if (lk) {
+      perLeaf = lk->count;
       int& at = pos_.path.back().pos;
       if (treeForward) {
         while (taken < want && at + 1 < lk->count && (more = take(lk->Key(at + 1), lk->recnos[at + 1]))) ++at;
@@ -247,7 +249,10 @@ void NsxCursor::FillBatch(bool forward) {
     // Errors end the batch quietly; the next locked step meets them again.
     back_ = pos_;
     bool ok = false;
-    Status st = treeForward ? tree.Next(&pos_, &ok) : tree.Prev(&pos_, &ok);
+    // The leaves the rest of the batch will take, at the last leaf's keys
+    // a leaf, are read at once as the step enters the next of them.
+    const int leaves = perLeaf > 0 ? (want - taken + perLeaf - 1) / perLeaf : 0;
+    Status st = treeForward ? tree.Next(&pos_, &ok, leaves) : tree.Prev(&pos_, &ok, leaves);
     const uint8_t* key = nullptr;
     uint32_t recno = 0;
     if (st.ok() && ok) st = tree.Current(pos_, &key, &recno);

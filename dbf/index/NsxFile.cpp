@@ -151,6 +151,11 @@ Status NsxFile::Open(const std::string& path, const FileOptions& options, std::u
   f->options_ = options;
   Status st = OpenFd(path, options.readOnly ? O_RDONLY : O_RDWR, &f->fd_);
   if (!st.ok()) return st;
+  // A file of more pages than the cache's first block holds: a walk through
+  // it fills that block, which then lies on huge pages too.
+  struct stat sb;
+  if (::fstat(f->fd_, &sb) == 0 && static_cast<uint64_t>(sb.st_size) / kPageSize > f->cache_.kPagesPerBlock)
+    f->cache_.HugePagesFromTheFirstBlock();
   st = TakeFlock(f->fd_, options.exclusive, path);
   if (!st.ok()) return st;
   if (options.journal) f->journalPath_ = JournalPathFor(path);
@@ -1287,6 +1292,38 @@ Status NsxFile::ReadPageHeads(const std::vector<uint64_t>& offsets, std::vector<
     first = last + 1;
   }
   return Status::Ok();
+}
+
+void NsxFile::ReadAhead(const std::vector<uint64_t>& offsets) {
+  // Neighbouring pages are read together up to this many bytes, and a gap
+  // of a few pages is read through rather than split.
+  constexpr uint64_t kWindow = 256u << 10;
+  constexpr uint64_t kGap = 4 * kPageSize;
+  if (writing() || inBatch() || failed_ || readDepth_ == 0) return;
+  ahead_.clear();
+  for (uint64_t offset : offsets)
+    if (offset >= kPageSize && offset % kPageSize == 0 && offset + kPageSize <= root_.fileSize && !cache_.find(offset))
+      ahead_.push_back(offset);
+  if (ahead_.size() < 2) return;  // one page: as its own Read would read it
+  std::sort(ahead_.begin(), ahead_.end());
+  ahead_.erase(std::unique(ahead_.begin(), ahead_.end()), ahead_.end());
+  for (size_t first = 0; first < ahead_.size();) {
+    const uint64_t start = ahead_[first];
+    size_t last = first;
+    while (last + 1 < ahead_.size() && ahead_[last + 1] <= ahead_[last] + kGap &&
+           ahead_[last + 1] + kPageSize - start <= kWindow)
+      ++last;
+    const uint64_t end = ahead_[last] + kPageSize;
+    if (headWindow_.size() < end - start) headWindow_.resize(end - start);
+    size_t got = 0;
+    if (!PreadAll(fd_, headWindow_.data(), end - start, start, &got) || got != end - start) return;
+    for (size_t k = first; k <= last; ++k) {
+      CachedPage* p = NewPage(ahead_[k]);
+      std::memcpy(p->bytes, headWindow_.data() + (ahead_[k] - start), kPageSize);
+      Keep(p);
+    }
+    first = last + 1;
+  }
 }
 
 void NsxFile::MarkDirty(CachedPage* p) {

@@ -229,6 +229,14 @@ class NsxFile {
   // the keys of a tag's leaves.
   static constexpr size_t kPageHead = 4;
   Status ReadPageHeads(const std::vector<uint64_t>& offsets, std::vector<uint8_t>* heads);
+  // Brings the pages at `offsets` into the cache, those not there yet read
+  // in a few large reads of neighbouring pages, for a walk that will read
+  // them next (the leaves under a branch page it steps through). Read
+  // under the same lock as a Read would read them; nothing is checked here
+  // (Read's callers check each page as they come to it), and a page that
+  // cannot be read is left for its own Read to report. Nothing inside an
+  // update.
+  void ReadAhead(const std::vector<uint64_t>& offsets);
   // The decoded keys kept for a cached page, made the most recently used
   // (not valid when new: the caller decodes them). Kept until the outermost
   // EndRead/EndWrite at least, as the page.
@@ -406,8 +414,9 @@ class NsxFile {
   std::vector<uint64_t> dirty_;       // offsets of changed cached pages
   uint64_t committedSize_ = 0;        // file length when the update began
   std::vector<uint8_t> behind_;       // final new pages not yet written
-  std::vector<uint8_t> headWindow_;   // ReadPageHeads' reads
+  std::vector<uint8_t> headWindow_;   // ReadPageHeads' and ReadAhead's reads
   std::vector<uint32_t> headOrder_;
+  std::vector<uint64_t> ahead_;       // ReadAhead's pages to read
   uint64_t behindStart_ = 0;
   bool wroteBehind_ = false;
   bool allocatedOrFreed_ = false;

@@ -229,13 +229,30 @@ Status TagTree::Last(TreePosition* pos, bool* ok) {
   return DescendEdge(f_.tags()[tag_].root, false, pos, ok);
 }
 
-Status TagTree::Next(TreePosition* pos, bool* ok) {
+void TagTree::ReadAheadLeaves(const CachedPage* p, int child, int from, bool forward, int leaves) {
+  const int n = Get16(p->bytes + 2);
+  if (leaves < 2 || from < -1 || from >= n) return;
+  // The children of a page all lie at one depth: they are leaves when the
+  // one the walk leaves is (cached, as the walk has just read it).
+  uint64_t offset = 0;
+  CachedPage* left = nullptr;
+  if (!Child(p, from, &offset).ok() || !f_.Read(offset, &left).ok() || left->bytes[0] != kNodeLeaf) return;
+  ahead_.clear();
+  for (int c = child; c >= -1 && c < n && static_cast<int>(ahead_.size()) < leaves; c += forward ? 1 : -1) {
+    if (!Child(p, c, &offset).ok()) break;
+    ahead_.push_back(offset);
+  }
+  f_.ReadAhead(ahead_);
+}
+
+Status TagTree::Next(TreePosition* pos, bool* ok, int leaves) {
   if (!pos->valid()) return First(pos, ok);
   TreeFrame& fr = pos->path.back();
   CachedPage* p = nullptr;
   Status st = FramePage(fr, &p);
   if (!st.ok()) return st;
   if (pos->onBranch) {
+    if (leaves > 1) ReadAheadLeaves(p, fr.pos, fr.pos - 1, true, leaves);
     uint64_t child = 0;
     st = Child(p, fr.pos, &child);
     if (!st.ok()) return st;
@@ -249,7 +266,7 @@ Status TagTree::Next(TreePosition* pos, bool* ok) {
   return UpForward(pos, ok);
 }
 
-Status TagTree::Prev(TreePosition* pos, bool* ok) {
+Status TagTree::Prev(TreePosition* pos, bool* ok, int leaves) {
   if (!pos->valid()) return Last(pos, ok);
   TreeFrame& fr = pos->path.back();
   if (pos->onBranch) {
@@ -257,6 +274,7 @@ Status TagTree::Prev(TreePosition* pos, bool* ok) {
     Status st = FramePage(fr, &p);
     if (!st.ok()) return st;
     --fr.pos;
+    if (leaves > 1) ReadAheadLeaves(p, fr.pos, fr.pos + 1, false, leaves);
     uint64_t child = 0;
     st = Child(p, fr.pos, &child);
     if (!st.ok()) return st;

@@ -77,8 +77,11 @@ class TagTree {
   // step left the tree); the position is then cleared.
   Status First(TreePosition* pos, bool* ok);
   Status Last(TreePosition* pos, bool* ok);
-  Status Next(TreePosition* pos, bool* ok);
-  Status Prev(TreePosition* pos, bool* ok);
+  // leaves: about how many leaves the walk will step through from here;
+  // more than one, and a step into the next leaf under a branch page reads
+  // that many of the leaves under it in its direction at once.
+  Status Next(TreePosition* pos, bool* ok, int leaves = 0);
+  Status Prev(TreePosition* pos, bool* ok, int leaves = 0);
   // The first entry that is not before the target.
   Status SeekFirstNotBefore(const Target& t, TreePosition* pos, bool* ok);
   // The last entry that is before the target.
@@ -142,6 +145,10 @@ class TagTree {
   // is still compressed against (its branch key was just taken away).
   Status InsertKey(const uint8_t* key, uint32_t recno, const uint8_t* decodePrev);
   Status DescendEdge(uint64_t offset, bool leftmost, TreePosition* pos, bool* ok);
+  // Before a walk steps from branch page p into child `child` (having come
+  // from child `from`): when that child is a leaf, the next `leaves`
+  // children from `child` on in the walk's direction are read at once.
+  void ReadAheadLeaves(const CachedPage* p, int child, int from, bool forward, int leaves);
   Status UpForward(TreePosition* pos, bool* ok);
   Status UpBackward(TreePosition* pos, bool* ok);
   Status SeekDescend(const Target& t, TreePosition* pos, int* leafFirstNotBefore, int* leafCount);
@@ -166,6 +173,7 @@ class TagTree {
   int L_;
   uint8_t trail_;
   int maxBranch_;
+  std::vector<uint64_t> ahead_;  // ReadAheadLeaves' pages
 };
 
 }  // namespace dbf::nsx

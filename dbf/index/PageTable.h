@@ -46,6 +46,15 @@ class PageTable {
     for (Page* block : blocks_) ::munmap(block, kBlockBytes);
   }
 
+  // Page objects a block holds.
+  static constexpr uint32_t kPagesPerBlock = static_cast<uint32_t>((size_t{2} << 20) / sizeof(Page));
+
+  // The first block on huge pages too, for a table that will likely hold
+  // more pages than it: fresh small pages cost a fault each on first touch
+  // (tens of microseconds on a virtual machine), a huge page about what a
+  // few of them cost. Before the first make().
+  void HugePagesFromTheFirstBlock() { hugeFirst_ = true; }
+
   // Pages in the table.
   size_t size() const { return size_; }
   // Page objects made so far (in the table, spare, or out with a caller).
@@ -134,14 +143,15 @@ class PageTable {
 
  private:
   static constexpr size_t kBlockBytes = size_t{2} << 20;
-  static constexpr uint32_t kPerBlock = static_cast<uint32_t>(kBlockBytes / sizeof(Page));
+  static constexpr uint32_t kPerBlock = kPagesPerBlock;
   static_assert(kPerBlock > 0, "a page larger than a block");
 
   Page* At(uint32_t place) const { return blocks_[place / kPerBlock] + place % kPerBlock; }
 
-  // A block aligned to 2 MiB. The first stays in small pages, so that a
-  // file of a few pages takes only what it touches; the others, made when
-  // the cache holds thousands of pages, are asked for as huge pages.
+  // A block aligned to 2 MiB. The first stays in small pages (unless told
+  // otherwise), so that a file of a few pages takes only what it touches;
+  // the others, made when the cache holds thousands of pages, are asked
+  // for as huge pages.
   void AddBlock() {
     const size_t span = 2 * kBlockBytes;
     void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -153,12 +163,13 @@ class PageTable {
       ::munmap(reinterpret_cast<void*>(aligned + kBlockBytes), start + span - aligned - kBlockBytes);
     void* block = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
-    if (!blocks_.empty()) ::madvise(block, kBlockBytes, MADV_HUGEPAGE);
+    if (!blocks_.empty() || hugeFirst_) ::madvise(block, kBlockBytes, MADV_HUGEPAGE);
 #endif
     blocks_.push_back(static_cast<Page*>(block));
   }
 
   std::vector<Page*> blocks_;
+  bool hugeFirst_ = false;
   uint32_t made_ = 0;
   std::vector<uint32_t> spare_;   // places of spare page objects
   std::vector<uint32_t> places_;  // by page number: place + 1, or 0

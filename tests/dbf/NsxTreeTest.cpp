@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <random>
 
 #include "dbf/index/NsxCheck.h"
+#include "dbf/index/NsxCursor.h"
 #include "dbf/index/NsxTree.h"
 #include "index_test_util.h"
 
@@ -215,6 +217,92 @@ TEST(NsxTree, SeeksAndWalksBetweenChangesFindEveryKey) {
       }
       EXPECT_EQ(it, model.end());
     }
+  }
+}
+
+// Long walks read the leaves under a branch page ahead, several in one
+// read: every walk, back and forth, over a tree another writer keeps
+// changing between them (leaves split, emptied, freed and taken again, so
+// that neighbouring leaves lie apart in the file), and over one this handle
+// changes itself, meets every key once, in order; a walk cut off by another
+// writer's change goes on over the tree as it is now.
+TEST(NsxTree, WalksReadingLeavesAheadMeetEveryKeyOnce) {
+  constexpr uint16_t L = 12;  // about sixty keys a leaf: a hundred leaves and more
+  for (bool exclusive : {true, false}) {
+    SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+    dbftest::TempDir dir;
+    const std::string path = dir.File("W.NSX");
+    std::unique_ptr<NsxIndex> walker;
+    ASSERT_TRUE(nsxtest::CreateWithEmptyTag(path, nsxtest::Options(exclusive), L, &walker).ok());
+    // Shared: the changes come from a second handle (another user).
+    std::unique_ptr<NsxIndex> other;
+    if (!exclusive) ASSERT_TRUE(NsxIndex::Open(path, nsxtest::Options(false), &other).ok());
+    NsxIndex& writer = exclusive ? *walker : *other;
+    std::mt19937 rng(11);
+    std::map<std::string, uint32_t> model;
+    uint32_t nextRecno = 1;
+    auto insert = [&]() {
+      std::string k(L, ' ');
+      for (int i = 0; i < 8; ++i) k[i] = static_cast<char>('A' + rng() % 10);
+      if (model.count(k)) return;
+      ASSERT_TRUE(writer.Insert(0, reinterpret_cast<const uint8_t*>(k.data()), nextRecno).ok());
+      model[k] = nextRecno++;
+    };
+    auto erase = [&](int n) {
+      for (int i = 0; i < n && !model.empty(); ++i) {
+        auto it = model.begin();
+        std::advance(it, rng() % model.size());
+        ASSERT_TRUE(writer.Delete(0, reinterpret_cast<const uint8_t*>(it->first.data()), it->second).ok());
+        model.erase(it);
+      }
+    };
+    auto cur = walker->NewCursor(0);
+    auto walkBoth = [&]() {
+      auto back = model.rbegin();
+      for (Status st = cur->Last(); cur->Valid(); st = cur->Prev(), ++back) {
+        ASSERT_TRUE(st.ok()) << st.ToString();
+        ASSERT_NE(back, model.rend());
+        ASSERT_EQ(cur->key(), back->first);
+        ASSERT_EQ(cur->recno(), back->second);
+      }
+      EXPECT_EQ(back, model.rend());
+      auto ahead = model.begin();
+      for (Status st = cur->First(); cur->Valid(); st = cur->Next(), ++ahead) {
+        ASSERT_TRUE(st.ok()) << st.ToString();
+        ASSERT_NE(ahead, model.end());
+        ASSERT_EQ(cur->key(), ahead->first);
+        ASSERT_EQ(cur->recno(), ahead->second);
+      }
+      EXPECT_EQ(ahead, model.end());
+    };
+    for (int i = 0; i < 8000; ++i) insert();
+    for (int round = 0; round < 4; ++round) {
+      SCOPED_TRACE(round);
+      walkBoth();
+      erase(round % 2 == 0 ? 3000 : 500);
+      for (int i = 0; i < (round % 2 == 0 ? 1000 : 2500); ++i) insert();
+    }
+    walkBoth();
+    // A walk back cut off halfway by a change: whatever it met before
+    // the change, it goes on in order, and from the change on (the
+    // batch read before it aside) it meets the keys as they are now.
+    cur->SetReadAhead(64, std::chrono::microseconds(0));
+    ASSERT_TRUE(cur->Last().ok());
+    for (size_t i = 0; i < model.size() / 2; ++i) ASSERT_TRUE(cur->Prev().ok());
+    ASSERT_TRUE(cur->Valid());
+    std::string before(cur->key());
+    erase(1500);
+    for (int i = 0; i < 1500; ++i) insert();
+    int stale = 0;
+    for (Status st = cur->Prev(); cur->Valid(); st = cur->Prev()) {
+      ASSERT_TRUE(st.ok()) << st.ToString();
+      const std::string key(cur->key());
+      ASSERT_LT(key, before);
+      before = key;
+      const auto it = model.find(key);
+      if (it == model.end() || it->second != cur->recno()) ++stale;
+    }
+    EXPECT_LE(stale, 64) << "keys met past the batch read before the change";
   }
 }
 
