@@ -104,6 +104,7 @@ Status MemoFile::Open(const std::string& path, bool writable, bool exclusive,
 }
 
 Status MemoFile::RepairHeader() {
+  known_ = false;
   uint8_t buf[kSmtHeaderSize];
   size_t got = 0;
   Status s = file_.ReadSomeAt(0, buf, sizeof buf, &got);
@@ -130,11 +131,21 @@ Status MemoFile::ReadHeaderLocked(SmtHeader* h, uint64_t* fileSize) const {
   if (!s.ok()) return s;
   // A next free block past the end of the file would hand out blocks that
   // do not exist and, freed again, cut the file down to them.
-  uint64_t size = 0;
-  s = file_.Size(&size);
-  if (!s.ok()) return s;
+  const bool same = known_ && got == kSmtHeaderSize && std::memcmp(buf, knownHeader_, kSmtHeaderSize) == 0;
+  uint64_t size = knownSize_;
+  known_ = false;
+  if (!same) {
+    s = file_.Size(&size);
+    if (!s.ok()) return s;
+  }
   if (fileSize) *fileSize = size;
-  return h->CheckFileSize(size, file_.name());
+  s = h->CheckFileSize(size, file_.name());
+  if (s.ok() && got == kSmtHeaderSize) {
+    std::memcpy(knownHeader_, buf, kSmtHeaderSize);
+    knownSize_ = size;
+    known_ = true;
+  }
+  return s;
 }
 
 Status MemoFile::CheckRun(const MemoPointer& p, const SmtHeader& h) const {
@@ -167,6 +178,11 @@ Status MemoFile::Read(const uint8_t* field, std::string* out) const {
 }
 
 Status MemoFile::WriteHeader(const SmtHeader& h, uint32_t oldNextFree, bool sync) {
+  // The length known from the header read under this lock (ReadHeaderLocked),
+  // as grown by the caller's text (Place).
+  const bool knew = known_;
+  uint64_t length = knownSize_;
+  known_ = false;
   std::vector<uint8_t> bytes = h.Serialize();
   Status s = file_.WriteAt(0, bytes.data(), bytes.size());
   if (s.ok() && h.nextFree < oldNextFree && h.nextFree >= h.FirstDataBlock()) {
@@ -174,9 +190,15 @@ Status MemoFile::WriteHeader(const SmtHeader& h, uint32_t oldNextFree, bool sync
     s = file_.Size(&size);
     uint64_t end = static_cast<uint64_t>(h.nextFree) * h.blockSize;
     if (s.ok() && size > end) s = file_.Truncate(end);
+    length = std::min(size, end);
   }
   if (s.ok() && sync) s = file_.SyncData();
   if (s.ok()) header_ = h;
+  if (s.ok() && knew && bytes.size() == kSmtHeaderSize && h.CheckFileSize(length, file_.name()).ok()) {
+    std::memcpy(knownHeader_, bytes.data(), kSmtHeaderSize);
+    knownSize_ = length;
+    known_ = true;
+  }
   return s;
 }
 
@@ -201,9 +223,14 @@ Status MemoFile::Place(uint8_t* field, std::string_view text, bool sync) {
   if (!h.Allocate(blocks, &first))
     return Status::ValueTooWide(file_.name() + ": the memo file has no block numbers left for " +
                                 std::to_string(text.size()) + " bytes");
+  const uint64_t textEnd = static_cast<uint64_t>(first) * h.blockSize + text.size();
   s = file_.WriteAt(static_cast<uint64_t>(first) * h.blockSize, text.data(), text.size());
-  if (s.ok()) s = WriteHeader(h, oldNextFree, sync);
+  if (s.ok()) {
+    knownSize_ = std::max(size, textEnd);
+    s = WriteHeader(h, oldNextFree, sync);
+  }
   if (!s.ok()) {
+    known_ = false;
     // A file that could not grow (a full disk) is left as it was.
     uint64_t now = 0;
     if (file_.Size(&now).ok() && now > size) (void)file_.Truncate(size);
@@ -266,6 +293,7 @@ Status MemoFile::Release(const uint8_t* field, bool sync) {
 Status MemoFile::Reset(bool sync) {
   MemoLock lock(&file_, true, lockTimeout_);
   if (!lock.status().ok()) return lock.status();
+  known_ = false;
   SmtHeader h = SmtHeader::Fresh(header_.blockSize);
   std::vector<uint8_t> bytes = h.Serialize();
   // The empty header first, over the old one, then the cut: a stop

@@ -87,7 +87,10 @@ class MemoFile {
   Status Reset(bool sync);
 
  private:
-  // The file's length too, when asked (one look at it serves both).
+  // The file's length too, when asked (one look at it serves both). A
+  // header that holds the very bytes this handle last read or wrote under
+  // the lock was written by nobody since, and the length then serves
+  // without a look at the file (see known_).
   Status ReadHeaderLocked(SmtHeader* h, uint64_t* fileSize = nullptr) const;
   // Rebuilds a header whose next free block lies outside the file.
   Status RepairHeader();
@@ -97,6 +100,15 @@ class MemoFile {
 
   io::PosixFile file_;
   SmtHeader header_;
+  // The header as this handle last read or wrote it under the memo lock,
+  // and the file's length as it then stood or as this handle's own writes
+  // left it. Every allocation and every free writes the header, so the
+  // same bytes under the lock tell that no other writer placed or freed
+  // anything since; what a writer stopped between its text and its header
+  // added past that length is a leaked text no record points at.
+  mutable bool known_ = false;
+  mutable uint8_t knownHeader_[kSmtHeaderSize] = {};
+  mutable uint64_t knownSize_ = 0;
   Status headerProblem_;
   std::chrono::milliseconds lockTimeout_{60000};
 };

@@ -1,9 +1,14 @@
 // Memo texts through a table: the allocation history of CUST.SMT, growth,
 // shrinking, truncation, long texts, bad pointers.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <chrono>
 
 #include "TestSupport.h"
 #include "dbf/Table.h"
+#include "dbf/memo/MemoFile.h"
 #include "dbf/memo/SmtHeader.h"
 
 using dbf::OpenOptions;
@@ -205,4 +210,84 @@ TEST(MemoFile, FirstMemoOfAnEmptyMemoFile) {
   EXPECT_EQ(smt.size(), 515u);
   EXPECT_EQ(smt[0], 9);
   EXPECT_EQ(std::string(smt.begin() + 512, smt.end()), "abc");
+}
+
+// Two users of one memo file. Between two texts of the first, the second
+// places a text, or places one and frees it again (the file is cut back
+// and the header holds the bytes the first wrote), or a writer stopped
+// between its text and its header leaves a text past the end. The first
+// user's next text is then refused by a full disk (a file size limit at
+// the file's length) or placed: refused, it leaves the header as it was
+// and the second user's text whole; placed, it reads back, and so does
+// every other live text.
+TEST(MemoFile, ATextAfterAnotherUsersChangeTakesTheFileAsItIsNow) {
+  enum class Other { kPlaced, kPlacedAndFreed, kStoppedWriter };
+  struct Case {
+    const char* name;
+    Other other;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"placed, refused", Other::kPlaced, true},
+      {"placed, written", Other::kPlaced, false},
+      {"placed and freed, refused", Other::kPlacedAndFreed, true},
+      {"placed and freed, written", Other::kPlacedAndFreed, false},
+      {"stopped writer, refused", Other::kStoppedWriter, true},
+      {"stopped writer, written", Other::kStoppedWriter, false},
+  };
+  using dbf::memo::MemoFile;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("M.SMT");
+    ASSERT_TRUE(MemoFile::Create(path, 64).ok());
+    MemoFile a, b;
+    ASSERT_TRUE(a.Open(path, true, false, std::chrono::milliseconds(1000)).ok());
+    ASSERT_TRUE(b.Open(path, true, false, std::chrono::milliseconds(1000)).ok());
+    uint8_t first[10], other[10], next[10];
+    const std::string firstText(100, 'a'), otherText(300, 'b'), nextText(200, 'c');
+    ASSERT_TRUE(a.Place(first, firstText, false).ok());
+    if (c.other == Other::kStoppedWriter) {
+      // Blocks past the header's next free one, which no record points at.
+      auto bytes = dbftest::ReadBytes(path);
+      bytes.resize((bytes.size() + 63) / 64 * 64, 0);
+      bytes.insert(bytes.end(), 130, 'x');
+      dbftest::WriteBytes(path, bytes);
+    } else {
+      ASSERT_TRUE(b.Place(other, otherText, false).ok());
+      if (c.other == Other::kPlacedAndFreed) ASSERT_TRUE(b.Release(other, false).ok());
+    }
+    const auto before = dbftest::ReadBytes(path);
+    Status s;
+    if (c.refused) {
+      struct sigaction ignore = {}, old = {};
+      ignore.sa_handler = SIG_IGN;
+      ::sigaction(SIGXFSZ, &ignore, &old);
+      struct rlimit lim, saved;
+      ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+      lim.rlim_cur = before.size();
+      lim.rlim_max = saved.rlim_max;
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
+      s = a.Place(next, nextText, false);
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+      ::sigaction(SIGXFSZ, &old, nullptr);
+      EXPECT_FALSE(s.ok());
+      const auto after = dbftest::ReadBytes(path);
+      ASSERT_GE(after.size(), 512u);
+      EXPECT_TRUE(std::equal(after.begin(), after.begin() + 512, before.begin()));
+    } else {
+      s = a.Place(next, nextText, false);
+      ASSERT_TRUE(s.ok()) << s.ToString();
+      std::string text;
+      ASSERT_TRUE(b.Read(next, &text).ok());
+      EXPECT_EQ(text, nextText);
+    }
+    std::string text;
+    ASSERT_TRUE(b.Read(first, &text).ok());
+    EXPECT_EQ(text, firstText);
+    if (c.other == Other::kPlaced) {
+      ASSERT_TRUE(a.Read(other, &text).ok());
+      EXPECT_EQ(text, otherText);
+    }
+  }
 }
