@@ -27,10 +27,50 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <vector>
 
 namespace dbf::nsx {
+
+// The 2 MiB blocks of page tables that were closed, kept for the next ones
+// of the process (the table opened again): memory the process has touched
+// costs nothing to touch again, where fresh memory costs a fault for each
+// small page the first time (tens of microseconds on a virtual machine, as
+// much as a dozen system calls). First blocks (small pages) and the others
+// (huge pages) are kept apart, a few of each; the rest go back to the
+// kernel.
+class KeptBlocks {
+ public:
+  static void* Take(bool huge) {
+    std::lock_guard<std::mutex> lock(Mutex());
+    std::vector<void*>& kept = Kept(huge);
+    if (kept.empty()) return nullptr;
+    void* block = kept.back();
+    kept.pop_back();
+    return block;
+  }
+  // False when enough are kept already: the caller unmaps the block.
+  static bool Keep(void* block, bool huge) {
+    std::lock_guard<std::mutex> lock(Mutex());
+    std::vector<void*>& kept = Kept(huge);
+    if (kept.size() >= kMost) return false;
+    kept.push_back(block);
+    return true;
+  }
+
+ private:
+  static constexpr size_t kMost = 4;
+  // Never destroyed: tables closed while the process ends still keep theirs.
+  static std::mutex& Mutex() {
+    static std::mutex* m = new std::mutex;
+    return *m;
+  }
+  static std::vector<void*>& Kept(bool huge) {
+    static std::vector<void*>* kept = new std::vector<void*>[2];
+    return kept[huge ? 1 : 0];
+  }
+};
 
 template <typename Page>
 class PageTable {
@@ -43,7 +83,8 @@ class PageTable {
   PageTable& operator=(const PageTable&) = delete;
   ~PageTable() {
     for (uint32_t i = 0; i < made_; ++i) At(i)->~Page();
-    for (Page* block : blocks_) ::munmap(block, kBlockBytes);
+    for (size_t i = 0; i < blocks_.size(); ++i)
+      if (!KeptBlocks::Keep(blocks_[i], i > 0)) ::munmap(blocks_[i], kBlockBytes);
   }
 
   // Page objects a block holds.
@@ -153,6 +194,10 @@ class PageTable {
   // the others, made when the cache holds thousands of pages, are asked
   // for as huge pages.
   void AddBlock() {
+    if (void* kept = KeptBlocks::Take(!blocks_.empty())) {
+      blocks_.push_back(static_cast<Page*>(kept));
+      return;
+    }
     const size_t span = 2 * kBlockBytes;
     void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) throw std::bad_alloc();

@@ -160,6 +160,53 @@ TEST(PageTable, AgreesWithAMapThroughGrowthAndErasure) {
   EXPECT_EQ(table.made(), made);
 }
 
+// Large pages, so that a table fills several blocks of its arena soon.
+struct BigPage {
+  uint64_t offset = 0;
+  uint32_t place = 0;
+  uint8_t bytes[60000];
+};
+
+// Tables made and dropped in turn, some alive at once: the blocks a table
+// that is gone leaves are handed to the next, never to two tables alive at
+// once, and every page keeps what was written into it.
+TEST(PageTable, TablesAliveAtOnceNeverShareMemory) {
+  using Table = dbf::nsx::PageTable<BigPage>;
+  std::mt19937 rng(3);
+  std::vector<std::unique_ptr<Table>> alive;
+  std::vector<int> sizes, rounds;
+  for (int round = 0; round < 40; ++round) {
+    if (alive.size() == 3 || (!alive.empty() && rng() % 2)) {
+      const size_t gone = rng() % alive.size();
+      alive.erase(alive.begin() + static_cast<long>(gone));
+      sizes.erase(sizes.begin() + static_cast<long>(gone));
+      rounds.erase(rounds.begin() + static_cast<long>(gone));
+    }
+    const int pages = 1 + static_cast<int>(rng() % 120);  // up to four blocks
+    alive.push_back(std::make_unique<Table>());
+    sizes.push_back(pages);
+    rounds.push_back(round);
+    for (int i = 0; i < pages; ++i) {
+      BigPage* p = alive.back()->make(1024 * static_cast<uint64_t>(i + 1));
+      std::fill(std::begin(p->bytes), std::end(p->bytes), static_cast<uint8_t>(round * 7 + i));
+      alive.back()->put(p);
+    }
+    std::map<uintptr_t, size_t> owner;  // 2 MiB block -> table
+    for (size_t t = 0; t < alive.size(); ++t) {
+      for (int i = 0; i < sizes[t]; ++i) {
+        const BigPage* p = alive[t]->find(1024 * static_cast<uint64_t>(i + 1));
+        ASSERT_NE(p, nullptr);
+        const auto mine = static_cast<uint8_t>(rounds[t] * 7 + i);
+        for (size_t at : {size_t{0}, sizeof p->bytes / 2, sizeof p->bytes - 1}) ASSERT_EQ(p->bytes[at], mine);
+        for (uintptr_t b : {reinterpret_cast<uintptr_t>(p) >> 21, (reinterpret_cast<uintptr_t>(p + 1) - 1) >> 21}) {
+          const auto [it, fresh] = owner.emplace(b, t);
+          ASSERT_TRUE(fresh || it->second == t) << "round " << round;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
