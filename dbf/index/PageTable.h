@@ -84,7 +84,7 @@ class PageTable {
   ~PageTable() {
     for (uint32_t i = 0; i < made_; ++i) At(i)->~Page();
     for (size_t i = 0; i < blocks_.size(); ++i)
-      if (!KeptBlocks::Keep(blocks_[i], i > 0)) ::munmap(blocks_[i], kBlockBytes);
+      if (!KeptBlocks::Keep(blocks_[i], i > 0 || hugeFirst_)) ::munmap(blocks_[i], kBlockBytes);
   }
 
   // Page objects a block holds.
@@ -194,7 +194,7 @@ class PageTable {
   // the others, made when the cache holds thousands of pages, are asked
   // for as huge pages.
   void AddBlock() {
-    if (void* kept = KeptBlocks::Take(!blocks_.empty())) {
+    if (void* kept = KeptBlocks::Take(!blocks_.empty() || hugeFirst_)) {
       blocks_.push_back(static_cast<Page*>(kept));
       return;
     }
