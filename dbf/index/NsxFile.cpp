@@ -102,6 +102,50 @@ void SyncFolderOf(const std::string& path) {
   ::close(fd);
 }
 
+// The fields of an update's entry (see NsxFile::SettleEntry): magic, old
+// length, page count, companion length, root page, pages (offset, bytes),
+// companion; new length, sums of the root page and of each page, added
+// pages (count, then offset and sums each), flags; sum.
+struct UpdateEntry {
+  uint64_t oldSize = 0, pages = 0, companion = 0, added = 0;
+  const uint8_t* rootBefore = nullptr;
+  const uint8_t* pageList = nullptr;
+  const uint8_t* comp = nullptr;
+  const uint8_t* after = nullptr;
+  const uint8_t* addedList = nullptr;
+  size_t length = 0;
+  uint8_t flags = 0;
+  io::SumOf sum = io::Fnv1a;
+};
+
+// False when the entry is cut short or garbled.
+bool ParseUpdateEntry(const uint8_t* j, size_t n, UpdateEntry* u) {
+  constexpr size_t kSums = (kPageSize / io::kSectorSize) * 8;
+  if (n < 8 + 16 + kPageSize + 8 + kSums + 4 + 1 + 8 || std::memcmp(j, kUpdateMagic, 8) != 0) return false;
+  const uint8_t* e = j + 8;
+  u->oldSize = GetLe(e, 8);
+  u->pages = GetLe(e + 8, 4);
+  u->companion = GetLe(e + 12, 4);
+  if (u->pages > (1u << 22) || u->companion > (1u << 30)) return false;
+  u->rootBefore = e + 16;
+  u->pageList = u->rootBefore + kPageSize;
+  const uint8_t* end = j + n;
+  if (static_cast<uint64_t>(end - u->pageList) < u->pages * (8 + kPageSize) + u->companion + 8 + kSums + 4)
+    return false;
+  u->comp = u->pageList + u->pages * (8 + kPageSize);
+  u->after = u->comp + u->companion;
+  if (static_cast<uint64_t>(end - u->after) < 8 + kSums + u->pages * kSums + 4) return false;
+  u->added = GetLe(u->after + 8 + kSums + u->pages * kSums, 4);
+  if (u->added > (1u << 22)) return false;
+  u->addedList = u->after + 8 + kSums + u->pages * kSums + 4;
+  if (static_cast<uint64_t>(end - u->addedList) < u->added * (8 + kSums) + 1 + 8) return false;
+  const uint8_t* flagsAt = u->addedList + u->added * (8 + kSums);
+  u->length = static_cast<size_t>(flagsAt + 1 + 8 - j);
+  u->flags = *flagsAt;
+  u->sum = (u->flags & kEntryFastSums) ? io::FastSum : io::Fnv1a;
+  return GetLe(j + u->length - 8, 8) == u->sum(j, u->length - 8);
+}
+
 }  // namespace
 
 bool NsxFile::JournalHoldsUpdate(const std::string& indexPath) {
@@ -304,7 +348,36 @@ Status NsxFile::Refresh(bool force) {
   // Without a journal a stopped update is another user's to settle.
   if (!options_.journal && page[1] == kFlagsWriteInProgress)
     return Status::Locked(path_ + ": another user's update of the index is not settled yet");
+  // Marked only while an entry waits for its record's keys: the pages are
+  // whole, and users that keep the journal read them (the one that opened
+  // the index so, to bind the records that give the keys). The image keeps
+  // the mark cleared, so that the next lock looks again.
+  if (page[1] == kFlagsWriteInProgress && !journalPath_.empty() && OnlyKeysWait()) page[1] = 0;
   return LoadRoot(page);
+}
+
+bool NsxFile::OnlyKeysWait() {
+  // Such an entry is always linked from the start (see SettleEntry).
+  const bool own = journalFd_ >= 0;
+  const int fd = own ? journalFd_ : ::open(journalPath_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool only = false;
+  uint8_t head[16];
+  size_t got = 0;
+  struct stat sb;
+  if (PreadAll(fd, head, sizeof head, 0, &got) && got == sizeof head && std::memcmp(head, kLinkMagic, 8) == 0 &&
+      ::fstat(fd, &sb) == 0) {
+    const uint64_t at = GetLe(head + 8, 8);
+    const uint64_t size = static_cast<uint64_t>(sb.st_size);
+    if (at >= sizeof head && at < size && size - at < (uint64_t{1} << 32)) {
+      std::vector<uint8_t> j(static_cast<size_t>(size - at));
+      UpdateEntry u;
+      only = PreadAll(fd, j.data(), j.size(), at, &got) && ParseUpdateEntry(j.data(), got, &u) &&
+             (u.flags & kEntryKeysOnly) != 0;
+    }
+  }
+  if (!own) ::close(fd);
+  return only;
 }
 
 Status NsxFile::LoadRoot(const uint8_t* page) {
@@ -898,27 +971,20 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
     settled_ = Settled::kTakenBack;
     return Status::Ok();
   };
-  if (j.size() < 8 + 16 + kPageSize + 8 + kSums + 4 + 1 + 8) return torn();
-  const uint8_t* e = j.data() + 8;
-  const uint64_t oldSize = GetLe(e, 8);
-  const uint64_t pages = GetLe(e + 8, 4);
-  const uint64_t companion = GetLe(e + 12, 4);
-  if (pages > (1u << 22) || companion > (1u << 30)) return torn();
-  const uint8_t* rootBefore = e + 16;
-  const uint8_t* pageList = rootBefore + kPageSize;
-  const uint8_t* comp = pageList + pages * (8 + kPageSize);
-  const uint8_t* after = comp + companion;
-  const uint8_t* end = j.data() + j.size();
-  if (after + 8 + kSums + 4 > end) return torn();
-  const uint64_t added = GetLe(after + 8 + kSums + pages * kSums, 4);
-  if (added > (1u << 22)) return torn();
-  const uint8_t* addedList = after + 8 + kSums + pages * kSums + 4;
-  const uint8_t* flagsAt = addedList + added * (8 + kSums);
-  if (flagsAt + 1 + 8 > end) return torn();
-  const size_t length = static_cast<size_t>(flagsAt + 1 + 8 - j.data());
-  const uint8_t flags = *flagsAt;
-  const io::SumOf sum = (flags & kEntryFastSums) ? io::FastSum : io::Fnv1a;
-  if (GetLe(j.data() + length - 8, 8) != sum(j.data(), length - 8)) return torn();
+  UpdateEntry u;
+  if (!ParseUpdateEntry(j.data(), j.size(), &u)) return torn();
+  const uint64_t oldSize = u.oldSize;
+  const uint64_t pages = u.pages;
+  const uint64_t companion = u.companion;
+  const uint8_t* rootBefore = u.rootBefore;
+  const uint8_t* pageList = u.pageList;
+  const uint8_t* comp = u.comp;
+  const uint8_t* after = u.after;
+  const uint64_t added = u.added;
+  const uint8_t* addedList = u.addedList;
+  const size_t length = u.length;
+  const uint8_t flags = u.flags;
+  const io::SumOf sum = u.sum;
   if (companion > 0 && (!options_.restoreCompanion || !options_.judgeCompanion || !options_.repairKeys))
     return Status::Ok();  // left for an open that can judge the record
   auto done = [&](Settled how) {
@@ -954,9 +1020,15 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
     for (int i = 0; i < 8; ++i) k[length - 8 + i] = static_cast<uint8_t>(sealed >> (8 * i));
     st = WriteLinkedEntry(k);
     if (!st.ok()) return st;
-    // The index can be read (and the records bound) with the entry there:
-    // the keys it waits for are given on the index as it then stands.
-    return ClearBusy();
+    // The index stays marked busy while the entry waits, so that another
+    // program (which keeps no journal) writes neither the record nor its
+    // keys over an index that lacks them. Users that keep the journal read
+    // it all the same (see Refresh), and this one binds the records with
+    // the entry there: the keys it waits for are given on the index as it
+    // then stands, by this open or the next update of any of ours.
+    DropCache();
+    std::memset(rootImage_, 0, kPageSize);
+    return Status::Ok();
   };
   if (flags & kEntryKeysOnly) return keys();
   auto takeBackAll = [&]() {

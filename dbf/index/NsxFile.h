@@ -54,7 +54,10 @@
 //     busy flag stays, so that the index is built again from the records.
 // A take-back leaves the index marked busy until its record is back too
 // (or has its keys), so that nobody writes over an index it has yet to
-// finish. A settle that gives a record its keys writes an entry of its own,
+// finish. So does an open that settles before its records are bound to the
+// index: the entry then waits for the record's keys (given when the open
+// binds them, or by the next update of any of ours), and users that keep
+// the journal read the index meanwhile; another program waits. A settle that gives a record its keys writes an entry of its own,
 // holding the record too, past the settled one, and then a link to it at
 // the start: stopped anywhere, it leaves one whole entry that is judged as
 // any other.
@@ -336,6 +339,10 @@ class NsxFile {
   void UnlockByte();
   Status Refresh(bool force);
   Status LoadRoot(const uint8_t* page);
+  // Whether the journal's entry only waits for its record's keys (the
+  // index, marked busy meanwhile, whole): read from its start, at a busy
+  // root only.
+  bool OnlyKeysWait();
   void DropCache();
   // A page object for `offset`, a spare one when there is one.
   CachedPage* NewPage(uint64_t offset);

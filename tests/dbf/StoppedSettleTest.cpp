@@ -94,6 +94,10 @@ struct SettleCase {
   // Another user wrote the record after the stopped write: the settle
   // leaves it and gives it its keys (a write to the index of its own).
   bool laterWrite;
+  // The record the other program writes: another one, or the stopped
+  // write's own (which it may write only once the index holds the keys of
+  // what the record holds).
+  uint32_t foreignRecord;
 };
 
 class SettleStopped : public testing::TestWithParam<SettleCase> {
@@ -163,7 +167,7 @@ class SettleStopped : public testing::TestWithParam<SettleCase> {
       std::unique_ptr<Table> f;
       Status s = Table::Open(path, Shared(false), &f);
       if (s.ok()) s = NsxIndexSet::Attach(f.get());
-      if (s.ok()) s = Rename(*f, kForeign, kForeignName);
+      if (s.ok()) s = Rename(*f, GetParam().foreignRecord, kForeignName);
       foreignWrote = s.ok();
       if (!s.ok() && !Locked(s)) problems.push_back("the other program's write failed: " + s.ToString());
       if (f && !f->Close().ok()) problems.push_back("the other program's close failed");
@@ -178,9 +182,11 @@ class SettleStopped : public testing::TestWithParam<SettleCase> {
     const std::string held = t->Text(t->FieldIndex("NAME"));
     // A record written after the stopped write is never put back; else it
     // holds the stopped write whole or the record as before.
-    const bool fits = GetParam().laterWrite ? held == kLater : held == kStopped || held == original_;
+    const uint32_t foreign = GetParam().foreignRecord;
+    bool fits = GetParam().laterWrite ? held == kLater : held == kStopped || held == original_;
+    if (foreignWrote && foreign == kRecord) fits = held == kForeignName;
     if (!fits) problems.push_back("record " + std::to_string(kRecord) + " holds \"" + held + "\"");
-    if (!t->GoTo(kForeign).ok()) return {"record " + std::to_string(kForeign) + " unreadable"};
+    if (!t->GoTo(foreign).ok()) return {"record " + std::to_string(foreign) + " unreadable"};
     if (foreignWrote && t->Text(t->FieldIndex("NAME")) != kForeignName)
       problems.push_back("the other program's write is lost");
     for (uint32_t r : {kRecord, kForeign}) {
@@ -233,7 +239,10 @@ TEST_P(SettleStopped, AtAnyCallLeavesWhatTheNextUserSettlesWithNothingLost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, SettleStopped,
-                         testing::Values(SettleCase{"TakenBack", false}, SettleCase{"KeysRepaired", true}),
+                         testing::Values(SettleCase{"TakenBack", false, kForeign},
+                                         SettleCase{"KeysRepaired", true, kForeign},
+                                         SettleCase{"TakenBackOtherProgramWritesTheRecord", false, kRecord},
+                                         SettleCase{"KeysRepairedOtherProgramWritesTheRecord", true, kRecord}),
                          [](const testing::TestParamInfo<SettleCase>& i) { return std::string(i.param.name); });
 
 }  // namespace stoppedsettle
