@@ -188,6 +188,8 @@ class IndexSet {
     *journal = -1;
     return Status::Ok();
   }
+  // Called before each record of a batch is written.
+  virtual Status BatchRecordReady() { return Status::Ok(); }
   // The steps of the end of a batch, each followed by a sync of the files
   // it names (the journal after kJournal and kEnd, every file after
   // kWrite): the journal entry with the pages' former contents, the pages,

@@ -330,6 +330,8 @@ Status Table::FlushPending() {
     // journal does not hold yet: held as it stands, on the disk, first.
     s = recordJournal_.AddToBatch({{RecordOffset(recno_), StoredForm(disk_.data())}}, true);
   }
+  // A batch's records are written with its index marked busy.
+  if (s.ok() && inBatch_ && index_ && after != disk_) s = index_->BatchRecordReady();
   if (s.ok() && !covered && after != disk_) {
     std::vector<int> memoFds;
     if (!placed.empty()) memoFds.push_back(memo_.fd());

@@ -333,6 +333,10 @@ Status NsxFile::Refresh(bool force) {
   uint8_t page[kPageSize];
   size_t got = 0;
   if (!PreadAll(fd_, page, kPageSize, 0, &got)) return Status::IOError(Errno(path_, "read"));
+  return TakeRoot(page, got, force);
+}
+
+Status NsxFile::TakeRoot(uint8_t* page, size_t got, bool force) {
   if (got < kPageSize) {
     if (got >= 14 && force) {
       // Short files still get a clear reason when the signature is foreign.
@@ -348,10 +352,11 @@ Status NsxFile::Refresh(bool force) {
   // Without a journal a stopped update is another user's to settle.
   if (!options_.journal && page[1] == kFlagsWriteInProgress)
     return Status::Locked(path_ + ": another user's update of the index is not settled yet");
-  // Marked only while an entry waits for its record's keys: the pages are
-  // whole, and users that keep the journal read them (the one that opened
-  // the index so, to bind the records that give the keys). The image keeps
-  // the mark cleared, so that the next lock looks again.
+  // Marked busy for no more than an entry waiting for its record's keys:
+  // the pages are whole, and users that keep the journal read them (the
+  // open that left the entry must, to bind the records that give the
+  // keys). The image keeps the mark cleared, so that the next lock looks
+  // again.
   if (page[1] == kFlagsWriteInProgress && !journalPath_.empty() && OnlyKeysWait()) page[1] = 0;
   return LoadRoot(page);
 }
@@ -469,8 +474,7 @@ Status NsxFile::BeginWrite() {
   if (!options_.exclusive && !recovering_) {
     Status st = LockByte(F_WRLCK);
     if (!st.ok()) return st;
-    st = RecoverJournal();
-    if (st.ok()) st = Refresh(false);
+    st = SettleAndRefresh();
     if (!st.ok()) {
       UnlockByte();
       return st;
@@ -492,6 +496,23 @@ Status NsxFile::BeginWrite() {
   aborted_ = false;
   reservedSize_ = committedSize_;
   return Status::Ok();
+}
+
+Status NsxFile::SettleAndRefresh() {
+  // The root page first: an entry that must be settled is only ever left
+  // with the index marked busy (see NsxFile.h), so an index not marked
+  // busy needs no look into the journal. An entry there is then one whose
+  // writer stopped before its mark or after its last page, and this
+  // update's own entry takes its place.
+  uint8_t page[kPageSize];
+  size_t got = 0;
+  if (!PreadAll(fd_, page, kPageSize, 0, &got)) return Status::IOError(Errno(path_, "read"));
+  if (got == kPageSize && page[1] != kFlagsWriteInProgress && TakeRoot(page, got, false).ok()) return Status::Ok();
+  // Read afresh whole: a root page that could not be taken may have been
+  // half loaded.
+  Status st = RecoverJournal();
+  if (st.ok()) st = Refresh(true);
+  return st;
 }
 
 Status NsxFile::EndWrite(bool commit) {
@@ -725,6 +746,15 @@ Status NsxFile::WriteBatchEntry(bool sync) {
   if (!PwriteAll(journalFd_, j.data(), j.size(), batchNext_)) return Status::IOError(Errno(journalPath_, "write"));
   if (sync && ::fdatasync(journalFd_) != 0) return Status::IOError(Errno(journalPath_, "sync"));
   batchNext_ += j.size();
+  return Status::Ok();
+}
+
+Status NsxFile::MarkBatchBusy() {
+  if (!batch_ || marked_ || journalPath_.empty() || !journalHolds_) return Status::Ok();
+  flagsBefore_ = rootImage_[1];
+  const uint8_t busy = kFlagsWriteInProgress;
+  if (!PwriteAll(fd_, &busy, 1, 1)) return Status::IOError(Errno(path_, "write"));
+  marked_ = true;
   return Status::Ok();
 }
 
@@ -1022,10 +1052,12 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
     if (!st.ok()) return st;
     // The index stays marked busy while the entry waits, so that another
     // program (which keeps no journal) writes neither the record nor its
-    // keys over an index that lacks them. Users that keep the journal read
-    // it all the same (see Refresh), and this one binds the records with
-    // the entry there: the keys it waits for are given on the index as it
-    // then stands, by this open or the next update of any of ours.
+    // keys over an index that lacks them, and an update of ours finds the
+    // entry (it looks into the journal only on a busy index, see
+    // SettleAndRefresh). Users that keep the journal read it all the same
+    // (see TakeRoot), and this one binds the records with the entry there:
+    // the keys it waits for are given on the index as it then stands, by
+    // this open or the next update of any of ours.
     DropCache();
     std::memset(rootImage_, 0, kPageSize);
     return Status::Ok();

@@ -30,8 +30,18 @@
 // file together. The journal is emptied by wiping its first bytes (its
 // length stays, so the next entry's sync changes no file size), and
 // removed when the last user closes the index with it empty: while the
-// index is open the journal stays, and a look into it (at every lock and
-// every update) is one read of its first bytes.
+// index is open the journal stays, and a look into it (at every record
+// lock) is one read of its first bytes.
+//
+// An entry that must be settled is only ever left on an index marked busy:
+// an update's entry is written before its mark and wiped after its last
+// page clears it, a batch marks the index before its first record, a
+// take-back keeps the mark until its record is back, and an entry waiting
+// for its record's keys keeps it too. An entry on an index not marked busy
+// was left by a writer stopped before its mark or after its last page, and
+// nothing of it needs putting back: an update (whose root page is read
+// anyway under the update lock) looks into the journal only when the
+// index is marked busy, and otherwise writes its own entry over it.
 //
 // The wipe is not synced, and nothing relies on it: an entry found by the
 // next open of the file, or by the next update of any process (both under
@@ -315,6 +325,11 @@ class NsxFile {
   // it, synced when asked.
   Status ExtendBatch(std::vector<uint8_t> companion, bool sync = true);
   const std::vector<uint8_t>& batchCompanion() const { return companion_; }
+  // Marks the index busy before the batch's first record is written (its
+  // entry on the disk by then): the records are written while the entries
+  // wait, and the mark goes with the batch's last page (WriteOut), when
+  // every record is written.
+  Status MarkBatchBusy();
   // The entry with the former contents of every page the batch changed
   // (written, not synced).
   Status WriteBatchJournal();
@@ -338,6 +353,11 @@ class NsxFile {
   Status LockByte(short type);
   void UnlockByte();
   Status Refresh(bool force);
+  // Refresh with the root page read already (`got` bytes of it).
+  Status TakeRoot(uint8_t* page, size_t got, bool force);
+  // Under the update lock: settles what a stopped writer left in the
+  // journal, then reads the root page again (Refresh).
+  Status SettleAndRefresh();
   Status LoadRoot(const uint8_t* page);
   // Whether the journal's entry only waits for its record's keys (the
   // index, marked busy meanwhile, whole): read from its start, at a busy

@@ -647,6 +647,8 @@ Status NsxIndexSet::JournalBatch(const std::vector<std::pair<uint32_t, const uin
   return s;
 }
 
+Status NsxIndexSet::BatchRecordReady() { return index_->file().MarkBatchBusy(); }
+
 Status NsxIndexSet::EndBatchStep(BatchStep step, bool commit, int* journal) {
   nsx::NsxFile& file = index_->file();
   *journal = file.JournalFd();
