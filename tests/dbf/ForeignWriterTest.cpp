@@ -15,14 +15,10 @@
 // 20 rounds each, bounded to about 45 s; ORVANE_CRASH_ROUNDS asks for more
 // (a longer run by hand, without the time bound).
 //
-// Known to break, about one run in 250 with four runs at once on a busy
-// machine, so the rounds run only when ORVANE_CRASH_ROUNDS is set (by hand)
-// until it is mended: the foreign writer's write is now and then refused
-// ("tag NAME lacks the key of record N"). Likely way in: an open of ours
-// that settles a stopped write before its records are bound to the index
-// puts the index back and leaves the record's keys to its attach, with the
-// index not marked busy in between, so the foreign writer may read the
-// record and write it against keys it does not have yet.
+// An open of ours that settles a stopped write before its records are bound
+// to the index leaves the index marked busy until the record has its keys,
+// so the foreign writer waits there too (see Writes/SettleStopped, whose
+// other program writes the stopped write's own record).
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -303,8 +299,6 @@ void ExpectEveryWriteHeld(const std::string& path, int round, const InFlight& op
 // Rounds of five writers: two of ours that go on, a third (foreign: no
 // journal, else one of ours), two of ours killed at random moments.
 void RunRounds(bool foreign) {
-  if (!std::getenv("ORVANE_CRASH_ROUNDS"))
-    GTEST_SKIP() << "known to break now and then (see the head of this file); set ORVANE_CRASH_ROUNDS=20 to run";
   TempDir dir;
   const std::string path = dir.CopyTable("CUST");
   int rounds = 20;
