@@ -374,15 +374,21 @@ TEST(TFormSLCallerMain, ExportHandsTheGridToTheSpreadsheet) {
   EXPECT_EQ(rows[2][CallColumn::kShown], "031 -111-2222");
 }
 
+// A Callstar box on COM1 (the pseudo-terminal `box`) showing calls in the
+// window, and the customer its rings are for.
+void SetUpCallstarOnCom1(TempDataFolder& data, const PtyPair& box) {
+  data.program().write("LOG/SLPORT.INI", "[PORTS]\nCOM1=" + box.slavePath() + "\n");
+  data.program().write("LOG/SLCALLER.INI", "[SET]\nCIDIS=8\nCIDP1=Y\n");
+  CallerFixture::AddCustomer(data.data(), {5, QStringLiteral("김영희"), QStringLiteral("02-555-6666")});
+}
+
 // The whole road: a Callstar box on COM1 (a pseudo-terminal), the host
 // with its tables and the call window.
 TEST(TFormSLCallerMain, ACallOnTheSerialLinePopsUpTheCaller) {
   TempDataFolder data;
   PtyPair box;
   ASSERT_TRUE(box.ok());
-  data.program().write("LOG/SLPORT.INI", "[PORTS]\nCOM1=" + box.slavePath() + "\n");
-  data.program().write("LOG/SLCALLER.INI", "[SET]\nCIDIS=8\nCIDP1=Y\n");
-  CallerFixture::AddCustomer(data.data(), {5, QStringLiteral("김영희"), QStringLiteral("02-555-6666")});
+  SetUpCallstarOnCom1(data, box);
   MessageCapture capture;
   TFormMainRingwatch host;
   host.show();
@@ -410,9 +416,7 @@ TEST(TFormSLCallerMain, ARingWhileTheListLoadsIsAnsweredFirst) {
   TempDataFolder data;
   PtyPair box;
   ASSERT_TRUE(box.ok());
-  data.program().write("LOG/SLPORT.INI", "[PORTS]\nCOM1=" + box.slavePath() + "\n");
-  data.program().write("LOG/SLCALLER.INI", "[SET]\nCIDIS=8\nCIDP1=Y\n");
-  CallerFixture::AddCustomer(data.data(), {5, QStringLiteral("김영희"), QStringLiteral("02-555-6666")});
+  SetUpCallstarOnCom1(data, box);
   constexpr int kLogged = 4000;
   {
     Dataset log;
