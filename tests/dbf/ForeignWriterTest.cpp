@@ -18,8 +18,10 @@
 // Known to break now and then with four runs at once on a busy machine, so
 // the rounds run only when ORVANE_CRASH_ROUNDS is set (by hand) until it is
 // mended: a writer's write is now and then refused ("tag NAME lacks the key
-// of record N"). The open that settles a stopped write before binding its
-// records keeps the index marked busy until the record has its keys (see
+// of record N"), or the tags are found holding the keys of a version the
+// record does not hold, beside the foreign writer and with ours alone too.
+// The open that settles a stopped write before binding its records keeps
+// the index marked busy until the record has its keys (see
 // Writes/SettleStopped); the way in that is left is not traced yet.
 #include <cstdio>
 #include <gtest/gtest.h>
