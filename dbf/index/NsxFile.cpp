@@ -1353,10 +1353,6 @@ Status NsxFile::Read(uint64_t offset, CachedPage** out, bool whole, uint32_t pla
 }
 
 Status NsxFile::ReadPageHeads(const std::vector<uint64_t>& offsets, std::vector<uint8_t>* heads) {
-  // Neighbouring pages are read together up to this many bytes, and a
-  // gap of a few pages is read through rather than split.
-  constexpr uint64_t kWindow = 256u << 10;
-  constexpr uint64_t kGap = 4 * kPageSize;
   const size_t n = offsets.size();
   heads->resize(n * kPageHead);
   headOrder_.clear();
@@ -1376,33 +1372,37 @@ Status NsxFile::ReadPageHeads(const std::vector<uint64_t>& offsets, std::vector<
   }
   std::sort(headOrder_.begin(), headOrder_.end(),
             [&](uint32_t a, uint32_t b) { return offsets[a] < offsets[b]; });
-  for (size_t first = 0; first < headOrder_.size();) {
-    const uint64_t start = offsets[headOrder_[first]];
+  return ReadRuns(
+      headOrder_.size(), [&](size_t k) { return offsets[headOrder_[k]]; },
+      [&](size_t k, const uint8_t* bytes) { std::memcpy(heads->data() + headOrder_[k] * kPageHead, bytes, kPageHead); });
+}
+
+template <typename OffsetAt, typename Take>
+Status NsxFile::ReadRuns(size_t n, OffsetAt offsetAt, Take take) {
+  // Neighbouring pages are read together up to this many bytes, and a
+  // gap of a few pages is read through rather than split.
+  constexpr uint64_t kWindow = 256u << 10;
+  constexpr uint64_t kGap = 4 * kPageSize;
+  for (size_t first = 0; first < n;) {
+    const uint64_t start = offsetAt(first);
     size_t last = first;
-    while (last + 1 < headOrder_.size()) {
-      const uint64_t next = offsets[headOrder_[last + 1]];
-      if (next > offsets[headOrder_[last]] + kGap || next + kPageSize - start > kWindow) break;
+    while (last + 1 < n) {
+      const uint64_t next = offsetAt(last + 1);
+      if (next > offsetAt(last) + kGap || next + kPageSize - start > kWindow) break;
       ++last;
     }
-    const uint64_t end = offsets[headOrder_[last]] + kPageSize;
+    const uint64_t end = offsetAt(last) + kPageSize;
     if (headWindow_.size() < end - start) headWindow_.resize(end - start);
     size_t got = 0;
     if (!PreadAll(fd_, headWindow_.data(), end - start, start, &got)) return Status::IOError(Errno(path_, "read"));
     if (got != end - start) return Status::Corruption(What(start) + ": beyond the end of the file");
-    for (size_t k = first; k <= last; ++k) {
-      const uint32_t i = headOrder_[k];
-      std::memcpy(heads->data() + i * kPageHead, headWindow_.data() + (offsets[i] - start), kPageHead);
-    }
+    for (size_t k = first; k <= last; ++k) take(k, headWindow_.data() + (offsetAt(k) - start));
     first = last + 1;
   }
   return Status::Ok();
 }
 
 void NsxFile::ReadAhead(const std::vector<uint64_t>& offsets) {
-  // Neighbouring pages are read together up to this many bytes, and a gap
-  // of a few pages is read through rather than split.
-  constexpr uint64_t kWindow = 256u << 10;
-  constexpr uint64_t kGap = 4 * kPageSize;
   if (writing() || inBatch() || failed_ || readDepth_ == 0) return;
   ahead_.clear();
   for (uint64_t offset : offsets)
@@ -1411,23 +1411,14 @@ void NsxFile::ReadAhead(const std::vector<uint64_t>& offsets) {
   if (ahead_.size() < 2) return;  // one page: as its own Read would read it
   std::sort(ahead_.begin(), ahead_.end());
   ahead_.erase(std::unique(ahead_.begin(), ahead_.end()), ahead_.end());
-  for (size_t first = 0; first < ahead_.size();) {
-    const uint64_t start = ahead_[first];
-    size_t last = first;
-    while (last + 1 < ahead_.size() && ahead_[last + 1] <= ahead_[last] + kGap &&
-           ahead_[last + 1] + kPageSize - start <= kWindow)
-      ++last;
-    const uint64_t end = ahead_[last] + kPageSize;
-    if (headWindow_.size() < end - start) headWindow_.resize(end - start);
-    size_t got = 0;
-    if (!PreadAll(fd_, headWindow_.data(), end - start, start, &got) || got != end - start) return;
-    for (size_t k = first; k <= last; ++k) {
-      CachedPage* p = NewPage(ahead_[k]);
-      std::memcpy(p->bytes, headWindow_.data() + (ahead_[k] - start), kPageSize);
-      Keep(p);
-    }
-    first = last + 1;
-  }
+  // A run that cannot be read is left for its pages' own Reads to report.
+  (void)ReadRuns(
+      ahead_.size(), [&](size_t k) { return ahead_[k]; },
+      [&](size_t k, const uint8_t* bytes) {
+        CachedPage* p = NewPage(ahead_[k]);
+        std::memcpy(p->bytes, bytes, kPageSize);
+        Keep(p);
+      });
 }
 
 void NsxFile::MarkDirty(CachedPage* p) {

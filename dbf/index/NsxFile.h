@@ -250,6 +250,11 @@ class NsxFile {
   // cannot be read is left for its own Read to report. Nothing inside an
   // update.
   void ReadAhead(const std::vector<uint64_t>& offsets);
+  // Reads the pages at offsetAt(0) < offsetAt(1) < ... (n of them) in runs
+  // of neighbours, one read a run, and hands take(k, bytes) each page's
+  // bytes; stops at the first run that cannot be read.
+  template <typename OffsetAt, typename Take>
+  Status ReadRuns(size_t n, OffsetAt offsetAt, Take take);
   // The decoded keys kept for a cached page, made the most recently used
   // (not valid when new: the caller decodes them). Kept until the outermost
   // EndRead/EndWrite at least, as the page.
