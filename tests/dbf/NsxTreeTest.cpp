@@ -18,6 +18,19 @@ namespace {
 using dbf::NsxIndex;
 using dbf::Status;
 
+// Walks the cursor's tag from its first key on (or from its last back) and
+// expects it to meet the pairs from `it` to `end`, exactly and in order.
+template <typename Cursor, typename It>
+void ExpectWalkMeets(Cursor& cur, bool forward, It it, It end) {
+  for (Status st = forward ? cur.First() : cur.Last(); cur.Valid(); st = forward ? cur.Next() : cur.Prev(), ++it) {
+    ASSERT_TRUE(st.ok()) << st.ToString();
+    ASSERT_NE(it, end);
+    ASSERT_EQ(cur.key(), it->first);
+    ASSERT_EQ(cur.recno(), it->second);
+  }
+  EXPECT_EQ(it, end);
+}
+
 std::vector<uint8_t> NumRecord(int value) {
   char buf[16];
   std::snprintf(buf, sizeof buf, " %8d", value);
@@ -208,14 +221,7 @@ TEST(NsxTree, SeeksAndWalksBetweenChangesFindEveryKey) {
         ASSERT_TRUE(found) << key.substr(0, 12);
         ASSERT_EQ(cur->recno(), recno) << key.substr(0, 12);
       }
-      auto it = model.begin();
-      for (Status st = cur->First(); cur->Valid(); st = cur->Next(), ++it) {
-        ASSERT_TRUE(st.ok()) << st.ToString();
-        ASSERT_NE(it, model.end());
-        ASSERT_EQ(cur->key(), it->first);
-        ASSERT_EQ(cur->recno(), it->second);
-      }
-      EXPECT_EQ(it, model.end());
+      ASSERT_NO_FATAL_FAILURE(ExpectWalkMeets(*cur, true, model.begin(), model.end()));
     }
   }
 }
@@ -258,22 +264,8 @@ TEST(NsxTree, WalksReadingLeavesAheadMeetEveryKeyOnce) {
     };
     auto cur = walker->NewCursor(0);
     auto walkBoth = [&]() {
-      auto back = model.rbegin();
-      for (Status st = cur->Last(); cur->Valid(); st = cur->Prev(), ++back) {
-        ASSERT_TRUE(st.ok()) << st.ToString();
-        ASSERT_NE(back, model.rend());
-        ASSERT_EQ(cur->key(), back->first);
-        ASSERT_EQ(cur->recno(), back->second);
-      }
-      EXPECT_EQ(back, model.rend());
-      auto ahead = model.begin();
-      for (Status st = cur->First(); cur->Valid(); st = cur->Next(), ++ahead) {
-        ASSERT_TRUE(st.ok()) << st.ToString();
-        ASSERT_NE(ahead, model.end());
-        ASSERT_EQ(cur->key(), ahead->first);
-        ASSERT_EQ(cur->recno(), ahead->second);
-      }
-      EXPECT_EQ(ahead, model.end());
+      ASSERT_NO_FATAL_FAILURE(ExpectWalkMeets(*cur, false, model.rbegin(), model.rend()));
+      ExpectWalkMeets(*cur, true, model.begin(), model.end());
     };
     for (int i = 0; i < 8000; ++i) insert();
     for (int round = 0; round < 4; ++round) {
