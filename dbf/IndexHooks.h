@@ -119,6 +119,11 @@ class IndexSet {
     *found = false;
     return Status::Ok();
   }
+  // Whether a tag is such a tag, without reading any of its keys.
+  virtual bool HoldsFieldKeys(std::string_view field, uint32_t width) const {
+    (void)field, (void)width;
+    return false;
+  }
 
   // Key maintenance. Called after the record bytes were written to the
   // table file, while the writer still holds the record (or file) lock.

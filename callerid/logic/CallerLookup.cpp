@@ -20,11 +20,7 @@ bool Usable(const Dataset* d) { return d && d->isOpen(); }
 bool CustomersByKeys(const Dataset& anm) {
   dbf::Table* t = anm.table();
   const int field = t ? t->FieldIndex("SLM65") : -1;
-  if (field < 0 || !t->index()) return false;
-  bool found = false;
-  const dbf::Status s = t->index()->VisitFieldKeys(
-      "SLM65", t->field(field).length, [](const dbf::KeyBlock&) { return false; }, &found);
-  return s.ok() && found;
+  return field >= 0 && t->index() && t->index()->HoldsFieldKeys("SLM65", t->field(field).length);
 }
 
 }  // namespace

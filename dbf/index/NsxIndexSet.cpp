@@ -785,11 +785,7 @@ Status NsxIndexSet::RecordsLackingKeys(uint32_t count, uint32_t window, std::vec
   return Status::Ok();
 }
 
-Status NsxIndexSet::VisitFieldKeys(std::string_view field, uint32_t width, const KeyBlockVisitor& visit,
-                                   bool* found) {
-  *found = false;
-  nsx::NsxFile& f = index_->file();
-  if (f.writing() || f.inBatch()) return Status::Ok();
+int NsxIndexSet::FieldKeysTag(std::string_view field, uint32_t width) const {
   for (int t = 0; t < index_->TagCount(); ++t) {
     const TagInfo info = index_->Tag(t);
     if (info.type != nsx::KeyType::kCharacter || info.keyLength != width || info.updateFlags != 0 || info.unique ||
@@ -805,10 +801,24 @@ Status NsxIndexSet::VisitFieldKeys(std::string_view field, uint32_t width, const
           return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
         }))
       continue;
-    *found = true;
-    return nsx::ScanTagKeyBlocks(f, t, visit);
+    return t;
   }
-  return Status::Ok();
+  return -1;
+}
+
+bool NsxIndexSet::HoldsFieldKeys(std::string_view field, uint32_t width) const {
+  return FieldKeysTag(field, width) >= 0;
+}
+
+Status NsxIndexSet::VisitFieldKeys(std::string_view field, uint32_t width, const KeyBlockVisitor& visit,
+                                   bool* found) {
+  *found = false;
+  nsx::NsxFile& f = index_->file();
+  if (f.writing() || f.inBatch()) return Status::Ok();
+  const int t = FieldKeysTag(field, width);
+  if (t < 0) return Status::Ok();
+  *found = true;
+  return nsx::ScanTagKeyBlocks(f, t, visit);
 }
 
 Status NsxIndexSet::RollBackInterruptedUpdate() { return index_->file().RecoverPending(); }

@@ -98,6 +98,7 @@ class NsxIndexSet final : public IndexSet {
   std::string TagName(int tag) const override;
   Status OpenCursor(int tag, std::unique_ptr<OrderCursor>* out) override;
   Status VisitFieldKeys(std::string_view field, uint32_t width, const KeyBlockVisitor& visit, bool* found) override;
+  bool HoldsFieldKeys(std::string_view field, uint32_t width) const override;
   bool KeysReadDeletedFlag() const override;
   Status RecordAppended(uint32_t recno, const uint8_t* record) override;
   Status RecordChanged(uint32_t recno, const uint8_t* before, const uint8_t* after) override;
@@ -148,6 +149,9 @@ class NsxIndexSet final : public IndexSet {
   NsxIndex& index() { return *index_; }
 
  private:
+  // The tag whose keys are the field's bytes as they stand (see
+  // VisitFieldKeys), or -1.
+  int FieldKeysTag(std::string_view field, uint32_t width) const;
   class Cursor;
   NsxIndexSet(Table* table, std::unique_ptr<NsxIndex> index);
   // The keys of record recno from those of `before` (null: a new record)

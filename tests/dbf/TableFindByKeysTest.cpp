@@ -131,6 +131,9 @@ TEST(TableFindByKeys, FindsTheRecordTheRecordsGiveWhateverTheTags) {
     bool found = false;
     ASSERT_TRUE(indexed->index()->VisitFieldKeys("SLM65", 80, [](const dbf::KeyBlock&) { return true; }, &found).ok());
     EXPECT_EQ(found, tags.back().forExpr.empty() && (tags.back().keyExpr == "SLM65" || tags.back().keyExpr == " slm65 "));
+    EXPECT_EQ(indexed->index()->HoldsFieldKeys("SLM65", 80), found);
+    EXPECT_FALSE(indexed->index()->HoldsFieldKeys("SLM65", 79));
+    EXPECT_EQ(indexed->index()->HoldsFieldKeys("NO", 10), tags.front().keyExpr == "NO");
     for (const Case& c : Cases()) {
       SCOPED_TRACE(c.what);
       const Found byRecords = Find(plain.get(), c.texts);
