@@ -1,7 +1,5 @@
 #include "library/settings/PortNames.h"
 
-#include <QRegularExpression>
-
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
 
@@ -9,11 +7,17 @@ namespace {
 
 const QString kSection = QStringLiteral("PORTS");
 
+// "COM" and 1 to 30 without a leading zero; told by hand, not by a
+// pattern: the port opens at start, before a ring, and compiling a
+// pattern there costs more than the rest of the opening.
 int SerialNumber(const QString& name) {
-  static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]?)$"));
-  const QRegularExpressionMatch m = com.match(name);
-  if (!m.hasMatch()) return 0;
-  const int n = m.captured(1).toInt();
+  if (!name.startsWith(QLatin1String("COM")) || name.size() < 4 || name.size() > 5) return 0;
+  int n = 0;
+  for (int i = 3; i < name.size(); ++i) {
+    const QChar c = name.at(i);
+    if (c < QLatin1Char('0') || c > QLatin1Char('9') || (i == 3 && c == QLatin1Char('0'))) return 0;
+    n = n * 10 + (c.unicode() - '0');
+  }
   return n <= 30 ? n : 0;
 }
 
