@@ -1,5 +1,6 @@
 #include "library/ui/ColumnFit.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -25,10 +26,26 @@ void xFitColumnsToSample(QTableView* grid, int extra, int spread) {
     if (!header->isHidden()) widths[static_cast<size_t>(c)] = header->sectionSizeHint(c);
   }
   const int gridLine = grid->showGrid() ? 1 : 0;
+  // A cell of plain text (no font, size, icon or check mark of its own) is
+  // as wide as every other such cell of its column with the same text: the
+  // delegate measures each text of a column once (a log's column repeats
+  // few texts, and measuring is most of the fitting's time).
+  std::vector<QHash<QString, int>> measured(static_cast<size_t>(std::max(columns, 0)));
   for (const int r : sample) {
     if (r < 0 || r >= rows || grid->isRowHidden(r)) continue;
     for (int c = 0; c < columns; ++c) {
-      const int w = grid->sizeHintForIndex(model->index(r, c)).width() + gridLine;
+      const QModelIndex index = model->index(r, c);
+      const bool plain = !index.data(Qt::FontRole).isValid() && !index.data(Qt::SizeHintRole).isValid() &&
+                         !index.data(Qt::DecorationRole).isValid() && !index.data(Qt::CheckStateRole).isValid();
+      int w = 0;
+      if (plain) {
+        QHash<QString, int>& known = measured[static_cast<size_t>(c)];
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const auto at = known.constFind(text);
+        w = at != known.cend() ? *at : known.insert(text, grid->sizeHintForIndex(index).width() + gridLine).value();
+      } else {
+        w = grid->sizeHintForIndex(index).width() + gridLine;
+      }
       widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], w);
     }
   }

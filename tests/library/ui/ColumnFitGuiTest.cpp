@@ -65,3 +65,35 @@ TEST(ColumnFit, MeasuresBothEndsAndTheCaptionOnASample) {
     if (c.rows <= 400) EXPECT_EQ(model.asked.size(), c.rows) << c.what;
   }
 }
+
+// Cells of one text are measured once a column, but a cell with a font of
+// its own is measured in it: the column fits the text in the larger font
+// whichever row comes first, as the view's own fitting does.
+TEST(ColumnFit, ACellOfItsOwnFontIsMeasuredInIt) {
+  class FontModel : public QAbstractTableModel {
+   public:
+    int rowCount(const QModelIndex& = {}) const override { return 30; }
+    int columnCount(const QModelIndex& = {}) const override { return 1; }
+    QVariant data(const QModelIndex& index, int role) const override {
+      if (role == Qt::DisplayRole) return QStringLiteral("좁음");
+      if (role == Qt::FontRole && index.row() == big) return font;
+      return {};
+    }
+    int big = 0;
+    QFont font;
+  };
+  for (const int big : {0, 7, 29}) {
+    FontModel model;
+    model.big = big;
+    QTableView grid;
+    model.font = grid.font();
+    model.font.setPixelSize(60);
+    grid.setModel(&model);
+    grid.resize(600, 400);
+    grid.resizeColumnToContents(0);
+    const int own = grid.columnWidth(0);
+    xFitColumnsToSample(&grid);
+    EXPECT_EQ(grid.columnWidth(0), own) << "the larger row " << big;
+    EXPECT_GT(grid.columnWidth(0), QFontMetrics(model.font).horizontalAdvance(QStringLiteral("좁음"))) << big;
+  }
+}
