@@ -186,6 +186,9 @@ bool TFormMainRingwatch::StartCallerId() {
   callWindow_->StartCallSources(true);
   callLog_.last();
   timerNetwork_->start();
+  // A ring already on the line (it came while the tables opened) is
+  // answered now, before the windows are drawn and the list loads.
+  devices_.ReadWaiting();
   return true;
 }
 

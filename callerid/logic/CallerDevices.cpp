@@ -69,6 +69,11 @@ void CallerDevices::Stop(bool all) {
   }
 }
 
+void CallerDevices::ReadWaiting() {
+  for (int n = 1; n <= kPorts; ++n)
+    if (status_[n - 1] == QLatin1String("Y") && ports_[n - 1]->IsOpen() && ports_[n - 1]->WaitForData(0)) ReadPort(n);
+}
+
 void CallerDevices::WriteAll(const QByteArray& bytes) {
   for (int n = 1; n <= kPorts; ++n)
     if (set_.on(QStringLiteral("CIDP%1").arg(n)) && ports_[n - 1]->IsOpen())

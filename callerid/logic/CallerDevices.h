@@ -55,6 +55,10 @@ class CallerDevices : public QObject, private CallerIdSink {
   void Start(const CallerSet& set);
   // Closes the ports in use; `all` closes every port (the settings dialog).
   void Stop(bool all = false);
+  // Reads what has already arrived on the open ports, without waiting for
+  // the event loop to announce it: a ring that came while the program was
+  // starting is answered before its windows are drawn.
+  void ReadWaiting();
 
   // "?", "SME", STX " P" + 18 blanks ETX, "SIE".
   void SendQueryCommand();

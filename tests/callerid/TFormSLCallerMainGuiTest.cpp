@@ -412,51 +412,58 @@ TEST(TFormSLCallerMain, ACallOnTheSerialLinePopsUpTheCaller) {
 // A ring the moment Ringwatch starts on a long log: the list is loaded a
 // piece at a time, the caller is shown between two pieces, before the list
 // is whole, and the list then ends with the ring's call below the others.
+// A ring already on the line while the tables open is answered within the
+// start itself, before any event is handled.
 TEST(TFormSLCallerMain, ARingWhileTheListLoadsIsAnsweredFirst) {
-  TempDataFolder data;
-  PtyPair box;
-  ASSERT_TRUE(box.ok());
-  SetUpCallstarOnCom1(data, box);
-  constexpr int kLogged = 4000;
-  {
-    Dataset log;
-    ASSERT_TRUE(OpenSLCIDTTable(data.data(), log, false, false).ok);
-    for (int i = 1; i <= kLogged; ++i) {
-      ASSERT_TRUE(log.appendBlank().ok);
-      const QDateTime at = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(60LL * i);
-      ASSERT_TRUE(log.setText("CIDDATE", at.toString("yyyy.MM.dd")).ok);
-      ASSERT_TRUE(log.setText("CIDTIME", at.toString("HH:mm")).ok);
-      ASSERT_TRUE(log.setText("CIDDATA", "0311" + QString::number(i).rightJustified(6, '0')).ok);
-      ASSERT_TRUE(log.setText("CIDSNUM", "c" + QString::number(i)).ok);
-      ASSERT_TRUE(log.unlockRecord().ok);
+  for (const bool onTheLineAtStart : {false, true}) {
+    SCOPED_TRACE(onTheLineAtStart ? "on the line at the start" : "after the start");
+    TempDataFolder data;
+    PtyPair box;
+    ASSERT_TRUE(box.ok());
+    SetUpCallstarOnCom1(data, box);
+    constexpr int kLogged = 4000;
+    {
+      Dataset log;
+      ASSERT_TRUE(OpenSLCIDTTable(data.data(), log, false, false).ok);
+      for (int i = 1; i <= kLogged; ++i) {
+        ASSERT_TRUE(log.appendBlank().ok);
+        const QDateTime at = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(60LL * i);
+        ASSERT_TRUE(log.setText("CIDDATE", at.toString("yyyy.MM.dd")).ok);
+        ASSERT_TRUE(log.setText("CIDTIME", at.toString("HH:mm")).ok);
+        ASSERT_TRUE(log.setText("CIDDATA", "0311" + QString::number(i).rightJustified(6, '0')).ok);
+        ASSERT_TRUE(log.setText("CIDSNUM", "c" + QString::number(i)).ok);
+        ASSERT_TRUE(log.unlockRecord().ok);
+      }
+      ASSERT_TRUE(log.commit().ok);
     }
-    ASSERT_TRUE(log.commit().ok);
-  }
-  MessageCapture capture;
-  TFormMainRingwatch host;
-  host.show();  // starts the lines and the list's load
-  TFormSLCallerMain* window = host.CallWindow();
-  ASSERT_TRUE(window->GridLoading());
-  ASSERT_TRUE(box.Send("\x02" "1I025556666         \x03"));
-  QElapsedTimer waited;
-  waited.start();
-  auto shown = [&] { return window->CurrentPane()->toPlainText().contains(QStringLiteral("김영희")); };
-  while (!shown() && waited.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  ASSERT_TRUE(shown()) << window->CurrentPane()->toPlainText().toStdString();
-  EXPECT_TRUE(window->GridLoading()) << "the ring waited for the whole list";
-  EXPECT_LT(host.CallList()->count(), kLogged + 1);
+    MessageCapture capture;
+    TFormMainRingwatch host;
+    if (onTheLineAtStart) ASSERT_TRUE(box.Send("\x02" "1I025556666         \x03"));
+    host.show();  // starts the lines and the list's load
+    TFormSLCallerMain* window = host.CallWindow();
+    ASSERT_TRUE(window->GridLoading());
+    auto shown = [&] { return window->CurrentPane()->toPlainText().contains(QStringLiteral("김영희")); };
+    if (onTheLineAtStart) EXPECT_TRUE(shown()) << "the ring waited for the event loop";
+    else ASSERT_TRUE(box.Send("\x02" "1I025556666         \x03"));
+    QElapsedTimer waited;
+    waited.start();
+    while (!shown() && waited.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(shown()) << window->CurrentPane()->toPlainText().toStdString();
+    EXPECT_TRUE(window->GridLoading()) << "the ring waited for the whole list";
+    EXPECT_LT(host.CallList()->count(), kLogged + 1);
 
-  while (window->GridLoading() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  ASSERT_FALSE(window->GridLoading());
-  const CallListModel& list = *host.CallList();
-  ASSERT_EQ(list.count(), kLogged + 1);
-  for (int i = 0; i < kLogged; ++i)
-    ASSERT_EQ(list.row(i).cell(CallColumn::kSerial), "c" + QString::number(i + 1)) << i;
-  EXPECT_EQ(list.row(kLogged).cell(CallColumn::kNumber), "025556666");
-  EXPECT_EQ(list.row(kLogged).cell(CallColumn::kRow), QString::number(kLogged + 1).rightJustified(4, ' '));
-  EXPECT_EQ(window->Grid()->currentIndex().row(), kLogged);
-  EXPECT_TRUE(shown());  // the pane still shows the ring's caller
-  EXPECT_EQ(capture.count(), 0) << capture.texts().join('|').toStdString();
+    while (window->GridLoading() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_FALSE(window->GridLoading());
+    const CallListModel& list = *host.CallList();
+    ASSERT_EQ(list.count(), kLogged + 1);
+    for (int i = 0; i < kLogged; ++i)
+      ASSERT_EQ(list.row(i).cell(CallColumn::kSerial), "c" + QString::number(i + 1)) << i;
+    EXPECT_EQ(list.row(kLogged).cell(CallColumn::kNumber), "025556666");
+    EXPECT_EQ(list.row(kLogged).cell(CallColumn::kRow), QString::number(kLogged + 1).rightJustified(4, ' '));
+    EXPECT_EQ(window->Grid()->currentIndex().row(), kLogged);
+    EXPECT_TRUE(shown());  // the pane still shows the ring's caller
+    EXPECT_EQ(capture.count(), 0) << capture.texts().join('|').toStdString();
+  }
 }
 
 }  // namespace
