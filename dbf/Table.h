@@ -363,7 +363,9 @@ class Table {
   // Takes (take) or lets go of record recno's lock while a stopped write on
   // it is settled, without waiting: *got false when another user holds it
   // (a live writer that may have read the record as the stopped write left
-  // it, and may wait for the index meanwhile), this handle included.
+  // it, and may wait for the index meanwhile), this handle included. A lock
+  // this handle is taking (see lockTaking_) is the settle's already, and
+  // stays held after it.
   Status HoldForSettle(uint32_t recno, bool take, bool* got);
   // The plain bytes of record recno as the file holds them now.
   Status ReadStoredRecord(uint32_t recno, std::vector<uint8_t>* plain);
@@ -531,6 +533,17 @@ class Table {
   AppendUndo appendUndo_;
   std::set<uint32_t> locks_;
   uint32_t heldForSettle_ = 0;  // HoldForSettle's record, 0: none
+  // The lock this handle is taking while it settles what a stopped writer
+  // left, before it reads the record: a record's number, kTakingFileLock
+  // for the whole table, 0: none. Held already, it is never let go by the
+  // settle (another user would take the record while this one writes it).
+  static constexpr uint32_t kTakingFileLock = 0xFFFFFFFFu;
+  uint32_t lockTaking_ = 0;
+  bool TakingLockOf(uint32_t recno) const {
+    return lockTaking_ != 0 && (lockTaking_ == recno || lockTaking_ == kTakingFileLock);
+  }
+  // RollBackInterrupted under the lock being taken (see lockTaking_).
+  Status RollBackInterruptedTaking(uint32_t lock);
   bool fileLocked_ = false;
   bool changed_ = false;       // something written since open
   bool syncsDeferred_ = false;  // DeferSyncs

@@ -634,7 +634,8 @@ Status Table::TakeBackRecordWrite(uint32_t recno, const uint8_t* before, const u
   if (opts_.readOnly) return Status::InvalidArgument(name_ + ": table is open read-only");
   // The record's lock: a live user of it is waited for, up to the lock
   // timeout (a settle holds it already: HoldForSettle).
-  const bool lock = !opts_.exclusive && !fileLocked_ && !IsLocked(recno) && recno != heldForSettle_;
+  const bool lock =
+      !opts_.exclusive && !fileLocked_ && !IsLocked(recno) && recno != heldForSettle_ && !TakingLockOf(recno);
   if (lock) {
     Status s = file_.LockRange(lock::RecordLockOffset(recno), 1, true, opts_.engine.lockTimeout);
     if (!s.ok()) return s;
@@ -662,6 +663,9 @@ Status Table::HoldForSettle(uint32_t recno, bool take, bool* got) {
     *got = false;
     return Status::Ok();
   }
+  // Taken by this handle's lock under way, the record not read yet: the
+  // settle goes on under it, and it stays.
+  if (TakingLockOf(recno)) return Status::Ok();
   if (!take) {
     if (heldForSettle_ != recno) return Status::Ok();
     heldForSettle_ = 0;
@@ -699,7 +703,7 @@ Status Table::CompleteInterruptedAppends() {
       s = file_.LockRange(lock::RecordLockOffset(r), 1, true, std::chrono::milliseconds(0));
       if (s.code() == Status::Code::kLocked) continue;
       if (!s.ok()) return s;
-      s = RollBackInterrupted();
+      s = RollBackInterruptedTaking(r);
       if (!s.ok()) {
         file_.UnlockRange(lock::RecordLockOffset(r), 1);
         return s;
@@ -732,6 +736,13 @@ Status Table::CompleteInterruptedAppends() {
 // its record and its keys: that change is rolled back before the record is
 // read, so that nobody builds on bytes the journal will take back.
 Status Table::RollBackInterrupted() { return index_ ? index_->RollBackInterruptedUpdate() : Status::Ok(); }
+
+Status Table::RollBackInterruptedTaking(uint32_t lock) {
+  lockTaking_ = lock;
+  Status s = RollBackInterrupted();
+  lockTaking_ = 0;
+  return s;
+}
 
 // The same for the record journal: a write its writer left half done is
 // put back as it was before anyone reads the record (records another user
@@ -783,7 +794,7 @@ Status Table::Lock(uint32_t recno) {
                               " is locked by another user");
       return s;
     }
-    s = RollBackInterrupted();
+    s = RollBackInterruptedTaking(recno);
     if (!s.ok()) {
       file_.UnlockRange(lock::RecordLockOffset(recno), 1);
       return s;
@@ -849,7 +860,7 @@ Status Table::LockFile() {
         return Status::Locked(name_ + ": the table is locked by another user");
       return s;
     }
-    s = RollBackInterrupted();
+    s = RollBackInterruptedTaking(kTakingFileLock);
     if (!s.ok()) {
       (void)ReleaseFileRange();
       return s;
