@@ -1,10 +1,9 @@
 // A lock taken on a record (or on the whole table) settles the write a
 // stopped writer left on that record before the record is read; the lock
 // stays held through the settle. Were it let go there, another user could
-// take the record while its holder writes it, read it as it was, and write
-// over the holder's write, or take it back to that old version when it is
-// stopped in turn: a write reported done would be lost, and the tags would
-// keep keys of a version the record no longer holds.
+// take the record while its holder writes it and read it as it was: that
+// user's write then goes over the holder's, and is refused by tags that no
+// longer hold the keys it read ("lacks the key"), or the holder's is.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -60,6 +59,40 @@ Files Read(const TempDir& dir) {
   return f;
 }
 
+// The files before and after a write of ours on kRecord (full commit),
+// and the stopped write left in a table folder: its record and memo text
+// in the files, the journal holding its entry, the index as before
+// (marked busy) or as the write left it (the entry's wipe missing).
+struct StoppedWrite {
+  Files before, after;
+
+  void Make() {
+    TempDir work;
+    const std::string path = work.CopyTable("CUST");
+    before = Read(work);
+    std::unique_ptr<Table> t = OpenIndexed(path, true);
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->GoTo(kRecord).ok());
+    ASSERT_TRUE(t->Lock(kRecord).ok());
+    ASSERT_TRUE(t->SetText(t->FieldIndex("NAME"), kStopped).ok());
+    ASSERT_TRUE(t->SetMemo(t->FieldIndex("NOTE"), kStopped + " MEMO").ok());
+    ASSERT_TRUE(t->Commit().ok());
+    ASSERT_TRUE(t->UnlockAll().ok());
+    after = Read(work);  // the journal goes with its last user
+    ASSERT_GE(after["CUST.NSJ"].size(), 8u);
+    std::memcpy(after["CUST.NSJ"].data(), "NSXJRNL2", 8);  // the entry as its wipe found it
+  }
+
+  void Leave(const TempDir& dir, bool indexWritten) {
+    std::vector<uint8_t> index = indexWritten ? after["CUST.NSX"] : before.at("CUST.NSX");
+    if (!indexWritten) index[1] = dbf::nsx::kFlagsWriteInProgress;
+    dbftest::WriteBytes(dir.File("CUST.DBF"), after["CUST.DBF"]);
+    dbftest::WriteBytes(dir.File("CUST.SMT"), after["CUST.SMT"]);
+    dbftest::WriteBytes(dir.File("CUST.NSX"), index);
+    dbftest::WriteBytes(dir.File("CUST.NSJ"), after["CUST.NSJ"]);
+  }
+};
+
 struct Case {
   const char* name;
   bool indexWritten;  // stopped after its index pages too (only the entry's wipe missing)
@@ -72,40 +105,15 @@ class SettleAtLock : public testing::TestWithParam<Case> {};
 
 TEST_P(SettleAtLock, TheLockStaysHeldAndNobodyElseTakesTheRecord) {
   const Case& c = GetParam();
-  // The files before and after a write of ours on the record.
-  TempDir work;
-  const std::string path = work.CopyTable("CUST");
-  const Files before = Read(work);
-  Files after;
-  {
-    std::unique_ptr<Table> t = OpenIndexed(path, true);
-    ASSERT_TRUE(t);
-    ASSERT_TRUE(t->GoTo(kRecord).ok());
-    ASSERT_TRUE(t->Lock(kRecord).ok());
-    ASSERT_TRUE(t->SetText(t->FieldIndex("NAME"), kStopped).ok());
-    ASSERT_TRUE(t->SetMemo(t->FieldIndex("NOTE"), kStopped + " MEMO").ok());
-    ASSERT_TRUE(t->Commit().ok());
-    ASSERT_TRUE(t->UnlockAll().ok());
-    after = Read(work);  // the journal goes with its last user
-  }
-  ASSERT_GE(after["CUST.NSJ"].size(), 8u);
-  std::memcpy(after["CUST.NSJ"].data(), "NSXJRNL2", 8);  // the entry as its wipe found it
-
+  StoppedWrite stopped;
+  ASSERT_NO_FATAL_FAILURE(stopped.Make());
   TempDir dir;
   const std::string shared = dir.CopyTable("CUST");
   // Both users open before the writer stops, as long-lived handles are.
   std::unique_ptr<Table> holder = OpenIndexed(shared, true);
   std::unique_ptr<Table> other = OpenIndexed(shared, true);
   ASSERT_TRUE(holder && other);
-  // The writer stops: its record and memo text are in the files, the
-  // journal holds its entry, the index as before (marked busy) or as the
-  // write left it.
-  std::vector<uint8_t> index = c.indexWritten ? after["CUST.NSX"] : before.at("CUST.NSX");
-  if (!c.indexWritten) index[1] = dbf::nsx::kFlagsWriteInProgress;
-  dbftest::WriteBytes(dir.File("CUST.DBF"), after["CUST.DBF"]);
-  dbftest::WriteBytes(dir.File("CUST.SMT"), after["CUST.SMT"]);
-  dbftest::WriteBytes(dir.File("CUST.NSX"), index);
-  dbftest::WriteBytes(dir.File("CUST.NSJ"), after["CUST.NSJ"]);
+  stopped.Leave(dir, c.indexWritten);
 
   // The holder's lock settles the stopped write.
   ASSERT_TRUE(holder->GoTo(kRecord).ok());
@@ -135,6 +143,86 @@ TEST_P(SettleAtLock, TheLockStaysHeldAndNobodyElseTakesTheRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StoppedWrite, SettleAtLock,
+                         testing::Values(Case{"RecordWrittenRecordLocked", false, false},
+                                         Case{"RecordWrittenTableLocked", false, true},
+                                         Case{"IndexWrittenRecordLocked", true, false},
+                                         Case{"IndexWrittenTableLocked", true, true}),
+                         [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// A writer without the journal (as another dBASE program) never settles
+// nor takes back anything a stopped writer of ours left: its opens, locks
+// and writes leave the journal's entry and the stopped write's record as
+// they are (it waits while the index is marked busy), and the next user
+// of ours settles them.
+class ForeignBesideAStoppedWrite : public testing::TestWithParam<Case> {};
+
+TEST_P(ForeignBesideAStoppedWrite, LeavesItForOursToSettle) {
+  const Case& c = GetParam();
+  StoppedWrite stopped;
+  ASSERT_NO_FATAL_FAILURE(stopped.Make());
+  TempDir dir;
+  const std::string shared = dir.CopyTable("CUST");
+  std::unique_ptr<Table> early = OpenIndexed(shared, false);
+  ASSERT_TRUE(early);
+  stopped.Leave(dir, c.indexWritten);
+  const std::vector<uint8_t> entry = dbftest::ReadBytes(dir.File("CUST.NSJ"));
+  auto record = [&] {
+    // The header's length is in bytes 8 and 9.
+    const std::vector<uint8_t> dbf = dbftest::ReadBytes(dir.File("CUST.DBF"));
+    const uint32_t length = early->layout().recordLength;
+    const size_t at = (dbf[8] | dbf[9] << 8) + size_t{kRecord - 1} * length;
+    return std::vector<uint8_t>(dbf.begin() + static_cast<long>(at), dbf.begin() + static_cast<long>(at + length));
+  };
+  const std::vector<uint8_t> left = record();
+
+  // A lock on the record (or on the table) reads it as it stands.
+  ASSERT_TRUE(early->GoTo(kRecord).ok());
+  Status s = c.fileLock ? early->LockFile() : early->Lock(kRecord);
+  ASSERT_TRUE(s.ok()) << s.ToString();
+  EXPECT_EQ(early->Text(early->FieldIndex("NAME")), kStopped);
+  ASSERT_TRUE(early->UnlockAll().ok());
+  // A write on another record, and a fresh open: refused while the index
+  // is marked busy (the other program waits), else through.
+  ASSERT_TRUE(early->GoTo(kRecord + 1).ok());
+  ASSERT_TRUE(early->Lock(kRecord + 1).ok());
+  ASSERT_TRUE(early->SetText(early->FieldIndex("NAME"), "FOREIGN WRITE").ok());
+  s = early->Commit();
+  if (c.indexWritten) {
+    EXPECT_TRUE(s.ok()) << s.ToString();
+  } else {
+    EXPECT_EQ(s.code(), Status::Code::kLocked) << s.ToString();
+    early->DiscardChanges();
+  }
+  ASSERT_TRUE(early->UnlockAll().ok());
+  {
+    std::unique_ptr<Table> fresh;
+    ASSERT_TRUE(Table::Open(shared, Shared(false), &fresh).ok());
+    s = NsxIndexSet::Attach(fresh.get());
+    if (c.indexWritten) {
+      EXPECT_TRUE(s.ok()) << s.ToString();
+    } else {
+      EXPECT_EQ(s.code(), Status::Code::kLocked) << s.ToString();
+    }
+    ASSERT_TRUE(fresh->Close().ok());
+  }
+  ASSERT_TRUE(early->Close().ok());
+  EXPECT_EQ(dbftest::ReadBytes(dir.File("CUST.NSJ")), entry) << "the entry was settled without the journal";
+  EXPECT_EQ(record(), left) << "the stopped write's record was changed without the journal";
+
+  // Ours settles it: every record in every tag, the other program's write
+  // kept.
+  std::unique_ptr<Table> ours = OpenIndexed(shared, true);
+  ASSERT_TRUE(ours);
+  EXPECT_FALSE(dbf::nsx::NsxFile::JournalHoldsUpdate(dir.File("CUST.NSX")));
+  nsxtest::ExpectEveryTagHoldsItsRecords(*ours);
+  ASSERT_TRUE(ours->GoTo(kRecord + 1).ok());
+  if (c.indexWritten) {
+    EXPECT_EQ(ours->Text(ours->FieldIndex("NAME")), "FOREIGN WRITE");
+  }
+  ASSERT_TRUE(ours->Close().ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(StoppedWrite, ForeignBesideAStoppedWrite,
                          testing::Values(Case{"RecordWrittenRecordLocked", false, false},
                                          Case{"RecordWrittenTableLocked", false, true},
                                          Case{"IndexWrittenRecordLocked", true, false},
