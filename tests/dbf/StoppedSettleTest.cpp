@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "index_test_util.h"
 #include "dbf/Table.h"
 #include "dbf/index/KeyList.h"
 #include "dbf/index/NsxCheck.h"
@@ -59,23 +60,7 @@ dbf::OpenOptions Shared(bool journal) {
 
 bool Locked(const Status& s) { return s.code() == Status::Code::kLocked; }
 
-// The problems of every tag: keys missing, keys the records do not give.
-std::vector<std::string> TagProblems(Table& t) {
-  std::vector<std::string> out;
-  NsxIndexSet* set = NsxIndexSet::Of(t);
-  if (!set) return {"no index attached"};
-  dbf::NsxIndex& index = set->index();
-  const dbf::RecordWalk walk = [&t](const dbf::RecordVisitor& v) { return t.ScanRecords(v); };
-  for (int tag = 0; tag < index.TagCount(); ++tag) {
-    dbf::KeyList keys(index.Tag(tag).keyLength);
-    Status s = index.CollectKeys(tag, walk, &keys);
-    dbf::CheckReport rep;
-    if (s.ok()) s = dbf::CheckTag(index, tag, &keys, &rep);
-    if (!s.ok()) out.push_back(index.Tag(tag).name + ": " + s.ToString());
-    for (const std::string& p : rep.problems) out.push_back(p);
-  }
-  return out;
-}
+using nsxtest::TagProblems;
 
 // Locks a record, names it, writes it; kLocked when another user's
 // update of the index waits (the other program backs off then).

@@ -186,6 +186,25 @@ inline std::string FirstDifferences(const std::vector<uint8_t>& a, const std::ve
 
 // Every tag of a table's attached index holds exactly the keys of the
 // table's records (none missing, none stale).
+// The problems of every tag of a table's index: keys missing, keys the
+// records do not give (for checks that gather what they find).
+inline std::vector<std::string> TagProblems(dbf::Table& t) {
+  std::vector<std::string> out;
+  dbf::NsxIndexSet* set = dbf::NsxIndexSet::Of(t);
+  if (!set) return {"no index attached"};
+  dbf::NsxIndex& index = set->index();
+  const dbf::RecordWalk walk = [&t](const dbf::RecordVisitor& v) { return t.ScanRecords(v); };
+  for (int tag = 0; tag < index.TagCount(); ++tag) {
+    dbf::KeyList keys(index.Tag(tag).keyLength);
+    dbf::Status s = index.CollectKeys(tag, walk, &keys);
+    dbf::CheckReport rep;
+    if (s.ok()) s = dbf::CheckTag(index, tag, &keys, &rep);
+    if (!s.ok()) out.push_back(index.Tag(tag).name + ": " + s.ToString());
+    for (const std::string& p : rep.problems) out.push_back(p);
+  }
+  return out;
+}
+
 inline void ExpectEveryTagHoldsItsRecords(dbf::Table& t) {
   dbf::NsxIndexSet* set = dbf::NsxIndexSet::Of(t);
   ASSERT_NE(set, nullptr);
