@@ -98,6 +98,18 @@ std::vector<Step> StepsOf(const std::string& op) {
   // 19: bytes 4018-4233), 200-byte keys in three-level trees.
   if (op == "update-long-key")
     return {text(12, "TXT", std::string(150, 'K')), text(19, "TXT", "CRASH PAGE SPAN " + std::string(100, 'S'))};
+  // The same record twice, its key and memo each time.
+  if (op == "update-twice") {
+    auto both = [](std::string name, char fill) -> Step {
+      return [=](Writer& w) {
+        return w.Change(12, [&] {
+          Status s = w.t->SetText(w.F("NAME"), name);
+          return s.ok() ? w.t->SetMemo(w.F("NOTE"), std::string(450, fill)) : s;
+        });
+      };
+    };
+    return {both("CRASH TWICE ONE", 'u'), both("CRASH TWICE TWO", 'v')};
+  }
   if (op == "update-nokey") return {text(12, "PHONE", "010-0000-0012"), text(13, "PHONE", "010-0000-0013")};
   if (op == "update-key-memo")
     return {[](Writer& w) {
