@@ -7,11 +7,12 @@
 // writes as before the recording, and then finds the state under it, put
 // into the very files it has open (same inodes, written in place while it
 // holds no lock). It then writes on as the programs do: the records the
-// killed path wrote, another record, an append, or the last records of the
-// table. Each of its writes goes through and holds its record's lock while
-// it writes; afterwards every tag holds exactly the keys of the records,
-// its writes are there, and every write the killed path reported done is
-// there (or the table as after the write under way).
+// killed path wrote (one by one, or all under the file lock), another
+// record, an append, or the last records of the table. Each of its writes
+// goes through and holds its record's lock while it writes; afterwards
+// every tag holds exactly the keys of the records, its writes are there,
+// and every write the killed path reported done is there (or the table as
+// after the write under way).
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -155,7 +156,7 @@ struct Live {
       if (s.ok()) s = t.Lock(recno);
       // Locking settled a stopped append that had written it: taken back.
       if (s.ok() && t.Deleted()) {
-        (void)t.UnlockAll();
+        (void)t.Unlock(recno);
         return;
       }
     }
@@ -165,12 +166,12 @@ struct Live {
     if (s.ok()) s = t.SetText(t.FieldIndex("CITY"), "LIVETOWN");
     if (s.ok()) s = t.SetMemo(t.FieldIndex("NOTE"), MemoOf(name));
     if (s.ok()) s = t.Commit();
-    if (s.ok()) s = t.UnlockAll();
+    if (s.ok()) s = t.Unlock(recno);
     if (!s.ok()) {
       problems.push_back("the live writer's write of " + name + " on record " + std::to_string(recno) +
                          " failed: " + s.ToString());
       t.DiscardChanges();
-      (void)t.UnlockAll();
+      (void)t.Unlock(recno);
       return;
     }
     wrote[recno] = name;
@@ -205,6 +206,7 @@ enum class Next {
   kOtherRecord,
   kAppend,
   kLastRecords,  // the last three records of the table
+  kFileLock,     // the whole table locked, the path's records written under it
 };
 
 struct Case {
@@ -341,6 +343,16 @@ class LiveWriterBesideAKill : public testing::TestWithParam<Case> {
       case Next::kPathRecords:
         for (uint32_t r : pathRecords) live.Write(r, "LIVE ON " + std::to_string(r));
         break;
+      case Next::kFileLock:
+        s = t->LockFile();
+        if (!s.ok()) {
+          live.problems.push_back("the live writer's file lock failed: " + s.ToString());
+          break;
+        }
+        for (uint32_t r : pathRecords) live.Write(r, "LIVE LOCKED " + std::to_string(r));
+        s = t->UnlockFile();
+        if (!s.ok()) live.problems.push_back("the live writer's file unlock failed: " + s.ToString());
+        break;
       case Next::kOtherRecord:
         live.Write(7, "LIVE ON 7");
         break;
@@ -441,10 +453,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"AppendThenOtherRecord", "append", {}, Next::kOtherRecord},
                     Case{"AppendThenAppend", "append", {}, Next::kAppend},
                     Case{"AppendThenLastRecords", "append", {}, Next::kLastRecords},
+                    Case{"AppendThenFileLock", "append", {}, Next::kFileLock},
                     Case{"UpdateKeyThenPathRecords", "update-key", {12, 30, 51}, Next::kPathRecords},
                     Case{"UpdateKeyThenOtherRecord", "update-key", {12, 30, 51}, Next::kOtherRecord},
                     Case{"UpdateKeyThenAppend", "update-key", {12, 30, 51}, Next::kAppend},
                     Case{"UpdateKeyThenLastRecords", "update-key", {12, 30, 51}, Next::kLastRecords},
+                    Case{"UpdateKeyThenFileLock", "update-key", {12, 30, 51}, Next::kFileLock},
                     Case{"UpdateTwiceThenPathRecords", "update-twice", {12}, Next::kPathRecords},
                     Case{"UpdateTwiceThenOtherRecord", "update-twice", {12}, Next::kOtherRecord},
                     Case{"UpdateTwiceThenAppend", "update-twice", {12}, Next::kAppend},
