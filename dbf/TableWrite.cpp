@@ -699,12 +699,17 @@ Status Table::CompleteInterruptedAppends() {
     // A writer still at work holds its record's lock; a stopped one does not.
     // What a stopped writer left in the journal is rolled back before the
     // record is looked at again (it may take the record back to blank).
+    // The lock is held as one being taken until it is let go below: a settle
+    // inside the keys' update (on an index left busy) holds the record
+    // through it and does not let go of it while its keys are given.
     if (!opts_.exclusive) {
       s = file_.LockRange(lock::RecordLockOffset(r), 1, true, std::chrono::milliseconds(0));
       if (s.code() == Status::Code::kLocked) continue;
       if (!s.ok()) return s;
-      s = RollBackInterruptedTaking(r);
+      lockTaking_ = r;
+      s = RollBackInterrupted();
       if (!s.ok()) {
+        lockTaking_ = 0;
         file_.UnlockRange(lock::RecordLockOffset(r), 1);
         return s;
       }
@@ -722,6 +727,7 @@ Status Table::CompleteInterruptedAppends() {
       }
       if (s.ok()) s = index_->AddMissingKeys(r, rec.data());
     }
+    lockTaking_ = 0;
     if (!opts_.exclusive) file_.UnlockRange(lock::RecordLockOffset(r), 1);
     if (!s.ok()) return s;
   }
