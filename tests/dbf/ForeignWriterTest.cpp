@@ -15,14 +15,10 @@
 // 20 rounds each, bounded to about 45 s; ORVANE_CRASH_ROUNDS asks for more
 // (a longer run by hand, without the time bound).
 //
-// Known to break now and then with four runs at once on a busy machine, so
-// the rounds run only when ORVANE_CRASH_ROUNDS is set (by hand) until it is
-// mended: a writer's write is now and then refused ("tag NAME lacks the key
-// of record N"), or the tags are found holding the keys of a version the
-// record does not hold, beside the foreign writer and with ours alone too.
-// The open that settles a stopped write before binding its records keeps
-// the index marked busy until the record has its keys (see
-// Writes/SettleStopped); the way in that is left is not traced yet.
+// A lock that settles what a stopped writer left on its own record holds
+// the record through the lock it is taking and never lets go of it (see
+// StoppedWrite/SettleAtLock and LiveWriterBesideAKill): before, another
+// writer could take the record while its holder wrote it.
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -117,7 +113,13 @@ bool Locked(const Status& s) { return s.code() == Status::Code::kLocked; }
   dbf::IndexAttachOptions ia;
   ia.syncWrites = full;
   for (Status s = NsxIndexSet::Attach(t.get(), ia); !s.ok(); s = NsxIndexSet::Attach(t.get(), ia)) {
-    if (!Locked(s) || log->stop.load() != 0) {
+    // Still kept waiting (another user holds a record a stopped write left)
+    // when the round ends: it never got in and leaves with nothing written.
+    if (Locked(s) && log->stop.load() != 0) {
+      (void)t->Close();
+      ::_exit(0);
+    }
+    if (!Locked(s)) {
       std::fprintf(stderr, "writer %u: attach failed: %s\n", writer, s.ToString().c_str());
       ::_exit(3);
     }
@@ -303,8 +305,6 @@ void ExpectEveryWriteHeld(const std::string& path, int round, const InFlight& op
 // Rounds of five writers: two of ours that go on, a third (foreign: no
 // journal, else one of ours), two of ours killed at random moments.
 void RunRounds(bool foreign) {
-  if (!std::getenv("ORVANE_CRASH_ROUNDS"))
-    GTEST_SKIP() << "known to break now and then (see the head of this file); set ORVANE_CRASH_ROUNDS=20 to run";
   TempDir dir;
   const std::string path = dir.CopyTable("CUST");
   int rounds = 20;
