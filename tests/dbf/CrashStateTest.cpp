@@ -588,22 +588,11 @@ TEST_P(CrashState, EveryKillAndPowerCutStateOpensWithEveryReportedWrite) {
     }
     brokenStates += broke;
   };
-  for (size_t k = 0; k <= h.size(); ++k)
-    check(h.AfterKill(k), k, "killed after call " + std::to_string(k) + " (" + std::to_string(h.MarksIn(k)) + " done)",
-          &kills);
+  h.ForEachKill([&](const Folder& files, size_t k, const std::string& where) {
+    check(files, k, where + " (" + std::to_string(h.MarksIn(k)) + " done)", &kills);
+  });
   std::mt19937 rng(static_cast<unsigned>(EnvNumber("ORVANE_CRASH_SEED", 73)));
   const int wanted = EnvNumber("ORVANE_CRASH_STATES", 40);
-  // A kill inside a write that spans pages: the pages copied so far.
-  constexpr int64_t kPage = 4096;
-  for (size_t i = 0; i < h.size(); ++i) {
-    const crashstates::Call& w = h.call(i);
-    if (w.kind != kFclWrite) continue;
-    for (int64_t b = (w.a / kPage + 1) * kPage; b < w.a + static_cast<int64_t>(w.data.size()); b += kPage)
-      check(h.AfterKill(i, b), i,
-            "killed inside call " + std::to_string(i) + " before byte " + std::to_string(b) + " (" +
-                std::to_string(h.MarksIn(i)) + " done)",
-            &kills);
-  }
   // Half the cuts fall just before a sync returns, when the most writes
   // wait for the disk.
   std::vector<size_t> syncs;

@@ -208,18 +208,7 @@ TEST_P(SettleStopped, AtAnyCallLeavesWhatTheNextUserSettlesWithNothingLost) {
     for (size_t i = 0; i < problems.size() && i < 4; ++i) what += "\n  " + problems[i];
     ADD_FAILURE() << how << ":" << what;
   };
-  for (size_t k = 0; k <= h.size(); ++k)
-    tryState(h.AfterKill(k), "killed after call " + std::to_string(k) + " of " + std::to_string(h.size()) +
-                                 (k > 0 ? " (" + h.Describe(k - 1) + ")" : std::string()));
-  // A kill inside a write that spans pages of memory: the pages copied so far.
-  constexpr int64_t kPage = 4096;
-  for (size_t i = 0; i < h.size(); ++i) {
-    const crashstates::Call& w = h.call(i);
-    if (w.kind != kFclWrite) continue;
-    for (int64_t b = (w.a / kPage + 1) * kPage; b < w.a + static_cast<int64_t>(w.data.size()); b += kPage)
-      tryState(h.AfterKill(i, b), "killed inside call " + std::to_string(i) + " (" + h.Describe(i) +
-                                      ") before byte " + std::to_string(b));
-  }
+  h.ForEachKill([&](const Folder& files, size_t, const std::string& where) { tryState(files, where); });
   EXPECT_EQ(broken, 0) << "of " << states << " states";
 }
 

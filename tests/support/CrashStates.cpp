@@ -338,6 +338,21 @@ Folder History::AfterPowerCut(size_t k, std::mt19937& rng, std::string* how) con
   return out;
 }
 
+void History::ForEachKill(const KillVisitor& visit) const {
+  for (size_t k = 0; k <= size(); ++k)
+    visit(AfterKill(k), k,
+          "killed after call " + std::to_string(k) + " of " + std::to_string(size()) +
+              (k > 0 ? " (" + Describe(k - 1) + ")" : std::string()));
+  constexpr int64_t kPage = 4096;
+  for (size_t i = 0; i < size(); ++i) {
+    const Call& w = call(i);
+    if (w.kind != kFclWrite) continue;
+    for (int64_t b = (w.a / kPage + 1) * kPage; b < w.a + static_cast<int64_t>(w.data.size()); b += kPage)
+      visit(AfterKill(i, b), i,
+            "killed inside call " + std::to_string(i) + " (" + Describe(i) + ") before byte " + std::to_string(b));
+  }
+}
+
 std::string History::Describe(size_t i) const {
   const Call& c = calls_[i];
   std::string s = "#" + std::to_string(i) + " " + KindName(c.kind);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -71,6 +72,11 @@ class History {
   // With partialUpTo, the kill fell inside call k, a write the kernel was
   // copying page by page: its bytes before file offset partialUpTo are in.
   Folder AfterKill(size_t k, int64_t partialUpTo = -1) const;
+  // Every state a kill leaves: after each call, and inside each write
+  // that spans pages of memory (the pages copied so far). `k` is the
+  // number of calls whose effects are whole; `where` says where it fell.
+  using KillVisitor = std::function<void(const Folder& files, size_t k, const std::string& where)>;
+  void ForEachKill(const KillVisitor& visit) const;
   // A folder as a power cut after the first k calls may leave it, chosen
   // with rng; *how says which of the unsynced changes were lost or torn.
   Folder AfterPowerCut(size_t k, std::mt19937& rng, std::string* how) const;
