@@ -74,29 +74,7 @@ using dbf::NsxIndexSet;
 using dbf::Status;
 using dbf::Table;
 
-// A fresh folder in memory where there is one (/dev/shm): the states are
-// many and a sync there costs nothing; removed at the end.
-class ScratchDir {
- public:
-  ScratchDir() {
-    const bool shm = std::filesystem::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0;
-    std::string tmpl = (shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()).string() +
-                       "/orvane-crash-XXXXXX";
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using dbftest::ScratchDir;
 
 int EnvNumber(const char* name, int fallback) {
   const char* v = std::getenv(name);

@@ -53,36 +53,7 @@ using dbftest::TempDir;
 
 const std::string kTableFile = "CUST.DBF";
 
-// A fresh folder in memory where there is one (the states are many, and
-// every write is synced), removed at the end.
-class Scratch {
- public:
-  Scratch() {
-    const bool shm = std::filesystem::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0;
-    std::string tmpl = (shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()).string() +
-                       "/orvane-live-XXXXXX";
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  void CopyTable() const {
-    for (const char* name : {"CUST.DBF", "CUST.SMT", "CUST.NSX"}) {
-      std::filesystem::copy_file(dbftest::FixturePath(name), File(name));
-      std::filesystem::permissions(File(name), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                   std::filesystem::perm_options::add);
-    }
-  }
-
- private:
-  std::string path_;
-};
+using dbftest::ScratchDir;
 
 dbf::OpenOptions Shared() {
   dbf::OpenOptions o;
@@ -273,7 +244,7 @@ class LiveWriterBesideAKill : public testing::TestWithParam<Case> {
   }
 
   std::string RecordsOf(const Folder& files, Records* out) {
-    Scratch d;
+    ScratchDir d;
     crashstates::WriteFolder(files, d.path());
     std::unique_ptr<Table> t;
     dbf::OpenOptions o = Shared();
@@ -286,7 +257,7 @@ class LiveWriterBesideAKill : public testing::TestWithParam<Case> {
   // The live writer over one state, in a process of its own (its locks are
   // its own, as another program's are): what went wrong.
   std::vector<std::string> TryState(const Folder& state, int done) {
-    Scratch d;
+    ScratchDir d;
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return {"pipe failed"};
     const pid_t pid = ::fork();
@@ -318,8 +289,8 @@ class LiveWriterBesideAKill : public testing::TestWithParam<Case> {
     return problems;
   }
 
-  std::vector<std::string> LiveOver(const Folder& state, int done, const Scratch& d) {
-    d.CopyTable();
+  std::vector<std::string> LiveOver(const Folder& state, int done, const ScratchDir& d) {
+    d.CopyTable("CUST");
     const std::string path = d.File(kTableFile);
     std::unique_ptr<Table> t;
     Status s = OpenWriter(path, &t);

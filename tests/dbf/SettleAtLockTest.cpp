@@ -101,6 +101,13 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
+// Stopped with its record written, or with only its entry's wipe missing;
+// met by a record lock or by a table lock.
+const Case kCases[] = {{"RecordWrittenRecordLocked", false, false},
+                       {"RecordWrittenTableLocked", false, true},
+                       {"IndexWrittenRecordLocked", true, false},
+                       {"IndexWrittenTableLocked", true, true}};
+
 class SettleAtLock : public testing::TestWithParam<Case> {};
 
 TEST_P(SettleAtLock, TheLockStaysHeldAndNobodyElseTakesTheRecord) {
@@ -143,10 +150,7 @@ TEST_P(SettleAtLock, TheLockStaysHeldAndNobodyElseTakesTheRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StoppedWrite, SettleAtLock,
-                         testing::Values(Case{"RecordWrittenRecordLocked", false, false},
-                                         Case{"RecordWrittenTableLocked", false, true},
-                                         Case{"IndexWrittenRecordLocked", true, false},
-                                         Case{"IndexWrittenTableLocked", true, true}),
+                         testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 // A writer without the journal (as another dBASE program) never settles
@@ -223,10 +227,7 @@ TEST_P(ForeignBesideAStoppedWrite, LeavesItForOursToSettle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StoppedWrite, ForeignBesideAStoppedWrite,
-                         testing::Values(Case{"RecordWrittenRecordLocked", false, false},
-                                         Case{"RecordWrittenTableLocked", false, true},
-                                         Case{"IndexWrittenRecordLocked", true, false},
-                                         Case{"IndexWrittenTableLocked", true, true}),
+                         testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace settleatlock

@@ -30,11 +30,14 @@ inline std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
-// A fresh folder under the system temp folder, removed at the end.
+// A fresh folder under the system temp folder, removed at the end. With
+// inMemory, in memory (/dev/shm) where there is one: for tests that write
+// and sync many folders, where a sync there costs nothing.
 class TempDir {
  public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "orvane-dbf-XXXXXX").string();
+  explicit TempDir(bool inMemory = false) {
+    const bool shm = inMemory && fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0;
+    std::string tmpl = ((shm ? fs::path("/dev/shm") : fs::temp_directory_path()) / "orvane-dbf-XXXXXX").string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
@@ -44,6 +47,8 @@ class TempDir {
     std::error_code ec;
     fs::remove_all(path_, ec);
   }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
   const std::string& path() const { return path_; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
   // Copies a fixture (for example "CUST.DBF" or "encrypted/SLPASS21.DBF")
@@ -64,6 +69,12 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// A TempDir in memory where there is one.
+class ScratchDir : public TempDir {
+ public:
+  ScratchDir() : TempDir(true) {}
 };
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
