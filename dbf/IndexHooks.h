@@ -124,6 +124,15 @@ class IndexSet {
     (void)field, (void)width;
     return false;
   }
+  // Work that readies the working memory of VisitFieldKeys over such a tag
+  // ahead of it, so that the first visit of the process is as quick as the
+  // later ones: to be run on any thread, also after the set is closed.
+  // *work null when no tag is such a tag or the index is being updated here.
+  virtual Status FieldKeysWarmUp(std::string_view field, uint32_t width, std::function<void()>* work) {
+    (void)field, (void)width;
+    *work = nullptr;
+    return Status::Ok();
+  }
 
   // Key maintenance. Called after the record bytes were written to the
   // table file, while the writer still holds the record (or file) lock.

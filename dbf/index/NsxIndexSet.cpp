@@ -821,6 +821,13 @@ Status NsxIndexSet::VisitFieldKeys(std::string_view field, uint32_t width, const
   return nsx::ScanTagKeyBlocks(f, t, visit);
 }
 
+Status NsxIndexSet::FieldKeysWarmUp(std::string_view field, uint32_t width, std::function<void()>* work) {
+  *work = nullptr;
+  const int t = FieldKeysTag(field, width);
+  if (t < 0) return Status::Ok();
+  return nsx::ScanMemoryWarmUp(index_->file(), t, work);
+}
+
 Status NsxIndexSet::RollBackInterruptedUpdate() { return index_->file().RecoverPending(); }
 
 Status NsxIndexSet::AddMissingKeys(uint32_t recno, const uint8_t* record) {

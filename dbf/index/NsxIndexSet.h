@@ -98,6 +98,7 @@ class NsxIndexSet final : public IndexSet {
   std::string TagName(int tag) const override;
   Status OpenCursor(int tag, std::unique_ptr<OrderCursor>* out) override;
   Status VisitFieldKeys(std::string_view field, uint32_t width, const KeyBlockVisitor& visit, bool* found) override;
+  Status FieldKeysWarmUp(std::string_view field, uint32_t width, std::function<void()>* work) override;
   bool HoldsFieldKeys(std::string_view field, uint32_t width) const override;
   bool KeysReadDeletedFlag() const override;
   Status RecordAppended(uint32_t recno, const uint8_t* record) override;

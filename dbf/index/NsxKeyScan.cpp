@@ -1,8 +1,13 @@
 #include "dbf/index/NsxKeyScan.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,13 +53,80 @@ struct BlockOut {
   io::ReadBuffer text;
   std::vector<uint32_t> starts, recnos;
 
-  explicit BlockOut(int L) {
+  void Ready(int L) {
     const size_t most = std::max<size_t>((kPageSize - kLeafHeader) / 2, static_cast<size_t>(MaxBranchKeys(L)));
     text.Reserve(most * (static_cast<size_t>(L) + KeyBlock::kGap));
-    starts.resize(most + 1);
-    recnos.resize(most);
+    if (starts.size() < most + 1) starts.resize(most + 1);
+    if (recnos.size() < most) recnos.resize(most);
   }
   KeyBlock Block(size_t count) const { return KeyBlock{text.data(), starts.data(), recnos.data(), count}; }
+};
+
+// The working memory of a scan. One set is kept between the scans of the
+// process: a fresh block costs a fault at the first touch of each of its
+// pages (on a virtual machine tens of microseconds a small page, up to
+// milliseconds a huge one), and a tag of a million keys touches about six
+// megabytes. A scan while another holds the kept set (one inside another's
+// visit, or on another thread) works in a set of its own.
+struct ScanMemory {
+  io::ReadBuffer window;
+  Array<LevelPage> levels[2];  // the level being read and the level below
+  Array<uint8_t> prevs[2];     // their keys' bytes before the fill, one after another
+  BlockOut out;
+
+  size_t Bytes() const {
+    return window.capacity() + (levels[0].capacity() + levels[1].capacity()) * sizeof(LevelPage) +
+           prevs[0].capacity() + prevs[1].capacity() + out.text.capacity();
+  }
+};
+
+// More than this is not kept (a tag of several million keys).
+constexpr size_t kKeepAtMost = size_t{64} << 20;
+
+struct KeptMemory {
+  std::mutex mutex;
+  std::unique_ptr<ScanMemory> memory;
+};
+
+KeptMemory& Kept() {
+  static KeptMemory* const kept = new KeptMemory();  // never destroyed: a scan may end after exit began
+  return *kept;
+}
+
+// The kept set while a scan uses it, or a fresh one; kept again after.
+class MemoryLoan {
+ public:
+  MemoryLoan() {
+    KeptMemory& kept = Kept();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    memory_ = std::move(kept.memory);
+    if (!memory_) memory_ = std::make_unique<ScanMemory>();
+  }
+  ~MemoryLoan() {
+    if (memory_->Bytes() > kKeepAtMost) return;
+    KeptMemory& kept = Kept();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    if (!kept.memory) kept.memory = std::move(memory_);
+  }
+  MemoryLoan(const MemoryLoan&) = delete;
+  MemoryLoan& operator=(const MemoryLoan&) = delete;
+  ScanMemory& operator*() const { return *memory_; }
+
+ private:
+  std::unique_ptr<ScanMemory> memory_;
+};
+
+// What a walk needs of the file, taken under its read lock.
+struct TreeView {
+  int fd;
+  std::string path;
+  uint64_t fileSize;
+  AddressMode mode;
+  uint64_t root;
+  int keyLength;
+  uint8_t trail;
+
+  std::string What(uint64_t offset) const { return PageWhat(path, offset); }
 };
 
 // Copies the few bytes of a key part: a string instruction's start-up
@@ -111,7 +183,7 @@ inline void EndKey(uint8_t* key, size_t used) {
 // of keys. `prev` (null on the left edge) is the key before the leaf,
 // `prevUsed` bytes of it before its fill. The checks are those of
 // DecodeLeaf.
-Status LeafBlock(const uint8_t* page, int L, uint8_t trail, const uint8_t* prev, size_t prevUsed, const NsxFile& f,
+Status LeafBlock(const uint8_t* page, int L, uint8_t trail, const uint8_t* prev, size_t prevUsed, const TreeView& f,
                  uint64_t offset, BlockOut& out, size_t* count) {
   auto bad = [&](const std::string& problem) { return Status::Corruption(f.What(offset) + ": " + problem); };
   const int r = page[1];
@@ -176,28 +248,41 @@ Status LeafBlock(const uint8_t* page, int L, uint8_t trail, const uint8_t* prev,
   return Status::Ok();
 }
 
-}  // namespace
-
-Status ScanTagKeyBlocks(NsxFile& f, int tag, const KeyBlockVisitor& visit) {
-  if (f.writing() || f.inBatch()) return Status::InvalidArgument(f.path() + ": keys read inside an update");
-  ReadScope scope(f);
-  if (!scope.status().ok()) return scope.status();
-  if (tag < 0 || static_cast<size_t>(tag) >= f.tags().size())
-    return Status::InvalidArgument(f.path() + ": no tag " + std::to_string(tag + 1));
-  const TagHeader& header = f.tags()[static_cast<size_t>(tag)];
-  const int L = header.keyLength;
-  const uint8_t trail = TrailByte(header.type);
-  const AddressMode mode = f.mode();
-  const uint64_t fileSize = f.root().fileSize;
+// Reads the tree level by level in `m`, handing each page's keys to
+// `visit`. `untilLeaves`: stops at the first leaf met, the level of leaves
+// laid out (what readies the memory of the scans after it).
+Status Walk(const TreeView& f, ScanMemory& m, const KeyBlockVisitor& visit, bool untilLeaves) {
+  const int L = f.keyLength;
+  const uint8_t trail = f.trail;
+  const AddressMode mode = f.mode;
+  const uint64_t fileSize = f.fileSize;
   const uint64_t filePages = fileSize / kPageSize;
   // A branch page's children at most.
   const size_t fanOut = static_cast<size_t>(MaxBranchKeys(L)) + 1;
 
-  Array<LevelPage> level{{header.root, kNoPrev, 0}}, next;
-  Array<uint8_t> prevs, nextPrevs;  // the keys' bytes before their fill, one after another
-  io::ReadBuffer window;
+  // Each level swaps the arrays of a pair; they are put back in their
+  // places at the end, so that every walk of a tag gives each level the
+  // same array, sized by the walk before.
+  Array<LevelPage>& level = m.levels[0];
+  Array<LevelPage>& next = m.levels[1];
+  Array<uint8_t>& prevs = m.prevs[0];
+  Array<uint8_t>& nextPrevs = m.prevs[1];
+  struct PutBack {
+    ScanMemory& m;
+    int swaps = 0;
+    ~PutBack() {
+      if (swaps % 2 == 0) return;
+      std::swap(m.levels[0], m.levels[1]);
+      std::swap(m.prevs[0], m.prevs[1]);
+    }
+  } putBack{m};
+  level.clear();
+  level.push_back({f.root, kNoPrev, 0});
+  prevs.clear();
+  io::ReadBuffer& window = m.window;
   window.Reserve(std::min<uint64_t>(kWindow, std::max<uint64_t>(fileSize, kPageSize)), io::ReadBuffer::kOneOfAKind);
-  BlockOut out(L);
+  BlockOut& out = m.out;
+  out.Ready(L);
   uint64_t pagesRead = 0;
 
   for (int depth = 0; !level.empty(); ++depth) {
@@ -227,8 +312,8 @@ Status ScanTagKeyBlocks(NsxFile& f, int tag, const KeyBlockVisitor& visit) {
       const uint64_t end = level[last].offset + kPageSize;
       window.Reserve(end - start, io::ReadBuffer::kOneOfAKind);
       size_t got = 0;
-      if (!io::PreadAll(f.fd(), window.data(), end - start, start, &got))
-        return Status::IOError(f.path() + ": read: " + std::strerror(errno));
+      if (!io::PreadAll(f.fd, window.data(), end - start, start, &got))
+        return Status::IOError(f.path + ": read: " + std::strerror(errno));
       if (got != end - start) return Status::Corruption(f.What(start) + ": beyond the end of the file");
 
       for (size_t k = first; k <= last; ++k) {
@@ -236,6 +321,7 @@ Status ScanTagKeyBlocks(NsxFile& f, int tag, const KeyBlockVisitor& visit) {
         const uint8_t* page = window.data() + (node.offset - start);
         const uint8_t* prev = node.prev == kNoPrev ? nullptr : prevs.data() + node.prev;
         if (page[0] == leafId) {
+          if (untilLeaves) return Status::Ok();
           size_t count = 0;
           Status st = LeafBlock(page, L, trail, prev, node.prevUsed, f, node.offset, out, &count);
           if (!st.ok()) return st;
@@ -287,7 +373,71 @@ Status ScanTagKeyBlocks(NsxFile& f, int tag, const KeyBlockVisitor& visit) {
     }
     std::swap(level, next);
     std::swap(prevs, nextPrevs);
+    ++putBack.swaps;
   }
+  return Status::Ok();
+}
+
+// Writes a byte in each small page of a block, so that the kernel gives
+// it its pages now.
+void TouchPages(uint8_t* p, size_t n) {
+  for (size_t i = 0; i < n; i += 4096) static_cast<volatile uint8_t*>(p)[i] = 0;
+}
+
+// The view of a tag taken under the file's read lock.
+Status View(NsxFile& f, int tag, TreeView* view) {
+  if (tag < 0 || static_cast<size_t>(tag) >= f.tags().size())
+    return Status::InvalidArgument(f.path() + ": no tag " + std::to_string(tag + 1));
+  const TagHeader& header = f.tags()[static_cast<size_t>(tag)];
+  *view = TreeView{f.fd(), f.path(), f.root().fileSize, f.mode(), header.root, header.keyLength,
+                   TrailByte(header.type)};
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status ScanTagKeyBlocks(NsxFile& f, int tag, const KeyBlockVisitor& visit) {
+  if (f.writing() || f.inBatch()) return Status::InvalidArgument(f.path() + ": keys read inside an update");
+  ReadScope scope(f);
+  if (!scope.status().ok()) return scope.status();
+  TreeView view;
+  Status s = View(f, tag, &view);
+  if (!s.ok()) return s;
+  MemoryLoan memory;
+  return Walk(view, *memory, visit, false);
+}
+
+Status ScanMemoryWarmUp(NsxFile& f, int tag, std::function<void()>* work) {
+  *work = nullptr;
+  if (f.writing() || f.inBatch()) return Status::Ok();
+  TreeView view;
+  {
+    ReadScope scope(f);
+    if (!scope.status().ok()) return scope.status();
+    Status s = View(f, tag, &view);
+    if (!s.ok()) return s;
+  }
+  // A descriptor of its own: the file may be closed before the work runs.
+  view.fd = ::fcntl(f.fd(), F_DUPFD_CLOEXEC, 0);
+  if (view.fd < 0) return Status::IOError(f.path() + ": " + std::strerror(errno));
+  struct Closes {
+    explicit Closes(int d) : fd(d) {}
+    Closes(const Closes&) = delete;
+    Closes& operator=(const Closes&) = delete;
+    ~Closes() { ::close(fd); }
+    int fd;
+  };
+  auto closes = std::make_shared<Closes>(view.fd);
+  *work = [view, closes] {
+    // Read without the file's lock: pages another process rewrites
+    // meanwhile leave the memory sized less well at worst (a tree that
+    // reads as no sound tree ends the walk where it is found so).
+    MemoryLoan memory;
+    ScanMemory& m = *memory;
+    (void)Walk(view, m, [](const KeyBlock&) { return true; }, true);
+    TouchPages(m.window.data(), m.window.capacity());
+    TouchPages(m.out.text.data(), m.out.text.capacity());
+  };
   return Status::Ok();
 }
 

@@ -14,11 +14,13 @@
 // The pages are read from the file, not through the file's page cache:
 // the scan runs under the file's read lock, outside any update of this
 // process (the pages of an update not yet written would be missed), and
-// keeps nothing of the pages it read.
+// keeps nothing of the pages it read. Its working memory (the read window,
+// the levels' arrays) is kept for the process's later scans.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "dbf/IndexHooks.h"
 #include "dbf/Status.h"
@@ -36,5 +38,14 @@ Status ScanTagKeyBlocks(NsxFile& file, int tag, const KeyBlockVisitor& visit);
 
 // The same, a key at a time, each with its fill bytes.
 Status ScanTagKeys(NsxFile& file, int tag, const KeyVisitor& visit);
+
+// Work that readies the working memory of the scans of tag `tag` ahead of
+// them, for a process that wants its first scan as quick as its later
+// ones: it lays out the tag's levels down to its leaves as a scan does, in
+// the memory the process keeps for its scans, and touches every page of
+// it. It may run on any thread, also after the file is closed; it reads
+// the branch pages (a tenth of the tag or less) without the file's lock.
+// *work is null inside an update or batch of this file.
+Status ScanMemoryWarmUp(NsxFile& file, int tag, std::function<void()>* work);
 
 }  // namespace dbf::nsx

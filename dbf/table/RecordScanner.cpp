@@ -450,6 +450,25 @@ Status RecordScanner::StartWarmUp(Table* t, std::unique_ptr<TableWarmUp>* out) {
   return Status::Ok();
 }
 
+Status RecordScanner::StartKeysWarmUp(Table* t, int field, std::unique_ptr<TableWarmUp>* out) {
+  out->reset();
+  Status s = t->CheckFieldIndex(field);
+  if (!s.ok() || !t->index_) return s;
+  const FieldDesc& f = t->header_.layout.fields[static_cast<size_t>(field)];
+  if (f.type != 'C') return Status::InvalidArgument(t->name_ + ": " + f.name + " is not a character field");
+  std::function<void()> work;
+  s = t->index_->FieldKeysWarmUp(f.name, f.length, &work);
+  if (!s.ok() || !work) return s;
+  std::unique_ptr<TableWarmUp> warm(new TableWarmUp());
+  TableWarmUp* w = warm.get();
+  warm->thread_ = std::thread([w, work = std::move(work)] {
+    work();
+    w->finished_.store(true, std::memory_order_release);
+  });
+  *out = std::move(warm);
+  return Status::Ok();
+}
+
 void TableWarmUp::Run(std::shared_ptr<const RecordScanner::Mapping> mapping, uint64_t length, int fd) {
   LowestPriority();
   if (mapping) {

@@ -117,6 +117,14 @@ class RecordScanner {
   // would without it. Records appended later are not covered.
   static Status StartWarmUp(Table* table, std::unique_ptr<TableWarmUp>* out);
 
+  // For a table whose FindContaining over `field` reads a tag's keys: readies
+  // the working memory of that read on a thread of its own at the normal
+  // priority (a few milliseconds' work that must end before the first
+  // search, also on a busy machine), so that the first search of the
+  // process touches no fresh memory. *out null when no tag answers for the
+  // field.
+  static Status StartKeysWarmUp(Table* table, int field, std::unique_ptr<TableWarmUp>* out);
+
  private:
   friend class TableWarmUp;
   friend class BackWalk;
@@ -264,8 +272,8 @@ class RecordScanner::ListWalk {
   WalkWindows windows_;
 };
 
-// A warm-up under way (StartWarmUp). Dropping it stops the pass after the
-// piece under way and waits for the thread; the mapping it fills stays
+// A warm-up under way (StartWarmUp, StartKeysWarmUp). Dropping it stops the
+// pass after the piece under way and waits for the thread; the mapping it fills stays
 // valid as long as either the scanner or the warm-up holds it.
 class TableWarmUp {
  public:

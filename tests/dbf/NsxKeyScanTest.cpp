@@ -1,13 +1,20 @@
 // Reading a tag's keys straight from its pages: every key of the tag once,
 // the same pairs a cursor walks through, whatever the tree's shape (built
 // in one pass, grown and shrunk key by key, page numbers instead of
-// offsets, empty branch pages); a damaged tree is refused, never walked
-// for ever.
+// offsets, empty branch pages), in the memory kept from the scans before
+// or in memory of its own, after the warm-up that readies that memory; a
+// damaged tree is refused, never walked for ever.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -96,6 +103,136 @@ TEST(NsxKeyScan, HandsOutEveryKeyOfATreeChangedKeyByKey) {
                   return ++handed < 100;
                 }).ok());
     EXPECT_EQ(handed, 100u);
+  }
+}
+
+// An index of two tags made in one pass: random keys of up to 40 bytes
+// in 80-byte keys (tag 0), and the same keys' first 12 bytes (tag 1).
+void MakeTwoTags(const std::string& path, uint32_t count, uint32_t seed) {
+  std::unique_ptr<NsxIndex> ix;
+  ASSERT_TRUE(NsxIndex::Create(path, nsxtest::Options(true), &ix).ok());
+  std::mt19937 rng(seed);
+  dbf::KeyList longKeys(80), shortKeys(12);
+  for (uint32_t r = 1; r <= count; ++r) {
+    std::string k(80, ' ');
+    const int used = 1 + rng() % 40;
+    for (int j = 0; j < used; ++j) k[j] = "0123456789-\xB0\xA1 "[rng() % 14];
+    longKeys.Add(r, reinterpret_cast<const uint8_t*>(k.data()));
+    shortKeys.Add(r, reinterpret_cast<const uint8_t*>(k.data()));
+  }
+  ASSERT_TRUE(ix->AddTag(nsxtest::CharTag("LONG", 80), count, &longKeys).ok());
+  ASSERT_TRUE(ix->AddTag(nsxtest::CharTag("SHORT", 12), count, &shortKeys).ok());
+}
+
+// Runs the warm-up of a tag on a thread of its own.
+void WarmUp(NsxIndex& ix, int tag) {
+  std::function<void()> work;
+  ASSERT_TRUE(dbf::nsx::ScanMemoryWarmUp(ix.file(), tag, &work).ok());
+  ASSERT_TRUE(work);
+  std::thread(work).join();
+}
+
+long MinorFaults() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
+}
+
+// The memory a scan works in is kept for the scans after it; a scan while
+// it is in use works in its own; the warm-up readies it for a tag, also
+// after the index closed. Each way hands out every key of the tag.
+TEST(NsxKeyScan, HandsOutEveryKeyInKeptMemoryInMemoryOfItsOwnAndAfterAWarmUp) {
+  dbftest::TempDir dir;
+  const std::string path = dir.File("W.NSX");
+  MakeTwoTags(path, 20000, 5);
+  std::unique_ptr<NsxIndex> ix;
+  ASSERT_TRUE(NsxIndex::Open(path, nsxtest::Options(false, true), &ix).ok());
+  const Pairs longPairs = CursorPairs(*ix, 0), shortPairs = CursorPairs(*ix, 1);
+  ASSERT_EQ(longPairs.size(), 20000u);
+
+  struct Case {
+    const char* what;
+    std::function<void(Pairs* scannedLong)> run;
+  };
+  const Case cases[] = {
+      {"twice in turn", [&](Pairs* out) {
+         ASSERT_TRUE(ScanPairs(*ix, 0, out).ok());
+         ASSERT_TRUE(ScanPairs(*ix, 0, out).ok());
+       }},
+      {"inside the visit of a scan of the other tag",
+       [&](Pairs* out) {
+         Pairs outer;
+         bool inner = false;
+         ASSERT_TRUE(dbf::nsx::ScanTagKeys(ix->file(), 1, [&](const uint8_t* key, size_t, uint32_t recno) {
+                       if (!inner) {
+                         inner = true;
+                         EXPECT_TRUE(ScanPairs(*ix, 0, out).ok());
+                       }
+                       outer.emplace_back(std::string(reinterpret_cast<const char*>(key), 12), recno);
+                       return true;
+                     }).ok());
+         std::sort(outer.begin(), outer.end());
+         EXPECT_EQ(outer, shortPairs);
+       }},
+      {"after a warm-up of the other tag", [&](Pairs* out) {
+         WarmUp(*ix, 1);
+         ASSERT_TRUE(ScanPairs(*ix, 0, out).ok());
+       }},
+      {"after a warm-up run once the index was closed", [&](Pairs* out) {
+         std::function<void()> work;
+         ASSERT_TRUE(dbf::nsx::ScanMemoryWarmUp(ix->file(), 0, &work).ok());
+         ix.reset();
+         std::thread(work).join();
+         work = nullptr;
+         ASSERT_TRUE(NsxIndex::Open(path, nsxtest::Options(false, true), &ix).ok());
+         ASSERT_TRUE(ScanPairs(*ix, 0, out).ok());
+         Pairs scanned;
+         ASSERT_TRUE(ScanPairs(*ix, 1, &scanned).ok());
+         EXPECT_EQ(scanned, shortPairs);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pairs scanned;
+    c.run(&scanned);
+    EXPECT_EQ(scanned, longPairs);
+  }
+}
+
+// After the warm-up the scans of the tag touch no fresh memory, the first
+// or the next. Huge pages are refused meanwhile, so that each fresh page is
+// a fault of its own, and the memory the process freed is given back
+// before each step; the tag is larger than any scanned before in the
+// process, so the kept memory must grow for it.
+TEST(NsxKeyScan, ScansAfterTheWarmUpTouchNoFreshMemory) {
+  dbftest::TempDir dir;
+  const std::string path = dir.File("F.NSX");
+  MakeTwoTags(path, 150000, 9);
+  std::unique_ptr<NsxIndex> ix;
+  ASSERT_TRUE(NsxIndex::Open(path, nsxtest::Options(false, true), &ix).ok());
+  const int hugePagesRefused = ::prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0);
+  ASSERT_EQ(::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0), 0);
+  ::malloc_trim(0);
+  long faults = MinorFaults();
+  WarmUp(*ix, 0);
+  const long warmUpFaults = MinorFaults() - faults;
+  long scanFaults[2] = {0, 0};
+  size_t keys[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    ::malloc_trim(0);
+    faults = MinorFaults();
+    ASSERT_TRUE(dbf::nsx::ScanTagKeys(ix->file(), 0, [&](const uint8_t*, size_t, uint32_t) {
+                  ++keys[i];
+                  return true;
+                }).ok());
+    scanFaults[i] = MinorFaults() - faults;
+  }
+  ::prctl(PR_SET_THP_DISABLE, hugePagesRefused, 0, 0, 0);
+  EXPECT_GE(warmUpFaults, 32) << "the warm-up found the memory ready: the tag is too small to tell";
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(keys[i], 150000u);
+    EXPECT_LE(scanFaults[i], 4);
   }
 }
 
