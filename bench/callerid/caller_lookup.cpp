@@ -3,7 +3,11 @@
 // as a fresh Ringwatch has it, then the whole number and the number
 // without its area code looked for (CallerLookup::FindCustomer), for a
 // known caller at a random place and for a number nobody has. Wall and
-// CPU time of each lookup, min/median/max.
+// With warm:1 the start's warm-up of the lookup (readying the memory of
+// the order's read) has ended before the clock starts. Wall time, CPU time
+// and first touches of fresh memory (minor page faults) of each
+// lookup, min/median/max; the first repetition is the process's first
+// lookup.
 //
 // Beside them, in the same run: the keys of the search-text order handed
 // out with nothing looked for in them (what reading and decoding the
@@ -11,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -20,6 +25,7 @@
 #include "../repetitions.h"
 #include "caller_shop.h"
 #include "dbf/IndexHooks.h"
+#include "dbf/table/RecordScanner.h"
 
 namespace {
 
@@ -31,8 +37,15 @@ double CpuMs() {
   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+double MinorFaults() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_minflt);
+}
+
 void BM_Lookup(benchmark::State& state) {
   const bool known = state.range(0) != 0;
+  const bool warm = state.range(1) != 0;
   const QString data = DataFolder();
   std::mt19937 rng(31);
   for (auto _ : state) {
@@ -42,14 +55,23 @@ void BM_Lookup(benchmark::State& state) {
     anm.setOrder(0);
     const QString t = known ? Dialled(1 + rng() % kCustomers) : QStringLiteral("0319998877");
     const QString s = CallerLookup::WithoutAreaCode(t, true);
+    if (warm) {
+      std::unique_ptr<dbf::TableWarmUp> warmUp;
+      dbf::Table* table = anm.table();
+      if (!dbf::RecordScanner::StartKeysWarmUp(table, table->FieldIndex("SLM65"), &warmUp).ok() || !warmUp)
+        return state.SkipWithError("no warm-up");
+      warmUp->Wait();
+    }
     state.ResumeTiming();
     const double cpu = CpuMs();
+    const double faults = MinorFaults();
     const bool found = CallerLookup::FindCustomer(anm, {t, s});
     state.counters["cpu_ms"] = CpuMs() - cpu;
+    state.counters["minflt"] = MinorFaults() - faults;
     if (found != known) return state.SkipWithError("wrong answer");
   }
 }
-BENCHMARK(BM_Lookup)->ArgName("known")->Arg(1)->Arg(0)->Apply([](benchmark::internal::Benchmark* b) {
+BENCHMARK(BM_Lookup)->ArgNames({"known", "warm"})->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1})->Apply([](benchmark::internal::Benchmark* b) {
   bench_stats::SingleRuns(b, 9);
 });
 

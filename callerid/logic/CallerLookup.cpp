@@ -33,8 +33,14 @@ void CallerLookup::StartWarmUp() {
   StopWarmUp();
   for (Dataset* d : {customers_, companies_}) {
     if (!Usable(d) || !d->table()) continue;
-    if (d == customers_ && CustomersByKeys(*d)) continue;
     std::unique_ptr<dbf::TableWarmUp> warm;
+    if (d == customers_ && CustomersByKeys(*d)) {
+      // The lookup reads the order's keys, not the records: the memory
+      // of that read is readied instead, before the first ring comes.
+      if (dbf::RecordScanner::StartKeysWarmUp(d->table(), d->table()->FieldIndex("SLM65"), &warm).ok() && warm)
+        warmUps_.push_back(std::move(warm));
+      continue;
+    }
     // A file that cannot be warmed is read as it is found, at the ring.
     if (dbf::RecordScanner::StartWarmUp(d->table(), &warm).ok()) warmUps_.push_back(std::move(warm));
   }

@@ -53,8 +53,9 @@ class CallerLookup {
 
   // Brings the files the lookup reads (the companies', and the customers'
   // where no order has SLM65 as its key, so that the lookup reads records)
-  // into memory in the background, so that the first ring after the start
-  // is found as fast as later ones; a ring meanwhile does not wait for it.
+  // into memory in the background, or readies the memory of reading that
+  // order's keys, so that the first ring after the start is found as fast
+  // as later ones; a ring meanwhile does not wait for it.
   // Called once the tables are open; a closed table is left out.
   void StartWarmUp();
   // Stops a warm-up still under way (before the tables close).

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "../support/CallerFixture.h"
 #include "customers/data/CustomerTables.h"
 #include "library/data/Openers.h"
@@ -43,9 +46,14 @@ class CallerLookupTest : public ::testing::Test {
     ASSERT_TRUE(OpenSLCTable(d, slc_, true, false).ok);
   }
 
-  TCallerData Look(const QString& number, bool strip) {
+  // `warm`: after the start's warm-up has ended.
+  TCallerData Look(const QString& number, bool strip, bool warm = false) {
     CallerLookup lookup(&anm_, &slc_);
     lookup.setStripAreaCode(strip);
+    if (warm) {
+      lookup.StartWarmUp();
+      while (!lookup.WarmedUp()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     TCallerData caller;
     caller.Name = QStringLiteral("left over");
     lookup.LookupCaller(number, QStringLiteral("N"), caller);
@@ -79,16 +87,18 @@ TEST_F(CallerLookupTest, FindsTheOwnerByTheRulesOfTheAreaCodeSwitch) {
       {"028889999", false, 0, "P"},
       {" 024445555 ", true, 9, "C"},     // trimmed
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.number) + (c.strip ? " DDDNO" : ""));
-    const TCallerData caller = Look(QString::fromLatin1(c.number), c.strip);
-    EXPECT_EQ(caller.Kind, QLatin1String(c.kind));
-    if (c.expected == 0) {
-      EXPECT_TRUE(caller.CustomerNo.isEmpty());
-      EXPECT_TRUE(caller.Name.isEmpty());
-      EXPECT_TRUE(caller.Info.isEmpty());
-    } else {
-      EXPECT_EQ(caller.CustomerNo, CallerFixture::Number(c.expected));
+  for (const bool warm : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.number) + (c.strip ? " DDDNO" : "") + (warm ? " after the warm-up" : ""));
+      const TCallerData caller = Look(QString::fromLatin1(c.number), c.strip, warm);
+      EXPECT_EQ(caller.Kind, QLatin1String(c.kind));
+      if (c.expected == 0) {
+        EXPECT_TRUE(caller.CustomerNo.isEmpty());
+        EXPECT_TRUE(caller.Name.isEmpty());
+        EXPECT_TRUE(caller.Info.isEmpty());
+      } else {
+        EXPECT_EQ(caller.CustomerNo, CallerFixture::Number(c.expected));
+      }
     }
   }
 }
