@@ -29,6 +29,41 @@ bool ReadCString(const uint8_t* p, size_t size, std::string* out) {
   return false;
 }
 
+// Copies and fills of a key's few bytes: a string instruction's start-up
+// costs more than the bytes.
+inline void CopyShort(uint8_t* to, const uint8_t* from, int n) {
+  if (n >= 8) {
+    int j = 0;
+    for (; j + 8 < n; j += 8) {
+      uint64_t a;
+      std::memcpy(&a, from + j, 8);
+      std::memcpy(to + j, &a, 8);
+    }
+    uint64_t b;
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to + n - 8, &b, 8);
+    return;
+  }
+  for (int j = 0; j < n; ++j) to[j] = from[j];
+}
+
+inline void FillShort(uint8_t* to, uint8_t c, int n) {
+  if (n >= 8) {
+    const uint64_t a = 0x0101010101010101ULL * c;
+    for (int j = 0; j + 8 < n; j += 8) std::memcpy(to + j, &a, 8);
+    std::memcpy(to + n - 8, &a, 8);
+    return;
+  }
+  for (int j = 0; j < n; ++j) to[j] = c;
+}
+
+// Whether an entry's bytes hold the mark of a run.
+inline bool HasRunMark(const uint8_t* data, int m) {
+  for (int j = 0; j < m; ++j)
+    if (data[j] == 0xFF) return true;
+  return false;
+}
+
 bool AddressOk(uint64_t offset, uint64_t fileSize) {
   return offset >= kPageSize && offset % kPageSize == 0 && offset + kPageSize <= fileSize;
 }
@@ -235,14 +270,24 @@ Status DecodeLeafKeys(const uint8_t* page, uint8_t trail, const uint8_t* prev, c
     uint8_t* key = out->keys.data() + size_t(i) * L;
     if (size == r + 1) {
       if (!p) return Bad(what, kNoKeyBefore);
-      std::memcpy(key, p, L);
+      CopyShort(key, p, L);
     } else {
       const int d = page[pos + r + 1];
-      if (d > 0 && d <= L && p) std::memcpy(key, p, d);
-      const char* problem = nullptr;
-      const int k = DecodeLeafEntryBytes(page + pos + r + 2, size - r - 2, d, L, p != nullptr, key, &problem);
-      if (k < 0) return Bad(what, LeafEntryProblem(problem, i));
-      std::memset(key + k, trail, L - k);
+      const uint8_t* data = page + pos + r + 2;
+      const int m = size - r - 2;
+      if (d + m <= L && (d == 0 || p) && (d + m == L || !HasRunMark(data, m))) {
+        // The usual entry: the bytes it repeats of the key before, its own
+        // as they stand, the fill.
+        if (d > 0) CopyShort(key, p, d);
+        CopyShort(key + d, data, m);
+        FillShort(key + d + m, trail, L - d - m);
+      } else {
+        if (d > 0 && d <= L && p) std::memcpy(key, p, d);
+        const char* problem = nullptr;
+        const int k = DecodeLeafEntryBytes(data, m, d, L, p != nullptr, key, &problem);
+        if (k < 0) return Bad(what, LeafEntryProblem(problem, i));
+        std::memset(key + k, trail, L - k);
+      }
     }
     out->recnos[i] = recno;
     out->starts[i] = static_cast<uint16_t>(pos);
