@@ -42,6 +42,18 @@ class OrderCursor {
   // Next/Prev from the current key.
   virtual Status Next(uint32_t* recno) = 0;
   virtual Status Prev(uint32_t* recno) = 0;
+  // Up to `max` calls of Next (forward) or Prev at once: the record numbers
+  // met go to out, *n of them, fewer than max only where the order ends.
+  virtual Status Steps(bool forward, uint32_t* out, size_t max, size_t* n) {
+    *n = 0;
+    while (*n < max) {
+      uint32_t r = 0;
+      Status s = forward ? Next(&r) : Prev(&r);
+      if (!s.ok() || r == 0) return s;
+      out[(*n)++] = r;
+    }
+    return Status::Ok();
+  }
   // Puts the cursor on the key of record recno (record = its bytes), so that
   // Next/Prev continue from there. Called after GoTo and after writes that
   // moved the current record inside the order. *inOrder false when the

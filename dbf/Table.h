@@ -468,6 +468,9 @@ class Table {
 
   // Navigation helpers: the next candidate in the current order.
   Status Step(bool forward, uint32_t from, uint32_t* to);
+  // Up to `max` such steps from `from` at once, the candidates to out, *n
+  // of them: fewer than max only where the order ends.
+  Status Steps(bool forward, uint32_t from, uint32_t* out, size_t max, size_t* n);
   Status FirstInOrder(bool top, uint32_t* to);
   // GoTop (top) or GoBottom: the visible record nearest that end.
   Status GoEnd(bool top);

@@ -166,6 +166,23 @@ Status Table::Step(bool forward, uint32_t from, uint32_t* to) {
   return Status::Ok();
 }
 
+Status Table::Steps(bool forward, uint32_t from, uint32_t* out, size_t max, size_t* n) {
+  *n = 0;
+  if (cursor_ && !queryActive_ && max > 0) {
+    if (!orderSynced_) {
+      Status s = SyncOrder();
+      if (!s.ok()) return s;
+    }
+    return cursor_->Steps(forward, out, max, n);
+  }
+  while (*n < max) {
+    Status s = Step(forward, from, &from);
+    if (!s.ok() || from == 0) return s;
+    out[(*n)++] = from;
+  }
+  return Status::Ok();
+}
+
 // In an order with a query, the keys of records that are no hits are
 // passed over on the key alone: their records are never read.
 Status Table::SkipNonHits(bool forward, uint32_t* to) {

@@ -24,6 +24,24 @@ std::chrono::nanoseconds Now() {
   return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
 }
 
+// Copies a key of a few bytes: a string instruction's start-up costs more
+// than such a copy.
+inline void CopyKey(uint8_t* to, const uint8_t* from, int n) {
+  if (n >= 8) {
+    int j = 0;
+    for (; j + 8 < n; j += 8) {
+      uint64_t a;
+      std::memcpy(&a, from + j, 8);
+      std::memcpy(to + j, &a, 8);
+    }
+    uint64_t b;
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to + n - 8, &b, 8);
+    return;
+  }
+  for (int j = 0; j < n; ++j) to[j] = from[j];
+}
+
 }  // namespace
 
 NsxCursor::NsxCursor(NsxIndex* index, int tag)
@@ -176,8 +194,8 @@ Status NsxCursor::Last() {
   return Settle(ok, State::kEof);
 }
 
-Status NsxCursor::ServeBatch(bool forward, bool* served) {
-  *served = false;
+Status NsxCursor::ServeBatch(bool forward, uint32_t* out, size_t max, size_t* served) {
+  *served = 0;
   if (!batch_.Pending()) return Status::Ok();
   nsx::NsxFile& f = index_->file();
   if (batch_.forward != forward) {
@@ -203,13 +221,17 @@ Status NsxCursor::ServeBatch(bool forward, bool* served) {
       batch_.confirmed = now;
     }
   }
-  const size_t i = batch_.next++;
+  const size_t first = batch_.next;
+  const size_t n = std::min(max, batch_.recnos.size() - first);
+  if (out) std::memcpy(out, batch_.recnos.data() + first, n * sizeof(uint32_t));
+  const size_t i = first + n - 1;
+  batch_.next = i + 1;
   std::memcpy(key_, batch_.keys.data() + i * L_, L_);
   recno_ = batch_.recnos[i];
   // pos_ stands on the batch's last key: it is the current one again when
   // the batch is used up.
   posValid_ = !batch_.Pending();
-  *served = true;
+  *served = n;
   return Status::Ok();
 }
 
@@ -229,20 +251,39 @@ void NsxCursor::FillBatch(bool forward) {
     ++taken;
     return true;
   };
+  const bool scoped = low_ || high_;
   bool more = true;
   int perLeaf = 0;  // keys of the last leaf met
   while (more && taken < want) {
-    // The rest of the current leaf straight from its decoded keys.
+    // The rest of the current leaf straight from its decoded keys, as many
+    // as the batch still takes, copied together.
     const nsx::LeafKeys* lk = nullptr;
     if (!tree.CurrentLeaf(pos_, &lk).ok()) break;
     if (lk) {
       perLeaf = lk->count;
       int& at = pos_.path.back().pos;
-      if (treeForward) {
-        while (taken < want && at + 1 < lk->count && (more = take(lk->Key(at + 1), lk->recnos[at + 1]))) ++at;
-      } else {
-        while (taken < want && at > 0 && (more = take(lk->Key(at - 1), lk->recnos[at - 1]))) --at;
+      const int m = std::max(0, std::min(want - taken, treeForward ? lk->count - 1 - at : at));
+      const size_t base = batch_.recnos.size();
+      batch_.keys.resize((base + static_cast<size_t>(m)) * static_cast<size_t>(L_));
+      batch_.recnos.resize(base + static_cast<size_t>(m));
+      uint8_t* to = batch_.keys.data() + base * static_cast<size_t>(L_);
+      const int dir = treeForward ? 1 : -1;
+      int k = 0;
+      for (int e = at + dir; k < m; ++k, e += dir, to += L_) {
+        const uint8_t* key = lk->Key(e);
+        if (scoped && !InScope(key, lk->recnos[e])) {
+          more = false;
+          break;
+        }
+        CopyKey(to, key, L_);
+        batch_.recnos[base + static_cast<size_t>(k)] = lk->recnos[e];
       }
+      if (k < m) {
+        batch_.keys.resize((base + static_cast<size_t>(k)) * static_cast<size_t>(L_));
+        batch_.recnos.resize(base + static_cast<size_t>(k));
+      }
+      taken += k;
+      at += dir * k;
       if (!more || taken == want) break;
     }
     // Out of the leaf (to a branch key or into the next leaf): a tree step.
@@ -271,8 +312,8 @@ Status NsxCursor::Step(bool forward) {
   if (state_ == State::kNone || (forward && state_ == State::kBof) || (!forward && state_ == State::kEof))
     return forward ? First() : Last();
   if (state_ != State::kOn) return Status::Ok();
-  bool served = false;
-  Status st = ServeBatch(forward, &served);
+  size_t served = 0;
+  Status st = ServeBatch(forward, nullptr, 1, &served);
   if (!st.ok() || served) return st;
   nsx::ReadScope scope(index_->file());
   if (!scope.status().ok()) return scope.status();
@@ -302,6 +343,25 @@ Status NsxCursor::Step(bool forward) {
 Status NsxCursor::Next() { return Step(true); }
 
 Status NsxCursor::Prev() { return Step(false); }
+
+Status NsxCursor::Steps(bool forward, uint32_t* out, size_t max, size_t* n) {
+  *n = 0;
+  while (*n < max) {
+    size_t served = 0;
+    if (state_ == State::kOn) {
+      Status st = ServeBatch(forward, out + *n, max - *n, &served);
+      if (!st.ok()) return st;
+    }
+    if (served == 0) {
+      Status st = Step(forward);
+      if (!st.ok() || !Valid()) return st;
+      out[*n] = recno_;
+      served = 1;
+    }
+    *n += served;
+  }
+  return Status::Ok();
+}
 
 Status NsxCursor::SeekValue(const uint8_t* value, int length, bool* found) {
   *found = false;

@@ -66,6 +66,13 @@ class NsxCursor {
   Status Last();
   Status Next();   // from Bof or before any positioning: the first key
   Status Prev();   // from Eof or before any positioning: the last key
+  // Up to `max` steps in one direction at once, as that many Next (or
+  // Prev) calls would take them: the record numbers of the keys met go to
+  // out, *n of them, fewer than max only where the walk leaves the order
+  // (the cursor then stands where the last call would leave it). Keys
+  // read ahead are handed out together, the key bytes of the last one
+  // alone kept as the current key.
+  Status Steps(bool forward, uint32_t* out, size_t max, size_t* n);
 
   // Soft seek: the first key in navigation order that is not before
   // `value`, comparing only value.size() bytes (at most the key length).
@@ -117,9 +124,10 @@ class NsxCursor {
     bool Pending() const { return next < recnos.size(); }
   };
   Status Sync(bool* displaced);
-  // Serves the next key from the batch when it may be (see the header);
-  // *served false otherwise (the batch is then dropped).
-  Status ServeBatch(bool forward, bool* served);
+  // Serves the next keys from the batch when it may be (see the header),
+  // up to `max` of them, their record numbers to out when given; *served
+  // says how many (0: the batch could not serve, and is dropped).
+  Status ServeBatch(bool forward, uint32_t* out, size_t max, size_t* served);
   // Under the read lock, with the cursor on a key: reads ahead from it.
   void FillBatch(bool forward);
   void DropBatch();

@@ -168,6 +168,9 @@ class NsxIndexSet::Cursor final : public OrderCursor {
   Status Last(uint32_t* recno) override { return Report(c_->Last(), recno); }
   Status Next(uint32_t* recno) override { return Report(c_->Next(), recno); }
   Status Prev(uint32_t* recno) override { return Report(c_->Prev(), recno); }
+  Status Steps(bool forward, uint32_t* out, size_t max, size_t* n) override {
+    return c_->Steps(forward, out, max, n);
+  }
 
   Status Sync(uint32_t recno, const uint8_t* record, bool* inOrder) override {
     *inOrder = false;

@@ -195,11 +195,16 @@ RecordScanner::BackWalk::~BackWalk() {
 }
 
 Status RecordScanner::BackWalk::Fill() {
+  if (head_ > 0) {
+    std::memmove(ahead_, ahead_ + head_, count_ * sizeof ahead_[0]);
+    head_ = 0;
+  }
   while (last_ != 0 && count_ < kAhead) {
-    Status s = table_->Step(false, last_, &last_);
+    size_t n = 0;
+    Status s = table_->Steps(false, last_, ahead_ + count_, kAhead - count_, &n);
     if (!s.ok()) return s;
-    if (last_ == 0) break;
-    ahead_[(head_ + count_++) % kAhead] = last_;
+    last_ = n == kAhead - count_ ? ahead_[kAhead - 1] : 0;
+    count_ += n;
   }
   return Status::Ok();
 }
@@ -208,11 +213,18 @@ Status RecordScanner::BackWalk::Next(uint32_t* recno, const uint8_t** rec) {
   *recno = 0;
   *rec = nullptr;
   while (status_.ok() && count_ > 0) {
-    const uint32_t r = ahead_[head_];
-    head_ = (head_ + 1) % kAhead;
+    const uint32_t r = ahead_[head_++];
     --count_;
-    status_ = Fill();
-    if (!status_.ok()) break;
+    if (count_ < kAhead / 2 && last_ != 0) {
+      status_ = Fill();
+      if (!status_.ok()) break;
+    }
+    if (count_ >= kFetchAhead) {
+      if (const uint8_t* p = windows_.InWindow(ahead_[head_ + kFetchAhead - 1])) {
+        __builtin_prefetch(p);
+        for (uint32_t h : hot_) __builtin_prefetch(p + h);
+      }
+    }
     const uint8_t* stored = windows_.Stored(r, r);
     if (!stored || (stored[0] != table::kFlagLive && stored[0] != table::kFlagDeleted)) {
       // Not in a window, encrypted or damaged: read and checked as a load

@@ -189,6 +189,13 @@ class RecordScanner::WalkWindows {
   // the next call; null when the record is to be read on its own. `last`:
   // a record number the file holds, the highest a forward window reaches.
   const uint8_t* Stored(uint32_t r, uint32_t last);
+  // Where record r's bytes lie in the window at hand, null when it lies
+  // outside (for fetching a record ahead into the processor's cache).
+  const uint8_t* InWindow(uint32_t r) const {
+    const uint64_t off = scanner_.headerLength_ + static_cast<uint64_t>(r - 1) * recordLength_;
+    return !single_ && off >= windowStart_ && off + recordLength_ <= windowEnd_ ? window_.data() + (off - windowStart_)
+                                                                                : nullptr;
+  }
 
  private:
   static constexpr uint64_t kWindowBytes = 1u << 20;
@@ -224,12 +231,17 @@ class RecordScanner::BackWalk {
   // The next record: *recno 0 (and *rec null) once the order is walked.
   Status Next(uint32_t* recno, const uint8_t** rec);
 
-  // Byte offsets inside a record read of each (besides the flag). Records
-  // come from windows or whole reads, so nothing is fetched ahead for them.
+  // Byte offsets inside a record read of each (besides the flag): with the
+  // flag they are fetched into the processor's cache a few records ahead
+  // while those records lie in the window at hand.
   void SetHotOffsets(std::vector<uint32_t> offsets) { hot_ = std::move(offsets); }
 
  private:
-  static constexpr size_t kAhead = 16;
+  // Record numbers of the order read ahead: topped up in one go once half
+  // of them are handed out.
+  static constexpr size_t kAhead = 64;
+  // How many records ahead of the one handed out its bytes are fetched.
+  static constexpr size_t kFetchAhead = 6;
   // Steps the order until kAhead records are read ahead or it ends.
   Status Fill();
 
@@ -238,7 +250,7 @@ class RecordScanner::BackWalk {
   bool hide_;
   Status status_;
   uint32_t ahead_[kAhead] = {};
-  size_t head_ = 0, count_ = 0;
+  size_t head_ = 0, count_ = 0;  // ahead_[head_, head_ + count_) are to come
   uint32_t last_ = 0;  // the order's cursor stands here (0: at the end)
   std::vector<uint32_t> hot_;
   std::vector<uint8_t> copy_;

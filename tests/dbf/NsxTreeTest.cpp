@@ -15,6 +15,7 @@
 
 namespace {
 
+using dbf::NsxCursor;
 using dbf::NsxIndex;
 using dbf::Status;
 
@@ -28,6 +29,35 @@ void ExpectWalkMeets(Cursor& cur, bool forward, It it, It end) {
     ASSERT_EQ(cur.key(), it->first);
     ASSERT_EQ(cur.recno(), it->second);
   }
+  EXPECT_EQ(it, end);
+}
+
+// The same walk taking up to `chunk` keys a call (NsxCursor::Steps): the
+// record numbers handed out are the pairs' from `it` to `end`, and after
+// each call the cursor stands on the last of them.
+template <typename It>
+void ExpectStepsMeet(NsxCursor& cur, bool forward, size_t chunk, It it, It end) {
+  ASSERT_TRUE((forward ? cur.First() : cur.Last()).ok());
+  if (cur.Valid()) {
+    ASSERT_NE(it, end);
+    ASSERT_EQ(cur.recno(), it->second);
+    ++it;
+  }
+  std::vector<uint32_t> out(chunk);
+  for (size_t n = chunk; cur.Valid() && n == chunk;) {
+    Status st = cur.Steps(forward, out.data(), chunk, &n);
+    ASSERT_TRUE(st.ok()) << st.ToString();
+    for (size_t i = 0; i < n; ++i, ++it) {
+      ASSERT_NE(it, end);
+      ASSERT_EQ(out[i], it->second) << it->first;
+    }
+    if (n == chunk) {
+      ASSERT_TRUE(cur.Valid());
+      ASSERT_EQ(cur.key(), std::prev(it)->first);
+      ASSERT_EQ(cur.recno(), std::prev(it)->second);
+    }
+  }
+  EXPECT_FALSE(cur.Valid());
   EXPECT_EQ(it, end);
 }
 
@@ -265,7 +295,10 @@ TEST(NsxTree, WalksReadingLeavesAheadMeetEveryKeyOnce) {
     auto cur = walker->NewCursor(0);
     auto walkBoth = [&]() {
       ASSERT_NO_FATAL_FAILURE(ExpectWalkMeets(*cur, false, model.rbegin(), model.rend()));
-      ExpectWalkMeets(*cur, true, model.begin(), model.end());
+      ASSERT_NO_FATAL_FAILURE(ExpectWalkMeets(*cur, true, model.begin(), model.end()));
+      // Many keys a call, across batches and leaves.
+      ASSERT_NO_FATAL_FAILURE(ExpectStepsMeet(*cur, false, 50, model.rbegin(), model.rend()));
+      ExpectStepsMeet(*cur, true, 7, model.begin(), model.end());
     };
     for (int i = 0; i < 8000; ++i) insert();
     for (int round = 0; round < 4; ++round) {
@@ -277,24 +310,42 @@ TEST(NsxTree, WalksReadingLeavesAheadMeetEveryKeyOnce) {
     walkBoth();
     // A walk back cut off halfway by a change: whatever it met before
     // the change, it goes on in order, and from the change on (the
-    // batch read before it aside) it meets the keys as they are now.
+    // batch read before it aside) it meets the keys as they are now;
+    // stepping a key at a time, and taking 10 keys a call after the change.
     cur->SetReadAhead(64, std::chrono::microseconds(0));
-    ASSERT_TRUE(cur->Last().ok());
-    for (size_t i = 0; i < model.size() / 2; ++i) ASSERT_TRUE(cur->Prev().ok());
-    ASSERT_TRUE(cur->Valid());
-    std::string before(cur->key());
-    erase(1500);
-    for (int i = 0; i < 1500; ++i) insert();
-    int stale = 0;
-    for (Status st = cur->Prev(); cur->Valid(); st = cur->Prev()) {
-      ASSERT_TRUE(st.ok()) << st.ToString();
-      const std::string key(cur->key());
-      ASSERT_LT(key, before);
-      before = key;
-      const auto it = model.find(key);
-      if (it == model.end() || it->second != cur->recno()) ++stale;
+    for (size_t chunk : {size_t{0}, size_t{10}}) {
+      SCOPED_TRACE(chunk);
+      ASSERT_TRUE(cur->Last().ok());
+      for (size_t i = 0; i < model.size() / 2; ++i) ASSERT_TRUE(cur->Prev().ok());
+      ASSERT_TRUE(cur->Valid());
+      std::string before(cur->key());
+      erase(1500);
+      for (int i = 0; i < 1500; ++i) insert();
+      int stale = 0;
+      auto met = [&](const std::string& key, uint32_t recno) {
+        ASSERT_LT(key, before);
+        before = key;
+        const auto it = model.find(key);
+        if (it == model.end() || it->second != recno) ++stale;
+      };
+      if (chunk == 0) {
+        for (Status st = cur->Prev(); cur->Valid(); st = cur->Prev()) {
+          ASSERT_TRUE(st.ok()) << st.ToString();
+          ASSERT_NO_FATAL_FAILURE(met(std::string(cur->key()), cur->recno()));
+        }
+      } else {
+        // Of the keys a call hands out, the cursor keeps the last one's.
+        std::vector<uint32_t> out(chunk);
+        for (size_t n = chunk; n == chunk;) {
+          Status st = cur->Steps(false, out.data(), chunk, &n);
+          ASSERT_TRUE(st.ok()) << st.ToString();
+          if (n == chunk) ASSERT_NO_FATAL_FAILURE(met(std::string(cur->key()), cur->recno()));
+          if (n == chunk) ASSERT_EQ(out[n - 1], cur->recno());
+        }
+        EXPECT_FALSE(cur->Valid());
+      }
+      EXPECT_LE(stale, 64) << "keys met past the batch read before the change";
     }
-    EXPECT_LE(stale, 64) << "keys met past the batch read before the change";
   }
 }
 
