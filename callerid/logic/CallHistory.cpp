@@ -4,6 +4,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "dbf/Table.h"
@@ -55,13 +56,17 @@ struct LogWalk {
     if (h >= 0) time = t.field(h);
     walk.emplace(log->table());
     walk->SetHotOffsets({date.offset, time.offset});
-    return Step();
+    Step(&r);
+    return r;
   }
-  // The log's name goes into a failure's message only: it is not made on
-  // every step.
-  DbResult Step() {
+  // To the log's next call; false on a failure, told in *failure. The log's
+  // name goes into a failure's message only: it is not made on every step,
+  // nor is a result made for a step that went well.
+  bool Step(DbResult* failure) {
     const dbf::Status s = walk->Next(&recno, &rec);
-    return s.ok() ? DbResult::Ok() : xDbResult(s, log->displayName());
+    if (s.ok()) return true;
+    *failure = xDbResult(s, log->displayName());
+    return false;
   }
 
   std::string_view Field(const dbf::FieldDesc& f) const {
@@ -69,8 +74,23 @@ struct LogWalk {
   }
   // Whether this log's call is later than `other`'s (date, then time).
   bool After(const LogWalk& other) const {
-    const int byDate = Field(date).compare(other.Field(other.date));
-    return byDate != 0 ? byDate > 0 : Field(time).compare(other.Field(other.time)) > 0;
+    const int byDate = Compare(Field(date), other.Field(other.date));
+    return byDate != 0 ? byDate > 0 : Compare(Field(time), other.Field(other.time)) > 0;
+  }
+  // As std::string_view::compare, eight bytes at a time: the fields are a
+  // few bytes long, shorter than a library call's start-up.
+  static int Compare(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t x, y;
+      std::memcpy(&x, a.data() + i, 8);
+      std::memcpy(&y, b.data() + i, 8);
+      if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+    }
+    for (; i < n; ++i)
+      if (a[i] != b[i]) return static_cast<uint8_t>(a[i]) < static_cast<uint8_t>(b[i]) ? -1 : 1;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
   }
 };
 
@@ -223,8 +243,7 @@ DbResult Read(const QString& dataFolder, int cap, HistoryList* list) {
   while (list->rows.size() < static_cast<size_t>(cap) && (archive.rec || recent.rec)) {
     LogWalk& w = !archive.rec || (recent.rec && !archive.After(recent)) ? recent : archive;
     list->rows.push_back(HistoryRow{w.recno, w.source, w.rec[0] == '*'});
-    r = w.Step();
-    if (!r) {
+    if (!w.Step(&r)) {
       *list = HistoryList();
       return r;
     }
