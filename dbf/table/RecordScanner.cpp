@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 
 namespace dbf {
 
@@ -143,6 +144,53 @@ RecordScanner& RecordScanner::Of(Table* t) {
   return *t->scanner_;
 }
 
+namespace {
+
+// The windows of walks that ended, kept for the next walks of the process
+// (the history opened again reads two logs at once): memory the process
+// has touched costs nothing to touch again, where a fresh window's huge
+// page is zeroed by the kernel on its first touch. A few are kept; the
+// rest are freed.
+class KeptWindows {
+ public:
+  // One of at least n bytes into *out (empty), if one is kept.
+  static void Take(size_t n, io::ReadBuffer* out) {
+    std::lock_guard<std::mutex> lock(Mutex());
+    std::vector<io::ReadBuffer>& kept = Kept();
+    for (size_t i = kept.size(); i-- > 0;) {
+      if (kept[i].capacity() < n) continue;
+      std::swap(*out, kept[i]);
+      kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
+  // Takes *buffer (left empty) when there is room for it.
+  static void Keep(io::ReadBuffer* buffer) {
+    if (buffer->capacity() == 0) return;
+    std::lock_guard<std::mutex> lock(Mutex());
+    std::vector<io::ReadBuffer>& kept = Kept();
+    if (kept.size() >= kMost) return;
+    kept.emplace_back();
+    std::swap(kept.back(), *buffer);
+  }
+
+ private:
+  static constexpr size_t kMost = 2;
+  // Never destroyed: walks that end while the process ends still keep theirs.
+  static std::mutex& Mutex() {
+    static std::mutex* m = new std::mutex;
+    return *m;
+  }
+  static std::vector<io::ReadBuffer>& Kept() {
+    static std::vector<io::ReadBuffer>* kept = new std::vector<io::ReadBuffer>;
+    return *kept;
+  }
+};
+
+}  // namespace
+
+RecordScanner::WalkWindows::~WalkWindows() { KeptWindows::Keep(&window_); }
+
 const uint8_t* RecordScanner::WalkWindows::Stored(uint32_t r, uint32_t last) {
   if (single_) return nullptr;
   const uint64_t off = scanner_.headerLength_ + static_cast<uint64_t>(r - 1) * recordLength_;
@@ -153,6 +201,7 @@ const uint8_t* RecordScanner::WalkWindows::Stored(uint32_t r, uint32_t last) {
   }
   if (windows_ >= kTrialWindows && served_ < windows_ * kPerWindow) {
     single_ = true;
+    KeptWindows::Keep(&window_);
     window_ = io::ReadBuffer();
     return nullptr;
   }
@@ -162,6 +211,10 @@ const uint8_t* RecordScanner::WalkWindows::Stored(uint32_t r, uint32_t last) {
   const uint64_t records = forward_ ? std::min<uint64_t>(fit, last >= r ? last - r + 1 : 1) : std::min<uint64_t>(fit, r);
   const uint64_t n = records * recordLength_;
   const uint64_t start = forward_ ? off : end - n;
+  if (window_.capacity() < n) {
+    window_ = io::ReadBuffer();
+    KeptWindows::Take(n, &window_);
+  }
   window_.Reserve(n, io::ReadBuffer::kOneOfAKind);  // the walk's only buffer
   windowStart_ = windowEnd_ = 0;
   // A read that fails here is made again, and answered, by the record's

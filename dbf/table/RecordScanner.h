@@ -185,6 +185,10 @@ class RecordScanner::WalkWindows {
  public:
   WalkWindows(const RecordScanner& scanner, uint32_t recordLength, bool forward)
       : scanner_(scanner), recordLength_(recordLength), forward_(forward) {}
+  // The window is kept for the next walks of the process.
+  ~WalkWindows();
+  WalkWindows(const WalkWindows&) = delete;
+  WalkWindows& operator=(const WalkWindows&) = delete;
   // The stored bytes of record r (as on the disk, unchecked), valid until
   // the next call; null when the record is to be read on its own. `last`:
   // a record number the file holds, the highest a forward window reaches.
