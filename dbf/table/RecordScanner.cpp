@@ -149,8 +149,8 @@ namespace {
 // The windows of walks that ended, kept for the next walks of the process
 // (the history opened again reads two logs at once): memory the process
 // has touched costs nothing to touch again, where a fresh window's huge
-// page is zeroed by the kernel on its first touch. A few are kept; the
-// rest are freed.
+// page is zeroed by the kernel on its first touch. A few windows of whole
+// huge pages are kept; smaller ones and the rest are freed.
 class KeptWindows {
  public:
   // One of at least n bytes into *out (empty), if one is kept.
@@ -166,7 +166,7 @@ class KeptWindows {
   }
   // Takes *buffer (left empty) when there is room for it.
   static void Keep(io::ReadBuffer* buffer) {
-    if (buffer->capacity() == 0) return;
+    if (buffer->capacity() < io::kHugePageBytes) return;
     std::lock_guard<std::mutex> lock(Mutex());
     std::vector<io::ReadBuffer>& kept = Kept();
     if (kept.size() >= kMost) return;
