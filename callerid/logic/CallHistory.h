@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "callerid/logic/CallRecorder.h"
+#include "dbf/io/ReadBuffer.h"
 #include "library/data/DbResult.h"
 
 class Dataset;
@@ -73,7 +74,9 @@ class HistoryList {
   HistoryList(HistoryList&&) noexcept;
   HistoryList& operator=(HistoryList&&) noexcept;
 
-  std::vector<HistoryRow> rows;
+  // On a huge page from 64 KiB on: the list's 2 MB are touched once in a
+  // fault or two, not in one fault for each small page of fresh memory.
+  std::vector<HistoryRow, dbf::io::HugePageAllocator<HistoryRow>> rows;
 
   std::string_view raw(const HistoryRow& row, int i) const;
   QString field(const HistoryRow& row, int i) const;
