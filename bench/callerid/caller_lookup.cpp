@@ -4,7 +4,8 @@
 // without its area code looked for (CallerLookup::FindCustomer), for a
 // known caller at a random place and for a number nobody has. Wall and
 // With warm:1 the start's warm-up of the lookup (readying the memory of
-// the order's read) has ended before the clock starts. Wall time, CPU time
+// the order's read) has ended before the clock starts (warm_ms: how long
+// it took). Wall time, CPU time
 // and first touches of fresh memory (minor page faults) of each
 // lookup, min/median/max; the first repetition is the process's first
 // lookup.
@@ -19,6 +20,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <random>
 #include <vector>
 
@@ -56,11 +58,13 @@ void BM_Lookup(benchmark::State& state) {
     const QString t = known ? Dialled(1 + rng() % kCustomers) : QStringLiteral("0319998877");
     const QString s = CallerLookup::WithoutAreaCode(t, true);
     if (warm) {
+      const auto begun = std::chrono::steady_clock::now();
       std::unique_ptr<dbf::TableWarmUp> warmUp;
       dbf::Table* table = anm.table();
       if (!dbf::RecordScanner::StartKeysWarmUp(table, table->FieldIndex("SLM65"), &warmUp).ok() || !warmUp)
         return state.SkipWithError("no warm-up");
       warmUp->Wait();
+      state.counters["warm_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
     }
     state.ResumeTiming();
     const double cpu = CpuMs();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -86,6 +87,7 @@ constexpr size_t kKeepAtMost = size_t{64} << 20;
 struct KeptMemory {
   std::mutex mutex;
   std::unique_ptr<ScanMemory> memory;
+  std::atomic<uint64_t> scansBegun{0};
 };
 
 KeptMemory& Kept() {
@@ -93,11 +95,15 @@ KeptMemory& Kept() {
   return *kept;
 }
 
-// The kept set while a scan uses it, or a fresh one; kept again after.
+// The kept set while a scan or warm-up uses it, or a fresh one; kept again
+// after. A scan that begins stops a warm-up under way: the scan is what
+// the warm-up was for, and beside it the warm-up would only slow it down.
 class MemoryLoan {
  public:
-  MemoryLoan() {
+  explicit MemoryLoan(bool warmUp = false) {
     KeptMemory& kept = Kept();
+    if (!warmUp) kept.scansBegun.fetch_add(1, std::memory_order_relaxed);
+    scansBegun_ = kept.scansBegun.load(std::memory_order_relaxed);
     std::lock_guard<std::mutex> lock(kept.mutex);
     memory_ = std::move(kept.memory);
     if (!memory_) memory_ = std::make_unique<ScanMemory>();
@@ -111,8 +117,11 @@ class MemoryLoan {
   MemoryLoan(const MemoryLoan&) = delete;
   MemoryLoan& operator=(const MemoryLoan&) = delete;
   ScanMemory& operator*() const { return *memory_; }
+  // For a warm-up: whether a scan has begun since it took the memory.
+  bool ScanBegun() const { return Kept().scansBegun.load(std::memory_order_relaxed) != scansBegun_; }
 
  private:
+  uint64_t scansBegun_;
   std::unique_ptr<ScanMemory> memory_;
 };
 
@@ -249,9 +258,10 @@ Status LeafBlock(const uint8_t* page, int L, uint8_t trail, const uint8_t* prev,
 }
 
 // Reads the tree level by level in `m`, handing each page's keys to
-// `visit`. `untilLeaves`: stops at the first leaf met, the level of leaves
-// laid out (what readies the memory of the scans after it).
-Status Walk(const TreeView& f, ScanMemory& m, const KeyBlockVisitor& visit, bool untilLeaves) {
+// `visit`. `warmUp` (null for a scan): stops at the first leaf met, the
+// level of leaves laid out (what readies the memory of the scans after
+// it), or as soon as a scan begins.
+Status Walk(const TreeView& f, ScanMemory& m, const KeyBlockVisitor& visit, const MemoryLoan* warmUp) {
   const int L = f.keyLength;
   const uint8_t trail = f.trail;
   const AddressMode mode = f.mode;
@@ -302,6 +312,7 @@ Status Walk(const TreeView& f, ScanMemory& m, const KeyBlockVisitor& visit, bool
     const uint8_t branchId = isRoot ? kNodeRootBranch : kNodeBranch;
 
     for (size_t first = 0; first < level.size();) {
+      if (warmUp && warmUp->ScanBegun()) return Status::Ok();
       const uint64_t start = level[first].offset;
       size_t last = first;
       while (last + 1 < level.size()) {
@@ -321,7 +332,7 @@ Status Walk(const TreeView& f, ScanMemory& m, const KeyBlockVisitor& visit, bool
         const uint8_t* page = window.data() + (node.offset - start);
         const uint8_t* prev = node.prev == kNoPrev ? nullptr : prevs.data() + node.prev;
         if (page[0] == leafId) {
-          if (untilLeaves) return Status::Ok();
+          if (warmUp) return Status::Ok();
           size_t count = 0;
           Status st = LeafBlock(page, L, trail, prev, node.prevUsed, f, node.offset, out, &count);
           if (!st.ok()) return st;
@@ -404,7 +415,7 @@ Status ScanTagKeyBlocks(NsxFile& f, int tag, const KeyBlockVisitor& visit) {
   Status s = View(f, tag, &view);
   if (!s.ok()) return s;
   MemoryLoan memory;
-  return Walk(view, *memory, visit, false);
+  return Walk(view, *memory, visit, nullptr);
 }
 
 Status ScanMemoryWarmUp(NsxFile& f, int tag, std::function<void()>* work) {
@@ -432,11 +443,13 @@ Status ScanMemoryWarmUp(NsxFile& f, int tag, std::function<void()>* work) {
     // Read without the file's lock: pages another process rewrites
     // meanwhile leave the memory sized less well at worst (a tree that
     // reads as no sound tree ends the walk where it is found so).
-    MemoryLoan memory;
+    MemoryLoan memory(true);
     ScanMemory& m = *memory;
-    (void)Walk(view, m, [](const KeyBlock&) { return true; }, true);
-    TouchPages(m.window.data(), m.window.capacity());
-    TouchPages(m.out.text.data(), m.out.text.capacity());
+    (void)Walk(view, m, [](const KeyBlock&) { return true; }, &memory);
+    for (io::ReadBuffer* b : {&m.window, &m.out.text}) {
+      for (size_t at = 0; at < b->capacity() && !memory.ScanBegun(); at += io::kHugePageBytes)
+        TouchPages(b->data() + at, std::min(io::kHugePageBytes, b->capacity() - at));
+    }
   };
   return Status::Ok();
 }

@@ -178,6 +178,15 @@ TEST(NsxKeyScan, HandsOutEveryKeyInKeptMemoryInMemoryOfItsOwnAndAfterAWarmUp) {
          WarmUp(*ix, 1);
          ASSERT_TRUE(ScanPairs(*ix, 0, out).ok());
        }},
+      {"while a warm-up of the tag runs on another thread",
+       [&](Pairs* out) {
+         std::function<void()> work;
+         ASSERT_TRUE(dbf::nsx::ScanMemoryWarmUp(ix->file(), 0, &work).ok());
+         std::thread warming(work);
+         const Status s = ScanPairs(*ix, 0, out);
+         warming.join();
+         ASSERT_TRUE(s.ok()) << s.ToString();
+       }},
       {"after a warm-up run once the index was closed", [&](Pairs* out) {
          std::function<void()> work;
          ASSERT_TRUE(dbf::nsx::ScanMemoryWarmUp(ix->file(), 0, &work).ok());
