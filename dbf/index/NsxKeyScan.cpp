@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -86,6 +87,8 @@ constexpr size_t kKeepAtMost = size_t{64} << 20;
 
 struct KeptMemory {
   std::mutex mutex;
+  std::condition_variable warmUpEnded;
+  int warmUps = 0;  // holding a set
   std::unique_ptr<ScanMemory> memory;
   std::atomic<uint64_t> scansBegun{0};
 };
@@ -96,23 +99,28 @@ KeptMemory& Kept() {
 }
 
 // The kept set while a scan or warm-up uses it, or a fresh one; kept again
-// after. A scan that begins stops a warm-up under way: the scan is what
-// the warm-up was for, and beside it the warm-up would only slow it down.
+// after. A scan that begins stops a warm-up under way and takes what it
+// readied: the warm-up stops at its next step (a read, or two megabytes
+// touched), and beside the scan it would only slow it down.
 class MemoryLoan {
  public:
-  explicit MemoryLoan(bool warmUp = false) {
+  explicit MemoryLoan(bool warmUp = false) : warmUp_(warmUp) {
     KeptMemory& kept = Kept();
     if (!warmUp) kept.scansBegun.fetch_add(1, std::memory_order_relaxed);
+    std::unique_lock<std::mutex> lock(kept.mutex);
     scansBegun_ = kept.scansBegun.load(std::memory_order_relaxed);
-    std::lock_guard<std::mutex> lock(kept.mutex);
+    if (warmUp)
+      ++kept.warmUps;
+    else
+      kept.warmUpEnded.wait(lock, [&] { return kept.warmUps == 0; });
     memory_ = std::move(kept.memory);
     if (!memory_) memory_ = std::make_unique<ScanMemory>();
   }
   ~MemoryLoan() {
-    if (memory_->Bytes() > kKeepAtMost) return;
     KeptMemory& kept = Kept();
     std::lock_guard<std::mutex> lock(kept.mutex);
-    if (!kept.memory) kept.memory = std::move(memory_);
+    if (memory_->Bytes() <= kKeepAtMost && !kept.memory) kept.memory = std::move(memory_);
+    if (warmUp_ && --kept.warmUps == 0) kept.warmUpEnded.notify_all();
   }
   MemoryLoan(const MemoryLoan&) = delete;
   MemoryLoan& operator=(const MemoryLoan&) = delete;
@@ -121,7 +129,8 @@ class MemoryLoan {
   bool ScanBegun() const { return Kept().scansBegun.load(std::memory_order_relaxed) != scansBegun_; }
 
  private:
-  uint64_t scansBegun_;
+  bool warmUp_;
+  uint64_t scansBegun_ = 0;
   std::unique_ptr<ScanMemory> memory_;
 };
 
@@ -445,11 +454,15 @@ Status ScanMemoryWarmUp(NsxFile& f, int tag, std::function<void()>* work) {
     // reads as no sound tree ends the walk where it is found so).
     MemoryLoan memory(true);
     ScanMemory& m = *memory;
-    (void)Walk(view, m, [](const KeyBlock&) { return true; }, &memory);
-    for (io::ReadBuffer* b : {&m.window, &m.out.text}) {
+    // What a scan touches first, whose size is known before the walk.
+    m.window.Reserve(std::min<uint64_t>(kWindow, std::max<uint64_t>(view.fileSize, kPageSize)),
+                     io::ReadBuffer::kOneOfAKind);
+    m.out.Ready(view.keyLength);
+    for (io::ReadBuffer* b : {&m.out.text, &m.window}) {
       for (size_t at = 0; at < b->capacity() && !memory.ScanBegun(); at += io::kHugePageBytes)
         TouchPages(b->data() + at, std::min(io::kHugePageBytes, b->capacity() - at));
     }
+    if (!memory.ScanBegun()) (void)Walk(view, m, [](const KeyBlock&) { return true; }, &memory);
   };
   return Status::Ok();
 }

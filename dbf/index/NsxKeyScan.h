@@ -45,7 +45,8 @@ Status ScanTagKeys(NsxFile& file, int tag, const KeyVisitor& visit);
 // the memory the process keeps for its scans, and touches every page of
 // it. It may run on any thread, also after the file is closed; it reads
 // the branch pages (a tenth of the tag or less) without the file's lock.
-// A scan that begins while it runs stops it.
+// A scan that begins while it runs stops it, and goes on in what it
+// readied.
 // *work is null inside an update or batch of this file.
 Status ScanMemoryWarmUp(NsxFile& file, int tag, std::function<void()>* work);
 
