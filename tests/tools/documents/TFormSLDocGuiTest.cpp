@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,7 +188,16 @@ TEST_F(DocumentWindow, TheAttachDialogShowsEveryFileKindAtStart) {
     poll.stop();
     chosenFilter = files->selectedNameFilter();
     filters = files->nameFilters();
-    files->selectFile(next_);
+    // The file is typed into the name box, as a user would: selectFile()
+    // leaves the box alone while it has the focus, which it has once the
+    // dialog is active, and accepting an empty box does nothing.
+    auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name) {
+      ADD_FAILURE() << "the file dialog has no name box";
+      QMetaObject::invokeMethod(files, "reject");
+      return;
+    }
+    name->setText(next_);
     QMetaObject::invokeMethod(files, "accept");
   });
   poll.start();
