@@ -1,6 +1,7 @@
 #include "dbf/index/NsxKeyScan.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -414,6 +415,22 @@ Status View(NsxFile& f, int tag, TreeView* view) {
   return Status::Ok();
 }
 
+// The file open at fd opened again, read-only and on a description of its
+// own; -1 when it cannot be, or its name now leads to another file.
+int OpenAgain(int fd, const std::string& path) {
+  struct stat at;
+  if (::fstat(fd, &at) != 0) return -1;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (const std::string* name : {&self, &path}) {
+    const int d = ::open(name->c_str(), O_RDONLY | O_CLOEXEC);
+    if (d < 0) continue;
+    struct stat got;
+    if (::fstat(d, &got) == 0 && got.st_dev == at.st_dev && got.st_ino == at.st_ino) return d;
+    ::close(d);
+  }
+  return -1;
+}
+
 }  // namespace
 
 Status ScanTagKeyBlocks(NsxFile& f, int tag, const KeyBlockVisitor& visit) {
@@ -438,8 +455,10 @@ Status ScanMemoryWarmUp(NsxFile& f, int tag, std::function<void()>* work) {
     if (!s.ok()) return s;
   }
   // A descriptor of its own: the file may be closed before the work runs.
-  view.fd = ::fcntl(f.fd(), F_DUPFD_CLOEXEC, 0);
-  if (view.fd < 0) return Status::IOError(f.path() + ": " + std::strerror(errno));
+  // Not a duplicate: that would share the open file's locks (the index's
+  // share of the file, an exclusive hold) and keep them after it closed.
+  view.fd = OpenAgain(f.fd(), f.path());
+  if (view.fd < 0) return Status::Ok();  // the scans make their memory themselves
   struct Closes {
     explicit Closes(int d) : fd(d) {}
     Closes(const Closes&) = delete;

@@ -47,7 +47,9 @@ Status ScanTagKeys(NsxFile& file, int tag, const KeyVisitor& visit);
 // the branch pages (a tenth of the tag or less) without the file's lock.
 // A scan that begins while it runs stops it, and goes on in what it
 // readied.
-// *work is null inside an update or batch of this file.
+// *work is null inside an update or batch of this file, or where the file
+// cannot be opened again for the work (the scans then ready their memory
+// themselves). The work holds none of the file's locks.
 Status ScanMemoryWarmUp(NsxFile& file, int tag, std::function<void()>* work);
 
 }  // namespace dbf::nsx

@@ -245,6 +245,37 @@ TEST(NsxKeyScan, ScansAfterTheWarmUpTouchNoFreshMemory) {
   }
 }
 
+// The warm-up's work, taken and not yet run, holds none of the locks of
+// the index it was taken from: once that is closed, another program opens
+// the index for itself at once (not refused as in use), whichever way the
+// index was open; the work still runs after that.
+TEST(NsxKeyScan, AWarmUpHoldsNoLockOfTheClosedIndex) {
+  dbftest::TempDir dir;
+  const std::string path = dir.File("L.NSX");
+  MakeTwoTags(path, 3000, 3);
+  struct Way {
+    const char* what;
+    dbf::IndexOptions options;
+  };
+  const Way ways[] = {{"shared, read-only", nsxtest::Options(false, true)},
+                      {"shared, for writing", nsxtest::Options(false)},
+                      {"exclusive", nsxtest::Options(true)}};
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.what);
+    std::unique_ptr<NsxIndex> ix;
+    ASSERT_TRUE(NsxIndex::Open(path, w.options, &ix).ok());
+    std::function<void()> work;
+    ASSERT_TRUE(dbf::nsx::ScanMemoryWarmUp(ix->file(), 0, &work).ok());
+    ASSERT_TRUE(work);
+    ix.reset();
+    std::unique_ptr<NsxIndex> other;
+    const Status s = NsxIndex::Open(path, nsxtest::Options(true), &other);
+    EXPECT_TRUE(s.ok()) << s.ToString();
+    other.reset();
+    std::thread(work).join();
+  }
+}
+
 // A child pointer turned back to the root (a loop), or to a page past the
 // file's end, or a leaf whose entries run past its end: kCorruption.
 TEST(NsxKeyScan, RefusesADamagedTree) {
