@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dbf/index/NsxIndex.h"
+#include "dbf/index/ShortCopy.h"
 
 namespace dbf {
 
@@ -22,24 +23,6 @@ std::chrono::nanoseconds Now() {
   timespec ts;
   ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
   return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
-}
-
-// Copies a key of a few bytes: a string instruction's start-up costs more
-// than such a copy.
-inline void CopyKey(uint8_t* to, const uint8_t* from, int n) {
-  if (n >= 8) {
-    int j = 0;
-    for (; j + 8 < n; j += 8) {
-      uint64_t a;
-      std::memcpy(&a, from + j, 8);
-      std::memcpy(to + j, &a, 8);
-    }
-    uint64_t b;
-    std::memcpy(&b, from + n - 8, 8);
-    std::memcpy(to + n - 8, &b, 8);
-    return;
-  }
-  for (int j = 0; j < n; ++j) to[j] = from[j];
 }
 
 }  // namespace
@@ -275,7 +258,7 @@ void NsxCursor::FillBatch(bool forward) {
           more = false;
           break;
         }
-        CopyKey(to, key, L_);
+        nsx::CopyShort(to, key, L_);
         batch_.recnos[base + static_cast<size_t>(k)] = lk->recnos[e];
       }
       if (k < m) {
