@@ -265,11 +265,9 @@ void CheckIndex(Table& t, bool readOnly, std::vector<std::string>* problems) {
 }
 
 dbf::OpenOptions Options(bool readOnly, bool exclusive = false) {
-  dbf::OpenOptions o;
+  dbf::OpenOptions o = dbftest::FullCommit(std::chrono::milliseconds(2000));
   o.readOnly = readOnly;
   o.exclusive = exclusive;
-  o.commit = dbf::CommitLevel::kFull;
-  o.engine.lockTimeout = std::chrono::milliseconds(2000);
   return o;
 }
 

@@ -55,12 +55,7 @@ const std::string kTableFile = "CUST.DBF";
 
 using dbftest::ScratchDir;
 
-dbf::OpenOptions Shared() {
-  dbf::OpenOptions o;
-  o.engine.lockTimeout = std::chrono::milliseconds(2000);
-  o.commit = dbf::CommitLevel::kFull;
-  return o;
-}
+dbf::OpenOptions Shared() { return dbftest::FullCommit(std::chrono::milliseconds(2000)); }
 
 Status OpenWriter(const std::string& path, std::unique_ptr<Table>* t) {
   Status s = Table::Open(path, Shared(), t);

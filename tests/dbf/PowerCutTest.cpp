@@ -25,12 +25,7 @@ using dbftest::ReadBytes;
 using dbftest::TempDir;
 using dbftest::WriteBytes;
 
-dbf::OpenOptions FullCommit() {
-  dbf::OpenOptions o;
-  o.engine.lockTimeout = std::chrono::milliseconds(3000);
-  o.commit = dbf::CommitLevel::kFull;
-  return o;
-}
+dbf::OpenOptions FullCommit() { return dbftest::FullCommit(std::chrono::milliseconds(3000)); }
 
 struct Files {
   std::vector<uint8_t> dbf, smt, nsx, nsj;

@@ -31,13 +31,7 @@ using dbftest::TempDir;
 constexpr uint32_t kRecord = 2;
 const std::string kStopped = "STOPPED WRITE", kHolder = "HOLDER WRITE";
 
-dbf::OpenOptions Shared(bool journal) {
-  dbf::OpenOptions o;
-  o.engine.lockTimeout = std::chrono::milliseconds(100);
-  o.commit = dbf::CommitLevel::kFull;
-  o.journal = journal;
-  return o;
-}
+dbf::OpenOptions Shared(bool journal) { return dbftest::FullCommit(std::chrono::milliseconds(100), journal); }
 
 std::unique_ptr<Table> OpenIndexed(const std::string& path, bool journal) {
   std::unique_ptr<Table> t;

@@ -50,13 +50,7 @@ constexpr uint32_t kRecord = 2;   // the stopped write's
 constexpr uint32_t kForeign = 5;  // the other program's
 const std::string kStopped = "STOPPED WRITE", kLater = "LATER WRITE", kForeignName = "FOREIGN WRITE";
 
-dbf::OpenOptions Shared(bool journal) {
-  dbf::OpenOptions o;
-  o.engine.lockTimeout = std::chrono::milliseconds(2000);
-  o.commit = dbf::CommitLevel::kFull;
-  o.journal = journal;
-  return o;
-}
+dbf::OpenOptions Shared(bool journal) { return dbftest::FullCommit(std::chrono::milliseconds(2000), journal); }
 
 bool Locked(const Status& s) { return s.code() == Status::Code::kLocked; }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "dbf/Options.h"
 
 namespace dbftest {
 
@@ -76,6 +79,18 @@ class ScratchDir : public TempDir {
  public:
   ScratchDir() : TempDir(true) {}
 };
+
+// A writer that takes every write to the disk before reporting it done,
+// waiting up to `lockWait` for a lock another user holds; without the
+// journal (`journal` false) it writes as the other dBASE programs of a
+// shop do.
+inline dbf::OpenOptions FullCommit(std::chrono::milliseconds lockWait, bool journal = true) {
+  dbf::OpenOptions o;
+  o.engine.lockTimeout = lockWait;
+  o.commit = dbf::CommitLevel::kFull;
+  o.journal = journal;
+  return o;
+}
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
