@@ -288,9 +288,10 @@ class RecordScanner::ListWalk {
   WalkWindows windows_;
 };
 
-// A warm-up under way (StartWarmUp, StartKeysWarmUp). Dropping it stops the
-// pass after the piece under way and waits for the thread; the mapping it fills stays
-// valid as long as either the scanner or the warm-up holds it.
+// A warm-up under way (StartWarmUp, StartKeysWarmUp). Dropping it waits
+// for the thread: a table's pass stops after the piece under way, a keys
+// warm-up (a few milliseconds) runs to its end. The mapping a table's pass
+// fills stays valid as long as either the scanner or the warm-up holds it.
 class TableWarmUp {
  public:
   ~TableWarmUp();
