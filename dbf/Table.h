@@ -369,6 +369,20 @@ class Table {
   Status HoldForSettle(uint32_t recno, bool take, bool* got);
   // The plain bytes of record recno as the file holds them now.
   Status ReadStoredRecord(uint32_t recno, std::vector<uint8_t>* plain);
+  // Walks every record as the file holds it (ScanRecords without writing
+  // this handle's pending changes first): for work inside another.
+  Status ScanStoredRecords(const RecordVisitor& visit);
+  // The record this handle appended whose keys its first write gives (it
+  // holds none yet), or 0.
+  uint32_t AppendAwaitingKeys() const { return keysPending_ ? recno_ : 0; }
+  // Takes (take) or lets go of every record lock of the table this handle
+  // does not hold yet, each tried once, while an index marked busy is
+  // mended from the records (see NsxFile::MendBusyIndex): kLocked, nothing
+  // held, when another user holds a record, or (with aroundHolders) the
+  // whole table; with aroundHolders the records other users hold are left
+  // to them (*othersHold: their numbers). Letting go keeps the locks this
+  // handle held before.
+  Status HoldRecordsForMend(bool take, bool aroundHolders, std::vector<uint32_t>* othersHold = nullptr);
   // 0 = record order; 1..TagCount = a tag. Keeps the current record.
   Status SetOrder(int tag);
   int order() const { return orderTag_; }
@@ -536,6 +550,8 @@ class Table {
   AppendUndo appendUndo_;
   std::set<uint32_t> locks_;
   uint32_t heldForSettle_ = 0;  // HoldForSettle's record, 0: none
+  // The lock ranges HoldRecordsForMend took, [from, to).
+  std::vector<std::pair<uint64_t, uint64_t>> mendRanges_;
   // The lock this handle is taking while it settles what a stopped writer
   // left, before it reads the record: a record's number, kTakingFileLock
   // for the whole table, 0: none. Held already, it is never let go by the

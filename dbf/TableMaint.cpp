@@ -91,6 +91,10 @@ void RemoveStalePackFiles(const std::string& tablePath) {
 Status Table::ScanRecords(const RecordVisitor& visit) {
   Status s = FlushPending();
   if (!s.ok()) return s;
+  return ScanStoredRecords(visit);
+}
+
+Status Table::ScanStoredRecords(const RecordVisitor& visit) {
   const uint32_t n = RecCount();
   if (!scanner_)
     scanner_ = std::make_unique<RecordScanner>(&file_, header_.headerLength, recordLength(),

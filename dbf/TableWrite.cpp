@@ -1,7 +1,10 @@
 // Field assignments, record writes, appends and locks.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <set>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "dbf/Cp949.h"
@@ -678,6 +681,89 @@ Status Table::HoldForSettle(uint32_t recno, bool take, bool* got) {
   }
   if (s.ok()) heldForSettle_ = recno;
   return s;
+}
+
+namespace {
+
+// Adds to *out the locks of other users in [from, to) of a file (a lock
+// test answers with one of them, not the first).
+bool OthersLocks(int fd, uint64_t from, uint64_t to, std::vector<std::pair<uint64_t, uint64_t>>* out) {
+  if (from >= to) return true;
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(from);
+  fl.l_len = static_cast<off_t>(to - from);
+  while (::fcntl(fd, F_OFD_GETLK, &fl) != 0)
+    if (errno != EINTR) return false;
+  if (fl.l_type == F_UNLCK) return true;
+  const uint64_t start = static_cast<uint64_t>(fl.l_start);
+  const uint64_t end = fl.l_len == 0 ? to : std::min(to, start + static_cast<uint64_t>(fl.l_len));
+  out->emplace_back(start, end);
+  return OthersLocks(fd, from, start, out) && OthersLocks(fd, end, to, out);
+}
+
+}  // namespace
+
+Status Table::HoldRecordsForMend(bool take, bool aroundHolders, std::vector<uint32_t>* othersHold) {
+  if (othersHold) othersHold->clear();
+  // The whole table held, or being taken, by this handle: nobody else holds
+  // a record.
+  if (opts_.exclusive || opts_.readOnly || fileLocked_ || lockTaking_ == kTakingFileLock) return Status::Ok();
+  // The record locks this handle held before: they stay held.
+  std::set<uint64_t> own;
+  for (uint32_t r : locks_) own.insert(lock::RecordLockOffset(r));
+  if (lockTaking_ != 0 && lockTaking_ != kTakingFileLock) own.insert(lock::RecordLockOffset(lockTaking_));
+  if (heldForSettle_ != 0) own.insert(lock::RecordLockOffset(heldForSettle_));
+  if (!take) {
+    Status result;
+    for (const auto& [from, to] : mendRanges_) {
+      uint64_t at = from;
+      for (auto it = own.lower_bound(from); it != own.end() && *it < to; ++it) {
+        if (*it > at) {
+          Status s = file_.UnlockRange(at, *it - at);
+          if (result.ok() && !s.ok()) result = s;
+        }
+        at = *it + 1;
+      }
+      if (at < to) {
+        Status s = file_.UnlockRange(at, to - at);
+        if (result.ok() && !s.ok()) result = s;
+      }
+    }
+    mendRanges_.clear();
+    return result;
+  }
+  const uint64_t begin = lock::kFileLockOffset, end = lock::kFileLockOffset + lock::kFileLockLength;
+  std::vector<std::pair<uint64_t, uint64_t>> others;
+  if (!OthersLocks(file_.fd(), begin, end, &others))
+    return Status::IOError(name_ + ": lock test failed: " + std::strerror(errno));
+  const auto held = Status::Locked(name_ + ": records are locked by another user");
+  if (!others.empty() && !aroundHolders) return held;
+  std::sort(others.begin(), others.end());
+  uint64_t at = begin;
+  auto hold = [&](uint64_t from, uint64_t to) {
+    if (from >= to) return Status::Ok();
+    Status s = file_.LockRange(from, to - from, true, std::chrono::milliseconds(0));
+    if (s.ok()) mendRanges_.emplace_back(from, to);
+    return s;
+  };
+  Status s;
+  for (const auto& [from, to] : others) {
+    // Another user's lock of more than a record holds the table.
+    if (to - from > 1) s = held;
+    if (s.ok() && othersHold) othersHold->push_back(static_cast<uint32_t>(from - lock::kLockBase));
+    if (s.ok()) s = hold(at, from);
+    if (!s.ok()) break;
+    at = std::max(at, to);
+  }
+  if (s.ok()) s = hold(at, end);
+  if (!s.ok()) {
+    (void)HoldRecordsForMend(false, false);
+    return s.code() == Status::Code::kLocked ? held : s;
+  }
+  return Status::Ok();
 }
 
 Status Table::CompleteInterruptedAppends() {

@@ -72,6 +72,13 @@ constexpr char kUpdateMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', '2'};
 // the magic and the offset where it lies, past the one it replaced (which
 // counts until this link is written).
 constexpr char kLinkMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', 'L'};
+// The tags a mend of a busy index builds again (see MendBusyIndex): the
+// root page and the tag header pages it had, kept while the mend puts the
+// new pages in place of those.
+constexpr char kMendMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', 'R'};
+// How long a mend leaves other users' record locks to them before it goes
+// on around them (see MendBusyIndex).
+constexpr std::chrono::milliseconds kMendGrace{200};
 // Flags of an update's entry.
 constexpr uint8_t kEntryWhole = 0x01;     // taken back whole (pages went out ahead)
 constexpr uint8_t kEntryKeysOnly = 0x02;  // pages put back; the record's keys wait to be mended
@@ -90,7 +97,7 @@ bool JournalHoldsEntry(int fd) {
   size_t got = 0;
   return PreadAll(fd, head, sizeof head, 0, &got) && got == sizeof head &&
          (std::memcmp(head, kJournalMagic, sizeof head) == 0 || std::memcmp(head, kUpdateMagic, sizeof head) == 0 ||
-          std::memcmp(head, kLinkMagic, sizeof head) == 0);
+          std::memcmp(head, kLinkMagic, sizeof head) == 0 || std::memcmp(head, kMendMagic, sizeof head) == 0);
 }
 
 void SyncFolderOf(const std::string& path) {
@@ -156,12 +163,27 @@ bool NsxFile::JournalHoldsUpdate(const std::string& indexPath) {
   return holds;
 }
 
+bool NsxFile::MarkedBusy(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  uint8_t flags = 0;
+  size_t got = 0;
+  const bool busy = PreadAll(fd, &flags, 1, 1, &got) && got == 1 && flags == kFlagsWriteInProgress;
+  ::close(fd);
+  return busy;
+}
+
 bool NsxFile::StoppedUpdateWaits(const std::string& indexPath) {
-  if (!JournalHoldsUpdate(indexPath)) return false;
+  if (!JournalHoldsUpdate(indexPath) && !MarkedBusy(indexPath)) return false;
   const int fd = ::open(indexPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return true;
   (void)ByteLock(fd, kLockOffset, F_RDLCK, true);
-  const bool holds = JournalHoldsUpdate(indexPath);
+  // Under the lock a live writer holds until its update is whole (and its
+  // mark cleared): what is left is a stopped writer's.
+  uint8_t flags = 0;
+  size_t got = 0;
+  const bool busy = PreadAll(fd, &flags, 1, 1, &got) && got == 1 && flags == kFlagsWriteInProgress;
+  const bool holds = busy || JournalHoldsUpdate(indexPath);
   ::close(fd);  // drops the lock
   return holds;
 }
@@ -843,8 +865,35 @@ Status NsxFile::OpenHeldJournal(off_t* size) {
   return Status::Ok();
 }
 
+bool NsxFile::BusyOnDisk() {
+  uint8_t flags = 0;
+  size_t got = 0;
+  return PreadAll(fd_, &flags, 1, 1, &got) && got == 1 && flags == kFlagsWriteInProgress;
+}
+
 Status NsxFile::RecoverJournal(bool judge) {
   if (journalPath_.empty() || options_.readOnly || recovering_) return Status::Ok();
+  // Another writer's entry found on an index marked busy: since that
+  // writer stopped, another program (which keeps no journal and takes the
+  // mark for damage) may have met the mark and failed, having written its
+  // record. What the entry puts back goes back, the mark stays, and the
+  // tags are built again from the records (MendBusyIndex). So too when
+  // the index is marked busy and its journal holds nothing to settle.
+  mendAfter_ = judge && options_.rebuildTags && BusyOnDisk();
+  Status st = SettleJournal(judge);
+  const bool mend = mendAfter_;
+  mendAfter_ = false;
+  if (!st.ok() || !mend) return st;
+  // An entry left for a user that can judge its record waits with it.
+  uint8_t head[sizeof kJournalMagic] = {};
+  size_t got = 0;
+  if (journalFd_ >= 0 && JournalHoldsEntry(journalFd_) && PreadAll(journalFd_, head, sizeof head, 0, &got) &&
+      std::memcmp(head, kMendMagic, sizeof head) != 0)
+    return st;
+  return MendBusyIndex();
+}
+
+Status NsxFile::SettleJournal(bool judge) {
   off_t size = 0;
   Status held = OpenHeldJournal(&size);
   if (!held.ok() || size == 0) return held;
@@ -859,14 +908,21 @@ Status NsxFile::RecoverJournal(bool judge) {
     if (at >= 16 && at < j.size()) j.erase(j.begin(), j.begin() + static_cast<long>(at));
   }
   if (j.size() >= 8 && std::memcmp(j.data(), kUpdateMagic, 8) == 0) return SettleEntry(j, judge);
+  if (j.size() >= 8 && std::memcmp(j.data(), kMendMagic, 8) == 0) {
+    // A mend's: it goes with the mend (see MendBusyIndex), and one left
+    // on an index no longer marked busy was whole.
+    if (mendAfter_ || BusyOnDisk()) return Status::Ok();
+    ClearJournal();
+    return Status::Ok();
+  }
   // An entry cut short or garbled was being written when its writer
   // stopped: the index file was not touched yet, and its update is gone
-  // with the entry.
+  // with the entry. On an index marked busy nothing tells that it was not
+  // whole once, its pages and record written: the index is mended.
   const size_t head = 8 + 16 + kPageSize;
   if (j.size() < head + 8 || std::memcmp(j.data(), kJournalMagic, 8) != 0) {
-    ClearJournal();
     settled_ = Settled::kTakenBack;
-    return Status::Ok();
+    return DropSettledEntry();
   }
   // The fields of the entry at `at` whose own magic (and link) take
   // `lead` bytes; its length, or 0 when it is not whole.
@@ -881,9 +937,8 @@ Status NsxFile::RecoverJournal(bool judge) {
   };
   uint64_t length = entryAt(0, 8);
   if (length == 0) {
-    ClearJournal();
     settled_ = Settled::kTakenBack;
-    return Status::Ok();
+    return DropSettledEntry();
   }
   // A batch's later entries, each holding more than the one before: the
   // last whole one counts.
@@ -907,8 +962,15 @@ Status NsxFile::RecoverJournal(bool judge) {
     st = options_.restoreCompanion(e + 16 + kPageSize + GetLe(e + 8, 4) * (8 + kPageSize), companion);
   if (st.ok()) st = ClearBusy();
   if (!st.ok()) return st;
-  ClearJournal();
   settled_ = Settled::kTakenBack;
+  return DropSettledEntry();
+}
+
+Status NsxFile::DropSettledEntry() {
+  // Before a mend the entry is gone for good: a mend stopped part-way is
+  // never taken for the entry again.
+  if (mendAfter_) return WipeJournalSynced();
+  ClearJournal();
   return Status::Ok();
 }
 
@@ -933,6 +995,8 @@ Status NsxFile::PutBackPages(const uint8_t* rootBefore, const uint8_t* p, uint64
 }
 
 Status NsxFile::ClearBusy() {
+  // A mend follows (see RecoverJournal): the mark stays until it is done.
+  if (mendAfter_) return Status::Ok();
   const uint8_t clear = 0;
   if (!PwriteAll(fd_, &clear, 1, 1) || ::fdatasync(fd_) != 0) return Status::IOError(Errno(path_, "write"));
   DropCache();
@@ -965,6 +1029,127 @@ Status NsxFile::WriteLinkedEntry(const std::vector<uint8_t>& entry) {
   return Status::Ok();
 }
 
+Status NsxFile::MendBusyIndex() {
+  if (!options_.rebuildTags || options_.readOnly || journalPath_.empty()) return Status::Ok();
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    if (!BusyOnDisk()) return Status::Ok();  // another user mended it meanwhile
+    std::vector<uint8_t> pages;
+    std::vector<MendTag> tags;
+    Status st = MendDefinitions(&pages, &tags);
+    if (!st.ok()) return st;
+    // Other users' records: a writer of another program that holds one may
+    // have written it and wait for the index lock, to meet the mark and
+    // give its record up; one that still holds it after a while reads or
+    // edits it, and it goes in as it stands.
+    const auto waited = std::chrono::steady_clock::now() - start;
+    st = options_.rebuildTags(tags, waited >= kMendGrace,
+                              [&](const std::string& built) { return InstallBuilt(built, pages); });
+    if (st.code() != Status::Code::kLocked || options_.exclusive || waited >= options_.lockTimeout) return st;
+    UnlockByte();
+    ::usleep(10000);
+    st = LockByte(F_WRLCK);
+    if (!st.ok()) return st;
+  }
+}
+
+Status NsxFile::MendDefinitions(std::vector<uint8_t>* pages, std::vector<MendTag>* tags) {
+  pages->clear();
+  tags->clear();
+  // A mend stopped part-way kept them in the journal: the pages it went
+  // over hold others now.
+  off_t size = 0;
+  Status st = OpenHeldJournal(&size);
+  if (!st.ok()) return st;
+  if (size >= static_cast<off_t>(8 + 4 + kPageSize + 8)) {
+    std::vector<uint8_t> j(static_cast<size_t>(size));
+    size_t got = 0;
+    if (!PreadAll(journalFd_, j.data(), j.size(), 0, &got)) return Status::IOError(Errno(journalPath_, "read"));
+    const uint64_t count = got >= 12 ? GetLe(j.data() + 8, 4) : 0;
+    const uint64_t length = 12 + (count + 1) * kPageSize + 8;
+    if (std::memcmp(j.data(), kMendMagic, 8) == 0 && count <= kMaxTags && got >= length &&
+        GetLe(j.data() + length - 8, 8) == Fnv1a(j.data(), length - 8))
+      pages->assign(j.begin() + 12, j.begin() + static_cast<long>(length - 8));
+  }
+  if (pages->empty()) {
+    uint8_t page[kPageSize];
+    size_t got = 0;
+    if (!PreadAll(fd_, page, kPageSize, 0, &got)) return Status::IOError(Errno(path_, "read"));
+    if (got < kPageSize) return Status::Corruption(path_ + ": file is shorter than one index page");
+    page[1] = 0;
+    RootHeader h;
+    st = DecodeRootHeader(page, path_, &h);
+    if (!st.ok()) return st;
+    pages->assign(page, page + kPageSize);
+    for (const TagEntry& e : h.tags) {
+      if (!PreadAll(fd_, page, kPageSize, e.header, &got)) return Status::IOError(Errno(path_, "read"));
+      if (got < kPageSize) return Status::Corruption(What(e.header) + ": header page of tag " + e.name + " is cut short");
+      pages->insert(pages->end(), page, page + kPageSize);
+    }
+  }
+  RootHeader h;
+  std::vector<uint8_t> root(pages->begin(), pages->begin() + kPageSize);
+  root[1] = 0;
+  st = DecodeRootHeader(root.data(), path_, &h);
+  if (!st.ok()) return st;
+  if (pages->size() != (h.tags.size() + 1) * kPageSize)
+    return Status::Corruption(path_ + ": the tags of a mend do not match its root page");
+  for (size_t t = 0; t < h.tags.size(); ++t) {
+    MendTag tag;
+    tag.name = h.tags[t].name;
+    st = DecodeTagHeader(pages->data() + (t + 1) * kPageSize, h.mode(), What(h.tags[t].header) + " (tag " + tag.name + ")",
+                         &tag.header);
+    if (!st.ok()) return st;
+    tags->push_back(std::move(tag));
+  }
+  return Status::Ok();
+}
+
+Status NsxFile::InstallBuilt(const std::string& built, const std::vector<uint8_t>& pages) {
+  // The definitions first, on the disk before the first page goes over
+  // them (a mend stopped earlier wrote the same ones there).
+  Status st = OpenJournalForWrite(true);
+  if (!st.ok()) return st;
+  std::vector<uint8_t> j(kMendMagic, kMendMagic + 8);
+  PutLe(j, pages.size() / kPageSize - 1, 4);
+  j.insert(j.end(), pages.begin(), pages.end());
+  PutLe(j, Fnv1a(j.data(), j.size()), 8);
+  journalHolds_ = true;
+  if (!PwriteAll(journalFd_, j.data(), j.size(), 0) || ::fdatasync(journalFd_) != 0)
+    return Status::IOError(Errno(journalPath_, "write"));
+  const int in = ::open(built.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return Status::IOError(Errno(built, "open"));
+  struct stat sb;
+  bool ok = ::fstat(in, &sb) == 0 && sb.st_size >= static_cast<off_t>(kPageSize) && sb.st_size % kPageSize == 0;
+  const uint64_t size = ok ? static_cast<uint64_t>(sb.st_size) : 0;
+  uint8_t root[kPageSize];
+  size_t got = 0;
+  uint8_t version[2];
+  ok = ok && PreadAll(in, root, kPageSize, 0, &got) && got == kPageSize && PreadAll(fd_, version, 2, 4, &got) &&
+       got == 2;
+  // The pages after the root page, then the root page, still marked busy:
+  // a version of its own, so that every user drops what it cached.
+  std::vector<uint8_t> chunk;
+  for (uint64_t at = kPageSize; ok && at < size;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(size - at, 1u << 20));
+    chunk.resize(n);
+    ok = PreadAll(in, chunk.data(), n, at, &got) && got == n && PwriteAll(fd_, chunk.data(), n, at);
+    at += n;
+  }
+  ::close(in);
+  if (!ok) return Status::IOError(Errno(path_, "mend"));
+  Put16(root + 4, static_cast<uint16_t>(Get16(version) + 1));
+  root[1] = kFlagsWriteInProgress;
+  if (!PwriteAll(fd_, root, kPageSize, 0) || ::ftruncate(fd_, static_cast<off_t>(size)) != 0 || ::fdatasync(fd_) != 0)
+    return Status::IOError(Errno(path_, "mend"));
+  const uint8_t clear = 0;
+  if (!PwriteAll(fd_, &clear, 1, 1) || ::fdatasync(fd_) != 0) return Status::IOError(Errno(path_, "mend"));
+  ClearJournal();
+  DropCache();
+  std::memset(rootImage_, 0, kPageSize);
+  return Status::Ok();
+}
+
 Status NsxFile::WipeJournalSynced() {
   ClearJournal();
   if (journalFd_ >= 0 && ::fdatasync(journalFd_) != 0) return Status::IOError(Errno(journalPath_, "sync"));
@@ -980,7 +1165,14 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
     // Cut short or garbled: the entry was being written (or written again,
     // its memo pointers placed), before any page and before the record;
     // only the room an earlier Reserve gave the file may be there, past
-    // the length the root header holds, with the busy mark it set.
+    // the length the root header holds, with the busy mark it set. Or it
+    // was whole and was damaged since: on an index marked busy nothing
+    // tells the two apart, and the mend that follows builds the index
+    // again from the records as they stand.
+    if (mendAfter_) {
+      settled_ = Settled::kTakenBack;
+      return WipeJournalSynced();
+    }
     uint8_t root[kPageSize];
     size_t n = 0;
     RootHeader h;
@@ -1023,6 +1215,8 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
     return st;
   };
   auto keys = [&]() -> Status {
+    // The mend that follows gives every record its keys.
+    if (mendAfter_) return done(Settled::kTakenBack);
     // The keys are changed on the index as the file holds it now (its root
     // and tags read afresh), not as this user saw it last.
     // Marked busy (as the take-back of its pages left it) until the record
@@ -1087,7 +1281,12 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
   } hold{options_, comp, companion};
   if (companion > 0 && options_.holdCompanion) {
     Status st = options_.holdCompanion(comp, companion, true, &hold.got);
-    if (st.code() == Status::Code::kLocked) {
+    if (st.code() == Status::Code::kLocked && mendAfter_) {
+      // Held by another user, and the mend gives the record the keys of
+      // what it holds, as it stands: never put back.
+      hold.got = false;
+      st = Status::Ok();
+    } else if (st.code() == Status::Code::kLocked) {
       // Held, and this user cannot give the record its keys yet: an index
       // not marked busy is whole (the update had not begun on it, or was
       // whole on it), so the entry waits for a user who can; a busy one

@@ -62,6 +62,14 @@
 //   - Other bytes in the index: nothing of it can be put back safely; the
 //     record goes back where it still holds the update's bytes, and the
 //     busy flag stays, so that the index is built again from the records.
+// An entry found on an index marked busy is settled so too, but the mark
+// stays and the tags are then built again from the records as they stand
+// (MendBusyIndex): from the moment the writer stopped, another program
+// (which keeps no journal and takes the mark for damage) may have met the
+// mark and failed, having written its record first, whose keys no entry
+// holds. So are an index marked busy whose journal holds no entry (lost,
+// or set aside as not this table's) and one whose entry is damaged: the
+// records keep what they hold, and the keys follow them.
 // A take-back leaves the index marked busy until its record is back too
 // (or has its keys), so that nobody writes over an index it has yet to
 // finish. So does an open that settles before its records are bound to the
@@ -95,6 +103,7 @@
 // every record its journal holds taken back with it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -121,6 +130,19 @@ using CompanionKeys = std::function<Status(const uint8_t* bytes, size_t n)>;
 // companion's bytes (its record's), without waiting: *got false when a
 // live user holds it, who may have read what the stopped update left.
 using CompanionHold = std::function<Status(const uint8_t* bytes, size_t n, bool take, bool* got)>;
+// A tag of an index mended from its table's records: its name and header.
+struct MendTag {
+  std::string name;
+  TagHeader header;
+};
+// Builds a new index file with these tags (in this order) from the table's
+// records as they stand, and hands its path to `install` while nobody else
+// can write a record: every record lock of the table is held, or (with
+// aroundHolders) every one but those other users hold now, whose records
+// go in as they stand. kLocked (nothing done) when other users hold
+// records (without aroundHolders) or the table.
+using TagsRebuild = std::function<Status(const std::vector<MendTag>& tags, bool aroundHolders,
+                                         const std::function<Status(const std::string& built)>& install)>;
 
 struct FileOptions {
   bool exclusive = false;   // flock LOCK_EX: nobody else may have the file open
@@ -134,6 +156,11 @@ struct FileOptions {
   CompanionSync syncCompanion;
   CompanionKeys repairKeys;
   CompanionHold holdCompanion;  // optional
+  // Mends an index marked busy (see MendBusyIndex); without it such an
+  // index is left for a user that has the table's records.
+  TagsRebuild rebuildTags;
+  // How long MendBusyIndex gives other users to let go of their records.
+  std::chrono::milliseconds lockTimeout{60000};
 };
 
 struct CachedPage;
@@ -318,6 +345,24 @@ class NsxFile {
   // lock only when the journal holds something). Outside reads and updates;
   // nothing on read-only opens.
   Status RecoverPending();
+  // An index marked busy that no entry of its journal settles any more
+  // (there is none, or it is damaged or set aside, or it has been settled
+  // while another program may have met the mark meanwhile and failed
+  // having written its record): its tags are built again from the
+  // table's records as they stand (FileOptions::rebuildTags) and put in
+  // place of the file's pages, and only then is the mark cleared. Stopped
+  // anywhere, it leaves the index marked busy and its tags' definitions
+  // in the journal, for the next user to mend it again. Other users'
+  // record locks are waited for (the index lock let go meanwhile, so that
+  // a writer of another program that waits for it meets the mark and
+  // gives its record up) up to a moment, and then left to them; up to
+  // FileOptions::lockTimeout when they hold the whole table. Nothing
+  // without rebuildTags, or on an index not marked busy.
+  // REQUIRES: the update lock (or exclusive use), outside an update.
+  Status MendBusyIndex();
+  // Whether the root header of the index file at `path` is marked busy
+  // (one look, without a lock).
+  static bool MarkedBusy(const std::string& path);
   // What this file's user did with updates stopped writers left.
   enum class Settled { kNone, kTakenBack, kKept };
   Settled settled() const { return settled_; }
@@ -398,6 +443,10 @@ class NsxFile {
   // false: this writer's own failed update, taken back whole. REQUIRES:
   // the update lock (or exclusive use).
   Status RecoverJournal(bool judge = true);
+  // What RecoverJournal settles of the journal's entry (see there).
+  Status SettleJournal(bool judge);
+  // Drops an entry settled (or found garbled) by RecoverJournal.
+  Status DropSettledEntry();
   // An update's entry (see above), judged part by part.
   Status SettleEntry(const std::vector<uint8_t>& j, bool judge);
   // Pages, root page and length as the entry's before-images say; the
@@ -414,6 +463,14 @@ class NsxFile {
   Status WriteLinkedEntry(const std::vector<uint8_t>& entry);
   // Wipes the journal and waits until the wipe is on the disk.
   Status WipeJournalSynced();
+  // The root page and tag header pages of the tags MendBusyIndex builds
+  // again (from a mend that was stopped, or from the file), decoded.
+  Status MendDefinitions(std::vector<uint8_t>* pages, std::vector<MendTag>* tags);
+  // Puts the index file built at `built` in place of this file's pages,
+  // the definitions `pages` in the journal first; clears the mark.
+  Status InstallBuilt(const std::string& built, const std::vector<uint8_t>& pages);
+  // The root page on the disk is marked busy.
+  bool BusyOnDisk();
   // The sector checksums of the root page and the changed pages as this
   // update leaves them, in the entry's order.
   std::vector<uint8_t> AfterSums() const;
@@ -468,6 +525,7 @@ class NsxFile {
   bool marked_ = false;               // the busy flag is on the disk
   uint8_t flagsBefore_ = 0;           // the root's flags byte before it
   bool recovering_ = false;           // keys being repaired inside a recovery
+  bool mendAfter_ = false;            // the settle under way leaves the mark for MendBusyIndex
   std::vector<uint8_t> repairCompanion_;  // the record whose keys are being repaired
   Settled settled_ = Settled::kNone;
   std::vector<int> syncWith_;         // synced with the file at the end of the update

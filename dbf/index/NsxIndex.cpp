@@ -21,6 +21,8 @@ nsx::FileOptions ToFileOptions(const IndexOptions& o) {
   f.syncCompanion = o.syncCompanion;
   f.repairKeys = o.repairKeys;
   f.holdCompanion = o.holdCompanion;
+  f.rebuildTags = o.rebuildTags;
+  f.lockTimeout = o.lockTimeout;
   return f;
 }
 

@@ -20,6 +20,7 @@
 // outlive them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,6 +53,9 @@ struct IndexOptions {
   nsx::CompanionSync syncCompanion;
   nsx::CompanionKeys repairKeys;
   nsx::CompanionHold holdCompanion;
+  // An index marked busy, mended from the records (see NsxFile::MendBusyIndex).
+  nsx::TagsRebuild rebuildTags;
+  std::chrono::milliseconds lockTimeout{60000};
 };
 
 // What a tag is.

@@ -389,6 +389,50 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
                          " is locked by another user while a stopped write on it waits to be settled");
     return s;
   };
+  // An index marked busy is built again from the records as the file
+  // holds them (this handle's pending change is written after, with its
+  // keys), the record this handle appended and has yet to give keys left
+  // out; see NsxFile::MendBusyIndex.
+  o.lockTimeout = table->engine().lockTimeout;
+  o.rebuildTags = [table](const std::vector<nsx::MendTag>& tags, bool aroundHolders,
+                          const std::function<Status(const std::string&)>& install) {
+    std::vector<uint32_t> held;
+    Status s = table->HoldRecordsForMend(true, aroundHolders, &held);
+    if (!s.ok()) return s;
+    std::vector<TagDef> defs;
+    for (const nsx::MendTag& t : tags)
+      defs.push_back(TagDef{t.name, t.header.keyExpr, t.header.forExpr, t.header.descending, t.header.unique});
+    const std::string folder = FolderOf(table->path());
+    const std::string building = nsx::NewBuildFileName(folder);
+    IndexOptions bo;
+    bo.exclusive = true;
+    bo.journal = false;
+    std::unique_ptr<NsxIndex> built;
+    s = NsxIndex::Create(building, bo, &built);
+    if (s.ok()) s = built->BindRecords(table->layout(), CompileCondition);
+    if (s.ok()) {
+      const uint32_t pending = table->AppendAwaitingKeys();
+      TagBuildOptions b;
+      b.memory = table->engine().indexBuildMemory;
+      b.tempFolder = folder;
+      // A record another user holds that is deleted and blank is an append
+      // under way, whose keys its first write gives: left out too.
+      const uint32_t length = table->layout().recordLength;
+      s = built->CreateTags(defs, table->RecCount(), [&](const RecordVisitor& v) {
+        return table->ScanStoredRecords([&](uint32_t recno, const uint8_t* record) {
+          const bool appending = recno == pending || (std::find(held.begin(), held.end(), recno) != held.end() &&
+                                                      table::BlankRecord(record, length, table::kFlagDeleted));
+          return appending || v(recno, record);
+        });
+      }, b);
+    }
+    // Open, and so locked against the cleanup of stopped builds, until put in place.
+    if (s.ok()) s = install(building);
+    built.reset();
+    ::unlink(building.c_str());
+    const Status let = table->HoldRecordsForMend(false, false);
+    return s.ok() ? let : s;
+  };
   std::unique_ptr<NsxIndex> ix;
   Status s = NsxIndex::Open(path, o, &ix);
   if (!s.ok()) return s;

@@ -21,7 +21,9 @@ Status SettleStoppedUpdate(const std::string& tablePath, const OpenOptions& opts
   if (g_settling) return Status::Ok();
   bool exists = false;
   const std::string index = NsxIndexSet::PathFor(tablePath, &exists);
-  if (!exists || !nsx::NsxFile::JournalHoldsUpdate(index)) return Status::Ok();
+  // An index marked busy with no entry in its journal (lost or set aside)
+  // is mended by the writing open too.
+  if (!exists || (!nsx::NsxFile::JournalHoldsUpdate(index) && !nsx::NsxFile::MarkedBusy(index))) return Status::Ok();
   OpenOptions writing = opts;
   writing.readOnly = false;
   writing.exclusive = false;

@@ -1,7 +1,8 @@
 // An update a stopped writer (a killed program, a PC switched off) left in
-// the index's journal is settled by the next open of the table in any
-// process, before the open reads anything: through a short writing open of
-// the table with its index under the locks every writing open takes. So
+// the index's journal, or an index such a writer left marked busy, is
+// settled by the next open of the table in any process, before the open
+// reads anything: through a short writing open of the table with its index
+// under the locks every writing open takes (see NsxFile::MendBusyIndex). So
 // no open ever reads a half-written update, and an open without the index
 // (the system check's) never builds on one. The index module installs
 // SettleStoppedUpdate as the settler of every table open

@@ -1,12 +1,19 @@
 // Another dBASE program beside ours meets the busy mark a stopped writer of
 // ours left on the index: it fails ("DBFNSX/1012 Corruption detected")
-// having written its record, whose keys stay as they were.
+// having written its record, whose keys stay as they were. Our next open
+// (a writing one, a read-only one, or the next lock of a writer of ours
+// that had the table open all along) settles the stopped write and leaves
+// every record in every tag, the other program's half-done writes too;
+// the other program then writes on over them.
 //
-// The other program (tests/support/ForeignWriter.h) is held to what it
-// must do for the tests that use it to mean anything.
+// The other program (tests/support/ForeignWriter.h) is first held to what
+// it must do for these tests to mean anything.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,5 +119,195 @@ TEST(TheOtherProgram, FailsOnTheBusyMarkHavingWrittenItsRecord) {
   EXPECT_EQ(rec[0], ' ');
   EXPECT_TRUE(dbftest::ReadBytes(dir.File("CUST.NSX")) == index);
 }
+
+// ---- A stopped write of ours, then the other program, then ours ----------
+
+constexpr uint32_t kStoppedRecord = 2;
+constexpr uint32_t kOtherRecord = 5;
+
+enum class Opener { kWriting, kReadOnly, kLiveWritersLock };
+
+struct Case {
+  const char* name;
+  // The stopped write had written its index pages too (the mark not yet
+  // cleared), or none of them.
+  bool pagesWritten;
+  Opener opener;
+};
+
+// A full-commit write of ours that changes a key and a memo text of
+// record kStoppedRecord: the files before and after it, and its journal
+// entry as the write left it before its wipe.
+struct StoppedWrite {
+  std::vector<uint8_t> indexBefore;
+  std::map<std::string, std::vector<uint8_t>> after;
+
+  void Make() {
+    TempDir work;
+    const std::string path = work.CopyTable("CUST");
+    indexBefore = dbftest::ReadBytes(work.File("CUST.NSX"));
+    std::unique_ptr<Table> t = OpenOurs(path);
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->GoTo(kStoppedRecord).ok());
+    ASSERT_TRUE(t->Lock(kStoppedRecord).ok());
+    ASSERT_TRUE(t->SetText(t->FieldIndex("NAME"), "STOPPED WRITE").ok());
+    ASSERT_TRUE(t->SetMemo(t->FieldIndex("NOTE"), std::string(300, 's')).ok());
+    ASSERT_TRUE(t->Commit().ok());
+    for (const char* n : {"CUST.DBF", "CUST.SMT", "CUST.NSX", "CUST.NSJ"}) after[n] = dbftest::ReadBytes(work.File(n));
+    ASSERT_GE(after["CUST.NSJ"].size(), 1024u);
+    std::memcpy(after["CUST.NSJ"].data(), "NSXJRNL2", 8);  // the entry as its wipe found it
+  }
+  // Puts the stopped writer's files in place in `dir` (written in place:
+  // handles open there see them): record and memo text written, the index
+  // marked busy (its pages as before the write, or as after it), the
+  // journal as `journal` says.
+  void Leave(const TempDir& dir, bool pagesWritten, const std::vector<uint8_t>* journal = nullptr) {
+    dbftest::WriteBytes(dir.File("CUST.DBF"), after["CUST.DBF"]);
+    dbftest::WriteBytes(dir.File("CUST.SMT"), after["CUST.SMT"]);
+    std::vector<uint8_t> index = pagesWritten ? after["CUST.NSX"] : indexBefore;
+    index[1] = dbf::nsx::kFlagsWriteInProgress;
+    dbftest::WriteBytes(dir.File("CUST.NSX"), index);
+    if (!journal) journal = &after["CUST.NSJ"];
+    if (journal->empty())
+      std::filesystem::remove(dir.File("CUST.NSJ"));
+    else
+      dbftest::WriteBytes(dir.File("CUST.NSJ"), *journal);
+  }
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class AfterTheOtherProgramMetOurMark : public testing::TestWithParam<Case> {};
+
+TEST_P(AfterTheOtherProgramMetOurMark, OurNextOpenLeavesEveryRecordInEveryTag) {
+  const Case& c = GetParam();
+  StoppedWrite stopped;
+  ASSERT_NO_FATAL_FAILURE(stopped.Make());
+
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  std::unique_ptr<Table> live;
+  if (c.opener == Opener::kLiveWritersLock) {
+    live = OpenOurs(path);
+    ASSERT_TRUE(live);
+  }
+  std::unique_ptr<ForeignTable> other;
+  ASSERT_TRUE(ForeignTable::Open(path, &other).ok());
+  // Ours stops: record and memo text written, the index marked busy.
+  stopped.Leave(dir, c.pagesWritten);
+
+  // The other program writes a key of another record and appends: each
+  // fails on the mark, its record written.
+  ASSERT_TRUE(other->Lock(kOtherRecord).ok());
+  EXPECT_TRUE(foreign::MetTheMark(other->Write(kOtherRecord, {{"NAME", "OTHER FIVE"}, {"NOTE", "other"}})));
+  ASSERT_TRUE(other->Unlock(kOtherRecord).ok());
+  uint32_t appended = 0;
+  EXPECT_TRUE(foreign::MetTheMark(other->Append({{"NAME", "OTHER APPEND"}, {"CITY", "OTHERTOWN"}}, &appended)));
+  ASSERT_NE(appended, 0u);
+  ASSERT_TRUE(other->Unlock(appended).ok());
+
+  // Ours comes next.
+  std::unique_ptr<Table> t;
+  if (c.opener == Opener::kLiveWritersLock) {
+    Status s = live->GoTo(3);
+    if (s.ok()) s = live->Lock(3);
+    ASSERT_TRUE(s.ok()) << s.ToString();
+    ASSERT_TRUE(live->UnlockAll().ok());
+    nsxtest::ExpectEveryTagHoldsItsRecords(*live);
+    ASSERT_TRUE(live->Close().ok());
+  }
+  t = OpenOurs(path, c.opener == Opener::kReadOnly);
+  ASSERT_TRUE(t);
+  {
+    SCOPED_TRACE("after our open");
+    nsxtest::ExpectEveryTagHoldsItsRecords(*t);
+  }
+  EXPECT_EQ(NameOf(*t, kOtherRecord), "OTHER FIVE");
+  EXPECT_EQ(NameOf(*t, appended), "OTHER APPEND");
+  t.reset();
+
+  // The other program writes the same records again: their keys are where
+  // it looks for them.
+  ASSERT_TRUE(other->Lock(kOtherRecord).ok());
+  Status s = other->Write(kOtherRecord, {{"NAME", "OTHER AGAIN"}});
+  EXPECT_TRUE(s.ok()) << s.ToString();
+  ASSERT_TRUE(other->Unlock(kOtherRecord).ok());
+  ASSERT_TRUE(other->Lock(appended).ok());
+  s = other->Write(appended, {{"NAME", "OTHER APPEND AGAIN"}});
+  EXPECT_TRUE(s.ok()) << s.ToString();
+  ASSERT_TRUE(other->Unlock(appended).ok());
+  other.reset();
+  t = OpenOurs(path);
+  ASSERT_TRUE(t);
+  SCOPED_TRACE("after the other program wrote again");
+  nsxtest::ExpectEveryTagHoldsItsRecords(*t);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stopped, AfterTheOtherProgramMetOurMark,
+    testing::Values(Case{"WritingOpen", false, Opener::kWriting}, Case{"ReadOnlyOpen", false, Opener::kReadOnly},
+                    Case{"LiveWritersLock", false, Opener::kLiveWritersLock},
+                    Case{"PagesWrittenWritingOpen", true, Opener::kWriting},
+                    Case{"PagesWrittenReadOnlyOpen", true, Opener::kReadOnly},
+                    Case{"PagesWrittenLiveWritersLock", true, Opener::kLiveWritersLock}),
+    [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// ---- A journal that cannot settle a busy index ---------------------------
+
+// The stopped write's journal damaged (one byte changed, or only its first
+// sector kept, as a power cut under normal commit leaves it) or lost: no
+// open clears the mark before every tag holds the keys of what the records
+// hold (the stopped write's record keeps its new bytes: nothing tells what
+// it held before), and none is refused for it.
+enum class Journal { kOneByteChanged, kFirstSectorOnly, kLost };
+
+struct JournalCase {
+  const char* name;
+  Journal journal;
+  bool readOnly;
+};
+
+void PrintTo(const JournalCase& c, std::ostream* os) { *os << c.name; }
+
+class BusyIndexWithoutItsJournal : public testing::TestWithParam<JournalCase> {};
+
+TEST_P(BusyIndexWithoutItsJournal, OpensWithEveryRecordInEveryTag) {
+  const JournalCase& c = GetParam();
+  StoppedWrite stopped;
+  ASSERT_NO_FATAL_FAILURE(stopped.Make());
+  std::vector<uint8_t> journal = stopped.after["CUST.NSJ"];
+  switch (c.journal) {
+    case Journal::kOneByteChanged: journal[journal.size() / 2] ^= 0x5A; break;
+    case Journal::kFirstSectorOnly: std::fill(journal.begin() + 512, journal.end(), 0); break;
+    case Journal::kLost: journal.clear(); break;
+  }
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  stopped.Leave(dir, false, &journal);
+
+  std::unique_ptr<Table> t = OpenOurs(path, c.readOnly);
+  ASSERT_TRUE(t) << "the open was refused";
+  nsxtest::ExpectEveryTagHoldsItsRecords(*t);
+  EXPECT_EQ(NameOf(*t, kStoppedRecord), "STOPPED WRITE");
+  EXPECT_EQ(dbftest::ReadBytes(dir.File("CUST.NSX"))[1], 0);
+  t.reset();
+  // The other program goes on over it.
+  std::unique_ptr<ForeignTable> other;
+  Status s = ForeignTable::Open(path, &other);
+  ASSERT_TRUE(s.ok()) << s.ToString();
+  ASSERT_TRUE(other->Lock(kStoppedRecord).ok());
+  s = other->Write(kStoppedRecord, {{"NAME", "OTHER AFTER"}});
+  EXPECT_TRUE(s.ok()) << s.ToString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, BusyIndexWithoutItsJournal,
+    testing::Values(JournalCase{"OneByteChanged", Journal::kOneByteChanged, false},
+                    JournalCase{"OneByteChangedReadOnlyOpen", Journal::kOneByteChanged, true},
+                    JournalCase{"FirstSectorOnly", Journal::kFirstSectorOnly, false},
+                    JournalCase{"FirstSectorOnlyReadOnlyOpen", Journal::kFirstSectorOnly, true},
+                    JournalCase{"Lost", Journal::kLost, false},
+                    JournalCase{"LostReadOnlyOpen", Journal::kLost, true}),
+    [](const testing::TestParamInfo<JournalCase>& i) { return std::string(i.param.name); });
 
 }  // namespace busymark

@@ -264,18 +264,20 @@ TEST(DbfutilWrite, AnAppendTheIndexCannotTakeIsReportedAndLeavesEveryFileAsItWas
   FAIL() << "the index never had to grow";
 }
 
-// An index whose update was left half written by a writer of another
-// program (marked in its header, no journal to roll it back), or whose file
-// is longer than its header says: every open refuses it and sends the user
-// to reindex, which builds the same tags again from their expressions.
+// An index whose file is longer than its header says: every open refuses
+// it and sends the user to reindex, which builds the same tags again from
+// their expressions. One marked half written with no journal to roll it
+// back is built again by the first open (the seek's), and reindex builds
+// the same.
 TEST(DbfutilReindex, RebuildsAnIndexLeftHalfWritten) {
   struct Case {
     const char* name;
     std::function<void(std::vector<uint8_t>&)> damage;
+    bool mendedByOpen;
   };
   const Case cases[] = {
-      {"marked half written", [](std::vector<uint8_t>& b) { b[1] = 0x01; }},
-      {"grown past its header", [](std::vector<uint8_t>& b) { b.resize(b.size() + 3 * 1024, 0); }},
+      {"marked half written", [](std::vector<uint8_t>& b) { b[1] = 0x01; }, true},
+      {"grown past its header", [](std::vector<uint8_t>& b) { b.resize(b.size() + 3 * 1024, 0); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -284,9 +286,14 @@ TEST(DbfutilReindex, RebuildsAnIndexLeftHalfWritten) {
     auto bytes = dbftest::ReadBytes(dir.File("CUST.NSX"));
     c.damage(bytes);
     dbftest::WriteBytes(dir.File("CUST.NSX"), bytes);
-    const ToolRun refused = Dbfutil({"seek", path, "NAME", "x"});
-    EXPECT_NE(refused.code, 0);
-    EXPECT_NE(refused.err.find("reindex"), std::string::npos) << refused.err;
+    const ToolRun seek = Dbfutil({"seek", path, "NAME", "x"});
+    if (c.mendedByOpen) {
+      EXPECT_EQ(seek.code, 0) << seek.err;
+      EXPECT_TOOL_OK(Dbfutil({"check", path}));
+    } else {
+      EXPECT_NE(seek.code, 0);
+      EXPECT_NE(seek.err.find("reindex"), std::string::npos) << seek.err;
+    }
     const ToolRun r = Dbfutil({"reindex", path});
     ASSERT_TOOL_OK(r);
     EXPECT_EQ(r.Lines().front(), "CUST.NSX: rebuilt 8 tags");
