@@ -1,13 +1,15 @@
-// A writer of another dBASE program beside ours: it follows the same locks
-// but keeps no index journal (the engine with its journal turned off), and
-// appends and changes customers with memos next to two writers of ours,
-// while further writers of ours are killed at random moments. What one of
-// ours leaves half done is settled by ours; the foreign writer only backs
-// off while it waits ("another user's update of the index is not settled
-// yet") and never fails. After every round: each record holds the last
-// write reported done on it (or the write a killed writer was in the
-// middle of), whole, its memo the text of that write and no other's, every
-// record in every tag, and dbfutil check finds the table sound.
+// A writer of another dBASE program beside ours (tests/support/
+// ForeignWriter.h: the same locks, no journal, the busy mark taken for
+// corruption): it appends and changes customers with memos next to two
+// writers of ours, while further writers of ours are killed at random
+// moments. What one of ours leaves half done is settled by ours; until
+// then the foreign writer fails on the busy mark ("DBFNSX/1012 Corruption
+// detected"), having written its record, and goes on with its next write.
+// After every round: each record holds the last write reported done on it
+// (or a write after it that a killed writer was in the middle of, or that
+// failed on the mark), whole, its memo the text of that write and no
+// other's, every record in every tag, and dbfutil check finds the table
+// sound.
 //
 // The same rounds with a journaling writer of ours in the foreign writer's
 // place hold our writers to the same.
@@ -44,6 +46,7 @@
 #include "dbf/index/NsxFile.h"
 #include "dbf/index/NsxFormat.h"
 #include "dbf/index/NsxIndexSet.h"
+#include "tests/support/ForeignWriter.h"
 
 namespace foreignwriter {
 
@@ -51,15 +54,17 @@ using dbf::NsxIndexSet;
 using dbf::Status;
 using dbf::Table;
 using dbftest::TempDir;
+using foreign::ForeignTable;
 
 constexpr int kSlots = 5;        // ours 0 and 1, the foreign writer 2, the killed ones 3 and 4
 constexpr int kForeign = 2;
 constexpr uint32_t kMaxWrites = 1 << 16;  // per round
 
 // One write as its writer reports it: started (the record locked), then
-// done (Commit returned ok, the lock still held) or given up (refused).
+// done (Commit returned ok, the lock still held), given up (refused before
+// anything was written) or failed on the busy mark (its record written).
 struct Write {
-  std::atomic<uint32_t> state;  // 0 being filled, 1 started, 2 done, 3 given up
+  std::atomic<uint32_t> state;  // 0 being filled, 1 started, 2 done, 3 given up, 4 failed on the mark
   uint32_t writer;
   uint32_t recno;
   uint32_t serial;
@@ -73,7 +78,7 @@ struct Log {
   std::atomic<uint64_t> seq;  // orders the writes; never reset
   std::atomic<uint32_t> used;
   std::atomic<uint32_t> started[kSlots];
-  std::atomic<uint32_t> backedOff;  // the foreign writer's waits for a settled index
+  std::atomic<uint32_t> metTheMark;  // the foreign writer's operations that failed on the busy mark
   Write writes[kMaxWrites];
 };
 
@@ -96,20 +101,89 @@ dbf::OpenOptions Shared(bool journal, bool full) {
 
 bool Locked(const Status& s) { return s.code() == Status::Code::kLocked; }
 
+// The other program's writer: appends and changes records as ours do,
+// until told to stop. An operation that fails on the busy mark is over
+// (its record written, as the other program leaves it) and the next one
+// begins a moment later.
+[[noreturn]] void RunForeignWriter(const std::string& path, Log* log, int slot, uint32_t writer, unsigned seed) {
+  std::mt19937 rng(seed);
+  auto pause = [&] { std::this_thread::sleep_for(std::chrono::microseconds(200 + rng() % 2000)); };
+  auto fail = [&](int code, const char* what, const Status& s) {
+    std::fprintf(stderr, "writer %u (foreign): %s failed: %s\n", writer, what, s.ToString().c_str());
+    ::_exit(code);
+  };
+  std::unique_ptr<ForeignTable> t;
+  for (Status s = ForeignTable::Open(path, &t); !s.ok(); s = ForeignTable::Open(path, &t)) {
+    if (!foreign::MetTheMark(s)) fail(3, "open", s);
+    log->metTheMark.fetch_add(1);
+    if (log->stop.load() != 0) ::_exit(0);
+    pause();
+  }
+  for (uint32_t i = 0; log->stop.load() == 0; ++i) {
+    const bool append = rng() % 2 == 0;
+    uint32_t recno = 0;
+    if (!append) {
+      const uint32_t n = t->RecCount();
+      recno = rng() % 2 ? n - std::min<uint32_t>(n - 1, rng() % 4) : 1 + rng() % n;
+      Status s = t->Lock(recno);
+      if (Locked(s)) {
+        pause();
+        continue;
+      }
+      if (!s.ok()) fail(5, "lock", s);
+      std::vector<uint8_t> rec;
+      s = t->Read(recno, &rec);
+      if (!s.ok()) fail(5, "read", s);
+      if (rec[0] == '*') {
+        (void)t->Unlock(recno);
+        continue;
+      }
+    }
+    const uint32_t at = log->used.fetch_add(1);
+    if (at >= kMaxWrites) break;
+    Write& w = log->writes[at];
+    w.writer = writer;
+    w.recno = recno;
+    w.serial = i;
+    w.startSeq = log->seq.fetch_add(1);
+    w.state.store(1);
+    log->started[slot].fetch_add(1);
+    const std::string id = Id(writer, i);
+    const foreign::Values values{{"NAME", id}, {"CITY", "C" + std::to_string(rng() % 50)}, {"NOTE", MemoOf(id)}};
+    Status s = append ? t->Append(values, &recno) : t->Write(recno, values);
+    w.recno = recno;
+    if (s.ok()) {
+      w.doneSeq = log->seq.fetch_add(1);
+      w.state.store(2);
+    } else if (foreign::MetTheMark(s) && recno != 0) {
+      w.state.store(4);
+      log->metTheMark.fetch_add(1);
+    } else if (append && Locked(s) && recno == 0) {
+      w.state.store(3);  // its new record's lock not granted: nothing written
+    } else {
+      fail(6, append ? "append" : "write", s);
+    }
+    if (recno != 0) {
+      s = t->Unlock(recno);
+      if (!s.ok()) fail(7, "unlock", s);
+    }
+    if (w.state.load() != 2) pause();
+  }
+  t.reset();
+  ::_exit(0);
+}
+
 // Appends and changes records until killed or told to stop; then closes
-// the table and leaves. The foreign writer (no journal) waits and tries
-// again whenever the index is left busy by a writer of ours.
+// the table and leaves. With foreignThird the third writer is the other
+// program's (RunForeignWriter).
 [[noreturn]] void RunWriter(const std::string& path, Log* log, int slot, uint32_t writer, unsigned seed,
                             bool foreignThird) {
-  const bool foreign = foreignThird && slot == kForeign;
+  if (foreignThird && slot == kForeign) RunForeignWriter(path, log, slot, writer, seed);
   const bool full = seed % 3 == 0;
   std::mt19937 rng(seed);
-  auto backOff = [&] {
-    if (foreign) log->backedOff.fetch_add(1);
-    std::this_thread::sleep_for(std::chrono::microseconds(200 + rng() % 2000));
-  };
+  auto backOff = [&] { std::this_thread::sleep_for(std::chrono::microseconds(200 + rng() % 2000)); };
   std::unique_ptr<Table> t;
-  if (!Table::Open(path, Shared(!foreign, full), &t).ok()) ::_exit(3);
+  if (!Table::Open(path, Shared(true, full), &t).ok()) ::_exit(3);
   dbf::IndexAttachOptions ia;
   ia.syncWrites = full;
   for (Status s = NsxIndexSet::Attach(t.get(), ia); !s.ok(); s = NsxIndexSet::Attach(t.get(), ia)) {
@@ -127,8 +201,7 @@ bool Locked(const Status& s) { return s.code() == Status::Code::kLocked; }
   }
   const int name = t->FieldIndex("NAME"), city = t->FieldIndex("CITY"), note = t->FieldIndex("NOTE");
   auto fail = [&](int code, const char* what, const Status& s) {
-    std::fprintf(stderr, "writer %u%s: %s failed: %s\n", writer, foreign ? " (foreign)" : "", what,
-                 s.ToString().c_str());
+    std::fprintf(stderr, "writer %u: %s failed: %s\n", writer, what, s.ToString().c_str());
     ::_exit(code);
   };
   for (uint32_t i = 0; log->stop.load() == 0; ++i) {
@@ -225,7 +298,8 @@ Want ReadFixture(const std::string& path) {
   return out;
 }
 
-// The writes killed writers were in the middle of: recno -> (id, start) of
+// The writes killed writers were in the middle of, and those that failed
+// on the busy mark having written their record: recno -> (id, start) of
 // each. A record can have more than one: a writer killed holding it lets
 // another take it, and that one may be killed too.
 using InFlight = std::map<uint32_t, std::vector<std::pair<std::string, uint64_t>>>;
@@ -242,7 +316,7 @@ InFlight Merge(Log* log, const std::vector<uint32_t>& killed, Want* want) {
     if (state == 2) {
       Expected& e = want->records[w.recno];
       if (e.name.empty() || w.doneSeq > e.seq) e = Expected{id, MemoOf(id), w.doneSeq};
-    } else if (state == 1 && std::find(killed.begin(), killed.end(), w.writer) != killed.end()) {
+    } else if ((state == 1 && std::find(killed.begin(), killed.end(), w.writer) != killed.end()) || state == 4) {
       open[w.recno].emplace_back(id, w.startSeq);
     } else if (state == 1) {
       ADD_FAILURE() << "writer " << w.writer << " left write " << id << " unfinished without being killed";
@@ -277,7 +351,8 @@ void ExpectEveryWriteHeld(const std::string& path, int round, const InFlight& op
       for (const auto& w : o->second)
         if (held == w.first && (it == want->records.end() || w.second > it->second.seq)) stopped = &w;
     if (stopped) {
-      // A killed writer's write reached the file whole and stays.
+      // A killed writer's write (or a write that failed on the mark)
+      // reached the file whole and stays.
       EXPECT_FALSE(t->Deleted()) << "record " << r;
       EXPECT_EQ(memo, MemoOf(held)) << "record " << r << " holds another write's memo";
       want->records[r] = Expected{held, MemoOf(held), stopped->second};
@@ -321,7 +396,7 @@ void RunRounds(bool foreign) {
   new (log) Log();
   log->seq.store(1);  // the fixture's records (seq 0) come before every write
   std::mt19937 rng(std::random_device{}());
-  uint64_t done = 0, backedOff = 0;
+  uint64_t done = 0, metTheMark = 0;
   int round = 0;
   for (; round < rounds && (round < 5 || std::chrono::steady_clock::now() < deadline); ++round) {
     log->stop.store(0);
@@ -363,9 +438,9 @@ void RunRounds(bool foreign) {
     ExpectEveryWriteHeld(path, round, open, &want);
     if (::testing::Test::HasFailure()) break;
   }
-  backedOff = log->backedOff.load();
-  std::printf("[ foreign writer ] %d rounds, %llu writes done, the foreign writer waited %llu times\n", round,
-              static_cast<unsigned long long>(done), static_cast<unsigned long long>(backedOff));
+  metTheMark = log->metTheMark.load();
+  std::printf("[ foreign writer ] %d rounds, %llu writes done, the foreign writer met the busy mark %llu times\n",
+              round, static_cast<unsigned long long>(done), static_cast<unsigned long long>(metTheMark));
   ::munmap(log, sizeof(Log));
 }
 
@@ -374,7 +449,8 @@ void RunRounds(bool foreign) {
 // locked and read meanwhile: the record is the foreign writer's now. The
 // writer of ours that settles the stopped write leaves the record as it
 // stands and gives it its keys, without waiting for the foreign writer
-// (which waits for the index), and the foreign writer's write on it goes
+// (which holds the record while it reads or edits it: the settle leaves it
+// its record after a moment), and the foreign writer's write on it goes
 // through: every record in every tag. So too when the holder is a writer
 // of ours, whose own write finds the stopped one and settles it.
 struct HeldCase {
@@ -422,11 +498,16 @@ TEST_P(StoppedWriteOnAHeldRecord, IsLeftAsItStandsAndGivenItsKeys) {
 
   TempDir dir;
   const std::string shared = dir.CopyTable("CUST");
-  std::unique_ptr<Table> ours, foreign;
+  std::unique_ptr<Table> ours, holder;
+  std::unique_ptr<ForeignTable> foreign;
   ASSERT_TRUE(Table::Open(shared, Shared(true, false), &ours).ok());
   ASSERT_TRUE(NsxIndexSet::Attach(ours.get()).ok());
-  ASSERT_TRUE(Table::Open(shared, Shared(c.holderIsOurs, false), &foreign).ok());
-  ASSERT_TRUE(NsxIndexSet::Attach(foreign.get()).ok());
+  if (c.holderIsOurs) {
+    ASSERT_TRUE(Table::Open(shared, Shared(true, false), &holder).ok());
+    ASSERT_TRUE(NsxIndexSet::Attach(holder.get()).ok());
+  } else {
+    ASSERT_TRUE(ForeignTable::Open(shared, &foreign).ok());
+  }
   // The writer stops: its record and memo text are in the files, the
   // index as before, marked busy, the journal holding the write.
   std::vector<uint8_t> index = before.at("CUST.NSX");
@@ -442,11 +523,18 @@ TEST_P(StoppedWriteOnAHeldRecord, IsLeftAsItStandsAndGivenItsKeys) {
   // the record its keys while it held it was stopped in turn).
   if (!c.holderIsOurs) stopIndex();
   // The holder takes the record and reads it as the write left it.
-  foreign->SetShowDeleted(true);
-  ASSERT_TRUE(foreign->GoTo(recno).ok());
-  ASSERT_TRUE(foreign->Lock(recno).ok());
-  ASSERT_EQ(foreign->Text(foreign->FieldIndex("NAME")), kStopped);
-  if (c.holderIsOurs) stopIndex();
+  if (c.holderIsOurs) {
+    holder->SetShowDeleted(true);
+    ASSERT_TRUE(holder->GoTo(recno).ok());
+    ASSERT_TRUE(holder->Lock(recno).ok());
+    ASSERT_EQ(holder->Text(holder->FieldIndex("NAME")), kStopped);
+    stopIndex();
+  } else {
+    ASSERT_TRUE(foreign->Lock(recno).ok());
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(foreign->Read(recno, &read).ok());
+    ASSERT_EQ(std::string(read.begin() + 1, read.begin() + 1 + kStopped.size()), kStopped);
+  }
   // Ours settles the stopped write at its next lock, at once (or the
   // holder's own write does).
   if (!c.holderIsOurs) {
@@ -457,11 +545,19 @@ TEST_P(StoppedWriteOnAHeldRecord, IsLeftAsItStandsAndGivenItsKeys) {
     ASSERT_TRUE(ours->UnlockAll().ok());
     EXPECT_FALSE(dbf::nsx::NsxFile::JournalHoldsUpdate(dir.File("CUST.NSX")));
   }
-  Status s = foreign->SetText(foreign->FieldIndex("NAME"), kForeign);
-  if (s.ok()) s = foreign->Commit();
-  ASSERT_TRUE(s.ok()) << "the foreign writer's write: " << s.ToString();
-  ASSERT_TRUE(foreign->UnlockAll().ok());
-  ASSERT_TRUE(foreign->Close().ok());
+  Status s;
+  if (c.holderIsOurs) {
+    s = holder->SetText(holder->FieldIndex("NAME"), kForeign);
+    if (s.ok()) s = holder->Commit();
+    ASSERT_TRUE(s.ok()) << "the holder's write: " << s.ToString();
+    ASSERT_TRUE(holder->UnlockAll().ok());
+    ASSERT_TRUE(holder->Close().ok());
+  } else {
+    s = foreign->Write(recno, {{"NAME", kForeign}});
+    ASSERT_TRUE(s.ok()) << "the foreign writer's write: " << s.ToString();
+    ASSERT_TRUE(foreign->Unlock(recno).ok());
+    foreign.reset();
+  }
   ASSERT_TRUE(ours->Close().ok());
 
   std::unique_ptr<Table> t;
@@ -532,9 +628,9 @@ TEST(ForeignWriter, ALockOnAnAppendTakenBackFindsTheRecordGone) {
 // from inside it (it once did, over and over, until the stack ran out).
 TEST(ForeignWriter, OursAloneLoseNothingWhileOthersOfOursAreKilled) { RunRounds(false); }
 
-// A writer that keeps no journal (as another dBASE program of a shop)
-// beside ours: an entry a killed writer of ours left is settled without
-// putting anything back over what that writer wrote since.
+// The other program's writer beside ours: an entry a killed writer of ours
+// left is settled without putting anything back over what that writer
+// wrote since, and its writes that failed on the mark are in every tag.
 TEST(ForeignWriter, LosesNothingBesideOursWhileOursAreKilled) { RunRounds(true); }
 
 }  // namespace foreignwriter
