@@ -214,6 +214,13 @@ class IndexSet {
     *journal = -1;
     return Status::Ok();
   }
+  // A record of the batch written without a change of its keys: held in
+  // the journal's entry as it is now (`record`, plain bytes), on the disk
+  // before this returns, unless the entry holds it already.
+  virtual Status HoldForBatch(uint32_t recno, const uint8_t* record) {
+    (void)recno, (void)record;
+    return Status::Ok();
+  }
   // Called before each record of a batch is written.
   virtual Status BatchRecordReady() { return Status::Ok(); }
   // The steps of the end of a batch, each followed by a sync of the files

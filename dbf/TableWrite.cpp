@@ -333,6 +333,11 @@ Status Table::FlushPending() {
     // journal does not hold yet: held as it stands, on the disk, first.
     s = recordJournal_.AddToBatch({{RecordOffset(recno_), StoredForm(disk_.data())}}, true);
   }
+  // A record of a batch on an indexed table that changes no key: held as
+  // it stands in the index's journal (when the batch has not named it), on
+  // the disk before it is written. One that changes keys was held by
+  // PrepareChange.
+  if (s.ok() && inBatch_ && index_ && !keysChange && after != disk_) s = index_->HoldForBatch(recno_, disk_.data());
   // A batch's records are written with its index marked busy.
   if (s.ok() && inBatch_ && index_ && after != disk_) s = index_->BatchRecordReady();
   if (s.ok() && !covered && after != disk_) {

@@ -571,21 +571,15 @@ Status NsxIndexSet::PrepareChange(uint32_t recno, const uint8_t* before, const u
       return s;
     }
     file.SetCompanion(std::move(companion));
-  } else if (batchRecords_.count(recno) == 0) {
-    // A record the batch's journal does not hold yet: held, on the disk,
-    // before it is written. An appended one is held as it stands, deleted
-    // and blank, so that a batch taken back leaves it so, with its text
-    // and keys gone with the rest.
-    std::vector<uint8_t> grown = BatchCompanion(file);
-    Put32Le(grown, 4 + len);
-    Put32Le(grown, recno);
-    grown.insert(grown.end(), stored, stored + len);
-    s = file.ExtendBatch(std::move(grown));
+  } else {
+    // An appended record is held as it stands, deleted and blank, so that
+    // a batch taken back leaves it so, with its text and keys gone with
+    // the rest.
+    s = HoldForBatch(recno, stored);
     if (!s.ok()) {
       index_->EndUpdate(false);
       return s;
     }
-    batchRecords_.insert(recno);
   }
   if (s.ok()) s = ChangeKeys(recno, before, after);
   // The room the new keys need is taken now, while nothing of the change
@@ -691,6 +685,21 @@ Status NsxIndexSet::JournalBatch(const std::vector<std::pair<uint32_t, const uin
   }
   Status s = index_->file().ExtendBatch(std::move(companion), false);
   if (s.ok()) *journal = index_->file().JournalFd();
+  return s;
+}
+
+Status NsxIndexSet::HoldForBatch(uint32_t recno, const uint8_t* record) {
+  nsx::NsxFile& file = index_->file();
+  // A record the batch's journal does not hold yet: held, on the disk,
+  // before it is written.
+  if (!file.inBatch() || batchRecords_.count(recno) != 0) return Status::Ok();
+  const uint32_t len = table_->layout().recordLength;
+  std::vector<uint8_t> grown = BatchCompanion(file);
+  Put32Le(grown, 4 + len);
+  Put32Le(grown, recno);
+  grown.insert(grown.end(), record, record + len);
+  Status s = file.ExtendBatch(std::move(grown));
+  if (s.ok()) batchRecords_.insert(recno);
   return s;
 }
 

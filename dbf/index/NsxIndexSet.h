@@ -114,6 +114,7 @@ class NsxIndexSet final : public IndexSet {
   Status BeginBatch() override;
   Status JournalBatch(const std::vector<std::pair<uint32_t, const uint8_t*>>& records, int* journal) override;
   Status EndBatchStep(BatchStep step, bool commit, int* journal) override;
+  Status HoldForBatch(uint32_t recno, const uint8_t* record) override;
   Status BatchRecordReady() override;
   Status HasAllKeys(uint32_t recno, const uint8_t* record, bool* all) override;
   Status AddMissingKeys(uint32_t recno, const uint8_t* record) override;
