@@ -1,7 +1,8 @@
 // Every state a crash can leave behind during a write path of the engine.
 // Each path runs in a writer process (crash/CrashStateDriver.cpp) under the
 // file-call recorder on a fresh copy of CUST (or LONGKEY: records across
-// pages, 200-byte keys, 32-byte memo blocks); from the recorder's log the
+// pages, 200-byte keys, 32-byte memo blocks; or WIDE, made afresh:
+// 647-byte records, each across a sector); from the recorder's log the
 // test rebuilds every state a kill leaves (each prefix of the calls, and
 // each page boundary inside a write that spans pages, as the kernel copies
 // a write page by page) and, with full commit, a sample of the states a
@@ -12,7 +13,8 @@
 //   - every write reported done is there, nothing else is half: the table
 //     reads as it stood after the last write reported done or after the
 //     one under way (a record appended and never finished may stay,
-//     marked deleted);
+//     marked deleted; where the record journal settles a write under way,
+//     it may stay partly applied, field by field, never torn in a field);
 //   - every tag holds exactly the keys of the records (but for a read-only
 //     open's append stopped before its first write: deleted, blank, in no
 //     tag yet, until the next writing open), the index file is
@@ -51,7 +53,9 @@
 #include <string>
 #include <vector>
 
+#include "TableContent.h"
 #include "TestSupport.h"
+#include "WideTable.h"
 #include "dbf/Table.h"
 #include "dbf/index/NsxCheck.h"
 #include "dbf/index/NsxFormat.h"
@@ -81,9 +85,8 @@ int EnvNumber(const char* name, int fallback) {
   return v && *v ? std::atoi(v) : fallback;
 }
 
-// A table's records as a reader sees them: per record its deleted flag and
-// every field's bytes, memo fields by their text.
-using Content = std::vector<std::vector<std::string>>;
+using dbftest::Content;
+using dbftest::ReadContent;
 
 // The index files of a state as a program without the journal reads them:
 // each as long as its root header says, unless the header marks an update
@@ -104,29 +107,6 @@ std::vector<std::string> IndexLengthsAsOthersSeeThem(const Folder& files) {
   return problems;
 }
 
-Status ReadContent(Table& t, Content* out) {
-  out->clear();
-  t.SetShowDeleted(true);
-  const uint32_t n = t.RecCount();
-  for (uint32_t r = 1; r <= n; ++r) {
-    Status s = t.GoTo(r);
-    if (!s.ok()) return Status::Corruption("record " + std::to_string(r) + ": " + s.ToString());
-    std::vector<std::string> rec{t.Deleted() ? "*" : " "};
-    for (int f = 0; f < t.FieldCount(); ++f) {
-      if (t.field(f).type == 'M') {
-        std::string text;
-        s = t.Memo(f, &text);
-        if (!s.ok()) return Status::Corruption("record " + std::to_string(r) + " memo: " + s.ToString());
-        rec.push_back(text);
-      } else {
-        rec.emplace_back(t.Raw(f));
-      }
-    }
-    out->push_back(std::move(rec));
-  }
-  return Status::Ok();
-}
-
 // Whether `found` is `expected`, but for records appended past it that are
 // marked deleted.
 bool Holds(const Content& found, const Content& expected) {
@@ -135,6 +115,21 @@ bool Holds(const Content& found, const Content& expected) {
     if (found[i] != expected[i]) return false;
   for (size_t i = expected.size(); i < found.size(); ++i)
     if (found[i][0] != "*") return false;
+  return true;
+}
+
+// Whether every field of `found` is as `before` or as `after` has it (a
+// write stopped part-way may stay partly applied, field by field), but for
+// records appended past them that are marked deleted.
+bool HoldsFieldByField(const Content& found, const Content& before, const Content& after) {
+  if (found.size() < before.size()) return false;
+  for (size_t i = 0; i < found.size(); ++i) {
+    const bool b = i < before.size(), a = i < after.size();
+    if (!b && found[i][0] == "*") continue;
+    if (!b && !a) return false;
+    for (size_t f = 0; f < found[i].size(); ++f)
+      if (!(b && found[i][f] == before[i][f]) && !(a && found[i][f] == after[i][f])) return false;
+  }
   return true;
 }
 
@@ -341,20 +336,26 @@ struct Case {
   // Non-empty: the engine is known to break in some state of this path;
   // the test reports what it finds and skips.
   const char* knownFailure;
-  // The fixture the path writes.
+  // The fixture the path writes (WIDE: made by the test, WideTable.h).
   std::string table = "CUST";
+  // A write under way may stay partly applied, field by field (where the
+  // record journal cannot tell our bytes from another program's).
+  bool fieldByField = false;
 };
 
 class CrashState : public testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     const Case& c = GetParam();
-    for (const char* ext : {".DBF", ".SMT", ".NSX"})
-    {
-      const std::string to = fixture_.File(c.table + ext);
-      std::filesystem::copy_file(dbftest::FixturePath(c.table + ext), to);
-      std::filesystem::permissions(to, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                   std::filesystem::perm_options::add);
+    if (c.table == "WIDE") {
+      ASSERT_TRUE(widetable::Make(fixture_.File("WIDE.DBF"), true).ok());
+    } else {
+      for (const char* ext : {".DBF", ".SMT", ".NSX"}) {
+        const std::string to = fixture_.File(c.table + ext);
+        std::filesystem::copy_file(dbftest::FixturePath(c.table + ext), to);
+        std::filesystem::permissions(to, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+      }
     }
     table_ = fixture_.File(c.table + ".DBF");
     if (!c.indexed) {
@@ -403,6 +404,13 @@ class CrashState : public testing::TestWithParam<Case> {
 
   std::string TableFile() const { return std::string(GetParam().table) + ".DBF"; }
 
+  // Whether a state's records hold what they held after the last write
+  // reported done, or after the one under way.
+  bool Matches(const Content& found, const Content& before, const Content* after) const {
+    if (Holds(found, before) || (after && Holds(found, *after))) return true;
+    return GetParam().fieldByField && after && HoldsFieldByField(found, before, *after);
+  }
+
   // The content of a state, read-only; "" or why it could not be read.
   std::string ContentOf(const Folder& files, Content* out) {
     ScratchDir d;
@@ -430,7 +438,7 @@ class CrashState : public testing::TestWithParam<Case> {
       const Content& before = expected_[static_cast<size_t>(done)];
       const Content* after =
           static_cast<size_t>(done) + 1 < expected_.size() ? &expected_[static_cast<size_t>(done) + 1] : nullptr;
-      if (!Holds(found, before) && !(after && Holds(found, *after))) {
+      if (!Matches(found, before, after)) {
         problems.push_back("content: " + Difference(t, found, before, after));
       }
     }
@@ -499,7 +507,7 @@ class CrashState : public testing::TestWithParam<Case> {
       found.pop_back();
       const size_t i = static_cast<size_t>(done);
       const Content* after = i + 1 < expected_.size() ? &expected_[i + 1] : nullptr;
-      if (!Holds(found, expected_[i]) && !(after && Holds(found, *after)))
+      if (!Matches(found, expected_[i], after))
         problems.push_back("after the live writer, content: " + Difference(*o.table, found, expected_[i], after));
     }
     CheckIndex(*o.table, false, &problems);
@@ -689,7 +697,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LongKeyAppend", "append", true, true, "", "LONGKEY"},
         Case{"LongKeyAppendNoIndex", "append", false, true, "", "LONGKEY"},
         Case{"LongKeyUpdate", "update-long-key", true, true, "", "LONGKEY"},
-        Case{"LongKeyUpdateNoIndex", "update-long-key", false, true, "", "LONGKEY"}),
+        Case{"LongKeyUpdateNoIndex", "update-long-key", false, true, "", "LONGKEY"},
+        // 647-byte records: a batch writing records it named and records
+        // it did not, with changes of their keys and without.
+        Case{"WideBatch", "wide-batch", true, true, "", "WIDE"},
+        Case{"WideBatchNormalCommit", "wide-batch", true, false, "", "WIDE"},
+        Case{"WideBatchNoIndex", "wide-batch", false, true, "", "WIDE", true},
+        Case{"WideUpdate", "wide-update", true, true, "", "WIDE", true},
+        Case{"WideUpdateNoIndex", "wide-update", false, true, "", "WIDE", true}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -179,6 +179,38 @@ std::vector<Step> StepsOf(const std::string& op) {
       if (s.ok()) s = Table::EndBatch({t});
       return s;
     }};
+  // WIDE (tests/dbf/WideTable.h): 647-byte records, each across a sector.
+  // Record 41's CITY and BALANCE in one write, with a sector boundary
+  // between them; record 7's CITY across a page boundary; record 9's
+  // 598-byte TEXT alone.
+  auto plusOne = [](Writer& w, uint32_t recno) {
+    return w.t->SetInt(w.F("BALANCE"), std::atoll(std::string(w.t->Raw(w.F("BALANCE"))).c_str()) + 1);
+  };
+  if (op == "wide-update")
+    return {[=](Writer& w) {
+              return w.Change(41, [&] {
+                Status s = w.t->SetText(w.F("CITY"), "CRASH CITY");
+                return s.ok() ? plusOne(w, 41) : s;
+              });
+            },
+            text(7, "CITY", "PAGE SPAN C"), text(9, "TEXT", "CRASH TEXT " + std::string(580, 'x'))};
+  // A batch on WIDE naming records 3, 5 and 11: 3's NAME (its keys
+  // change), 5's TEXT (no key), then records it did not name: 7's NAME
+  // (across a page), 9's TEXT; 11's BALANCE last; and an append.
+  if (op == "wide-batch")
+    return {[=](Writer& w) {
+      Table* t = w.t.get();
+      Status s = Table::BeginBatch({t});
+      if (s.ok()) s = Table::JournalBatch({{t, {3, 5, 11}}});
+      if (s.ok()) s = w.Change(3, [&] { return t->SetText(w.F("NAME"), "BATCH THREE"); });
+      if (s.ok()) s = w.Change(5, [&] { return t->SetText(w.F("TEXT"), "BATCH FIVE " + std::string(500, 'f')); });
+      if (s.ok()) s = w.Change(7, [&] { return t->SetText(w.F("NAME"), "BATCH SEVEN"); });
+      if (s.ok()) s = w.Change(9, [&] { return t->SetText(w.F("TEXT"), "BATCH NINE " + std::string(500, 'n')); });
+      if (s.ok()) s = w.Change(11, [&] { return plusOne(w, 11); });
+      if (s.ok()) s = w.Append("BATCH APPEND", std::string(300, 'e'));
+      if (s.ok()) s = Table::EndBatch({t});
+      return s;
+    }};
   if (op == "reindex")
     return {[](Writer& w) {
       std::vector<dbf::TagDef> defs;
