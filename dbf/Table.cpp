@@ -130,6 +130,7 @@ Status Table::OpenFiles(const std::string& path) {
   // descriptor of its own. A record another user holds meanwhile is left
   // (its entry with it) for the lock that user gives back.
   recordJournal_.SetPath(table::RecordJournal::PathFor(path_));
+  recordJournal_.SetShape(table::RecordShape::Of(header_.headerLength, header_.layout));
   if (opts_.journal) {
     bool found = false;
     if (!opts_.readOnly) {

@@ -189,7 +189,9 @@ Status Table::WriteAppendedRecord(uint32_t recno, const uint8_t* plain) {
   std::vector<uint8_t> hidden(plain, plain + len);
   hidden[0] = table::kFlagDeleted;
   Status s = WriteRecord(recno, hidden.data());
-  if (s.ok()) s = Sync();
+  // In a batch too (its syncs held back): a record live before its bytes
+  // are on the disk is never ours to keep.
+  if (s.ok()) s = inBatch_ && opts_.commit == CommitLevel::kFull ? file_.SyncData() : Sync();
   if (!s.ok()) return s;
   const uint8_t live = cipher_ ? table::kFlagEncryptedLive : table::kFlagLive;
   return file_.WriteAt(at, &live, 1);
@@ -217,7 +219,10 @@ Status Table::WriteChangedBytes(uint32_t recno, const uint8_t* before, const uin
     if (s.ok() && full) s = file_.SyncData();
     return s;
   }
-  s = recordJournal_.Hold(at, b.data() + first, a.data() + first, n, full, alsoSync, opts_.engine.lockTimeout,
+  // The whole record goes to the journal, as it was and as it will be: a
+  // settle tells by the fields the write did not change whether another
+  // program wrote the record since.
+  s = recordJournal_.Hold(RecordOffset(recno), b.data(), a.data(), b.size(), full, alsoSync, opts_.engine.lockTimeout,
                           file_, RecordLockFor(file_, true));
   if (!s.ok()) return s;
   s = file_.WriteAt(at, a.data() + first, n);
@@ -328,10 +333,14 @@ Status Table::FlushPending() {
   // is written whole.
   const bool covered = (keysChange && opts_.journal) || inBatch_ || blankAppend_ == recno_ || !opts_.journal;
   Status s;
-  if (recordJournal_.inBatch() && after != disk_ && !recordJournal_.BatchHolds(RecordOffset(recno_))) {
-    // A record of a batch on a table without an index that the batch's
-    // journal does not hold yet: held as it stands, on the disk, first.
-    s = recordJournal_.AddToBatch({{RecordOffset(recno_), StoredForm(disk_.data())}}, true);
+  if (recordJournal_.inBatch() && after != disk_) {
+    // A write of a batch on a table without an index: the record as it
+    // stands (when the batch's journal does not hold it yet) and as the
+    // write leaves it, on the disk with its memo texts first (full commit).
+    std::vector<int> memoFds;
+    if (!placed.empty()) memoFds.push_back(memo_.fd());
+    s = recordJournal_.AddWriteToBatch(RecordOffset(recno_), StoredForm(disk_.data()), StoredForm(after.data()),
+                                       opts_.commit == CommitLevel::kFull, memoFds);
   }
   // A record of a batch on an indexed table that changes no key: held as
   // it stands in the index's journal (when the batch has not named it), on

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <random>
 #include <thread>
+#include <unordered_map>
 
 #include "dbf/FileName.h"
 #include "dbf/io/LittleEndian.h"
 #include "dbf/io/Sectors.h"
+#include "dbf/table/RecordSettle.h"
 
 namespace dbf::table {
 
@@ -23,6 +25,9 @@ constexpr char kEntryMagic[8] = {'D', 'B', 'F', 'J', 'R', 'N', 'L', '1'};
 constexpr char kChainMagic[8] = {'D', 'B', 'F', 'J', 'R', 'N', 'L', 'C'};
 constexpr uint8_t kKindWrite = 1;
 constexpr uint8_t kKindBatch = 2;
+// A batch's write of a record: the record as it was (taken when no earlier
+// entry of the batch holds it) and as the write leaves it.
+constexpr uint8_t kKindBatchWrite = 3;
 // Magic, kind, region count, link.
 constexpr size_t kHead = 8 + 1 + 4 + 8;
 
@@ -34,7 +39,7 @@ struct Region {
   uint64_t offset = 0;
   uint32_t length = 0;
   const uint8_t* before = nullptr;
-  const uint8_t* after = nullptr;  // single writes only
+  const uint8_t* after = nullptr;  // single writes and a batch's writes
 };
 
 struct Entry {
@@ -49,7 +54,7 @@ bool ParseEntry(const std::vector<uint8_t>& j, size_t at, const char* magic, Ent
   if (j.size() < at + kHead + 8 || std::memcmp(j.data() + at, magic, 8) != 0) return false;
   const uint8_t* p = j.data() + at;
   out->kind = p[8];
-  if (out->kind != kKindWrite && out->kind != kKindBatch) return false;
+  if (out->kind != kKindWrite && out->kind != kKindBatch && out->kind != kKindBatchWrite) return false;
   const uint64_t n = GetLe(p + 9, 4);
   out->link = GetLe(p + 13, 8);
   out->regions.clear();
@@ -59,7 +64,7 @@ bool ParseEntry(const std::vector<uint8_t>& j, size_t at, const char* magic, Ent
     Region r;
     r.offset = GetLe(j.data() + pos, 8);
     r.length = static_cast<uint32_t>(GetLe(j.data() + pos + 8, 4));
-    const size_t images = out->kind == kKindWrite ? 2 : 1;
+    const size_t images = out->kind == kKindBatch ? 1 : 2;
     if (r.length > (1u << 20) || j.size() < pos + 12 + images * r.length) return false;
     r.before = j.data() + pos + 12;
     if (images == 2) r.after = r.before + r.length;
@@ -253,13 +258,38 @@ Status RecordJournal::AddToBatch(const std::vector<std::pair<uint64_t, std::vect
     PutLe(e, bytes.size(), 4);
     e.insert(e.end(), bytes.begin(), bytes.end());
   }
+  Status s = AppendBatchEntry(e, sync, {});
+  if (!s.ok()) return s;
+  for (const auto& region : regions) batchOffsets_.push_back(region.first);
+  return Status::Ok();
+}
+
+Status RecordJournal::AddWriteToBatch(uint64_t offset, const std::vector<uint8_t>& before,
+                                      const std::vector<uint8_t>& after, bool sync, const std::vector<int>& alsoSync) {
+  if (!batch_) return Status::InvalidArgument(BaseName(path_) + ": no batch under way");
+  if (before.size() != after.size()) return Status::InvalidArgument(BaseName(path_) + ": images of unequal length");
+  std::vector<uint8_t> e = EntryBytes(batchNext_ == 0 ? kEntryMagic : kChainMagic, kKindBatchWrite, batchLink_, 1);
+  PutLe(e, offset, 8);
+  PutLe(e, before.size(), 4);
+  e.insert(e.end(), before.begin(), before.end());
+  e.insert(e.end(), after.begin(), after.end());
+  Status s = AppendBatchEntry(e, sync, alsoSync);
+  if (s.ok() && !BatchHolds(offset)) batchOffsets_.push_back(offset);
+  return s;
+}
+
+Status RecordJournal::AppendBatchEntry(std::vector<uint8_t>& e, bool sync, const std::vector<int>& alsoSync) {
   Seal(e);
   holds_ = true;
   Status s = WriteAt(batchNext_, e);
-  if (s.ok() && sync && ::fdatasync(fd_) != 0) s = Errno(path_, "sync");
+  if (s.ok() && sync) {
+    std::vector<int> fds{fd_};
+    fds.insert(fds.end(), alsoSync.begin(), alsoSync.end());
+    const int err = io::SyncDataOfAll(fds);
+    if (err != 0) s = Status::IOError(BaseName(path_) + ": sync failed: " + std::strerror(err));
+  }
   if (!s.ok()) return s;
   batchNext_ += e.size();
-  for (const auto& region : regions) batchOffsets_.push_back(region.first);
   return Status::Ok();
 }
 
@@ -329,23 +359,24 @@ Status RecordJournal::SettleHeld(io::PosixFile& table, bool* found, const Region
   Status s = table.Size(&size);
   if (!s.ok()) return s;
   bool left = false;
-  // Each region under its record's lock: a live user of the record may be
-  // writing it.
-  auto settle = [&](const Region& r, bool judge) -> Status {
+  // Each region under its record's lock (a live user of the record may be
+  // writing it), judged part by part (RecordSettle.h): what our writes
+  // left there goes back where the files tell it is still ours.
+  auto settle = [&](const Region& r, const std::vector<const uint8_t*>& afters, bool keepWhole) -> Status {
+    if (afters.empty()) return Status::Ok();              // never written: never touched
     if (r.offset + r.length > size) return Status::Ok();  // not there: as before
     if (lock && !lock(r.offset, true)) {
       left = true;
       return Status::Ok();
     }
-    Status st;
-    bool put = !judge;
-    if (judge) {
-      std::vector<uint8_t> now(r.length);
-      st = table.ReadAt(r.offset, now.data(), now.size());
-      put = st.ok() && io::HeldBySectors(r.offset, now.data(), r.before, r.after, r.length) == io::Held::kMixed;
-    }
-    if (st.ok() && put) {
-      st = table.WriteAt(r.offset, r.before, r.length);
+    std::vector<uint8_t> now(r.length), want;
+    Status st = table.ReadAt(r.offset, now.data(), now.size());
+    if (st.ok() && SettleRegion(shape_, r.offset, r.length, now.data(), r.before, afters, keepWhole, &want)) {
+      // Only the bytes that change are written.
+      size_t from = 0, to = want.size();
+      while (want[from] == now[from]) ++from;
+      while (want[to - 1] == now[to - 1]) --to;
+      st = table.WriteAt(r.offset + from, want.data() + from, to - from);
       if (st.ok()) st = table.SyncData();
     }
     if (lock) lock(r.offset, false);
@@ -353,21 +384,36 @@ Status RecordJournal::SettleHeld(io::PosixFile& table, bool* found, const Region
   };
   if (first.kind == kKindWrite) {
     for (const Region& r : first.regions) {
-      s = settle(r, true);
+      s = settle(r, {r.after}, true);
       if (!s.ok()) return s;
     }
   } else {
-    // A batch: its regions as they were, the last held first, so that each
-    // ends as the batch found it.
-    std::vector<Region> regions = first.regions;
+    // A batch: each record it holds as it was before the batch (its first
+    // image) and as each of the batch's writes left it. A record the
+    // batch named but never wrote is left as it is.
+    struct Held {
+      Region region;
+      std::vector<const uint8_t*> afters;
+    };
+    std::vector<Held> held;
+    std::unordered_map<uint64_t, size_t> where;
+    auto add = [&](const Entry& e) {
+      for (const Region& r : e.regions) {
+        const auto [it, added] = where.emplace(r.offset, held.size());
+        if (added) held.push_back(Held{r, {}});
+        Held& h = held[it->second];
+        if (r.after && h.region.length == r.length) h.afters.push_back(r.after);
+      }
+    };
+    add(first);
     for (size_t at = first.length;;) {
       Entry next;
       if (!ParseEntry(j, at, kChainMagic, &next) || next.link != first.link) break;
-      regions.insert(regions.end(), next.regions.begin(), next.regions.end());
+      add(next);
       at += next.length;
     }
-    for (auto it = regions.rbegin(); it != regions.rend(); ++it) {
-      s = settle(*it, false);
+    for (auto it = held.rbegin(); it != held.rend(); ++it) {
+      s = settle(it->region, it->afters, false);
       if (!s.ok()) return s;
     }
   }

@@ -6,20 +6,25 @@
 // and a killed process never stops inside one. A write whose changed bytes
 // span sectors (a record across a sector or page boundary) can be left
 // half old, half new by a power cut, or by a kill between the pages the
-// kernel copies. Such a write holds the journal: an entry with the region
+// kernel copies. Such a write holds the journal: an entry with its record
 // as it was and as the write leaves it goes to the journal (synced with
-// full commit) before the region is written, and is wiped (synced too)
-// once the region is on the disk. An entry found afterwards, by an open of
+// full commit) before the changed bytes are written, and is wiped (synced
+// too) once they are on the disk. An entry found afterwards, by an open of
 // the table or by a record lock taken (with the journal's lock free: its
-// writer is gone), is judged sector by sector: a region half old, half new
-// is put back as it was; one as before, as after or holding other bytes (a
-// later write, ours or another program's) stays as it is.
+// writer is gone), is judged field by field (RecordSettle.h): a field the
+// write left torn goes back as it was; every whole field stays, as the
+// write left it or as another program wrote it since (the files cannot
+// tell the two apart), so a stopped write may stay partly applied.
 //
 // A batch on a table without an index (Table::BeginBatch) holds the
 // journal from its start to its end: the records it will write go to the
-// journal as they are before the first of them is written, each record not
-// named then before its own first write, and a batch found unfinished is
-// taken back whole: every region as it was.
+// journal as they are before the first of them is written, and each write
+// of the batch, with the record as it leaves it (and as it stood, when no
+// entry holds it yet), before that write (on the disk first with full
+// commit, its memo texts with it). A batch found unfinished is taken back
+// record by record: a record that holds what one of the batch's writes
+// left goes back as it was; of any other only the fields left torn; a
+// record the batch never wrote is not touched.
 //
 // The journal's lock is an open-file-description lock on its byte 0: one
 // writer of the table at a time holds it while an entry of its own is on
@@ -38,6 +43,7 @@
 
 #include "dbf/Status.h"
 #include "dbf/io/PosixFile.h"
+#include "dbf/table/RecordSettle.h"
 
 namespace dbf::table {
 
@@ -56,6 +62,9 @@ class RecordJournal {
   // The journal of the table file at tablePath.
   static std::string PathFor(const std::string& tablePath);
   void SetPath(std::string path) { path_ = std::move(path); }
+  // Where the table's records and their fields lie: a stopped write is
+  // judged field by field (RecordSettle.h). Unset, a region is one part.
+  void SetShape(RecordShape shape) { shape_ = std::move(shape); }
   const std::string& path() const { return path_; }
   // Whether this object holds the journal (an entry of its own or a batch).
   bool held() const { return held_; }
@@ -78,8 +87,15 @@ class RecordJournal {
   // Batches: the lock from BeginBatch to EndBatch. AddToBatch puts regions
   // as they are into the batch's entries (synced when asked); the first
   // call writes the first entry, later ones further entries chained to it.
+  // AddWriteToBatch puts a write of the batch into them before it is
+  // written: the region as it stands (`before`, used when no earlier entry
+  // holds the region) and as the write leaves it; with sync it reaches the
+  // disk, together with the files of `alsoSync` (one wait), before this
+  // returns.
   Status BeginBatch(std::chrono::milliseconds timeout, io::PosixFile& table, const RegionLock& lock);
   Status AddToBatch(const std::vector<std::pair<uint64_t, std::vector<uint8_t>>>& regions, bool sync);
+  Status AddWriteToBatch(uint64_t offset, const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
+                         bool sync, const std::vector<int>& alsoSync);
   // Whether the batch's entries hold the region at offset.
   bool BatchHolds(uint64_t offset) const;
   // commit: the entries are wiped (not synced: the caller syncs fd()).
@@ -107,6 +123,7 @@ class RecordJournal {
   Status Lock(std::chrono::milliseconds timeout);
   void Unlock();
   Status Wipe(bool sync);
+  Status AppendBatchEntry(std::vector<uint8_t>& entry, bool sync, const std::vector<int>& alsoSync);
   Status WriteAt(uint64_t at, const std::vector<uint8_t>& bytes);
   // Settles the entries the open file holds (under the lock).
   Status SettleHeld(io::PosixFile& table, bool* found, const RegionLock& lock);
@@ -115,6 +132,7 @@ class RecordJournal {
   Status TakeOver(bool syncName, std::chrono::milliseconds timeout, io::PosixFile& table, const RegionLock& lock);
 
   std::string path_;
+  RecordShape shape_;
   int fd_ = -1;
   bool held_ = false;
   bool holds_ = false;  // the file holds an entry of ours

@@ -1,7 +1,7 @@
 // The record journal: a write across sectors that its writer left half
 // done is put back as it was, and nothing else is touched; a batch found
-// unfinished is taken back whole; a lock taken on a record settles a
-// stopped writer's write of it before the record is read.
+// unfinished takes back what holds its writes; a lock taken on a record
+// settles a stopped writer's write of it before the record is read.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -81,9 +81,36 @@ TEST(RecordJournal, AStoppedWriteIsPutBackWhereItIsHalfDoneAndKeptElsewhere) {
   }
 }
 
-TEST(RecordJournal, AnUnfinishedBatchIsTakenBackWholeAndAFinishedOneStays) {
-  for (const bool finished : {false, true}) {
-    SCOPED_TRACE(finished ? "finished" : "stopped");
+// A batch holds its regions as they were (named at its start, or with
+// their first write) and each write as it leaves its region. Found
+// unfinished, it takes back what holds its writes and leaves what it never
+// wrote; what another program wrote since stays; a finished one stays.
+TEST(RecordJournal, AnUnfinishedBatchTakesBackOnlyWhatStillHoldsItsWrites) {
+  const std::string old(40, 'o');
+  struct Area {
+    uint64_t at;
+    bool named;         // held at the batch's start, else with its write
+    const char* wrote;  // what the batch wrote there ("" none)
+    const char* later;  // what another program wrote there since ("" none)
+  };
+  struct Case {
+    const char* name;
+    bool finished;
+    std::vector<Area> regions;
+    std::vector<std::string> expected;
+  };
+  const std::string a(40, 'a'), b(40, 'b'), f(40, 'f');
+  const std::string half = std::string(12, 'a') + std::string(28, 'o');  // the first sector of 500..540
+  const std::vector<Case> cases{
+      {"finished", true, {{100, true, "a", ""}, {1000, false, "b", ""}}, {a, b}},
+      {"stopped after its writes", false, {{100, true, "a", ""}, {1000, false, "b", ""}}, {old, old}},
+      {"stopped inside a write", false, {{500, true, "a", ""}}, {old}},
+      {"a named region never written, another program's since", false, {{100, true, "", "f"}, {1000, false, "b", ""}},
+       {f, old}},
+      {"another program wrote over the batch's write", false, {{100, true, "a", "f"}}, {f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     dbftest::TempDir dir;
     const std::string table = dir.File("T.DBF");
     dbftest::WriteBytes(table, std::vector<uint8_t>(2048, 'o'));
@@ -91,23 +118,29 @@ TEST(RecordJournal, AnUnfinishedBatchIsTakenBackWholeAndAFinishedOneStays) {
     RecordJournal writer;
     writer.SetPath(RecordJournal::PathFor(table));
     ASSERT_TRUE(writer.BeginBatch(std::chrono::milliseconds(100), file, nullptr).ok());
-    // The first entry, then one chained to it (a record named later).
-    ASSERT_TRUE(writer.AddToBatch({{100, Bytes(std::string(40, 'o'))}}, true).ok());
-    ASSERT_TRUE(writer.AddToBatch({{1000, Bytes(std::string(40, 'o'))}}, true).ok());
-    EXPECT_TRUE(writer.BatchHolds(1000));
-    PutRegion(table, 100, std::string(40, 'a'));
-    PutRegion(table, 1000, std::string(40, 'b'));
-    if (finished) ASSERT_TRUE(writer.EndBatch(true, file, nullptr).ok());
+    std::vector<std::pair<uint64_t, std::vector<uint8_t>>> named;
+    for (const Area& r : c.regions)
+      if (r.named) named.emplace_back(r.at, Bytes(old));
+    ASSERT_TRUE(writer.AddToBatch(named, true).ok());
+    for (const Area& r : c.regions) {
+      if (*r.wrote == '\0') continue;
+      const std::string bytes(40, *r.wrote);
+      ASSERT_TRUE(writer.AddWriteToBatch(r.at, Bytes(old), Bytes(bytes), true, {}).ok());
+      // "inside a write": only its first sector reached the file.
+      PutRegion(table, r.at, r.at == 500 ? half : bytes);
+    }
+    if (c.finished) ASSERT_TRUE(writer.EndBatch(true, file, nullptr).ok());
     writer.Close();
+    for (const Area& r : c.regions)
+      if (*r.later != '\0') PutRegion(table, r.at, std::string(40, *r.later));
 
     RecordJournal next;
     next.SetPath(RecordJournal::PathFor(table));
     dbf::io::PosixFile mine = OpenWritable(table);
     bool found = false;
     ASSERT_TRUE(next.SettleStopped(mine, &found, nullptr).ok());
-    EXPECT_EQ(found, !finished);
-    EXPECT_EQ(Region(table, 100, 40), std::string(40, finished ? 'a' : 'o'));
-    EXPECT_EQ(Region(table, 1000, 40), std::string(40, finished ? 'b' : 'o'));
+    EXPECT_EQ(found, !c.finished);
+    for (size_t i = 0; i < c.regions.size(); ++i) EXPECT_EQ(Region(table, c.regions[i].at, 40), c.expected[i]) << i;
   }
 }
 
