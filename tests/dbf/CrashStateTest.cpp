@@ -80,10 +80,7 @@ using dbf::Table;
 
 using dbftest::ScratchDir;
 
-int EnvNumber(const char* name, int fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
+using dbftest::EnvNumber;
 
 using dbftest::Content;
 using dbftest::ReadContent;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -90,6 +91,12 @@ inline dbf::OpenOptions FullCommit(std::chrono::milliseconds lockWait, bool jour
   o.commit = dbf::CommitLevel::kFull;
   o.journal = journal;
   return o;
+}
+
+// A number from the environment (a longer run by hand), else `fallback`.
+inline int EnvNumber(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::atoi(v) : fallback;
 }
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {

@@ -1,0 +1,192 @@
+// A write of ours stopped at any moment (every state a kill leaves, and a
+// sample of those a power cut leaves, rebuilt from the file calls of the
+// crash-state writer), then another dBASE program (our engine with the
+// journal off: it keeps none and knows nothing of ours) adds to BALANCE of
+// some records under their locks, then our next open, read-only and then
+// writing: every addition the other program reported done is there, and
+// every other field holds what it held before our write or what our write
+// put there, whole (our write may stay partly applied, field by field).
+// On a table of 647-byte records without an index (WideTable.h):
+//   - one write changes record 41's CITY and adds 1 to its BALANCE, with a
+//     sector boundary between the two; the other program adds 1 too;
+//     record 9's 598-byte TEXT is rewritten and the other program adds to
+//     its BALANCE over what it finds, torn or not;
+//   - a batch names records 3, 5 and 11, writes those and two it did not
+//     name, and 11 last; the other program adds to BALANCE of 3 (written
+//     by the batch), of 11 (named, perhaps not written yet) and of 20
+//     (never named).
+// ORVANE_CRASH_STATES sets the power-cut states sampled (40 by default).
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TableContent.h"
+#include "TestSupport.h"
+#include "WideTable.h"
+#include "dbf/Table.h"
+#include "tests/support/CrashStates.h"
+
+extern "C" {
+#include "tests/support/FileCallLog.h"
+}
+
+namespace {
+
+using crashstates::Folder;
+using crashstates::History;
+using dbf::Status;
+using dbf::Table;
+using dbftest::Content;
+using dbftest::ScratchDir;
+
+struct ForeignCase {
+  const char* name;
+  const char* op;  // the crash-state writer's path
+  std::vector<std::pair<uint32_t, int64_t>> adds;  // record, what the other program adds to its BALANCE
+};
+
+// The other program's additions; the BALANCE each left, by record.
+Status AddForeign(const std::string& path, const ForeignCase& c, std::map<uint32_t, std::string>* reported) {
+  std::unique_ptr<Table> t;
+  Status s = Table::Open(path, dbftest::FullCommit(std::chrono::milliseconds(2000), false), &t);
+  if (!s.ok()) return s;
+  const int balance = t->FieldIndex("BALANCE");
+  for (const auto& [recno, add] : c.adds) {
+    s = t->GoTo(recno);
+    if (s.ok()) s = t->Lock(recno);
+    if (s.ok()) s = t->SetInt(balance, std::atoll(std::string(t->Raw(balance)).c_str()) + add);
+    if (s.ok()) s = t->Commit();
+    if (s.ok()) (*reported)[recno] = std::string(t->Raw(balance));
+    if (s.ok()) s = t->Unlock(recno);
+    if (!s.ok()) return s;
+  }
+  return t->Close();
+}
+
+class StoppedWriteForeign : public testing::TestWithParam<ForeignCase> {
+ protected:
+  void SetUp() override {
+    table_ = folder_.File("WIDE.DBF");
+    ASSERT_TRUE(widetable::Make(table_, false).ok());
+    const Folder before = crashstates::ReadFolder(folder_.path());
+    const std::map<std::string, uint64_t> inodes = crashstates::InodesOf(before, folder_.path());
+    ASSERT_EQ(inodes.size(), before.size());
+    const std::string failed =
+        crashstates::RunRecorded({CRASH_STATE_DRIVER, GetParam().op, table_, "noindex", "full"}, FILE_CALL_RECORDER,
+                                 folder_.path(), logs_.File("calls.log"), logs_.File("stderr"));
+    ASSERT_EQ(failed, "") << "writer failed";
+    history_ = std::make_unique<History>(before, inodes, crashstates::ReadLog(logs_.File("calls.log")));
+    ASSERT_GT(history_->size(), 0u);
+    ASSERT_EQ(ContentOf(before, &before_), "");
+    ASSERT_EQ(ContentOf(history_->AfterKill(history_->size()), &after_), "");
+  }
+
+  // The content of a state, read-only; "" or why it could not be read.
+  std::string ContentOf(const Folder& files, Content* out) {
+    ScratchDir d;
+    crashstates::WriteFolder(files, d.path());
+    std::unique_ptr<Table> t;
+    Status s = Table::Open(d.File("WIDE.DBF"), dbftest::FullCommit(std::chrono::milliseconds(2000)), &t);
+    if (s.ok()) s = dbftest::ReadContent(*t, out);
+    return s.ok() ? "" : s.ToString();
+  }
+
+  // What is wrong with the records ours finds after the other program.
+  std::vector<std::string> Problems(const Table& t, const Content& found,
+                                    const std::map<uint32_t, std::string>& reported) const {
+    std::vector<std::string> problems;
+    const int balance = t.FieldIndex("BALANCE");
+    if (found.size() < before_.size()) problems.push_back(std::to_string(found.size()) + " records");
+    for (size_t i = 0; i < found.size(); ++i) {
+      const uint32_t recno = static_cast<uint32_t>(i + 1);
+      const bool b = i < before_.size(), a = i < after_.size();
+      if (!b && found[i][0] == "*") continue;  // an append taken back
+      for (size_t f = 0; f < found[i].size(); ++f) {
+        const std::string& v = found[i][f];
+        const std::string field = f == 0 ? "deleted flag" : t.field(static_cast<int>(f) - 1).name;
+        const auto foreign = reported.find(recno);
+        if (foreign != reported.end() && static_cast<int>(f) == balance + 1) {
+          if (v != foreign->second)
+            problems.push_back("record " + std::to_string(recno) + ": the other program's BALANCE '" +
+                               foreign->second + "' is gone: '" + v + "'");
+        } else if (!(b && v == before_[i][f]) && !(a && v == after_[i][f])) {
+          problems.push_back("record " + std::to_string(recno) + ": " + field + " is neither before nor after" +
+                             " our write (torn, or another's bytes lost)");
+        }
+      }
+    }
+    return problems;
+  }
+
+  // One state: the other program's writes, then ours opens it.
+  std::vector<std::string> Check(const Folder& files) {
+    ScratchDir d;
+    crashstates::WriteFolder(files, d.path());
+    const std::string path = d.File("WIDE.DBF");
+    std::map<uint32_t, std::string> reported;
+    Status s = AddForeign(path, GetParam(), &reported);
+    if (!s.ok()) return {"the other program's write failed: " + s.ToString()};
+    std::vector<std::string> problems;
+    for (const bool readOnly : {true, false}) {
+      dbf::OpenOptions o = dbftest::FullCommit(std::chrono::milliseconds(2000));
+      o.readOnly = readOnly;
+      std::unique_ptr<Table> t;
+      Content found;
+      s = Table::Open(path, o, &t);
+      if (s.ok()) s = dbftest::ReadContent(*t, &found);
+      const std::string open = readOnly ? "[read-only] " : "[writing] ";
+      if (!s.ok()) return {open + s.ToString()};
+      for (const std::string& p : Problems(*t, found, reported)) problems.push_back(open + p);
+    }
+    return problems;
+  }
+
+  ScratchDir folder_, logs_;
+  std::string table_;
+  std::unique_ptr<History> history_;
+  Content before_, after_;
+};
+
+TEST_P(StoppedWriteForeign, EveryWriteTheOtherProgramReportedDoneSurvivesOurNextOpen) {
+  const History& h = *history_;
+  std::map<std::string, std::pair<int, std::string>> findings;  // first problem: count, state
+  std::set<uint64_t> seen;
+  int states = 0, broken = 0;
+  auto check = [&](const Folder& files, const std::string& how) {
+    if (!seen.insert(crashstates::Fingerprint(files)).second) return;
+    ++states;
+    const std::vector<std::string> problems = Check(files);
+    if (problems.empty()) return;
+    ++broken;
+    auto& f = findings[problems.front()];
+    if (f.first++ == 0) f.second = how;
+  };
+  h.ForEachKill([&](const Folder& files, size_t, const std::string& where) { check(files, "killed " + where); });
+  std::mt19937 rng(static_cast<unsigned>(dbftest::EnvNumber("ORVANE_CRASH_SEED", 73)));
+  const int wanted = dbftest::EnvNumber("ORVANE_CRASH_STATES", 40);
+  for (int cuts = 0; cuts < wanted; ++cuts) {
+    std::string how;
+    const Folder files = h.AfterPowerCut(std::uniform_int_distribution<size_t>(1, h.size())(rng), rng, &how);
+    check(files, how);
+  }
+  std::ostringstream report;
+  for (const auto& [what, f] : findings) report << "  " << f.first << "x " << what << "\n    e.g. " << f.second << "\n";
+  std::cout << GetParam().name << ": " << h.size() << " calls, " << states << " states, " << broken << " broke\n"
+            << report.str();
+  EXPECT_EQ(broken, 0) << report.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, StoppedWriteForeign,
+    testing::Values(ForeignCase{"SectorSpanningUpdate", "wide-update", {{41, 1}, {9, 1}}},
+                    ForeignCase{"Batch", "wide-batch", {{3, 7}, {11, 7}, {20, 7}}}),
+    [](const testing::TestParamInfo<ForeignCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
