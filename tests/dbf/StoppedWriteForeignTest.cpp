@@ -1,9 +1,9 @@
 // A write of ours stopped at any moment (every state a kill leaves, and a
 // sample of those a power cut leaves, rebuilt from the file calls of the
-// crash-state writer), then another dBASE program (our engine with the
-// journal off: it keeps none and knows nothing of ours) adds to BALANCE of
-// some records under their locks, then our next open, read-only and then
-// writing: every addition the other program reported done is there, and
+// crash-state writer), then another dBASE program (ForeignWriter.h: it
+// keeps no journal, knows nothing of ours and writes whole records) adds
+// to BALANCE of some records under their locks, then our next open,
+// read-only and then writing: every addition the other program reported done is there, and
 // every other field holds what it held before our write or what our write
 // put there, whole (our write may stay partly applied, field by field).
 // On a table of 647-byte records without an index (WideTable.h):
@@ -18,6 +18,7 @@
 // ORVANE_CRASH_STATES sets the power-cut states sampled (40 by default).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -32,6 +33,7 @@
 #include "WideTable.h"
 #include "dbf/Table.h"
 #include "tests/support/CrashStates.h"
+#include "tests/support/ForeignWriter.h"
 
 extern "C" {
 #include "tests/support/FileCallLog.h"
@@ -54,20 +56,24 @@ struct ForeignCase {
 
 // The other program's additions; the BALANCE each left, by record.
 Status AddForeign(const std::string& path, const ForeignCase& c, std::map<uint32_t, std::string>* reported) {
-  std::unique_ptr<Table> t;
-  Status s = Table::Open(path, dbftest::FullCommit(std::chrono::milliseconds(2000), false), &t);
+  std::unique_ptr<foreign::ForeignTable> t;
+  Status s = foreign::ForeignTable::Open(path, &t);
   if (!s.ok()) return s;
-  const int balance = t->FieldIndex("BALANCE");
+  const dbf::FieldDesc& balance = t->layout().fields[static_cast<size_t>(t->layout().Find("BALANCE"))];
   for (const auto& [recno, add] : c.adds) {
-    s = t->GoTo(recno);
-    if (s.ok()) s = t->Lock(recno);
-    if (s.ok()) s = t->SetInt(balance, std::atoll(std::string(t->Raw(balance)).c_str()) + add);
-    if (s.ok()) s = t->Commit();
-    if (s.ok()) (*reported)[recno] = std::string(t->Raw(balance));
+    std::vector<uint8_t> record;
+    s = t->Lock(recno);
+    if (s.ok()) s = t->Read(recno, &record);
+    if (!s.ok()) return s;
+    const std::string now(record.begin() + balance.offset, record.begin() + balance.offset + balance.length);
+    std::string value = std::to_string(std::atoll(now.c_str()) + add);
+    value.insert(0, balance.length - value.size(), ' ');
+    s = t->Write(recno, {{"BALANCE", value}});
+    if (s.ok()) (*reported)[recno] = value;
     if (s.ok()) s = t->Unlock(recno);
     if (!s.ok()) return s;
   }
-  return t->Close();
+  return Status::Ok();
 }
 
 class StoppedWriteForeign : public testing::TestWithParam<ForeignCase> {
