@@ -594,7 +594,9 @@ Status NsxFile::ReserveNow() {
   if (marking) {
     flagsBefore_ = rootImage_[1];
     const uint8_t busy = kFlagsWriteInProgress;
-    if (!PwriteAll(fd_, &busy, 1, 1)) return Status::IOError(Errno(path_, "write"));
+    // A batch's mark is on the disk before its first record (see MarkBatchBusy).
+    if (!PwriteAll(fd_, &busy, 1, 1) || (batch_ && ::fdatasync(fd_) != 0))
+      return Status::IOError(Errno(path_, "write"));
     marked_ = true;
   }
   const int err = ::posix_fallocate(fd_, static_cast<off_t>(reservedSize_),
@@ -737,10 +739,27 @@ Status NsxFile::WriteJournal() {
     ClearJournal();
     return st;
   }
-  if (options_.syncWrites && ::fdatasync(journalFd_) != 0) {
-    st = Status::IOError(Errno(journalPath_, "sync"));
-    ClearJournal();
-    return st;
+  // The busy mark goes with the entry, both synced in one wait: no page or
+  // record byte of the update reaches the disk before the mark does, so an
+  // index a power cut leaves unmarked holds nothing of an update.
+  if (!marked_) {
+    flagsBefore_ = rootImage_[1];
+    const uint8_t busy = kFlagsWriteInProgress;
+    if (!PwriteAll(fd_, &busy, 1, 1)) {
+      st = Status::IOError(Errno(path_, "write"));
+      ClearJournal();
+      return st;
+    }
+    marked_ = true;
+  }
+  if (options_.syncWrites) {
+    const int err = io::SyncDataOfAll({journalFd_, fd_});
+    if (err != 0) {
+      errno = err;
+      st = Status::IOError(Errno(journalPath_, "sync"));
+      ClearJournal();
+      return st;
+    }
   }
   journaled_ = true;
   changedSinceJournal_ = false;
@@ -775,7 +794,8 @@ Status NsxFile::MarkBatchBusy() {
   if (!batch_ || marked_ || journalPath_.empty() || !journalHolds_) return Status::Ok();
   flagsBefore_ = rootImage_[1];
   const uint8_t busy = kFlagsWriteInProgress;
-  if (!PwriteAll(fd_, &busy, 1, 1)) return Status::IOError(Errno(path_, "write"));
+  // On the disk before the batch's first record (see WriteJournal).
+  if (!PwriteAll(fd_, &busy, 1, 1) || ::fdatasync(fd_) != 0) return Status::IOError(Errno(path_, "write"));
   marked_ = true;
   return Status::Ok();
 }
@@ -813,6 +833,9 @@ Status NsxFile::EndBatch(bool commit) {
   if (!batch_) return Status::InvalidArgument(path_ + ": no batch under way");
   Status st;
   if (commit && !aborted_) {
+    // The batch's files are on the disk (its caller synced them): its mark goes.
+    const uint8_t clear = 0;
+    if (markHeld_ && !PwriteAll(fd_, &clear, 1, 1)) st = Status::IOError(Errno(path_, "write"));
     ClearJournal();
   } else {
     // Nothing of the batch stays: pages, length and records as they were.
@@ -824,6 +847,7 @@ Status NsxFile::EndBatch(bool commit) {
     if (st.ok() && commit) st = Status::IOError(path_ + ": a change of the batch failed; the batch was taken back");
   }
   batch_ = false;
+  markHeld_ = false;
   batchNext_ = 0;
   before_.clear();
   companion_.clear();
@@ -939,6 +963,15 @@ Status NsxFile::SettleJournal(bool judge) {
   if (length == 0) {
     settled_ = Settled::kTakenBack;
     return DropSettledEntry();
+  }
+  // A stopped batch's entry on an index not marked busy: the batch wrote
+  // nothing yet (its mark is on the disk before its first record), or all
+  // of it is on the disk (its mark goes only then), and others may have
+  // written since. Nothing of it is put back.
+  if (judge && !BusyOnDisk()) {
+    ClearJournal();
+    settled_ = Settled::kKept;
+    return Status::Ok();
   }
   // A batch's later entries, each holding more than the one before: the
   // last whole one counts.
@@ -1317,12 +1350,18 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
   if (!readPage(0)) return Status::IOError(Errno(path_, "read"));
   const bool busyOnDisk = now[1] == kFlagsWriteInProgress;
   {
-    uint8_t masked[kPageSize];
+    // The mark is the update's own, set before its first page and cleared
+    // after its last (with full commit, once the update is on the disk).
+    uint8_t masked[kPageSize], asAfter[kPageSize];
     std::memcpy(masked, now, kPageSize);
-    if (masked[1] == kFlagsWriteInProgress) masked[1] = rootBefore[1];
+    std::memcpy(asAfter, now, kPageSize);
+    if (busyOnDisk) {
+      masked[1] = rootBefore[1];
+      asAfter[1] = 0;
+    }
     for (size_t i = 0; i < kPageSize; i += io::kSectorSize) {
       const bool b = std::memcmp(masked + i, rootBefore + i, io::kSectorSize) == 0;
-      const bool a = sum(now + i, io::kSectorSize) == GetLe(after + 8 + 8 * (i / io::kSectorSize), 8);
+      const bool a = sum(asAfter + i, io::kSectorSize) == GetLe(after + 8 + 8 * (i / io::kSectorSize), 8);
       index.Add(b, a);
     }
   }
@@ -1351,6 +1390,9 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
   const io::Held ix = index.result();
   // The files as they are stand: they reach the disk, the entry goes.
   auto keep = [&]() -> Status {
+    // Whole, its mark left (see WriteOut): it goes, unless a mend follows.
+    const uint8_t clear = 0;
+    if (busyOnDisk && !mendAfter_ && !PwriteAll(fd_, &clear, 1, 1)) return Status::IOError(Errno(path_, "write"));
     if (::fdatasync(fd_) != 0) return Status::IOError(Errno(path_, "sync"));
     if (companion > 0) {
       Status st = options_.syncCompanion(comp, companion);
@@ -1445,6 +1487,11 @@ Status NsxFile::WriteOut() {
   // stopped between them leaves a tree no one may use, so the root header
   // says so until the last page is out.
   const bool marked = marked_ || !pages.empty();
+  // With full commit (and in a batch, whose files its caller syncs) the
+  // mark stays on the disk until every file the update wrote is there too:
+  // a power cut never leaves an index not marked busy that lacks what the
+  // records hold, or holds half an update, for another program to build on.
+  const bool holdMark = marked && (batch_ || options_.syncWrites);
   bool ok = true;
   if (marked && !marked_) {
     const uint8_t busy = kFlagsWriteInProgress;
@@ -1469,8 +1516,10 @@ Status NsxFile::WriteOut() {
   if (ok && header) {
     ++root_.version;
     EncodeRootHeader(root_, tagTableChanged_, rootImage_);
+    if (holdMark) rootImage_[1] = kFlagsWriteInProgress;
     ok = PwriteAll(fd_, rootImage_, tagTableChanged_ ? kPageSize : 14, 0);
-  } else if (ok && marked) {
+    rootImage_[1] = 0;
+  } else if (ok && marked && !holdMark) {
     ok = PwriteAll(fd_, rootImage_ + 1, 1, 1);
   }
   if (ok && options_.syncWrites && !batch_) {
@@ -1482,7 +1531,11 @@ Status NsxFile::WriteOut() {
       errno = err;
       ok = false;
     }
+    // Whole on the disk: the mark goes (a power cut that keeps it leaves
+    // the next open to settle the entry and mend the index).
+    if (ok && holdMark) ok = PwriteAll(fd_, rootImage_ + 1, 1, 1);
   }
+  markHeld_ = ok && holdMark && batch_;
   syncWith_.clear();
   allocatedOrFreed_ = tagTableChanged_ = false;
   if (!ok) {

@@ -523,6 +523,7 @@ class NsxFile {
   std::vector<uint8_t> journaledAfter_;  // the sums the written entry holds
   bool wholeEntry_ = false;           // the entry is taken back whole (pages went out ahead)
   bool marked_ = false;               // the busy flag is on the disk
+  bool markHeld_ = false;             // a batch's pages are written, its mark kept until EndBatch
   uint8_t flagsBefore_ = 0;           // the root's flags byte before it
   bool recovering_ = false;           // keys being repaired inside a recovery
   bool mendAfter_ = false;            // the settle under way leaves the mark for MendBusyIndex
