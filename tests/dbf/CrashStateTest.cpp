@@ -28,7 +28,15 @@
 //   - after a kill, a writer of ours that had the table open already (its
 //     open settled nothing) appends a record with a key over the state,
 //     and the table then opens with every write reported done (or the one
-//     under way), that record, and every record in every tag.
+//     under way), that record, and every record in every tag;
+//   - another dBASE program first (tests/support/ForeignWriter.h: no
+//     journal, our busy mark taken for damage after its record is
+//     written), having had the table open before a kill or opening it
+//     after a power cut, writes a key and a memo of a record the paths
+//     write and appends a record; then our writing open: every write it
+//     reported done is there (one that failed on our mark may be), every
+//     other record as before or after the write under way, every record
+//     in every tag.
 //
 // ORVANE_CRASH_STATES sets the power-cut states sampled per write path (40
 // by default; a few thousand for a run by hand), ORVANE_CRASH_SEED the
@@ -63,6 +71,7 @@
 #include "dbf/memo/MemoFile.h"
 #include "dbf/memo/SmtHeader.h"
 #include "tests/support/CrashStates.h"
+#include "tests/support/ForeignWriter.h"
 
 extern "C" {
 #include "tests/support/FileCallLog.h"
@@ -178,6 +187,79 @@ std::string Difference(const Table& t, const Content& found, const Content& befo
       << "; as after:" << (asAfter.empty() ? " none" : asAfter);
   }
   return o.str();
+}
+
+// What the other program wrote over a state: a key and memo of record
+// kForeignRecord, and an appended record; how each ended.
+constexpr uint32_t kForeignRecord = 12;
+const std::string kForeignName = "FOREIGN FIRST", kForeignAppend = "FOREIGN APPEND";
+const std::string kForeignMemo(210, 'z'), kForeignAppendMemo = "foreign append memo";
+
+struct ForeignWrites {
+  enum class End { kNotTried, kDone, kMetTheMark, kRefused };
+  End written = End::kNotTried, appended = End::kNotTried;
+  uint32_t appendedRecno = 0;
+  std::string why;  // what refused them
+};
+
+// The other program's writes (see ForeignWrites) through a handle of its
+// own. An open or a write refused for damage it finds (not our mark)
+// leaves nothing of it behind but what it wrote.
+ForeignWrites WriteAsTheOtherProgram(foreign::ForeignTable& t) {
+  ForeignWrites w;
+  using End = ForeignWrites::End;
+  const std::string key = t.layout().Find("NAME") >= 0 ? "NAME" : "TXT";
+  auto end = [&](const Status& s) {
+    if (s.ok()) return End::kDone;
+    if (foreign::MetTheMark(s)) return End::kMetTheMark;
+    w.why += (w.why.empty() ? "" : "; ") + s.ToString();
+    return End::kRefused;
+  };
+  if (t.RecCount() >= kForeignRecord && t.Lock(kForeignRecord).ok()) {
+    w.written = end(t.Write(kForeignRecord, {{key, kForeignName}, {"NOTE", kForeignMemo}}));
+    (void)t.Unlock(kForeignRecord);
+  }
+  const Status s = t.Append({{key, kForeignAppend}, {"NOTE", kForeignAppendMemo}}, &w.appendedRecno);
+  w.appended = w.appendedRecno != 0 ? end(s) : End::kNotTried;
+  if (w.appendedRecno != 0) (void)t.Unlock(w.appendedRecno);
+  return w;
+}
+
+// Whether `found` is `base` with the other program's writes: those it
+// reported done are there, those that failed on our mark may be; every
+// other record as in `base` (records appended past it, deleted, aside).
+bool HoldsWithForeign(const Table& t, const Content& found, const Content& base, const ForeignWrites& w) {
+  using End = ForeignWrites::End;
+  const int key = 1 + (t.FieldIndex("NAME") >= 0 ? t.FieldIndex("NAME") : t.FieldIndex("TXT"));
+  const int note = 1 + t.FieldIndex("NOTE");
+  auto named = [&](const std::vector<std::string>& rec, const std::string& name) {
+    const std::string& v = rec[static_cast<size_t>(key)];
+    return v.compare(0, name.size(), name) == 0 && v.find_first_not_of(' ', name.size()) == std::string::npos;
+  };
+  if (found.size() < base.size()) return false;
+  if (w.appended == End::kDone && found.size() < w.appendedRecno) return false;
+  for (size_t i = 0; i < found.size(); ++i) {
+    const uint32_t r = static_cast<uint32_t>(i + 1);
+    const std::vector<std::string>& rec = found[i];
+    if (r == kForeignRecord && w.written != End::kNotTried && w.written != End::kRefused) {
+      const bool there = named(rec, kForeignName) && rec[static_cast<size_t>(note)] == kForeignMemo;
+      if (there) {
+        // Its other fields as it read them: the base's.
+        if (i >= base.size()) return false;
+        for (size_t f = 0; f < rec.size(); ++f)
+          if (f != static_cast<size_t>(key) && f != static_cast<size_t>(note) && rec[f] != base[i][f]) return false;
+        continue;
+      }
+      if (w.written == End::kDone) return false;
+    }
+    if (r == w.appendedRecno && w.appended != End::kNotTried && w.appended != End::kRefused) {
+      const bool there = rec[0] == " " && named(rec, kForeignAppend) && rec[static_cast<size_t>(note)] == kForeignAppendMemo;
+      if (there) continue;
+      if (w.appended == End::kDone) return false;
+    }
+    if (i < base.size() ? rec != base[i] : rec[0] != "*") return false;
+  }
+  return true;
 }
 
 // Memo blocks: every memo inside the used area, none used twice, none both
@@ -458,12 +540,14 @@ class CrashState : public testing::TestWithParam<Case> {
     return problems;
   }
 
-  // Whether the path writes beside other writers (the files stay; a pack,
-  // zap or rebuild puts new files in their place, exclusively).
-  bool Shared() const {
+  // Whether the path writes alone (a pack, zap or rebuild puts new files
+  // in the place of the old ones, in an exclusive open).
+  bool Exclusive() const {
     const std::string op = GetParam().op;
-    return GetParam().indexed && op != "pack" && op != "zap" && op != "reindex" && op != "rebuild";
+    return op == "pack" || op == "zap" || op == "reindex" || op == "rebuild";
   }
+  // Whether the path writes beside other writers of ours with the index.
+  bool Shared() const { return GetParam().indexed && !Exclusive(); }
 
   // The problems of a kill state under a writer of ours that had the table
   // open before the path began: it appends a record with a key (its
@@ -514,6 +598,53 @@ class CrashState : public testing::TestWithParam<Case> {
     return problems;
   }
 
+  // The problems of a state after the other program wrote first (see
+  // WriteAsTheOtherProgram): it had the table open before the state came
+  // (a kill: it goes on over what the killed writer left) or opens it
+  // after (a power cut: every program starts again); then our writing
+  // open.
+  std::vector<std::string> CheckForeignFirst(const Folder& files, int done, bool openedBefore) {
+    ScratchDir d;
+    std::unique_ptr<foreign::ForeignTable> other;
+    if (openedBefore) {
+      crashstates::WriteFolder(before_, d.path());
+      Status s = foreign::ForeignTable::Open(d.File(TableFile()), &other);
+      if (!s.ok()) return {"the other program's open before the state: " + s.ToString()};
+      for (const auto& e : std::filesystem::directory_iterator(d.path()))
+        if (!files.count(e.path().filename().string())) std::filesystem::resize_file(e.path(), 0);
+    }
+    crashstates::WriteFolder(files, d.path());
+    if (!other && !foreign::ForeignTable::Open(d.File(TableFile()), &other).ok()) other.reset();
+    ForeignWrites w;
+    if (other) w = WriteAsTheOtherProgram(*other);
+    other.reset();
+    const bool indexed = GetParam().indexed;
+    Opened o = Open(d.File(TableFile()), false, indexed, defs_);
+    if (!o.table) return {"after the other program: " + o.refused};
+    std::vector<std::string> problems;
+    Content found;
+    Status s = ReadContent(*o.table, &found);
+    if (!s.ok()) return {"after the other program, unreadable: " + s.ToString()};
+    const size_t i = static_cast<size_t>(done);
+    const Content* after = i + 1 < expected_.size() ? &expected_[i + 1] : nullptr;
+    if (!HoldsWithForeign(*o.table, found, expected_[i], w) &&
+        !(after && HoldsWithForeign(*o.table, found, *after, w))) {
+      using End = ForeignWrites::End;
+      auto said = [](End e) {
+        return e == End::kDone ? "done" : e == End::kMetTheMark ? "failed on the mark" : e == End::kRefused ? "refused" : "not tried";
+      };
+      problems.push_back("after the other program (its write " + std::string(said(w.written)) + ", its append of record " +
+                         std::to_string(w.appendedRecno) + " " + said(w.appended) +
+                         (w.why.empty() ? "" : ": " + w.why) + "), content: " +
+                         Difference(*o.table, found, expected_[i], after));
+    }
+    CheckIndex(*o.table, false, &problems);
+    CheckMemoBlocks(*o.table, &problems);
+    for (std::string& p : problems)
+      for (size_t at; (at = p.find(d.path() + "/")) != std::string::npos;) p.erase(at, d.path().size() + 1);
+    return problems;
+  }
+
   ScratchDir fixture_, logs_;
   std::string table_;
   std::vector<dbf::TagDef> defs_;
@@ -539,11 +670,12 @@ TEST_P(CrashState, EveryKillAndPowerCutStateOpensWithEveryReportedWrite) {
     ++*counter;
     bool broke = false;
     const bool killed = counter == &kills;
-    for (const int view : {0, 1, 2, 3}) {
-      if (view >= 2 && !killed) continue;
+    for (const int view : {0, 1, 2, 3, 4}) {
+      if ((view == 2 || view == 3) && !killed) continue;
       if (view == 3 && !Shared()) continue;
       const bool readOnly = view == 0;
-      const std::vector<std::string> problems = view == 3   ? CheckLiveWriter(files, done)
+      const std::vector<std::string> problems = view == 4   ? CheckForeignFirst(files, done, killed && !Exclusive())
+                                                : view == 3 ? CheckLiveWriter(files, done)
                                                 : view == 2 ? IndexLengthsAsOthersSeeThem(files)
                                                             : Check(files, done, readOnly);
       if (problems.empty()) continue;
@@ -551,7 +683,8 @@ TEST_P(CrashState, EveryKillAndPowerCutStateOpensWithEveryReportedWrite) {
       const char* open = view == 0   ? "read-only"
                          : view == 1 ? "writing"
                          : view == 2 ? "without the journal"
-                                     : "live writer";
+                         : view == 3 ? "live writer"
+                                     : "the other program first";
       const std::string key = std::string(open) + " " + problems.front().substr(0, 60);
       Finding& f = findings[key];
       if (f.count++ == 0) {
@@ -684,7 +817,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UpdateThenDeleteThenOtherMemo", "mixed", true, true, ""},
         Case{"UpdateThenDeleteThenOtherMemoNoIndex", "mixed", false, true, ""},
         Case{"UpdateThenDeleteThenOtherMemoNormalCommit", "mixed", true, false, ""},
-        Case{"Batch", "batch", true, true, ""}, Case{"BatchNoIndex", "batch", false, true, ""},
+        Case{"Batch", "batch", true, true, ""}, Case{"BatchNoIndex", "batch", false, true,
+             "a batch on a table without an index is taken back over the other program's later write"},
         Case{"BatchInPlace", "batch-in-place", true, true, ""},
         Case{"Pack", "pack", true, true, ""}, Case{"PackNoIndex", "pack", false, true, ""},
         Case{"Zap", "zap", true, true, ""}, Case{"ZapNoIndex", "zap", false, true, ""},
@@ -692,7 +826,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SystemCheckRebuild", "rebuild", true, true, ""},
         Case{"SystemCheckRebuildNoIndex", "rebuild", false, true, ""},
         Case{"LongKeyAppend", "append", true, true, "", "LONGKEY"},
-        Case{"LongKeyAppendNoIndex", "append", false, true, "", "LONGKEY"},
+        Case{"LongKeyAppendNoIndex", "append", false, true,
+             "a torn append is cut off together with the other program's later append", "LONGKEY"},
         Case{"LongKeyUpdate", "update-long-key", true, true, "", "LONGKEY"},
         Case{"LongKeyUpdateNoIndex", "update-long-key", false, true, "", "LONGKEY"},
         // 647-byte records: a batch writing records it named and records
