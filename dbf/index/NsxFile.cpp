@@ -76,9 +76,10 @@ constexpr char kLinkMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', 'L'};
 // root page and the tag header pages it had, kept while the mend puts the
 // new pages in place of those.
 constexpr char kMendMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', 'R'};
-// How long a mend leaves other users' record locks to them before it goes
-// on around them (see MendBusyIndex).
-constexpr std::chrono::milliseconds kMendGrace{200};
+// How long at most a mend leaves other users' record locks to them before
+// it goes on around them (see MendBusyIndex): a quarter of the lock
+// timeout, up to this.
+constexpr std::chrono::milliseconds kMendGrace{1000};
 // Flags of an update's entry.
 constexpr uint8_t kEntryWhole = 0x01;     // taken back whole (pages went out ahead)
 constexpr uint8_t kEntryKeysOnly = 0x02;  // pages put back; the record's keys wait to be mended
@@ -1076,11 +1077,11 @@ Status NsxFile::MendBusyIndex() {
     // give its record up; one that still holds it after a while reads or
     // edits it, and it goes in as it stands.
     const auto waited = std::chrono::steady_clock::now() - start;
-    st = options_.rebuildTags(tags, waited >= kMendGrace,
+    st = options_.rebuildTags(tags, waited >= std::min<std::chrono::milliseconds>(kMendGrace, options_.lockTimeout / 4),
                               [&](const std::string& built) { return InstallBuilt(built, pages); });
     if (st.code() != Status::Code::kLocked || options_.exclusive || waited >= options_.lockTimeout) return st;
     UnlockByte();
-    ::usleep(10000);
+    ::usleep(20000);
     st = LockByte(F_WRLCK);
     if (!st.ok()) return st;
   }
