@@ -288,8 +288,20 @@ Status Table::FindTornAppend(uint32_t* from) {
 // Writing opens cut a torn append off under the header lock, which every
 // appender holds from its record to its count, so nobody is writing there.
 // While another user holds the lock (they will have gone over it by the
-// time they let go) this open only stops before it.
+// time they let go) this open only stops before it. Records after it (a
+// blank or '*' deleted flag) were appended since the power cut by another
+// program that counted it (a program of ours would have cut it): they
+// stay, and the torn records before them become deleted blank records,
+// nobody's, as an append stopped before its first write leaves one.
 Status Table::CutTornAppend(uint32_t from) {
+  uint32_t later = 0;
+  for (uint32_t r = from + 1; r <= count_ && later == 0; ++r) {
+    uint8_t flag = 0;
+    Status s = file_.ReadAt(RecordOffset(r), &flag, 1);
+    if (!s.ok()) return s;
+    if (IsRecordFlag(flag)) later = r;
+  }
+  const uint32_t whole = count_;
   count_ = from - 1;
   if (opts_.readOnly) {
     tornAppendFrom_ = from;
@@ -301,6 +313,16 @@ Status Table::CutTornAppend(uint32_t from) {
       tornAppendFrom_ = from;
       return Status::Ok();
     }
+  }
+  if (later != 0) {
+    std::vector<uint8_t> blank(recordLength(), ' ');
+    blank[0] = table::kFlagDeleted;
+    Status s;
+    for (uint32_t r = from; r < later && s.ok(); ++r) s = WriteRecord(r, blank.data());
+    if (s.ok()) s = file_.SyncData();
+    if (!opts_.exclusive) file_.UnlockRange(lock::kHeaderLockOffset, 1);
+    if (s.ok()) count_ = whole;
+    return s;
   }
   // Cut first, then the end-of-file mark, each on the disk before the
   // next: a mark without the cut would be a record no open could read.

@@ -17,6 +17,7 @@
 #include "dbf/memo/SmtHeader.h"
 #include "dbf/io/PosixFile.h"
 #include "dbf/lock/LockRanges.h"
+#include "tests/support/ForeignWriter.h"
 
 namespace {
 
@@ -483,6 +484,48 @@ INSTANTIATE_TEST_SUITE_P(
                       TornAppendCase{"ReadOnlyOpen", kRecords + 7, false, true, false, false},
                       TornAppendCase{"AnotherUserIsAppending", kRecords, false, false, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The same power cut, then another dBASE program appends first: it counts
+// the torn records (its count and its record follow them). A writing open
+// of ours keeps its record and makes the torn ones deleted blank records,
+// never cuts them off together with it; every record in every tag, and
+// every record readable by every open after it.
+TEST(TornAppendBeforeAnotherProgramsAppend, KeepsTheLaterRecordAndBlanksTheTornOnes) {
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  constexpr size_t kSectorEnd = 23552, kEnd = kHeader + 307 * kRecord;
+  std::vector<uint8_t> tail(kSectorEnd - (kHeader + kRecords * kRecord), 0);
+  tail[0] = 0x1A;
+  tail.resize(kEnd - (kHeader + kRecords * kRecord), ' ');
+  EndWith(path, tail);
+  std::unique_ptr<foreign::ForeignTable> other;
+  ASSERT_TRUE(foreign::ForeignTable::Open(path, &other).ok());
+  uint32_t appended = 0;
+  ASSERT_TRUE(other->Append({{"NAME", "OTHER APPEND"}, {"NOTE", "other memo"}}, &appended).ok());
+  ASSERT_EQ(appended, 308u);
+  ASSERT_TRUE(other->Unlock(appended).ok());
+  other.reset();
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only open after it" : "writing open");
+    auto t = Open(path, Options(false, readOnly));
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(NsxIndexSet::Attach(t.get()).ok());
+    EXPECT_EQ(t->RecCount(), 308u);
+    t->SetShowDeleted(true);
+    for (uint32_t r = kRecords + 1; r < appended; ++r) {
+      ASSERT_TRUE(t->GoTo(r).ok()) << r;
+      EXPECT_TRUE(t->Deleted()) << r;
+      EXPECT_EQ(t->Text(t->FieldIndex("NAME")), "") << r;
+    }
+    ASSERT_TRUE(t->GoTo(appended).ok());
+    EXPECT_FALSE(t->Deleted());
+    EXPECT_EQ(t->Text(t->FieldIndex("NAME")), "OTHER APPEND");
+    std::string memo;
+    ASSERT_TRUE(t->Memo(t->FieldIndex("NOTE"), &memo).ok());
+    EXPECT_EQ(memo, "other memo");
+    nsxtest::ExpectEveryTagHoldsItsRecords(*t);
+  }
+}
 
 }  // namespace
 
