@@ -22,9 +22,9 @@
 //     lies inside the used area;
 //   - a writing open can write again (a record appended with a memo, a
 //     memo replaced) and the table stays sound;
-//   - after a kill, another dBASE program (which keeps no journal) finds
-//     the index file as long as its header says, or marked busy (and waits
-//     for it): never longer than it should be;
+//   - after a kill or a power cut, another dBASE program (which keeps no
+//     journal) finds the index file as long as its header says, or marked
+//     busy (which it takes for damage): never longer than it should be;
 //   - after a kill, a writer of ours that had the table open already (its
 //     open settled nothing) appends a record with a key over the state,
 //     and the table then opens with every write reported done (or the one
@@ -671,7 +671,7 @@ TEST_P(CrashState, EveryKillAndPowerCutStateOpensWithEveryReportedWrite) {
     bool broke = false;
     const bool killed = counter == &kills;
     for (const int view : {0, 1, 2, 3, 4}) {
-      if ((view == 2 || view == 3) && !killed) continue;
+      if (view == 3 && !killed) continue;
       if (view == 3 && !Shared()) continue;
       const bool readOnly = view == 0;
       const std::vector<std::string> problems = view == 4   ? CheckForeignFirst(files, done, killed && !Exclusive())
