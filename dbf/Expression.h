@@ -3,11 +3,11 @@
 //
 // Language (keywords, functions and field names in any letter case):
 //   literals    "text"  'text'  123  12.5  .T.  .F.
-//   fields      NAME or ALIAS->NAME (C fields are texts; D fields texts of
-//               their YYYYMMDD bytes; N and F fields numbers; L fields
-//               logical values; M fields their memo texts, when the
-//               expression was compiled with a memo reader, cut at
-//               kMaxMemoText bytes)
+//   fields      NAME or ALIAS->NAME (C fields are texts; D fields dates,
+//               their YYYYMMDD where a text is wanted (see below); N and
+//               F fields numbers; L fields logical values; M fields their
+//               memo texts, when the expression was compiled with a memo
+//               reader, cut at kMaxMemoText bytes)
 //   operators   + (text concatenation or addition)  - * /  unary + -
 //               = == <> # != < <= > >= $   .AND. .OR. .NOT. !   ( )
 //   functions   SUBSTR(s,start[,count])  LEFT(s,n)  RIGHT(s,n)  UPPER(s)
@@ -17,20 +17,78 @@
 //
 // Field bytes are read as the other dBASE programs of a shop read them,
 // and nothing is written back:
-//   - a numeric field is the number its text starts with once blanks and
-//     NULs around it are passed over ("     1 2    " is 1, "   12.5-    "
-//     12.5); no number at all ("***", blanks) is 0;
-//   - a date field that is no date of the calendar (20240230, eight NULs,
-//     stray bytes) is the empty date, eight blanks.
-// STR(n) without a width takes a numeric field's own width and decimals
-// (STR(AMT) on N(12,2) is "   -12345.68"), and for any other number ten
-// integer places plus the decimals it carries (STR(1.5) is "         1.5";
-// see expr::Program::Decimals). Rounding is to the nearest on the decimal
-// value, halves away from zero; decimals that leave no room for the point
-// and a digit are dropped (STR(1.5,1,1) is "2"); a number that does not
-// fit gives as many "*" as the width.
+//   - a numeric field is the number its text starts with: blanks, TABs,
+//     CRs and LFs before it are passed over, then come an optional sign
+//     (+ or -) and digits with at most one point; the first other byte,
+//     a NUL too, ends the number ("     1 2    " is 1, "   12.5-    "
+//     12.5, "<TAB>42" 42, "<NUL>42" and "***" 0). No digit at all is 0.
+//     VAL() reads its text by the same rule.
+//   - a date field's eight bytes b1..b8 count each as its code minus 48
+//     ('0' to '9' are 0 to 9, a blank -16, a NUL -48): year
+//     ((b1*10+b2)*10+b3)*10+b4, month b5*10+b6, day b7*10+b8. That is the
+//     date when the year is 0 to 9999, the month 1 to 12 and the day 1 to
+//     the length of that month (February has 29 days in a year divisible
+//     by 4 and not by 100, or by 400, year 0 included); anything else is
+//     the empty date. So "20240230", eight blanks and eight NULs are
+//     empty, "00000101" is January 1st of year 0 and "2024013 " January
+//     14th 2024 (3*10 - 16). A date as a text (DTOS(), or the field where
+//     a text is wanted) is its digits YYYYMMDD ("20240114"), the empty
+//     date eight blanks; a date key is its Julian day, 0 when empty.
+//
+// Numbers carry, besides their value, the integer places and decimals
+// that STR() without a width lays them out in:
+//   - a numeric field N(w,d): d decimals and w-d-1 integer places (w when
+//     d is 0);
+//   - a literal: its decimals as written; 10 integer places, or, when its
+//     whole part is 10^9 or more, one more than the digits of that whole
+//     part (1000000000 has 11);
+//   - VAL(t): as many integer places as t has bytes before its first
+//     point and as many decimals as it has bytes after it (no point: t's
+//     length and none), leading white space and whatever follows the
+//     number counted too: VAL("12.5") has 2 and 1, VAL("7") 1 and 0,
+//     VAL("12.5" + 16 blanks) 2 and 17, VAL() of six blanks 6 and 0;
+//   - a sum or difference: the larger decimals of the two; a product:
+//     the sum of both; a quotient: 2 (x/0 is 0); -x: those of x; LEN():
+//     none;
+//   - a number the rules above give no integer place (every computed one:
+//     + - * /, unary -, LEN(); a VAL() text with nothing before its
+//     point): 10 integer places, 20 when its value is 10^10 or more or
+//     -10^9 or less.
+// STR(n) is as wide as n's integer places, plus the point and the
+// decimals when it has decimals: STR(AMT) on N(12,2) is "   -12345.68",
+// STR(1.5) "         1.5", STR(VAL("12.5")) "12.5", STR(-1000000000)
+// twenty places wide.
+// STR(n,w,d): w below 1 counts as 10; d left out or below 0 as 0. Width 1
+// drops the decimals; a width of 2 or more with d >= w-1 is w stars
+// (STR(0,2,1) is "**", STR(6,3,6) "***"). The value is rounded first to
+// 15 significant digits, then to the decimals, both on the decimal value
+// and halves away from zero (STR(0.1+0.2,20,17) is
+// " 0.30000000000000000"); it is laid out right-aligned, '-' directly
+// before the first digit unless it rounded to 0, a 0 before the point of
+// a value below 1, exactly that many decimals. A value that needs more
+// places than the width (or is no finite number) gives as many "*" as the
+// width.
+//
+// The cases no comparison with the other programs has shown rest on the
+// reading above: a date byte above 0x7F (its code 128 to 255 minus 48); a
+// VAL() text with nothing before its point ("", ".5"), taken as computed;
+// a literal of 10^9 or more with decimals (one extra place all the same);
+// a computed value that is not whole just below 10^10 or just above -10^9
+// (10 places); a field or VAL() text with more than 15 significant digits
+// (its decimal value rounded to the nearest double); the two roundings one
+// after the other (0.1234567890123449 to 14 decimals is 0.12345678901235).
+// Knowingly different: STR() gives at most the first 255 bytes of its
+// text (keys hold 250 at most, so only a condition on a longer STR() text
+// could tell).
 // LTRIM(), ALLTRIM() and VAL() pass over leading blanks, TABs, CRs and
 // LFs; TRIM(), RTRIM() and the right side of ALLTRIM() cut blanks only.
+// Texts count bytes. SUBSTR(s,i,n) takes n bytes from byte i (the first
+// is 1; 0 is 1 too; a negative i counts back from the end, -1 the last
+// byte, and stops at the first), n left out: to the end; LEFT(s,n) and
+// RIGHT(s,n) the first and last n bytes; a count of 0 or less gives "",
+// one beyond the text gives what there is. Numbers standing for counts,
+// positions and STR() widths are cut to whole numbers toward 0. a - b on
+// texts is a without its trailing blanks, then b, then those blanks.
 //
 // Texts are CP949 bytes and compare bytewise (machine collation). "="
 // between texts follows SET EXACT OFF: the right side need only match the

@@ -14,7 +14,7 @@ constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 
 
 int64_t JulianDay(int year, int month, int day) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return 0;
+  if (year < 0 || year > 9999 || month < 1 || month > 12 || day < 1) return 0;
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   const int last = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
   if (day > last) return 0;
@@ -36,50 +36,63 @@ void CivilFromJulian(int64_t jd, int* year, int* month, int* day) {
   *year = static_cast<int>(100 * b + d - 4800 + m / 10);
 }
 
+namespace {
+
+// Year, month and day of a date field, each byte counting its code minus 48.
+void FieldDigits(const uint8_t* f, int* year, int* month, int* day) {
+  auto at = [f](int i) { return static_cast<int>(f[i]) - '0'; };
+  *year = ((at(0) * 10 + at(1)) * 10 + at(2)) * 10 + at(3);
+  *month = at(4) * 10 + at(5);
+  *day = at(6) * 10 + at(7);
+}
+
+}  // namespace
+
+bool DateOfField(const uint8_t* f, int* year, int* month, int* day) {
+  FieldDigits(f, year, month, day);
+  return JulianDay(*year, *month, *day) != 0;
+}
+
 int64_t JulianDayOfField(const uint8_t* f) {
-  int v[8];
-  for (int i = 0; i < 8; ++i) {
-    if (f[i] < '0' || f[i] > '9') return 0;
-    v[i] = f[i] - '0';
-  }
-  return JulianDay(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
+  int year, month, day;
+  FieldDigits(f, &year, &month, &day);
+  return JulianDay(year, month, day);
 }
 
 double ParseNumericField(const uint8_t* text, size_t length) {
   const char* p = reinterpret_cast<const char*>(text);
-  const char* e = p + length;
-  while (p < e && (*p == ' ' || *p == 0)) ++p;
-  while (e > p && (e[-1] == ' ' || e[-1] == 0)) --e;
+  const char* const e = p + length;
+  while (p < e && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
+  // One sign; from_chars below reads a '-' but no '+'.
+  const bool negative = p < e && *p == '-';
   if (p < e && *p == '+') ++p;
+  const char* const start = p;
+  if (negative) ++p;
+  uint64_t digits = 0;
+  int count = 0, fraction = -1;
+  for (; p < e; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      if (count < 19) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+      ++count;
+      if (fraction >= 0) ++fraction;
+    } else if (*p == '.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      break;
+    }
+  }
+  if (count == 0) return 0;
   // Field texts are short plain decimals: with at most 15 digits the digits
   // as a whole number and the power of ten are both exact, so one division
   // gives the correctly rounded value, the same as the full parse below.
-  {
-    const char* q = p;
-    const bool negative = q < e && *q == '-';
-    if (negative) ++q;
-    uint64_t digits = 0;
-    int count = 0, fraction = -1;
-    for (; q < e; ++q) {
-      if (*q >= '0' && *q <= '9') {
-        digits = digits * 10 + static_cast<uint64_t>(*q - '0');
-        ++count;
-        if (fraction >= 0) ++fraction;
-      } else if (*q == '.' && fraction < 0) {
-        fraction = 0;
-      } else {
-        break;
-      }
-    }
-    if (q == e && count > 0 && count <= 15) {
-      double v = static_cast<double>(digits);
-      if (fraction > 0) v /= kExactTens[fraction];
-      if (v == 0) return 0.0;
-      return negative ? -v : v;
-    }
+  if (count <= 15) {
+    double v = static_cast<double>(digits);
+    if (fraction > 0) v /= kExactTens[fraction];
+    if (v == 0) return 0.0;
+    return negative ? -v : v;
   }
   double v = 0;
-  auto r = std::from_chars(p, e, v, std::chars_format::fixed);
+  auto r = std::from_chars(start, p, v, std::chars_format::fixed);
   if (r.ec != std::errc()) return 0;
   return v == 0 ? 0.0 : v;
 }

@@ -10,19 +10,24 @@
 
 namespace dbf {
 
-// The number a numeric field's text starts with: blanks and NULs around it
-// passed over, an optional sign, digits, an optional point and decimals;
-// what follows is not read ("     1 2    " is 1, "   12.5-    " 12.5).
-// Blank text or text without a number ("***") is 0.
+// The number a numeric field's text (or VAL()'s) starts with: blanks,
+// TABs, CRs and LFs before it passed over, an optional sign, digits with
+// at most one point; the first other byte ends it, a NUL too ("     1 2"
+// is 1, "   12.5-" 12.5, "\t42" 42, "\0 42" 0). No digit at all is 0.
 double ParseNumericField(const uint8_t* text, size_t length);
 
-// Julian day number of a Gregorian date (2000-01-01 = 2451545); 0 if the
-// date does not exist.
+// Julian day number of a Gregorian date of the years 0 to 9999
+// (2000-01-01 = 2451545, 0000-01-01 = 1721060); 0 if the date does not
+// exist.
 int64_t JulianDay(int year, int month, int day);
 // The Gregorian date of a Julian day number (jd > 0).
 void CivilFromJulian(int64_t jd, int* year, int* month, int* day);
-// Julian day of a date field ("YYYYMMDD"); 0, the empty date, for blanks
-// and for anything that is no date of the calendar (20240230, NULs).
+// The date of a date field's eight bytes, each counting its code minus 48
+// (a blank -16, so "2024013 " is 2024-01-14): false, the empty date, when
+// year, month and day make no date of the years 0 to 9999 (blanks, NULs,
+// 20240230).
+bool DateOfField(const uint8_t* field8, int* year, int* month, int* day);
+// Julian day of a date field by that rule; 0 for the empty date.
 int64_t JulianDayOfField(const uint8_t* field8);
 
 }  // namespace dbf

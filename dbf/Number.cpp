@@ -1,5 +1,6 @@
 #include "dbf/Number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -66,7 +67,97 @@ Status Layout(bool negative, std::string_view whole, std::string_view frac, unsi
   return Status::Ok();
 }
 
+// Adds 1 at digits[last] of the decimal digits digits[0..last]; true when
+// it carries out of the first (digits[0] is then '1', the rest '0').
+bool AddOne(char* digits, int64_t last) {
+  int64_t i = last;
+  while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+  if (i >= 0) {
+    ++digits[i];
+    return false;
+  }
+  digits[0] = '1';
+  return true;
+}
+
+// The first 15 significant digits of |value| (finite), rounded halves
+// away from zero on its exact decimal value, as digits[0..14] with
+// |value| ~ digits[0].digits[1..14] x 10^*exponent. False for 0.
+bool Significant15(double value, char digits[15], int* exponent) {
+  if (value == 0) return false;
+  // 17 digits, correctly rounded: their last two tell which way the 15th
+  // goes unless they are "50", which may be a half, a little less or a
+  // little more. Then the exact expansion (a double has at most 767
+  // significant digits) decides.
+  char buf[800];
+  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 16);
+  auto digitAt = [&](int i) { return buf[i == 0 ? 0 : i + 1]; };  // skips the point
+  bool up = false;
+  const int tail = (digitAt(15) - '0') * 10 + (digitAt(16) - '0');
+  if (tail != 50) {
+    up = tail > 50;
+  } else {
+    r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 766);
+    up = digitAt(15) >= '5';  // the exact digits from here on: 5 and zeros is a half
+  }
+  const char* e = std::find(buf, r.ptr, 'e');
+  int exp = 0;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exp);
+  for (int i = 0; i < 15; ++i) digits[i] = digitAt(i);
+  if (up && AddOne(digits, 14)) ++exp;
+  *exponent = exp;
+  return true;
+}
+
 }  // namespace
+
+size_t StrText(double value, int64_t width, int64_t decimals, char* out, size_t cap) {
+  const size_t n = static_cast<size_t>(std::min<int64_t>(width, static_cast<int64_t>(cap)));
+  if (width == 1) decimals = 0;
+  if ((decimals > 0 && decimals >= width - 1) || !std::isfinite(value)) {
+    std::memset(out, '*', n);
+    return n;
+  }
+  // digits[j] stands for 10^(exp - j); `kept` of them, the rest zeros.
+  char digits[15];
+  int exp = 0;
+  int64_t kept = 0;
+  if (Significant15(value, digits, &exp)) {
+    const int64_t last = exp + decimals;  // the index of the last digit shown
+    if (last >= 14) {
+      kept = 15;
+    } else if (last >= 0) {
+      kept = last + 1;
+      if (digits[kept] >= '5' && AddOne(digits, last)) ++exp;
+    } else if (last == -1 && digits[0] >= '5') {
+      digits[0] = '1';
+      exp = static_cast<int>(-decimals);
+      kept = 1;
+    }
+    while (kept > 0 && digits[kept - 1] == '0') --kept;
+  }
+  const bool negative = value < 0 && kept > 0;
+  const int64_t whole = kept > 0 && exp >= 0 ? exp + 1 : 1;  // digits before the point
+  const int64_t length = (negative ? 1 : 0) + whole + (decimals > 0 ? decimals + 1 : 0);
+  if (length > width) {
+    std::memset(out, '*', n);
+    return n;
+  }
+  // Blanks, sign, the whole digits, the point and the decimals, as far as
+  // `n` reaches.
+  auto digit = [&](int64_t place) -> char {  // the digit standing for 10^place
+    const int64_t j = exp - place;
+    return j >= 0 && j < kept ? digits[j] : '0';
+  };
+  size_t at = 0;
+  const int64_t lead = width - length;
+  while (at < n && static_cast<int64_t>(at) < lead) out[at++] = ' ';
+  if (negative && at < n) out[at++] = '-';
+  for (int64_t place = whole - 1; place >= 0 && at < n; --place) out[at++] = digit(place);
+  if (decimals > 0 && at < n) out[at++] = '.';
+  for (int64_t place = -1; place >= -decimals && at < n; --place) out[at++] = digit(place);
+  return at;
+}
 
 Status FormatNumberText(std::string_view text, unsigned width, unsigned decimals, char* out) {
   std::string_view t = Trim(text);

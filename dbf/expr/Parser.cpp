@@ -26,6 +26,7 @@ struct Token {
   std::string text;
   double number = 0;
   uint8_t decimals = 0;  // of a number as written
+  int32_t wholeDigits = 0;  // digits of its whole part, leading zeros left out
 };
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
@@ -146,6 +147,9 @@ class Lexer {
       }
     }
     std::string digits = (s_[i_] == '.' ? "0" : "") + std::string(s_.substr(i_, j - i_));
+    t->wholeDigits = 0;
+    for (size_t k = i_; k < j && IsDigit(s_[k]); ++k)
+      if (t->wholeDigits > 0 || s_[k] != '0') ++t->wholeDigits;
     t->kind = Tok::kNumber;
     auto r = std::from_chars(digits.data(), digits.data() + digits.size(), t->number);
     if (r.ec != std::errc()) {
@@ -241,7 +245,7 @@ class Parser {
       return -1;
     }
     if (n.op == Op::kConcat || n.op == Op::kConcatTrim || n.op == Op::kUpper ||
-        n.op == Op::kLower || n.op == Op::kStr)
+        n.op == Op::kLower || n.op == Op::kStr || n.op == Op::kFieldDate)
       n.buffer.resize(n.maxLength);
     prog_->nodes.push_back(std::move(n));
     return static_cast<int32_t>(prog_->nodes.size() - 1);
@@ -434,6 +438,8 @@ class Parser {
         Node n{Op::kConstNumber, Type::kNumber};
         n.number = t.number;
         n.decimals = t.decimals;
+        // STR() places: 10, or one more than the whole part's digits from 10^9 up.
+        n.places = t.wholeDigits >= 10 ? t.wholeDigits + 1 : 10;
         return Add(std::move(n));
       }
       case Tok::kTrue:
@@ -489,7 +495,13 @@ class Parser {
     n.maxLength = f.length;
     switch (f.type) {
       case 'N':
-      case 'F': n.op = Op::kFieldNumber; n.type = Type::kNumber; break;
+      case 'F':
+        n.op = Op::kFieldNumber;
+        n.type = Type::kNumber;
+        // STR() places: the width without the point and decimals (a
+        // table leaves at least one).
+        n.places = f.decimals > 0 ? static_cast<int32_t>(f.length) - f.decimals - 1 : f.length;
+        break;
       case 'D':
         if (f.length == 8) n.op = Op::kFieldDate;
         break;

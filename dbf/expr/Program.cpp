@@ -31,27 +31,6 @@ TextView TrimLeft(TextView v) {
   return v;
 }
 
-// VAL(): the number at the start of a text (after white space); 0 when
-// there is none. *decimals: the digits it has after its point.
-double LeadingNumber(TextView v, int* decimals = nullptr) {
-  size_t i = 0;
-  while (i < v.n && IsWhite(v.p[i])) ++i;
-  size_t start = i;
-  if (i < v.n && (v.p[i] == '-' || v.p[i] == '+')) ++i;
-  bool digits = false;
-  int fraction = 0;
-  while (i < v.n && v.p[i] >= '0' && v.p[i] <= '9') ++i, digits = true;
-  if (i < v.n && v.p[i] == '.') {
-    ++i;
-    while (i < v.n && v.p[i] >= '0' && v.p[i] <= '9') ++i, digits = true, ++fraction;
-  }
-  if (decimals) *decimals = digits ? fraction : 0;
-  if (!digits) return 0;
-  double out = 0;
-  ParseNumber(std::string_view(reinterpret_cast<const char*>(v.p) + start, i - start), &out);
-  return out;
-}
-
 // memcpy/memset that accept empty ranges with null pointers.
 void Copy(uint8_t* dst, const uint8_t* src, size_t n) {
   if (n) std::memcpy(dst, src, n);
@@ -59,6 +38,19 @@ void Copy(uint8_t* dst, const uint8_t* src, size_t n) {
 void Fill(uint8_t* dst, uint8_t c, size_t n) {
   if (n) std::memset(dst, c, n);
 }
+
+// x + - * / y; x / 0 is 0.
+double Arithmetic(Op op, double x, double y) {
+  switch (op) {
+    case Op::kAdd: return x + y;
+    case Op::kSub: return x - y;
+    case Op::kMul: return x * y;
+    default: return y == 0 ? 0 : x / y;
+  }
+}
+
+// Decimals beyond the widest STR() text change nothing it shows.
+constexpr int64_t kMaxDecimals = 4096;
 
 int64_t Whole(double d) {
   if (std::isnan(d)) return 0;
@@ -95,11 +87,23 @@ TextView Program::EvalText(int32_t i, const uint8_t* rec) {
     case Op::kFieldText:
       return {rec + n.offset, n.length};
     case Op::kFieldDate: {
-      // A date that does not exist (20240230, NULs, blanks) is the empty
-      // date, as the key of a date reads it.
-      static const uint8_t kEmptyDate[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-      if (JulianDayOfField(rec + n.offset) == 0) return {kEmptyDate, 8};
-      return {rec + n.offset, 8};
+      // The digits of the date its bytes make, eight blanks for the empty
+      // date (20240230, NULs, blanks).
+      int year, month, day;
+      if (!DateOfField(rec + n.offset, &year, &month, &day)) {
+        Fill(n.buffer.data(), ' ', 8);
+      } else {
+        uint8_t* d = n.buffer.data();
+        d[0] = static_cast<uint8_t>('0' + year / 1000);
+        d[1] = static_cast<uint8_t>('0' + year / 100 % 10);
+        d[2] = static_cast<uint8_t>('0' + year / 10 % 10);
+        d[3] = static_cast<uint8_t>('0' + year % 10);
+        d[4] = static_cast<uint8_t>('0' + month / 10);
+        d[5] = static_cast<uint8_t>('0' + month % 10);
+        d[6] = static_cast<uint8_t>('0' + day / 10);
+        d[7] = static_cast<uint8_t>('0' + day % 10);
+      }
+      return {n.buffer.data(), 8};
     }
     case Op::kDtos:
       return EvalText(n.a, rec);
@@ -186,35 +190,22 @@ TextView Program::EvalText(int32_t i, const uint8_t* rec) {
     case Op::kAllTrim:
       return TrimLeft(TrimRight(EvalText(n.a, rec)));
     case Op::kStr: {
-      const double v = EvalNumber(n.a, rec);
+      double v;
       int64_t width, dec;
       if (n.b < 0) {
-        // A numeric field's own width and decimals; any other number ten
-        // integer places (more when it has more) and its decimals.
-        const Node& a = nodes[static_cast<size_t>(n.a)];
-        if (a.op == Op::kFieldNumber) {
-          width = a.length;
-          dec = a.decimals;
-        } else {
-          dec = Decimals(n.a, rec);
-          int64_t places = 10;
-          for (double m = std::fabs(v); m >= 1e10 && places < 40; m /= 10) ++places;
-          width = places + (dec > 0 ? dec + 1 : 0);
-        }
+        const Shaped a = EvalShaped(n.a, rec);
+        v = a.value;
+        dec = a.decimals;
+        width = a.places + (dec > 0 ? dec + 1 : 0);
       } else {
+        v = EvalNumber(n.a, rec);
         width = Whole(EvalNumber(n.b, rec));
         dec = n.c >= 0 ? Whole(EvalNumber(n.c, rec)) : 0;
         if (width < 1) width = 10;
+        if (dec < 0) dec = 0;
       }
-      if (width > static_cast<int64_t>(n.buffer.size())) width = static_cast<int64_t>(n.buffer.size());
-      // Decimals leave room for the point and a digit before it: fewer
-      // are shown when the width is too small for them.
-      if (dec < 0) dec = 0;
-      if (dec > width - 2) dec = width > 2 ? width - 2 : 0;
-      char* out = reinterpret_cast<char*>(n.buffer.data());
-      if (!FormatNumber(v, static_cast<unsigned>(width), static_cast<unsigned>(dec), out).ok())
-        std::memset(out, '*', static_cast<size_t>(width));
-      return {n.buffer.data(), static_cast<size_t>(width)};
+      const size_t len = StrText(v, width, dec, reinterpret_cast<char*>(n.buffer.data()), n.buffer.size());
+      return {n.buffer.data(), len};
     }
     default:
       return {nullptr, 0};
@@ -227,47 +218,70 @@ double Program::EvalNumber(int32_t i, const uint8_t* rec) {
     case Op::kConstNumber:
       return n.number;
     case Op::kFieldNumber:
-      // The number the field's text starts with, blanks and NULs around
-      // it passed over ("  1 2" is 1, "12.5-" 12.5), 0 when none.
+      // The number the field's text starts with once white space is
+      // passed over ("  1 2" is 1, "12.5-" 12.5), 0 when none.
       return ParseNumericField(rec + n.offset, n.length);
     case Op::kNeg: return -EvalNumber(n.a, rec);
-    case Op::kAdd: return EvalNumber(n.a, rec) + EvalNumber(n.b, rec);
-    case Op::kSub: return EvalNumber(n.a, rec) - EvalNumber(n.b, rec);
-    case Op::kMul: return EvalNumber(n.a, rec) * EvalNumber(n.b, rec);
+    case Op::kAdd:
+    case Op::kSub:
+    case Op::kMul:
     case Op::kDiv: {
-      double d = EvalNumber(n.b, rec);
-      double a = EvalNumber(n.a, rec);
-      return d == 0 ? 0 : a / d;
+      const double x = EvalNumber(n.a, rec);
+      return Arithmetic(n.op, x, EvalNumber(n.b, rec));
     }
-    case Op::kVal: return LeadingNumber(EvalText(n.a, rec));
+    case Op::kVal: {
+      const TextView t = EvalText(n.a, rec);
+      return ParseNumericField(t.p, t.n);
+    }
     case Op::kLen: return static_cast<double>(EvalText(n.a, rec).n);
     default: return 0;
   }
 }
 
-int Program::Decimals(int32_t i, const uint8_t* rec) {
+Program::Shaped Program::EvalShaped(int32_t i, const uint8_t* rec) {
   const Node& n = nodes[static_cast<size_t>(i)];
+  Shaped s{0, n.places, 0};
   switch (n.op) {
     case Op::kConstNumber:
     case Op::kFieldNumber:
-      return n.decimals;
-    case Op::kNeg:
-      return Decimals(n.a, rec);
+      s.value = EvalNumber(i, rec);
+      s.decimals = n.decimals;
+      break;
+    case Op::kVal: {
+      // Places before the text's first point, decimals after it.
+      const TextView t = EvalText(n.a, rec);
+      s.value = ParseNumericField(t.p, t.n);
+      const void* dot = t.n ? std::memchr(t.p, '.', t.n) : nullptr;
+      s.places = static_cast<int64_t>(dot ? static_cast<const uint8_t*>(dot) - t.p : t.n);
+      s.decimals = dot ? static_cast<int64_t>(t.n) - s.places - 1 : 0;
+      break;
+    }
+    case Op::kNeg: {
+      const Shaped a = EvalShaped(n.a, rec);
+      s.value = -a.value;
+      s.decimals = a.decimals;
+      break;
+    }
     case Op::kAdd:
     case Op::kSub:
-      return std::max(Decimals(n.a, rec), Decimals(n.b, rec));
     case Op::kMul:
-      return std::min(Decimals(n.a, rec) + Decimals(n.b, rec), 30);
-    case Op::kDiv:
-      return 2;
-    case Op::kVal: {
-      int d = 0;
-      LeadingNumber(EvalText(n.a, rec), &d);
-      return std::min(d, 30);
+    case Op::kDiv: {
+      const Shaped a = EvalShaped(n.a, rec);
+      const Shaped b = EvalShaped(n.b, rec);
+      s.value = Arithmetic(n.op, a.value, b.value);
+      s.decimals = n.op == Op::kMul ? a.decimals + b.decimals
+                   : n.op == Op::kDiv ? 2
+                                      : std::max(a.decimals, b.decimals);
+      break;
     }
-    default:
-      return 0;
+    default:  // LEN()
+      s.value = EvalNumber(i, rec);
+      break;
   }
+  if (s.decimals > kMaxDecimals) s.decimals = kMaxDecimals;
+  // A number with no places of its own: 10, 20 from 10^10 up or -10^9 down.
+  if (s.places <= 0) s.places = s.value >= 1e10 || s.value <= -1e9 ? 20 : 10;
+  return s;
 }
 
 bool Program::EvalLogical(int32_t i, const uint8_t* rec) {

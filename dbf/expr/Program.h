@@ -35,6 +35,7 @@ struct Node {
   uint32_t offset = 0;             // field
   uint32_t length = 0;             // field width
   uint8_t decimals = 0;            // a numeric field's or a number literal's
+  int32_t places = 0;              // their integer places for STR(); 0: by the value
   double number = 0;               // constant
   bool logical = false;            // constant
   std::string text;                // constant text
@@ -61,11 +62,15 @@ class Program {
   TextView EvalText(int32_t i, const uint8_t* rec);
   double EvalNumber(int32_t i, const uint8_t* rec);
   bool EvalLogical(int32_t i, const uint8_t* rec);
-  // The decimals a number carries for STR() without a width: a field's
-  // own, a literal's as written, the larger of a sum's or difference's,
-  // the total of a product's, 2 for a quotient (SET DECIMALS), VAL()'s as
-  // its text has them, none for LEN().
-  int Decimals(int32_t i, const uint8_t* rec);
+
+  // A number with the integer places and decimals STR() without a width
+  // lays it out in (see dbf/Expression.h).
+  struct Shaped {
+    double value;
+    int64_t places;
+    int64_t decimals;
+  };
+  Shaped EvalShaped(int32_t i, const uint8_t* rec);
 
   // Text comparison: <0, 0, >0. exact false: SET EXACT OFF rule.
   static int CompareText(TextView l, TextView r, bool exact);

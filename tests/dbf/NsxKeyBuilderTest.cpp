@@ -159,7 +159,10 @@ TEST(KeyBuilder, JulianDaysAndInvalidDates) {
   EXPECT_EQ(dbf::nsx::JulianDay(2024, 1, 31), 2460341);
   EXPECT_EQ(dbf::nsx::JulianDay(2023, 2, 29), 0);
   EXPECT_EQ(dbf::nsx::JulianDay(2024, 2, 29), 2460370);
-  EXPECT_EQ(dbf::nsx::JulianDayOfField(reinterpret_cast<const uint8_t*>("2024013 ")), 0);
+  // Each byte of a date field counts its code minus 48: a blank -16.
+  EXPECT_EQ(dbf::nsx::JulianDayOfField(reinterpret_cast<const uint8_t*>("2024013 ")), 2460324);
+  EXPECT_EQ(dbf::nsx::JulianDayOfField(reinterpret_cast<const uint8_t*>("00000101")), 1721060);
+  EXPECT_EQ(dbf::nsx::JulianDayOfField(reinterpret_cast<const uint8_t*>("2024 1 5")), 0);
   int y = 0, m = 0, d = 0;
   dbf::nsx::CivilFromJulian(2460370, &y, &m, &d);
   EXPECT_EQ(y * 10000 + m * 100 + d, 20240229);
