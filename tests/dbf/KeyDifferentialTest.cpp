@@ -1,22 +1,31 @@
-// Random differential tests of index keys, in bounded time:
-//  - random tables (odd field bytes included) and random expressions: the
-//    key builder and the query path give every record the same value;
+// Random differential tests of index keys and FOR conditions against the
+// plain evaluator of KeyRulesModel.h, which follows the rules written in
+// dbf/Expression.h (the rules of the other dBASE programs of a shop):
+//  - random tables, odd field bytes included, and random expressions: the
+//    key builder, the query path and the table's query give every record
+//    what the rules give;
 //  - random FOR / UNIQUE / DESCENDING tags kept through random appends,
-//    updates, deletes and recalls hold what a fresh build gives, and the
-//    system check finds them sound.
-// Seeds are fixed, so a failure repeats; the trace names seed and expression.
+//    updates, deletes and recalls hold what a fresh build and the rules
+//    give, and the system check finds them sound;
+//  - tags another program made by the rules: the system check finds them
+//    sound.
+// Seeds are fixed, so a failure repeats; the trace names seed and
+// expression. ORVANE_KEY_DIFF_SEED and ORVANE_KEY_DIFF_TABLES choose other
+// seeds and more tables for a longer run by hand.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <set>
 
 #include "DbfutilRunner.h"
+#include "KeyRulesModel.h"
 #include "dbf/Expression.h"
-#include "dbf/Number.h"
 #include "dbf/index/KeyBuilder.h"
 #include "index_test_util.h"
 
@@ -28,13 +37,21 @@ using dbf::NsxIndexSet;
 using dbf::Status;
 using dbf::Table;
 using dbftest::TempDir;
+using keymodel::Expr;
+using Kind = keymodel::Value::Kind;
 
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
-std::string NumberKey(double v) {
-  uint8_t k[8];
-  dbf::nsx::EncodeNumberKey(v, k);
-  return std::string(reinterpret_cast<char*>(k), 8);
+uint32_t EnvNumber(const char* name, uint32_t fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? static_cast<uint32_t>(std::strtoul(v, nullptr, 10)) : fallback;
+}
+
+// Tables of each test: the first seed and how many (scaled for the slower tests).
+uint32_t FirstSeed() { return EnvNumber("ORVANE_KEY_DIFF_SEED", 7400); }
+uint32_t Tables(uint32_t inCi) {
+  const uint32_t asked = EnvNumber("ORVANE_KEY_DIFF_TABLES", 0);
+  return asked ? std::max<uint32_t>(1, asked * inCi / 30) : inCi;
 }
 
 class Random {
@@ -45,6 +62,11 @@ class Random {
   template <typename T>
   const T& Pick(const std::vector<T>& v) {
     return v[static_cast<size_t>(Int(0, static_cast<int>(v.size()) - 1))];
+  }
+  std::string Digits(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + Int(i == 0 && n > 1 ? 1 : 0, 9));
+    return s;
   }
 
  private:
@@ -91,31 +113,74 @@ std::string FitText(std::string s, size_t width) {
   return s;
 }
 
-std::string RandomNumber(Random& r, const dbf::FieldDesc& f) {
-  if (r.Chance(20)) {
-    std::vector<std::string> odd = {"1 2", "12.5-", std::string(f.length, '*'), std::string(f.length, '\0'),
-                                    "+3",  "-",     ".5",                      " -0",
-                                    "7x",  "\t4",   std::string(2, '\0') + "8"};
-    std::string o = r.Pick(odd);
-    o.resize(std::min<size_t>(o.size(), f.length));
-    return std::string(f.length - o.size(), ' ') + o;
+// A decimal number as text: up to 16 whole digits, `decimals` after a point.
+std::string RandomDecimal(Random& r, int wholeRoom, int decimals, bool sign) {
+  const int whole = r.Int(0, std::min(16, std::max(0, wholeRoom)));
+  std::string s = (sign && r.Chance(30) ? "-" : "") + (whole ? r.Digits(whole) : "0");
+  if (decimals > 0) s += "." + r.Digits(decimals);
+  return s;
+}
+
+// Numbers as texts for a character field (VAL()), odd ones too.
+std::string RandomNumberText(Random& r, size_t width) {
+  std::string s;
+  const int k = r.Int(0, 9);
+  if (k < 4) {
+    s = std::string(static_cast<size_t>(r.Int(0, 2)), ' ') + RandomDecimal(r, static_cast<int>(width) - 4, r.Int(0, 3), true);
+  } else if (k < 8) {
+    s = r.Pick(std::vector<std::string>{"12.5", "7", "\t7", "-3.", ".25", "1e5", " 1.5 kg", "1.2.3", "\r\n42",
+                                        std::string(1, '\0') + "42", "+-5", "-.5", "0012", "  ", "x.5"});
+  } else {
+    s = RandomText(r, width);
   }
-  if (r.Chance(10)) return std::string(f.length, ' ');
-  double v = r.Int(-5000, 5000) / (r.Chance(50) ? 1.0 : 8.0);
-  std::string out(f.length, ' ');
-  while (!dbf::FormatNumber(v, f.length, f.decimals, out.data()).ok()) v /= 10;
-  return out;
+  s.resize(width, ' ');
+  return FitText(s, width);
+}
+
+std::string RightAligned(const std::string& s, size_t width) {
+  if (s.size() >= width) return s.substr(s.size() - width);
+  return std::string(width - s.size(), ' ') + s;
+}
+
+std::string RandomNumber(Random& r, const dbf::FieldDesc& f) {
+  const int w = f.length, d = f.decimals;
+  const int wholeRoom = (d > 0 ? w - d - 1 : w) - 1;  // one place for a sign
+  const std::string plain = RandomDecimal(r, wholeRoom, d, true);
+  const int k = r.Int(0, 19);
+  if (k < 11 || static_cast<int>(plain.size()) + 2 > w) return RightAligned(plain, static_cast<size_t>(w));
+  if (k < 14) {
+    // White space right before the digits: TAB, CR, LF, NUL.
+    const std::string lead = r.Pick(std::vector<std::string>{"\t", "\r", "\n", "\r\n", std::string(1, '\0')});
+    return RightAligned(lead + plain, static_cast<size_t>(w));
+  }
+  if (k < 15) {
+    std::string s = plain + std::string(1, '\0');
+    return RightAligned(s, static_cast<size_t>(w));
+  }
+  if (k < 16) return std::string(static_cast<size_t>(w), ' ');
+  std::vector<std::string> odd = {"1 2", "12.5-", std::string(static_cast<size_t>(w), '*'),
+                                  std::string(static_cast<size_t>(w), '\0'), "+3", "-", ".5", " -0", "7x", "--5",
+                                  "+-5", "1.2.3", "-.5", std::string(2, '\0') + "8"};
+  std::string o = r.Pick(odd);
+  o.resize(std::min<size_t>(o.size(), static_cast<size_t>(w)));
+  return RightAligned(o, static_cast<size_t>(w));
 }
 
 std::string RandomDate(Random& r) {
-  const int k = r.Int(0, 9);
-  if (k == 0) return "        ";
-  if (k == 1) return "20240230";
-  if (k == 2) return std::string(8, '\0');
-  if (k == 3) return r.Pick(std::vector<std::string>{"2024 1 5", "abcdefgh", "00000000", "20231301"});
   char buf[9];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d", r.Int(1990, 2030), r.Int(1, 12), r.Int(1, 28));
-  return buf;
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d", r.Chance(10) ? r.Int(0, 999) : r.Int(1990, 2030), r.Int(1, 12),
+                r.Int(1, 28));
+  std::string d = buf;
+  const int k = r.Int(0, 19);
+  if (k < 8) return d;
+  if (k < 14)
+    return r.Pick(std::vector<std::string>{"        ", "20240230", std::string(8, '\0'), "00000101", "2024013 ",
+                                           "1999123 ", "2000022 ", "2024 1 5", "abcdefgh", "00000000", "20231301",
+                                           "00000229", "0100022 "});
+  // One byte of a date replaced.
+  d[static_cast<size_t>(r.Int(0, 7))] =
+      r.Pick(std::vector<char>{' ', '\0', ':', '/', '#', '9', '0', static_cast<char>(0xB0)});
+  return d;
 }
 
 std::string RandomLogical(Random& r) { return std::string(1, "TFYNtf? "[r.Int(0, 7)]); }
@@ -125,17 +190,20 @@ std::string RandomField(Random& r, const dbf::FieldDesc& f) {
     case 'N': return RandomNumber(r, f);
     case 'D': return RandomDate(r);
     case 'L': return RandomLogical(r);
-    default: return FitText(RandomText(r, f.length), f.length);
+    default:
+      return f.name == "C3" ? RandomNumberText(r, f.length) : FitText(RandomText(r, f.length), f.length);
   }
 }
 
-// C1, C2 (texts), N1, N2 (numbers), D1 (date), L1 (logical), of random widths.
+// C1, C2 (texts), C3 (numbers as texts), N1, N2 (numbers), D1 (date), L1
+// (logical), of random widths.
 std::vector<dbf::FieldDesc> RandomFields(Random& r) {
-  const uint16_t n1 = static_cast<uint16_t>(r.Int(3, 12)), n2 = static_cast<uint16_t>(r.Int(4, 14));
+  const uint16_t n1 = static_cast<uint16_t>(r.Int(3, 20)), n2 = static_cast<uint16_t>(r.Int(4, 20));
   return {{"C1", 'C', static_cast<uint16_t>(r.Int(1, 12)), 0, 0},
           {"C2", 'C', static_cast<uint16_t>(r.Int(2, 20)), 0, 0},
+          {"C3", 'C', static_cast<uint16_t>(r.Int(4, 20)), 0, 0},
           {"N1", 'N', n1, 0, 0},
-          {"N2", 'N', n2, static_cast<uint8_t>(r.Int(0, std::min(4, n2 - 2))), 0},
+          {"N2", 'N', n2, static_cast<uint8_t>(r.Int(0, std::min(6, n2 - 2))), 0},
           {"D1", 'D', 8, 0, 0},
           {"L1", 'L', 1, 0, 0}};
 }
@@ -158,7 +226,7 @@ std::string RandomRecord(Random& r, const dbf::RecordLayout& l) {
   return rec;
 }
 
-// ---- Random expressions -------------------------------------------------------------------
+// ---- Random expressions, with the rules' value of each -------------------------------------
 
 // Expressions of every function and operator. `safe` texts never hold half
 // a double-byte character: only they go into UPPER(), LOWER() and "$",
@@ -166,85 +234,144 @@ std::string RandomRecord(Random& r, const dbf::RecordLayout& l) {
 // dbf/Expression.h), and "$" only looks for non-empty ASCII texts.
 class ExpressionMaker {
  public:
-  explicit ExpressionMaker(Random& r) : r_(r) {}
+  ExpressionMaker(Random& r, const dbf::RecordLayout& layout) : r_(r) {
+    for (const dbf::FieldDesc& f : layout.fields)
+      fields_.push_back({f.name, f.type, f.length, f.decimals, static_cast<int>(f.offset)});
+  }
 
-  std::string Text(int depth, bool safe = false) {
-    const int k = r_.Int(0, depth <= 0 ? 2 : (safe ? 6 : 13));
+  Expr Text(int depth, bool safe = false) {
+    const int k = r_.Int(0, depth <= 0 ? 2 : (safe ? 9 : 12));
     switch (k) {
-      case 0: return r_.Pick(std::vector<std::string>{"C1", "C2", "c2", "T->C1"});
-      case 1: return Literal();
-      case 2: return "DTOS(D1)";
-      case 3: return Fn({"TRIM", "RTRIM", "LTRIM", "ALLTRIM", "ALLT", "LTRI"}) + "(" + Text(depth - 1, safe) + ")";
-      case 4: return "(" + Text(depth - 1, safe) + " + " + Text(depth - 1, safe) + ")";
-      case 5: return "(" + Text(depth - 1, safe) + " - " + Text(depth - 1, safe) + ")";
-      case 6: return Fn({"UPPER", "LOWER", "UPPE"}) + "(" + Text(depth - 1, true) + ")";
-      case 7: return "SUBSTR(" + Text(depth - 1) + ", " + SmallNumber() + (r_.Chance(60) ? ", " + SmallNumber() : "") + ")";
-      case 8: return Fn({"LEFT", "RIGHT"}) + "(" + Text(depth - 1) + ", " + SmallNumber() + ")";
-      case 9: return "STR(" + Number(depth - 1) + ")";
-      case 10: return "STR(" + Number(depth - 1) + ", " + std::to_string(r_.Int(1, 14)) + ")";
-      case 11: return "STR(" + Number(depth - 1) + ", " + std::to_string(r_.Int(1, 14)) + ", " +
-                      std::to_string(r_.Int(0, 4)) + ")";
-      case 12: return "DTOS(D1)";
-      default: return "C2";
+      case 0: {
+        const keymodel::FieldSpec& f = Field(r_.Pick(std::vector<std::string>{"C1", "C2", "C3", "C3"}));
+        if (r_.Chance(10)) return keymodel::Field(f, true);
+        if (r_.Chance(10)) {
+          keymodel::FieldSpec lower = f;
+          lower.name[0] = static_cast<char>(lower.name[0] + 32);
+          return keymodel::Field(lower);
+        }
+        return keymodel::Field(f);
+      }
+      case 1: return keymodel::TextLiteral(r_.Pick(std::vector<std::string>{
+                  "a", "AB", "", " x", "\xB0\xA1", "1.5", "\t7", "12.5", "7", "12.5                ", " 1.5   ",
+                  ".5", "-3.", "1234567890123"}));
+      case 2: return r_.Chance(70) ? keymodel::Dtos(keymodel::Field(Field("D1"))) : keymodel::Field(Field("D1"));
+      case 3: return keymodel::TextFunction(r_.Pick(std::vector<std::string>{"TRIM", "RTRIM", "LTRIM", "ALLTRIM",
+                                                                               "ALLT", "LTRI"}),
+                                            Text(depth - 1, safe));
+      case 4: return keymodel::Paren(keymodel::Binary('+', Text(depth - 1, safe), Text(depth - 1, safe)));
+      case 5: return keymodel::Paren(keymodel::Binary('-', Text(depth - 1, safe), Text(depth - 1, safe)));
+      case 6: return keymodel::TextFunction(r_.Pick(std::vector<std::string>{"UPPER", "LOWER", "UPPE"}),
+                                            Text(depth - 1, true));
+      case 7: return keymodel::StrOf(StrNumber(depth - 1), nullptr, nullptr);
+      case 8: {
+        const Expr w = SmallNumber(1, 22);
+        return keymodel::StrOf(StrNumber(depth - 1), &w, nullptr);
+      }
+      case 9: {
+        const Expr w = SmallNumber(1, 22), d = SmallNumber(0, 6);
+        return keymodel::StrOf(StrNumber(depth - 1), &w, &d);
+      }
+      case 10: {
+        const Expr start = SmallNumber(-3, 14);
+        if (r_.Chance(40)) return keymodel::Substr(Text(depth - 1), start, nullptr);
+        const Expr count = SmallNumber(-3, 14);
+        return keymodel::Substr(Text(depth - 1), start, &count);
+      }
+      case 11: return keymodel::LeftRight(r_.Chance(50), Text(depth - 1), SmallNumber(-3, 14));
+      default: return keymodel::Dtos(keymodel::Field(Field("D1")));
     }
   }
 
-  std::string Number(int depth) {
+  Expr Number(int depth) {
     const int k = r_.Int(0, depth <= 0 ? 1 : 8);
     switch (k) {
-      case 0: return r_.Pick(std::vector<std::string>{"N1", "N2", "n2"});
-      case 1: return r_.Pick(std::vector<std::string>{"0", "1", "2.5", "0.125", "1000", "3.75", "12"});
-      case 2: return "VAL(" + Text(depth - 1) + ")";
-      case 3: return "LEN(" + Text(depth - 1) + ")";
-      case 4: return "(" + Number(depth - 1) + " + " + Number(depth - 1) + ")";
-      case 5: return "(" + Number(depth - 1) + " - " + Number(depth - 1) + ")";
-      case 6: return "(" + Number(depth - 1) + " * " + Number(depth - 1) + ")";
-      case 7: return "(" + Number(depth - 1) + " / " + Number(depth - 1) + ")";
-      default: return "-" + Number(depth - 1);
+      case 0: {
+        const keymodel::FieldSpec& f = Field(r_.Chance(50) ? "N1" : "N2");
+        if (r_.Chance(10)) {
+          keymodel::FieldSpec lower = f;
+          lower.name[0] = 'n';
+          return keymodel::Field(lower);
+        }
+        return keymodel::Field(f);
+      }
+      case 1: return Literal();
+      case 2: return keymodel::Val(Text(depth - 1));
+      case 3: return keymodel::Len(Text(depth - 1));
+      case 4: return keymodel::Paren(keymodel::Binary('+', Number(depth - 1), Number(depth - 1)));
+      case 5: return keymodel::Paren(keymodel::Binary('-', Number(depth - 1), Number(depth - 1)));
+      case 6: return keymodel::Paren(keymodel::Binary('*', Number(depth - 1), Number(depth - 1)));
+      case 7: return keymodel::Paren(keymodel::Binary('/', Number(depth - 1), Number(depth - 1)));
+      default: return keymodel::Negate(Number(depth - 1));
     }
   }
 
-  std::string Logical(int depth) {
+  Expr Logical(int depth) {
     const int k = r_.Int(0, depth <= 0 ? 1 : 7);
-    static const std::vector<std::string> ops = {"=", "==", "<>", "#", "<", "<=", ">", ">="};
+    static const std::vector<std::string> ops = {"=", "==", "<>", "#", "!=", "<", "<=", ">", ">="};
     switch (k) {
-      case 0: return "L1";
-      case 1: return r_.Chance(50) ? "DELETED()" : "!DELE()";
-      case 2: return Text(depth - 1) + " " + r_.Pick(ops) + " " + Text(depth - 1);
-      case 3: return Number(depth - 1) + " " + r_.Pick(ops) + " " + Number(depth - 1);
-      case 4: return "(" + Logical(depth - 1) + (r_.Chance(50) ? " .AND. " : " .OR. ") + Logical(depth - 1) + ")";
-      case 5: return ".NOT. " + Logical(depth - 1);
-      case 6: return r_.Pick(std::vector<std::string>{"'a'", "'1'", "'B'", "' '", "'a1'"}) + " $ " + Text(depth - 1, true);
-      default: return "(" + Logical(depth - 1) + ") = " + (r_.Chance(50) ? ".T." : ".F.");
+      case 0: return keymodel::Field(Field("L1"));
+      case 1: return r_.Chance(50) ? keymodel::Deleted() : keymodel::Not(keymodel::Deleted(true), true);
+      case 2: return keymodel::Compare(r_.Pick(ops), Text(depth - 1), Text(depth - 1));
+      case 3: return keymodel::Compare(r_.Pick(ops), Number(depth - 1), Number(depth - 1));
+      case 4: return keymodel::AndOr(r_.Chance(50), Logical(depth - 1), Logical(depth - 1));
+      case 5: return keymodel::Not(Logical(depth - 1));
+      case 6: return keymodel::Contains(keymodel::TextLiteral(r_.Pick(std::vector<std::string>{"a", "1", "B", " ", "a1", "5"})),
+                                        Text(depth - 1, true));
+      default:
+        return keymodel::Compare(r_.Chance(80) ? "=" : "<>", keymodel::Paren(Logical(depth - 1)),
+                                 keymodel::LogicalLiteral(r_.Chance(50)));
     }
   }
 
   // A key: a text, a number, a lone date or a logical value.
-  std::string Key(int depth) {
+  Expr Key(int depth) {
     const int k = r_.Int(0, 9);
     if (k < 5) return Text(depth);
     if (k < 8) return Number(depth);
-    if (k < 9) return r_.Chance(50) ? "D1" : "(D1)";
+    if (k < 9) return r_.Chance(50) ? keymodel::Field(Field("D1")) : keymodel::Paren(keymodel::Field(Field("D1")));
     return Logical(depth);
   }
 
  private:
-  std::string Fn(const std::vector<std::string>& names) { return r_.Pick(names); }
-  std::string SmallNumber() { return std::to_string(r_.Int(-3, 14)); }
-  std::string Literal() {
-    return r_.Pick(std::vector<std::string>{"'a'", "\"AB\"", "''", "' x'", "'\xB0\xA1'", "'1.5'", "'\t7'"});
+  const keymodel::FieldSpec& Field(const std::string& name) {
+    for (const keymodel::FieldSpec& f : fields_)
+      if (f.name == name) return f;
+    std::abort();
   }
+  Expr SmallNumber(int lo, int hi) { return keymodel::NumberLiteral(std::to_string(r_.Int(lo, hi))); }
+  // Literals of every magnitude up to 10^16, with up to four decimals.
+  Expr Literal() {
+    if (r_.Chance(40))
+      return keymodel::NumberLiteral(r_.Pick(std::vector<std::string>{"0", "1", "2.5", "0.125", "1000", "3.75",
+                                                                      "12", "0.1", "0.2", "1000000000", "999999999"}));
+    std::string s = r_.Digits(r_.Int(1, 16));
+    if (r_.Chance(40)) s += "." + r_.Digits(r_.Int(1, 4));
+    return keymodel::NumberLiteral(s);
+  }
+  // What STR() lays out: often a field, a literal or VAL() alone, whose
+  // places are their own.
+  Expr StrNumber(int depth) {
+    const int k = r_.Int(0, 3);
+    if (k == 0) return keymodel::Field(Field(r_.Chance(50) ? "N1" : "N2"));
+    if (k == 1) return Literal();
+    if (k == 2) return keymodel::Val(Text(depth));
+    return Number(depth);
+  }
+
   Random& r_;
+  std::vector<keymodel::FieldSpec> fields_;
 };
 
 // The value an expression gives a record as a key holds it.
 std::string ValueAsKey(Expression& e, const uint8_t* record, size_t length) {
   if (e.IsDate()) {
     const std::string_view d = e.Text(record);
-    return NumberKey(static_cast<double>(dbf::nsx::JulianDayOfField(reinterpret_cast<const uint8_t*>(d.data()))));
+    return keymodel::NumberKeyBytes(
+        static_cast<double>(dbf::nsx::JulianDayOfField(reinterpret_cast<const uint8_t*>(d.data()))));
   }
   switch (e.type()) {
-    case Expression::Type::kNumber: return NumberKey(e.Number(record));
+    case Expression::Type::kNumber: return keymodel::NumberKeyBytes(e.Number(record));
     case Expression::Type::kLogical: return e.Test(record) ? "T" : "F";
     default: {
       std::string t(e.Text(record));
@@ -287,11 +414,12 @@ std::unique_ptr<Table> TableOf(const std::string& path, const std::vector<dbf::F
   return t;
 }
 
-TEST(KeyDifferential, KeyBuilderAndQueryPathAgreeOnRandomTablesAndExpressions) {
-  constexpr int kTables = 20, kRecords = 40, kExpressions = 150;
-  int compared = 0;
-  for (int table = 0; table < kTables; ++table) {
-    const uint32_t seed = 7400 + static_cast<uint32_t>(table);
+TEST(KeyDifferential, KeysAndConditionsFollowTheRulesOnRandomTablesAndExpressions) {
+  constexpr int kRecords = 40, kExpressions = 150;
+  const uint32_t tables = Tables(30);
+  uint64_t compared = 0, keys = 0, strs = 0;
+  for (uint32_t table = 0; table < tables; ++table) {
+    const uint32_t seed = FirstSeed() + table;
     SCOPED_TRACE("seed " + std::to_string(seed));
     Random r(seed);
     const std::vector<dbf::FieldDesc> fields = RandomFields(r);
@@ -302,35 +430,98 @@ TEST(KeyDifferential, KeyBuilderAndQueryPathAgreeOnRandomTablesAndExpressions) {
     auto t = TableOf(dir.File("DIFF.DBF"), fields, records, true);
     ASSERT_TRUE(t);
     t->SetShowDeleted(true);
-    ExpressionMaker make(r);
+    ExpressionMaker make(r, layout);
     for (int e = 0; e < kExpressions; ++e) {
-      const std::string text = r.Chance(30) ? make.Logical(3) : make.Key(3);
-      SCOPED_TRACE(text);
+      const Expr model = r.Chance(30) ? make.Logical(3) : make.Key(3);
+      SCOPED_TRACE(model.text);
       KeyBuilder kb;
-      if (!KeyBuilder::Compile(text, layout, &kb).ok()) continue;  // too long, empty for a blank record
+      const size_t length = keymodel::KeyLength(model, layout.recordLength);
+      Status s = KeyBuilder::Compile(model.text, layout, &kb);
+      if (model.text.size() > 255 || length == 0) {
+        EXPECT_EQ(s.code(), Status::Code::kSyntax);  // too long, or empty for a blank record
+        continue;
+      }
+      ASSERT_TRUE(s.ok()) << s.ToString();
+      ASSERT_EQ(kb.length(), length);
       std::unique_ptr<Expression> query;
-      Status s = Expression::Compile(text, layout, &query);
+      s = Expression::Compile(model.text, layout, &query);
       ASSERT_TRUE(s.ok()) << s.ToString();
       std::vector<uint32_t> trueRecords;
       for (uint32_t i = 0; i < records.size(); ++i) {
-        const std::string key = KeyOf(kb, Bytes(records[i]));
-        ASSERT_EQ(dbftest::Hex(key), dbftest::Hex(ValueAsKey(*query, Bytes(records[i]), kb.length())))
+        const std::string want = keymodel::Key(model, records[i], length);
+        ASSERT_EQ(dbftest::Hex(KeyOf(kb, Bytes(records[i]))), dbftest::Hex(want))
             << "record " << i + 1 << ": " << dbftest::Hex(records[i]);
-        if (key == "T") trueRecords.push_back(i + 1);
-        ++compared;
+        ASSERT_EQ(dbftest::Hex(ValueAsKey(*query, Bytes(records[i]), length)), dbftest::Hex(want))
+            << "record " << i + 1 << ": " << dbftest::Hex(records[i]);
+        if (want == "T") trueRecords.push_back(i + 1);
+        compared += 2;
       }
+      ++keys;
+      if (model.text.find("STR(") != std::string::npos) ++strs;
       // Conditions also through the table's own query.
-      if (kb.type() == dbf::nsx::KeyType::kLogical) {
-        ASSERT_TRUE(t->SetQuery(text).ok());
+      if (model.kind == Kind::kLogical) {
+        ASSERT_TRUE(t->SetQuery(model.text).ok());
         std::vector<uint32_t> hits;
         for (s = t->GoTop(); s.ok() && !t->Eof(); s = t->Skip(1)) hits.push_back(t->RecNo());
         ASSERT_TRUE(s.ok());
         EXPECT_EQ(hits, trueRecords);
         t->ClearQuery();
+        compared += records.size();
       }
     }
   }
-  EXPECT_GT(compared, kTables * kRecords * kExpressions / 3);
+  std::printf("key rules: %llu evaluations compared over %llu expressions (%llu with STR()) on %u tables\n",
+              static_cast<unsigned long long>(compared), static_cast<unsigned long long>(keys),
+              static_cast<unsigned long long>(strs), tables);
+  EXPECT_GT(keys, tables * kExpressions / 2);
+}
+
+// STR() of every width and 0 to 6 decimals, and without a width, on
+// numbers up to 10^16 from fields, literals, VAL() and arithmetic.
+TEST(KeyDifferential, StrOfEveryWidthAndDecimalsFollowsTheRules) {
+  const uint32_t tables = Tables(3);
+  uint64_t compared = 0;
+  for (uint32_t table = 0; table < tables; ++table) {
+    const uint32_t seed = FirstSeed() + 1000 + table;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Random r(seed);
+    const dbf::RecordLayout layout = LayoutOf(RandomFields(r));
+    std::vector<std::string> records;
+    for (int i = 0; i < 60; ++i) records.push_back(RandomRecord(r, layout));
+    records.push_back(std::string(layout.recordLength, ' '));
+    const keymodel::FieldSpec n1{"N1", 'N', layout.fields[3].length, 0, static_cast<int>(layout.fields[3].offset)};
+    const keymodel::FieldSpec n2{"N2", 'N', layout.fields[4].length, layout.fields[4].decimals,
+                                 static_cast<int>(layout.fields[4].offset)};
+    const keymodel::FieldSpec c3{"C3", 'C', layout.fields[2].length, 0, static_cast<int>(layout.fields[2].offset)};
+    ExpressionMaker make(r, layout);
+    std::vector<Expr> numbers = {keymodel::Field(n1), keymodel::Field(n2), keymodel::Val(keymodel::Field(c3)),
+                                 keymodel::Negate(keymodel::Field(n2)),
+                                 keymodel::Binary('*', keymodel::Field(n1), keymodel::Field(n2)),
+                                 keymodel::Binary('/', keymodel::Field(n2), keymodel::NumberLiteral("3"))};
+    for (int i = 0; i < 6; ++i) numbers.push_back(make.Number(2));
+    for (const Expr& n : numbers) {
+      std::vector<Expr> strs = {keymodel::StrOf(n, nullptr, nullptr)};
+      for (int w = 1; w <= 22; ++w) {
+        const Expr width = keymodel::NumberLiteral(std::to_string(w));
+        strs.push_back(keymodel::StrOf(n, &width, nullptr));
+        for (int d = 0; d <= 6; ++d) {
+          const Expr decimals = keymodel::NumberLiteral(std::to_string(d));
+          strs.push_back(keymodel::StrOf(n, &width, &decimals));
+        }
+      }
+      for (const Expr& e : strs) {
+        SCOPED_TRACE(e.text);
+        std::unique_ptr<Expression> ix;
+        ASSERT_TRUE(Expression::Compile(e.text, layout, &ix, {}, Expression::Rules::kIndex).ok());
+        for (const std::string& rec : records) {
+          ASSERT_EQ(std::string(ix->Text(Bytes(rec))), e.eval(rec).text) << dbftest::Hex(rec);
+          ++compared;
+        }
+      }
+    }
+  }
+  std::printf("key rules: %llu STR() evaluations compared on %u tables\n",
+              static_cast<unsigned long long>(compared), tables);
 }
 
 // ---- Tags kept through writes -------------------------------------------------------------
@@ -357,6 +548,26 @@ Entries BuiltEntries(dbf::NsxIndex& index, int tag, Table& t) {
   return out;
 }
 
+// The stored records of a table, flag byte first.
+std::vector<std::string> StoredRecords(Table& t) {
+  std::vector<std::string> out;
+  EXPECT_TRUE(t.ScanRecords([&](uint32_t, const uint8_t* rec) {
+                 out.emplace_back(reinterpret_cast<const char*>(rec), t.layout().recordLength);
+                 return true;
+               }).ok());
+  return out;
+}
+
+// What a tag of key `key` and condition `cond` (may be empty) holds by the
+// rules: every record's key where the condition holds, sorted.
+Entries RuleEntries(const Expr& key, const Expr* cond, const std::vector<std::string>& records, size_t length) {
+  Entries out;
+  for (uint32_t i = 0; i < records.size(); ++i)
+    if (!cond || cond->eval(records[i]).logical) out.emplace_back(keymodel::Key(key, records[i], length), i + 1);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 void SetRandomField(Random& r, Table& t, int field) {
   const dbf::FieldDesc& f = t.field(field);
   Status s;
@@ -368,20 +579,24 @@ void SetRandomField(Random& r, Table& t, int field) {
     }
     case 'D': {
       std::string d = RandomDate(r);
-      if (dbf::nsx::JulianDayOfField(Bytes(d)) == 0) d = "";
+      if (d.find_first_not_of("0123456789") != std::string::npos || dbf::nsx::JulianDayOfField(Bytes(d)) == 0)
+        d = "";
       s = t.SetText(field, d);
       break;
     }
     case 'L': s = t.SetLogical(field, r.Chance(50)); break;
-    default: s = t.SetText(field, FitText(RandomText(r, f.length), f.length)); break;
+    default:
+      s = t.SetText(field, f.name == "C3" ? RandomNumberText(r, f.length) : FitText(RandomText(r, f.length), f.length));
+      break;
   }
   ASSERT_TRUE(s.ok()) << f.name << ": " << s.ToString();
 }
 
-TEST(KeyDifferential, RandomTagsKeptThroughWritesEqualAFreshBuildAndPassTheCheck) {
-  constexpr int kTables = 10, kStartRecords = 30, kWrites = 250, kTags = 6;
-  for (int table = 0; table < kTables; ++table) {
-    const uint32_t seed = 74000 + static_cast<uint32_t>(table);
+TEST(KeyDifferential, RandomTagsKeptThroughWritesHoldWhatTheRulesGiveAndPassTheCheck) {
+  constexpr int kStartRecords = 30, kWrites = 250, kTags = 6;
+  const uint32_t tables = Tables(10);
+  for (uint32_t table = 0; table < tables; ++table) {
+    const uint32_t seed = FirstSeed() * 10 + table;
     SCOPED_TRACE("seed " + std::to_string(seed));
     Random r(seed);
     const std::vector<dbf::FieldDesc> fields = RandomFields(r);
@@ -392,24 +607,29 @@ TEST(KeyDifferential, RandomTagsKeptThroughWritesEqualAFreshBuildAndPassTheCheck
     const std::string path = dir.File("KEPT.DBF");
     auto t = TableOf(path, fields, records, true);
     ASSERT_TRUE(t);
-    ExpressionMaker make(r);
+    ExpressionMaker make(r, layout);
     std::vector<dbf::TagDef> defs;
+    std::vector<Expr> keyModels, forModels;
     std::string described;
     while (static_cast<int>(defs.size()) < kTags) {
       dbf::TagDef d;
       d.name = "T" + std::to_string(defs.size());
-      d.keyExpr = make.Key(2);
-      if (r.Chance(60)) d.forExpr = r.Chance(40) ? "!DELETED() .AND. " + make.Logical(1) : make.Logical(2);
+      const Expr key = make.Key(2);
+      Expr cond = keymodel::LogicalLiteral(true);
+      if (r.Chance(60)) cond = r.Chance(40) ? keymodel::AndOr(true, keymodel::Not(keymodel::Deleted(), true), make.Logical(1))
+                                           : make.Logical(2);
+      const bool hasFor = cond.text != ".T.";
+      d.keyExpr = key.text;
+      d.forExpr = hasFor ? cond.text : "";
       d.unique = r.Chance(35);
       d.descending = r.Chance(35);
-      KeyBuilder kb;
-      std::unique_ptr<Expression> cond;
-      if (!KeyBuilder::Compile(d.keyExpr, layout, &kb).ok()) continue;
-      if (!d.forExpr.empty() && (!Expression::Compile(d.forExpr, layout, &cond).ok() || d.forExpr.size() > 200))
+      if (key.text.size() > 255 || keymodel::KeyLength(key, layout.recordLength) == 0 || d.forExpr.size() > 200)
         continue;
       described += d.name + (d.unique ? " UNIQUE" : "") + (d.descending ? " DESCENDING" : "") + ": " + d.keyExpr +
                    (d.forExpr.empty() ? "" : " FOR " + d.forExpr) + "\n";
       defs.push_back(d);
+      keyModels.push_back(key);
+      forModels.push_back(cond);
     }
     SCOPED_TRACE(described);
     Status s = NsxIndexSet::Create(t.get(), defs);
@@ -436,9 +656,13 @@ TEST(KeyDifferential, RandomTagsKeptThroughWritesEqualAFreshBuildAndPassTheCheck
       ASSERT_TRUE(s.ok()) << "write " << w << ": " << s.ToString();
     }
     dbf::NsxIndex& index = NsxIndexSet::Of(*t)->index();
+    const std::vector<std::string> stored = StoredRecords(*t);
     for (int tag = 0; tag < index.TagCount(); ++tag) {
       SCOPED_TRACE(defs[tag].name);
       const Entries kept = TreeEntries(index, tag), built = BuiltEntries(index, tag, *t);
+      const Entries rules = RuleEntries(keyModels[tag], defs[tag].forExpr.empty() ? nullptr : &forModels[tag], stored,
+                                        index.Tag(tag).keyLength);
+      EXPECT_EQ(built, rules);
       if (!defs[tag].unique) {
         EXPECT_EQ(kept, built);
       } else {
@@ -453,6 +677,60 @@ TEST(KeyDifferential, RandomTagsKeptThroughWritesEqualAFreshBuildAndPassTheCheck
       }
     }
     nsxtest::ExpectEveryTagHoldsItsRecords(*t);
+    ASSERT_TRUE(t->Close().ok());
+    t.reset();
+    const dbfutiltest::ToolRun check = dbfutiltest::Dbfutil({"check", path});
+    EXPECT_EQ(check.code, 0) << check.out << check.err;
+  }
+}
+
+// ---- Tags another program made ------------------------------------------------------------
+
+// Tags written as another program following the rules writes them, on
+// tables full of odd field bytes: the system check finds them sound.
+TEST(KeyDifferential, TagsAnotherProgramMadeByTheRulesPassTheCheck) {
+  constexpr int kRecords = 80, kTags = 8;
+  const uint32_t tables = Tables(8);
+  for (uint32_t table = 0; table < tables; ++table) {
+    const uint32_t seed = FirstSeed() * 100 + table;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Random r(seed);
+    const std::vector<dbf::FieldDesc> fields = RandomFields(r);
+    const dbf::RecordLayout layout = LayoutOf(fields);
+    std::vector<std::string> records;
+    for (int i = 0; i < kRecords; ++i) records.push_back(RandomRecord(r, layout));
+    TempDir dir;
+    const std::string path = dir.File("FOREIGN.DBF");
+    auto t = TableOf(path, fields, records, true);
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(NsxIndexSet::Create(t.get(), {nsxtest::Def("PLAIN", "C1")}).ok());
+    dbf::NsxIndex& index = NsxIndexSet::Of(*t)->index();
+    ExpressionMaker make(r, layout);
+    std::string described;
+    int added = 0;
+    while (added < kTags) {
+      const Expr key = make.Key(2);
+      const bool hasFor = r.Chance(40);
+      const Expr cond = hasFor ? make.Logical(2) : keymodel::LogicalLiteral(true);
+      const size_t length = keymodel::KeyLength(key, layout.recordLength);
+      if (key.text.size() > 255 || length == 0 || cond.text.size() > 200) continue;
+      dbf::TagInfo info;
+      info.name = "F" + std::to_string(added);
+      info.keyExpr = key.text;
+      info.forExpr = hasFor ? cond.text : "";
+      info.type = key.kind == Kind::kNumber ? dbf::nsx::KeyType::kNumeric
+                  : key.kind == Kind::kDate ? dbf::nsx::KeyType::kDate
+                  : key.kind == Kind::kLogical ? dbf::nsx::KeyType::kLogical
+                                               : dbf::nsx::KeyType::kCharacter;
+      info.keyLength = static_cast<uint16_t>(length);
+      info.descending = r.Chance(30);
+      dbf::KeyList keys(info.keyLength);
+      for (const auto& [k, recno] : RuleEntries(key, hasFor ? &cond : nullptr, records, length)) keys.Add(recno, Bytes(k));
+      ASSERT_TRUE(index.AddTag(info, static_cast<uint32_t>(records.size()), &keys).ok());
+      described += info.name + " (" + std::to_string(length) + "): " + info.keyExpr + (info.forExpr.empty() ? "" : " FOR " + info.forExpr) + "\n";
+      ++added;
+    }
+    SCOPED_TRACE(described);
     ASSERT_TRUE(t->Close().ok());
     t.reset();
     const dbfutiltest::ToolRun check = dbfutiltest::Dbfutil({"check", path});
