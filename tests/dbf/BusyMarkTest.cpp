@@ -13,11 +13,11 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "StoppedWrite.h"
 #include "TestSupport.h"
 #include "index_test_util.h"
 #include "dbf/Table.h"
@@ -30,6 +30,7 @@ namespace busymark {
 using dbf::NsxIndexSet;
 using dbf::Status;
 using dbf::Table;
+using dbftest::StoppedWrite;
 using dbftest::TempDir;
 using foreign::ForeignTable;
 
@@ -135,46 +136,6 @@ struct Case {
   Opener opener;
 };
 
-// A full-commit write of ours that changes a key and a memo text of
-// record kStoppedRecord: the files before and after it, and its journal
-// entry as the write left it before its wipe.
-struct StoppedWrite {
-  std::vector<uint8_t> indexBefore;
-  std::map<std::string, std::vector<uint8_t>> after;
-
-  void Make() {
-    TempDir work;
-    const std::string path = work.CopyTable("CUST");
-    indexBefore = dbftest::ReadBytes(work.File("CUST.NSX"));
-    std::unique_ptr<Table> t = OpenOurs(path);
-    ASSERT_TRUE(t);
-    ASSERT_TRUE(t->GoTo(kStoppedRecord).ok());
-    ASSERT_TRUE(t->Lock(kStoppedRecord).ok());
-    ASSERT_TRUE(t->SetText(t->FieldIndex("NAME"), "STOPPED WRITE").ok());
-    ASSERT_TRUE(t->SetMemo(t->FieldIndex("NOTE"), std::string(300, 's')).ok());
-    ASSERT_TRUE(t->Commit().ok());
-    for (const char* n : {"CUST.DBF", "CUST.SMT", "CUST.NSX", "CUST.NSJ"}) after[n] = dbftest::ReadBytes(work.File(n));
-    ASSERT_GE(after["CUST.NSJ"].size(), 1024u);
-    std::memcpy(after["CUST.NSJ"].data(), "NSXJRNL2", 8);  // the entry as its wipe found it
-  }
-  // Puts the stopped writer's files in place in `dir` (written in place:
-  // handles open there see them): record and memo text written, the index
-  // marked busy (its pages as before the write, or as after it), the
-  // journal as `journal` says.
-  void Leave(const TempDir& dir, bool pagesWritten, const std::vector<uint8_t>* journal = nullptr) {
-    dbftest::WriteBytes(dir.File("CUST.DBF"), after["CUST.DBF"]);
-    dbftest::WriteBytes(dir.File("CUST.SMT"), after["CUST.SMT"]);
-    std::vector<uint8_t> index = pagesWritten ? after["CUST.NSX"] : indexBefore;
-    index[1] = dbf::nsx::kFlagsWriteInProgress;
-    dbftest::WriteBytes(dir.File("CUST.NSX"), index);
-    if (!journal) journal = &after["CUST.NSJ"];
-    if (journal->empty())
-      std::filesystem::remove(dir.File("CUST.NSJ"));
-    else
-      dbftest::WriteBytes(dir.File("CUST.NSJ"), *journal);
-  }
-};
-
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class AfterTheOtherProgramMetOurMark : public testing::TestWithParam<Case> {};
@@ -194,7 +155,7 @@ TEST_P(AfterTheOtherProgramMetOurMark, OurNextOpenLeavesEveryRecordInEveryTag) {
   std::unique_ptr<ForeignTable> other;
   ASSERT_TRUE(ForeignTable::Open(path, &other).ok());
   // Ours stops: record and memo text written, the index marked busy.
-  stopped.Leave(dir, c.pagesWritten);
+  stopped.Leave(dir, c.pagesWritten ? StoppedWrite::At::kPagesWritten : StoppedWrite::At::kRecordWritten);
 
   // The other program writes a key of another record and appends: each
   // fails on the mark, its record written.
@@ -283,7 +244,7 @@ TEST_P(BusyIndexWithoutItsJournal, OpensWithEveryRecordInEveryTag) {
   }
   TempDir dir;
   const std::string path = dir.CopyTable("CUST");
-  stopped.Leave(dir, false, &journal);
+  stopped.Leave(dir, StoppedWrite::At::kRecordWritten, &journal);
 
   std::unique_ptr<Table> t = OpenOurs(path, c.readOnly);
   ASSERT_TRUE(t) << "the open was refused";

@@ -430,15 +430,22 @@ void PrintTo(const TornAppendCase& c, std::ostream* os) { *os << c.name; }
 
 class TornAppendAtTheEnd : public ::testing::TestWithParam<TornAppendCase> {};
 
+// The table's file ending so (records 301 to 307 torn).
+constexpr size_t kTornEnd = kHeader + 307 * kRecord;
+void TearAppends(const std::string& path) {
+  constexpr size_t kSectorEnd = 23552;
+  std::vector<uint8_t> tail(kSectorEnd - (kHeader + kRecords * kRecord), 0);
+  tail[0] = 0x1A;
+  tail.resize(kTornEnd - (kHeader + kRecords * kRecord), ' ');
+  EndWith(path, tail);
+}
+
 TEST_P(TornAppendAtTheEnd, IsNeverReadAndIsCutOffByAWritingOpen) {
   const TornAppendCase& c = GetParam();
   TempDir dir;
   const std::string path = dir.CopyTable("CUST");
-  constexpr size_t kSectorEnd = 23552, kEnd = kHeader + 307 * kRecord;
-  std::vector<uint8_t> tail(kSectorEnd - (kHeader + kRecords * kRecord), 0);
-  tail[0] = 0x1A;
-  tail.resize(kEnd - (kHeader + kRecords * kRecord), ' ');
-  EndWith(path, tail);
+  constexpr size_t kEnd = kTornEnd;
+  TearAppends(path);
   Damage(path, [&](auto& b) { Put32(b, 4, c.headerCount); });
   const auto torn = dbftest::ReadBytes(path);
   ASSERT_EQ(torn.size(), kEnd);
@@ -493,11 +500,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TornAppendBeforeAnotherProgramsAppend, KeepsTheLaterRecordAndBlanksTheTornOnes) {
   TempDir dir;
   const std::string path = dir.CopyTable("CUST");
-  constexpr size_t kSectorEnd = 23552, kEnd = kHeader + 307 * kRecord;
-  std::vector<uint8_t> tail(kSectorEnd - (kHeader + kRecords * kRecord), 0);
-  tail[0] = 0x1A;
-  tail.resize(kEnd - (kHeader + kRecords * kRecord), ' ');
-  EndWith(path, tail);
+  TearAppends(path);
   std::unique_ptr<foreign::ForeignTable> other;
   ASSERT_TRUE(foreign::ForeignTable::Open(path, &other).ok());
   uint32_t appended = 0;

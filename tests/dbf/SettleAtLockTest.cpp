@@ -7,13 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
-#include <map>
 #include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "StoppedWrite.h"
 #include "TestSupport.h"
 #include "index_test_util.h"
 #include "dbf/Table.h"
@@ -26,6 +25,7 @@ namespace settleatlock {
 using dbf::NsxIndexSet;
 using dbf::Status;
 using dbf::Table;
+using dbftest::StoppedWrite;
 using dbftest::TempDir;
 
 constexpr uint32_t kRecord = 2;
@@ -44,48 +44,6 @@ std::unique_ptr<Table> OpenIndexed(const std::string& path, bool journal) {
   EXPECT_TRUE(s.ok()) << s.ToString();
   return t;
 }
-
-using Files = std::map<std::string, std::vector<uint8_t>>;
-
-Files Read(const TempDir& dir) {
-  Files f;
-  for (const char* n : {"CUST.DBF", "CUST.SMT", "CUST.NSX", "CUST.NSJ"}) f[n] = dbftest::ReadBytes(dir.File(n));
-  return f;
-}
-
-// The files before and after a write of ours on kRecord (full commit),
-// and the stopped write left in a table folder: its record and memo text
-// in the files, the journal holding its entry, the index as before
-// (marked busy) or as the write left it (the entry's wipe missing).
-struct StoppedWrite {
-  Files before, after;
-
-  void Make() {
-    TempDir work;
-    const std::string path = work.CopyTable("CUST");
-    before = Read(work);
-    std::unique_ptr<Table> t = OpenIndexed(path, true);
-    ASSERT_TRUE(t);
-    ASSERT_TRUE(t->GoTo(kRecord).ok());
-    ASSERT_TRUE(t->Lock(kRecord).ok());
-    ASSERT_TRUE(t->SetText(t->FieldIndex("NAME"), kStopped).ok());
-    ASSERT_TRUE(t->SetMemo(t->FieldIndex("NOTE"), kStopped + " MEMO").ok());
-    ASSERT_TRUE(t->Commit().ok());
-    ASSERT_TRUE(t->UnlockAll().ok());
-    after = Read(work);  // the journal goes with its last user
-    ASSERT_GE(after["CUST.NSJ"].size(), 8u);
-    std::memcpy(after["CUST.NSJ"].data(), "NSXJRNL2", 8);  // the entry as its wipe found it
-  }
-
-  void Leave(const TempDir& dir, bool indexWritten) {
-    std::vector<uint8_t> index = indexWritten ? after["CUST.NSX"] : before.at("CUST.NSX");
-    if (!indexWritten) index[1] = dbf::nsx::kFlagsWriteInProgress;
-    dbftest::WriteBytes(dir.File("CUST.DBF"), after["CUST.DBF"]);
-    dbftest::WriteBytes(dir.File("CUST.SMT"), after["CUST.SMT"]);
-    dbftest::WriteBytes(dir.File("CUST.NSX"), index);
-    dbftest::WriteBytes(dir.File("CUST.NSJ"), after["CUST.NSJ"]);
-  }
-};
 
 struct Case {
   const char* name;
@@ -114,7 +72,7 @@ TEST_P(SettleAtLock, TheLockStaysHeldAndNobodyElseTakesTheRecord) {
   std::unique_ptr<Table> holder = OpenIndexed(shared, true);
   std::unique_ptr<Table> other = OpenIndexed(shared, true);
   ASSERT_TRUE(holder && other);
-  stopped.Leave(dir, c.indexWritten);
+  stopped.Leave(dir, c.indexWritten ? StoppedWrite::At::kOnlyWipeMissing : StoppedWrite::At::kRecordWritten);
 
   // The holder's lock settles the stopped write.
   ASSERT_TRUE(holder->GoTo(kRecord).ok());
@@ -162,7 +120,7 @@ TEST_P(ForeignBesideAStoppedWrite, LeavesItForOursToSettle) {
   const std::string shared = dir.CopyTable("CUST");
   std::unique_ptr<Table> early = OpenIndexed(shared, false);
   ASSERT_TRUE(early);
-  stopped.Leave(dir, c.indexWritten);
+  stopped.Leave(dir, c.indexWritten ? StoppedWrite::At::kOnlyWipeMissing : StoppedWrite::At::kRecordWritten);
   const std::vector<uint8_t> entry = dbftest::ReadBytes(dir.File("CUST.NSJ"));
   auto record = [&] {
     // The header's length is in bytes 8 and 9.
