@@ -135,30 +135,34 @@ void CallerIdParser::FeedLineBands(const QByteArray& chunk) {
     Slot& slot = slots_[line - 1];
     ++fed_;
     if (value == 0x10) {
+      // A run left open is noise that came before this frame.
       if (slot.open) Drop(slot);
       slot.open = true;
-      slot.trusted = !slot.noisy;
       slot.openedAt = fed_;
       slot.text.clear();
     } else if (value == 0x1F) {
-      if (slot.open && slot.trusted && Takes(QString::fromLatin1(slot.text), slot.openedAt)) {
+      if (!slot.open) {
+        Noise(1);
+        continue;
+      }
+      // The box sends a frame in one burst: a frame with noise amid its
+      // bytes (on any line of the port) may hold noise's digits.
+      const bool whole = noiseAt_ <= slot.openedAt;
+      if (whole && Takes(QString::fromLatin1(slot.text), slot.openedAt)) {
         sink_->DeviceCall(port_, line, Now(), QString::fromLatin1(slot.text), QString());
         slot.text.clear();
-      } else if (slot.open) {
+        slot.open = false;
+      } else {
         Drop(slot);
       }
-      slot.open = false;
-      slot.noisy = false;
     } else if (!slot.open) {
       // The box sends digits only inside a frame.
       Noise(1);
-      slot.noisy = true;
     } else if ((value >= '0' && value <= '9') || value == '-' || value == ' ' || value == '?') {
       Append(slot, static_cast<char>(value));
     } else {
       Drop(slot);
       Noise(1);
-      slot.noisy = true;
     }
   }
 }

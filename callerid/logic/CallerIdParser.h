@@ -29,8 +29,11 @@
 // longer run without its end is dropped), and a frame is a call only when
 // its fields have the shape the model gives them and its number is one a
 // caller can have (IsCallerNumber); a withheld number or one of fewer than
-// four digits, which noise makes as easily, only on a quiet line. Bytes no frame can hold and the frames
-// dropped are counted (noiseBytes, droppedFrames). One thread.
+// four digits, which noise makes as easily, only on a quiet line. Model
+// "4" frames come in one burst: one with noise amid its bytes is dropped,
+// while noise before a frame never costs the frame after it. Bytes no
+// frame can hold and the frames dropped are counted (noiseBytes,
+// droppedFrames). One thread.
 #pragma once
 
 #include <QByteArray>
@@ -107,10 +110,6 @@ class CallerIdParser {
   struct Slot {
     bool open = false;
     QByteArray text;
-    // Model "4": noise came on this line since its last frame end; a frame
-    // opened then is not trusted.
-    bool noisy = false;
-    bool trusted = true;
     qint64 openedAt = 0;  // the byte that opened it
   };
   // Appends `c` to an open frame; a frame over kMaxFrame is dropped.

@@ -146,6 +146,29 @@ TEST(CallerDevices, LineBandsBox) {
            });
 }
 
+// Noise before a frame keeps itself out of the log and never costs the
+// frame after it, whatever the noise left behind on the frame's line;
+// noise amid a frame's bytes costs that frame only.
+TEST(CallerDevices, LineBandsBoxLogsTheFirstFrameAfterNoise) {
+  const QByteArray l1 = Band(1, "01098765432");
+  const QByteArray l2 = Band(2, "0212345678");
+  const Call call1 = {"2025.01.05 10:20", "01098765432", "회선1x1", ""};
+  const Call call2 = {"2025.01.05 10:20", "0212345678", "회선1x2", ""};
+  std::mt19937 random(5);
+  QByteArray kilobyte(1024, '\0');
+  for (char& c : kilobyte) c = static_cast<char>(1 + random() % 255);
+  const QByteArray interleaved = l1.left(5) + "\x35\x75\x36" + l1.mid(5);
+  RunStreams("4", {
+               {"start and 64 digits, no end", {"\x10" + QByteArray(64, '5'), l1}, {call1}, {}},
+               {"start and 300 digits, no end", {"\x10" + QByteArray(300, '7') + l1}, {call1}, {}},
+               {"digits of the line outside a frame", {QByteArray(96, '\x35'), l1}, {call1}, {}},
+               {"digits of another line", {QByteArray(96, '\x75') + l2}, {call2}, {}},
+               {"a frame of letters", {Band(2, "K(8G*A$") + l2}, {call2}, {}},
+               {"a kilobyte of noise", {kilobyte, l2}, {call2}, {}},
+               {"noise amid the frame drops it, not the next", {interleaved, l1}, {call1}, {}},
+           });
+}
+
 // Model "5": packets scrambled with the box's key.
 QByteArray Packet(const QByteArray& plain, const QByteArray& key) {
   QByteArray payload = plain;

@@ -92,11 +92,10 @@ TEST_F(CallerIdParserTest, ShortAndWithheldNumbersNeedAQuietLine) {
     CallerIdParser parser(model, 1, &noisy, nullptr);
     parser.Feed(QByteArray("\x01\xA5\x3C") + c.frame);
     EXPECT_TRUE(noisy.calls.isEmpty()) << c.model << ": " << noisy.calls.join(',').toStdString();
-    // A full number after the noise is a call (model 4 trusts its line
-    // again only from the frame after the noise).
-    parser.Feed(QByteArray("\x01\xA5\x3C") + CleanCall(model) + CleanCall(model));
-    ASSERT_FALSE(noisy.calls.isEmpty()) << c.model;
-    for (const QString& call : noisy.calls) EXPECT_TRUE(call.endsWith("/0212345678")) << call.toStdString();
+    // A full number right after the noise is a call.
+    parser.Feed(QByteArray("\x01\xA5\x3C") + CleanCall(model));
+    ASSERT_EQ(noisy.calls.size(), 1) << c.model;
+    EXPECT_TRUE(noisy.calls[0].endsWith("/0212345678")) << noisy.calls[0].toStdString();
   }
 }
 
