@@ -40,6 +40,7 @@
 #include "library/ui/WaitCall.h"
 #include "library/ui/WaitCursor.h"
 #include "library/ui/ModalDialog.h"
+#include "library/ui/UiFonts.h"
 #include "library/ui/WindowState.h"
 #include "messaging/TFormSLSMSExcel.h"
 #include "messaging/TFormSLSMSMessage.h"
@@ -118,9 +119,9 @@ void SmsSendWindow::BuildUi() {
   list_->setModel(lines_);
   list_->setUniformItemSizes(true);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  QFont mono(QStringLiteral("monospace"));
-  mono.setStyleHint(QFont::TypeWriter);
-  list_->setFont(mono);
+  // One fixed-pitch font for Latin and Hangul: a Korean name takes two
+  // columns a syllable and the columns of every row line up.
+  list_->setFont(UiFonts::Fixed(list_->font().pointSize()));
   list_->installEventFilter(this);
   pages_->addTab(list_, QStringLiteral("발송대상"));
   image_ = new QLabel(this);

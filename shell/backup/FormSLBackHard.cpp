@@ -35,13 +35,6 @@ const char* const kNotes[] = {
     "    디스켓을 넣고 작업하셔야 합니다.",
 };
 
-QFont FixedFont() {
-  QFont font(QStringLiteral("NanumGothicCoding"));
-  font.setStyleHint(QFont::Monospace);
-  font.setFixedPitch(true);
-  return font;
-}
-
 }  // namespace
 
 TFormSLBackHard::TFormSLBackHard(QWidget* parent) : QDialog(parent) {
@@ -70,12 +63,12 @@ void TFormSLBackHard::BuildUi() {
                                 QStringLiteral("  경로"),
                             this);
   titles->setObjectName(QStringLiteral("LabelTitles"));
-  titles->setFont(FixedFont());
+  titles->setFont(UiFonts::Fixed(titles->font().pointSize()));
   layout->addWidget(titles);
 
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("ListBoxFiles"));
-  list_->setFont(FixedFont());
+  list_->setFont(UiFonts::Fixed(list_->font().pointSize()));
   UiFonts::SpaceLines(list_);
   layout->addWidget(list_, 1);
 

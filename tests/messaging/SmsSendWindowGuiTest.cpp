@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,8 +17,11 @@
 #include <QScrollArea>
 #include <QScreen>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "../library/support/TempDataFolder.h"
 #include "../library/support/WindowManagerTest.h"
@@ -26,6 +31,7 @@
 #include "library/sheet/XlsxWriter.h"
 #include "library/ui/Message.h"
 #include "library/ui/ScreenFit.h"
+#include "library/ui/UiFonts.h"
 #include "messaging/TFormSLSMSExcel.h"
 #include "messaging/TxSMS.h"
 #include "messaging/sms/NamooProvider.h"
@@ -178,6 +184,41 @@ TEST(SmsExclusion, ExcludingTwiceRestoresTheRecipient) {
   EXPECT_EQ(window.Recipients().ExcludedCount, 0);
   EXPECT_EQ(window.ListLines()[1].at(0), QLatin1Char(' '));
   EXPECT_EQ(window.Recipients().Items[1].Mark, QLatin1Char(' '));
+}
+
+// The address list is drawn in one fixed-pitch font that holds Hangul: a
+// Korean name takes two columns a character, so the columns of every row
+// fall on the same places whatever the names are written in.
+TEST(SmsAddressList, RowsLineUpWithKoreanAndLatinNames) {
+  TempProgramFolder folder;
+  SmsSendWindow window(xSmsWindowDesign(SmsService::MSoft));
+  SmsRecipients block = Block({"010-1000-0001", "010-1000-0002", "02-555-1234"});
+  block.Items[0].Name = QStringLiteral("홍길동");
+  block.Items[1].Name = QStringLiteral("HONGGD");
+  block.Items[2].Name = QStringLiteral("김A");
+  window.TakeRecipients(std::move(block));
+  auto* list = child<QListView>(window, "ListBoxNames");
+  const QFont font = list->font();
+  const QFontMetricsF metrics(font);
+  EXPECT_EQ(QFontInfo(font).family(), UiFonts::FixedFamily());
+  EXPECT_TRUE(metrics.inFont(QChar(0xD64D))) << QFontInfo(font).family().toStdString();  // 홍
+  // Where each row's name starts and ends, the row laid out whole.
+  auto x = [&font](const QString& row, int at) {
+    QTextLayout layout(row, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line.cursorToX(at);
+  };
+  const QStringList rows = window.ListLines();
+  ASSERT_EQ(rows.size(), 3);
+  const qreal nameAt = x(rows[1], 25);
+  EXPECT_GT(nameAt, 0);
+  for (const QString& row : rows) EXPECT_NEAR(x(row, 25), nameAt, 0.5) << row.toStdString();
+  // Names of as many bytes end in the same column: three syllables where
+  // six letters end, a syllable and a letter where three letters would.
+  EXPECT_NEAR(x(rows[0], rows[0].size()), x(rows[1], rows[1].size()), 0.5);
+  EXPECT_NEAR(x(rows[2], rows[2].size()), x(rows[1], 25 + 3), 0.5);
 }
 
 class SmsGroupSend : public ::testing::Test {
