@@ -4,6 +4,7 @@
 #include "library/data/PeriodTables.h"
 #include "library/dates/AnniversaryDates.h"
 #include "library/dates/Dates.h"
+#include "library/dates/LunarCalendar.h"
 #include "library/text/DayMemo.h"
 #include "library/text/TextConvert.h"
 
@@ -46,7 +47,14 @@ DbResult LockMessage(DbResult r) {
 DbResult Update(const QString& dataFolder, Op op, const QString& date, const QString& flag, const QString& owner,
                 const QString& reference, const QString& content) {
   const QString day = AnniversaryDates::ScheduleDay(date, flag);
-  if (day.isEmpty()) return DbResult::Ok();
+  if (day.isEmpty()) {
+    if (op == Op::Add && AnniversaryDates::OutsideLunarTable(date, flag))
+      return DbResult::Fail(QStringLiteral("음력 %1은(는) 양력 날짜를 알 수 있는 해(%2~%3년) 밖이라 일정표에 넣지 못했습니다.")
+                                .arg(date.trimmed())
+                                .arg(LunarCalendar::kFirstYear)
+                                .arg(LunarCalendar::kLastYear));
+    return DbResult::Ok();
+  }
   const QString line = AnniversaryDates::ScheduleLine(content, reference, owner);
 
   Dataset table;

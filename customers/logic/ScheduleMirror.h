@@ -13,8 +13,10 @@
 // an empty STR1.
 //
 // The day is the given date, or its solar day when the flag is exactly
-// "음" (AnniversaryDates::ScheduleDay); it is written into the table of the
-// day's own year. A date that names no real day changes nothing.
+// "음" (AnniversaryDates::ScheduleDay: a day past its month's end falls on
+// the month's last day); it is written into the table of the day's own
+// year. A date that names no day changes nothing; adding a lunar date
+// outside the conversion table fails with a sentence saying so.
 //
 // The memo texts follow the day-memo line rules (library/text/DayMemo.h).
 //

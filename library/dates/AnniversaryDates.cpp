@@ -108,7 +108,18 @@ QString AgeText(const QString& date, int year) {
 
 QString ScheduleDay(const QString& date, const QString& flag) {
   const QString day = flag == kLunar ? Convert(date, QStringLiteral("R")) : date;
-  return IsSolarDate(day) ? day : QString();
+  if (IsSolarDate(day)) return day;
+  Parts p;
+  if (!Split(day, &p) || p.year <= 0 || p.month < 1 || p.month > 12 || p.day < 1 || p.day > 31) return QString();
+  const int last = QDate(p.year, p.month, 1).daysInMonth();
+  return QStringLiteral("%1.%2.%3")
+      .arg(p.year, 4, 10, QLatin1Char('0'))
+      .arg(p.month, 2, 10, QLatin1Char('0'))
+      .arg(qMin(p.day, last), 2, 10, QLatin1Char('0'));
+}
+
+bool OutsideLunarTable(const QString& date, const QString& flag) {
+  return flag == kLunar && IsLunarDate(date) && Convert(date, QStringLiteral("R")) == kNoDate;
 }
 
 QString ScheduleLine(const QString& content, const QString& reference, const QString& owner) {

@@ -63,10 +63,15 @@ int Age(const QString& date, int year);
 QString AgeText(const QString& date, int year);
 
 // The solar day on which a memorial date is noted in the schedule: the date
-// itself, or its solar day when the flag is exactly "음". "" when that is no
-// real day (an unreadable date, or a lunar date outside the conversion
-// table), which leaves the schedule alone.
+// itself, or its solar day when the flag is exactly "음". A day past the end
+// of its month (29 February carried into a year without it) is noted on
+// the month's last day, as such a date reads everywhere (xStrToDate). ""
+// when there is no day to note it on (an unreadable date, or a lunar date
+// outside the conversion table: OutsideLunarTable).
 QString ScheduleDay(const QString& date, const QString& flag);
+// True for a lunar date ("음", a day a lunar month can have) whose year lies
+// outside the conversion table, so that no solar day is known for it.
+bool OutsideLunarTable(const QString& date, const QString& flag);
 
 // The line of a memorial day in the day memo: "(" content ["/" reference]
 // ")" owner, each part trimmed; the reference only when not blank.

@@ -92,6 +92,27 @@ TEST_F(AnniversaryStoreTest, LunarDaysThisYearAndNextYear) {
   EXPECT_EQ(memo("2025.10.06"), "(생일기념/본인)홍길동");
 }
 
+// Days the schedule has no such date for: 29 February in a year without
+// it goes on 28 February; a lunar date outside the calendar's years is
+// saved, its line for this year noted, and the save says which line is
+// missing.
+TEST_F(AnniversaryStoreTest, DaysTheCalendarLacks) {
+  QString warning;
+  ASSERT_TRUE(AnniversaryStore::Save(slms, data.data(), owner, Input("2000.02.29", "양", "생일기념", "본인", true), true,
+                                     2025, &warning)
+                  .ok);
+  EXPECT_EQ(memo("2000.02.29"), "(생일기념/본인)홍길동");
+  EXPECT_EQ(memo("2025.02.28"), "(생일기념/본인)홍길동");
+  EXPECT_TRUE(warning.isEmpty()) << warning.toStdString();
+
+  ASSERT_TRUE(AnniversaryStore::Save(slms, data.data(), owner, Input("1890.03.15", "음", "회갑", "", true), true, 2024,
+                                     &warning)
+                  .ok);
+  EXPECT_EQ(slms.text("SLMS02"), "1890.03.15");
+  EXPECT_EQ(memo(slms.text("SLDM05")), "(회갑)홍길동");
+  EXPECT_TRUE(warning.contains("1890.03.15")) << warning.toStdString();
+}
+
 TEST_F(AnniversaryStoreTest, AChangeReplacesTheOldLinesOnBothDays) {
   ASSERT_TRUE(save(Input("2001.05.20", "양", "결혼기념", "", true), true).ok);
   ScheduleDays::AddAppointment(data.data(), "2024.05.20", "14:00", "시력검사");

@@ -80,8 +80,24 @@ TEST_F(ScheduleMirrorTest, LunarDatesLandOnTheirSolarDayInThatDaysYear) {
   EXPECT_FALSE(day("2025.01.19").exists);
 }
 
+TEST_F(ScheduleMirrorTest, ADayPastItsMonthsEndIsNotedOnTheMonthsLastDay) {
+  ASSERT_TRUE(add("2025.02.29", "양", "생일기념", "본인").ok);
+  EXPECT_EQ(day("2025.02.28").memo, "(생일기념/본인)홍길동");
+  ASSERT_TRUE(remove("2025.02.29", "양", "생일기념", "본인").ok);
+  EXPECT_FALSE(day("2025.02.28").exists);
+}
+
+TEST_F(ScheduleMirrorTest, ALunarDateOutsideTheCalendarIsToldNotNoted) {
+  const DbResult r = add("1890.03.15", "음", "생일기념", "본인");
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.message.contains("1890.03.15")) << r.message.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(data.dataFile("TIME/SL1890.DBF")));
+  EXPECT_FALSE(QFileInfo::exists(data.dataFile("TIME/SL0000.DBF")));
+  EXPECT_TRUE(remove("1890.03.15", "음", "생일기념", "본인").ok);
+}
+
 TEST_F(ScheduleMirrorTest, DatesThatNameNoDayChangeNothing) {
-  for (const char* date : {"    .  .  ", "2024.02.30", "0000.00.00"}) {
+  for (const char* date : {"    .  .  ", "2024.02.32", "0000.00.00"}) {
     EXPECT_TRUE(add(date, "양", "결혼기념").ok) << date;
     EXPECT_TRUE(remove(date, "양", "결혼기념").ok) << date;
   }

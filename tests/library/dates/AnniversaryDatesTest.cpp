@@ -37,14 +37,37 @@ TEST(AnniversaryDates, OccurrenceOfSolarAndLunarDatesInAYear) {
 }
 
 TEST(AnniversaryDates, ScheduleDayIsTheSolarDayOfLunarDatesOnly) {
-  EXPECT_EQ(ScheduleDay("2024.08.15", "음"), "2024.09.17");
-  EXPECT_EQ(ScheduleDay("2024.08.15", "양"), "2024.08.15");
-  // The unknown calendar counts as solar in the schedule.
-  EXPECT_EQ(ScheduleDay("2024.08.15", ""), "2024.08.15");
-  // No real day: the schedule is left alone.
-  EXPECT_EQ(ScheduleDay("    .  .  ", "양"), "");
-  EXPECT_EQ(ScheduleDay("2024.02.30", "양"), "");
-  EXPECT_EQ(ScheduleDay("2099.01.01", "음"), "");
+  struct Case {
+    const char* date;
+    const char* flag;
+    const char* day;
+    bool outsideTable;
+  } cases[] = {
+      {"2024.08.15", "음", "2024.09.17", false},
+      {"2024.08.15", "양", "2024.08.15", false},
+      // The unknown calendar counts as solar in the schedule.
+      {"2024.08.15", "", "2024.08.15", false},
+      // 29 February carried into a year without it, and other days past
+      // their month's end, fall on the month's last day.
+      {"2025.02.29", "양", "2025.02.28", false},
+      {"2024.02.30", "양", "2024.02.29", false},
+      {"2024.04.31", "", "2024.04.30", false},
+      {"2024.02.29", "양", "2024.02.29", false},
+      // No day to note it on.
+      {"    .  .  ", "양", "", false},
+      {"2024.13.01", "양", "", false},
+      {"2024.02.32", "양", "", false},
+      {"2099.01.01", "음", "", true},
+      {"1890.03.15", "음", "", true},
+      {"2099.01.01", "양", "2099.01.01", false},
+      {"2024.13.01", "음", "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScheduleDay(QString::fromUtf8(c.date), QString::fromUtf8(c.flag)), QString::fromUtf8(c.day))
+        << c.date << " " << c.flag;
+    EXPECT_EQ(OutsideLunarTable(QString::fromUtf8(c.date), QString::fromUtf8(c.flag)), c.outsideTable)
+        << c.date << " " << c.flag;
+  }
 }
 
 TEST(AnniversaryDates, TypedDatesAreCheckedForTheirCalendar) {
