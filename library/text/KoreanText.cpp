@@ -38,6 +38,16 @@ QString digitsAt(const QString& d, int from, int to) {
   return d.mid(from - 1, to - from + 1);
 }
 
+// The digits of a telephone text ("0" when it holds none). A mobile box
+// starts with the preset "01" and the caret after it: a whole number typed
+// there ("01" followed by "01..." of ten or eleven digits) is the number
+// typed, not the preset and the number.
+QString phoneDigits(const QString& text) {
+  const QString d = xDigitsOnly(text);
+  if ((d.size() == 12 || d.size() == 13) && d.startsWith(QLatin1String("0101"))) return d.mid(2);
+  return d;
+}
+
 }  // namespace
 
 QString xNumberToHangul(qint64 number) {
@@ -63,7 +73,7 @@ QString xNumberToHangul(qint64 number) {
 }
 
 QString xPhoneFormat(const QString& text) {
-  const QString d = xDigitsOnly(text);
+  const QString d = phoneDigits(text);
   const int n = static_cast<int>(d.size());
   if (n <= 8) return text;
   const QString dash = QStringLiteral("-");
@@ -87,7 +97,7 @@ QString xPhoneStored(const QString& text) {
   for (const QChar c : text)
     if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) d += c;
   if (d.isEmpty() || d == QLatin1String("01")) return QString();
-  return text;
+  return phoneDigits(d) == d ? text : xPhoneFormat(text);
 }
 
 bool xBizNoCheck(const QString& number) {

@@ -25,12 +25,16 @@ QString xNumberToHangul(qint64 number);
 //   other, n = 11          ddd -dddd-d...
 //   other, n >= 12         dddd -dddd-d...
 // (the blanks belong to the layout: with a two- or three-digit area code the
-// first dash stands in the fifth column).
+// first dash stands in the fifth column). A whole mobile number typed after
+// the preset "01" of a mobile edit ("010-1098765432": twelve or thirteen
+// digits, the preset followed by "01...") is laid out as the number typed
+// (010-9876-5432).
 QString xPhoneFormat(const QString& text);
 
 // A telephone edit's text as it is stored: blank when the edit holds no
 // digit, or none but the "01" a mobile edit starts with (what is left of an
-// empty mask, "   -" or "01 -"); otherwise the text unchanged.
+// empty mask, "   -" or "01 -"); a whole number typed after that preset laid
+// out as the number typed (xPhoneFormat); otherwise the text unchanged.
 QString xPhoneStored(const QString& text);
 
 // Index in `shown` (telephone edits as a window shows them) of the first

@@ -554,6 +554,42 @@ TEST_F(GuestWindowTest, TelephoneStillBeingTypedIsSavedLaidOut) {
   EXPECT_EQ(w.Tables().customers.text("SLM12"), "010-2222-3333");
 }
 
+// A new customer's mobile box holds the preset "01" with the caret after
+// it: a number typed in full there is shown and stored as typed, as is one
+// typed after the preset, whether the box is left or F12 pressed in it.
+TEST_F(GuestWindowTest, AMobileNumberTypedInFullIsStoredAsTyped) {
+  struct Case {
+    const char* typed;
+    bool leave;
+    const char* stored;
+  } cases[] = {
+      {"01098765432", true, "010-9876-5432"},
+      {"01098765432", false, "010-9876-5432"},
+      {"01012345678", true, "010-1234-5678"},
+      {"098765432", true, "010-9876-5432"},
+      {"0161234567", false, "016-123-4567"},
+  };
+  TFormANGuest& w = Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.leave ? " left" : " F12 in the box"));
+    QTest::keyClick(&w, Qt::Key_F2);
+    ASSERT_EQ(Word(), "입력");
+    Edit("SLM01")->setText(QStringLiteral("휴대폰 %1").arg(QLatin1String(c.typed)));
+    Edit("SLM12")->setFocus();
+    QApplication::processEvents();  // the caret goes after the preset
+    QTest::keyClicks(Edit("SLM12"), QLatin1String(c.typed));
+    if (c.leave) {
+      Edit("SLM13")->setFocus();
+      QApplication::processEvents();
+      EXPECT_EQ(Shown("SLM12").trimmed(), QLatin1String(c.stored));
+    }
+    QTest::keyClick(&w, Qt::Key_F12);
+    ASSERT_EQ(Word(), "조회") << messages_.texts().join("|").toStdString();
+    EXPECT_EQ(Shown("SLM12").trimmed(), QLatin1String(c.stored));
+    EXPECT_EQ(w.Tables().customers.text("SLM12"), QLatin1String(c.stored));
+  }
+}
+
 // Enter in the name of a new customer whose name exists lists the name
 // holders; "해당자료로 이동" leaves the entry (after its question) and shows
 // the chosen customer.

@@ -36,6 +36,14 @@ TEST(PhoneFormat, Layouts) {
       {"03112345678", "031 -1234-5678"},
       {"12345678", "12345678"},
       {"전화 010 2345 6789", "010-2345-6789"},
+      // A whole mobile number typed after a mobile edit's preset "01".
+      {"010-1098765432", "010-9876-5432"},
+      {"010-1012345678", "010-1234-5678"},
+      {"01 -01012345678", "010-1234-5678"},
+      {"010-111234567", "011-123-4567"},
+      // Eleven digits are a number, whatever follows its "01".
+      {"010-10123456", "010-1012-3456"},
+      {"01 -012345678", "010-1234-5678"},
   };
   for (const Case& c : cases) EXPECT_EQ(xPhoneFormat(u(c.text)), u(c.expected)) << c.text;
 }
@@ -46,7 +54,8 @@ TEST(PhoneStored, WhatIsLeftOfAnEmptyMaskIsStoredBlank) {
     const char* stored;
   } cases[] = {{"   -", ""},           {"01 -", ""},          {"    -         ", ""},
                {"01 -    -    ", ""},  {"", ""},              {"010-1234-5678", "010-1234-5678"},
-               {"02  -555-1234", "02  -555-1234"},          {"010 -", "010 -"}};
+               {"02  -555-1234", "02  -555-1234"},          {"010 -", "010 -"},
+               {"010-1098765432", "010-9876-5432"},         {"010-1098-7654", "010-1098-7654"}};
   for (const auto& c : cases) EXPECT_EQ(xPhoneStored(QLatin1String(c.shown)), QLatin1String(c.stored)) << c.shown;
 }
 
