@@ -523,7 +523,7 @@ bool TFormSLLstMain::SaveEntry() {
   const QString state = StateCaption();
   if (state == kBrowse) return false;
   Ledger::EntryForm form;
-  form.date = date_->text();
+  form.date = date_->storedText();
   form.content = content_->text();
   form.remark = remark_->text();
   form.unitPrice = unitPrice_->text();

@@ -275,7 +275,7 @@ void TFormCorpMain::PaintEditsForBrowse() {
 
 CompanyCard TFormCorpMain::CardFromEdits() const {
   CompanyCard c;
-  for (auto it = edits_.begin(); it != edits_.end(); ++it) c.set(it.key(), it.value()->text());
+  for (auto it = edits_.begin(); it != edits_.end(); ++it) c.set(it.key(), it.value()->storedText());
   c.sms = sms_->isChecked();
   c.siteMail = siteMail_->isChecked();
   c.headMail = headMail_->isChecked();

@@ -143,7 +143,7 @@ void TFormSLSaup::ShowData(const CorpRegistration::Data& d) {
 }
 
 CorpRegistration::Data TFormSLSaup::DataFromEdits() const {
-  auto t = [this](const char* f) { return Field(QLatin1String(f))->text(); };
+  auto t = [this](const char* f) { return Field(QLatin1String(f))->storedText(); };
   CorpRegistration::Data d;
   d.regNo = t("ASDOC12");
   d.subNo = t("ASDOC34");

@@ -174,9 +174,11 @@ DbResult Check(const VisitValues& visit, QString* field) {
 }
 
 DbResult Write(Dataset& ans, const VisitValues& visit) {
+  // An empty date is stored blank, not as the empty date the windows show.
+  const auto date = [](const QString& d) { return d == kEmptyDateText ? QString() : d; };
   const QList<QPair<QString, QString>> texts = {
-      {QStringLiteral("ANS02"), visit.orderDate}, {QStringLiteral("ANS03"), visit.promisedDate},
-      {QStringLiteral("ANS04"), visit.pickupDate}, {QStringLiteral("ANS11"), visit.product},
+      {QStringLiteral("ANS02"), date(visit.orderDate)}, {QStringLiteral("ANS03"), date(visit.promisedDate)},
+      {QStringLiteral("ANS04"), date(visit.pickupDate)}, {QStringLiteral("ANS11"), visit.product},
       {QStringLiteral("ANS23"), visit.staff},     {QStringLiteral("ANS24"), visit.note},
       {QStringLiteral("ANS16"), visit.payment},
       {QStringLiteral("ANS17"), visit.paid ? VisitTotals::kPaid : VisitTotals::kUnpaid},

@@ -522,7 +522,7 @@ void TFormANGuest::NewCustomerFromCall(const QString& phone, const QString& call
 
 CustomerCard TFormANGuest::CardFromEdits() const {
   CustomerCard c;
-  auto t = [this](const char* f) { return edits_.value(QLatin1String(f))->text(); };
+  auto t = [this](const char* f) { return edits_.value(QLatin1String(f))->storedText(); };
   c.number = t("SLM05");
   c.name = t("SLM01").trimmed();
   c.referrer = t("SLM02").trimmed();
@@ -549,7 +549,7 @@ CustomerCard TFormANGuest::CardFromEdits() const {
 
 VisitValues TFormANGuest::VisitFromEdits(QString* badField) const {
   VisitValues v;
-  auto t = [this](const char* f) { return edits_.value(QLatin1String(f))->text(); };
+  auto t = [this](const char* f) { return edits_.value(QLatin1String(f))->storedText(); };
   v.orderDate = t("ANS02");
   v.promisedDate = t("ANS03");
   v.pickupDate = t("ANS04");

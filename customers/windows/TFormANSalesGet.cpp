@@ -305,9 +305,9 @@ void TFormANSalesGet::ShowValues(const VisitValues& v) {
 VisitValues TFormANSalesGet::Values() const {
   auto number = [this](const char* field) { return xToInt64(editFor(QLatin1String(field))->text()); };
   VisitValues v;
-  v.orderDate = editFor(QStringLiteral("ANS02"))->text();
-  v.promisedDate = editFor(QStringLiteral("ANS03"))->text();
-  v.pickupDate = editFor(QStringLiteral("ANS04"))->text();
+  v.orderDate = editFor(QStringLiteral("ANS02"))->storedText();
+  v.promisedDate = editFor(QStringLiteral("ANS03"))->storedText();
+  v.pickupDate = editFor(QStringLiteral("ANS04"))->storedText();
   v.product = editFor(QStringLiteral("ANS11"))->text();
   v.total = number("ANS12");
   v.discount = number("ANS13");

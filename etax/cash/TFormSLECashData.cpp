@@ -187,7 +187,7 @@ void TFormSLECashData::Leave(TxEdit* edit) {
 Receipt TFormSLECashData::Entered() const {
   Receipt r;
   r.number = number_->text();
-  r.month = month_->text();
+  r.month = month_->storedText();
   r.name = name_->text();
   r.identity = identity_->text();
   r.use = use_->currentText();

@@ -390,7 +390,7 @@ void TFormSLTaxItem::ProposeNumber() {
 TaxLine TFormSLTaxItem::LineOf(int n) const {
   const Row& r = row(n);
   TaxLine l;
-  l.date = r.date->text();
+  l.date = r.date->storedText();
   l.item = r.item->text();
   l.standard = r.standard->text();
   l.price = Amount(r.price);
@@ -503,11 +503,11 @@ TaxDocument TFormSLTaxItem::Document() const {
   TaxDocument d;
   TaxHeader& h = d.header;
   h.number = number_->text();
-  h.issueDate = issueDate_->text();
+  h.issueDate = issueDate_->storedText();
   h.buyerNo = buyerNo_->text();
   h.companyNo = buyerNoLabel_->text() != QStringLiteral("관리번호");
-  h.bizNo = bizNo_->text();
-  h.subBizNo = subBizNo_->text();
+  h.bizNo = bizNo_->storedText();
+  h.subBizNo = subBizNo_->storedText();
   QString* values[] = {&h.name,    &h.owner,   &h.address1, &h.address2, &h.bizType, &h.bizItem,
                        &h.remark1, &h.remark2, &h.contact,  &h.mobile,   &h.email};
   for (int i = 0; i < texts_.size(); ++i) *values[i] = texts_[i]->text();

@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "etax/tax/logic/TaxSettings.h"
-#include "library/text/EmptyMask.h"
 #include "library/text/KoreanText.h"
 #include "library/text/TextConvert.h"
 #include "library/ui/Buttons.h"
@@ -279,7 +278,7 @@ bool TFormSLTaxSet::Save() {
   for (auto it = checks_.cbegin(); it != checks_.cend(); ++it)
     v.insert(it.key(), it.value()->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
   // An empty registration number is written blank, not as its mask.
-  for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) v.insert(it.key(), xBlankIfOnlyMask(it.value()->text()));
+  for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) v.insert(it.key(), it.value()->storedText());
   // The rate's two-digit mask leaves a blank after a single digit.
   v[QStringLiteral("SGS_BUGAPER")] = v.value(QStringLiteral("SGS_BUGAPER")).trimmed();
   v.insert(QStringLiteral("SGS_SFORM"), QString::number(sForm_->currentIndex() + 1));

@@ -13,7 +13,6 @@
 #include "dbf/index/NsxCursor.h"
 #include "dbf/index/NsxIndexSet.h"
 #include "library/text/Cp949.h"
-#include "library/text/EmptyMask.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -487,10 +486,8 @@ DbResult Dataset::setText(const QString& field, const QString& value) {
   const int i = Field(field, &r);
   if (i < 0) return r;
   if (table_->field(i).type == 'M') return setMemo(field, value);
-  // An empty masked field (post code, date, registration number) is stored
-  // blank, not as its dashes and points.
   std::string bytes;
-  r = Encode(field, xBlankIfOnlyMask(value), &bytes);
+  r = Encode(field, value, &bytes);
   if (!r) return r;
   dbf::Status s = table_->SetText(i, bytes);
   if (s.code() == dbf::Status::Code::kValueTooWide || s.code() == dbf::Status::Code::kInvalidArgument) {

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "library/text/Ascii.h"
-#include "library/text/EmptyMask.h"
 
 namespace {
 
@@ -49,18 +48,6 @@ void setOk(bool* ok, bool value) {
 }  // namespace
 
 bool xIsEmpty(const QString& text) { return Ascii::Trim(text).isEmpty() || text == kEmptyDateText; }
-
-QString xBlankIfOnlyMask(const QString& text) {
-  bool blank = false;
-  for (const QChar c : text) {
-    if (c == QLatin1Char(' ')) {
-      blank = true;
-      continue;
-    }
-    if (c != QLatin1Char('.') && c != QLatin1Char('-') && c != QLatin1Char(':') && c != QLatin1Char('/')) return text;
-  }
-  return blank ? QString() : text;
-}
 
 bool xIsDigits(const QString& text) {
   for (const QChar c : text)

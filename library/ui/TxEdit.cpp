@@ -83,6 +83,14 @@ QString TxEdit::text() const {
   return QLineEdit::text();
 }
 
+QString TxEdit::storedText() const {
+  const QString value = text();
+  if (mode() != EditFormat::Mode::Mask) return value;
+  for (const QChar c : value)
+    if (c.isDigit()) return value;
+  return QString();
+}
+
 void TxEdit::setText(const QString& value) {
   QString shown;
   switch (mode()) {

@@ -72,6 +72,11 @@ class TxEdit : public QLineEdit {
   // The value. Number and plain mode: the shown text (a number field keeps
   // its blanks and separators). Mask mode: the shown text with blanks as " ".
   QString text() const;
+  // The value as a window stores it: text(), except that a masked field
+  // with no digit in it (nothing typed: "    .  .  ", "   -   ") gives an
+  // empty text. Number and plain fields give text() as typed, blanks and
+  // punctuation alike.
+  QString storedText() const;
   // The length of text(), in characters.
   int TextLength() const { return static_cast<int>(text().size()); }
   // Writes the value formatted by the mode; it becomes the value at entry.

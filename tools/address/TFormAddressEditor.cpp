@@ -247,7 +247,7 @@ void TFormAddressEditor::ChangeRecord() {
 
 QMap<QString, QString> TFormAddressEditor::Values() const {
   QMap<QString, QString> values;
-  for (auto it = edits_.begin(); it != edits_.end(); ++it) values.insert(it.key(), it.value()->text());
+  for (auto it = edits_.begin(); it != edits_.end(); ++it) values.insert(it.key(), it.value()->storedText());
   return values;
 }
 

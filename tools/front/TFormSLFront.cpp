@@ -463,7 +463,7 @@ bool TFormSLFront::SaveRecord() {
   if (!editing_ || !table_->isOpen()) return false;
   Dataset& t = *table_;
   SLFrontEntry entry;
-  for (const auto& [field, e] : edits_) entry.texts.insert(field, e->text());
+  for (const auto& [field, e] : edits_) entry.texts.insert(field, e->storedText());
   entry.done = done_->isChecked();
   entry.memo = memo_->toPlainText();
   QString field;

@@ -282,7 +282,7 @@ bool TFormSLRelMain::SavePerson() {
   if (!table_.isOpen() || (!isNew && StateWord() != kChange)) return false;
   if (!isNew && table_.eof()) return false;
   QMap<QString, QString> values;
-  for (auto it = edits_.begin(); it != edits_.end(); ++it) values.insert(it.key(), it.value()->text());
+  for (auto it = edits_.begin(); it != edits_.end(); ++it) values.insert(it.key(), it.value()->storedText());
   QString field;
   const QString problem = RelatedPersons::DateProblem(values, &field);
   if (!problem.isEmpty()) {

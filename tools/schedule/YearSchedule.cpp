@@ -48,6 +48,9 @@ QString Solar(const QString& lunar) {
   return xLunarConvert(lunar, leap, QStringLiteral("R"), result);
 }
 
+// A slot's time as stored: an empty slot's time is blank, not "  :  ".
+QString StoredTime(const QString& time) { return time == kEmptyTime ? QString() : time; }
+
 // "YYYY.MM.DD" of a real day, or empty.
 QString RealDay(int year, int month, int day) {
   const QDate d(year, month, day);
@@ -106,7 +109,7 @@ DbResult WriteSlots(Dataset& day, const Slots& slotList) {
   return WriteDay(day, [&] {
     DbResult r;
     for (int i = 0; r && i < kSlotCount; ++i) {
-      r = day.setText(TimeField(i), slotList[size_t(i)].time);
+      r = day.setText(TimeField(i), StoredTime(slotList[size_t(i)].time));
       if (r) r = day.setText(TextField(i), slotList[size_t(i)].text);
     }
     return r;
@@ -153,7 +156,7 @@ DbResult SaveSlots(Dataset& day, const Slots& slotList, bool textsOnly, RecordMe
   const auto assign = [&](Dataset& d) {
     DbResult r;
     for (int i = 0; r && i < kSlotCount; ++i) {
-      if (!textsOnly) r = d.setText(TimeField(i), slotList[size_t(i)].time);
+      if (!textsOnly) r = d.setText(TimeField(i), StoredTime(slotList[size_t(i)].time));
       if (r) r = d.setText(TextField(i), slotList[size_t(i)].text);
     }
     return r;
@@ -164,7 +167,7 @@ DbResult SaveSlots(Dataset& day, const Slots& slotList, bool textsOnly, RecordMe
     const Slots sorted = SortSlots(ReadSlots(day));
     DbResult r;
     for (int i = 0; r && i < kSlotCount; ++i) {
-      r = day.setText(TimeField(i), sorted[size_t(i)].time);
+      r = day.setText(TimeField(i), StoredTime(sorted[size_t(i)].time));
       if (r) r = day.setText(TextField(i), sorted[size_t(i)].text);
     }
     return r;

@@ -324,7 +324,7 @@ bool TFormSLModelMain::SaveRecord() {
   if (!isNew) xFollowGridRow(grid_, *model_, table_);
   if (!isNew && table_.eof()) return false;
   QMap<QString, QString> values;
-  for (auto it = edits_.begin(); it != edits_.end(); ++it) values.insert(it.key(), it.value()->text());
+  for (auto it = edits_.begin(); it != edits_.end(); ++it) values.insert(it.key(), it.value()->storedText());
   const QString problem = SerialRegister::DateProblem(values);
   if (!problem.isEmpty()) {
     // Nothing is written: the entry stays open on the date.

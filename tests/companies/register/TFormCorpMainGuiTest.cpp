@@ -13,6 +13,7 @@
 
 #include "support/CompanyFixture.h"
 #include "companies/register/TFormCorpMain.h"
+#include "library/data/Openers.h"
 #include "library/settings/IniFile.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
@@ -143,6 +144,72 @@ TEST_F(CorpWindowTest, PageKeysMoveAndF2TypedCompanyIsSavedWithF12) {
   EXPECT_EQ(Shown("SLM01"), "새로운 상사");
   EXPECT_EQ(Label("StaticTextRec")->text(), QStringLiteral("1 / %1").arg(kCompanies + 1));  // first by name
   EXPECT_EQ(CompanyFixture::Events(folder_.data()), QStringList{QStringLiteral("SLC 입력 %1").arg(kCompanies + 1)});
+}
+
+// Text typed of blanks and punctuation alone is stored as typed; only the
+// masked boxes left empty (dates, post codes, telephones) are stored blank.
+TEST_F(CorpWindowTest, TextOfBlanksAndPunctuationIsStoredAsTyped) {
+  Open();
+  Key(Qt::Key_F2);
+  ASSERT_EQ(Word(), "입력");
+  Type("SLM01", " - ");
+  Type("SLC20", "  :  ");
+  Type("SLC41", "./");
+  Edit("SLM07")->setText(QString());
+  Key(Qt::Key_F12);
+  ASSERT_EQ(Word(), "조회") << messages_.texts().join("|").toStdString();
+  Dataset slc;
+  ASSERT_TRUE(OpenSLCTable(folder_.data(), slc, false, false).ok);
+  ASSERT_TRUE(slc.setOrder(QStringLiteral("SLM05")).ok);
+  bool found = false;
+  ASSERT_TRUE(slc.seekExact(Number(kCompanies + 1), &found).ok && found);
+  EXPECT_EQ(slc.raw(QStringLiteral("SLM01")).trimmed(), "-");
+  EXPECT_TRUE(slc.raw(QStringLiteral("SLM01")).startsWith(" - "));
+  EXPECT_EQ(slc.text(QStringLiteral("SLC20")), "  :");
+  EXPECT_EQ(slc.text(QStringLiteral("SLC41")), "./");
+  for (const char* blank : {"SLM07", "SLC09", "SLM21", "SLM31", "SLM27", "SLM13"})
+    EXPECT_EQ(slc.raw(QLatin1String(blank)).trimmed(), "") << blank;
+}
+
+// A new company's mobile boxes hold the preset "01" with the caret after
+// it: a number typed in full there is shown and stored as typed, as is one
+// typed after the preset; F12 straight from the box stores it so too.
+TEST_F(CorpWindowTest, AMobileNumberTypedInFullIsStoredAsTyped) {
+  struct Case {
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"01098765432", "010-9876-5432"},
+      {"01012345678", "010-1234-5678"},
+      {"098765432", "010-9876-5432"},
+      {"0111234567", "011-123-4567"},
+  };
+  Open();
+  int n = kCompanies;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Key(Qt::Key_F2);
+    ASSERT_EQ(Word(), "입력");
+    Type("SLM01", QStringLiteral("휴대폰 %1").arg(QLatin1String(c.typed)));
+    for (const char* mobile : {"SLM12", "SLM13"}) {
+      Edit(mobile)->setFocus();
+      QApplication::processEvents();  // the caret goes after the preset
+      QTest::keyClicks(Edit(mobile), QLatin1String(c.typed));
+    }
+    Edit("SLM01")->setFocus();  // the first box is left, the second not
+    EXPECT_EQ(Shown("SLM12").trimmed(), QLatin1String(c.stored));
+    Edit("SLM13")->setFocus();
+    Key(Qt::Key_F12);
+    ASSERT_EQ(Word(), "조회") << messages_.texts().join("|").toStdString();
+    ++n;
+    Dataset slc;
+    ASSERT_TRUE(OpenSLCTable(folder_.data(), slc, false, false).ok);
+    ASSERT_TRUE(slc.setOrder(QStringLiteral("SLM05")).ok);
+    bool found = false;
+    ASSERT_TRUE(slc.seekExact(Number(n), &found).ok && found);
+    EXPECT_EQ(slc.text(QStringLiteral("SLM12")).trimmed(), QLatin1String(c.stored));
+    EXPECT_EQ(slc.text(QStringLiteral("SLM13")).trimmed(), QLatin1String(c.stored));
+  }
 }
 
 TEST_F(CorpWindowTest, F3ChangesAndEscCancelsWithItsQuestion) {

@@ -58,36 +58,29 @@ TEST_F(DatasetTest, KoreanTextIsStoredAsCp949AndCutWithoutSplittingACharacter) {
   EXPECT_EQ(QByteArray(bytes.data(), 2), Cp949::Encode(QStringLiteral("가")));
 }
 
-TEST_F(DatasetTest, AnEmptyMaskedFieldIsStoredBlankWhateverItsMask) {
-  // The texts the masked edits hold with nothing typed in them, and texts
-  // that only look alike.
+// The dataset stores a text as written, also one of blanks and punctuation
+// alone (a name typed " - ", a note "  :  ", what an import reads): only a
+// window's masked edit left empty gives a blank (TxEdit::storedText).
+TEST_F(DatasetTest, TextOfBlanksAndPunctuationIsStoredAsWritten) {
   struct Case {
     const char* field;
-    const char* typed;
-    const char* stored;
+    const char* text;
   } cases[] = {
-      {"SLM31", "   -   ", ""},                   // post code "999-999"
-      {"SLM07", "    .  .  ", ""},                // date "9999.99.99"
-      {"SLM07", "    .  ", ""},                   // month "9999.99"
-      {"SLM01", "  :  ", ""},                     // time "99:99"
-      {"SLM01", "   -  -     ", ""},              // registration number
-      {"SLM27", "    -         ", ""},            // telephone
-      {"SLM01", "  /  ", ""},
-      {"SLM07", "2024.  .  ", "2024.  .  "},      // a half-typed date stays
-      {"SLM31", "100-100", "100-100"},
-      {"SLM01", "-", "-"},
-      {"SLM01", ".", "."},
-      {"SLM01", "A - B", "A - B"},
+      {"SLM01", " - "},   {"SLM01", "  :  "},       {"SLM31", "   -   "}, {"SLM07", "    .  .  "},
+      {"SLM01", "  /  "}, {"SLM01", "-"},           {"SLM01", "."},       {"SLM01", "A - B"},
+      {"SLM27", "    -         "},
   };
   add(QStringLiteral("1"), QStringLiteral("홍길동"));
   for (const Case& c : cases) {
     ASSERT_TRUE(ds_.first().ok);
     ASSERT_TRUE(ds_.lockRecord().ok);
-    ASSERT_TRUE(ds_.setText(QLatin1String(c.field), QLatin1String(c.typed)).ok);
+    ASSERT_TRUE(ds_.setText(QLatin1String(c.field), QLatin1String(c.text)).ok);
     ASSERT_TRUE(ds_.unlockRecord().ok);
     ASSERT_TRUE(ds_.commit().ok);
     ASSERT_TRUE(ds_.refresh().ok);
-    EXPECT_EQ(ds_.text(QLatin1String(c.field)).trimmed(), QString::fromLatin1(c.stored).trimmed()) << c.field << " [" << c.typed << "]";
+    QString expected = QLatin1String(c.text);
+    while (expected.endsWith(QLatin1Char(' '))) expected.chop(1);
+    EXPECT_EQ(ds_.text(QLatin1String(c.field)), expected) << c.field << " [" << c.text << "]";
   }
 }
 

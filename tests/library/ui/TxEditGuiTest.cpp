@@ -430,6 +430,39 @@ TEST_F(TxEditForm, AnUnfilledRequiredPositionKeepsTheFocus) {
   EXPECT_EQ(second->caretPosition(), 1);
 }
 
+// What a window stores of a field: a masked field with nothing typed in it
+// gives nothing; anything else is kept as shown, blanks and punctuation of
+// a plain field too.
+TEST(TxEditStoredText, OnlyAnEmptyMaskIsStoredBlank) {
+  struct Case {
+    const char* format;
+    const char* text;
+    const char* stored;
+  } const cases[] = {
+      {"9999.99.99", "", ""},
+      {"####.##.##", "", ""},
+      {"9999.99", "", ""},
+      {"##:##", "", ""},
+      {"999-999", "", ""},
+      {"###-##########", "", ""},
+      {"999-99-99999", "", ""},
+      {"9999.99.99", "2024", "2024.  .  "},
+      {"999-999", "123-4", "123-4  "},
+      {"###-##########", "01", "01 -          "},
+      {"", " - ", " - "},
+      {"", "  :  ", "  :  "},
+      {"", "    .  .  ", "    .  .  "},
+      {"", "", ""},
+      {"9,999,999", "", "         "},
+  };
+  for (const Case& c : cases) {
+    TxEdit edit;
+    edit.setTextFormat(QString::fromUtf8(c.format));
+    edit.setText(QString::fromUtf8(c.text));
+    EXPECT_EQ(edit.storedText(), QString::fromUtf8(c.stored)) << c.format << "/" << c.text;
+  }
+}
+
 TEST(TxEditLength, CountsTheCharactersOfTheValue) {
   struct Case {
     const char* format;
