@@ -59,7 +59,7 @@ void TANPrt3E::PrintRecord() {
   const QDate today = Clock::Today();
   triples += PrintTriples{
       {QStringLiteral(".DATE"), xDateToStr(today), QString()},
-      {QStringLiteral(".LOGIN"), xNameOrBlank(xUserName()), QString()},
+      {QStringLiteral(".LOGIN"), xLoginName(), QString()},
       {QStringLiteral(".UserName"), ShopName, QString()},
       {QStringLiteral(".WDATE"), xDateToStr(today) + QStringLiteral(" (") + xWeekdayName(today) + QLatin1Char(')'),
        QString()},

@@ -12,7 +12,8 @@
 // the visit (ReportValues::VisitTriples), the visit's customer (".ANM01" ...
 // ".SLM33", blank when the customer no longer exists), ".DATE" today,
 // ".WDATE" today with its weekday ("2024.03.05 (화)"), ".LOGIN" the
-// logged-in user, ".UserName" the shop name.
+// logged-in user (blank when no one logged in), ".UserName" the shop name
+// (blank while it is not set).
 //
 // A missing template is reported (xLoadPrintForm) and nothing prints; a
 // customer table that cannot be opened is reported and nothing prints.

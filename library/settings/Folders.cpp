@@ -78,6 +78,8 @@ QString xReadString(const QString& section, const QString& key, const QString& d
   return value;
 }
 
+QString xUnsetAsBlank(const QString& value) { return Ascii::Trim(value) == QLatin1String("_") ? QString() : value; }
+
 bool xWriteString(const QString& section, const QString& key, const QString& value, QString* error) {
   xEnsureLocalSettingsFolder();
   return IniFile(storeFile("SLSTRING.INI")).writeString(section, key, value, error);

@@ -63,6 +63,11 @@ bool xAutoSave();
 // "1". Creates the per-PC settings folder when missing.
 QString xReadString(const QString& section, const QString& key, const QString& def);
 
+// A text of the string store as shown or used: the "_" that stands for a
+// text never set (xReadString's blank default) gives an empty text; any
+// other text comes back unchanged.
+QString xUnsetAsBlank(const QString& value);
+
 // Writes a value of SLSTRING.INI unchanged (not upper-cased), creating the
 // per-PC settings folder when missing. False, with *error set to one Korean
 // sentence, when the file cannot be written or the text holds a character

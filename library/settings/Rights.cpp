@@ -17,6 +17,8 @@ bool granted(const char* key) {
 
 QString xUserName() { return xReadString(kPass, QStringLiteral("NAME"), QStringLiteral("사용자")); }
 
+QString xLoginName() { return xUnsetAsBlank(xReadString(kPass, QStringLiteral("NAME"), QString())); }
+
 QString xUserID() { return xReadString(kPass, QStringLiteral("ID"), QStringLiteral("VORNIK")); }
 
 bool xPassNoUse() {

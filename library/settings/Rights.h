@@ -18,6 +18,10 @@
 
 QString xUserName();
 QString xUserID();
+// The name the login stored, as printed on what the user issues: "" when
+// no one has logged in (no NAME, or the "_" of a name not set), never the
+// default "사용자" of xUserName.
+QString xLoginName();
 
 // True when rights are not in use (shared `PassNoUse` exactly "Y").
 bool xPassNoUse();

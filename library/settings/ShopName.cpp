@@ -15,9 +15,7 @@ QString xShopName() {
   return Ascii::Trim(name).isEmpty() ? QStringLiteral("_") : name;
 }
 
-QString xNameOrBlank(const QString& name) {
-  return Ascii::Trim(name) == QLatin1String("_") ? QString() : name;
-}
+QString xNameOrBlank(const QString& name) { return xUnsetAsBlank(name); }
 
 bool xWriteShopName(const QString& name, QString* error) {
   return sharedUserIni().writeString(QStringLiteral("SHOP"), QStringLiteral("ShopName"), name, error);

@@ -155,7 +155,7 @@ QWidget* TFormSLServer::BuildBasicTab() {
   v->addWidget(dateShow_);
   // The shop's name is one for every PC of the data folder.
   auto* shopLabel = new QLabel(
-      QStringLiteral("6. 상호(가게 이름): 영수증과 고객카드에 인쇄되고 제목표시줄에 보입니다. 이 데이타폴더를 쓰는 모든 PC에 함께 적용됩니다."), page);
+      QStringLiteral("6. 상호(가게 이름): 접수증에 인쇄되고 제목표시줄에 보입니다. 이 데이타폴더를 쓰는 모든 PC에 함께 적용됩니다."), page);
   shopLabel->setWordWrap(true);
   shopName_ = new TxEdit(page);
   shopName_->setObjectName(QStringLiteral("xEditShopName"));

@@ -105,8 +105,9 @@ void TFormSLScope93::showEvent(QShowEvent* event) {
   noBalance_->setChecked(xReadString(kSection, QStringLiteral("NOSLB13"), QStringLiteral("Y")) == QLatin1String("Y"));
   const QString buga = xReadString(kSection, QStringLiteral("BUGA"), QStringLiteral("1"));
   vat_[buga == QLatin1String("1") ? 0 : buga == QLatin1String("2") ? 1 : 2]->setChecked(true);
-  summary_->setText(xReadString(kSection, QStringLiteral("SCOPE02"), QStringLiteral("_")));
-  remark_->setText(xReadString(kSection, QStringLiteral("SCOPE03"), QStringLiteral("_")));
+  // A filter never set shows empty, not the store's "_".
+  summary_->setText(xUnsetAsBlank(xReadString(kSection, QStringLiteral("SCOPE02"), QString())));
+  remark_->setText(xUnsetAsBlank(xReadString(kSection, QStringLiteral("SCOPE03"), QString())));
   from_->setText(FromDate);
   to_->setText(ToDate);
   Confirmed = false;
@@ -122,8 +123,8 @@ void TFormSLScope93::confirm() {
   NoSummaryTotals = YesNo(noSummary_->isChecked());
   NoRemarkTotals = YesNo(noRemark_->isChecked());
   NoBalance = YesNo(noBalance_->isChecked());
-  SummaryFilter = summary_->text().trimmed() == QLatin1String("_") ? QString() : summary_->text();
-  RemarkFilter = remark_->text().trimmed() == QLatin1String("_") ? QString() : remark_->text();
+  SummaryFilter = xUnsetAsBlank(summary_->text());
+  RemarkFilter = xUnsetAsBlank(remark_->text());
   done(ModalResult::Ok);
 }
 

@@ -51,7 +51,9 @@ QString BuildMainCaption(const StartupSettings& settings, const QDate& today) {
     caption = QStringLiteral("【 ") + today.toString(QStringLiteral("yyyy.MM.dd")) + QLatin1Char('/') + WeekdayLetter(today) +
               QStringLiteral(" 】 ");
   caption += settings.programName;
-  caption += QStringLiteral("   사용자명: ") + settings.shopName + QStringLiteral(" / ") + settings.userName;
+  // A shop name never set is left out, not shown as its "_".
+  const QString shop = xNameOrBlank(settings.shopName);
+  caption += QStringLiteral("   사용자명: ") + (shop.isEmpty() ? QString() : shop + QStringLiteral(" / ")) + settings.userName;
   return caption;
 }
 

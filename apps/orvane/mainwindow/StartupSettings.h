@@ -34,7 +34,8 @@ StartupSettings ReadStartupSettings();
 
 // "【 YYYY.MM.DD/<weekday> 】 " (when showDate; the weekday letter from
 // "일월화수목금토", Sunday first) + program name + "   사용자명: " + shop
-// name + " / " + user name.
+// name + " / " + user name; a shop name never set ("_") is left out with its
+// " / ".
 QString BuildMainCaption(const StartupSettings& settings, const QDate& today);
 
 // The weekday letter of a date: Sunday "일" ... Saturday "토".

@@ -33,7 +33,7 @@ TEST_F(MainWindow, FirstShowWithoutSettings) {
   EXPECT_EQ(window.objectName(), "FormMainAN");
   window.show();
   EXPECT_TRUE(home.exists("LOG"));
-  EXPECT_EQ(window.windowTitle(), u("【 2024.03.17/일 】 안경점   사용자명: _ / 사용자"));
+  EXPECT_EQ(window.windowTitle(), u("【 2024.03.17/일 】 안경점   사용자명: 사용자"));
   EXPECT_EQ(QCoreApplication::applicationName(), u("안경점"));
   EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
   EXPECT_EQ(window.DataFolder(), home.path());
@@ -79,13 +79,13 @@ TEST_F(MainWindow, ApplySettingsRereadsButKeepsRenamedCompanyCaptions) {
   home.write("LOG/CORPMAIN.INI", u("[SET]\nCCorpMode=N\n"));
   Clock::SetFixedForTesting(QDateTime(QDate(2024, 3, 23), QTime(10, 0)));
   window.ApplySettings();
-  EXPECT_EQ(window.windowTitle(), u("안경점   사용자명: _ / 사용자"));
+  EXPECT_EQ(window.windowTitle(), u("안경점   사용자명: 사용자"));
   EXPECT_FALSE(window.windowState() & Qt::WindowMaximized);
   EXPECT_EQ(window.findChild<QToolButton*>("SpeedButtonCorp")->text(), u("병원자료"));
 
   home.write("LOG/SLUSER.INI", u("[SERVER]\nDispFullMode=1\n"));
   window.ApplySettings();
-  EXPECT_EQ(window.windowTitle(), u("【 2024.03.23/토 】 안경점   사용자명: _ / 사용자"));
+  EXPECT_EQ(window.windowTitle(), u("【 2024.03.23/토 】 안경점   사용자명: 사용자"));
   EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
 }
 

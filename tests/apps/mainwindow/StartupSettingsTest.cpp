@@ -79,21 +79,23 @@ TEST(StartupSettings, CompanyWordFromCorpMain) {
   }
 }
 
+// A shop name never set ("_", or blanks around it) is left out of the
+// caption with its " / ", never shown as if it were a name.
 TEST(MainCaption, DateWeekdayProgramShopAndUser) {
   StartupSettings s;
   s.programName = u("안경점");
-  s.shopName = "_";
   s.userName = u("사용자");
-  struct Case { QDate date; bool showDate; const char* expected; };
+  struct Case { QDate date; bool showDate; const char* shop; const char* expected; };
   const Case cases[] = {
-      {QDate(2024, 3, 17), true, "【 2024.03.17/일 】 안경점   사용자명: _ / 사용자"},   // Sunday
-      {QDate(2024, 3, 18), true, "【 2024.03.18/월 】 안경점   사용자명: _ / 사용자"},
-      {QDate(2024, 3, 23), true, "【 2024.03.23/토 】 안경점   사용자명: _ / 사용자"},   // Saturday
-      {QDate(2024, 3, 17), false, "안경점   사용자명: _ / 사용자"},
+      {QDate(2024, 3, 17), true, "_", "【 2024.03.17/일 】 안경점   사용자명: 사용자"},   // Sunday
+      {QDate(2024, 3, 18), true, " _ ", "【 2024.03.18/월 】 안경점   사용자명: 사용자"},
+      {QDate(2024, 3, 23), true, "밝은눈", "【 2024.03.23/토 】 안경점   사용자명: 밝은눈 / 사용자"},   // Saturday
+      {QDate(2024, 3, 17), false, "_", "안경점   사용자명: 사용자"},
   };
   for (const Case& c : cases) {
     s.showDate = c.showDate;
-    EXPECT_EQ(BuildMainCaption(s, c.date), u(c.expected)) << c.date.toString().toStdString();
+    s.shopName = u(c.shop);
+    EXPECT_EQ(BuildMainCaption(s, c.date), u(c.expected)) << c.date.toString().toStdString() << " " << c.shop;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ReportShop.h"
 #include "customers/reports/CustomerReports.h"
+#include "library/settings/IniFile.h"
 
 namespace {
 
@@ -135,21 +136,29 @@ TEST(TANPrt3E, PrinterTargetWritesTheReceiptToAPdf) {
 }
 
 TEST(TANPrt3E, AShopAndUserNeverNamedPrintEmptyLinesNotTheMarkOfAMissingName) {
-  ReportShop shop;
-  // A fresh shop: the shop's name never entered (it reads "_"), the user's
-  // name the "_" of a name not set.
-  ASSERT_TRUE(xWriteShopName(QString()));
-  ASSERT_TRUE(xWriteString("PASS", "NAME", "_"));
-  ASSERT_EQ(xShopName(), "_");
-  Dataset ans;
-  shop.open(ans, OpenVisitTable);
-  OnVisit(ans, 1);
-  ReportShop::answer("ButtonPreview");
-  RunVisitReceipt(ans, false, U8("접수증인쇄"));
-  ASSERT_EQ(shop.previews.size(), 1);
-  const QStringList& page = shop.previews[0].pages.value(0);
-  ASSERT_GT(page.size(), 24);
-  EXPECT_EQ(page[3].left(page[3].indexOf(U8("발 행 일"))).trimmed(), U8("상    호 :"));
-  EXPECT_EQ(page[24].trimmed(), U8("이용해 주셔서 감사합니다.                       발행 :"));
-  for (const QString& line : page) EXPECT_FALSE(line.contains(QLatin1Char('_'))) << line.toStdString();
+  // A fresh shop: the shop's name never entered (it reads "_"), and no one
+  // logged in (no name stored: not the default "사용자" either), or the
+  // user's name the "_" of a name not set.
+  for (bool loginStoredNoName : {false, true}) {
+    SCOPED_TRACE(loginStoredNoName ? "NAME=_" : "no NAME");
+    ReportShop shop;
+    ASSERT_TRUE(xWriteShopName(QString()));
+    if (loginStoredNoName) ASSERT_TRUE(xWriteString("PASS", "NAME", "_"));
+    else ASSERT_TRUE(IniFile(xLocalSettingsFile("SLSTRING.INI")).removeKey("PASS", "NAME"));
+    ASSERT_EQ(xShopName(), "_");
+    Dataset ans;
+    shop.open(ans, OpenVisitTable);
+    OnVisit(ans, 1);
+    ReportShop::answer("ButtonPreview");
+    RunVisitReceipt(ans, false, U8("접수증인쇄"));
+    ASSERT_EQ(shop.previews.size(), 1);
+    const QStringList& page = shop.previews[0].pages.value(0);
+    ASSERT_GT(page.size(), 24);
+    EXPECT_EQ(page[3].left(page[3].indexOf(U8("발 행 일"))).trimmed(), U8("상    호 :"));
+    EXPECT_EQ(page[24].trimmed(), U8("이용해 주셔서 감사합니다.                       발행 :"));
+    for (const QString& line : page) {
+      EXPECT_FALSE(line.contains(QLatin1Char('_'))) << line.toStdString();
+      EXPECT_FALSE(line.contains(U8("사용자"))) << line.toStdString();
+    }
+  }
 }

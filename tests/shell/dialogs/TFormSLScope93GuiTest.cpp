@@ -39,8 +39,9 @@ TEST_F(Scope93, FirstOpeningAndConfirm) {
   for (const char* box : {"CheckBoxNoSLB02", "CheckBoxNoSLB03", "CheckBoxNoSLB13"})
     EXPECT_TRUE(d.findChild<QCheckBox*>(box)->isChecked()) << box;
   EXPECT_TRUE(d.findChild<QRadioButton*>("RadioButtonBuga1")->isChecked());
-  EXPECT_EQ(d.findChild<TxEdit*>("xEditSLB02")->text(), "_");
-  EXPECT_EQ(d.findChild<TxEdit*>("xEditSLB03")->text(), "_");
+  // Filters never set show empty, not the settings store's "_".
+  EXPECT_EQ(d.findChild<TxEdit*>("xEditSLB02")->text(), "");
+  EXPECT_EQ(d.findChild<TxEdit*>("xEditSLB03")->text(), "");
   EXPECT_EQ(d.findChild<TxEdit*>("xEditFrom")->text(), "2024.03.01");
   EXPECT_FALSE(d.Confirmed);
 
