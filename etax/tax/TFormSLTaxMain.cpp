@@ -254,7 +254,9 @@ void TFormSLTaxMain::SortDocuments() {
 void TFormSLTaxMain::WithMarked(const std::function<void()>& body) {
   if (!table_.isOpen()) return;
   quint32 saved = 0;
-  DbResult r = xShowMarked(table_, kMarkField, Mark, MarkedCount, QString(), saved);
+  // Marked documents within the range in force; none of them there: the
+  // range itself.
+  DbResult r = xShowMarked(table_, kMarkField, Mark, MarkedCount, ScopeCount > 0 ? ScopeFilter : QString(), saved);
   Report(r);
   model_->Reload();
   body();

@@ -98,6 +98,18 @@ class TaxMainGui : public ::testing::Test {
     w_.Grid()->setFocus();
     QTest::keyClick(w_.Grid(), Qt::Key(key), mods);
   }
+  // F11: the range of a month, all documents.
+  void RangeOfMonth(const QString& month) {
+    OnModal("FormSLScope45", [month](QWidget* d) {
+      // A click by its signal: a mouse click can land before a busy machine
+      // has laid the dialog out, and the dialog then never closes.
+      d->findChild<QRadioButton*>("RadioButtonMonth")->click();
+      d->findChild<TxEdit*>("xEditMonth")->setText(month);
+      d->findChild<QRadioButton*>("RadioButtonSend1")->setChecked(true);
+      QTest::keyClick(d, Qt::Key_F12);
+    });
+    Key(Qt::Key_F11);
+  }
   int Rows() const { return w_.Model()->rowCount(); }
   QString Current(const char* field) { return w_.TaxTable().text(field).trimmed(); }
 
@@ -213,16 +225,7 @@ TEST_F(TaxMainGui, WithoutThePrintRightF7ToF10AreDisabledAndDoNothing) {
 
 TEST_F(TaxMainGui, RangeByMonthLeavesOutExcludedDocumentsAndF12ShowsAllAgain) {
   Show();
-  OnModal("FormSLScope45", [](QWidget* d) {
-    // A click by its signal: a mouse click can land before a busy machine
-    // has laid the dialog out, and the dialog then never closes.
-    d->findChild<QRadioButton*>("RadioButtonMonth")->click();
-    auto* month = d->findChild<TxEdit*>("xEditMonth");
-    month->setText("2009.03");
-    d->findChild<QRadioButton*>("RadioButtonSend1")->setChecked(true);
-    QTest::keyClick(d, Qt::Key_F12);
-  });
-  Key(Qt::Key_F11);
+  RangeOfMonth("2009.03");
   EXPECT_EQ(w_.ScopeCount, 2);
   EXPECT_EQ(Rows(), 2);
   EXPECT_EQ(w_.StatusText(), "2");
@@ -230,6 +233,69 @@ TEST_F(TaxMainGui, RangeByMonthLeavesOutExcludedDocumentsAndF12ShowsAllAgain) {
   Key(Qt::Key_F12);
   EXPECT_EQ(w_.ScopeCount, 0);
   EXPECT_EQ(Rows(), 5);
+}
+
+// The prints work on the range in force: marked documents outside it stay
+// out, and with none of the marked ones inside it the range is printed,
+// never the whole table. March holds 1000-00001 and 1000-00003 (1000-00002
+// is "제외").
+TEST_F(TaxMainGui, PrintsKeepToTheRangeInForce) {
+  Show();
+  const struct Case {
+    QList<quint32> marked;  // record numbers marked before the range
+    bool unmarkedElsewhere;  // then their marks cleared by another PC
+    QStringList offered;
+  } cases[] = {
+      {{}, false, {"1000-00001", "1000-00003"}},
+      {{1, 4}, false, {"1000-00001"}},
+      {{4, 5}, false, {"1000-00001", "1000-00003"}},
+      {{1, 3}, false, {"1000-00001", "1000-00003"}},
+      {{1}, true, {"1000-00001", "1000-00003"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.marked) + (c.unmarkedElsewhere ? " unmarked elsewhere" : ""));
+    Key(Qt::Key_F12);
+    for (quint32 recno : c.marked) {
+      w_.GoToRecord(recno);
+      Key(Qt::Key_Space);
+    }
+    if (c.unmarkedElsewhere) {
+      Dataset other;
+      ASSERT_TRUE(OpenSLTAXTable(xDataPath(), other, false, false).ok);
+      for (quint32 recno : c.marked) {
+        ASSERT_TRUE(other.go(recno).ok && other.lockRecord().ok);
+        ASSERT_TRUE(other.setText("SLTAX99", "").ok && other.unlockRecord().ok && other.commit().ok);
+      }
+    }
+    RangeOfMonth("2009.03");
+    ASSERT_EQ(w_.ScopeCount, 2);
+    QStringList offered;
+    w_.WithMarked([&] {
+      for (int r = 0; r < Rows(); ++r) offered << w_.Model()->CellText(r, "SLTAX01").trimmed();
+    });
+    EXPECT_EQ(offered, c.offered);
+    EXPECT_EQ(Rows(), 2) << "the range is listed again afterwards";
+  }
+  // F7 with no marks: "처음부터" prints the range.
+  folder_.program().write("LOG/SLTYPE.INI", "[SGS]\nSGS_FRNO=211-83-12345\nSGS_FRCOMP=SHOP\n");
+  w_.LoadTaxSettings();
+  Key(Qt::Key_F12);
+  RangeOfMonth("2009.03");
+  MessageCapture messages;
+  PdfPrinterCatalog pdf;
+  PrinterCatalog::SetCurrentForTesting(&pdf);
+  ReportViewers::SetPreview([](const QString&, int) {});
+  PrintRecording rec;
+  taxtest::AnswerPrintDialog("ButtonPreview", "처음부터");
+  Key(Qt::Key_F7);
+  QStringList printed;
+  for (const auto& t : rec.texts())
+    if (t.text.startsWith("1000-")) printed << t.text.trimmed();
+  printed.removeDuplicates();
+  ReportViewers::SetPreview({});
+  PrinterCatalog::SetCurrentForTesting(nullptr);
+  EXPECT_EQ(printed, QStringList({"1000-00001", "1000-00003"}));
+  EXPECT_EQ(messages.count(), 0) << messages.texts().join("|").toStdString();
 }
 
 TEST_F(TaxMainGui, QuickSearchWithOneHitStandsOnIt) {
