@@ -4,6 +4,7 @@
 
 #include "library/data/EditScope.h"
 #include "library/data/Openers.h"
+#include "library/dates/DateCheck.h"
 #include "library/text/Ascii.h"
 #include "library/text/KoreanText.h"
 #include "library/text/TextConvert.h"
@@ -290,6 +291,14 @@ Line ReadLine(const Dataset& d) {
   l.figures.vat = QString::number(d.integer(QStringLiteral("LST19")));
   l.figures.included = d.text(QStringLiteral("LST20")) == QLatin1String("Y");
   return l;
+}
+
+QString CheckLineDate(Line& line) {
+  for (QString* part : {&line.month, &line.day}) {
+    const QString t = part->trimmed();
+    if (t.size() == 1 && t.at(0).isDigit()) *part = QLatin1Char('0') + t;
+  }
+  return xDateProblem(QStringLiteral("년월일"), line.year + QLatin1Char('.') + line.month + QLatin1Char('.') + line.day);
 }
 
 DbResult SaveLine(Dataset& lines, bool isNew, const QString& buyerNo, const Line& line) {

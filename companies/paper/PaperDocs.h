@@ -128,6 +128,13 @@ struct PrintedAmounts {
 };
 PrintedAmounts LineAmounts(const Dataset& lines);
 
+// The line's date as the line window checks it before a save: a month or
+// day of one digit gets its leading zero (so that the issue lists find the
+// line by its date); then "" when the date may be stored (a real day, or no
+// digit in any of its three boxes), otherwise the message every window
+// gives for a date that does not exist, naming it "년월일".
+QString CheckLineDate(Line& line);
+
 // Saves a line of buyer `buyerNo` (a new one appended, otherwise the
 // current). Amounts are read leniently (xToInt); one outside the signed
 // 32-bit range refuses the save with a message naming the field, and

@@ -367,6 +367,13 @@ bool TFormSGItem::Save() {
   l.figures.rate = edits_["LST18"]->text();
   l.figures.vat = edits_["LST19"]->text();
   l.figures.included = included_->isChecked();
+  const QString dateProblem = CheckLineDate(l);
+  if (!dateProblem.isEmpty()) {
+    xMessage(dateProblem);
+    edits_["LST10"]->setFocus();
+    edits_["LST10"]->selectAll();
+    return false;
+  }
   const DbResult r = SaveLine(lines_, word == Words::kNew, BuyerNo, l);
   if (!r) {
     xMessage(r.message);

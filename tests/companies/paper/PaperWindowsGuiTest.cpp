@@ -40,6 +40,7 @@
 #include "companies/paper/TFormSLScope41.h"
 #include "library/data/Openers.h"
 #include "library/data/SupplierSamples.h"
+#include "library/dates/DateCheck.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 
@@ -328,6 +329,50 @@ TEST_F(PaperWindows, LineWindowComputesAndSavesByKeys) {
   // F12 in browse state closes.
   Key(Qt::Key_F12);
   EXPECT_FALSE(w.isVisible());
+}
+
+// A line's date is refused as every window that stores a date refuses it;
+// a month or day of one digit gets its leading zero.
+TEST_F(PaperWindows, TheLineWindowRefusesADateThatDoesNotExist) {
+  TFormSGItem& w = OpenItem("1");
+  const struct Case {
+    const char *year, *month, *day;
+    const char* stored;  // "YYYY.MM.DD" as stored, or null when refused
+  } cases[] = {
+      {"2026", "13", "45", nullptr}, {"2026", "02", "29", nullptr}, {"2026", "00", "10", nullptr},
+      {"2026", "04", "", nullptr},   {"26", "04", "01", nullptr},   {"2024", "02", "29", "2024.02.29"},
+      {"2026", "5", "7", "2026.05.07"}, {"", "", "", "    .  .  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.year) + "." + c.month + "." + c.day);
+    messages_.clear();
+    const int before = w.RowCount();
+    Key(Qt::Key_F2);
+    Type("LST02", "D1");
+    for (const auto& [field, text] : {std::pair{"LST10", c.year}, {"LST11", c.month}, {"LST12", c.day}}) {
+      if (*text) {
+        Type(field, QLatin1String(text));
+      } else {  // the day's date the new line proposes, erased
+        Edit(field)->setFocus();
+        Edit(field)->selectAll();
+        QTest::keyClick(Edit(field), Qt::Key_Delete);
+      }
+    }
+    Key(Qt::Key_F12);
+    if (!c.stored) {
+      EXPECT_EQ(Word(), "신규입력") << "the input stays";
+      const QString typed = Edit("LST10")->text() + "." + Edit("LST11")->text() + "." + Edit("LST12")->text();
+      EXPECT_EQ(messages_.texts(), QStringList{xDateProblem("년월일", typed)});
+      EXPECT_TRUE(messages_.texts().value(0).contains("없는 날짜입니다")) << messages_.texts().value(0).toStdString();
+      EXPECT_EQ(w.RowCount(), before) << "nothing was saved";
+      Key(Qt::Key_Escape);
+    } else {
+      EXPECT_EQ(Word(), "자료조회");
+      EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
+      EXPECT_EQ(w.Lines().raw("LST10") + "." + w.Lines().raw("LST11") + "." + w.Lines().raw("LST12"),
+                QLatin1String(c.stored));
+    }
+  }
 }
 
 TEST_F(PaperWindows, LineWindowPrintsOneDocumentOfThisBuyer) {
