@@ -301,6 +301,13 @@ QString CheckLineDate(Line& line) {
   return xDateProblem(QStringLiteral("년월일"), line.year + QLatin1Char('.') + line.month + QLatin1Char('.') + line.day);
 }
 
+QString NoDocumentNoQuestion() {
+  return QStringLiteral(
+      "문서번호가 없는 품목은 세금계산서나 거래명세서로 인쇄할 수 없습니다.\r"
+      "(인쇄할 때 문서번호로 그 문서의 품목을 찾습니다)\r\r"
+      "문서번호 없이 저장하겠습니까 ?");
+}
+
 DbResult SaveLine(Dataset& lines, bool isNew, const QString& buyerNo, const Line& line) {
   const struct {
     const char* field;

@@ -135,6 +135,11 @@ PrintedAmounts LineAmounts(const Dataset& lines);
 // gives for a date that does not exist, naming it "년월일".
 QString CheckLineDate(Line& line);
 
+// What the line window asks before it saves a line without a document
+// number: no print can ever reach such a line (a print asks for the number
+// of its document, and a blank one is refused).
+QString NoDocumentNoQuestion();
+
 // Saves a line of buyer `buyerNo` (a new one appended, otherwise the
 // current). Amounts are read leniently (xToInt); one outside the signed
 // 32-bit range refuses the save with a message naming the field, and

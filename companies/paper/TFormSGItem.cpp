@@ -374,6 +374,10 @@ bool TFormSGItem::Save() {
     edits_["LST10"]->selectAll();
     return false;
   }
+  if (l.docNo.trimmed().isEmpty() && !xMessageYN(NoDocumentNoQuestion())) {
+    edits_["LST02"]->setFocus();
+    return false;
+  }
   const DbResult r = SaveLine(lines_, word == Words::kNew, BuyerNo, l);
   if (!r) {
     xMessage(r.message);
@@ -421,14 +425,12 @@ void TFormSGItem::PrintDocument(bool taxInvoice) {
   scope.exec();
   if (!scope.Confirmed) return;
   const QString docNo = scope.DocNo.trimmed();
-  // Lines saved without a document number print as one document of their
-  // own (the buyer's lines with no number).
-  bool exists = false;
-  DbResult r = DocumentExists(lines_, BuyerNo, docNo, &exists);
-  if (r && !exists && docNo.isEmpty()) {
+  if (docNo.isEmpty()) {
     xMessage(QStringLiteral("문서번호가 공백이면 안됩니다."));
     return;
   }
+  bool exists = false;
+  DbResult r = DocumentExists(lines_, BuyerNo, docNo, &exists);
   if (!r || !exists) {
     xMessage(r ? QStringLiteral("해당하는 문서번호가 없습니다.") : r.message);
     return;

@@ -375,6 +375,26 @@ TEST_F(PaperWindows, TheLineWindowRefusesADateThatDoesNotExist) {
   }
 }
 
+// No print reaches a line without a document number: the save says so
+// and saves only when told to go on.
+TEST_F(PaperWindows, ALineWithoutANumberIsSavedOnlyOnceTheShopKnowsItCannotBePrinted) {
+  TFormSGItem& w = OpenItem("1");
+  const int before = w.RowCount();
+  for (bool goOn : {false, true}) {
+    SCOPED_TRACE(goOn ? "yes" : "no");
+    messages_.clear();
+    messages_.answerNext(goOn);
+    if (Word() != "신규입력") Key(Qt::Key_F2);
+    Type("LST13", QStringLiteral("번호 없는 품목"));
+    Key(Qt::Key_F12);
+    ASSERT_EQ(messages_.count(), 1);
+    EXPECT_TRUE(messages_.shown()[0].question);
+    EXPECT_EQ(messages_.texts()[0], PaperDocs::NoDocumentNoQuestion());
+    EXPECT_EQ(Word(), goOn ? "자료조회" : "신규입력");
+    EXPECT_EQ(w.RowCount(), goOn ? before + 1 : before);
+  }
+}
+
 TEST_F(PaperWindows, LineWindowPrintsOneDocumentOfThisBuyer) {
   TFormSGItem& w = OpenItem("2");
   // Without a printer: the honest message.
@@ -409,9 +429,9 @@ TEST_F(PaperWindows, LineWindowPrintsOneDocumentOfThisBuyer) {
   EXPECT_EQ(seen->size(), 1);
 }
 
-// The print dialog's number box takes the caret: typing goes into it, and
-// a line saved without a number prints as the buyer's document without one.
-TEST_F(PaperWindows, ThePrintDialogTakesTypingAndALineWithoutANumberPrints) {
+// The print dialog's number box takes the caret: typing goes into it; a
+// line saved without a number proposes none, and a blank number is refused.
+TEST_F(PaperWindows, ThePrintDialogTakesTypingAndRefusesABlankNumber) {
   {
     Dataset lines;
     ASSERT_TRUE(OpenASDOCLSTTable(folder_.data(), lines, true, false));
@@ -446,7 +466,8 @@ TEST_F(PaperWindows, ThePrintDialogTakesTypingAndALineWithoutANumberPrints) {
   EXPECT_EQ(seen->at(0).docNo, "1");
   EXPECT_EQ(seen->at(0).lines, QStringList{"2/1"});
 
-  // The line without a number: its empty number goes on to the print.
+  // The line without a number: no number is proposed, and a blank one is
+  // refused, so the line cannot be printed.
   w.Lines().first();
   ASSERT_TRUE(w.Lines().text("LST02").trimmed().isEmpty());
   OnNextDialog([](QWidget* d) {
@@ -456,10 +477,8 @@ TEST_F(PaperWindows, ThePrintDialogTakesTypingAndALineWithoutANumberPrints) {
     scope->confirm();
   });
   Key(Qt::Key_F7);
-  EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
-  ASSERT_EQ(seen->size(), 2);
-  EXPECT_EQ(seen->at(1).docNo, "");
-  EXPECT_EQ(seen->at(1).lines, QStringList{"2/"});
+  EXPECT_EQ(messages_.texts(), QStringList{"문서번호가 공백이면 안됩니다."});
+  EXPECT_EQ(seen->size(), 1);
 }
 
 // With the settings' samples still as the shop's name and number the print
