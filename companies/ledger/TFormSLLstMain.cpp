@@ -229,6 +229,17 @@ QWidget* TFormSLLstMain::BuildDataTab() {
   connect(quantity_, &QLineEdit::editingFinished, this, &TFormSLLstMain::UpdateAmount);
   connect(autoVat_, &QCheckBox::clicked, this, &TFormSLLstMain::UnitPriceLeft);
   connect(autoReceived_, &QCheckBox::clicked, this, &TFormSLLstMain::UpdateAmount);
+  // The receivable follows the amount and the received amount however the
+  // user leaves the received field, and at the save, unless the user typed
+  // a receivable of his own after changing them.
+  for (TxEdit* e : {amount_, received_})
+    connect(e, &QLineEdit::textChanged, this, [this] {
+      if (!filling_ && StateCaption() != kBrowse) receivableDue_ = true;
+    });
+  connect(receivable_, &QLineEdit::textEdited, this, [this] { receivableDue_ = false; });
+  connect(received_, &QLineEdit::editingFinished, this, [this] {
+    if (receivableDue_) ReceivedEntered();
+  });
   for (QWidget* w : {static_cast<QWidget*>(date_), static_cast<QWidget*>(content_), static_cast<QWidget*>(remark_),
                      static_cast<QWidget*>(received_)})
     w->installEventFilter(this);
@@ -449,6 +460,7 @@ QString TFormSLLstMain::StateCaption() const { return entry_->title(); }
 
 void TFormSLLstMain::EnterBrowseState() {
   entry_->setTitle(kBrowse);
+  receivableDue_ = false;
   grid_->setEnabled(true);
   for (QToolButton* b : navigator_) b->setEnabled(true);
   add_->setEnabled(xCanAdd());
@@ -470,6 +482,7 @@ void TFormSLLstMain::EnterBrowseState() {
 }
 
 void TFormSLLstMain::EnterEntryState() {
+  receivableDue_ = false;
   grid_->setEnabled(false);
   for (QToolButton* b : navigator_) b->setEnabled(false);
   for (QPushButton* b : {add_, change_, delete_, recompute_, print_, settings_, exit_}) b->setEnabled(false);
@@ -522,6 +535,7 @@ void TFormSLLstMain::CancelEntry() {
 bool TFormSLLstMain::SaveEntry() {
   const QString state = StateCaption();
   if (state == kBrowse) return false;
+  if (receivableDue_) ReceivedEntered();
   Ledger::EntryForm form;
   form.date = date_->storedText();
   form.content = content_->text();
@@ -621,6 +635,7 @@ void TFormSLLstMain::UpdateAmount() {
 }
 
 void TFormSLLstMain::ReceivedEntered() {
+  receivableDue_ = false;
   const qint64 amount = xToInt64(xDigitsOnly(amount_->text(), true));
   if (amount == 0) {
     receivable_->setText(QString());

@@ -93,6 +93,9 @@ class TFormSLLstMain : public QDialog {
   void PickContent();
   void UnitPriceLeft();
   void UpdateAmount();
+  // The receivable from the amount and the received amount (Enter in the
+  // received field; also leaving it, and the save, while the two changed
+  // since the receivable was last worked out or typed).
   void ReceivedEntered();
   void ShowGridMenu(const QPoint& at);
   void FillGrid(QTableWidget* grid, const QStringList& headings, const SheetRows& rows);
@@ -101,6 +104,7 @@ class TFormSLLstMain : public QDialog {
   Ledger::Book book_;
   RecordMerge read_;  // the entry as its change began
   bool filling_ = false;
+  bool receivableDue_ = false;
   bool finished_ = false;
   QTabWidget* pages_ = nullptr;
   DatasetGridModel* model_ = nullptr;

@@ -112,6 +112,46 @@ TEST_F(LedgerWindowTest, VatAndAmountFollowTheBoxesAndTheSaveKeepsTheBalance) {
   EXPECT_EQ(xReadString("LSTMAIN", "LST12", ""), "Y");
 }
 
+// A sale of 100,000 of which 30,000 is paid leaves 70,000 owed however the
+// user leaves the received field; a receivable typed afterwards is the
+// user's own.
+TEST_F(LedgerWindowTest, TheSaveStoresTheReceivableTheFieldsAddUpTo) {
+  Open();
+  const struct Case {
+    const char* leave;
+    const char* typedReceivable;  // typed after leaving, or null
+    qint64 stored;
+  } cases[] = {
+      {"F12 straight away", nullptr, 70'000},
+      {"Tab", nullptr, 70'000},
+      {"a click into the memo", nullptr, 70'000},
+      {"Enter", nullptr, 70'000},
+      {"Enter", "50000", 50'000},
+  };
+  qint64 balance = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.leave) + (c.typedReceivable ? ", then a receivable typed" : ""));
+    Key(Qt::Key_F2);
+    window_->findChild<QCheckBox*>("CheckBoxLST12")->setChecked(false);
+    window_->findChild<QCheckBox*>("CheckBoxLST06")->setChecked(false);
+    Edit("LST03")->setText(QStringLiteral("안경테"));
+    Type("LST10", "100000");
+    Type("LST11", "1");
+    Type("LST06", "30000");
+    EXPECT_EQ(Shown("LST04"), "100,000");
+    const QString leave = QLatin1String(c.leave);
+    if (leave == "Tab") QTest::keyClick(Edit("LST06"), Qt::Key_Tab);
+    if (leave == "Enter") QTest::keyClick(Edit("LST06"), Qt::Key_Return);
+    if (leave.startsWith("a click")) window_->findChild<QWidget*>("DBMemoLST88")->setFocus(Qt::MouseFocusReason);
+    if (c.typedReceivable) Type("LST05", QLatin1String(c.typedReceivable));
+    Key(Qt::Key_F12);
+    ASSERT_EQ(State(), "자료조회");
+    balance += c.stored;
+    EXPECT_EQ(window_->Book().table().integer("SLLST05"), c.stored);
+    EXPECT_EQ(window_->Book().balance(), balance);
+  }
+}
+
 TEST_F(LedgerWindowTest, AnAmountTooWideIsRefusedAtTheFieldAndNothingIsSaved) {
   Open();
   Key(Qt::Key_F2);
