@@ -119,6 +119,28 @@ TEST_F(CompanyPrintsTest, TheTitleIsCentredInTheFirstLineLessFour) {
   EXPECT_EQ(shop_.previews[0].pages.value(0).value(0), QString(36, ' ') + "업체명부");
 }
 
+// The shipped directory forms put the title in the middle of their
+// 84-column lines, as printed.
+TEST_F(CompanyPrintsTest, TheKitsDirectoryFormsCentreTheTitleOverTheLine) {
+  AddCard(1);
+  for (const char* form : {"0", "1", "2"}) {
+    SCOPED_TRACE(form);
+    ASSERT_TRUE(CompanyPrints::WriteCorpRepForm(QLatin1String(form)));
+    shop_.previews.clear();
+    ReportShop::answer("ButtonPreview");
+    PrintCompanyRoster(true, false, slc_);
+    ASSERT_EQ(shop_.previews.size(), 1);
+    const QStringList page = shop_.previews[0].pages.value(0);
+    const QString title = page.value(0).trimmed();
+    EXPECT_EQ(title, "업체명부");
+    // Columns counted in the bytes the printer lays out (a syllable takes two).
+    const int left = int(page.value(0).indexOf(title));
+    const int right = int(page.value(3).size()) - (left + 2 * int(title.size()));
+    EXPECT_EQ(page.value(3), QString(84, '=')) << "the rule the title stands over";
+    EXPECT_LE(std::abs(left - right), 4) << "left " << left << ", right " << right;
+  }
+}
+
 TEST_F(CompanyPrintsTest, TheSpreadsheetRowsOfFormsTwoAndThreeHaveTheirColumns) {
   AddCard(1);
   struct Case {

@@ -246,6 +246,34 @@ TEST(DataKit, AnUnchangedCopyOfASupersededTemplateIsMendedAndAChangedOneStays) {
   EXPECT_FALSE(program.exists(QStringLiteral("DATA/SUPERSEDED.txt")));
 }
 
+// The company directory forms as the kit wrote them first (the title at
+// column 41): a data folder holding them untouched gets today's forms from
+// the shipped kit, one the shop edited keeps its own.
+TEST(DataKit, TheDirectoryFormsAnEarlierKitWroteAreMendedInAnEarlierFolder) {
+  const QString kit = QStringLiteral(ORVANE_SOURCE_DIR "/data/kit");
+  for (const char* name : {"SLprt#C0.txt", "SLprt#C1.txt", "SLprt#C2.txt"}) {
+    SCOPED_TRACE(name);
+    const QString current = QString::fromUtf8(Read(kit + QStringLiteral("/sys/") + QLatin1String(name)));
+    ASSERT_TRUE(current.startsWith(QStringLiteral(".TITLE") + QString(78, ' ') + QStringLiteral("\r\n")));
+    QString earlier = current;
+    earlier.replace(0, 84, QString(40, ' ') + QStringLiteral(".TITLE") + QString(38, ' '));
+    TempProgramFolder program;
+    Write(program.file(QStringLiteral("DATA/sys/") + QLatin1String(name)), Cp949::Encode(earlier));
+    QString note;
+    ASSERT_TRUE(xPrepareProgramFolder(program.path(), kit, &note).ok) << note.toStdString();
+    EXPECT_EQ(program.read(QStringLiteral("DATA/sys/") + QLatin1String(name)), Cp949::Encode(current));
+  }
+  // A copy the shop changed stays.
+  TempProgramFolder program;
+  QString changed = QString::fromUtf8(Read(kit + QStringLiteral("/sys/SLprt#C0.txt")));
+  changed.replace(0, 84, QString(40, ' ') + QStringLiteral(".TITLE") + QString(38, ' '));
+  changed += QStringLiteral("\r\n");
+  Write(program.file(QStringLiteral("DATA/sys/SLprt#C0.txt")), Cp949::Encode(changed));
+  QString note;
+  ASSERT_TRUE(xPrepareProgramFolder(program.path(), kit, &note).ok) << note.toStdString();
+  EXPECT_EQ(program.read(QStringLiteral("DATA/sys/SLprt#C0.txt")), Cp949::Encode(changed));
+}
+
 // The reports that print a template from its line 1 leave line 0 unprinted:
 // the shipped templates of those reports give that line the form's name,
 // never a placeholder or a line meant for the paper.
