@@ -23,6 +23,7 @@
 #include "library/files/FolderNames.h"
 #include "library/files/TextFiles.h"
 #include "library/settings/Folders.h"
+#include "library/ui/ApplicationKit.h"
 #include "library/ui/Message.h"
 #include "platform/Paths.h"
 #include "tools/front/TFormSLFront.h"
@@ -58,10 +59,7 @@ QIcon TrayPicture() {
 void ShowWindow(QWidget* window) {
   if (!window) return;
   window->show();
-  if (window->isVisible()) {
-    window->raise();
-    window->activateWindow();
-  }
+  xBringToFront(window);
 }
 
 }  // namespace

@@ -46,6 +46,22 @@ bool isDialogWindow(const QWidget* w) {
   return qobject_cast<const QDialog*>(w) != nullptr || w->isModal();
 }
 
+// A window that does not stay on top, while another window that does is
+// shown (a work window, a dialog), takes the same standing, so that it can
+// come above that window: typing never goes into a window the user cannot
+// see. True when it took it.
+bool takeOnTopStanding(QWidget* window) {
+  if (staysOnTop(window)) return false;
+  bool onTopShown = false;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != window && w->isVisible() && isOrdinaryWindow(w) && staysOnTop(w)) onTopShown = true;
+  if (!onTopShown) return false;
+  window->overrideWindowFlags(window->windowFlags() | Qt::WindowStaysOnTopHint);
+  window->setProperty(kOnTopForDialogRule, true);
+  if (QWindow* handle = window->windowHandle()) handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);
+  return true;
+}
+
 class DialogRule : public QObject {
  public:
   using QObject::QObject;
@@ -55,6 +71,7 @@ class DialogRule : public QObject {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
       auto* w = static_cast<QWidget*>(watched);
       if (isDialogWindow(w)) placeAbove(w);
+      else if (isOrdinaryWindow(w) && !event->spontaneous()) liftAboveOnTopWindows(w);
       if (isOrdinaryWindow(w) && !event->spontaneous()) fitOnScreen(w);
     } else if (event->type() == QEvent::ApplicationStateChange && watched == qApp &&
                static_cast<QApplicationStateChangeEvent*>(event)->applicationState() == Qt::ApplicationActive) {
@@ -97,6 +114,19 @@ class DialogRule : public QObject {
     QTimer::singleShot(400, window, fit);
   }
 
+  // A window that does not stay on top, opened while a window that does is
+  // shown: it comes up above that window and takes the keys once it is on
+  // the screen.
+  static void liftAboveOnTopWindows(QWidget* window) {
+    if (!takeOnTopStanding(window)) return;
+    QPointer<QWidget> guard(window);
+    QTimer::singleShot(0, window, [guard] {
+      if (!guard || !guard->isVisible()) return;
+      guard->raise();
+      guard->activateWindow();
+    });
+  }
+
   static void placeAbove(QWidget* dialog) {
     QWidget* caller = xDialogCaller(dialog);
     QWindow* handle = dialog->windowHandle();
@@ -127,6 +157,11 @@ class DialogRule : public QObject {
 }  // namespace
 
 QWidget* xDialogCaller(QWidget* dialog) {
+  // A modal dialog under way holds the keys of the whole program: a dialog
+  // opened meanwhile belongs above it, whichever window the window manager
+  // let have the focus when an earlier dialog closed.
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != dialog && modal->isVisible())
+    return modal;
   // A work window on top that has the keys called it, whoever owns the dialog
   // (dialogs are often owned by the main window's strip).
   QWidget* active = QApplication::activeWindow();
@@ -139,6 +174,13 @@ QWidget* xDialogCaller(QWidget* dialog) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w != dialog && w->isVisible() && staysOnTop(w) && !isDialogWindow(w)) found = w;
   return found;
+}
+
+void xBringToFront(QWidget* window) {
+  if (!window || !window->isVisible()) return;
+  takeOnTopStanding(window);
+  window->raise();
+  window->activateWindow();
 }
 
 bool xStaysOnTopByDesign(const QWidget* window) {

@@ -10,7 +10,9 @@
 //    same always-on-top standing, is made transient for its caller (window
 //    managers keep it above that window) and is raised and activated once
 //    it is on the screen; when the program becomes active again while a
-//    dialog holds the keys, that dialog comes back to the top;
+//    dialog holds the keys, that dialog comes back to the top; any other
+//    window shown while a window that stays on top is shown takes the same
+//    standing, comes up above it and takes the keys;
 //  - the screen rule: every window, once shown, is fitted into the screen
 //    area it opened on (library/ui/ScreenFit.h).
 //
@@ -30,13 +32,19 @@ void xInstallDialogRule();
 // Both of the above.
 void xSetUpApplication();
 
+// Brings a shown window to the top and gives it the keys (a work window
+// shown again from a menu): one that does not stay on top while a window
+// that does is shown takes that standing first, as the rule gives it to a
+// window shown so.
+void xBringToFront(QWidget* window);
+
 // True when the window stays on top by its own design (a call window, a
 // work window kept above the strip), not only because the dialog rule put
-// it there.
+// it there (a dialog, or a window opened over one that stays on top).
 bool xStaysOnTopByDesign(const QWidget* window);
 
-// The window a dialog about to open belongs above: the active window when
-// it stays on top (a work window), else the dialog's parent's window, else
-// the active window, else a visible window that stays on top. Null when none
-// is shown.
+// The window a dialog about to open belongs above: the modal dialog under
+// way, else the active window when it stays on top (a work window), else
+// the dialog's parent's window, else the active window, else a visible
+// window that stays on top. Null when none is shown.
 QWidget* xDialogCaller(QWidget* dialog);

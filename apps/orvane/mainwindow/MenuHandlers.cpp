@@ -30,6 +30,7 @@
 #include "library/files/OutsidePrograms.h"
 #include "library/settings/Folders.h"
 #include "library/settings/Rights.h"
+#include "library/ui/ApplicationKit.h"
 #include "library/ui/Message.h"
 #include "messaging/TFormDMMake.h"
 #include "messaging/TFormSLMailSend.h"
@@ -68,10 +69,7 @@ void ShowWorkWindow(T*& variable, const QString& missing) {
     return;
   }
   window->show();
-  if (window->isVisible()) {
-    window->raise();
-    window->activateWindow();
-  }
+  xBringToFront(window);
 }
 
 const QString kNotReady = QStringLiteral("이 기능은 아직 준비되지 않았습니다.");

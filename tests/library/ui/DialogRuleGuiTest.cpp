@@ -82,6 +82,81 @@ TEST_F(DialogRule, ADialogOpensAboveTheWorkWindowAndTakesTheKeys) {
   }
 }
 
+// A window that is no dialog and does not stay on top by itself (the older
+// paper tax invoices' window, opened from the menu while the company
+// window is up) comes up above the work window and takes the keys, as a
+// dialog does: never a window under the one the user sees, taking the
+// typing. With no window on top shown it stays an ordinary window.
+TEST_F(DialogRule, AWindowOpenedWhileAWorkWindowStaysOnTopComesUpAboveIt) {
+  QWidget strip;  // the main window's strip, not on top
+  strip.resize(1000, 35);
+  strip.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+  QWidget earlier(nullptr, Qt::Window);  // opened before any window on top
+  earlier.resize(300, 200);
+  earlier.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&earlier));
+  EXPECT_FALSE(earlier.windowHandle()->flags() & Qt::WindowStaysOnTopHint) << "nothing on top to come above";
+  for (QWidget* parent : {static_cast<QWidget*>(nullptr), &strip}) {
+    SCOPED_TRACE(parent ? "owned by the strip" : "without parent");
+    if (!work.isVisible()) work.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&work, WindowManagerTest::kPatience));
+    ASSERT_TRUE(MakeActive(&work, WindowManagerTest::kPatience));
+    if (WindowManagerTest::Running()) QTest::qWait(100);
+    QWidget opened(parent, Qt::Window);
+    opened.resize(500, 400);
+    opened.move(80, 80);
+    opened.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&opened, WindowManagerTest::kPatience));
+    EXPECT_TRUE(opened.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &opened; }, WindowManagerTest::kPatience));
+    if (WindowManagerTest::Running()) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::Above(&opened, &work); }, WindowManagerTest::kPatience))
+          << "stacked below the work window";
+      EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::ActiveWindow() == opened.windowHandle()->winId(); },
+                                  WindowManagerTest::kPatience))
+          << "the window manager gave the keys elsewhere";
+    }
+    opened.hide();
+  }
+  // The window opened earlier, shown again from a menu while the work
+  // window is up: it comes to the front all the same.
+  ASSERT_TRUE(MakeActive(&work, WindowManagerTest::kPatience));
+  xBringToFront(&earlier);
+  EXPECT_TRUE(earlier.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &earlier; }, WindowManagerTest::kPatience));
+  if (WindowManagerTest::Running())
+    EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::Above(&earlier, &work); }, WindowManagerTest::kPatience))
+        << "left below the work window";
+}
+
+// A dialog opened while a modal dialog runs (a message over the paper
+// invoices' line window) belongs above that dialog, even where the window
+// manager handed the focus to the work window when an earlier dialog
+// closed: the work window must not come up over the dialog under way.
+TEST_F(DialogRule, ADialogOpenedWhileAModalDialogRunsBelongsAboveIt) {
+  work.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&work, WindowManagerTest::kPatience));
+  ASSERT_TRUE(MakeActive(&work, WindowManagerTest::kPatience));
+  ModalDialog running(&work);
+  running.resize(400, 300);
+  running.setWindowModality(Qt::ApplicationModal);
+  running.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&running, WindowManagerTest::kPatience));
+  QApplication::setActiveWindow(&work);  // the focus the window manager gave
+  TFormSLMessage message(nullptr);
+  message.setWindowModality(Qt::ApplicationModal);
+  message.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&message, WindowManagerTest::kPatience));
+  EXPECT_EQ(message.windowHandle()->transientParent(), running.windowHandle());
+  if (WindowManagerTest::Running()) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManagerTest::Above(&message, &running); }, WindowManagerTest::kPatience));
+    EXPECT_TRUE(WindowManagerTest::Above(&running, &work)) << "the work window came up over the dialog under way";
+  }
+  message.hide();
+  running.hide();
+}
+
 // Another program's windows may stay on top (Ringwatch's call window): a
 // dialog stays on top even where none of this program's windows does.
 TEST_F(DialogRule, WithoutAnyWorkWindowOnTopADialogStillStaysOnTop) {
