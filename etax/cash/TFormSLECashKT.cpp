@@ -85,6 +85,7 @@ TFormSLECashKT::TFormSLECashKT(QWidget* parent) : ModalDialog(parent) {
   merchant_ = new TxEdit(merchantPage);
   merchant_->setObjectName(QStringLiteral("xEditNo"));
   merchant_->setTextFormat(QStringLiteral("999-99-99999"));
+  merchant_->setPlaceholderText(CashApproval::MerchantNoHint());
   auto* check = xButton(merchantPage, QStringLiteral("BitBtnCheck"), QStringLiteral("가맹점등록 확인"));
   auto* save = xButton(merchantPage, QStringLiteral("BitBtnSave"), QStringLiteral("회원정보저장"));
   connect(check, &QPushButton::clicked, this, &TFormSLECashKT::CheckMerchant);

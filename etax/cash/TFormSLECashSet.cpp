@@ -14,6 +14,7 @@
 #include "library/files/OutsidePrograms.h"
 #include "library/report/PrintTemplate.h"
 #include "library/settings/Folders.h"
+#include "library/settings/Hints.h"
 #include "library/settings/IniFile.h"
 #include "library/text/KoreanText.h"
 #include "library/ui/Buttons.h"
@@ -26,10 +27,13 @@ namespace {
 
 const QString kSection = QStringLiteral("ECASH");
 
+// An issuer box: its key, caption, hint (the box is empty until the shop
+// fills it; library/settings/Hints.h) and length (0: the registration
+// number's mask).
 struct EditKey {
   const char* key;
   const char* caption;
-  const char* def;
+  const char* hint;
   int length;
 };
 
@@ -97,6 +101,7 @@ TFormSLECashSet::TFormSLECashSet(QWidget* parent) : ModalDialog(parent) {
       e->setMaxLength(k.length);
     else
       e->setTextFormat(QStringLiteral("999-99-99999"));
+    e->setPlaceholderText(QString::fromUtf8(k.hint));
     edits_.insert(QLatin1String(k.key), e);
     f2->addRow(QString::fromUtf8(k.caption), e);
   }
@@ -154,7 +159,8 @@ void TFormSLECashSet::showEvent(QShowEvent* event) {
   ShowStored(combos_.value(QStringLiteral("P1Port")), read("P1Port", "COM1"));
   ShowStored(combos_.value(QStringLiteral("P1Baud")), read("P1Baud", "9600"));
   edits_.value(QStringLiteral("CPUM"))->setText(read("CPUM", "품목"));
-  for (const EditKey& k : kIssuer) edits_.value(QLatin1String(k.key))->setText(read(k.key, k.def));
+  for (const EditKey& k : kIssuer)
+    edits_.value(QLatin1String(k.key))->setText(xUnlessHint(read(k.key, ""), QString::fromUtf8(k.hint)));
 }
 
 bool TFormSLECashSet::eventFilter(QObject* watched, QEvent* event) {

@@ -6,7 +6,8 @@
 // folder's "sys" folder in the desktop's text editor. Created per use by
 // the cash-receipt list, shown modally. Position kept under "SLECashSet".
 // Whatever the keys hold (a model, port or speed the lists do not offer,
-// 115200 among the speeds) is shown and saved back as it was.
+// 115200 among the speeds) is shown and saved back as it was. The issuer's
+// boxes start empty with their hints ("업체명", "000-00-00000", ...).
 // User-interface thread only.
 #pragma once
 

@@ -173,6 +173,7 @@ QWidget* TFormSLTaxBaro::BuildMemberTab() {
     edit->setKeyEnter(true);
     edit->setKeyArrow(true);
     edits_.insert(QLatin1String(e.name).mid(5), edit);
+    edit->setPlaceholderText(EtaxMembers::Hint(QLatin1String(e.name).mid(5)));
     // The stored password is never shown, as in the other password edits.
     if (QLatin1String(e.name) == QLatin1String("xEditPW")) edit->setEchoMode(QLineEdit::Password);
     grid->addWidget(new QLabel(QString::fromUtf8(e.caption), page), row, 0);

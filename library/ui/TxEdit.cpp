@@ -7,9 +7,12 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QPalette>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
 #include <algorithm>
@@ -377,6 +380,28 @@ void TxEdit::ValidateInput() {
 }
 
 // ------------------------------------------------------------ events
+
+bool TxEdit::showsHint() const {
+  if (placeholderText().isEmpty()) return false;
+  if (mode() != EditFormat::Mode::Mask) return QLineEdit::text().isEmpty();
+  return !hasFocus() && masked_.stripped().trimmed().isEmpty();
+}
+
+void TxEdit::paintEvent(QPaintEvent* e) {
+  QLineEdit::paintEvent(e);
+  // Qt draws the hint of an empty plain field itself; a masked field is
+  // never empty to it (its blank pattern), so its hint is drawn over that.
+  if (mode() != EditFormat::Mode::Mask || !showsHint()) return;
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  const QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+  QPainter painter(this);
+  painter.fillRect(area, palette().brush(QPalette::Base));
+  painter.setPen(palette().color(QPalette::PlaceholderText));
+  const QRect text = area.adjusted(2, 0, -2, 0);
+  painter.drawText(text, int(Qt::AlignVCenter | (alignment() & Qt::AlignHorizontal_Mask)),
+                   fontMetrics().elidedText(placeholderText(), Qt::ElideRight, text.width()));
+}
 
 bool TxEdit::event(QEvent* e) {
   if (e->type() == QEvent::ShortcutOverride && mode() == EditFormat::Mode::Mask) {

@@ -11,6 +11,9 @@
 //  - A field whose background is white turns yellow when it gets the focus
 //    with nothing selected (decided once on entry) and white again when it
 //    loses the focus.
+//  - A hint (placeholderText) stands greyed in an empty field, also in a
+//    masked one: there it replaces the blank pattern while no position is
+//    filled and the field has no focus. A hint is never the value.
 //
 // Lengths count CP949 bytes: MaxLength of a plain field is a byte count, a
 // Korean syllable fills two positions of a mask and is never split. A paste
@@ -91,6 +94,8 @@ class TxEdit : public QLineEdit {
 
   // The caret as a mask position (mask mode), or as a character index.
   int caretPosition() const;
+  // True while the field shows its hint instead of a value.
+  bool showsHint() const;
 
   // Overridable steps of the masked-field checks.
   virtual bool CanModifyText() const { return true; }
@@ -117,6 +122,7 @@ class TxEdit : public QLineEdit {
   void focusOutEvent(QFocusEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   void showText(const QString& shown);

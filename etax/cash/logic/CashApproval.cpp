@@ -8,6 +8,7 @@
 #include "library/net/Peer.h"
 #include "library/net/ServiceSettings.h"
 #include "library/settings/Folders.h"
+#include "library/settings/Hints.h"
 #include "library/settings/IniFile.h"
 #include "library/text/Cp949.h"
 #include "library/text/TextConvert.h"
@@ -74,8 +75,10 @@ Settings LoadSettings() {
   return s;
 }
 
+QString MerchantNoHint() { return QStringLiteral("000-00-00000"); }
+
 QString ReadMerchantNo() {
-  return IniFile(xSharedSettingsFile(kIni)).readString(kSection, QStringLiteral("NO"), QStringLiteral("000-00-00000"));
+  return xUnlessHint(IniFile(xSharedSettingsFile(kIni)).readString(kSection, QStringLiteral("NO")), MerchantNoHint());
 }
 
 bool SaveMerchantNo(const QString& text, QString* error) {

@@ -5,8 +5,8 @@
 //
 // Settings: LOG/SLSERVICE.INI [KTCASH] HOST, PORT (5500) and PARTNER (the
 // program's partner code) of the program folder; the merchant number in
-// the data folder's LOG/SLECASH.INI [ECASH] NO ("000-00-00000"), shared by
-// every PC; the client's log in the program folder's LOG/ktauthcomm.log.
+// the data folder's LOG/SLECASH.INI [ECASH] NO, shared by every PC (its
+// box shows the hint "000-00-00000" while it is empty); the client's log in the program folder's LOG/ktauthcomm.log.
 //
 // A receipt is worked on under its record lock: the state is read again
 // under the lock, the receipt is skipped unless it is still in the state
@@ -41,8 +41,10 @@ struct Settings {
 // The settings as the files hold them; `merchantNo` as read by MerchantNo.
 Settings LoadSettings();
 
-// SLECASH.INI [ECASH] NO as stored ("000-00-00000" when missing).
+// SLECASH.INI [ECASH] NO as stored; "" when missing or when it is the
+// hint of its box, MerchantNoHint() (an earlier version's default).
 QString ReadMerchantNo();
+QString MerchantNoHint();
 // Writes `text` as typed (with its dashes); false with *error when the file
 // cannot be written.
 bool SaveMerchantNo(const QString& text, QString* error = nullptr);

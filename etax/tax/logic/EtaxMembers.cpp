@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "library/settings/Hints.h"
 #include "library/settings/IniEntries.h"
 #include "library/settings/IniFile.h"
 #include "platform/Paths.h"
@@ -19,18 +20,19 @@ struct Key {
   const char* def;
   QString Values::*field;
   bool trimmed;
+  const char* hint;  // what the empty box shows; never a value
 };
 
 const Key kKeys[] = {
-    {"MODE", "NO", &Values::mode, false},        {"NO", "000-00-00000", &Values::no, false},
-    {"COMP", "회사명", &Values::comp, true},     {"NAME", "대표자명", &Values::name, true},
-    {"POST", "000-000", &Values::post, false},   {"ADDR1", "행정주소", &Values::addr1, true},
-    {"ADDR2", "상세주소", &Values::addr2, true}, {"UP", "업태", &Values::up, true},
-    {"JONG", "종목", &Values::jong, true},       {"CONTACT", "담당자명", &Values::contact, true},
-    {"TEL1", "대표전화1", &Values::tel1, true},  {"TEL2", "대표전화2", &Values::tel2, false},
-    {"MOBILE", "휴대폰", &Values::mobile, true}, {"EMAIL", "이메일주소", &Values::email, true},
-    {"ID", "", &Values::id, true},               {"FILE", "N", &Values::file, false},
-    {"ETC1", "N", &Values::etc1, false},         {"ETC2", "N", &Values::etc2, false},
+    {"MODE", "NO", &Values::mode, false, ""},          {"NO", "", &Values::no, false, "000-00-00000"},
+    {"COMP", "", &Values::comp, true, "회사명"},       {"NAME", "", &Values::name, true, "대표자명"},
+    {"POST", "", &Values::post, false, "000-000"},     {"ADDR1", "", &Values::addr1, true, "행정주소"},
+    {"ADDR2", "", &Values::addr2, true, "상세주소"},   {"UP", "", &Values::up, true, "업태"},
+    {"JONG", "", &Values::jong, true, "종목"},         {"CONTACT", "", &Values::contact, true, "담당자명"},
+    {"TEL1", "", &Values::tel1, true, "대표전화1"},    {"TEL2", "", &Values::tel2, false, "대표전화2"},
+    {"MOBILE", "", &Values::mobile, true, "휴대폰"},   {"EMAIL", "", &Values::email, true, "이메일주소"},
+    {"ID", "", &Values::id, true, ""},                 {"FILE", "N", &Values::file, false, ""},
+    {"ETC1", "N", &Values::etc1, false, ""},           {"ETC2", "N", &Values::etc2, false, ""},
 };
 
 void OwnerOnly(const QString& path) { QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); }
@@ -53,6 +55,13 @@ bool WritePassword(const QString& pw, QString* error) {
 
 QString Values::corpNum() const { return QString(no).remove(QLatin1Char('-')).remove(QLatin1Char(' ')); }
 
+QString Hint(const QString& key) {
+  if (key == QLatin1String("JUMIN")) return QStringLiteral("000000-0000000");
+  for (const Key& k : kKeys)
+    if (key == QLatin1String(k.key)) return QString::fromUtf8(k.hint);
+  return QString();
+}
+
 QString SharedFile(const QString& dataFolder) { return Paths::Join(dataFolder, QStringLiteral("LOG/SLETAX.INI")); }
 
 QString SecretFile() { return Paths::Join(Paths::ProgramFolder(), QStringLiteral("LOG/SLETAX.INI")); }
@@ -62,7 +71,8 @@ Values Load(const QString& dataFolder) {
   const QString sharedPath = Paths::Resolve(SharedFile(dataFolder));
   IniFile shared(sharedPath);
   for (const Key& k : kKeys) {
-    const QString value = shared.readString(kSection, QLatin1String(k.key), QString::fromUtf8(k.def));
+    const QString value = xUnlessHint(shared.readString(kSection, QLatin1String(k.key), QString::fromUtf8(k.def)),
+                                      QString::fromUtf8(k.hint));
     v.*(k.field) = k.trimmed ? value.trimmed() : value;
   }
   // The password of this PC; an older shared one is moved here once.

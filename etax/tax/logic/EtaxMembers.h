@@ -6,6 +6,9 @@
 // succeeded), NO (business number as typed), COMP, NAME, POST, ADDR1,
 // ADDR2, UP, JONG, CONTACT, TEL1, TEL2, MOBILE, EMAIL, ID, and the options
 // FILE (attach the statement), ETC1 and ETC2 (remarks into the invoice).
+// The member data have no defaults: an empty box shows its hint ("회사명",
+// "000-00-00000", ...; library/settings/Hints.h), and a hint an earlier
+// version stored reads as empty.
 // The password PW lives in the program folder's own LOG/SLETAX.INI, which
 // is kept readable by its owner alone (mode 0600); a PW found in the
 // shared file (an older installation) is moved there once and taken out of
@@ -25,6 +28,10 @@ struct Values {
   // NO without blanks and "-": the ten digits sent as CorpNum.
   QString corpNum() const;
 };
+
+// The hint of a member key's box ("회사명" for COMP; JUMIN's too, which is
+// never stored); "" for the keys that have none.
+QString Hint(const QString& key);
 
 QString SharedFile(const QString& dataFolder);
 QString SecretFile();

@@ -223,6 +223,30 @@ TEST_F(CashPrinter, EveryStoredValueSurvivesOpeningAndSavingTheSettings) {
   }
 }
 
+// The issuer's boxes open empty with their hints; a hint an earlier version
+// stored reads as nothing, and a box left empty saves nothing, never its
+// hint. The item text "품목" is a value of its own and stays.
+TEST_F(CashPrinter, TheIssuerBoxesOpenEmptyWithTheirHints) {
+  folder_.program().write("LOG/SLTYPE.INI", U8("[ECASH]\nFRCOMP=업체명\nFRNO=000-00-00000\nFRUP=안경소매\n"));
+  TFormSLECashSet set;
+  set.show();
+  const std::pair<const char*, const char*> boxes[] = {
+      {"FRNO", "000-00-00000"}, {"FRCOMP", "업체명"}, {"FRNAME", "대표자명"}, {"FRADDR1", "주소(행정구역)"},
+      {"FRADDR2", "주소(상세주소)"}, {"FRJONG", "종목"}, {"FRTEL1", "전화번호1"}, {"FRTEL2", "전화번호2"}};
+  for (const auto& [key, hint] : boxes) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(set.Edit(QLatin1String(key))->placeholderText(), U8(hint));
+    EXPECT_TRUE(set.Edit(QLatin1String(key))->showsHint());
+  }
+  EXPECT_EQ(set.Edit("FRUP")->text(), U8("안경소매"));
+  EXPECT_EQ(set.Edit("CPUM")->text(), U8("품목"));
+  set.SaveSettings();
+  const IniFile saved(xLocalSettingsFile(QStringLiteral("SLTYPE.INI")));
+  for (const auto& [key, hint] : boxes)
+    EXPECT_NE(saved.readString("ECASH", QLatin1String(key), "?").trimmed(), U8(hint)) << key;
+  EXPECT_EQ(saved.readString("ECASH", "FRCOMP", "?"), "");
+}
+
 TEST_F(CashPrinter, TheSettingsDialogStoresItsKeys) {
   TFormSLECashSet set;
   set.show();

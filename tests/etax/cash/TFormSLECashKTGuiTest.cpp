@@ -72,7 +72,10 @@ TEST_F(CashKtGui, FromTheMenuTheMerchantPageShowsAndF5DoesNothing) {
   QTest::keyClick(&w, Qt::Key_F5);
   QTest::qWait(50);
   EXPECT_TRUE(server_.requests().isEmpty());
-  EXPECT_EQ(w.MerchantEdit()->text(), "000-00-00000");
+  // No number yet: the box is empty and shows its hint.
+  EXPECT_TRUE(w.MerchantEdit()->text().remove('-').trimmed().isEmpty()) << w.MerchantEdit()->text().toStdString();
+  EXPECT_EQ(w.MerchantEdit()->placeholderText(), "000-00-00000");
+  EXPECT_TRUE(w.MerchantEdit()->showsHint());
 }
 
 TEST_F(CashKtGui, F5SendsTheMarkedPendingReceiptsAndCounts) {

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -17,6 +18,7 @@
 
 #include "etax/tax/logic/EtaxMembers.h"
 #include "library/data/Openers.h"
+#include "library/settings/IniFile.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "logic/EtaxPeer.h"
@@ -115,6 +117,47 @@ TEST_F(TaxBaroWindow, JoiningFromTheMembershipTab) {
   EXPECT_EQ(EtaxPeer::Value(peer.calls().last().body, "JuminNum"), "8001011234567");
   QTest::keyClick(&w, Qt::Key_Escape);
   EXPECT_FALSE(w.isVisible());
+}
+
+// The membership boxes open empty with what goes in them as hints, so that
+// the shop types at once; a hint an earlier version saved as a value reads
+// as nothing, and an untouched box neither saves nor sends its hint.
+TEST_F(TaxBaroWindow, TheMembershipBoxesOpenEmptyWithTheirHints) {
+  {
+    QDir().mkpath(folder_.dataFile("LOG"));
+    IniFile ini(folder_.dataFile("LOG/SLETAX.INI"));
+    for (const auto& [key, value] : {std::pair{"COMP", "회사명"}, {"UP", "업태"}, {"JONG", "소매"}})
+      ASSERT_TRUE(ini.writeString("ETAX", QLatin1String(key), QString::fromUtf8(value)));
+  }
+  EtaxPeer peer(folder_);
+  peer.result("CheckCorpIsMember", "0");
+  TFormSLTaxBaro w;
+  w.MemberMode = true;
+  w.show();
+  const struct Box {
+    const char* name;
+    const char* hint;
+  } boxes[] = {{"xEditNO", "000-00-00000"}, {"xEditCOMP", "회사명"},     {"xEditNAME", "대표자명"},
+               {"xEditPOST", "000-000"},     {"xEditADDR1", "행정주소"},   {"xEditADDR2", "상세주소"},
+               {"xEditUP", "업태"},           {"xEditTEL1", "대표전화1"},  {"xEditTEL2", "대표전화2"},
+               {"xEditCONTACT", "담당자명"},  {"xEditJUMIN", "000000-0000000"}, {"xEditMOBILE", "휴대폰"},
+               {"xEditEMAIL", "이메일주소"}};
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(b.name);
+    auto* e = w.findChild<TxEdit*>(QLatin1String(b.name));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->placeholderText(), QString::fromUtf8(b.hint));
+    EXPECT_TRUE(e->text().remove('-').trimmed().isEmpty()) << e->text().toStdString();
+    EXPECT_TRUE(e->showsHint());
+  }
+  EXPECT_EQ(w.findChild<TxEdit*>("xEditJONG")->text(), "소매") << "a value of the shop's own stays";
+  // A value typed over a hint, the rest left: the check sends and the join
+  // refuses nothing but what is empty.
+  Type(w, "xEditNO", "1234567890");
+  Click(w, "SpeedButtonCheck");
+  EXPECT_EQ(EtaxPeer::Value(peer.calls().last().body, "CorpNum"), "1234567890");
+  Click(w, "SpeedButtonLoginNew");
+  EXPECT_EQ(messages_.texts().last(), "오류: 업체명") << "the hint is never taken for a name";
 }
 
 TEST_F(TaxBaroWindow, SendingTheListWithF5AndCheckingStatesAtClosing) {

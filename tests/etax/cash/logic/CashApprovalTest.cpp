@@ -272,7 +272,9 @@ TEST_F(CashApprovalTest, TheMerchantCheckAndTheMerchantNumber) {
   EXPECT_EQ(Names(server.requests().value(0)), (QList<QByteArray>{"SetServerA", "SetLogFileA", "SetBussinessCode",
                                                                   "SetEncrypt", "SetCorpNum", "CaAuthOpenRequestA"}));
   // The number is kept with its dashes; requests send its digits.
-  EXPECT_EQ(CashApproval::ReadMerchantNo(), "000-00-00000");
+  EXPECT_EQ(CashApproval::ReadMerchantNo(), "") << "none yet: its box shows the hint";
+  ASSERT_TRUE(CashApproval::SaveMerchantNo(CashApproval::MerchantNoHint()));
+  EXPECT_EQ(CashApproval::ReadMerchantNo(), "") << "the hint an earlier version stored is no number";
   ASSERT_TRUE(CashApproval::SaveMerchantNo("987-65-43210"));
   EXPECT_EQ(CashApproval::ReadMerchantNo(), "987-65-43210");
   EXPECT_EQ(CashApproval::LoadSettings().merchantNo, "9876543210");

@@ -1,0 +1,5 @@
+#include "library/settings/Hints.h"
+
+QString xUnlessHint(const QString& stored, const QString& hint) {
+  return !hint.isEmpty() && stored.trimmed() == hint ? QString() : stored;
+}
