@@ -44,6 +44,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -319,6 +320,15 @@ class Table {
   // each record only its deleted flag is read, in place. For lists that
   // show every record of an order.
   Status VisibleRecNos(std::vector<uint32_t>* out);
+  // The records marked deleted, for counters of the records a user can
+  // reach (the keys of an order, or the record count, less these): a job
+  // that reads the deleted flags of the records the table holds now (its
+  // pending changes written first) through a descriptor of its own, in
+  // large reads, and puts their record numbers in record order into *out.
+  // The job may run on any thread, also after the table is closed; it sees
+  // the file as it is when it runs.
+  using DeletedRecNosJob = std::function<Status(std::vector<uint32_t>* out)>;
+  Status DeletedRecNos(DeletedRecNosJob* job);
   // A piece of the current order for lists that show its records as they
   // are looked at: the record numbers of the keys at 1-based places `from`,
   // from + 1, ... (at most `count`, fewer at the order's end) into *keys,

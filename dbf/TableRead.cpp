@@ -296,6 +296,41 @@ Status Table::VisibleRecNos(std::vector<uint32_t>* out) {
   return bad;
 }
 
+Status Table::DeletedRecNos(DeletedRecNosJob* job) {
+  Status s = FlushPending();
+  if (!s.ok()) return s;
+  const std::string path = path_;
+  const uint64_t first = header_.headerLength;
+  const uint32_t length = recordLength();
+  const uint32_t count = RecCount();
+  *job = [path, first, length, count](std::vector<uint32_t>* out) -> Status {
+    out->clear();
+    if (count == 0 || length == 0) return Status::Ok();
+    io::PosixFile file;
+    Status s = file.Open(path, false);
+    if (!s.ok()) return s;
+    // Whole records a read, about a megabyte each.
+    const uint64_t perRead = std::max<uint64_t>(1, (1u << 20) / length);
+    std::vector<uint8_t> buf(static_cast<size_t>(perRead * length));
+    for (uint64_t r = 0; r < count; r += perRead) {
+      const uint64_t want = std::min<uint64_t>(perRead, count - r) * length;
+      size_t got = 0;
+      s = file.ReadSomeAt(first + r * length, buf.data(), static_cast<size_t>(want), &got);
+      if (!s.ok()) return s;
+      for (uint64_t i = 0; i < got / length; ++i) {
+        const uint8_t flag = buf[static_cast<size_t>(i * length)];
+        if (flag == table::kFlagDeleted || flag == table::kFlagEncryptedDeleted)
+          out->push_back(static_cast<uint32_t>(r + i + 1));
+      }
+      // A file shorter than its count (cut short elsewhere): the records
+      // it holds.
+      if (got < want) break;
+    }
+    return Status::Ok();
+  };
+  return Status::Ok();
+}
+
 Status Table::OrderSlice(uint64_t from, uint32_t count, std::vector<uint32_t>* keys, std::vector<uint32_t>* shown) {
   keys->clear();
   shown->clear();

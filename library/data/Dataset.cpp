@@ -413,6 +413,15 @@ DbResult Dataset::visibleRecNos(std::vector<quint32>* out) {
   return table_ ? Result(table_->VisibleRecNos(out)) : NotOpen();
 }
 
+DbResult Dataset::deletedRecNos(DeletedRecNosJob* job) {
+  if (!table_) return NotOpen();
+  dbf::Table::DeletedRecNosJob read;
+  const dbf::Status s = table_->DeletedRecNos(&read);
+  if (!s.ok()) return Result(s);
+  *job = [read, name = displayName()](std::vector<quint32>* out) { return xDbResult(read(out), name); };
+  return DbResult::Ok();
+}
+
 DbResult Dataset::orderSlice(qint64 from, int count, std::vector<quint32>* keys, std::vector<quint32>* shown) {
   keys->clear();
   shown->clear();

@@ -26,6 +26,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -184,6 +185,12 @@ class Dataset {
   // query, hidden deleted records), without moving the dataset and without
   // reading the records (only their deleted flags).
   DbResult visibleRecNos(std::vector<quint32>* out);
+  // The records of the table marked deleted, in record order (order, scope
+  // and query play no part): a job that reads their flags through a
+  // descriptor of its own and may run on another thread, even after the
+  // dataset closed (dbf::Table::DeletedRecNos).
+  using DeletedRecNosJob = std::function<DbResult(std::vector<quint32>* out)>;
+  DbResult deletedRecNos(DeletedRecNosJob* job);
   // The record numbers of the keys at 1-based places from, from + 1, ... of
   // the current order (scope applied; at most `count`, fewer at its end)
   // into *keys, those of them first() .. next() would visit into *shown;
