@@ -7,6 +7,7 @@
 
 #include "library/data/Dataset.h"
 #include "library/ui/GridNavigator.h"
+#include "library/ui/RecordGrid.h"
 #include "library/ui/TxEdit.h"
 
 void PaperGrid::Attach(DatasetGridModel* model, std::function<void()> moved) {
@@ -44,6 +45,11 @@ void PaperGrid::Reload(quint32 recno, bool first) {
     xSelectGridRow(grid_, row);
   }
   if (moved_) moved_();
+}
+
+QString PaperGrid::CounterText() const {
+  const int row = model_ && ds_.isOpen() && !ds_.eof() ? model_->RowOf(ds_.recNo()) : -1;
+  return xGridCounter(row, rowCount());
 }
 
 void PaperGrid::Step(int step) {

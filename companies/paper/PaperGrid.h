@@ -33,6 +33,9 @@ class PaperGrid {
   // Lists the rows afresh and stands on `recno` (0: the current record),
   // or on the first row with `first`; then `moved` runs.
   void Reload(quint32 recno = 0, bool first = false);
+  // The counter: the row of the current record, " / " and the rows the
+  // grid lists (never a deleted record).
+  QString CounterText() const;
   // A navigator step (GridStep).
   void Step(int step);
   // The column of the current order yellow, the others white.

@@ -173,8 +173,7 @@ QString TFormSGList::Cell(int row, const QString& field) const {
 QString TFormSGList::Counter() const { return counter_->text(); }
 
 void TFormSGList::ShowCounter() {
-  const qint64 at = RowCount() && !lines_.eof() ? lines_.position() : 0;
-  counter_->setText(QStringLiteral("%1 / %2").arg(at).arg(lines_.recordCount()));
+  counter_->setText(rows_.CounterText());
   grid_->setFocus(Qt::OtherFocusReason);
 }
 

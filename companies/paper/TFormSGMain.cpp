@@ -230,8 +230,7 @@ void TFormSGMain::ShowRecord() {
       {"ASDOC05", &b.address1}, {"ASDOC06", &b.address2}, {"ASDOC07", &b.bizType}, {"ASDOC09", &b.bizItem}};
   for (const auto& [field, value] : shown) edits_[QLatin1String(field)]->setText(*value);
   memo_->setPlainText(b.memo);
-  const qint64 at = none ? 0 : table_.position();
-  counter_->setText(QStringLiteral("%1 / %2").arg(at).arg(table_.isOpen() ? table_.recordCount() : 0));
+  counter_->setText(rows_.CounterText());
 }
 
 void TFormSGMain::PaintColumns() {

@@ -61,6 +61,7 @@ TFormANGuest::TFormANGuest(QWidget* parent) : QWidget(parent) {
   EnterBrowseState();
   // The visit windows have this window show changed totals.
   VisitNotify::SetListener([this](const QString&) { RefreshCustomer(); });
+  reachable_.SetOnCounted([this] { ShowPosition(); });
 }
 
 TFormANGuest::~TFormANGuest() {
@@ -75,6 +76,7 @@ bool TFormANGuest::OpenTables() {
   const int order = xToInt(xReadString(kFormKey, QStringLiteral("SORT"), QStringLiteral("1")));
   const DbResult r = tables_.Open(DataFolder, order);
   tablesOpen_ = r.ok;
+  reachable_.Forget();
   if (!r) {
     xMessage(r.message);
     return false;
@@ -284,9 +286,7 @@ void TFormANGuest::ShowPosition() { position_->setText(PositionText()); }
 
 QString TFormANGuest::PositionText() const {
   if (!tablesOpen_) return QStringLiteral("0 / 0");
-  Dataset& anm = const_cast<GuestTables&>(tables_).customers;
-  const qint64 at = anm.eof() ? 0 : anm.position();
-  return QStringLiteral("%1 / %2").arg(at).arg(anm.recordCount());
+  return reachable_.Text(const_cast<GuestTables&>(tables_).customers);
 }
 
 QString TFormANGuest::OrderText() const {
@@ -488,6 +488,7 @@ void TFormANGuest::BrowseAll() {
   all.AnniversaryTable = &tables_.anniversaries;
   all.DataFolder = DataFolder;
   all.exec();
+  reachable_.Forget();  // customers may have been deleted there
   ShowCustomer();
   activateWindow();
   RefreshOtherWindows();

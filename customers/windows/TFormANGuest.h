@@ -29,6 +29,7 @@
 #include "customers/logic/GuestSettings.h"
 #include "customers/logic/GuestTables.h"
 #include "customers/logic/VisitValues.h"
+#include "library/data/ReachableRecords.h"
 
 class ClickLabel;
 class QCheckBox;
@@ -109,7 +110,9 @@ class TFormANGuest : public QWidget {
   // The card and visit as the edits hold them now.
   CustomerCard CardFromEdits() const;
   VisitValues VisitFromEdits(QString* badField = nullptr) const;
-  // The text of the status line's position ("3 / 120").
+  // The text of the status line's position ("3 / 120": the customer's
+  // place among the customers of the order and their count, deleted ones
+  // never counted).
   QString PositionText() const;
   QString OrderText() const;
 
@@ -212,6 +215,8 @@ class TFormANGuest : public QWidget {
   QTableView* grid_ = nullptr;
   QStandardItemModel* gridModel_ = nullptr;
   QLabel* position_ = nullptr;
+  // What the position counts; forgotten when customers are deleted here.
+  mutable ReachableRecords reachable_;
   QLabel* orderName_ = nullptr;
   QList<QToolButton*> navigator_;
   QHash<QString, QPushButton*> buttons_;  // by object name

@@ -492,6 +492,7 @@ void TFormANGuest::DeleteCustomer() {
   const CustomerSave::Outcome o = CustomerSave::Delete(tables_);
   QApplication::restoreOverrideCursor();
   if (!o.message.isEmpty()) xMessage(o.message);
+  reachable_.Forget();
   ShowCustomer();
   activateWindow();
   RefreshOtherWindows();

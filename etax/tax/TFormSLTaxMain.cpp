@@ -177,9 +177,9 @@ void TFormSLTaxMain::ApplyRights() {
 }
 
 QString TFormSLTaxMain::CounterText() {
-  if (ScopeCount > 0) return QString::number(ScopeCount);
-  const bool open = table_.isOpen();
-  return QStringLiteral("%1 / %2").arg(open ? table_.position() : 0).arg(open ? table_.recordCount() : 0);
+  // A range in force: the documents it lists.
+  if (ScopeCount > 0) return QString::number(model_->rowCount());
+  return MarkedListWindow::CounterText();
 }
 
 // ---- Buttons ---------------------------------------------------------------------------------------

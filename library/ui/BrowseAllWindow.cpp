@@ -10,6 +10,7 @@
 #include "library/data/Dataset.h"
 #include "library/ui/Buttons.h"
 #include "library/ui/GridNavigator.h"
+#include "library/ui/RecordGrid.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
 
@@ -67,6 +68,5 @@ void BrowseAllWindow::FollowGrid() {
 void BrowseAllWindow::ShowCounter() {
   Dataset* table = Shown();
   if (!table) return;
-  const qint64 at = table->eof() ? 0 : table->position();
-  counter_->setText(QStringLiteral("%1 / %2").arg(at).arg(table->recordCount()));
+  counter_->setText(xGridCounter(model_ && !table->eof() ? model_->RowOf(table->recNo()) : -1, RowCount()));
 }

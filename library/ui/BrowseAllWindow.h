@@ -1,6 +1,7 @@
 // A register's browse-all window: every record of the register's dataset in
-// a grid, in the dataset's current order, a "12 / 340" counter and the grid
-// navigator under it, then the register's buttons ending with
+// a grid, in the dataset's current order, a "12 / 340" counter (deleted
+// records never counted) and the grid navigator under it, then the
+// register's buttons ending with
 // "작업완료[Esc]", which (as a double click) closes with modal result 1.
 // The record the grid stands on is the dataset's current record. The
 // register makes the grid (its pick grid), adds its buttons, names its

@@ -80,6 +80,10 @@ class ListGridModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
 
+  // False while the rows of a grid that fetches as it shows still count
+  // the keys of pieces not read (hidden records among them).
+  bool EveryRowListed() const { return !lazy_; }
+
   quint32 RecNoAt(int row) const;
   int RowOf(quint32 recno) const;
   int ColumnOf(const QString& field) const;

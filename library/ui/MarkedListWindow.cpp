@@ -171,8 +171,8 @@ void MarkedListWindow::MarkOrderColumn() {
 QString MarkedListWindow::StatusText() const { return status_->text(); }
 
 QString MarkedListWindow::CounterText() {
-  const bool open = table_.isOpen();
-  return QStringLiteral("%1 / %2").arg(open && !table_.eof() ? table_.position() : 0).arg(open ? table_.recordCount() : 0);
+  const bool shown = table_.isOpen() && !table_.eof();
+  return xGridCounter(shown ? model_->RowOf(table_.recNo()) : -1, model_->rowCount());
 }
 
 void MarkedListWindow::UpdateCounter() { status_->setText(CounterText()); }

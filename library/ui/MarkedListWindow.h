@@ -78,8 +78,9 @@ class MarkedListWindow : public QWidget {
   virtual void AfterShow() {}
   // The double click, when "BitBtnEdit" is enabled.
   virtual void EditCurrent() = 0;
-  // The counter's text: the position in the order, " / " and the record
-  // count (0 for both when the table is closed).
+  // The counter's text: the row of the current record, " / " and the rows
+  // the grid lists (never a deleted record; 0 for both when the table is
+  // closed).
   virtual QString CounterText();
   void UpdateCounter();
 

@@ -39,6 +39,8 @@ QList<QToolButton*> xAddNavigator(QWidget* parent, QHBoxLayout* row, bool refres
   return buttons;
 }
 
+QString xGridCounter(int row, int rows) { return QStringLiteral("%1 / %2").arg(row + 1).arg(rows); }
+
 bool xStepTable(Dataset& table, int step) {
   switch (step) {
     case 0: table.first(); return true;

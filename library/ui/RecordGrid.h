@@ -25,6 +25,11 @@ QTableView* xRecordGrid(QWidget* parent, QAbstractItemModel* model);
 // order.
 QList<QToolButton*> xAddNavigator(QWidget* parent, QHBoxLayout* row, bool refresh, const std::function<void(int)>& step);
 
+// The counter of a grid that lists every record the user can reach (never
+// a deleted one): the 1-based row of the current record, " / " and the
+// rows; `row` -1 (the record not listed, or none) counts as 0.
+QString xGridCounter(int row, int rows);
+
 // Moves `table` by a navigator step (0 first, 1 prior, 2 next, 3 last),
 // never past its first or last record. False, with nothing moved, for the
 // refresh step (4), which the caller carries out in its own way.

@@ -22,6 +22,7 @@
 #include "library/sheet/windows/TFormDBF2Excel.h"
 #include "library/ui/GridLayout.h"
 #include "library/ui/Message.h"
+#include "library/ui/RecordGrid.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowState.h"
@@ -41,6 +42,7 @@ RecordListWindow::RecordListWindow(const QString& objectName, const QString& cap
   resize(1000, 600);
 
   model_ = new ListGridModel(table_, columns, this);
+  reachable_.SetOnCounted([this] { UpdateCounter(); });
   grid_ = new QTableView(this);
   grid_->setObjectName(QStringLiteral("DBGrid1"));
   grid_->setModel(model_);
@@ -81,6 +83,7 @@ RecordListWindow::RecordListWindow(const QString& objectName, const QString& cap
       {"NavLast", ">|", [this] { table_.last(); }},
       {"NavRefresh", "@", [this] {
          table_.refresh();
+         reachable_.Forget();
          model_->Reload();
        }},
   };
@@ -226,6 +229,7 @@ bool RecordListWindow::eventFilter(QObject* watched, QEvent* event) {
 // ---- Grid and dataset ------------------------------------------------------------------------------
 
 void RecordListWindow::ReloadGrid() {
+  reachable_.Forget();
   model_->Reload();
   GoToRecord(table_.eof() ? 0 : table_.recNo());
 }
@@ -240,6 +244,7 @@ void RecordListWindow::RereadInPlace() {
   } else {
     table_.last();
   }
+  reachable_.Forget();
   model_->Refresh();
 }
 
@@ -259,9 +264,12 @@ void RecordListWindow::OnRowChanged() {
 }
 
 QString RecordListWindow::CounterText() const {
-  if (hits_ > 0) return QString::number(hits_);
   auto& ds = const_cast<Dataset&>(table_);
-  return QStringLiteral("%1 / %2").arg(ds.isOpen() ? ds.position() : 0).arg(ds.isOpen() ? ds.recordCount() : 0);
+  // A long list read as it is shown does not know its hidden records yet:
+  // they are found on their own.
+  if (!model_->EveryRowListed()) return reachable_.Text(ds);
+  if (hits_ > 0) return QString::number(model_->rowCount());
+  return xGridCounter(ds.isOpen() && !ds.eof() ? model_->RowOf(ds.recNo()) : -1, model_->rowCount());
 }
 
 void RecordListWindow::UpdateCounter() { counter_->setText(CounterText()); }

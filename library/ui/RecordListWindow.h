@@ -26,6 +26,7 @@
 #include "dbf/Options.h"
 #include "dbf/Status.h"
 #include "library/data/Dataset.h"
+#include "library/data/ReachableRecords.h"
 #include "library/ui/ListGridModel.h"
 
 namespace dbf {
@@ -53,8 +54,9 @@ class RecordListWindow : public QWidget {
   QTableView* Grid() const { return grid_; }
   qint64 HitCount() const { return hits_; }
   const QString& Filter() const { return filter_; }
-  // The counter's text: the hit count while a filter is in force, else
-  // the position in the order, " / " and the record count.
+  // The counter's text: while a filter is in force the records it lists,
+  // else the place of the current record among the records of the order,
+  // " / " and their count (deleted ones are never counted).
   virtual QString CounterText() const;
 
   // The selection marks (library/marks/SelectionMarks.h) of a list with a
@@ -162,6 +164,9 @@ class RecordListWindow : public QWidget {
 
   QString formKey_;
   Dataset table_;
+  // What the counter counts while the grid fetches its rows as it shows
+  // them; forgotten whenever the rows are listed afresh.
+  mutable ReachableRecords reachable_;
   ListGridModel* model_ = nullptr;
   QTableView* grid_ = nullptr;
   QLabel* counter_ = nullptr;

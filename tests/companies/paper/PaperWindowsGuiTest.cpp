@@ -235,7 +235,7 @@ TEST_F(PaperWindows, BuyerWindowDeletesAPartyWithItsLinesAndRenumbersWithThem) {
   Key(Qt::Key_F4);
   EXPECT_TRUE(messages_.texts().value(0).startsWith("확실히 삭제하겠습니까 ?"));
   EXPECT_EQ(LiveLines(), QStringList({"2/1", "2/5"}));
-  EXPECT_EQ(w.Counter().section(" / ", 1), "3") << "the table still counts the deleted record";
+  EXPECT_EQ(w.Counter().section(" / ", 1), "2") << "the deleted party is not counted (its record stays till a pack)";
   EXPECT_EQ(w.findChild<QTableView*>("DBGrid1")->model()->rowCount(), 2);
 }
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "companies/register/TFormCorpScope.h"
 #include "companies/register/logic/CorpScope.h"
 #include "library/data/Openers.h"
+#include "library/data/ReachableRecords.h"
 #include "library/renumber/TFormChangeNo.h"
 #include "library/marks/SelectionMarks.h"
 #include "library/settings/IniFile.h"
@@ -235,6 +237,54 @@ TEST_F(CorpRegisterGui, DeleteRemovesTheCompanyRecordAloneAfterAsking) {
   rep_.findChild<QPushButton*>("BitBtnDel")->click();
   EXPECT_EQ(Listed(), QStringList({"1", "2", "4", "5"}));
   EXPECT_EQ(CompanyFixture::Events(folder_.data()), QStringList());
+}
+
+// The counter counts the companies the user can reach: deleted ones (by
+// this window or another, kept in the table until it is packed) neither
+// count nor push the others' places, in a short list, in a long one that is
+// read as it is shown, and in one so large that its deleted records are
+// found in the background.
+TEST_F(CorpRegisterGui, TheCounterLeavesDeletedCompaniesOut) {
+  const struct Case {
+    const char* label;
+    int added;          // companies added before the round
+    bool inBackground;  // the table counts as large
+  } cases[] = {{"five companies", 0, false}, {"three hundred (read as shown)", 295, false},
+               {"read in the background", 0, true}};
+  int next = 6;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    rep_.close();
+    qint64 live = 0;
+    {
+      Dataset slc;
+      ASSERT_TRUE(OpenSLCTable(folder_.data(), slc, false, false).ok);
+      for (int i = 0; i < c.added; ++i, ++next)
+        CompanyFixture::AddCompany(slc, next, CompanyFixture::Card(CompanyFixture::GeneratedName(next)));
+      // Another PC deletes the first and the last company of the name order.
+      ASSERT_TRUE(slc.setOrder("SLM01").ok);
+      for (bool first : {true, false}) {
+        ASSERT_TRUE((first ? slc.first() : slc.last()).ok);
+        ASSERT_TRUE(slc.deleteRecord().ok && slc.commit().ok);
+      }
+      live = slc.countVisible();
+    }
+    ASSERT_GT(live, 2);
+    ReachableRecords::SetAtOnceBytesForTesting(c.inBackground ? 1 : 0);
+    rep_.show();
+    const QString last = QStringLiteral("%1 / %1").arg(live);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Counter() == last; }, 10000)) << Counter().toStdString();
+    rep_.findChild<QToolButton*>("NavFirst")->click();
+    EXPECT_EQ(Counter(), QStringLiteral("1 / %1").arg(live)) << "the first company left, not 2";
+    rep_.findChild<QToolButton*>("NavNext")->click();
+    EXPECT_EQ(Counter(), QStringLiteral("2 / %1").arg(live));
+    // Deleted here: one fewer.
+    messages_.answerNext(true);
+    rep_.findChild<QPushButton*>("BitBtnDel")->click();
+    const QString fewer = QStringLiteral(" / %1").arg(live - 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Counter().endsWith(fewer); }, 10000)) << Counter().toStdString();
+    ReachableRecords::SetAtOnceBytesForTesting(0);
+  }
 }
 
 TEST_F(CorpRegisterGui, F2RenumbersTheCompanyWithItsLedger) {

@@ -204,6 +204,39 @@ TEST_F(GuestWindowTest, PageKeysAndNavigatorMoveAndStopAtTheEnds) {
   EXPECT_EQ(Shown("SLM05"), Number(1));
 }
 
+// Customers deleted (elsewhere before the window opened, and here) are not
+// counted and push no one's place, in every order.
+TEST_F(GuestWindowTest, ThePositionCountsOnlyTheCustomersTheWindowShows) {
+  {
+    Dataset anm;
+    ASSERT_TRUE(OpenCustomerTable(folder_.data(), anm, false, false).ok);
+    for (quint32 recno : {1u, 2u, quint32(kCustomers)})
+      ASSERT_TRUE(anm.go(recno).ok && anm.deleteRecord().ok && anm.commit().ok);
+  }
+  TFormANGuest& w = Open();
+  const int live = kCustomers - 3;
+  EXPECT_EQ(Shown("SLM05"), Number(kCustomers - 1));
+  EXPECT_EQ(w.PositionText(), QStringLiteral("%1 / %1").arg(live));
+  w.findChild<QToolButton*>("DBNavigator1First")->click();
+  EXPECT_EQ(Shown("SLM05"), Number(3));
+  EXPECT_EQ(w.PositionText(), QStringLiteral("1 / %1").arg(live));
+  QTest::keyClick(&w, Qt::Key_PageDown);
+  EXPECT_EQ(w.PositionText(), QStringLiteral("2 / %1").arg(live));
+  // Every order: the last customer stands at the count.
+  Dataset& anm = w.Tables().customers;
+  for (int order = 1; order <= 6; ++order) {
+    TFormANGuestSort sort(&w);
+    sort.Table = &anm;
+    sort.Choose(order);
+    w.findChild<QToolButton*>("DBNavigator1Last")->click();
+    EXPECT_EQ(w.PositionText(), QStringLiteral("%1 / %1").arg(live)) << order;
+  }
+  // Deleted here.
+  messages_.answerNext(true);
+  QTest::keyClick(&w, Qt::Key_F4);
+  EXPECT_TRUE(w.PositionText().endsWith(QStringLiteral(" / %1").arg(live - 1))) << w.PositionText().toStdString();
+}
+
 TEST_F(GuestWindowTest, EverySortOrderWalksInItsKeyOrder) {
   TFormANGuest& w = Open();
   Dataset& anm = w.Tables().customers;

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include "library/sheet/windows/TFormDBF2Excel.h"
 #include "library/ui/Message.h"
 #include "library/settings/Folders.h"
+#include "library/data/ReachableRecords.h"
 #include "library/settings/IniFile.h"
 #include "library/ui/TxEdit.h"
 #include "messaging/SmsSendWindows.h"
@@ -391,6 +393,27 @@ TEST_F(LargeRegisterGui, ReadThroughItListsWhatTheWalkVisits) {
   rep_.GoToRecord(walk_[200]);
   EXPECT_EQ(model->RecNoAt(grid->currentIndex().row()), walk_[200]);
   EXPECT_EQ(rep_.Table().recNo(), walk_[200]);
+}
+
+// The counter counts what the walk visits (the deleted customers, about
+// a third, neither counted nor pushing the places), at once and when the
+// deleted ones are found in the background.
+TEST_F(LargeRegisterGui, TheCounterCountsWhatTheWalkVisits) {
+  auto counter = [this] { return rep_.findChild<QLabel*>("StaticTextRec")->text(); };
+  const qint64 n = qint64(walk_.size());
+  for (bool inBackground : {false, true}) {
+    SCOPED_TRACE(inBackground ? "in the background" : "at once");
+    ReachableRecords::SetAtOnceBytesForTesting(inBackground ? 1 : 0);
+    rep_.close();
+    rep_.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter() == QStringLiteral("%1 / %1").arg(n); }, 10000))
+        << counter().toStdString();
+    for (size_t i : {size_t(0), size_t(1), size_t(98), size_t(99), size_t(200)}) {
+      rep_.GoToRecord(walk_[i]);
+      EXPECT_EQ(counter(), QStringLiteral("%1 / %2").arg(i + 1).arg(n)) << i;
+    }
+  }
+  ReachableRecords::SetAtOnceBytesForTesting(0);
 }
 
 }  // namespace

@@ -132,6 +132,34 @@ TEST_F(TaxMainGui, ShowsEveryDocumentOnTheLastAndCountsThePosition) {
   EXPECT_FALSE(w_.Model()->data(w_.Model()->index(2, state), Qt::ForegroundRole).isValid());
 }
 
+// A document another PC deleted stays in the table until it is packed, but
+// the list never shows it, and the status counts what the list shows.
+TEST_F(TaxMainGui, TheStatusCountsOnlyTheDocumentsListed) {
+  {
+    Dataset other;
+    ASSERT_TRUE(OpenSLTAXTable(xDataPath(), other, false, false).ok);
+    ASSERT_TRUE(other.go(3).ok && other.deleteRecord().ok && other.commit().ok);  // 1000-00003, March
+  }
+  Show();
+  EXPECT_EQ(Rows(), 4);
+  EXPECT_EQ(w_.StatusText(), "4 / 4");
+  Key(Qt::Key_Up);
+  EXPECT_EQ(Current("SLTAX01"), "1000-00004");
+  EXPECT_EQ(w_.StatusText(), "3 / 4");
+  Key(Qt::Key_Up);
+  EXPECT_EQ(Current("SLTAX01"), "1000-00002");
+  EXPECT_EQ(w_.StatusText(), "2 / 4");
+  MessageCapture messages;
+  messages.answerNext(true);
+  QTest::keyClick(&w_, Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(Rows(), 3);
+  EXPECT_TRUE(w_.StatusText().endsWith(" / 3")) << w_.StatusText().toStdString();
+  // A range: the documents in it that are listed (1000-00001 only).
+  RangeOfMonth("2009.03");
+  EXPECT_EQ(Rows(), 1);
+  EXPECT_EQ(w_.StatusText(), "1");
+}
+
 TEST_F(TaxMainGui, ThreeMarkedDocumentsAreTheOnlyOnesF7OffersAndTheListComesBack) {
   // The shop's own name and number are set (the samples would be asked about).
   folder_.program().write("LOG/SLTYPE.INI", "[SGS]\nSGS_FRNO=211-83-12345\nSGS_FRCOMP=SHOP\n");
