@@ -19,6 +19,7 @@
 #include "library/ui/Buttons.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
+#include "library/ui/RecordGrid.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowState.h"
@@ -331,11 +332,9 @@ void TFormANSalesData::syncDataset() {
 }
 
 void TFormANSalesData::ShowPosition() {
-  if (!open_ || model_->rowCount() == 0) {
-    position_->setText(QStringLiteral("0 / %1").arg(open_ ? visits_.recordCount() : 0));
-    return;
-  }
-  position_->setText(QStringLiteral("%1 / %2").arg(visits_.recNo()).arg(visits_.recordCount()));
+  // The visits the list shows (the state chosen, never a deleted one).
+  const int rows = open_ ? model_->rowCount() : 0;
+  position_->setText(xGridCounter(rows > 0 && !visits_.eof() ? model_->rowOf(visits_.recNo()) : -1, rows));
 }
 
 void TFormANSalesData::EnableButtons() {

@@ -2,6 +2,7 @@
 // the customer columns, the sort picker and what a showing starts with.
 #include "customers/windows/TFormANSalesData.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -63,6 +64,33 @@ TEST_F(AllVisitsGui, OpensOnTheWaitingVisitsWithCountsAndCustomerColumns) {
   State(w, "SpeedButtonDone")->click();
   ASSERT_EQ(w.Model()->rowCount(), 1);
   EXPECT_EQ(Cell(w, 0, "ANS11"), "선글라스");
+}
+
+// The position counts the visits the list shows: those of the state chosen,
+// a visit another PC deleted (kept in the table until it is packed) never.
+TEST_F(AllVisitsGui, ThePositionCountsTheVisitsListed) {
+  {
+    ASSERT_TRUE(OpenVisitTable(xDataPath(), ans_, true, false).ok);
+    const quint32 gone = AddVisit("      1234", 500, false, "2024.01.04", "케이스");  // waiting
+    ASSERT_TRUE(ans_.go(gone).ok && ans_.deleteRecord().ok && ans_.commit().ok);
+    ans_.close();
+  }
+  TFormANSalesData w;
+  Open(w);
+  auto position = [&w] { return w.findChild<QLabel*>("LabelPosition")->text(); };
+  // Waiting, in order 1: b, a.
+  const struct Step {
+    const char* state;
+    quint32 visit;
+    const char* shown;
+  } steps[] = {{"SpeedButtonWait", b_, "1 / 2"}, {"SpeedButtonWait", a_, "2 / 2"}, {"SpeedButtonDone", c_, "1 / 1"},
+               {"SpeedButtonAll", a_, "3 / 3"},  {"SpeedButtonAll", b_, "1 / 3"}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(s.state) + " " + s.shown);
+    if (!State(w, s.state)->isChecked()) State(w, s.state)->click();
+    w.SelectRecord(s.visit);
+    EXPECT_EQ(position(), QLatin1String(s.shown));
+  }
 }
 
 TEST_F(AllVisitsGui, SearchByNumberAndNameAndAMiss) {
