@@ -36,6 +36,7 @@
 #include "library/ui/GridLayout.h"
 #include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
+#include "library/ui/RecordGrid.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/TxTable.h"
@@ -271,6 +272,7 @@ void TFormSLFront::OpenTable() {
   selection_.clear();
   hitCount_ = 0;
   knownCount_ = table_->recordCount();
+  CountLive();
   const QString state = xReadString(kKey, QStringLiteral("FRONT77"), QStringLiteral("ALL"));
   SetView(state == QLatin1String("ALL") ? View::All : state == QLatin1String("YES") ? View::Done : View::Open);
   consultant_ = xNameOrBlank(xReadString(kKey, QStringLiteral("Name"), QStringLiteral("_")).trimmed());
@@ -375,8 +377,21 @@ void TFormSLFront::ShowRecordFields() {
 }
 
 void TFormSLFront::ShowRecordCounter() {
-  const qint64 place = hitCount_ != 0 ? hitCount_ : (table_->isOpen() ? table_->position() : 0);
-  counter_->setText(QStringLiteral("%1 / %2").arg(place).arg(knownCount_));
+  // Deleted consultations, kept in the table until it is packed, are never
+  // counted: a selection's hits of the consultations the log holds, else
+  // the row of the current one among those the list shows.
+  if (hitCount_ != 0) {
+    counter_->setText(QStringLiteral("%1 / %2").arg(hitCount_).arg(liveCount_));
+    return;
+  }
+  const bool on = table_->isOpen() && !table_->eof();
+  counter_->setText(xGridCounter(on ? model_->RowOf(table_->recNo()) : -1, model_->rowCount()));
+}
+
+void TFormSLFront::CountLive() {
+  liveCount_ = 0;
+  Dataset whole;
+  if (table_->isOpen() && whole.openSameTable(*table_)) liveCount_ = whole.countVisible();
 }
 
 void TFormSLFront::ApplyRights() {
@@ -483,6 +498,7 @@ bool TFormSLFront::SaveRecord() {
   const quint32 saved = t.recNo();
   consultant_ = edit(QStringLiteral("SLFRONT03"))->text().trimmed();
   knownCount_ = t.recordCount();
+  CountLive();
   EnterBrowseState();
   model_->Reload();
   t.go(saved);
@@ -502,6 +518,7 @@ void TFormSLFront::DeleteRecord() {
   table_->unlockRecord();
   if (r) r = table_->commit();
   if (!r) xMessage(r.message);
+  CountLive();
   const int row = grid_->currentIndex().row();
   model_->Reload();
   if (model_->rowCount() > 0) table_->go(model_->RecNoAt(qBound(0, row, model_->rowCount() - 1)));
@@ -602,6 +619,7 @@ void TFormSLFront::TimerFrontTimer() {
   const quint32 count = table_->recordCount();
   if (count != knownCount_) {
     knownCount_ = count;
+    CountLive();
     if (!table_->hasQuery() && !selection_.isEmpty()) table_->setQuery(selection_);
     ReloadToLast();
   }
@@ -705,7 +723,7 @@ void TFormSLFront::ApplySelection(const QString& expression) {
       return;
     }
   }
-  xMessage(QStringLiteral("전체 %1개중에\r\r%2개의 자료가 선택되었습니다.\r").arg(table_->recordCount()).arg(hitCount_));
+  xMessage(QStringLiteral("전체 %1개중에\r\r%2개의 자료가 선택되었습니다.\r").arg(liveCount_).arg(hitCount_));
   grid_->setFocus();
 }
 
@@ -714,6 +732,7 @@ void TFormSLFront::BulkDeleteDialog() {
   TFormSLFrontComp comp(this);
   comp.Table = table_.get();
   if (comp.exec() != ModalResult::Ok) return;
+  CountLive();
   ReloadToLast();
 }
 
@@ -803,6 +822,7 @@ void TFormSLFront::ImportSheet() {
   if (!table_->isOpen()) return;
   table_->setOrder(order);
   knownCount_ = table_->recordCount();
+  CountLive();
   ReloadToLast();
 }
 

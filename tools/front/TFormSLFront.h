@@ -99,6 +99,9 @@ class TFormSLFront : public QDialog {
   void ToggleClock();
   void ReadLayoutSettings();
   void MarkSortColumn();
+  // The counter: while a selection is in force its hits, " / " and the
+  // consultations the log holds; otherwise the row of the current one,
+  // " / " and the rows listed. Deleted ones are never counted.
   void ShowRecordCounter();
   void TimerFrontTimer();
   bool ReloadToLast();
@@ -138,6 +141,8 @@ class TFormSLFront : public QDialog {
   void ApplyRights();
   void ShowContextMenu(const QPoint& at);
   bool ReturnToAllAt(quint32 recno, const QString& message);
+  // Counts the consultations not deleted (liveCount_).
+  void CountLive();
 
   std::unique_ptr<Dataset> table_;
   DatasetGridModel* model_ = nullptr;
@@ -163,6 +168,7 @@ class TFormSLFront : public QDialog {
   QString selection_;
   qint64 hitCount_ = 0;
   quint32 knownCount_ = 0;
+  qint64 liveCount_ = 0;  // the consultations not deleted, as last counted
   QString consultant_ = QStringLiteral("_");
   QString clockPrefix_;
   QString reportForm_ = QStringLiteral("1");

@@ -2,6 +2,7 @@
 #include "tools/front/TFormSLFront.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QTableView>
 #include <QPlainTextEdit>
@@ -277,6 +278,39 @@ TEST_F(FrontWindow, StateFiltersCountTheirRecords) {
   window->SetView(TFormSLFront::View::All);
   EXPECT_EQ(window->hitCount(), 0);
   EXPECT_EQ(window->model()->rowCount(), 3);
+}
+
+// A consultation another PC deleted stays in the table until it is packed;
+// no counter counts it, nor the selection's message.
+TEST_F(FrontWindow, CountersLeaveDeletedConsultationsOut) {
+  AddElsewhere("2026.01.02", U("갑"), {}, {}, U("완료"));
+  AddElsewhere("2026.01.03", U("을"));
+  AddElsewhere("2026.01.04", U("병"));
+  AddElsewhere("2026.01.05", U("정"));
+  {
+    Dataset other;
+    ASSERT_TRUE(OpenSLFRONTTable(folder.data(), other, true, false));
+    ASSERT_TRUE(other.go(2) && other.deleteRecord() && other.commit());
+  }
+  TFormSLFront& w = Open();
+  auto counter = [&w] { return w.findChild<QLabel*>("LabelCounter")->text(); };
+  w.SetView(TFormSLFront::View::All);
+  EXPECT_EQ(counter(), "3 / 3") << "on the last of three";
+  w.table().go(3);
+  w.ShowRecordFields();
+  EXPECT_EQ(counter(), "2 / 3");
+  w.SetView(TFormSLFront::View::Open);
+  EXPECT_EQ(counter(), "2 / 3") << "two open ones of the three the log holds";
+  SLFrontCriteria c;
+  c.date = true, c.dateFrom = "2026.01.03", c.dateTo = "2026.01.31";
+  w.ApplySelection(xSLFrontScopeExpression(c));
+  EXPECT_EQ(messages.texts().last(), U("전체 3개중에\r\r2개의 자료가 선택되었습니다.\r"));
+  EXPECT_EQ(counter(), "2 / 3");
+  // Deleted here.
+  w.SetView(TFormSLFront::View::All);
+  messages.answerNext(true);
+  w.DeleteRecord();
+  EXPECT_EQ(counter().section(" / ", 1), "2");
 }
 
 TEST_F(FrontWindow, SameCustomerAndSameTelephoneViews) {
