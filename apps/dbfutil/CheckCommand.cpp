@@ -95,10 +95,33 @@ void CheckRecords(dbf::Table* t, Problems* problems, uint32_t* memos) {
   }
 }
 
+// What the check says of records whose key in a tag is another program's.
+std::string ForeignText(const std::vector<uint32_t>& records) {
+  constexpr size_t kNamed = 10;
+  std::string list;
+  for (size_t i = 0; i < records.size() && i < kNamed; ++i) {
+    if (i > 0) list += i + 1 == records.size() ? " and " : ", ";
+    list += std::to_string(records[i]);
+  }
+  if (records.size() > kNamed) list += " and " + std::to_string(records.size() - kNamed) + " more";
+  if (records.size() == 1)
+    return "record " + list +
+           " holds a key that this program does not compute from it, and no other: taken for the key of the program "
+           "that made the tag, whose rules differ there, not for damage";
+  return "records " + list +
+         " hold keys that this program does not compute from them, one each: taken for the keys of the program "
+         "that made the tag, whose rules differ there, not for damage";
+}
+
 // Every tag a sound tree holding exactly one key per record that belongs in
 // it; the file's pages all accounted for. Records an append left deleted
 // and blank at the end, in no tag yet, are an append stopped before its
 // first write (or under way): said on `out`, not counted as keys missing.
+// What the program that made a tag would say of it counts: a tag this
+// program does not compute as that program is checked by its pages and
+// the records its keys name, and a record whose only key is not the one
+// computed here, where the programs' rules may differ for it, holds that
+// program's key; both are said on `out`, not counted as problems.
 void CheckIndex(dbf::Table* t, Problems* problems, std::ostream& out) {
   dbf::NsxIndexSet* set = dbf::NsxIndexSet::Of(*t);
   dbf::NsxIndex& index = set->index();
@@ -120,24 +143,43 @@ void CheckIndex(dbf::Table* t, Problems* problems, std::ostream& out) {
     });
   };
   for (int tag = 0; tag < index.TagCount(); ++tag) {
-    dbf::KeyList keys(index.Tag(tag).keyLength);
-    if (!index.Computable(tag)) {
-      // Another program's tag this one cannot compute: its tree alone.
+    const dbf::TagInfo info = index.Tag(tag);
+    dbf::KeyList keys(info.keyLength);
+    std::string why;
+    if (!index.Computable(tag, &why)) {
+      // Another program's tag this one does not compute as it does: its
+      // tree, and the records its keys name.
+      dbf::CheckOptions o;
+      o.checkRecords = true;
+      o.records = t->RecCount();
+      o.everyRecord = info.forExpr.empty() && !info.unique && (info.updateFlags & 0x08) == 0;
+      o.exempt = stopped;
       dbf::CheckReport rep;
-      s = dbf::CheckTag(index, tag, nullptr, &rep);
-      if (!s.ok()) problems->AddFor(nsx, "tag " + index.Tag(tag).name + ": the check could not run: " + s.ToString());
+      s = dbf::CheckTag(index, tag, nullptr, &rep, o);
+      if (!s.ok()) problems->AddFor(nsx, "tag " + info.name + ": the check could not run: " + s.ToString());
       for (const std::string& p : rep.problems) problems->AddFor(nsx, p);
+      out << FileName(nsx) << ": tag " << info.name
+          << ": this program does not compute its keys as the program that made it (" << ToUtf8(why)
+          << "): its pages and the records its keys name were checked, not the keys\n";
       continue;
     }
     s = index.CollectKeys(tag, walk, &keys);
     if (!s.ok()) {
-      problems->AddFor(nsx, "tag " + index.Tag(tag).name + ": the records' keys cannot be computed: " + s.ToString());
+      problems->AddFor(nsx, "tag " + info.name + ": the records' keys cannot be computed: " + s.ToString());
       continue;
     }
+    // A record whose one key is not the one computed here, where another
+    // program may compute it otherwise, holds that program's key.
+    dbf::CheckOptions o;
+    std::vector<uint8_t> record;
+    o.foreignKeys = [&](uint32_t recno) {
+      return t->ReadStoredRecord(recno, &record).ok() && index.KeyMayDifferElsewhere(tag, record.data());
+    };
     dbf::CheckReport rep;
-    s = dbf::CheckTag(index, tag, &keys, &rep);
-    if (!s.ok()) problems->AddFor(nsx, "tag " + index.Tag(tag).name + ": the check could not run: " + s.ToString());
+    s = dbf::CheckTag(index, tag, &keys, &rep, o);
+    if (!s.ok()) problems->AddFor(nsx, "tag " + info.name + ": the check could not run: " + s.ToString());
     for (const std::string& p : rep.problems) problems->AddFor(nsx, p);
+    if (!rep.foreign.empty()) out << FileName(nsx) << ": tag " << info.name << ": " << ForeignText(rep.foreign) << "\n";
   }
 }
 

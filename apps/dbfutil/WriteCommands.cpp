@@ -249,15 +249,28 @@ Outcome RunReindex(const CommandLine& cl, std::ostream& out) {
   // it is until the new one is complete.
   // The keys are counted as the tags are written, not by walking them again.
   std::vector<uint64_t> counts;
+  std::vector<dbf::KeptTag> kept;
   dbf::IndexAttachOptions o;
   o.syncWrites = true;
   o.keyCounts = &counts;
+  o.kept = &kept;
   s = dbf::NsxIndexSet::Create(t.get(), defs, o);
+  // A tag another program computes otherwise is never built into one that
+  // program reads as wrong: the whole file stays as it is.
+  if (s.cause() == dbf::Status::Cause::kUncomputableTag)
+    return FromStatus(nsx, "not rebuilt, the old file is left as it was", s);
   if (!s.ok()) return FromStatus(nsx, "rebuilding failed; the old file is left as it was", s);
   s = t->Close();
   if (!s.ok()) return FromStatus(nsx, "after rebuilding", s);
   out << FileName(nsx) << ": rebuilt " << defs.size() << " tags\n";
-  for (size_t i = 0; i < defs.size(); ++i) out << "tag " << defs[i].name << ": " << counts[i] << " keys\n";
+  for (size_t i = 0; i < defs.size(); ++i) {
+    out << "tag " << defs[i].name << ": " << counts[i] << " keys";
+    // Another program's tag: its keys as that program computed them.
+    for (const dbf::KeptTag& k : kept)
+      if (k.name == defs[i].name)
+        out << ", kept as the program that made it computed it (" << ToUtf8(k.why) << ")";
+    out << "\n";
+  }
   return Outcome::Ok();
 }
 

@@ -16,15 +16,25 @@ constexpr size_t kMaxProblems = 30;
 class TreeWalker {
  public:
   TreeWalker(nsx::NsxFile& f, int tag, const KeyList* expected, std::unordered_set<uint64_t>* seen,
-             CheckReport* rep)
+             CheckReport* rep, const CheckOptions* options = nullptr)
       : f_(f), tree_(f, tag), name_(f.root().tags[tag].name), unique_(f.tags()[tag].unique), L_(tree_.keyLength()),
-        expected_(expected), seen_(seen), rep_(rep), last_(L_) {}
+        expected_(expected), seen_(seen), rep_(rep), options_(options), last_(L_) {
+    if (!expected_ && options_ && options_->checkRecords) held_.assign(static_cast<size_t>(options_->records) + 1, false);
+  }
 
   void Walk(uint64_t root) {
     Visit(root, 0, nullptr);
     // A unique tag may lack a value whose holder moved away (see Match).
     if (expected_ && !unique_) {
       for (; ei_ < expected_->size(); ++ei_) Missing(ei_);
+    }
+    if (expected_) Settle();
+    if (!held_.empty() && options_->everyRecord) {
+      for (uint32_t r = 1; r <= options_->records; ++r)
+        if (!held_[r] && std::find(options_->exempt.begin(), options_->exempt.end(), r) == options_->exempt.end()) {
+          ++rep_->missing;
+          Problem("the key of record " + std::to_string(r) + " is missing");
+        }
     }
     rep_->depth = std::max(rep_->depth, leafDepth_ + 1);
   }
@@ -34,9 +44,56 @@ class TreeWalker {
     if (rep_->problems.size() < kMaxProblems) rep_->problems.push_back("tag " + name_ + ": " + what);
   }
 
+  bool Deferred() const { return options_ && options_->foreignKeys; }
+
   void Missing(size_t i) {
+    if (Deferred()) {
+      pending_.emplace_back(expected_->Recno(i), false);
+      return;
+    }
+    ReportMissing(expected_->Recno(i));
+  }
+  void ReportMissing(uint32_t recno) {
     ++rep_->missing;
-    Problem("the key of record " + std::to_string(expected_->Recno(i)) + " is missing");
+    Problem("the key of record " + std::to_string(recno) + " is missing");
+  }
+  void ReportExtra(uint32_t recno) {
+    ++rep_->extra;
+    Problem("holds a key for record " + std::to_string(recno) + " that the table does not give");
+  }
+
+  // The keys missing and the keys no record gives, held back while the
+  // tag was walked: a record with one of each (or, in a unique tag, with
+  // one key the table does not give and a key of its own expected) whose
+  // key another program may compute otherwise is that program's key.
+  void Settle() {
+    if (pending_.empty()) return;
+    std::vector<uint32_t> missing, extra, expected;
+    for (const auto& [recno, isExtra] : pending_) (isExtra ? extra : missing).push_back(recno);
+    std::sort(missing.begin(), missing.end());
+    std::sort(extra.begin(), extra.end());
+    if (unique_) {
+      for (size_t i = 0; i < expected_->size(); ++i) expected.push_back(expected_->Recno(i));
+      std::sort(expected.begin(), expected.end());
+    }
+    auto count = [](const std::vector<uint32_t>& v, uint32_t r) {
+      const auto range = std::equal_range(v.begin(), v.end(), r);
+      return range.second - range.first;
+    };
+    for (const auto& [recno, isExtra] : pending_) {
+      const bool theirs = count(extra, recno) == 1 &&
+                          (unique_ ? count(missing, recno) == 0 && count(expected, recno) == 1
+                                   : count(missing, recno) == 1) &&
+                          options_->foreignKeys(recno);
+      if (theirs) {
+        if (isExtra) rep_->foreign.push_back(recno);
+      } else if (isExtra) {
+        ReportExtra(recno);
+      } else {
+        ReportMissing(recno);
+      }
+    }
+    std::sort(rep_->foreign.begin(), rep_->foreign.end());
   }
 
   bool Visit(uint64_t off, int depth, const uint8_t* prev) {
@@ -101,6 +158,14 @@ class TreeWalker {
     lastRecno_ = recno;
     haveLast_ = true;
     if (expected_) Match(key, recno);
+    if (!held_.empty()) {
+      if (recno == 0 || recno > options_->records)
+        Problem("holds a key for record " + std::to_string(recno) + " that the table does not have");
+      else if (held_[recno])
+        Problem("holds a second key for record " + std::to_string(recno));
+      else
+        held_[recno] = true;
+    }
   }
 
   void Match(const uint8_t* key, uint32_t recno) {
@@ -121,8 +186,10 @@ class TreeWalker {
       while (ei_ < e.size() && std::memcmp(e.Key(ei_), key, L_) == 0) carried |= e.Recno(ei_++) == recno;
       if (carried) return;
     }
-    ++rep_->extra;
-    Problem("holds a key for record " + std::to_string(recno) + " that the table does not give");
+    if (Deferred())
+      pending_.emplace_back(recno, true);
+    else
+      ReportExtra(recno);
   }
 
   nsx::NsxFile& f_;
@@ -133,6 +200,11 @@ class TreeWalker {
   const KeyList* expected_;
   std::unordered_set<uint64_t>* seen_;
   CheckReport* rep_;
+  const CheckOptions* options_;
+  // Records with a key (CheckOptions::checkRecords), by number.
+  std::vector<bool> held_;
+  // (record, key no record gives) or (record, key missing), as met.
+  std::vector<std::pair<uint32_t, bool>> pending_;
   std::vector<uint8_t> last_;
   uint32_t lastRecno_ = 0;
   bool haveLast_ = false;
@@ -142,7 +214,7 @@ class TreeWalker {
 
 }  // namespace
 
-Status CheckTag(NsxIndex& index, int tag, const KeyList* expected, CheckReport* out) {
+Status CheckTag(NsxIndex& index, int tag, const KeyList* expected, CheckReport* out, const CheckOptions& options) {
   if (tag < 0 || tag >= index.TagCount()) return Status::InvalidArgument(index.path() + ": no such tag");
   nsx::NsxFile& f = index.file();
   if (expected && expected->keyLength() != f.tags()[tag].keyLength)
@@ -155,7 +227,7 @@ Status CheckTag(NsxIndex& index, int tag, const KeyList* expected, CheckReport* 
     sorted.Sort(false);
   }
   std::unordered_set<uint64_t> seen;  // a page met twice is reported once, not walked again
-  TreeWalker w(f, tag, expected ? &sorted : nullptr, &seen, out);
+  TreeWalker w(f, tag, expected ? &sorted : nullptr, &seen, out, &options);
   w.Walk(f.tags()[tag].root);
   return Status::Ok();
 }

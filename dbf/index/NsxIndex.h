@@ -79,6 +79,14 @@ struct TagDef {
   bool unique = false;
 };
 
+// A tag of another program that a build kept as that program computed it.
+struct KeptTag {
+  std::string name;
+  std::string why;  // how this program's keys differ
+};
+
+class NsxIndex;
+
 // How CreateTags builds.
 struct TagBuildOptions {
   // Memory for the keys of all tags together; more keys go through a
@@ -92,6 +100,25 @@ struct TagBuildOptions {
   // When set, given the number of keys of every built tag, in the order of
   // the definitions (the keys are counted as they are written).
   std::vector<uint64_t>* keyCounts = nullptr;
+  // The index file this build replaces (another file; null: none). A new
+  // tag that has the name and expressions of one of its tags must not come
+  // out as one the program that made that tag reads as wrong. One this
+  // program does not compute as that program (stored keys of another type
+  // or length, an expression that does not compile here), or that holds
+  // for some record another key than this program computes where the
+  // programs' rules may differ (see NsxIndex::KeyMayDifferElsewhere), is
+  // that program's: its keys are copied as they are (its header too), and
+  // it is named in `kept`. When such a tag's tree is damaged, nothing can
+  // be built for it: kNotSupported, Cause::kUncomputableTag naming it. In
+  // the build's own file (no `previous`), where a tag is replaced as it is
+  // built, such a tag is refused the same way.
+  NsxIndex* previous = nullptr;
+  // Records of the table `previous` described that are gone since (a pack;
+  // ascending): the other records' keys are taken under their numbers of
+  // now.
+  const std::vector<uint32_t>* previousGone = nullptr;
+  // When set, given the tags kept from `previous` and why.
+  std::vector<KeptTag>* kept = nullptr;
 };
 
 // FOR conditions are evaluated by the table's expression engine.
@@ -136,17 +163,47 @@ class NsxIndex {
 
   // ---- Record level -----------------------------------------------------
   // Compiles every tag's key expression (and FOR condition, through
-  // `forCompiler`) for records of this layout. kCorruption if a tag's stored
-  // type or length disagrees with what its expression gives for the layout;
-  // kSyntax if an expression names a field the layout lacks. A tag whose
-  // expression does not compile here (a function of another program) is
-  // left uncomputable and blocks nothing: its tree is read as it is, and a
-  // write that may change its keys (an append, a change of a field it
-  // names, a delete or recall when it has a FOR condition) is refused as
-  // kNotSupported with Cause::kUncomputableTag naming it.
+  // `forCompiler`) for records of this layout; kSyntax if an expression
+  // names a field the layout lacks; kCorruption if a tag of fields as they
+  // stand (see KeyMayDifferElsewhere) holds keys of another type or length
+  // than they give (it was made for other fields). A tag this program
+  // cannot compute as the program that made it is left uncomputable and
+  // blocks nothing: one whose expression does not compile here (a function
+  // of another program), and one whose stored keys are of another type or
+  // length than its expression gives here (the programs' rules differ,
+  // as for STR(VAL(CODE)), whose width some take from the text). Its tree is
+  // read as it is, and a write that may change its keys (an append, a
+  // change of a field it names, a delete or recall when it has a FOR
+  // condition) is refused as kNotSupported with Cause::kUncomputableTag
+  // naming it.
+  //
+  // A computable tag may still hold, for some record, a key another
+  // program computed otherwise (odd field bytes, a rule of STR() where the
+  // programs differ). A write that would move such a key is refused the
+  // same way, never taken for damage: found when the key this program
+  // computes for the record is not in the tag while the tag holds another
+  // one for it, and the key may differ between programs for that record.
   Status BindRecords(const RecordLayout& layout, ForCompiler forCompiler);
   // False for a tag BindRecords left uncomputable (*why: the reason).
   bool Computable(int tag, std::string* why = nullptr) const;
+  // Whether another program may compute for `record` a key of this tag
+  // other than this program's: never for character fields joined with "+"
+  // (every program copies their bytes); for a lone numeric or date field
+  // only when its bytes are not a plain number or date; for any other
+  // expression always. REQUIRES: BindRecords, a computable tag.
+  bool KeyMayDifferElsewhere(int tag, const uint8_t* record) const;
+  // Whether the tag holds a key for record recno, whatever the key (the
+  // tag is walked).
+  Status HoldsRecord(int tag, uint32_t recno, bool* held);
+  // Ok when every tag can be built again from the records here; else the
+  // refusal (kNotSupported, Cause::kUncomputableTag) naming the first tag
+  // that only the program that made it computes.
+  Status Rebuildable() const;
+  // Whether a build of `defs` replacing this file would be refused (see
+  // TagBuildOptions::previous), told from the tags' headers and trees
+  // alone: before the records move (a pack), which would leave this
+  // file's keys naming the wrong records. REQUIRES: BindRecords.
+  Status ReplacementRefused(const std::vector<TagDef>& defs);
   // Some maintained tag's key or FOR condition depends on the deleted flag
   // (DELETED()): deletes and recalls must come here as updates.
   bool ReadsDeletedFlag() const;
@@ -175,8 +232,19 @@ class NsxIndex {
   nsx::NsxFile& file() { return *file_; }
 
  private:
+  // How another program's key for a record can differ from this program's
+  // (see KeyMayDifferElsewhere).
+  enum class KeyRule : uint8_t {
+    kFieldBytes,  // character fields joined with "+": never
+    kOneField,    // a lone numeric or date field: where its bytes are odd
+    kAny,         // any other expression: wherever the rules may differ
+  };
   struct BoundTag {
     KeyBuilder builder;
+    KeyRule rule = KeyRule::kAny;
+    uint32_t fieldOffset = 0;  // kOneField: the field
+    uint32_t fieldLength = 0;
+    char fieldType = 0;
     ForPredicate condition;  // empty: every record
     bool maintained = true;  // other engines' custom tags are left alone
     bool readsFlag = false;  // the key or condition reads the deleted flag
@@ -186,12 +254,36 @@ class NsxIndex {
     std::string why;
     std::vector<std::pair<uint32_t, uint32_t>> reads;
   };
+  // KeyMayDifferElsewhere of a bound tag.
+  static bool MayDiffer(const BoundTag& b, const uint8_t* record);
   // Whether a write from oldRecord (null: an append) to newRecord may
   // change the keys of an uncomputable tag.
   static bool Touches(const BoundTag& b, const uint8_t* oldRecord, const uint8_t* newRecord);
   NsxIndex() = default;
   Status CheckTagIndex(int tag) const;
   Status Uncomputable(int tag) const;
+  // The refusal of a write of record recno that would move a key of the
+  // tag that another program computed otherwise.
+  Status ForeignKey(int tag, uint32_t recno) const;
+  // A tag of `ix` with the name of `def`, made from the same expressions
+  // (as `def` writes them, or as `info`, its compiled form, gives them);
+  // -1 if none.
+  int SameTag(const NsxIndex& ix, const TagDef& def, const TagInfo* info) const;
+  // What a build makes of the tag of the file it replaces (or of its own
+  // file) that has the name and expressions of a tag it builds.
+  enum class PreviousUse : uint8_t {
+    kNone,     // none, or not needed: the tag is built from the records
+    kCompare,  // built, and its keys compared with the previous ones
+    kKeep,     // another program's tag: its previous keys are copied
+  };
+  // CreateTags: what to make of def's tag in `previous` (`replacing`: a
+  // file the build replaces; else the build's own file, whose tags are
+  // replaced in place and cannot be kept); a refusal for a tag that only
+  // the program that made it can build. *tag: that tag, *why: why it is
+  // another program's.
+  Status PreviousTag(NsxIndex& previous, bool replacing, const TagDef& def, const TagInfo* info, PreviousUse* use,
+                     int* tag, std::string* why) const;
+  static Status ComputedElsewhere(const NsxIndex& ix, const std::string& name, const std::string& why);
   Status CheckKey(int tag, const uint8_t* key, uint32_t recno) const;
   Status Rebind();
   Status EnsureBound();

@@ -174,24 +174,25 @@ class NsxIndexSet::Cursor final : public OrderCursor {
 
   Status Sync(uint32_t recno, const uint8_t* record, bool* inOrder) override {
     *inOrder = false;
-    if (!set_->index_->Computable(tag0_)) {
-      // A tag only the program that made it computes: the record is looked
-      // for key by key.
-      Status s;
-      for (s = c_->First(); s.ok() && c_->Valid(); s = c_->Next())
-        if (c_->recno() == recno) {
-          *inOrder = true;
-          return Status::Ok();
-        }
-      return s;
+    NsxIndex& index = *set_->index_;
+    if (index.Computable(tag0_)) {
+      std::string key;
+      bool inTag = false;
+      Status s = set_->KeyOf(tag0_ + 1, record, &key, &inTag);
+      if (!s.ok() || !inTag) return s;
+      bool found = false;
+      s = c_->GoTo(key, recno, &found);
+      *inOrder = s.ok() && found;
+      if (!s.ok() || found || !index.KeyMayDifferElsewhere(tag0_, record)) return s;
     }
-    std::string key;
-    bool inTag = false;
-    Status s = set_->KeyOf(tag0_ + 1, record, &key, &inTag);
-    if (!s.ok() || !inTag) return s;
-    bool found = false;
-    s = c_->GoTo(key, recno, &found);
-    *inOrder = s.ok() && found;
+    // A tag only the program that made it computes, or a key of the record
+    // that program computed otherwise: the record is looked for key by key.
+    Status s;
+    for (s = c_->First(); s.ok() && c_->Valid(); s = c_->Next())
+      if (c_->recno() == recno) {
+        *inOrder = true;
+        return Status::Ok();
+      }
     return s;
   }
 
@@ -476,6 +477,32 @@ bool NsxIndexSet::Register() {
   return g_openTables[registered_]++ == 0;
 }
 
+namespace {
+
+// The structural index file at `path` as a build that replaces it reads
+// it (see TagBuildOptions::previous); null when there is none, or it
+// cannot be read.
+std::unique_ptr<NsxIndex> OpenPrevious(Table* table, const std::string& path) {
+  std::unique_ptr<NsxIndex> previous;
+  if (::access(path.c_str(), F_OK) != 0) return previous;
+  IndexOptions o;
+  o.exclusive = true;
+  o.readOnly = true;
+  o.journal = false;
+  if (!NsxIndex::Open(path, o, &previous).ok() || !previous->BindRecords(table->layout(), CompileCondition).ok())
+    previous.reset();
+  return previous;
+}
+
+}  // namespace
+
+Status NsxIndexSet::ReplacementRefused(Table* table, const std::vector<TagDef>& tags) {
+  if (table->index())
+    return Status::InvalidArgument(BaseName(table->path()) + ": the index is looked at before it is attached");
+  std::unique_ptr<NsxIndex> previous = OpenPrevious(table, PathFor(table->path()));
+  return previous ? previous->ReplacementRefused(tags) : Status::Ok();
+}
+
 Status NsxIndexSet::Create(Table* table, const std::vector<TagDef>& tags, const IndexAttachOptions& options) {
   if (!table->exclusive() || table->readOnly())
     return Status::InvalidArgument(BaseName(table->path()) + ": tags are created only in an exclusive open");
@@ -494,15 +521,23 @@ Status NsxIndexSet::Create(Table* table, const std::vector<TagDef>& tags, const 
   if (!s.ok()) return s;
   std::unique_ptr<NsxIndexSet> set(new NsxIndexSet(table, std::move(ix)));
   s = set->Bind();
+  // The file replaced, when it can be read, tells which tags another
+  // program computes otherwise (TagBuildOptions::previous).
+  std::unique_ptr<NsxIndex> previous;
+  if (s.ok()) previous = OpenPrevious(table, path);
   if (s.ok()) {
     TagBuildOptions b;
     b.memory = table->engine().indexBuildMemory;
     b.tempFolder = folder;
     b.progress = options.progress;
     b.keyCounts = options.keyCounts;
+    b.previous = previous.get();
+    b.previousGone = options.previousGone;
+    b.kept = options.kept;
     s = set->index_->CreateTags(tags, table->RecCount(),
                                 [table](const RecordVisitor& v) { return table->ScanRecords(v); }, b);
   }
+  previous.reset();
   // Whole on the disk before it takes the old one's place.
   if (s.ok()) s = SyncFile(building);
   // The old file goes only while nobody has it open.
@@ -779,6 +814,9 @@ Status NsxIndexSet::KeysToHold(uint32_t recno, const uint8_t* record, bool first
     if (!probes_[t]) probes_[t] = index_->NewCursor(t);
     bool found = false;
     s = probes_[t]->GoTo(key, recno, &found);
+    // Another key of the record, which another program may have computed
+    // otherwise, is its key there: the record lacks none.
+    if (s.ok() && !found && index_->KeyMayDifferElsewhere(t, record)) s = index_->HoldsRecord(t, recno, &found);
     if (!s.ok()) return s;
     if (!found) out->emplace_back(t, std::move(key));
     if (firstOnly) break;
@@ -916,6 +954,10 @@ std::vector<TagDef> NsxIndexSet::Defs() const {
 
 Status NsxIndexSet::DiscardFiles() {
   if (!index_) return Status::Ok();
+  // The tags are built again from the records once the table is
+  // rewritten: not those another program computes otherwise.
+  Status s = index_->Rebuildable();
+  if (!s.ok()) return s;
   probes_.clear();
   discardedDefs_ = Defs();
   discardedPath_ = index_->path();

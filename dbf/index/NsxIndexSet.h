@@ -46,6 +46,12 @@ struct IndexAttachOptions {
   // Create: when set, given the number of keys of every tag built, tag 1
   // first.
   std::vector<uint64_t>* keyCounts = nullptr;
+  // Create: the records a pack removed since the index file being replaced
+  // was written (ascending), so that its keys are taken under the records'
+  // numbers of now (see Create).
+  const std::vector<uint32_t>* previousGone = nullptr;
+  // Create: when set, given the tags kept as another program computed them.
+  std::vector<KeptTag>* kept = nullptr;
 };
 
 class NsxIndexSet final : public IndexSet {
@@ -70,12 +76,26 @@ class NsxIndexSet final : public IndexSet {
   // temporary name and renamed over it only when whole, so a build that
   // fails, is cancelled or is killed leaves an existing index file as it
   // was (its temporary files go at the next open of a table of the folder).
+  // A tag of the old file that another program computes otherwise (keys
+  // of another length or type than its expression gives here, an
+  // expression that does not compile here, or a key of some record that
+  // this program does not compute from it) is never built into one that
+  // program reads as wrong: its keys are kept as they are (options.kept
+  // names it), or, when its tree is damaged, nothing is built:
+  // kNotSupported with Cause::kUncomputableTag naming it, and the old file
+  // stays (see TagBuildOptions::previous).
   // REQUIRES: table opened exclusively and writable.
   // Errors: kSyntax or kNotSupported for a key expression the table's fields
   // cannot give (the detail names the tag and key); kInUse when another
   // program holds the old index file; on any error nothing is attached.
   static Status Create(Table* table, const std::vector<TagDef>& tags,
                        const IndexAttachOptions& options = {});
+
+  // Whether Create(table, tags) would be refused for a tag another program
+  // computes otherwise, told from the present index file's headers and
+  // trees alone: to be asked before a pack moves the records. Ok when
+  // there is no readable index file. REQUIRES: no index attached.
+  static Status ReplacementRefused(Table* table, const std::vector<TagDef>& tags);
 
   // Deletes the structural index file of a table file, but only while no
   // program has it open (the check and the deletion happen under the file's

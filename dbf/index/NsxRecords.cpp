@@ -1,16 +1,82 @@
 // Record-level key maintenance of NsxIndex: keys computed from raw records.
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <cstring>
 
 #include "dbf/Expression.h"
+#include "dbf/FieldText.h"
 
 #include "dbf/index/KeyRuns.h"
+#include "dbf/index/NsxCheck.h"
+#include "dbf/index/NsxCursor.h"
 #include "dbf/index/NsxIndex.h"
 #include "dbf/index/NsxTree.h"
 
 namespace dbf {
 
 namespace {
+
+const char* KeyTypeName(nsx::KeyType type) {
+  switch (type) {
+    case nsx::KeyType::kNumeric:
+      return "numbers";
+    case nsx::KeyType::kDate:
+      return "dates";
+    case nsx::KeyType::kLogical:
+      return "logical values";
+    default:
+      return "texts";
+  }
+}
+
+bool Digit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+// A numeric field as every program reads it alike: blank, or blanks, an
+// optional minus, digits and optional decimals, nothing after.
+bool PlainNumber(const uint8_t* p, uint32_t n) {
+  uint32_t i = 0;
+  while (i < n && p[i] == ' ') ++i;
+  if (i == n) return true;
+  if (p[i] == '-') ++i;
+  uint32_t digits = 0;
+  for (; i < n && Digit(p[i]); ++i) ++digits;
+  if (i < n && p[i] == '.')
+    for (++i; i < n && Digit(p[i]); ++i) ++digits;
+  return i == n && digits > 0;
+}
+
+// A date field as every program reads it alike: blank, or a date of the
+// calendar from year 1 on.
+bool PlainDate(const uint8_t* p, uint32_t n) {
+  if (n != 8) return false;
+  if (std::all_of(p, p + n, [](uint8_t c) { return c == ' '; })) return true;
+  if (!std::all_of(p, p + n, Digit)) return false;
+  const int year = (p[0] - '0') * 1000 + (p[1] - '0') * 100 + (p[2] - '0') * 10 + (p[3] - '0');
+  return year >= 1 && JulianDayOfField(p) != 0;
+}
+
+// The fields a key expression joins with "+", or nothing when it is more
+// than field names.
+std::vector<int> JoinedFields(std::string_view expr, const RecordLayout& layout) {
+  std::vector<int> out;
+  size_t at = 0;
+  while (at <= expr.size()) {
+    size_t plus = expr.find('+', at);
+    if (plus == std::string_view::npos) plus = expr.size();
+    std::string_view part = expr.substr(at, plus - at);
+    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    const bool name = !part.empty() && std::all_of(part.begin(), part.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
+    const int f = name ? layout.Find(part) : -1;
+    if (f < 0) return {};
+    out.push_back(f);
+    at = plus + 1;
+  }
+  return out;
+}
 
 // Counts the keys a source gives.
 class CountingSource final : public nsx::KeySource {
@@ -28,6 +94,122 @@ class CountingSource final : public nsx::KeySource {
  private:
   nsx::KeySource& in_;
   uint64_t count_ = 0;
+};
+
+// The keys of a tag of the index a build replaces, in the tree's own
+// (ascending) order, under the records' numbers of now: keys of records
+// gone since are passed over.
+class OldKeys final : public nsx::KeySource {
+ public:
+  OldKeys(NsxIndex& old, int tag, const std::vector<uint32_t>* gone)
+      : cursor_(&old, tag), gone_(gone), L_(old.Tag(tag).keyLength) {
+    forward_ = !cursor_.descending();
+    Take(forward_ ? cursor_.First() : cursor_.Last());
+  }
+  uint16_t keyLength() const override { return static_cast<uint16_t>(L_); }
+  bool Next(const uint8_t** key, uint32_t* recno) override {
+    if (!on_) return false;
+    held_ = key_;
+    *key = held_.data();
+    *recno = recno_;
+    Take(forward_ ? cursor_.Next() : cursor_.Prev());
+    return true;
+  }
+  Status status() const override { return status_; }
+
+  // The key the next call gives, when there is one.
+  bool on() const { return on_; }
+  const uint8_t* key() const { return key_.data(); }
+  uint32_t recno() const { return recno_; }
+
+ private:
+  void Take(Status st) {
+    for (;;) {
+      on_ = st.ok() && cursor_.Valid();
+      if (!st.ok()) status_ = st;
+      if (!on_) return;
+      uint32_t r = cursor_.recno();
+      if (gone_) {
+        const auto at = std::lower_bound(gone_->begin(), gone_->end(), r);
+        if (at != gone_->end() && *at == r) {
+          st = forward_ ? cursor_.Next() : cursor_.Prev();
+          continue;
+        }
+        r -= static_cast<uint32_t>(at - gone_->begin());
+      }
+      recno_ = r;
+      const std::string_view k = cursor_.key();
+      key_.assign(reinterpret_cast<const uint8_t*>(k.data()), reinterpret_cast<const uint8_t*>(k.data()) + k.size());
+      return;
+    }
+  }
+
+  NsxCursor cursor_;
+  const std::vector<uint32_t>* gone_;
+  int L_;
+  bool forward_ = true;
+  bool on_ = false;
+  Status status_;
+  std::vector<uint8_t> key_, held_;
+  uint32_t recno_ = 0;
+};
+
+// Walks a tag of the index a build replaces beside the new keys of the
+// same tag, both in key order: records whose old key is not among the new
+// keys, and the other way round.
+class OldTagWalk final : public nsx::KeySource {
+ public:
+  OldTagWalk(nsx::KeySource& in, NsxIndex& old, int tag, const std::vector<uint32_t>* gone)
+      : in_(in), old_(old, tag, gone), L_(in.keyLength()) {}
+  uint16_t keyLength() const override { return in_.keyLength(); }
+  bool Next(const uint8_t** key, uint32_t* recno) override {
+    const uint8_t* k = nullptr;
+    uint32_t r = 0;
+    if (!in_.Next(key, recno)) {
+      while (old_.Next(&k, &r)) oldOnly_.push_back(r);
+      return false;
+    }
+    while (old_.on() && nsx::CompareEntry(old_.key(), old_.recno(), *key, *recno, L_) < 0) {
+      old_.Next(&k, &r);
+      oldOnly_.push_back(r);
+    }
+    if (old_.on() && nsx::CompareEntry(old_.key(), old_.recno(), *key, *recno, L_) == 0)
+      old_.Next(&k, &r);
+    else
+      newOnly_.push_back(*recno);
+    return true;
+  }
+  Status status() const override { return in_.status(); }
+
+  // The old tag could not be walked to its end.
+  bool damaged() const { return !old_.status().ok(); }
+  // Records with one old key and one new key, and they differ.
+  std::vector<uint32_t> Differing() {
+    std::vector<uint32_t> out;
+    std::sort(oldOnly_.begin(), oldOnly_.end());
+    std::sort(newOnly_.begin(), newOnly_.end());
+    for (size_t i = 0, j = 0; i < oldOnly_.size() && j < newOnly_.size();) {
+      const uint32_t r = oldOnly_[i];
+      if (r < newOnly_[j]) {
+        ++i;
+      } else if (newOnly_[j] < r) {
+        ++j;
+      } else {
+        const bool once = (i + 1 == oldOnly_.size() || oldOnly_[i + 1] != r) &&
+                          (j + 1 == newOnly_.size() || newOnly_[j + 1] != r);
+        if (once) out.push_back(r);
+        while (i < oldOnly_.size() && oldOnly_[i] == r) ++i;
+        while (j < newOnly_.size() && newOnly_[j] == r) ++j;
+      }
+    }
+    return out;
+  }
+
+ private:
+  nsx::KeySource& in_;
+  OldKeys old_;
+  int L_;
+  std::vector<uint32_t> oldOnly_, newOnly_;
 };
 
 }  // namespace
@@ -64,9 +246,35 @@ Status NsxIndex::CompileTag(const TagInfo& info, BoundTag* out, bool tolerate) c
   };
   Status st = KeyBuilder::Compile(info.keyExpr, layout_, &out->builder);
   if (!st.ok()) return uncomputable(st);
-  if (out->builder.type() != info.type || out->builder.length() != info.keyLength)
-    return Status::Corruption(path() + ": tag " + info.name + " holds keys of " + std::to_string(info.keyLength) +
-                              " bytes that its expression [" + info.keyExpr + "] no longer gives");
+  const std::vector<int> joined = JoinedFields(info.keyExpr, layout_);
+  const auto character = [&](int f) { return layout_.fields[f].type == 'C'; };
+  if (!joined.empty() && std::all_of(joined.begin(), joined.end(), character)) {
+    out->rule = KeyRule::kFieldBytes;
+  } else if (joined.size() == 1 && layout_.fields[joined[0]].type == 'L') {
+    out->rule = KeyRule::kFieldBytes;
+  } else if (joined.size() == 1) {
+    const FieldDesc& f = layout_.fields[joined[0]];
+    out->rule = KeyRule::kOneField;
+    out->fieldOffset = f.offset;
+    out->fieldLength = f.length;
+    out->fieldType = f.type;
+  }
+  // Keys of another type or length than the expression gives here. Fields
+  // as they stand give every program the same keys: the tag was made for
+  // other fields. Any other expression: the program that made the tag
+  // computes it by other rules.
+  if (out->builder.type() != info.type || out->builder.length() != info.keyLength) {
+    if (out->rule != KeyRule::kAny)
+      return Status::Corruption(path() + ": tag " + info.name + " holds keys of " + std::to_string(info.keyLength) +
+                                " bytes that its expression [" + info.keyExpr + "] no longer gives");
+    if (out->builder.type() != info.type)
+      return uncomputable(Status::NotSupported("its keys are " + std::string(KeyTypeName(info.type)) + " where [" +
+                                               info.keyExpr + "] gives " + KeyTypeName(out->builder.type()) +
+                                               " here"));
+    return uncomputable(Status::NotSupported("its keys are " + std::to_string(info.keyLength) +
+                                             " bytes long where [" + info.keyExpr + "] gives " +
+                                             std::to_string(out->builder.length()) + " bytes here"));
+  }
   out->readsFlag = out->builder.ReadsDeletedFlag();
   if (!info.forExpr.empty()) {
     if (!forCompiler_)
@@ -102,6 +310,49 @@ bool NsxIndex::Computable(int tag, std::string* why) const {
   return bindings_[tag].computable;
 }
 
+bool NsxIndex::MayDiffer(const BoundTag& b, const uint8_t* record) {
+  switch (b.rule) {
+    case KeyRule::kFieldBytes:
+      return false;
+    case KeyRule::kOneField:
+      return b.fieldType == 'D' ? !PlainDate(record + b.fieldOffset, b.fieldLength)
+                                : !PlainNumber(record + b.fieldOffset, b.fieldLength);
+    case KeyRule::kAny:
+      break;
+  }
+  return true;
+}
+
+bool NsxIndex::KeyMayDifferElsewhere(int tag, const uint8_t* record) const {
+  if (tag < 0 || static_cast<size_t>(tag) >= bindings_.size()) return true;
+  return MayDiffer(bindings_[tag], record);
+}
+
+Status NsxIndex::HoldsRecord(int tag, uint32_t recno, bool* held) {
+  *held = false;
+  Status st = CheckTagIndex(tag);
+  if (!st.ok()) return st;
+  NsxCursor c(this, tag);
+  st = c.First();
+  if (!st.ok() || !c.Valid()) return st;
+  if (c.recno() == recno) {
+    *held = true;
+    return Status::Ok();
+  }
+  constexpr size_t kSteps = 1024;
+  uint32_t recnos[kSteps];
+  for (;;) {
+    size_t n = 0;
+    st = c.Steps(true, recnos, kSteps, &n);
+    if (!st.ok()) return st;
+    if (std::find(recnos, recnos + n, recno) != recnos + n) {
+      *held = true;
+      return Status::Ok();
+    }
+    if (n < kSteps) return Status::Ok();
+  }
+}
+
 bool NsxIndex::ReadsDeletedFlag() const {
   for (const BoundTag& b : bindings_)
     if (b.maintained && b.readsFlag) return true;
@@ -123,13 +374,120 @@ Status NsxIndex::EnsureBound() {
   return Status::Ok();
 }
 
+namespace {
+
+// An expression as written, for comparing two writings of it: upper case,
+// without blanks.
+std::string Squeezed(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ') out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  return out;
+}
+
+}  // namespace
+
+int NsxIndex::SameTag(const NsxIndex& ix, const TagDef& def, const TagInfo* info) const {
+  const int t = ix.FindTag(def.name);
+  if (t < 0) return -1;
+  const TagInfo old = ix.Tag(t);
+  bool sameKey = Squeezed(old.keyExpr) == Squeezed(def.keyExpr);
+  if (!sameKey && info) {
+    KeyBuilder kb;
+    sameKey = KeyBuilder::Compile(old.keyExpr, layout_, &kb).ok() && kb.fullExpression() == info->keyExpr;
+  }
+  bool sameFor = Squeezed(old.forExpr) == Squeezed(def.forExpr);
+  if (!sameFor && info && !old.forExpr.empty() && !info->forExpr.empty()) {
+    std::unique_ptr<Expression> e;
+    sameFor = Expression::Compile(old.forExpr, layout_, &e, {}, Expression::Rules::kIndex).ok() &&
+              e->FullText() == info->forExpr;
+  }
+  return sameKey && sameFor ? t : -1;
+}
+
+Status NsxIndex::ComputedElsewhere(const NsxIndex& ix, const std::string& name, const std::string& why) {
+  return Status::NotSupported(ix.path() + ": tag " + name + " is computed otherwise by the program that made it (" +
+                              why + "), and this program cannot build it as that program does; rebuild the index "
+                              "with the program that made the tag")
+      .With(Status::Cause::kUncomputableTag, name);
+}
+
+Status NsxIndex::Rebuildable() const {
+  std::string why;
+  for (int t = 0; t < TagCount(); ++t)
+    if (!Computable(t, &why)) return ComputedElsewhere(*this, file_->root().tags[t].name, why);
+  return Status::Ok();
+}
+
+Status NsxIndex::PreviousTag(NsxIndex& previous, bool replacing, const TagDef& def, const TagInfo* info,
+                             PreviousUse* use, int* tag, std::string* why) const {
+  *use = PreviousUse::kNone;
+  *tag = SameTag(previous, def, info);
+  if (*tag < 0) return Status::Ok();
+  if (previous.Computable(*tag, why)) {
+    // Its keys are compared with the new ones as these are written. A tag
+    // built again in its own file replaces its keys as it goes.
+    if (replacing && info) *use = PreviousUse::kCompare;
+    return Status::Ok();
+  }
+  // Only its own keys are its keys: they are kept, in a file that replaces
+  // this one, when its tree is whole.
+  CheckReport rep;
+  Status st = replacing ? CheckTag(previous, *tag, nullptr, &rep) : Status::Ok();
+  if (replacing && st.ok() && rep.ok()) {
+    *use = PreviousUse::kKeep;
+    return Status::Ok();
+  }
+  return ComputedElsewhere(previous, previous.Tag(*tag).name, *why);
+}
+
+Status NsxIndex::ReplacementRefused(const std::vector<TagDef>& defs) {
+  Status st = EnsureBound();
+  if (!st.ok()) return st;
+  for (const TagDef& def : defs) {
+    TagInfo info;
+    const TagInfo* compiled = nullptr;
+    KeyBuilder kb;
+    if (KeyBuilder::Compile(def.keyExpr, layout_, &kb).ok()) {
+      info.keyExpr = kb.fullExpression();
+      std::unique_ptr<Expression> e;
+      if (def.forExpr.empty() ||
+          Expression::Compile(def.forExpr, layout_, &e, {}, Expression::Rules::kIndex).ok()) {
+        if (e) info.forExpr = e->FullText();
+        compiled = &info;
+      }
+    }
+    PreviousUse use;
+    int tag = -1;
+    std::string why;
+    st = PreviousTag(*this, true, def, compiled, &use, &tag, &why);
+    if (!st.ok()) return st;
+  }
+  return Status::Ok();
+}
+
 Status NsxIndex::CreateTags(const std::vector<TagDef>& defs, uint32_t recordCount, const RecordWalk& walk,
                             const TagBuildOptions& options) {
   Status st = EnsureBound();
   if (!st.ok()) return st;
+  // A tag that replaces one of the same name and expressions: in the file
+  // the build replaces, or in this one.
+  NsxIndex& previous = options.previous ? *options.previous : *this;
+  const bool replacing = options.previous != nullptr;
   std::vector<TagInfo> infos(defs.size());
   std::vector<BoundTag> tags(defs.size());
+  std::vector<PreviousUse> uses(defs.size(), PreviousUse::kNone);
+  std::vector<int> olds(defs.size(), -1);
+  std::vector<std::string> whys(defs.size());
   std::vector<uint16_t> lengths;
+  // An expression that does not compile here, of a tag another program
+  // made: that program's tag (kept, or refused), not a mistake of the
+  // definition.
+  auto foreign = [&](size_t i, const Status& why) {
+    Status p = PreviousTag(previous, replacing, defs[i], nullptr, &uses[i], &olds[i], &whys[i]);
+    if (!p.ok()) return p;
+    return uses[i] == PreviousUse::kKeep ? Status::Ok() : why;
+  };
   for (size_t i = 0; i < defs.size(); ++i) {
     TagInfo& info = infos[i];
     info.name = defs[i].name;
@@ -139,27 +497,49 @@ Status NsxIndex::CreateTags(const std::vector<TagDef>& defs, uint32_t recordCoun
     info.descending = defs[i].descending;
     info.unique = defs[i].unique;
     st = KeyBuilder::Compile(info.keyExpr, layout_, &tags[i].builder);
-    if (!st.ok()) return st;
-    // Stored with full function names, so that every program reads them.
-    info.keyExpr = tags[i].builder.fullExpression();
-    if (info.keyExpr.size() > static_cast<size_t>(nsx::kMaxExpression))
-      return Status::Syntax("Invalid index expression [" + defs[i].keyExpr + "] of tag " + info.name +
-                            ": longer than " + std::to_string(nsx::kMaxExpression) +
-                            " characters with full function names");
-    info.type = tags[i].builder.type();
-    info.keyLength = tags[i].builder.length();
-    if (!info.forExpr.empty()) {
+    if (st.ok()) {
+      // Stored with full function names, so that every program reads them.
+      info.keyExpr = tags[i].builder.fullExpression();
+      if (info.keyExpr.size() > static_cast<size_t>(nsx::kMaxExpression))
+        return Status::Syntax("Invalid index expression [" + defs[i].keyExpr + "] of tag " + info.name +
+                              ": longer than " + std::to_string(nsx::kMaxExpression) +
+                              " characters with full function names");
+      info.type = tags[i].builder.type();
+      info.keyLength = tags[i].builder.length();
+    }
+    if (st.ok() && !info.forExpr.empty()) {
       std::unique_ptr<Expression> e;
       st = Expression::Compile(info.forExpr, layout_, &e, {}, Expression::Rules::kIndex);
-      if (!st.ok()) return Status::Syntax("tag " + info.name + ": FOR condition: " + st.detail());
-      info.forExpr = e->FullText();
-      if (info.forExpr.size() > static_cast<size_t>(nsx::kMaxExpression))
-        return Status::Syntax("tag " + info.name + ": FOR condition [" + info.forExpr + "] is longer than " +
-                              std::to_string(nsx::kMaxExpression) + " characters with full function names");
+      if (!st.ok()) {
+        st = Status::Syntax("tag " + info.name + ": FOR condition: " + st.detail());
+      } else {
+        info.forExpr = e->FullText();
+        if (info.forExpr.size() > static_cast<size_t>(nsx::kMaxExpression))
+          return Status::Syntax("tag " + info.name + ": FOR condition [" + info.forExpr + "] is longer than " +
+                                std::to_string(nsx::kMaxExpression) + " characters with full function names");
+      }
     }
-    st = CompileTag(info, &tags[i], false);
+    if (st.ok()) st = CompileTag(info, &tags[i], false);
+    if (st.ok()) {
+      st = PreviousTag(previous, replacing, defs[i], &info, &uses[i], &olds[i], &whys[i]);
+    } else {
+      st = foreign(i, st);
+    }
     if (!st.ok()) return st;
-    lengths.push_back(info.keyLength);
+    if (uses[i] == PreviousUse::kKeep) {
+      // Built from the keys the tag holds (no keys of the records).
+      infos[i] = previous.Tag(olds[i]);
+      tags[i] = BoundTag();
+    }
+    lengths.push_back(infos[i].keyLength);
+  }
+  // Records whose lone numeric or date field holds odd bytes, for the tags
+  // compared with their previous keys: only there may a key differ.
+  std::vector<size_t> built, watched;
+  std::vector<std::vector<uint32_t>> odd(defs.size());
+  for (size_t i = 0; i < defs.size(); ++i) {
+    if (uses[i] != PreviousUse::kKeep) built.push_back(i);
+    if (uses[i] == PreviousUse::kCompare && tags[i].rule == KeyRule::kOneField) watched.push_back(i);
   }
   std::string folder = options.tempFolder;
   if (folder.empty()) {
@@ -173,12 +553,14 @@ Status NsxIndex::CreateTags(const std::vector<TagDef>& defs, uint32_t recordCoun
   Status added;
   uint8_t key[nsx::kMaxKeyLength];
   st = walk([&](uint32_t recno, const uint8_t* record) {
-    for (size_t i = 0; i < tags.size(); ++i) {
+    for (size_t i : built) {
       if (tags[i].condition && !tags[i].condition(record)) continue;
       tags[i].builder.Build(record, key);
       added = runs.Add(i, recno, key);
       if (!added.ok()) return false;
     }
+    for (size_t i : watched)
+      if (MayDiffer(tags[i], record)) odd[i].push_back(recno);
     if (options.progress && recno % kProgressEvery == 0 && !options.progress(recno, recordCount)) {
       cancelled = true;
       return false;
@@ -190,14 +572,49 @@ Status NsxIndex::CreateTags(const std::vector<TagDef>& defs, uint32_t recordCoun
   if (!st.ok()) return st;
   if (options.progress) options.progress(recordCount, recordCount);
   if (options.keyCounts) options.keyCounts->clear();
+  if (options.kept) options.kept->clear();
   for (size_t i = 0; i < defs.size(); ++i) {
     std::unique_ptr<nsx::KeySource> sorted;
     st = runs.Sorted(i, infos[i].unique, &sorted);
     if (!st.ok()) return st;
     CountingSource counted(*sorted);
-    st = AddSortedTag(infos[i], recordCount, counted);
+    uint64_t count = 0;
+    if (uses[i] == PreviousUse::kCompare) {
+      OldTagWalk old(counted, previous, olds[i], options.previousGone);
+      st = AddSortedTag(infos[i], recordCount, old);
+      count = counted.count();
+      std::vector<uint32_t> differ;
+      if (st.ok() && !old.damaged() && tags[i].rule != KeyRule::kFieldBytes) differ = old.Differing();
+      if (tags[i].rule == KeyRule::kOneField) {
+        std::vector<uint32_t> odds;
+        std::set_intersection(differ.begin(), differ.end(), odd[i].begin(), odd[i].end(), std::back_inserter(odds));
+        differ.swap(odds);
+      }
+      if (!differ.empty()) {
+        // Keys another program computed: the tag is that program's, and
+        // stays as it computed it.
+        whys[i] = "record " + std::to_string(differ.front()) + " holds a key that [" + infos[i].keyExpr +
+                  "] does not give here" +
+                  (differ.size() > 1
+                       ? ", and " + std::to_string(differ.size() - 1) + (differ.size() == 2 ? " other" : " others")
+                       : std::string());
+        uses[i] = PreviousUse::kKeep;
+        infos[i] = previous.Tag(olds[i]);
+      }
+    }
+    if (uses[i] == PreviousUse::kKeep) {
+      OldKeys old(previous, olds[i], options.previousGone);
+      CountingSource copied(old);
+      st = AddSortedTag(infos[i], recordCount, copied);
+      count = copied.count();
+      if (st.ok() && !old.status().ok()) st = old.status();
+      if (st.ok() && options.kept) options.kept->push_back({infos[i].name, whys[i]});
+    } else if (uses[i] == PreviousUse::kNone) {
+      st = AddSortedTag(infos[i], recordCount, counted);
+      count = counted.count();
+    }
     if (!st.ok()) return st;
-    if (options.keyCounts) options.keyCounts->push_back(counted.count());
+    if (options.keyCounts) options.keyCounts->push_back(count);
   }
   return Status::Ok();
 }
@@ -223,8 +640,19 @@ Status NsxIndex::KeyValueExists(int tag, const uint8_t* key, bool* exists) {
 
 Status NsxIndex::Uncomputable(int tag) const {
   const std::string& name = file_->root().tags[tag].name;
-  return Status::NotSupported(path() + ": tag " + name + ": this program cannot compute its keys (" +
+  return Status::NotSupported(path() + ": tag " + name +
+                              ": this program does not compute its keys as the program that made it (" +
                               bindings_[tag].why + ")")
+      .With(Status::Cause::kUncomputableTag, name);
+}
+
+Status NsxIndex::ForeignKey(int tag, uint32_t recno) const {
+  const std::string& name = file_->root().tags[tag].name;
+  return Status::NotSupported(path() + ": record " + std::to_string(recno) + " cannot be written: tag " + name +
+                              " holds for it a key that this program does not compute from the record [" +
+                              file_->tags()[tag].keyExpr +
+                              "] (the program that made the tag computes it otherwise); rebuild the index with "
+                              "the program that made the tag")
       .With(Status::Cause::kUncomputableTag, name);
 }
 
@@ -239,8 +667,8 @@ Status NsxIndex::RecordChange(uint32_t recno, const uint8_t* oldRecord, const ui
     if (b.maintained && !b.computable && Touches(b, oldRecord, newRecord)) {
       const std::string& name = file_->root().tags[t].name;
       return Status::NotSupported(path() + ": record " + std::to_string(recno) + " cannot be written: tag " + name +
-                                  " would change and this program cannot compute its keys (" + b.why +
-                                  "); rebuild the index with the program that made the tag")
+                                  " would change and this program does not compute its keys as the program that "
+                                  "made it (" + b.why + "); rebuild the index with the program that made the tag")
           .With(Status::Cause::kUncomputableTag, name);
     }
   }
@@ -262,9 +690,19 @@ Status NsxIndex::RecordChange(uint32_t recno, const uint8_t* oldRecord, const ui
     const std::string& name = file_->root().tags[t].name;
     if (oldIn) {
       st = tree.Delete(oldKey, recno);
-      if (st.code() == Status::Code::kNotFound)
-        st = unique ? Status::Ok()
-                    : Status::Corruption(path() + ": tag " + name + " lacks the key of record " + std::to_string(recno));
+      if (st.code() == Status::Code::kNotFound) {
+        // Another key of the record, where programs may compute one
+        // otherwise, is another program's: it is not moved (that program
+        // would no longer find it), and the write is refused.
+        bool held = false;
+        if (MayDiffer(b, oldRecord)) st = HoldsRecord(t, recno, &held);
+        if (held)
+          st = ForeignKey(t, recno);
+        else if (st.code() == Status::Code::kNotFound || st.ok())
+          st = unique ? Status::Ok()
+                      : Status::Corruption(path() + ": tag " + name + " lacks the key of record " +
+                                           std::to_string(recno));
+      }
     }
     if (st.ok() && newIn) {
       bool exists = false;
