@@ -970,7 +970,12 @@ Status NsxIndexSet::DiscardFiles() {
 Status NsxIndexSet::TableRewritten(const RecordWalk& walk) {
   probes_.clear();
   if (discardedPath_.empty()) {
-    std::vector<TagDef> defs = Defs();
+    // The records kept their numbers: a tag only the program that made it
+    // computes stays as it is.
+    std::vector<TagDef> defs;
+    const std::vector<TagDef> all = Defs();
+    for (int t = 0; t < index_->TagCount(); ++t)
+      if (index_->Computable(t)) defs.push_back(all[static_cast<size_t>(t)]);
     if (defs.empty()) return Status::Ok();
     TagBuildOptions b;
     b.memory = table_->engine().indexBuildMemory;

@@ -1,6 +1,8 @@
 #include "library/sheet/DbfSheetTable.h"
 
+#include "dbf/FileName.h"
 #include "dbf/Table.h"
+#include "library/data/DbResult.h"
 #include "library/sheet/SheetCells.h"
 #include "library/text/Cp949.h"
 #include "library/text/Cp949Utf8.h"
@@ -140,11 +142,9 @@ SheetOutcome DbfImportTable::emptyExclusive() {
   }
   const dbf::Status reopened = opener_(path, shared, table_);
   if (reopened.ok()) (*table_)->GoTop();
-  if (!status.ok()) {
-    return SheetOutcome::Fail(QString::fromStdString(status.ToString()));
-  }
-  if (!reopened.ok()) {
-    return SheetOutcome::Fail(QString::fromStdString(reopened.ToString()));
-  }
+  // What the engine refused, in the sentence the user reads.
+  const QString file = QFile::decodeName(dbf::BaseName(path).c_str());
+  if (!status.ok()) return SheetOutcome::Fail(xDbResult(status, file).message);
+  if (!reopened.ok()) return SheetOutcome::Fail(xDbResult(reopened, file).message);
   return SheetOutcome::Ok();
 }

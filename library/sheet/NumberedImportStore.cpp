@@ -2,7 +2,9 @@
 
 #include "library/sheet/windows/TFormExcel2DBF.h"
 
+#include "dbf/FileName.h"
 #include "dbf/Table.h"
+#include "library/data/DbResult.h"
 #include "library/sheet/DbfSheetTable.h"
 #include "library/text/Cp949.h"
 
@@ -62,7 +64,7 @@ class DbfNumberedImportStore : public NumberedImportStore {
     dbf::Table& t = **table_;
     uint32_t recno = 0;
     dbf::Status s = locate(Cp949::Encode(number), &recno);
-    if (!s.ok()) return SheetOutcome::Fail(QStringLiteral("저장하지 못했습니다 (%1)").arg(QString::fromStdString(s.ToString())));
+    if (!s.ok()) return Refused(s);
     const bool isNew = recno == 0;
     if (isNew) {
       s = t.AppendBlank();
@@ -97,12 +99,20 @@ class DbfNumberedImportStore : public NumberedImportStore {
     }
     if (s.ok()) s = t.Commit();
     if (!s.ok()) {
+      // A write the engine refused is dropped: the table moves on without it.
+      t.DiscardChanges();
+      if (recno > 0) t.Unlock(recno);
       if (s.code() == dbf::Status::Code::kLocked) {
         return SheetOutcome::Fail(busy_);
       }
-      return SheetOutcome::Fail(QStringLiteral("저장하지 못했습니다 (%1)").arg(QString::fromStdString(s.ToString())));
+      return Refused(s);
     }
     return SheetOutcome::Ok();
+  }
+
+  // What the engine refused, in the sentence the user reads.
+  SheetOutcome Refused(const dbf::Status& s) const {
+    return SheetOutcome::Fail(xDbResult(s, QFile::decodeName(dbf::BaseName((*table_)->path()).c_str())).message);
   }
 
  private:

@@ -1,6 +1,10 @@
 #include "library/sheet/PickListSheet.h"
 
+#include <QFile>
+
+#include "dbf/FileName.h"
 #include "dbf/Table.h"
+#include "library/data/DbResult.h"
 #include "library/sheet/SheetProgress.h"
 #include "library/sheet/windows/TFormDBF2Excel.h"
 #include "library/sheet/windows/TFormSLTableImport.h"
@@ -44,16 +48,22 @@ class DbfPickListStore : public PickListStore {
     const dbf::Status unlocked = table_->Unlock(n);
     if (s.ok()) s = unlocked;
     if (s.ok()) s = table_->Commit();
+    // A write the engine refused is dropped: the table moves on without it.
+    if (!s.ok()) {
+      table_->DiscardChanges();
+      table_->Unlock(n);
+    }
     return Result(s);
   }
 
  private:
-  static SheetOutcome Result(const dbf::Status& s) {
+  SheetOutcome Result(const dbf::Status& s) const {
     if (s.ok()) return SheetOutcome::Ok();
     if (s.code() == dbf::Status::Code::kLocked) {
       return SheetOutcome::Fail(QStringLiteral("다른 사용자가 사용중인 자료라서 저장하지 못했습니다."));
     }
-    return SheetOutcome::Fail(QStringLiteral("자료를 저장하지 못했습니다. (%1)").arg(QString::fromStdString(s.ToString())));
+    // What the engine refused, in the sentence the user reads.
+    return SheetOutcome::Fail(xDbResult(s, QFile::decodeName(dbf::BaseName(table_->path()).c_str())).message);
   }
 
   dbf::Table* table_;

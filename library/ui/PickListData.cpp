@@ -1,6 +1,10 @@
 #include "library/ui/PickListData.h"
 
+#include <QFile>
+
+#include "dbf/FileName.h"
 #include "dbf/Table.h"
+#include "library/data/DbResult.h"
 #include "library/data/Openers.h"
 #include "library/text/Cp949.h"
 #include "library/text/TextConvert.h"
@@ -13,7 +17,8 @@ const QString kTable = QStringLiteral("테이블 파일(SLWITH.DBF)");
 
 namespace {
 
-QString TableError(const QString& table, const dbf::Status& s) {
+// `path`: the table's file, for what the engine refused.
+QString TableError(const QString& table, const std::string& path, const dbf::Status& s) {
   switch (s.code()) {
     case dbf::Status::Code::kNotFound:
       return table + QStringLiteral("이 자료폴더에 없습니다.");
@@ -23,14 +28,13 @@ QString TableError(const QString& table, const dbf::Status& s) {
     case dbf::Status::Code::kCorruption:
       return table + QStringLiteral("이 손상되었습니다.\r시스템점검을 하거나 고객지원팀에 문의하십시오.");
     default:
-      return table + QStringLiteral("을 처리하지 못했습니다.\r(") + QString::fromStdString(s.ToString()) +
-             QStringLiteral(")");
+      return xDbResult(s, QFile::decodeName(dbf::BaseName(path).c_str())).message;
   }
 }
 
 }  // namespace
 
-QString PickListError(const dbf::Status& s) { return TableError(kTable, s); }
+QString PickListError(const dbf::Status& s) { return TableError(kTable, "SLWITH.DBF", s); }
 
 std::unique_ptr<PickListData> PickListData::Open(const QString& dataFolder, const QStringList& columns,
                                                  QString* error) {
@@ -124,7 +128,7 @@ bool PickListData::checkValues(const QStringList& values, QString* error) const 
 bool PickListData::rewrite(int from, const QVector<QStringList>& entries, bool appendFirst, QString* error) {
   dbf::Status s = table_->LockFile();
   if (!s.ok()) {
-    if (error) *error = TableError(tableLabel_, s);
+    if (error) *error = TableError(tableLabel_, table_->path(), s);
     return false;
   }
   if (appendFirst) {
@@ -141,12 +145,14 @@ bool PickListData::rewrite(int from, const QVector<QStringList>& entries, bool a
       s = table_->SetText(fields_[c], Cp949::Encode(entries[row].value(c)).toStdString());
   }
   if (s.ok()) s = table_->Commit();
+  // A write the engine refused is dropped: the list is read again without it.
+  if (!s.ok()) table_->DiscardChanges();
   table_->UnlockAll();
   const dbf::Status unlocked = table_->UnlockFile();
   if (s.ok()) s = unlocked;
   reload();
   if (!s.ok()) {
-    if (error) *error = TableError(tableLabel_, s);
+    if (error) *error = TableError(tableLabel_, table_->path(), s);
     return false;
   }
   return true;
@@ -160,10 +166,11 @@ bool PickListData::write(int row, const QStringList& values, QString* error) {
   for (int c = 0; s.ok() && c < fields_.size(); ++c)
     s = table_->SetText(fields_[c], Cp949::Encode(values.value(c)).toStdString());
   if (s.ok()) s = table_->Commit();
+  if (!s.ok()) table_->DiscardChanges();
   table_->Unlock(static_cast<uint32_t>(recnos_[row]));
   reload();
   if (!s.ok()) {
-    if (error) *error = TableError(tableLabel_, s);
+    if (error) *error = TableError(tableLabel_, table_->path(), s);
     return false;
   }
   return true;

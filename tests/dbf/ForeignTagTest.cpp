@@ -4,16 +4,14 @@
 // what that program would say, a rebuild keeps the tag as that program made
 // it, and a write that would move such a key works only where this
 // program's key for the record is the one the tag holds.
-//
-// The other program's keys are written here as raw bytes, never computed by
-// this program, so the cases hold whatever this program's rules become.
+// The cases are those of tests/support/ForeignTagCases.h.
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "DbfutilRunner.h"
-#include "dbf/index/NsxCheck.h"
 #include "index_test_util.h"
+#include "tests/support/ForeignTagCases.h"
 
 namespace {
 
@@ -21,104 +19,9 @@ using dbf::NsxIndexSet;
 using dbf::Status;
 using dbf::Table;
 using dbftest::TempDir;
-
-// NAME C(8), CODE C(6), AMT N(8,2).
-std::vector<dbf::FieldDesc> Fields() {
-  return {{"NAME", 'C', 8, 0, 0}, {"CODE", 'C', 6, 0, 0}, {"AMT", 'N', 8, 2, 0}};
-}
-constexpr size_t kCodeAt = 1 + 8, kAmtAt = 1 + 8 + 6;
-
-std::string NumberKey(double v) {
-  uint8_t k[8];
-  dbf::nsx::EncodeNumberKey(v, k);
-  return std::string(reinterpret_cast<char*>(k), 8);
-}
-
-const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
-
-struct Row {
-  std::string name, code, amt;  // the fields' bytes as the other program left them
-  std::string key;              // the key it gave the record in its tag
-};
-
-struct ForeignCase {
-  const char* what;
-  dbf::TagInfo tag;  // the other program's tag as its header holds it
-  std::vector<Row> rows;
-  // A correction of record 2 that moves its key in that tag.
-  const char* field;
-  const char* value;
-};
-
-void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.what; }
-
-dbf::TagInfo TagOf(const char* name, const char* expr, dbf::nsx::KeyType type, uint16_t length) {
-  dbf::TagInfo t;
-  t.name = name;
-  t.keyExpr = expr;
-  t.type = type;
-  t.keyLength = length;
-  return t;
-}
-
-std::vector<ForeignCase> Cases() {
-  using dbf::nsx::KeyType;
-  return {
-      // VAL() takes its width from the text: six places, and so STR().
-      {"STR(VAL(CODE)) on a C(6) field, keys of 6 bytes",
-       TagOf("VC", "STR(VAL(CODE))", KeyType::kCharacter, 6),
-       {{"kim", "123   ", "    1.00", "   123"},
-        {"lee", " 42   ", "    2.00", "    42"},
-        {"park", "7     ", "    3.00", "     7"}},
-       "CODE",
-       "55"},
-      // Three decimals leave no room in four places: stars.
-      {"STR(AMT,4,3): stars where the decimals leave no room",
-       TagOf("AM", "STR(AMT,4,3)", KeyType::kCharacter, 4),
-       {{"kim", "1", "    0.50", "****"}, {"lee", "2", "    1.25", "****"}, {"park", "3", "    2.00", "****"}},
-       "AMT",
-       "3.5"},
-      // A TAB before the digits: the number that follows it.
-      {"a record with a TAB before its digits",
-       TagOf("TB", "AMT", KeyType::kNumeric, 8),
-       {{"kim", "1", "   12.50", NumberKey(12.5)},
-        {"lee", "2", "\t   7.25", NumberKey(7.25)},
-        {"park", "3", "    3.00", NumberKey(3)}},
-       "AMT",
-       "8.5"},
-  };
-}
-
-// The other program's table V.DBF: tag NM (NAME), which every program
-// computes alike, and the case's tag with the keys that program gave.
-std::string MakeFiles(const TempDir& dir, const ForeignCase& c) {
-  const std::string path = dir.File("V.DBF");
-  EXPECT_TRUE(Table::Create(path, Fields(), {}).ok());
-  std::unique_ptr<Table> t;
-  dbf::OpenOptions o;
-  o.exclusive = true;
-  EXPECT_TRUE(Table::Open(path, o, &t).ok());
-  for (size_t i = 0; i < c.rows.size(); ++i) {
-    EXPECT_TRUE(t->AppendBlank().ok());
-    EXPECT_TRUE(t->SetText(t->FieldIndex("NAME"), c.rows[i].name).ok());
-    EXPECT_TRUE(t->Commit().ok());
-  }
-  EXPECT_TRUE(NsxIndexSet::Create(t.get(), {nsxtest::Def("NM", "NAME")}).ok());
-  dbf::KeyList keys(c.tag.keyLength);
-  for (size_t i = 0; i < c.rows.size(); ++i) keys.Add(static_cast<uint32_t>(i + 1), Bytes(c.rows[i].key));
-  EXPECT_TRUE(NsxIndexSet::Of(*t)->index().AddTag(c.tag, static_cast<uint32_t>(c.rows.size()), &keys).ok());
-  EXPECT_TRUE(t->Close().ok());
-  // The fields' bytes as that program left them.
-  std::vector<uint8_t> bytes = dbftest::ReadBytes(path);
-  const size_t header = bytes[8] | bytes[9] << 8, length = bytes[10] | bytes[11] << 8;
-  for (size_t i = 0; i < c.rows.size(); ++i) {
-    const size_t at = header + i * length;
-    std::memcpy(&bytes[at + kCodeAt], (c.rows[i].code + std::string(6, ' ')).data(), 6);
-    std::memcpy(&bytes[at + kAmtAt], c.rows[i].amt.data(), 8);
-  }
-  dbftest::WriteBytes(path, bytes);
-  return path;
-}
+using foreign_tags::Cases;
+using foreign_tags::ForeignCase;
+using foreign_tags::MakeFiles;
 
 std::unique_ptr<Table> OpenShared(const std::string& path) {
   std::unique_ptr<Table> t;
@@ -152,7 +55,7 @@ class ForeignTag : public ::testing::TestWithParam<ForeignCase> {};
 TEST_P(ForeignTag, OpensServesChecksKeepsAndRefusesOnlyWhatItWouldMove) {
   const ForeignCase& c = GetParam();
   TempDir dir;
-  const std::string path = MakeFiles(dir, c);
+  const std::string path = MakeFiles(dir.path(), c);
   std::vector<std::pair<uint32_t, std::string>> stored;
   for (size_t i = 0; i < c.rows.size(); ++i) stored.emplace_back(static_cast<uint32_t>(i + 1), c.rows[i].key);
   std::sort(stored.begin(), stored.end(), [](const auto& a, const auto& b) {

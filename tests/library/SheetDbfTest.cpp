@@ -7,6 +7,7 @@
 #include "library/sheet/SheetProgress.h"
 #include "library/sheet/SheetReader.h"
 #include "library/text/Cp949.h"
+#include "support/ForeignTag.h"
 
 #include <QTemporaryDir>
 
@@ -233,6 +234,25 @@ TEST_F(PickListImportTest, AValueTooLongOrUnstorableWritesNothing) {
   EXPECT_TRUE(unstorable.message.contains("1행: 저장할 수 없는 문자"));
   EXPECT_EQ(Column("SLM04"), before);
   EXPECT_FALSE(PickListSheet::Import({{"a"}}, store_.get(), "NOPE", QString(), nullptr).ok);
+}
+
+// Another dBASE program's tag over the list, which this program does not
+// compute as that program does: the import is refused with the sentence the
+// user reads, naming the tag, and the list stays as it was.
+TEST_F(PickListImportTest, AListAnotherProgramsTagReadsIsRefusedInKorean) {
+  const QStringList before = Column("SLM04");
+  const std::string path = table_->path();
+  store_.reset();
+  table_.reset();
+  ASSERT_TRUE(AddPaddedTag(path, "PADDED", "SLM04", 12).ok());
+  ASSERT_TRUE(dbf::Table::Open(path, dbf::OpenOptions(), &table_).ok());
+  ASSERT_TRUE(dbf::NsxIndexSet::Attach(table_.get()).ok());
+  store_ = MakeDbfPickListStore(table_.get());
+  const SheetOutcome r = PickListSheet::Import({{"VIP"}, {"일반"}}, store_.get(), "SLM04", QString(), nullptr);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.message.contains(QStringLiteral("SLWITH.DBF 파일의 색인 태그 PADDED은(는)"))) << r.message.toStdString();
+  EXPECT_FALSE(r.message.contains("Not supported")) << r.message.toStdString();
+  EXPECT_EQ(Column("SLM04"), before);
 }
 
 TEST_F(PickListImportTest, AListExportedAndImportedBackIsUnchanged) {

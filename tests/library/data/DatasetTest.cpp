@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <vector>
 
+#include <QTemporaryDir>
+
 #include "../support/TempDataFolder.h"
+#include "tests/support/ForeignTagCases.h"
 #include "dbf/Table.h"
 #include "dbf/index/NsxIndexSet.h"
 #include "library/data/Dataset.h"
@@ -379,6 +382,54 @@ TEST(DatasetOpen, MissingMemoFileIsNamed) {
 
 }  // namespace
 
+// A table whose index holds another dBASE program's tag (the cases of
+// tests/support/ForeignTagCases.h): the windows' data layer opens it, and a
+// correction of the record whose key that program computed otherwise is
+// saved where this program computes the key the tag holds, else refused
+// with the sentence the user reads, naming the tag.
+class ForeignTagWrite : public ::testing::TestWithParam<foreign_tags::ForeignCase> {};
+
+TEST_P(ForeignTagWrite, IsSavedOrRefusedInKoreanNamingTheTag) {
+  const foreign_tags::ForeignCase& c = GetParam();
+  QTemporaryDir dir;
+  const std::string path = foreign_tags::MakeFiles(QFile::encodeName(dir.path()).toStdString(), c);
+  Dataset ds;
+  ds.setFolder(dir.path());
+  ds.setTableName(QStringLiteral("V.DBF"));
+  ASSERT_TRUE(ds.open().ok);
+  ASSERT_TRUE(ds.go(2).ok);
+  // Whether this program computes, for the record, the key the tag holds.
+  dbf::NsxIndex& index = dbf::NsxIndexSet::Of(*ds.table())->index();
+  std::vector<uint8_t> record;
+  ASSERT_TRUE(ds.table()->ReadStoredRecord(2, &record).ok());
+  std::string ours(c.tag.keyLength, '\0');
+  bool in = false;
+  const bool same = index.Computable(1) &&
+                    index.RecordKey(1, record.data(), reinterpret_cast<uint8_t*>(ours.data()), &in).ok() &&
+                    ours == c.rows[1].key;
+  ASSERT_TRUE(ds.lockRecord().ok);
+  DbResult r = ds.setText(QString::fromLatin1(c.field), QString::fromLatin1(c.value));
+  if (r) r = ds.commit();
+  ds.unlockRecord();
+  if (same) {
+    EXPECT_TRUE(r.ok) << r.message.toStdString();
+    return;
+  }
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, QStringLiteral("V.DBF 파일의 색인 태그 %1은(는) 그 태그를 만든 프로그램이 이 프로그램과 "
+                                      "다르게 계산하는 색인이어서 이 변경을 저장하지 않았습니다. %1 태그를 만든 "
+                                      "프로그램에서 색인을 다시 만든 뒤 저장하십시오.")
+                           .arg(QString::fromStdString(c.tag.name)));
+  ds.close();
+  ASSERT_TRUE(ds.open().ok);
+  ASSERT_TRUE(ds.go(2).ok);
+  const dbf::Table& t = *ds.table();
+  EXPECT_EQ(std::string(t.Raw(t.FieldIndex(c.field))), std::string(c.field) == "CODE" ? c.rows[1].code : c.rows[1].amt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ForeignTagWrite, ::testing::ValuesIn(foreign_tags::Cases()),
+                         [](const auto& info) { return info.param.tag.name; });
+
 // Failures the shop's user can act on are named with what is wrong; only an
 // index is sent to the system check.
 TEST(DbResultText, DamageIsNamedWithItsRemedy) {
@@ -397,10 +448,10 @@ TEST(DbResultText, DamageIsNamedWithItsRemedy) {
       {dbf::Status::Corruption("x"), "ANM.NSX", "ANM.NSX 색인 파일이 손상", true},
       {dbf::Status::IOError("x").With(Cause::kReadOnlyFile), "ANM.DBF", "읽기 전용", false},
       {dbf::Status::IOError("x").With(Cause::kStoppedUpdate), "ANM.DBF", "저장하다 멈춘 변경", false},
-      // Another program's tag this one cannot compute: named, with the
-      // program that can rebuild it.
+      // Another program's tag this one does not compute as it does: named,
+      // with the program that can rebuild it.
       {dbf::Status::NotSupported("x").With(Cause::kUncomputableTag, "PADDED"), "ANM.DBF",
-       "ANM.DBF 파일의 색인 태그 PADDED은(는) 이 프로그램이 계산할 수 없는 색인식", false},
+       "ANM.DBF 파일의 색인 태그 PADDED은(는) 그 태그를 만든 프로그램이 이 프로그램과 다르게 계산하는", false},
       {dbf::Status::NotSupported("x").With(Cause::kUncomputableTag, "PADDED"), "ANM.DBF",
        "PADDED 태그를 만든 프로그램에서 색인을 다시 만든", false},
   };

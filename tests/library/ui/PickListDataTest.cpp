@@ -4,6 +4,9 @@
 
 #include <QFile>
 
+#include <functional>
+
+#include "support/ForeignTag.h"
 #include "support/PickListTable.h"
 #include "support/TempProgramFolder.h"
 
@@ -150,4 +153,46 @@ TEST_F(PickListFile, ValuesThatDoNotFitAreRefusedWithoutWriting) {
   EXPECT_FALSE(error.isEmpty());
   EXPECT_FALSE(data->write(0, {QStringLiteral("ğ")}, &error));
   EXPECT_EQ(column("IP032"), QStringList({QStringLiteral("부"), QStringLiteral("모")}));
+}
+
+// A change the engine refuses (here: another dBASE program's tag over the
+// list, in an index this test opens with the table) is told with the
+// sentence the user reads; the list stays as it was and goes on.
+TEST_F(PickListFile, ChangesTheEngineRefusesAreToldInKorean) {
+  MakePickListTable(folder.path(), 3, {{"SLM04", {"A", "B", "C"}}, {"SLM26", {"X", "Y", "Z"}}});
+  ASSERT_TRUE(AddPaddedTag(QFile::encodeName(folder.path() + "/SLWITH.DBF").toStdString(), "PADDED", "SLM04", 12).ok());
+  const PickListData::Opener withIndex = [](const QString& folder, Dataset& ds, bool, bool) {
+    ds.setFolder(folder);
+    ds.setTableName(QStringLiteral("SLWITH.DBF"));
+    return ds.open();
+  };
+  const auto openWithIndex = [&](const QString& column) {
+    QString error;
+    auto data = PickListData::Open(folder.path(), {column}, &error, withIndex, QStringLiteral("SLWITH.DBF"), 0);
+    EXPECT_TRUE(data) << error.toStdString();
+    return data;
+  };
+  const std::function<bool(PickListData&, QString*)> changes[] = {
+      [](PickListData& d, QString* e) { return d.write(1, {QStringLiteral("단골")}, e); },
+      [](PickListData& d, QString* e) { return d.remove(0, e); },
+      [](PickListData& d, QString* e) { return d.insertBlankAfter(0, e); },
+  };
+  for (const auto& change : changes) {
+    auto data = openWithIndex("SLM04");
+    ASSERT_TRUE(data);
+    QString error;
+    EXPECT_FALSE(change(*data, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("SLWITH.DBF 파일의 색인 태그 PADDED은(는) 그 태그를 만든 프로그램이")))
+        << error.toStdString();
+    EXPECT_FALSE(error.contains("Not supported") || error.contains("cannot")) << error.toStdString();
+    EXPECT_EQ(column("SLM04"), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(data->rowCount(), 3);
+    EXPECT_EQ(data->entry(1), "B");
+  }
+  // Another list, which the tag does not read, changes.
+  auto data = openWithIndex("SLM26");
+  ASSERT_TRUE(data);
+  QString error;
+  EXPECT_TRUE(data->write(1, {QStringLiteral("과장")}, &error)) << error.toStdString();
+  EXPECT_EQ(column("SLM26"), QStringList({"X", QStringLiteral("과장"), "Z"}));
 }
