@@ -496,6 +496,36 @@ std::unique_ptr<NsxIndex> OpenPrevious(Table* table, const std::string& path) {
 
 }  // namespace
 
+Status SetAsideIndex::Take(Table* table, std::unique_ptr<SetAsideIndex>* out) {
+  out->reset();
+  if (!table->exclusive() || table->index())
+    return Status::InvalidArgument(BaseName(table->path()) + ": an index is set aside in an exclusive open without it");
+  std::unique_ptr<SetAsideIndex> a(new SetAsideIndex());
+  a->path_ = NsxIndexSet::PathFor(table->path());
+  a->index_ = OpenPrevious(table, a->path_);
+  if (!a->index_) return Status::Ok();
+  // Locked before it is renamed: no cleanup of stopped builds takes it.
+  a->aside_ = nsx::NewBuildFileName(FolderOf(a->path_));
+  if (::rename(a->path_.c_str(), a->aside_.c_str()) != 0)
+    return Status::IOError(BaseName(a->path_) + ": cannot set the index aside: " + std::strerror(errno));
+  *out = std::move(a);
+  return Status::Ok();
+}
+
+Status SetAsideIndex::PutBack() {
+  if (aside_.empty()) return Status::Ok();
+  Status s;
+  if (::access(path_.c_str(), F_OK) != 0 && ::rename(aside_.c_str(), path_.c_str()) != 0)
+    s = Status::IOError(BaseName(path_) + ": cannot put the index back: " + std::strerror(errno));
+  if (s.ok()) aside_.clear();
+  return s;
+}
+
+SetAsideIndex::~SetAsideIndex() {
+  index_.reset();
+  if (!aside_.empty()) ::unlink(aside_.c_str());
+}
+
 Status NsxIndexSet::ReplacementRefused(Table* table, const std::vector<TagDef>& tags) {
   if (table->index())
     return Status::InvalidArgument(BaseName(table->path()) + ": the index is looked at before it is attached");
@@ -524,14 +554,14 @@ Status NsxIndexSet::Create(Table* table, const std::vector<TagDef>& tags, const 
   // The file replaced, when it can be read, tells which tags another
   // program computes otherwise (TagBuildOptions::previous).
   std::unique_ptr<NsxIndex> previous;
-  if (s.ok()) previous = OpenPrevious(table, path);
+  if (s.ok() && !options.previous) previous = OpenPrevious(table, path);
   if (s.ok()) {
     TagBuildOptions b;
     b.memory = table->engine().indexBuildMemory;
     b.tempFolder = folder;
     b.progress = options.progress;
     b.keyCounts = options.keyCounts;
-    b.previous = previous.get();
+    b.previous = options.previous ? options.previous : previous.get();
     b.previousGone = options.previousGone;
     b.kept = options.kept;
     s = set->index_->CreateTags(tags, table->RecCount(),

@@ -46,12 +46,43 @@ struct IndexAttachOptions {
   // Create: when set, given the number of keys of every tag built, tag 1
   // first.
   std::vector<uint64_t>* keyCounts = nullptr;
+  // Create: the index file the build replaces, when it is no longer under
+  // the index's name (SetAsideIndex); null: the present file, if any.
+  NsxIndex* previous = nullptr;
   // Create: the records a pack removed since the index file being replaced
   // was written (ascending), so that its keys are taken under the records'
   // numbers of now (see Create).
   const std::vector<uint32_t>* previousGone = nullptr;
   // Create: when set, given the tags kept as another program computed them.
   std::vector<KeptTag>* kept = nullptr;
+};
+
+// The structural index of a table set aside for a rebuild after a pack: a
+// pack that drops records drops the index over them, and Create needs the
+// old file to keep what it must of its tags (IndexAttachOptions::previous,
+// with the records the pack removed). The file is held open (locked), then
+// renamed to a build file of the folder: the pack finds no index to drop,
+// and the cleanup of stopped builds leaves a file in use alone (it removes
+// one a crash left). PutBack() gives it its name again when the records
+// did not move; otherwise it is removed when this goes.
+class SetAsideIndex {
+ public:
+  // Null *out when the table has no index file this program can read.
+  // REQUIRES: the table held exclusively, no index attached.
+  static Status Take(Table* table, std::unique_ptr<SetAsideIndex>* out);
+  ~SetAsideIndex();
+  SetAsideIndex(const SetAsideIndex&) = delete;
+  SetAsideIndex& operator=(const SetAsideIndex&) = delete;
+
+  NsxIndex& index() { return *index_; }
+  // Renamed back to the index's name (unless a file has that name now).
+  Status PutBack();
+
+ private:
+  SetAsideIndex() = default;
+  std::unique_ptr<NsxIndex> index_;
+  std::string path_;   // the index's name
+  std::string aside_;  // the name it has meanwhile
 };
 
 class NsxIndexSet final : public IndexSet {

@@ -91,6 +91,15 @@ QByteArray PasswordOf(const QString& fileName) {
   return layout ? layout->password : QByteArray();
 }
 
+// A tag another dBASE program made, which this one does not compute as
+// that program does and cannot keep because its pages are damaged.
+QString ForeignTagText(const QString& indexFile, const QString& tag) {
+  return QStringLiteral("%1 파일의 색인 태그 %2은(는) 그 태그를 만든 프로그램이 이 프로그램과 다르게 계산하는데 "
+                        "손상되어 있어 이 프로그램으로는 다시 만들 수 없습니다. %2 태그를 만든 프로그램에서 색인을 "
+                        "다시 만드십시오.")
+      .arg(indexFile, tag);
+}
+
 QString RepairLine() {
   return QStringLiteral("웹사이트(%1)의 수리센터에 올려주세요").arg(xSupportWebAddress());
 }
@@ -181,9 +190,36 @@ DbResult SystemCheck::RebuildTable(const QString& path, const QByteArray& passwo
   // stopped check leaves that table as it found it.
   if (!build) r = RemoveIndex(path);
   const quint64 before = ds.recordCount();
+  // A tag of another program that this one can neither build as that
+  // program does nor keep (its tree is damaged) leaves the table as it is,
+  // before the pack moves its records.
+  if (r && build) {
+    const dbf::Status refused = dbf::NsxIndexSet::ReplacementRefused(ds.table(), xTagDefs(*tags));
+    if (refused.cause() == dbf::Status::Cause::kUncomputableTag) {
+      r = xDbResult(refused, xIndexFileName(path));
+      r.message = ForeignTagText(xIndexFileName(path), QString::fromStdString(refused.subject()));
+    }
+  }
+  // The records the pack removes: the old index, set aside while the pack
+  // moves the records, gives the new one what it must keep of a tag
+  // another program computes otherwise, its keys taken under the records'
+  // new numbers (NsxIndexSet::Create).
+  std::vector<uint32_t> gone;
+  std::unique_ptr<dbf::SetAsideIndex> aside;
+  if (r && build && pack)
+    r = xDbResult(ds.table()->ScanRecords([&gone](uint32_t recno, const uint8_t* record) {
+                    if (record[0] == '*') gone.push_back(recno);
+                    return true;
+                  }),
+                  QFileInfo(path).fileName());
+  if (r && !gone.empty()) r = xDbResult(dbf::SetAsideIndex::Take(ds.table(), &aside), xIndexFileName(path));
   if (r) r = pack ? ds.pack() : ds.zap();
+  // A pack that failed moved no record: the index is as good as before.
+  if (!r && aside) aside->PutBack();
   if (r && build) {
     dbf::IndexAttachOptions options;
+    options.previous = aside ? &aside->index() : nullptr;
+    options.previousGone = &gone;
     bool stopped = false;
     if (progress)
       options.progress = [progress, &stopped](uint32_t done, uint32_t total) {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "../../library/support/ForeignTag.h"
 #include "../../library/support/MakeActive.h"
 #include "../support/CustomerFixture.h"
 #include "customers/logic/CustomerLookup.h"
@@ -448,6 +450,53 @@ TEST_F(GuestWindowTest, ChangeOfACustomerDeletedElsewhereSaysSoAndStaysInBrowse)
     ASSERT_EQ(Word(), "조회") << messages_.texts().join("|").toStdString();
     EXPECT_EQ(Shown("SLM05"), Number(c.landsOn));
   }
+}
+
+// Another dBASE program's tag over the name, which this program does not
+// compute as that program does: the window opens on the table, a save
+// that would move the tag's key is refused with the sentence the user
+// reads, naming the tag, and writes nothing; a save that leaves the name
+// alone goes through.
+TEST_F(GuestWindowTest, ASaveAnotherProgramsTagRefusesShowsWhyInKorean) {
+  {
+    Dataset opened;  // the index file with the program's tags
+    ASSERT_TRUE(OpenCustomerTable(folder_.data(), opened, false, false).ok);
+  }
+  const std::string anm = QFile::encodeName(folder_.dataFile("ANM.DBF")).toStdString();
+  ASSERT_TRUE(AddPaddedTag(anm, "PADDED", "SLM01", 30).ok());
+  TFormANGuest& w = Open();
+  QWidget caller;
+  w.GoToCustomer(&caller, QString(), QString::number(42), QString());
+  ASSERT_EQ(Shown("SLM05"), Number(42)) << messages_.texts().join("|").toStdString();
+  messages_.clear();
+  QTest::keyClick(&w, Qt::Key_F3);
+  ASSERT_EQ(Word(), "수정");
+  Edit("SLM01")->setText(QStringLiteral("새이름"));
+  QTest::keyClick(&w, Qt::Key_F12);
+  ASSERT_EQ(messages_.count(), 1) << messages_.texts().join("|").toStdString();
+  EXPECT_EQ(messages_.texts().first(),
+            QStringLiteral("ANM.DBF 파일의 색인 태그 PADDED은(는) 그 태그를 만든 프로그램이 이 프로그램과 다르게 "
+                           "계산하는 색인이어서 이 변경을 저장하지 않았습니다. PADDED 태그를 만든 프로그램에서 "
+                           "색인을 다시 만든 뒤 저장하십시오."));
+  {
+    Dataset other;  // what the file holds
+    ASSERT_TRUE(OpenCustomerTable(folder_.data(), other, false, false).ok);
+    bool found = false;
+    ASSERT_TRUE(other.seekExact(Number(42), &found).ok && found);
+    EXPECT_EQ(other.text("SLM01"), CustomerFixture::GeneratedName(42));
+  }
+  // Given up: the window shows the customer as the file holds it.
+  messages_.answerNext(true);
+  QTest::keyClick(&w, Qt::Key_Escape);
+  ASSERT_EQ(Word(), "조회") << messages_.texts().join("|").toStdString();
+  EXPECT_EQ(Shown("SLM01"), CustomerFixture::GeneratedName(42));
+  messages_.clear();
+  QTest::keyClick(&w, Qt::Key_F3);
+  ASSERT_EQ(Word(), "수정") << messages_.texts().join("|").toStdString();
+  Edit("SLM12")->setText("010-4444-3333");
+  QTest::keyClick(&w, Qt::Key_F12);
+  EXPECT_EQ(Word(), "조회") << messages_.texts().join("|").toStdString();
+  EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
 }
 
 TEST_F(GuestWindowTest, ChangeStartsFromWhatAnotherPcSavedMeanwhile) {

@@ -8,11 +8,15 @@
 #include <QDir>
 #include <QMap>
 
+#include <map>
+
 #include "../../library/support/EarlierKit.h"
 #include "../../library/support/TempDataFolder.h"
 #include "SystemCheckFixture.h"
 #include "dbf/Table.h"
+#include "dbf/index/NsxCursor.h"
 #include "dbf/index/NsxIndexSet.h"
+#include "dbf/index/KeyEncoding.h"
 #include "library/data/EventLog.h"
 #include "library/data/PeriodTables.h"
 #include "library/data/TableFit.h"
@@ -462,6 +466,65 @@ TEST_F(SystemCheckTest, DamageTheFilesThemselvesTellIsMendedAndNoRecordIsLost) {
   const quint32 blockSize = quint32(uchar(head[4])) | quint32(uchar(head[5])) << 8;
   ASSERT_GT(blockSize, 0u);
   EXPECT_EQ(nextFree, (smt.size() + blockSize - 1) / blockSize);
+}
+
+// A key another dBASE program computed otherwise from odd field bytes (a
+// TAB before the digits of ANM14, read by that program as the number): the
+// rebuild keeps that program's key for the record, under the number the
+// pack gives it, and the tag holds every record once.
+TEST_F(SystemCheckTest, AKeyAnotherProgramComputedIsKeptThroughThePack) {
+  openAll();
+  const std::string anm = QFile::encodeName(file("ANM.DBF")).toStdString();
+  const auto number = [](double v) {
+    uint8_t k[8];
+    dbf::nsx::EncodeNumberKey(v, k);
+    return std::string(reinterpret_cast<char*>(k), 8);
+  };
+  {
+    std::unique_ptr<dbf::Table> t;
+    dbf::OpenOptions o;
+    o.exclusive = true;
+    ASSERT_TRUE(dbf::Table::Open(anm, o, &t).ok());
+    ASSERT_TRUE(dbf::NsxIndexSet::Attach(t.get()).ok());
+    ASSERT_EQ(t->RecCount(), 0u);
+    for (int i = 1; i <= 3; ++i) {
+      ASSERT_TRUE(t->AppendBlank().ok());
+      ASSERT_TRUE(t->SetText(t->FieldIndex("SLM05"), std::to_string(i)).ok());
+      ASSERT_TRUE(t->SetText(t->FieldIndex("ANM14"), std::to_string(i)).ok());
+      ASSERT_TRUE(t->Commit().ok());
+    }
+    ASSERT_TRUE(t->GoTo(1).ok() && t->Lock(1).ok() && t->Delete().ok() && t->Unlock(1).ok());
+    // Record 3 as the other program left it: its field, and its key.
+    dbf::NsxIndex& index = dbf::NsxIndexSet::Of(*t)->index();
+    const int tag = index.FindTag("ANM14");
+    ASSERT_TRUE(index.Delete(tag, reinterpret_cast<const uint8_t*>(number(3).data()), 3).ok());
+    ASSERT_TRUE(index.Insert(tag, reinterpret_cast<const uint8_t*>(number(7).data()), 3).ok());
+    ASSERT_TRUE(t->Close().ok());
+  }
+  QFile f(file("ANM.DBF"));
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  QByteArray bytes = f.readAll();
+  const int header = uchar(bytes[8]) | uchar(bytes[9]) << 8, length = uchar(bytes[10]) | uchar(bytes[11]) << 8;
+  const QByteArray name = "ANM14";
+  int at = 1;  // the field's offset in the record
+  for (int d = 32; bytes[d] != '\r' && !bytes.mid(d, 11).startsWith(name + '\0'); d += 32) at += uchar(bytes[d + 16]);
+  bytes.replace(header + 2 * length + at, 5, "\t   7");
+  ASSERT_TRUE(f.seek(0) && f.write(bytes) == bytes.size());
+  f.close();
+
+  ASSERT_TRUE(check.RebuildIndexes()) << check.Problems().join('\n').toStdString();
+  EXPECT_EQ(records("ANM.DBF"), 2);
+  std::unique_ptr<dbf::Table> t;
+  ASSERT_TRUE(dbf::Table::Open(anm, dbf::OpenOptions(), &t).ok());
+  ASSERT_TRUE(dbf::NsxIndexSet::Attach(t.get()).ok());
+  dbf::NsxIndex& index = dbf::NsxIndexSet::Of(*t)->index();
+  std::unique_ptr<dbf::NsxCursor> c = index.NewCursor(index.FindTag("ANM14"));
+  std::map<uint32_t, std::string> keys;
+  for (dbf::Status s = c->First(); s.ok() && c->Valid(); s = c->Next()) keys[c->recno()] = std::string(c->key());
+  EXPECT_EQ(keys, (std::map<uint32_t, std::string>{{1, number(2)}, {2, number(7)}}));
+  t.reset();
+  const QString dbfutil = admin_test::DbfUtil();
+  if (!dbfutil.isEmpty()) EXPECT_EQ(admin_test::Run(dbfutil, {"check", file("ANM.DBF")}), 0);
 }
 
 // Bytes after the last record that are no records (a torn copy, another
