@@ -20,7 +20,9 @@
 //   "인덱스검사 : ANM.DBF"                  any other failure
 //   "인덱스검사 : SLLST.DBF (message)"      a failure that says why (a table
 //                                          that could not be fitted to its
-//                                          layout)
+//                                          layout, a tag another dBASE
+//                                          program computes otherwise whose
+//                                          pages are damaged)
 //   the cash-book and schedule tables with "/COIN/" or "/TIME/" before the name.
 // The delete-all records the file name of each table it could not empty or
 // delete.
@@ -90,7 +92,9 @@ class SystemCheck {
   // falls short of its layout) is first brought to its layout, every record
   // and memo kept and its old files copied to the data folder's BackUp
   // folder (xUpgradeTable); then index file deleted, table packed, index
-  // built with every tag, table reopened through its opener and closed.
+  // built with every tag (a tag whose keys another dBASE program computed
+  // otherwise keeps them, under the records' new numbers), table reopened
+  // through its opener and closed.
   // Other .DBF files of COIN and TIME only lose their index file. True when
   // no problem was recorded.
   bool RebuildIndexes(SystemCheckProgress* progress = nullptr);
