@@ -522,6 +522,9 @@ Status NsxIndex::CreateTags(const std::vector<TagDef>& defs, uint32_t recordCoun
     if (st.ok()) st = CompileTag(info, &tags[i], false);
     if (st.ok()) {
       st = PreviousTag(previous, replacing, defs[i], &info, &uses[i], &olds[i], &whys[i]);
+      // Fields as they stand give every program the same keys: nothing
+      // to compare.
+      if (uses[i] == PreviousUse::kCompare && tags[i].rule == KeyRule::kFieldBytes) uses[i] = PreviousUse::kNone;
     } else {
       st = foreign(i, st);
     }
@@ -579,12 +582,16 @@ Status NsxIndex::CreateTags(const std::vector<TagDef>& defs, uint32_t recordCoun
     if (!st.ok()) return st;
     CountingSource counted(*sorted);
     uint64_t count = 0;
+    // A lone numeric or date field gives every program the same keys where
+    // no record holds odd bytes in it.
+    if (uses[i] == PreviousUse::kCompare && tags[i].rule == KeyRule::kOneField && odd[i].empty())
+      uses[i] = PreviousUse::kNone;
     if (uses[i] == PreviousUse::kCompare) {
       OldTagWalk old(counted, previous, olds[i], options.previousGone);
       st = AddSortedTag(infos[i], recordCount, old);
       count = counted.count();
       std::vector<uint32_t> differ;
-      if (st.ok() && !old.damaged() && tags[i].rule != KeyRule::kFieldBytes) differ = old.Differing();
+      if (st.ok() && !old.damaged()) differ = old.Differing();
       if (tags[i].rule == KeyRule::kOneField) {
         std::vector<uint32_t> odds;
         std::set_intersection(differ.begin(), differ.end(), odd[i].begin(), odd[i].end(), std::back_inserter(odds));
