@@ -293,16 +293,21 @@ TEST_F(CompanyRenumberTest, AnAutomaticRunKilledInTheMiddleOfABatchIsFinishedByT
 
 TEST_F(CompanyRenumberTest, APowerCutInTheMiddleOfABatchLeavesTablesTheNextOpenMakesWhole) {
   // The disk after a power cut holds what was synced, and of the rest any
-  // part: here the table files' writes all reached it and the index files'
-  // (and their journals') none since the batch's first side record write.
+  // part. A batch writes its records without syncs and no index page until
+  // its end; what its indexes get meanwhile (their journals, their busy
+  // marks) is synced before the first record of their table. Here the
+  // company table's writes reached the disk and no other table's since the
+  // batch's first side record write: the batch is half in one table, in
+  // none of the others, and in no index.
   const int last = 30;
   AddCompaniesUpTo(last);
   QTemporaryDir cut;
   ASSERT_TRUE(cut.isValid());
-  QHash<QString, QByteArray> indexes;  // by path under the data folder
+  QHash<QString, QByteArray> atFirst;  // by path under the data folder
   const QDir from(data());
-  const auto isIndex = [](const QString& path) {
-    return path.endsWith(".NSX", Qt::CaseInsensitive) || path.endsWith(".NSJ", Qt::CaseInsensitive);
+  const auto kept = [](const QString& name) {  // as it stands at the cut
+    return name.endsWith(".NSX", Qt::CaseInsensitive) || name.endsWith(".NSJ", Qt::CaseInsensitive) ||
+           name.startsWith("SLC.", Qt::CaseInsensitive);
   };
   {
     Register reg(data(), 1);
@@ -314,19 +319,14 @@ TEST_F(CompanyRenumberTest, APowerCutInTheMiddleOfABatchLeavesTablesTheNextOpenM
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         if (write == 1) {
-          if (isIndex(name)) indexes.insert(name, file.readAll());
+          if (!kept(name)) atFirst.insert(name, file.readAll());
           continue;
         }
         const QString to = QDir(cut.path()).filePath(name);
         QDir().mkpath(QFileInfo(to).absolutePath());
         QFile out(to);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        if (!isIndex(name))
-          out.write(file.readAll());
-        else if (indexes.contains(name))
-          out.write(indexes.value(name));
-        else
-          out.remove();  // made since: not on the disk
+        out.write(atFirst.contains(name) ? atFirst.value(name) : file.readAll());
       }
       return DbResult::Ok();
     };
@@ -337,6 +337,9 @@ TEST_F(CompanyRenumberTest, APowerCutInTheMiddleOfABatchLeavesTablesTheNextOpenM
   // The next program on the disk the power cut left.
   copy_ = cut.path();
   ExpectIndexesAgreeWithRecords();
+  EXPECT_EQ(Companies(1), 1);  // the batch taken back whole
+  EXPECT_EQ(Companies(1001), 0);
+  EXPECT_EQ(Rows(2), (SideRows{2, 1, 3, 2, 1, 1}));
   EXPECT_EQ(Pending(), last);
   EXPECT_EQ(Resume(), last);
   EXPECT_EQ(Pending(), 0);
