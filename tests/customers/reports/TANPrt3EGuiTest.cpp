@@ -44,16 +44,22 @@ void OnVisit(Dataset& ans, int index) {
   for (int i = 0; i < index; ++i) ASSERT_TRUE(ans.next().ok);
 }
 
-}  // namespace
-
-TEST(TANPrt3E, HistoryPrintsTheCurrentVisitAlone) {
-  ReportShop shop;
-  shop.printSettings("ANPRT#E0.TXT", U8("TARGETMODE=처음부터\n"));  // the pin wins
+// Asks the visit history for the receipt of the visit of 2024.02.20, the
+// print dialog answered with its preview.
+void PreviewHongVisit(ReportShop& shop) {
   Dataset ans;
   shop.open(ans, OpenVisitTable);
   OnVisit(ans, 1);
   ReportShop::answer("ButtonPreview");
   RunVisitReceipt(ans, false, U8("접수증인쇄"));
+}
+
+}  // namespace
+
+TEST(TANPrt3E, HistoryPrintsTheCurrentVisitAlone) {
+  ReportShop shop;
+  shop.printSettings("ANPRT#E0.TXT", U8("TARGETMODE=처음부터\n"));  // the pin wins
+  PreviewHongVisit(shop);
   ASSERT_EQ(shop.previews.size(), 1);
   EXPECT_EQ(shop.previews[0].pageCount, 1);
   EXPECT_EQ(shop.previews[0].pages.value(0), kHongReceipt);
@@ -89,11 +95,7 @@ TEST(TANPrt3E, TemplateEndsAtTheEndMarkAndSkipsNotes) {
                                         "// 끝\n"
                                         "끝 .EOF\n"
                                         "인쇄되지 않는 줄\n"));
-  Dataset ans;
-  shop.open(ans, OpenVisitTable);
-  OnVisit(ans, 1);
-  ReportShop::answer("ButtonPreview");
-  RunVisitReceipt(ans, false, U8("접수증인쇄"));
+  PreviewHongVisit(shop);
   ASSERT_EQ(shop.previews.size(), 1);
   // ".WDATE" and ".CSP_R" are filled as a whole, not through the shorter
   // ".DATE" and ".SP_R" they hold; ".date" matches ".DATE".
@@ -105,11 +107,7 @@ TEST(TANPrt3E, TemplateEndsAtTheEndMarkAndSkipsNotes) {
 TEST(TANPrt3E, MissingTemplateIsReportedAndNothingPrints) {
   ReportShop shop;
   QFile::remove(shop.data.dataFile("sys/ANPRT#E0.TXT"));
-  Dataset ans;
-  shop.open(ans, OpenVisitTable);
-  OnVisit(ans, 1);
-  ReportShop::answer("ButtonPreview");
-  RunVisitReceipt(ans, false, U8("접수증인쇄"));
+  PreviewHongVisit(shop);
   EXPECT_TRUE(shop.previews.isEmpty());
   EXPECT_TRUE(TFormPrtPageSetUp::HasQueuedAnswer());  // no print dialog was shown
   ASSERT_EQ(shop.messages.texts().size(), 1);
@@ -146,11 +144,7 @@ TEST(TANPrt3E, AShopAndUserNeverNamedPrintEmptyLinesNotTheMarkOfAMissingName) {
     if (loginStoredNoName) ASSERT_TRUE(xWriteString("PASS", "NAME", "_"));
     else ASSERT_TRUE(IniFile(xLocalSettingsFile("SLSTRING.INI")).removeKey("PASS", "NAME"));
     ASSERT_EQ(xShopName(), "_");
-    Dataset ans;
-    shop.open(ans, OpenVisitTable);
-    OnVisit(ans, 1);
-    ReportShop::answer("ButtonPreview");
-    RunVisitReceipt(ans, false, U8("접수증인쇄"));
+    PreviewHongVisit(shop);
     ASSERT_EQ(shop.previews.size(), 1);
     const QStringList& page = shop.previews[0].pages.value(0);
     ASSERT_GT(page.size(), 24);
