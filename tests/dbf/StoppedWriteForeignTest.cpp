@@ -23,8 +23,6 @@
 #include <map>
 #include <memory>
 #include <random>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -162,17 +160,9 @@ class StoppedWriteForeign : public testing::TestWithParam<ForeignCase> {
 
 TEST_P(StoppedWriteForeign, EveryWriteTheOtherProgramReportedDoneSurvivesOurNextOpen) {
   const History& h = *history_;
-  std::map<std::string, std::pair<int, std::string>> findings;  // first problem: count, state
-  std::set<uint64_t> seen;
-  int states = 0, broken = 0;
+  crashstates::Tally tally;
   auto check = [&](const Folder& files, const std::string& how) {
-    if (!seen.insert(crashstates::Fingerprint(files)).second) return;
-    ++states;
-    const std::vector<std::string> problems = Check(files);
-    if (problems.empty()) return;
-    ++broken;
-    auto& f = findings[problems.front()];
-    if (f.first++ == 0) f.second = how;
+    tally.Check(files, how, [&](const Folder& f) { return Check(f); });
   };
   h.ForEachKill([&](const Folder& files, size_t, const std::string& where) { check(files, "killed " + where); });
   std::mt19937 rng(static_cast<unsigned>(dbftest::EnvNumber("ORVANE_CRASH_SEED", 73)));
@@ -182,11 +172,10 @@ TEST_P(StoppedWriteForeign, EveryWriteTheOtherProgramReportedDoneSurvivesOurNext
     const Folder files = h.AfterPowerCut(std::uniform_int_distribution<size_t>(1, h.size())(rng), rng, &how);
     check(files, how);
   }
-  std::ostringstream report;
-  for (const auto& [what, f] : findings) report << "  " << f.first << "x " << what << "\n    e.g. " << f.second << "\n";
-  std::cout << GetParam().name << ": " << h.size() << " calls, " << states << " states, " << broken << " broke\n"
-            << report.str();
-  EXPECT_EQ(broken, 0) << report.str();
+  std::cout << GetParam().name << ": " << h.size() << " calls, " << tally.states() << " states, " << tally.broken()
+            << " broke\n"
+            << tally.Report();
+  EXPECT_EQ(tally.broken(), 0) << tally.Report();
 }
 
 INSTANTIATE_TEST_SUITE_P(

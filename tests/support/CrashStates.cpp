@@ -92,6 +92,24 @@ void WriteFolder(const Folder& files, const std::string& path) {
   }
 }
 
+void Tally::Check(const Folder& files, const std::string& how,
+                  const std::function<std::vector<std::string>(const Folder&)>& check) {
+  if (!seen_.insert(Fingerprint(files)).second) return;
+  ++states_;
+  const std::vector<std::string> problems = check(files);
+  if (problems.empty()) return;
+  ++broken_;
+  auto& f = findings_[problems.front()];
+  if (f.first++ == 0) f.second = how;
+}
+
+std::string Tally::Report() const {
+  std::string r;
+  for (const auto& [what, f] : findings_)
+    r += "  " + std::to_string(f.first) + "x " + what + "\n    e.g. " + f.second + "\n";
+  return r;
+}
+
 uint64_t Fingerprint(const Folder& files) {
   uint64_t h = 1469598103934665603ull;
   auto mix = [&h](const std::string& s) {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,23 @@ Folder ReadFolder(const std::string& path);
 void WriteFolder(const Folder& files, const std::string& path);
 // A short fingerprint of a folder's names and bytes, to count distinct states.
 uint64_t Fingerprint(const Folder& files);
+// The states a test opens and what broke in them. Check(files, how, check)
+// runs check on a state not met before; the states that gave problems are
+// counted by their first problem, with the first state that showed it.
+class Tally {
+ public:
+  void Check(const Folder& files, const std::string& how,
+             const std::function<std::vector<std::string>(const Folder&)>& check);
+  int states() const { return states_; }
+  int broken() const { return broken_; }
+  // "  <count>x <problem>\n    e.g. <state>\n" for each first problem.
+  std::string Report() const;
+
+ private:
+  std::set<uint64_t> seen_;
+  std::map<std::string, std::pair<int, std::string>> findings_;  // first problem: count, state
+  int states_ = 0, broken_ = 0;
+};
 // The inode of each file of `files` in the folder at path, by name (the
 // recorder logs files by inode). Empty when one cannot be read.
 std::map<std::string, uint64_t> InodesOf(const Folder& files, const std::string& path);
