@@ -221,7 +221,11 @@ class NsxIndex {
   // unchanged are not touched. A change of the deleted flag alone is an
   // update too: FOR conditions are evaluated again.
   Status UpdateRecord(uint32_t recno, const uint8_t* oldRecord, const uint8_t* newRecord);
-  // Whether UpdateRecord of these records would change any tag.
+  // Whether UpdateRecord of these records would change any tag, or could
+  // for a record holding some of the changed fields as before and the
+  // others as after: a write whose keys stay but that changes two or more
+  // of the fields (or the deleted flag) one tag reads. Such a write cannot
+  // be left partly applied, field by field, with the tags untouched.
   Status KeysDiffer(const uint8_t* oldRecord, const uint8_t* newRecord, bool* differ);
   // The key a record has in a tag (length = the tag's key length) and
   // whether the tag's condition admits it. REQUIRES: BindRecords.
@@ -248,8 +252,8 @@ class NsxIndex {
     ForPredicate condition;  // empty: every record
     bool maintained = true;  // other engines' custom tags are left alone
     bool readsFlag = false;  // the key or condition reads the deleted flag
-    // Uncomputable tags: why, and the record bytes (offset, length) their
-    // expressions name, whose change would change their keys.
+    // Uncomputable tags: why. Every tag: the record bytes (offset, length)
+    // of the fields its expressions name, whose change may change its keys.
     bool computable = true;
     std::string why;
     std::vector<std::pair<uint32_t, uint32_t>> reads;
@@ -259,6 +263,9 @@ class NsxIndex {
   // Whether a write from oldRecord (null: an append) to newRecord may
   // change the keys of an uncomputable tag.
   static bool Touches(const BoundTag& b, const uint8_t* oldRecord, const uint8_t* newRecord);
+  // How many of the parts a tag reads (its fields, the deleted flag) a
+  // write from oldRecord to newRecord changes.
+  static int PartsChanged(const BoundTag& b, const uint8_t* oldRecord, const uint8_t* newRecord);
   NsxIndex() = default;
   Status CheckTagIndex(int tag) const;
   Status Uncomputable(int tag) const;

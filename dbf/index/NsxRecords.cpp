@@ -231,15 +231,17 @@ Status NsxIndex::CompileTag(const TagInfo& info, BoundTag* out, bool tolerate) c
     if (NamesMissingField(*text, layout_, &missing))
       return Status::Syntax(path() + ": tag " + info.name + ": [" + *text + "] names field " + missing +
                             " that the table lacks");
+  for (const std::string* text : {&info.keyExpr, &info.forExpr})
+    for (int f : FieldsNamed(*text, layout_)) {
+      const std::pair<uint32_t, uint32_t> read(layout_.fields[f].offset, layout_.fields[f].length);
+      if (std::find(out->reads.begin(), out->reads.end(), read) == out->reads.end()) out->reads.push_back(read);
+    }
   auto uncomputable = [&](const Status& why) {
     if (!tolerate) return why;
     out->computable = false;
     out->why = why.detail();
     out->builder = KeyBuilder();
     out->condition = nullptr;
-    for (const std::string* text : {&info.keyExpr, &info.forExpr})
-      for (int f : FieldsNamed(*text, layout_))
-        out->reads.emplace_back(layout_.fields[f].offset, layout_.fields[f].length);
     // A FOR condition it cannot evaluate may read the deleted flag.
     out->readsFlag = !info.forExpr.empty();
     return Status::Ok();
@@ -366,6 +368,13 @@ bool NsxIndex::Touches(const BoundTag& b, const uint8_t* oldRecord, const uint8_
   for (const auto& [offset, length] : b.reads)
     if (std::memcmp(oldRecord + offset, newRecord + offset, length) != 0) return true;
   return false;
+}
+
+int NsxIndex::PartsChanged(const BoundTag& b, const uint8_t* oldRecord, const uint8_t* newRecord) {
+  int n = b.readsFlag && oldRecord[0] != newRecord[0] ? 1 : 0;
+  for (const auto& [offset, length] : b.reads)
+    if (std::memcmp(oldRecord + offset, newRecord + offset, length) != 0) ++n;
+  return n;
 }
 
 Status NsxIndex::EnsureBound() {
@@ -746,6 +755,14 @@ Status NsxIndex::KeysDiffer(const uint8_t* oldRecord, const uint8_t* newRecord, 
     const bool oldIn = !b.condition || b.condition(oldRecord);
     const bool newIn = !b.condition || b.condition(newRecord);
     if (oldIn != newIn) {
+      *differ = true;
+      return Status::Ok();
+    }
+    // A stopped write may stay partly applied, field by field (see
+    // table/RecordSettle.h): with two changed fields of one tag that may
+    // give a key of neither record. Such a write goes through the index's
+    // journal, which never leaves a record without its keys.
+    if (PartsChanged(b, oldRecord, newRecord) > 1) {
       *differ = true;
       return Status::Ok();
     }

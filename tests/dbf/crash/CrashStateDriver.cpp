@@ -194,6 +194,23 @@ std::vector<Step> StepsOf(const std::string& op) {
               });
             },
             text(7, "CITY", "PAGE SPAN C"), text(9, "TEXT", "CRASH TEXT " + std::string(580, 'x'))};
+  // WIDE with tags whose keys read two fields (StoppedWriteKeysTest.cpp):
+  // record 41's CITY and BALANCE, a sector boundary between them, and
+  // record 7's NAME and TEXT, a page boundary between them, each changed
+  // so that the key over both fields stays the same.
+  if (op == "wide-two-fields")
+    return {[](Writer& w) {
+              return w.Change(41, [&] {
+                Status s = w.t->SetText(w.F("CITY"), "X");
+                return s.ok() ? w.t->SetInt(w.F("BALANCE"), 5101) : s;
+              });
+            },
+            [](Writer& w) {
+              return w.Change(7, [&] {
+                Status s = w.t->SetText(w.F("NAME"), "WIDE 14");
+                return s.ok() ? w.t->SetText(w.F("TEXT"), "ttt") : s;
+              });
+            }};
   // A batch on WIDE naming records 3, 5 and 11: 3's NAME (its keys
   // change), 5's TEXT (no key), then records it did not name: 7's NAME
   // (across a page), 9's TEXT; 11's BALANCE last; and an append.
