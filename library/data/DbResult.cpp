@@ -77,9 +77,10 @@ DbResult xDbResult(const dbf::Status& status, const QString& fileName) {
         // A tag another dBASE program made that this one does not compute
         // as that program does (an expression it cannot compute, keys of
         // another length, a key of the record that program computed
-        // otherwise): only that program can keep or rebuild it.
+        // otherwise): only that program can keep or rebuild it. Two lines,
+        // so that the message box fits the screen.
         m = QStringLiteral("%1 파일의 색인 태그 %2은(는) 그 태그를 만든 프로그램이 이 프로그램과 다르게 계산하는 "
-                           "색인이어서 이 변경을 저장하지 않았습니다. %2 태그를 만든 프로그램에서 색인을 다시 만든 뒤 "
+                           "색인이어서 이 변경을 저장하지 않았습니다.\r%2 태그를 만든 프로그램에서 색인을 다시 만든 뒤 "
                            "저장하십시오.")
                 .arg(f, QString::fromStdString(status.subject()));
         break;

@@ -476,7 +476,7 @@ TEST_F(GuestWindowTest, ASaveAnotherProgramsTagRefusesShowsWhyInKorean) {
   ASSERT_EQ(messages_.count(), 1) << messages_.texts().join("|").toStdString();
   EXPECT_EQ(messages_.texts().first(),
             QStringLiteral("ANM.DBF 파일의 색인 태그 PADDED은(는) 그 태그를 만든 프로그램이 이 프로그램과 다르게 "
-                           "계산하는 색인이어서 이 변경을 저장하지 않았습니다. PADDED 태그를 만든 프로그램에서 "
+                           "계산하는 색인이어서 이 변경을 저장하지 않았습니다.\rPADDED 태그를 만든 프로그램에서 "
                            "색인을 다시 만든 뒤 저장하십시오."));
   {
     Dataset other;  // what the file holds

@@ -19,6 +19,7 @@
 #include "library/data/Dataset.h"
 #include "library/data/Openers.h"
 #include "library/text/Cp949.h"
+#include "library/ui/MessageLayout.h"
 
 namespace {
 
@@ -417,7 +418,7 @@ TEST_P(ForeignTagWrite, IsSavedOrRefusedInKoreanNamingTheTag) {
   }
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message, QStringLiteral("V.DBF 파일의 색인 태그 %1은(는) 그 태그를 만든 프로그램이 이 프로그램과 "
-                                      "다르게 계산하는 색인이어서 이 변경을 저장하지 않았습니다. %1 태그를 만든 "
+                                      "다르게 계산하는 색인이어서 이 변경을 저장하지 않았습니다.\r%1 태그를 만든 "
                                       "프로그램에서 색인을 다시 만든 뒤 저장하십시오.")
                            .arg(QString::fromStdString(c.tag.name)));
   ds.close();
@@ -460,5 +461,8 @@ TEST(DbResultText, DamageIsNamedWithItsRemedy) {
     EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.contains))) << r.message.toStdString();
     EXPECT_FALSE(r.message.contains(QStringLiteral("다른 사용자"))) << r.message.toStdString();
     EXPECT_EQ(r.message.contains(QStringLiteral("시스템점검을 실행")), c.systemCheck) << r.message.toStdString();
+    // The message box is as wide as the longest line: one wider than the
+    // screen cuts its button off.
+    EXPECT_LE(xMessageLayout(r.message, MessageKind::Notice).width, 1280) << r.message.toStdString();
   }
 }
