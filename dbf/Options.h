@@ -63,6 +63,12 @@ struct OpenOptions {
   // Off: the index keeps no journal, as the other dBASE programs of a shop
   // keep none (a foreign writer beside ours, in tests).
   bool journal = true;
+  // Read-only opens: off leaves what stopped writers left in the journals
+  // beside the table as it is (nothing is written anywhere), and the table
+  // is read as the files hold it; RecordJournal::Describe and
+  // nsx::NsxFile::DescribeJournal tell what is there. For a check that
+  // changes nothing.
+  bool settleStoppedWrites = true;
 };
 
 struct CreateOptions {

@@ -96,8 +96,11 @@ Status Table::OpenFiles(const std::string& path) {
   // first. A read-only open that cannot settle it refuses the table; a
   // writing open goes on (its index, when attached, tells what is wrong,
   // and an index built again lets go of the journal).
-  if (const StoppedUpdateSettler settle = g_settler.load()) {
-    Status settled = settle(path_, opts_, &stoppedUpdate_);
+  const bool settle = opts_.settleStoppedWrites || !opts_.readOnly;
+  if (const StoppedUpdateSettler settler = settle ? g_settler.load() : nullptr) {
+    std::vector<std::string> notices;
+    Status settled = settler(path_, opts_, &stoppedUpdate_, &notices);
+    AddJournalNotices(std::move(notices));
     if (!settled.ok() && opts_.readOnly) return settled;
   }
   Status s = file_.Open(path_, !opts_.readOnly);
@@ -129,9 +132,11 @@ Status Table::OpenFiles(const std::string& path) {
   // any record is read; a read-only open settles it through a writable
   // descriptor of its own. A record another user holds meanwhile is left
   // (its entry with it) for the lock that user gives back.
+  identity_ = table::TableIdentity::Of(path_, header_.headerLength, header_.layout, file_.fd());
   recordJournal_.SetPath(table::RecordJournal::PathFor(path_));
   recordJournal_.SetShape(table::RecordShape::Of(header_.headerLength, header_.layout));
-  if (opts_.journal) {
+  recordJournal_.SetOwner(identity_);
+  if (opts_.journal && settle) {
     bool found = false;
     if (!opts_.readOnly) {
       s = recordJournal_.SettleStopped(file_, &found, RecordLockFor(file_, false));
@@ -141,6 +146,7 @@ Status Table::OpenFiles(const std::string& path) {
       if (s.ok()) s = recordJournal_.SettleStopped(writable, &found, RecordLockFor(writable, false));
       recordJournal_.Close();
     }
+    AddJournalNotices(recordJournal_.TakeNotices());
     if (!s.ok() && s.code() != Status::Code::kLocked) return s;
   }
   s = CheckCount(size);
@@ -163,6 +169,15 @@ Status Table::OpenFiles(const std::string& path) {
   buf_.assign(recordLength(), ' ');
   disk_ = buf_;
   return Status::Ok();
+}
+
+std::vector<std::string> Table::DescribeRecordJournal() const {
+  return table::RecordJournal::Describe(recordJournal_.path(), identity_,
+                                       table::RecordShape::Of(header_.headerLength, header_.layout), file_);
+}
+
+void Table::AddJournalNotices(std::vector<std::string> lines) {
+  for (std::string& line : lines) journalNotices_.push_back(std::move(line));
 }
 
 Status Table::CheckCount(uint64_t fileSize) {
@@ -501,6 +516,7 @@ Status Table::BeginBatch(std::vector<Table*> tables) {
     // A table without an index keeps its batch in the record journal.
     if (s.ok() && !t->index_ && t->opts_.journal)
       s = t->recordJournal_.BeginBatch(t->opts_.engine.lockTimeout, t->file_, t->RecordLockFor(t->file_, true));
+    t->AddJournalNotices(t->recordJournal_.TakeNotices());
     if (!s.ok()) break;
     t->inBatch_ = true;
     t->DeferSyncs(true);

@@ -75,12 +75,16 @@ enum class StoppedUpdate {
   kNone,       // there was none
   kTakenBack,  // it was rolled back: every file as before it
   kKept,       // it had reached the disk whole: the journal let go of it
+  kSetAside,   // the journal's entry was not this table's and index's: set
+               // aside, nothing of it applied (see Table::JournalNotices)
 };
 
 // Settles such an update before an open of the table at tablePath (with
 // opts) reads anything; installed by the index module
-// (dbf/index/StoppedUpdate.h), none without it.
-using StoppedUpdateSettler = Status (*)(const std::string& tablePath, const OpenOptions& opts, StoppedUpdate* how);
+// (dbf/index/StoppedUpdate.h), none without it. *notices receives a line
+// for each journal entry it set aside.
+using StoppedUpdateSettler = Status (*)(const std::string& tablePath, const OpenOptions& opts, StoppedUpdate* how,
+                                        std::vector<std::string>* notices);
 
 class Table {
  public:
@@ -172,6 +176,17 @@ class Table {
   // What the open did about an update a stopped writer had left half done
   // (see StoppedUpdate.h).
   StoppedUpdate StoppedUpdateAtOpen() const { return stoppedUpdate_; }
+  // A line for each journal entry beside the table (the record journal's,
+  // the index's) that the open or a later lock found not to be this
+  // table's and set aside, nothing of it applied (see TableIdentity.h).
+  const std::vector<std::string>& JournalNotices() const { return journalNotices_; }
+  void AddJournalNotices(std::vector<std::string> lines);
+  // What the journals beside the table name it by (see TableIdentity.h).
+  const table::TableIdentity& identity() const { return identity_; }
+  // What a stopped writer left in the record journal, and what the next
+  // writing open would do with it, one line each (see
+  // RecordJournal::Describe). Reads only.
+  std::vector<std::string> DescribeRecordJournal() const;
   // Read-only opens of a table whose memo header is damaged: what is wrong
   // with it (reads go on; writes need a repair first).
   Status MemoHeaderProblem() const { return hasMemo_ ? memo_.headerProblem() : Status::Ok(); }
@@ -530,6 +545,8 @@ class Table {
   // Records from this one on are a torn append this open stops before. 0: none.
   uint32_t tornAppendFrom_ = 0;
   StoppedUpdate stoppedUpdate_ = StoppedUpdate::kNone;
+  std::vector<std::string> journalNotices_;
+  table::TableIdentity identity_;
   uint32_t recno_ = 0;
   bool eof_ = true;
   bool bof_ = true;

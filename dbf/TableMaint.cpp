@@ -197,6 +197,9 @@ Status Table::Pack() {
   scanner_.reset();
   out.Renamed(path_);
   file_ = std::move(out);
+  // A new file: the journals' entries name it from now on.
+  identity_.file = io::FileIdentity::Of(file_.fd());
+  recordJournal_.SetOwner(identity_);
   header_.recordCount = kept;
   header_.year = h.year;
   header_.month = h.month;

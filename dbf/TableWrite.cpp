@@ -224,6 +224,7 @@ Status Table::WriteChangedBytes(uint32_t recno, const uint8_t* before, const uin
   // program wrote the record since.
   s = recordJournal_.Hold(RecordOffset(recno), b.data(), a.data(), b.size(), full, alsoSync, opts_.engine.lockTimeout,
                           file_, RecordLockFor(file_, true));
+  AddJournalNotices(recordJournal_.TakeNotices());
   if (!s.ok()) return s;
   s = file_.WriteAt(at, a.data() + first, n);
   if (s.ok() && full) s = file_.SyncData();
@@ -867,6 +868,7 @@ Status Table::SettleRecordJournal(uint32_t locked) {
   }
   bool found = false;
   Status s = recordJournal_.SettleStopped(file_, &found, RecordLockFor(file_, false));
+  AddJournalNotices(recordJournal_.TakeNotices());
   if (s.code() == Status::Code::kLocked) s = Status::Ok();
   if (s.ok() && found && !eof_ && !dirty_) s = LoadRecord(recno_);
   return s;

@@ -1,5 +1,7 @@
 #include "Tables.h"
 
+#include <iostream>
+
 #include "Text.h"
 #include "dbf/FileName.h"
 
@@ -17,6 +19,11 @@ Outcome FromStatus(const std::string& file, const std::string& doing, const dbf:
 
 std::string FileName(const std::string& path) { return dbf::BaseName(path); }
 
+void TellJournalNotices(const dbf::Table& table, size_t from) {
+  const std::vector<std::string>& lines = table.JournalNotices();
+  for (size_t i = from; i < lines.size(); ++i) std::cerr << "dbfutil: " << ToUtf8(lines[i]) << "\n";
+}
+
 Outcome ArgToCp949(const std::string& utf8, const std::string& what, std::string* out) {
   std::string error;
   if (!ToCp949(utf8, out, &error)) return Outcome::Usage(what + ": " + error);
@@ -26,10 +33,11 @@ Outcome ArgToCp949(const std::string& utf8, const std::string& what, std::string
 Outcome OpenTable(const CommandLine& cl, Access access, std::unique_ptr<dbf::Table>* out, dbf::Status* why) {
   const std::string& path = cl.args.at(0);
   dbf::OpenOptions o;
-  o.exclusive = access == Access::kExclusive || access == Access::kExclusiveRead;
-  o.readOnly = access == Access::kRead || access == Access::kExclusiveRead;
-  o.commit = access == Access::kRead || access == Access::kExclusiveRead ? dbf::CommitLevel::kNormal
-                                                                          : dbf::CommitLevel::kFull;
+  const bool look = access == Access::kExclusiveLook;
+  o.exclusive = access == Access::kExclusive || access == Access::kExclusiveRead || look;
+  o.readOnly = access == Access::kRead || access == Access::kExclusiveRead || look;
+  o.commit = o.readOnly ? dbf::CommitLevel::kNormal : dbf::CommitLevel::kFull;
+  o.settleStoppedWrites = !look;
   // An administrator's tool should not hang on a table someone keeps locked.
   o.engine.lockTimeout = std::chrono::milliseconds(10000);
   if (cl.HasValue("password")) {
@@ -39,7 +47,10 @@ Outcome OpenTable(const CommandLine& cl, Access access, std::unique_ptr<dbf::Tab
   }
   dbf::Status s = dbf::Table::Open(path, o, out);
   if (why) *why = s;
-  if (s.ok()) return Outcome::Ok();
+  if (s.ok()) {
+    TellJournalNotices(**out, 0);
+    return Outcome::Ok();
+  }
   switch (s.code()) {
     case dbf::Status::Code::kNotFound:
       return Outcome::Failure(path + ": no such table file");
@@ -63,7 +74,9 @@ Outcome AttachIndex(dbf::Table* table, bool required, bool* attached) {
   }
   dbf::IndexAttachOptions o;
   o.syncWrites = !table->readOnly();
+  const size_t told = table->JournalNotices().size();
   dbf::Status s = dbf::NsxIndexSet::Attach(table, o);
+  TellJournalNotices(*table, told);
   if (s.code() == dbf::Status::Code::kInUse)
     return Outcome::Failure(nsx + ": the index file is open in another program");
   if (!s.ok()) return FromStatus(nsx, "the index file cannot be used (rebuild it with reindex)", s);

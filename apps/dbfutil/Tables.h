@@ -18,6 +18,8 @@ enum class Access {
   kWrite,           // shared, writes reach the disk before each call returns
   kExclusive,       // nobody else has the table open; writable
   kExclusiveRead,   // nobody else has the table open; nothing is written
+  kExclusiveLook,   // the same, and what stopped writers left in the journals
+                    // is left as it is (not even settled)
 };
 
 // The engine's text of a failure, in UTF-8.
@@ -42,6 +44,10 @@ Outcome FindTag(dbf::Table* table, const std::string& name, int* tag);
 
 // A UTF-8 argument as CP949 bytes, or a usage outcome naming `what`.
 Outcome ArgToCp949(const std::string& utf8, const std::string& what, std::string* out);
+
+// Says on the standard error the lines of the table's JournalNotices from
+// `from` on: journal entries an open set aside as not the table's.
+void TellJournalNotices(const dbf::Table& table, size_t from);
 
 // The file name of a path, for messages and listings.
 std::string FileName(const std::string& path);

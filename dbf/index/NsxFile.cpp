@@ -10,8 +10,11 @@
 #include <cstring>
 #include <random>
 
+#include "dbf/FileName.h"
+#include "dbf/io/FileIdentity.h"
 #include "dbf/io/PosixFile.h"
 #include "dbf/io/LittleEndian.h"
+#include "dbf/table/TableIdentity.h"
 
 namespace dbf::nsx {
 
@@ -62,16 +65,18 @@ bool ByteLock(int fd, uint64_t offset, short type, bool wait) {
   return true;
 }
 
+// Every entry an index journal begins with names the table and the index
+// it was written for (see EntryOwner).
 // A batch's first entry (taken back whole).
-constexpr char kJournalMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', '1'};
+constexpr char kJournalMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', '3', 'B'};
 // A further entry of a batch (see NsxFile.h).
-constexpr char kChainMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', 'C'};
+constexpr char kChainMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', '3', 'C'};
 // An update's entry, judged part by part (see NsxFile.h).
-constexpr char kUpdateMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', '2'};
+constexpr char kUpdateMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', '3', 'U'};
 // An update's entry that replaced another while a stopped one was settled:
 // the magic and the offset where it lies, past the one it replaced (which
 // counts until this link is written).
-constexpr char kLinkMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', 'L'};
+constexpr char kLinkMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', '3', 'L'};
 // The tags a mend of a busy index builds again (see MendBusyIndex): the
 // root page and the tag header pages it had, kept while the mend puts the
 // new pages in place of those.
@@ -80,6 +85,11 @@ constexpr char kMendMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', 'R'};
 // it goes on around them (see MendBusyIndex): a quarter of the lock
 // timeout, up to this.
 constexpr std::chrono::milliseconds kMendGrace{1000};
+// The first entries of earlier versions, which named neither table nor
+// index.
+constexpr char kUnnamedMagics[3][8] = {{'N', 'S', 'X', 'J', 'R', 'N', 'L', '1'},
+                                       {'N', 'S', 'X', 'J', 'R', 'N', 'L', '2'},
+                                       {'N', 'S', 'X', 'J', 'R', 'N', 'L', 'L'}};
 // Flags of an update's entry.
 constexpr uint8_t kEntryWhole = 0x01;     // taken back whole (pages went out ahead)
 constexpr uint8_t kEntryKeysOnly = 0x02;  // pages put back; the record's keys wait to be mended
@@ -93,12 +103,67 @@ using io::PutLe;
 // journal keeps its length (and its blocks, so that writing the next entry
 // and syncing it changes no file size, which a sync would have to commit)
 // and only its first bytes are wiped.
+bool Unnamed(const uint8_t* head) {
+  for (const char* m : kUnnamedMagics)
+    if (std::memcmp(head, m, 8) == 0) return true;
+  return false;
+}
+
 bool JournalHoldsEntry(int fd) {
   uint8_t head[sizeof kJournalMagic] = {};
   size_t got = 0;
   return PreadAll(fd, head, sizeof head, 0, &got) && got == sizeof head &&
          (std::memcmp(head, kJournalMagic, sizeof head) == 0 || std::memcmp(head, kUpdateMagic, sizeof head) == 0 ||
-          std::memcmp(head, kLinkMagic, sizeof head) == 0 || std::memcmp(head, kMendMagic, sizeof head) == 0);
+          std::memcmp(head, kLinkMagic, sizeof head) == 0 || std::memcmp(head, kMendMagic, sizeof head) == 0 ||
+          Unnamed(head));
+}
+
+// What an entry names (after its magic, and in a batch's further entry
+// after the link too): the table (see TableIdentity.h), and the index by
+// its tag table (the tag count and each tag's name and header page) as
+// the update found it and as it leaves it, with the root header's version
+// counter as the update found it.
+struct EntryOwner {
+  table::TableIdentity table;
+  io::FileIdentity index;
+  table::EntryStamp stamp;
+  uint64_t tagsBefore = 0, tagsAfter = 0;
+  uint16_t version = 0;
+};
+
+constexpr size_t kOwnerFixed = io::FileIdentity::kEncodedSize + table::EntryStamp::kEncodedSize + 8 + 8 + 2;
+
+// The tag table of a root page, summed.
+uint64_t TagTableSum(const uint8_t* root) {
+  const size_t tags = std::min<size_t>(GetLe(root + 2, 2), kMaxTags);
+  uint8_t table[2 + 16 * kMaxTags];
+  std::memcpy(table, root + 2, 2);
+  std::memcpy(table + 2, root + 14, 16 * tags);
+  return io::FastSum(table, 2 + 16 * tags);
+}
+
+void AppendOwner(const EntryOwner& o, std::vector<uint8_t>& out) {
+  o.table.AppendTo(out);
+  o.index.AppendTo(out);
+  o.stamp.AppendTo(out);
+  PutLe(out, o.tagsBefore, 8);
+  PutLe(out, o.tagsAfter, 8);
+  PutLe(out, o.version, 2);
+}
+
+bool ReadOwner(const uint8_t* p, size_t n, EntryOwner* o, size_t* used) {
+  size_t t = 0;
+  if (!table::TableIdentity::Read(p, n, &o->table, &t) || n - t < kOwnerFixed) return false;
+  const uint8_t* q = p + t;
+  o->index = io::FileIdentity::Read(q);
+  q += io::FileIdentity::kEncodedSize;
+  o->stamp = table::EntryStamp::Read(q);
+  q += table::EntryStamp::kEncodedSize;
+  o->tagsBefore = GetLe(q, 8);
+  o->tagsAfter = GetLe(q + 8, 8);
+  o->version = static_cast<uint16_t>(GetLe(q + 16, 2));
+  *used = t + kOwnerFixed;
+  return true;
 }
 
 void SyncFolderOf(const std::string& path) {
@@ -115,6 +180,7 @@ void SyncFolderOf(const std::string& path) {
 // companion; new length, sums of the root page and of each page, added
 // pages (count, then offset and sums each), flags; sum.
 struct UpdateEntry {
+  EntryOwner owner;
   uint64_t oldSize = 0, pages = 0, companion = 0, added = 0;
   const uint8_t* rootBefore = nullptr;
   const uint8_t* pageList = nullptr;
@@ -129,8 +195,10 @@ struct UpdateEntry {
 // False when the entry is cut short or garbled.
 bool ParseUpdateEntry(const uint8_t* j, size_t n, UpdateEntry* u) {
   constexpr size_t kSums = (kPageSize / io::kSectorSize) * 8;
-  if (n < 8 + 16 + kPageSize + 8 + kSums + 4 + 1 + 8 || std::memcmp(j, kUpdateMagic, 8) != 0) return false;
-  const uint8_t* e = j + 8;
+  size_t owner = 0;
+  if (n < 8 || std::memcmp(j, kUpdateMagic, 8) != 0 || !ReadOwner(j + 8, n - 8, &u->owner, &owner)) return false;
+  if (n < 8 + owner + 16 + kPageSize + 8 + kSums + 4 + 1 + 8) return false;
+  const uint8_t* e = j + 8 + owner;
   u->oldSize = GetLe(e, 8);
   u->pages = GetLe(e + 8, 4);
   u->companion = GetLe(e + 12, 4);
@@ -152,6 +220,102 @@ bool ParseUpdateEntry(const uint8_t* j, size_t n, UpdateEntry* u) {
   u->flags = *flagsAt;
   u->sum = (u->flags & kEntryFastSums) ? io::FastSum : io::Fnv1a;
   return GetLe(j + u->length - 8, 8) == u->sum(j, u->length - 8);
+}
+
+// A batch's entries: the first, and the further ones chained to it, each
+// holding more than the one before; the last whole one counts.
+struct BatchEntry {
+  EntryOwner owner;  // the first's
+  uint64_t oldSize = 0, pages = 0, companion = 0;
+  const uint8_t* rootBefore = nullptr;
+  const uint8_t* pageList = nullptr;
+  const uint8_t* comp = nullptr;
+};
+
+// False when the journal j holds no whole first entry of a batch.
+bool ParseBatch(const std::vector<uint8_t>& j, BatchEntry* b) {
+  // The fields of the entry at `at` whose own magic (and link) take `lead`
+  // bytes: its owner, and where its other fields begin (*fields); its
+  // length, or 0 when it is not whole.
+  auto entryAt = [&](size_t at, size_t lead, EntryOwner* owner, size_t* fields) -> uint64_t {
+    size_t used = 0;
+    if (j.size() < at + lead || !ReadOwner(j.data() + at + lead, j.size() - at - lead, owner, &used)) return 0;
+    const size_t f = lead + used;
+    if (j.size() < at + f + 16 + kPageSize + 8) return 0;
+    const uint64_t pages = GetLe(j.data() + at + f + 8, 4);
+    const uint64_t companion = GetLe(j.data() + at + f + 12, 4);
+    if (pages > (1u << 22) || companion > (1u << 30)) return 0;
+    const uint64_t length = f + 16 + kPageSize + pages * (8 + kPageSize) + companion + 8;
+    if (length > j.size() - at || GetLe(j.data() + at + length - 8, 8) != Fnv1a(j.data() + at, length - 8)) return 0;
+    *fields = f;
+    return length;
+  };
+  size_t fields = 0;
+  const uint64_t length =
+      j.size() >= 8 && std::memcmp(j.data(), kJournalMagic, 8) == 0 ? entryAt(0, 8, &b->owner, &fields) : 0;
+  if (length == 0) return false;
+  size_t entry = 0;
+  const uint64_t link = GetLe(j.data() + length - 8, 8);
+  for (size_t at = length;;) {
+    if (j.size() < at + 16 || std::memcmp(j.data() + at, kChainMagic, 8) != 0 || GetLe(j.data() + at + 8, 8) != link)
+      break;
+    EntryOwner further;
+    size_t f = 0;
+    const uint64_t next = entryAt(at, 16, &further, &f);
+    if (next == 0) break;
+    entry = at;
+    fields = f;
+    at += next;
+  }
+  const uint8_t* e = j.data() + entry + fields;
+  b->oldSize = GetLe(e, 8);
+  b->pages = GetLe(e + 8, 4);
+  b->companion = GetLe(e + 12, 4);
+  b->rootBefore = e + 16;
+  b->pageList = e + 16 + kPageSize;
+  b->comp = b->pageList + b->pages * (8 + kPageSize);
+  return true;
+}
+
+// Why an entry (its owner, the index's length before it, the pages it
+// would put back, those it added, the companion bytes) is not this
+// table's and index's (their user's options, the index open at fd), or
+// empty when it is. judged: a stopped writer's entry (not this user's own
+// failed update), whose state is checked too.
+std::string ForeignEntry(const EntryOwner& owner, const FileOptions& options, int fd, int journalFd,
+                         uint64_t oldSize, const uint8_t* pageList, uint64_t pages, const uint8_t* addedList,
+                         uint64_t added, const uint8_t* comp, uint64_t companion, bool judged) {
+  constexpr size_t kSums = (kPageSize / io::kSectorSize) * 8;
+  const table::TableIdentity table = options.owner ? options.owner() : table::TableIdentity();
+  std::string why = table.Mismatch(owner.table);
+  const io::FileIdentity journal = io::FileIdentity::Of(journalFd);
+  if (why.empty()) why = table::FilesMismatch("table", owner.table.file, table.file, owner.stamp, journal);
+  if (why.empty()) why = table::FilesMismatch("index", owner.index, io::FileIdentity::Of(fd), owner.stamp, journal);
+  if (!why.empty()) return why;
+  uint8_t root[kPageSize];
+  size_t got = 0;
+  if (!PreadAll(fd, root, kPageSize, 0, &got) || got != kPageSize) return "the index file is shorter than one page";
+  const uint64_t tags = TagTableSum(root);
+  if (tags != owner.tagsBefore && tags != owner.tagsAfter)
+    return "it was written for another index: the tags are not those this index holds";
+  const uint16_t version = static_cast<uint16_t>(GetLe(root + 4, 2));
+  if (judged && static_cast<uint16_t>(version - owner.version) > 1)
+    return "the index was written since: its version is " + std::to_string(version) + ", the update found " +
+           std::to_string(owner.version);
+  if (oldSize < kPageSize || oldSize % kPageSize != 0)
+    return "the length it gives the index before it, " + std::to_string(oldSize) + ", is no whole number of pages";
+  for (uint64_t i = 0; i < pages; ++i) {
+    const uint64_t offset = GetLe(pageList + i * (8 + kPageSize), 8);
+    if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > oldSize)
+      return "a page it would put back, at " + std::to_string(offset) + ", lies outside the index it found";
+  }
+  for (uint64_t i = 0; i < added; ++i) {
+    const uint64_t offset = GetLe(addedList + i * (8 + kSums), 8);
+    if (offset < oldSize || offset % kPageSize != 0)
+      return "a page it added, at " + std::to_string(offset) + ", lies inside the index it found";
+  }
+  if (companion > 0 && options.companionFits) why = options.companionFits(comp, companion);
+  return why;
 }
 
 }  // namespace
@@ -637,7 +801,8 @@ std::vector<uint8_t> NsxFile::JournalEntry() const {
   // A batch's entries: pages as they were and the companion.
   const bool update = !batch_;
   std::vector<uint8_t> j(update ? kUpdateMagic : kJournalMagic, (update ? kUpdateMagic : kJournalMagic) + 8);
-  j.reserve(8 + 16 + kPageSize + before_.size() * (8 + kPageSize + 16) + companion_.size() + 64);
+  j.reserve(8 + 300 + 16 + kPageSize + before_.size() * (8 + kPageSize + 16) + companion_.size() + 64);
+  AppendOwnerTo(j);
   PutLe(j, committedSize_, 8);
   PutLe(j, before_.size(), 4);
   PutLe(j, companion_.size(), 4);
@@ -655,6 +820,30 @@ std::vector<uint8_t> NsxFile::JournalEntry() const {
   }
   PutLe(j, (update ? io::FastSum : Fnv1a)(j.data(), j.size()), 8);
   return j;
+}
+
+void NsxFile::AppendOwnerTo(std::vector<uint8_t>& out) const {
+  EntryOwner o;
+  if (options_.owner) o.table = options_.owner();
+  // Looked at once per file (the journal's once its descriptor is open).
+  if (!indexId_.known()) indexId_ = io::FileIdentity::Of(fd_);
+  if (journalIdFd_ != journalFd_ || !journalId_.known()) {
+    journalId_ = io::FileIdentity::Of(journalFd_);
+    journalIdFd_ = journalFd_;
+  }
+  o.index = indexId_;
+  o.stamp.journal = journalId_;
+  o.stamp.writtenNs = io::NowNs();
+  o.tagsBefore = TagTableSum(rootImage_);
+  o.tagsAfter = o.tagsBefore;
+  if (tagTableChanged_) {
+    uint8_t root[kPageSize];
+    std::memcpy(root, rootImage_, kPageSize);
+    EncodeRootHeader(root_, true, root);
+    o.tagsAfter = TagTableSum(root);
+  }
+  o.version = static_cast<uint16_t>(GetLe(rootImage_ + 4, 2));
+  AppendOwner(o, out);
 }
 
 std::vector<uint8_t> NsxFile::AfterSums() const {
@@ -927,6 +1116,8 @@ Status NsxFile::SettleJournal(bool judge) {
   size_t got = 0;
   if (!PreadAll(journalFd_, j.data(), j.size(), 0, &got)) return Status::IOError(Errno(journalPath_, "read"));
   j.resize(got);
+  if (j.size() >= 8 && Unnamed(j.data()))
+    return SetEntryAside("it was written by an earlier version, which did not name its table and index");
   if (j.size() >= 16 && std::memcmp(j.data(), kLinkMagic, 8) == 0) {
     // Written whole before its link: what lies there is the entry.
     const uint64_t at = GetLe(j.data() + 8, 8);
@@ -944,27 +1135,18 @@ Status NsxFile::SettleJournal(bool judge) {
   // stopped: the index file was not touched yet, and its update is gone
   // with the entry. On an index marked busy nothing tells that it was not
   // whole once, its pages and record written: the index is mended.
-  const size_t head = 8 + 16 + kPageSize;
-  if (j.size() < head + 8 || std::memcmp(j.data(), kJournalMagic, 8) != 0) {
+  BatchEntry b;
+  if (!ParseBatch(j, &b)) {
     settled_ = Settled::kTakenBack;
     return DropSettledEntry();
   }
-  // The fields of the entry at `at` whose own magic (and link) take
-  // `lead` bytes; its length, or 0 when it is not whole.
-  auto entryAt = [&](size_t at, size_t lead) -> uint64_t {
-    if (j.size() < at + lead + 16 + kPageSize + 8) return 0;
-    const uint64_t pages = GetLe(j.data() + at + lead + 8, 4);
-    const uint64_t companion = GetLe(j.data() + at + lead + 12, 4);
-    if (pages > (1u << 22) || companion > (1u << 30)) return 0;
-    const uint64_t length = lead + 16 + kPageSize + pages * (8 + kPageSize) + companion + 8;
-    if (length > j.size() - at || GetLe(j.data() + at + length - 8, 8) != Fnv1a(j.data() + at, length - 8)) return 0;
-    return length;
-  };
-  uint64_t length = entryAt(0, 8);
-  if (length == 0) {
-    settled_ = Settled::kTakenBack;
-    return DropSettledEntry();
-  }
+  const EntryOwner& owner = b.owner;
+  const uint64_t oldSize = b.oldSize, pages = b.pages, companion = b.companion;
+  const uint8_t* comp = b.comp;
+  if (!options_.owner && !owner.table.name.empty()) return Status::Ok();  // left for an open that knows the table
+  const std::string why = ForeignEntry(owner, options_, fd_, journalFd_, oldSize, b.pageList, pages, nullptr, 0, comp,
+                                       companion, judge);
+  if (!why.empty()) return SetEntryAside(why);
   // A stopped batch's entry on an index not marked busy: the batch wrote
   // nothing yet (its mark is on the disk before its first record), or all
   // of it is on the disk (its mark goes only then), and others may have
@@ -974,26 +1156,10 @@ Status NsxFile::SettleJournal(bool judge) {
     settled_ = Settled::kKept;
     return Status::Ok();
   }
-  // A batch's later entries, each holding more than the one before: the
-  // last whole one counts.
-  size_t entry = 0, lead = 8;
-  const uint64_t link = GetLe(j.data() + length - 8, 8);
-  for (size_t at = length;;) {
-    if (j.size() < at + 16 || std::memcmp(j.data() + at, kChainMagic, 8) != 0 || GetLe(j.data() + at + 8, 8) != link)
-      break;
-    const uint64_t next = entryAt(at, 16);
-    if (next == 0) break;
-    entry = at;
-    lead = 16;
-    at += next;
-  }
-  const uint8_t* e = j.data() + entry + lead;
-  const uint64_t companion = GetLe(e + 12, 4);
   if (companion > 0 && !options_.restoreCompanion)
     return Status::Ok();  // left for an open that can put the record back
-  Status st = PutBackPages(e + 16, e + 16 + kPageSize, GetLe(e + 8, 4), GetLe(e, 8));
-  if (st.ok() && companion > 0)
-    st = options_.restoreCompanion(e + 16 + kPageSize + GetLe(e + 8, 4) * (8 + kPageSize), companion);
+  Status st = PutBackPages(b.rootBefore, b.pageList, pages, oldSize);
+  if (st.ok() && companion > 0) st = options_.restoreCompanion(comp, companion);
   if (st.ok()) st = ClearBusy();
   if (!st.ok()) return st;
   settled_ = Settled::kTakenBack;
@@ -1006,6 +1172,147 @@ Status NsxFile::DropSettledEntry() {
   if (mendAfter_) return WipeJournalSynced();
   ClearJournal();
   return Status::Ok();
+}
+
+std::vector<std::string> NsxFile::DescribeJournal(const std::string& indexPath, const FileOptions& options) {
+  std::vector<std::string> lines;
+  const std::string journalPath = JournalPathFor(indexPath);
+  const int jfd = ::open(journalPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (jfd < 0) return lines;
+  const int fd = ::open(indexPath.c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string name = BaseName(journalPath);
+  auto say = [&](const std::string& what) { lines.push_back(name + ": " + what); };
+  std::vector<uint8_t> j;
+  struct stat sb;
+  if (JournalHoldsEntry(jfd) && ::fstat(jfd, &sb) == 0) {
+    j.resize(static_cast<size_t>(sb.st_size));
+    size_t got = 0;
+    if (!PreadAll(jfd, j.data(), j.size(), 0, &got)) got = 0;
+    j.resize(got);
+  }
+  uint8_t root[kPageSize];
+  size_t got = 0;
+  const bool busy = fd >= 0 && PreadAll(fd, root, kPageSize, 0, &got) && got == kPageSize &&
+                    root[1] == kFlagsWriteInProgress;
+  const std::string mark = busy ? " (the index is marked busy)" : "";
+  const std::string aside = mark + "; the next writing open sets it aside, nothing of it applied";
+  const std::string torn = "holds an entry cut short while it was being written" + mark +
+                           "; the next writing open settles the index without it";
+  if (j.size() >= 8 && Unnamed(j.data())) {
+    say("holds an entry of the version before, which did not name its table and index" + aside);
+  } else if (j.size() >= 8) {
+    if (j.size() >= 16 && std::memcmp(j.data(), kLinkMagic, 8) == 0) {
+      const uint64_t at = GetLe(j.data() + 8, 8);
+      if (at >= 16 && at < j.size()) j.erase(j.begin(), j.begin() + static_cast<long>(at));
+    }
+    // ", of record 20 and 3 index pages"
+    auto of = [&](const uint8_t* comp, uint64_t n, uint64_t pages) {
+      std::string what = n > 0 && options.describeCompanion ? options.describeCompanion(comp, n) : std::string();
+      if (pages > 0 || what.empty())
+        what += (what.empty() ? "" : " and ") + std::to_string(pages) + " index page" + (pages == 1 ? "" : "s");
+      return ", of " + what;
+    };
+    UpdateEntry u;
+    BatchEntry b;
+    if (std::memcmp(j.data(), kUpdateMagic, 8) == 0) {
+      if (!ParseUpdateEntry(j.data(), j.size(), &u)) {
+        say(torn);
+      } else if (const std::string why =
+                     ForeignEntry(u.owner, options, fd, jfd, u.oldSize, u.pageList, u.pages, u.addedList, u.added,
+                                  u.comp, u.companion, !(u.flags & kEntryKeysOnly));
+                 !why.empty()) {
+        say("holds an entry that does not belong to the table and its index as they stand (" + why + ")" + aside);
+      } else if (u.flags & kEntryKeysOnly) {
+        say("holds an update a stopped writer left" + of(u.comp, u.companion, 0) + ", its index pages put back" +
+            mark + "; the next writing open gives the record its keys");
+      } else {
+        // The index part by part, as the settle judges it.
+        constexpr size_t kSums = (kPageSize / io::kSectorSize) * 8;
+        io::HeldTally index;
+        const uint64_t size = fd >= 0 && ::fstat(fd, &sb) == 0 ? static_cast<uint64_t>(sb.st_size) : 0;
+        uint8_t now[kPageSize];
+        auto readPage = [&](uint64_t offset) {
+          size_t n = 0;
+          return offset + kPageSize <= size && PreadAll(fd, now, kPageSize, offset, &n) && n == kPageSize;
+        };
+        if (readPage(0)) {
+          if (now[1] == kFlagsWriteInProgress) now[1] = u.rootBefore[1];
+          for (size_t i = 0; i < kPageSize; i += io::kSectorSize)
+            index.Add(std::memcmp(now + i, u.rootBefore + i, io::kSectorSize) == 0,
+                      u.sum(now + i, io::kSectorSize) == GetLe(u.after + 8 + 8 * (i / io::kSectorSize), 8));
+        }
+        for (uint64_t i = 0; i < u.pages; ++i) {
+          const uint8_t* pe = u.pageList + i * (8 + kPageSize);
+          index.Add(readPage(GetLe(pe, 8)) ? io::HeldBySums(now, pe + 8, u.after + 8 + kSums + i * kSums, kPageSize,
+                                                             u.sum)
+                                           : io::Held::kOther);
+        }
+        std::string what;
+        switch (index.result()) {
+          case io::Held::kBefore:
+          case io::Held::kMixed:
+            what = "stopped on the index part-way: the next writing open takes it back (the index's pages, and the "
+                   "record where it still holds the update's bytes)";
+            break;
+          case io::Held::kAfter:
+            what = "whole on the index: the next writing open keeps it (a record written since gets its keys)";
+            break;
+          case io::Held::kOther:
+            what = busy ? "the index was written over since: the next writing open settles the index without it"
+                        : "others wrote the index since: the next writing open keeps the files as they are";
+            break;
+        }
+        say("holds an update a stopped writer left" + of(u.comp, u.companion, u.pages) + mark + ", " + what);
+      }
+    } else if (!ParseBatch(j, &b)) {
+      say(torn);
+    } else if (const std::string why = ForeignEntry(b.owner, options, fd, jfd, b.oldSize, b.pageList, b.pages, nullptr,
+                                                    0, b.comp, b.companion, true);
+               !why.empty()) {
+      say("holds an entry that does not belong to the table and its index as they stand (" + why + ")" + aside);
+    } else {
+      say("holds a batch a stopped writer left unfinished" + of(b.comp, b.companion, b.pages) + mark +
+          (busy ? "; the next writing open takes it back as the batch found it"
+                : "; the index not marked busy, the batch wrote nothing yet or all of it: the next writing open "
+                  "keeps the files as they are"));
+    }
+  }
+  if (fd >= 0) ::close(fd);
+  ::close(jfd);
+  return lines;
+}
+
+Status NsxFile::SetEntryAside(const std::string& why) {
+  std::string aside;
+  Status s = journalFd_ >= 0 ? table::SetJournalAside(journalFd_, journalPath_, &aside)
+                             : Status::IOError(BaseName(journalPath_) + ": not open");
+  if (s.ok()) {
+    Notice(BaseName(journalPath_) + ": an entry that does not belong to the table and its index as they stand (" + why +
+           ") was set aside as " + BaseName(aside) + "; nothing of it was applied");
+    s = WipeJournalSynced();
+    if (!s.ok()) return s;
+  } else {
+    // Left where it is, and not applied; an update of ours goes over it.
+    Notice(BaseName(journalPath_) + ": an entry that does not belong to the table and its index as they stand (" + why +
+           ") cannot be set aside: " + s.ToString() + "; nothing of it was applied");
+    journalHolds_ = false;
+  }
+  settled_ = Settled::kSetAside;
+  // A mend follows on an index marked busy (see RecoverJournal).
+  return mendAfter_ ? Status::Ok() : SettleWithoutJournal();
+}
+
+void NsxFile::Notice(std::string line) {
+  if (options_.notice)
+    options_.notice(std::move(line));
+  else
+    notices_.push_back(std::move(line));
+}
+
+std::vector<std::string> NsxFile::TakeNotices() {
+  std::vector<std::string> n;
+  n.swap(notices_);
+  return n;
 }
 
 Status NsxFile::PutBackPages(const uint8_t* rootBefore, const uint8_t* p, uint64_t count, uint64_t oldSize) {
@@ -1190,6 +1497,32 @@ Status NsxFile::WipeJournalSynced() {
   return Status::Ok();
 }
 
+Status NsxFile::SettleWithoutJournal() {
+  // Only the room an earlier Reserve gave the file may be there, past the
+  // length the root header holds, with the busy mark it set.
+  uint8_t root[kPageSize];
+  size_t n = 0;
+  RootHeader h;
+  struct stat sb;
+  const bool read = PreadAll(fd_, root, kPageSize, 0, &n) && n == kPageSize;
+  // The busy mark an earlier growth set (see ReserveNow) goes too.
+  const bool busy = read && root[1] == kFlagsWriteInProgress;
+  if (busy) root[1] = 0;
+  bool sync = false;
+  if (read && DecodeRootHeader(root, path_, &h).ok() && ::fstat(fd_, &sb) == 0 &&
+      static_cast<uint64_t>(sb.st_size) > h.fileSize) {
+    if (::ftruncate(fd_, static_cast<off_t>(h.fileSize)) != 0) return Status::IOError(Errno(path_, "truncate"));
+    sync = true;
+  }
+  if (busy && !PwriteAll(fd_, root + 1, 1, 1)) return Status::IOError(Errno(path_, "write"));
+  if ((sync || busy) && ::fdatasync(fd_) != 0) return Status::IOError(Errno(path_, "sync"));
+  if (sync || busy) {
+    DropCache();
+    std::memset(rootImage_, 0, kPageSize);
+  }
+  return Status::Ok();
+}
+
 Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
   // Magic, old length, page count, companion length, root page, pages
   // (offset, bytes), companion; new length, sums of the root page and of
@@ -1197,38 +1530,29 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
   constexpr size_t kSums = (kPageSize / io::kSectorSize) * 8;
   auto torn = [&]() -> Status {
     // Cut short or garbled: the entry was being written (or written again,
-    // its memo pointers placed), before any page and before the record;
-    // only the room an earlier Reserve gave the file may be there, past
-    // the length the root header holds, with the busy mark it set. Or it
-    // was whole and was damaged since: on an index marked busy nothing
-    // tells the two apart, and the mend that follows builds the index
-    // again from the records as they stand.
+    // its memo pointers placed), before any page and before the record.
+    // Or it was whole and was damaged since: on an index marked busy
+    // nothing tells the two apart, and the mend that follows builds the
+    // index again from the records as they stand.
     if (mendAfter_) {
       settled_ = Settled::kTakenBack;
       return WipeJournalSynced();
     }
-    uint8_t root[kPageSize];
-    size_t n = 0;
-    RootHeader h;
-    struct stat sb;
-    const bool read = PreadAll(fd_, root, kPageSize, 0, &n) && n == kPageSize;
-    // The busy mark an earlier growth set (see ReserveNow) goes too.
-    const bool busy = read && root[1] == kFlagsWriteInProgress;
-    if (busy) root[1] = 0;
-    bool sync = false;
-    if (read && DecodeRootHeader(root, path_, &h).ok() && ::fstat(fd_, &sb) == 0 &&
-        static_cast<uint64_t>(sb.st_size) > h.fileSize) {
-      if (::ftruncate(fd_, static_cast<off_t>(h.fileSize)) != 0) return Status::IOError(Errno(path_, "truncate"));
-      sync = true;
-    }
-    if (busy && !PwriteAll(fd_, root + 1, 1, 1)) return Status::IOError(Errno(path_, "write"));
-    if ((sync || busy) && ::fdatasync(fd_) != 0) return Status::IOError(Errno(path_, "sync"));
+    Status st = SettleWithoutJournal();
+    if (!st.ok()) return st;
     ClearJournal();
     settled_ = Settled::kTakenBack;
     return Status::Ok();
   };
   UpdateEntry u;
   if (!ParseUpdateEntry(j.data(), j.size(), &u)) return torn();
+  if (!options_.owner && !u.owner.table.name.empty()) return Status::Ok();  // left for an open that knows the table
+  {
+    const std::string why = ForeignEntry(u.owner, options_, fd_, journalFd_, u.oldSize, u.pageList, u.pages,
+                                         u.addedList, u.added, u.comp, u.companion,
+                                         judge && !(u.flags & kEntryKeysOnly));
+    if (!why.empty()) return SetEntryAside(why);
+  }
   const uint64_t oldSize = u.oldSize;
   const uint64_t pages = u.pages;
   const uint64_t companion = u.companion;

@@ -79,6 +79,16 @@
 // holding the record too, past the settled one, and then a link to it at
 // the start: stopped anywhere, it leaves one whole entry that is judged as
 // any other.
+// Every entry names the table and the index it was written for (the
+// table's name and layout, the index's tag table, the version counter the
+// update found; see TableIdentity.h). An entry that names another, whose
+// index has been written since (its version counter moved on by more than
+// the update's own step), or whose pages or record lie outside the index
+// and the records, is set aside (copied to a file of its own, then wiped),
+// never applied, and told (TakeNotices); so is an entry of an earlier
+// version, which named neither. What the stopped writer left on the index
+// is then settled without the journal (SettleWithoutJournal), as for an
+// entry cut short.
 // A take-back never touches the memo file: the texts a write places go to
 // blocks of their own, and the blocks it replaces are freed only after it
 // (a taken-back write leaks blocks, never hands them out twice).
@@ -114,7 +124,9 @@
 #include "dbf/Status.h"
 #include "dbf/index/NsxFormat.h"
 #include "dbf/index/PageTable.h"
+#include "dbf/io/FileIdentity.h"
 #include "dbf/io/Sectors.h"
+#include "dbf/table/TableIdentity.h"
 
 namespace dbf::nsx {
 
@@ -126,6 +138,10 @@ using CompanionRestore = std::function<Status(const uint8_t* bytes, size_t n)>;
 using CompanionJudge = std::function<Status(const uint8_t* bytes, size_t n, io::Held* held)>;
 using CompanionSync = std::function<Status(const uint8_t* bytes, size_t n)>;
 using CompanionKeys = std::function<Status(const uint8_t* bytes, size_t n)>;
+// Why the companion bytes of an entry cannot be the table's (a record
+// number that names no record, a length the table's records do not
+// have), or empty when they can.
+using CompanionFits = std::function<std::string(const uint8_t* bytes, size_t n)>;
 // Takes (take) or lets go of the lock another writer needs for the
 // companion's bytes (its record's), without waiting: *got false when a
 // live user holds it, who may have read what the stopped update left.
@@ -161,6 +177,15 @@ struct FileOptions {
   TagsRebuild rebuildTags;
   // How long MendBusyIndex gives other users to let go of their records.
   std::chrono::milliseconds lockTimeout{60000};
+  // The table the index belongs to, which every entry names; without it
+  // an entry that names a table is left for an open that knows it.
+  std::function<table::TableIdentity()> owner;
+  CompanionFits companionFits;  // optional
+  // "record 20", "records 20, 40": what companion bytes name (optional).
+  std::function<std::string(const uint8_t* bytes, size_t n)> describeCompanion;
+  // Told each entry set aside (one line); without it they wait for
+  // NsxFile::TakeNotices.
+  std::function<void(std::string)> notice;
 };
 
 struct CachedPage;
@@ -341,6 +366,11 @@ class NsxFile {
   // writer holds until its update is whole and its journal empty: true
   // only for an update whose writer stopped. Needs only read access.
   static bool StoppedUpdateWaits(const std::string& indexPath);
+  // What the journal of the index at indexPath holds, and what the next
+  // writing open would do with it, one line each; nothing when it holds no
+  // entry. `options` name the table (owner, companionFits,
+  // describeCompanion). Reads only.
+  static std::vector<std::string> DescribeJournal(const std::string& indexPath, const FileOptions& options);
   // Settles an update its writer left in the journal (taking the update
   // lock only when the journal holds something). Outside reads and updates;
   // nothing on read-only opens.
@@ -364,8 +394,11 @@ class NsxFile {
   // (one look, without a lock).
   static bool MarkedBusy(const std::string& path);
   // What this file's user did with updates stopped writers left.
-  enum class Settled { kNone, kTakenBack, kKept };
+  enum class Settled { kNone, kTakenBack, kKept, kSetAside };
   Settled settled() const { return settled_; }
+  // What was set aside since the last call, one line each (without
+  // FileOptions::notice).
+  std::vector<std::string> TakeNotices();
 
   // ---- Batches (see above) ----
   // Begins the update of a batch. REQUIRES: no update under way.
@@ -449,6 +482,17 @@ class NsxFile {
   Status DropSettledEntry();
   // An update's entry (see above), judged part by part.
   Status SettleEntry(const std::vector<uint8_t>& j, bool judge);
+  // What a stopped writer left cannot be settled from the journal (its
+  // entry cut short, or not this table's and index's): the index is made
+  // usable as the files hold it. The entry is dealt with by the caller.
+  Status SettleWithoutJournal();
+  // Sets the journal's entry aside (it is not this table's and index's,
+  // `why`): copied to a file of its own and wiped, never applied; then
+  // SettleWithoutJournal.
+  Status SetEntryAside(const std::string& why);
+  // Appends what an entry of the update under way names (see above).
+  void AppendOwnerTo(std::vector<uint8_t>& out) const;
+  void Notice(std::string line);
   // Pages, root page and length as the entry's before-images say; the
   // index stays marked busy (see ClearBusy).
   Status PutBackPages(const uint8_t* rootBefore, const uint8_t* pages, uint64_t count, uint64_t oldSize);
@@ -529,6 +573,12 @@ class NsxFile {
   bool mendAfter_ = false;            // the settle under way leaves the mark for MendBusyIndex
   std::vector<uint8_t> repairCompanion_;  // the record whose keys are being repaired
   Settled settled_ = Settled::kNone;
+  std::vector<std::string> notices_;
+  // The index file and the journal open at journalIdFd_, as entries name
+  // them (looked at once).
+  mutable io::FileIdentity indexId_;
+  mutable io::FileIdentity journalId_;
+  mutable int journalIdFd_ = -1;
   std::vector<int> syncWith_;         // synced with the file at the end of the update
   // Batch (see above).
   bool batch_ = false;

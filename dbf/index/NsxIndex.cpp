@@ -23,6 +23,10 @@ nsx::FileOptions ToFileOptions(const IndexOptions& o) {
   f.holdCompanion = o.holdCompanion;
   f.rebuildTags = o.rebuildTags;
   f.lockTimeout = o.lockTimeout;
+  f.owner = o.owner;
+  f.companionFits = o.companionFits;
+  f.describeCompanion = o.describeCompanion;
+  f.notice = o.notice;
   return f;
 }
 

@@ -56,6 +56,12 @@ struct IndexOptions {
   // An index marked busy, mended from the records (see NsxFile::MendBusyIndex).
   nsx::TagsRebuild rebuildTags;
   std::chrono::milliseconds lockTimeout{60000};
+  // The table the index belongs to, named by every journal entry (see
+  // NsxFile.h), and the companion's check.
+  std::function<table::TableIdentity()> owner;
+  nsx::CompanionFits companionFits;
+  std::function<std::string(const uint8_t* bytes, size_t n)> describeCompanion;
+  std::function<void(std::string)> notice;
 };
 
 // What a tag is.

@@ -148,6 +148,62 @@ Status RestoreCompanion(Table* table, const uint8_t* bytes, size_t n) {
   return Status::Ok();
 }
 
+// Why companion bytes cannot be records of `table` (see RestoreCompanion),
+// or empty when they can. A record an update appended may be gone with
+// the end of the file a power cut took, one for each record it names;
+// none lies further on.
+std::string CompanionMismatch(Table* table, const uint8_t* bytes, size_t n) {
+  const size_t len = table->layout().recordLength;
+  const std::string wrongLength = "its record is not " + std::to_string(len) + " bytes long, as the table's are";
+  std::vector<uint32_t> recnos;
+  if (n >= 4 && Get32Le(bytes) == kUpdateMark) {
+    if (n < 12 + 2 * len || (n - 12 - 2 * len) % 12 != 0 || Get32Le(bytes + 8) != len) return wrongLength;
+    recnos.push_back(Get32Le(bytes + 4));
+  } else if (n < 12 || Get32Le(bytes) != kBatchMark) {
+    if (n != 4 + len) return wrongLength;
+    recnos.push_back(Get32Le(bytes));
+  } else {
+    for (size_t at = 12; at < n;) {
+      if (n - at < 4 || Get32Le(bytes + at) > n - at - 4) return "its records run past its end";
+      if (Get32Le(bytes + at) != 4 + len) return wrongLength;
+      recnos.push_back(Get32Le(bytes + at + 4));
+      at += 4 + Get32Le(bytes + at);
+    }
+  }
+  const uint64_t last = uint64_t{table->RecCount()} + recnos.size();
+  for (uint32_t recno : recnos) {
+    if (recno == 0) return "its record number is 0, which names the table's header";
+    if (recno > last)
+      return "its record " + std::to_string(recno) + " lies past the " + std::to_string(table->RecCount()) +
+             " records the table holds";
+  }
+  return std::string();
+}
+
+// "record 20", "records 20, 40": the records companion bytes name.
+std::string CompanionRecords(const uint8_t* bytes, size_t n) {
+  std::vector<uint32_t> recnos;
+  if (n >= 8 && Get32Le(bytes) == kUpdateMark) {
+    recnos.push_back(Get32Le(bytes + 4));
+  } else if (n >= 12 && Get32Le(bytes) == kBatchMark) {
+    for (size_t at = 12; at + 8 <= n && Get32Le(bytes + at) <= n - at - 4; at += 4 + Get32Le(bytes + at))
+      recnos.push_back(Get32Le(bytes + at + 4));
+  } else if (n >= 4) {
+    recnos.push_back(Get32Le(bytes));
+  }
+  std::string list;
+  for (uint32_t r : recnos) list += (list.empty() ? "" : ", ") + std::to_string(r);
+  return (recnos.size() == 1 ? "record " : "records ") + list;
+}
+
+// What the journal's entries name of the table (see NsxFile.h).
+template <typename Options>
+void NameTable(Table* table, Options* o) {
+  o->owner = [table] { return table->identity(); };
+  o->companionFits = [table](const uint8_t* bytes, size_t n) { return CompanionMismatch(table, bytes, n); };
+  o->describeCompanion = CompanionRecords;
+}
+
 std::map<std::pair<uint64_t, uint64_t>, int> g_openTables;  // tables with an index attached here
 
 }  // namespace
@@ -332,6 +388,15 @@ Status NsxIndexSet::ReadTagDefs(const std::string& tablePath, std::vector<TagDef
 // stopped writer left in the index's journal before it reads anything.
 const bool g_settlesStoppedUpdates = (Table::SetStoppedUpdateSettler(&SettleStoppedUpdate), true);
 
+std::vector<std::string> NsxIndexSet::DescribeJournal(Table* table) {
+  bool exists = false;
+  const std::string path = PathFor(table->path(), &exists);
+  if (!exists) return {};
+  nsx::FileOptions o;
+  NameTable(table, &o);
+  return nsx::NsxFile::DescribeJournal(path, o);
+}
+
 NsxIndexSet* NsxIndexSet::Of(const Table& table) { return dynamic_cast<NsxIndexSet*>(table.index()); }
 
 Status NsxIndexSet::Bind() { return index_->BindRecords(table_->layout(), CompileCondition); }
@@ -379,6 +444,8 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
   // Before the records are bound to the index (the settle of this open)
   // the keys of what the record holds cannot be given: locked (see
   // NsxFile::SettleEntry), to be settled once they are.
+  NameTable(table, &o);
+  o.notice = [table](std::string line) { table->AddJournalNotices({std::move(line)}); };
   o.holdCompanion = [table](const uint8_t* bytes, size_t n, bool take, bool* got) {
     UpdateCompanion u;
     *got = true;
@@ -545,6 +612,7 @@ Status NsxIndexSet::Create(Table* table, const std::vector<TagDef>& tags, const 
   o.exclusive = true;
   // The new file is synced once, whole, before it takes the old one's place.
   o.syncWrites = false;
+  o.owner = [table] { return table->identity(); };
   const std::string building = nsx::NewBuildFileName(folder);
   std::unique_ptr<NsxIndex> ix;
   Status s = NsxIndex::Create(building, o, &ix);
@@ -1019,6 +1087,8 @@ Status NsxIndexSet::TableRewritten(const RecordWalk& walk) {
   IndexOptions o;
   o.exclusive = true;
   o.syncWrites = syncWrites_ && !syncsDeferred_;
+  const Table* table = table_;
+  o.owner = [table] { return table->identity(); };
   Status s = NsxIndex::Create(building, o, &index_);
   if (s.ok()) s = Bind();
   if (s.ok() && !discardedDefs_.empty()) {

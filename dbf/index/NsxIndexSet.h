@@ -140,6 +140,10 @@ class NsxIndexSet final : public IndexSet {
   // the header does not give, damaged key pages). kNotFound when there is
   // no index file; kCorruption when even the tag table is unreadable.
   static Status ReadTagDefs(const std::string& tablePath, std::vector<TagDef>* out);
+  // What a stopped writer left in the journal of the table's index, and
+  // what the next writing open would do with it, one line each (see
+  // nsx::NsxFile::DescribeJournal); nothing when there is none. Reads only.
+  static std::vector<std::string> DescribeJournal(Table* table);
 
   // The set attached to a table, or null.
   static NsxIndexSet* Of(const Table& table);

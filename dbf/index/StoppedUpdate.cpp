@@ -16,7 +16,8 @@ thread_local bool g_settling = false;
 
 }  // namespace
 
-Status SettleStoppedUpdate(const std::string& tablePath, const OpenOptions& opts, StoppedUpdate* how) {
+Status SettleStoppedUpdate(const std::string& tablePath, const OpenOptions& opts, StoppedUpdate* how,
+                           std::vector<std::string>* notices) {
   *how = StoppedUpdate::kNone;
   if (g_settling) return Status::Ok();
   bool exists = false;
@@ -37,9 +38,11 @@ Status SettleStoppedUpdate(const std::string& tablePath, const OpenOptions& opts
     switch (NsxIndexSet::Of(*t)->index().file().settled()) {
       case nsx::NsxFile::Settled::kTakenBack: *how = StoppedUpdate::kTakenBack; break;
       case nsx::NsxFile::Settled::kKept: *how = StoppedUpdate::kKept; break;
+      case nsx::NsxFile::Settled::kSetAside: *how = StoppedUpdate::kSetAside; break;
       case nsx::NsxFile::Settled::kNone: break;  // another program settled it meanwhile
     }
   }
+  if (t) notices->insert(notices->end(), t->JournalNotices().begin(), t->JournalNotices().end());
   t.reset();
   // What still waits may be a live writer's update begun meanwhile.
   if (!nsx::NsxFile::StoppedUpdateWaits(index)) return Status::Ok();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "dbf/Options.h"
 #include "dbf/Status.h"
@@ -23,7 +24,9 @@ namespace dbf {
 // it itself). Fails when the update stays waiting: with the status of the
 // writing open when that open failed for a reason of its own (damage,
 // another program's exclusive use), else with cause kStoppedUpdate (the
-// files or their folder may not be written).
-Status SettleStoppedUpdate(const std::string& tablePath, const OpenOptions& opts, StoppedUpdate* how);
+// files or their folder may not be written). *notices: a line for each
+// journal entry the settle set aside (see TableIdentity.h).
+Status SettleStoppedUpdate(const std::string& tablePath, const OpenOptions& opts, StoppedUpdate* how,
+                           std::vector<std::string>* notices);
 
 }  // namespace dbf

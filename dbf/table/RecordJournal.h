@@ -16,6 +16,14 @@
 // write left it or as another program wrote it since (the files cannot
 // tell the two apart), so a stopped write may stay partly applied.
 //
+// Every entry names the table it was written for (TableIdentity.h): an
+// entry that names another table or another layout, has a region outside
+// the records, or finds neither of its images in the table, is set aside
+// (copied to a file of its own, then wiped), never applied, and said in a
+// notice (TakeNotices); so is an entry of an earlier version, which named
+// no table. Each region is checked to lie inside one record of those the
+// table holds when the entry is read, and again before it is written.
+//
 // A batch on a table without an index (Table::BeginBatch) holds the
 // journal from its start to its end: the records it will write go to the
 // journal as they are before the first of them is written, and each write
@@ -44,6 +52,7 @@
 #include "dbf/Status.h"
 #include "dbf/io/PosixFile.h"
 #include "dbf/table/RecordSettle.h"
+#include "dbf/table/TableIdentity.h"
 
 namespace dbf::table {
 
@@ -65,6 +74,10 @@ class RecordJournal {
   // Where the table's records and their fields lie: a stopped write is
   // judged field by field (RecordSettle.h). Unset, a region is one part.
   void SetShape(RecordShape shape) { shape_ = std::move(shape); }
+  // The table whose journal this is (its name and layout): the entries
+  // written name it, and only entries that name it are applied.
+  void SetOwner(const TableIdentity& owner) { owner_ = owner; }
+  const TableIdentity& owner() const { return owner_; }
   const std::string& path() const { return path_; }
   // Whether this object holds the journal (an entry of its own or a batch).
   bool held() const { return held_; }
@@ -112,6 +125,13 @@ class RecordJournal {
   // Whether the journal file holds an entry (any writer's); reads its
   // first bytes only.
   static bool HoldsEntry(const std::string& journalPath);
+  // What the journal at journalPath holds for the table `owner` (its file
+  // `table`), and what the next writing open would do with it, one line
+  // each; nothing when it holds no entry. Changes nothing.
+  static std::vector<std::string> Describe(const std::string& journalPath, const TableIdentity& owner,
+                                           const RecordShape& shape, const io::PosixFile& table);
+  // What was set aside since the last call, one line each.
+  std::vector<std::string> TakeNotices();
 
   // Removes the journal when it is empty and nobody holds it; closes it.
   // An entry of this object's still there (a write or a batch that did
@@ -127,18 +147,31 @@ class RecordJournal {
   Status WriteAt(uint64_t at, const std::vector<uint8_t>& bytes);
   // Settles the entries the open file holds (under the lock).
   Status SettleHeld(io::PosixFile& table, bool* found, const RegionLock& lock);
+  // Sets the entry the journal holds aside (it is not this table's), then
+  // wipes it; when it cannot be, it stays and stuck_ says why.
+  Status SetAside(const std::string& why);
+  // The records the table file holds now.
+  uint64_t RecordsOf(const io::PosixFile& table) const;
+  // What the entry written now says of the journal file and the moment.
+  EntryStamp Stamp();
   // Opens the journal for writing and takes its lock, settling an entry a
   // stopped writer left first; the lock is let go again on failure.
   Status TakeOver(bool syncName, std::chrono::milliseconds timeout, io::PosixFile& table, const RegionLock& lock);
 
   std::string path_;
   RecordShape shape_;
+  TableIdentity owner_;
+  std::vector<std::string> notices_;
+  Status stuck_;  // an entry not this table's that could not be set aside
   int fd_ = -1;
   bool held_ = false;
   bool holds_ = false;  // the file holds an entry of ours
   bool batch_ = false;
   uint64_t batchNext_ = 0;
   uint64_t batchLink_ = 0;
+  const io::PosixFile* batchTable_ = nullptr;  // the table file of the batch
+  io::FileIdentity journalId_;  // the journal file open at journalIdFd_
+  int journalIdFd_ = -1;
   std::vector<uint64_t> batchOffsets_;
 };
 

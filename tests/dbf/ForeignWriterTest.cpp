@@ -494,7 +494,7 @@ TEST_P(StoppedWriteOnAHeldRecord, IsLeftAsItStandsAndGivenItsKeys) {
     after = files();  // the journal goes with its last user
   }
   ASSERT_GE(after["CUST.NSJ"].size(), 8u);
-  std::memcpy(after["CUST.NSJ"].data(), "NSXJRNL2", 8);  // the entry as its wipe found it
+  std::memcpy(after["CUST.NSJ"].data(), nsxtest::kUpdateEntryMagic, 8);  // the entry as its wipe found it
 
   TempDir dir;
   const std::string shared = dir.CopyTable("CUST");

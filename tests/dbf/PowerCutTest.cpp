@@ -74,7 +74,7 @@ void CutPower(const Cut& c, const TempDir& disk, std::string* oldName, std::stri
     after = Snapshot(dir);
   }
   ASSERT_GE(after.nsj.size(), 8u);
-  std::memcpy(after.nsj.data(), "NSXJRNL2", 8);
+  std::memcpy(after.nsj.data(), nsxtest::kUpdateEntryMagic, 8);
   WriteBytes(disk.File("CUST.DBF"), c.tableLost ? before.dbf : after.dbf);
   WriteBytes(disk.File("CUST.SMT"), c.memoLost ? before.smt : after.smt);
   WriteBytes(disk.File("CUST.NSX"), c.indexLost ? before.nsx : after.nsx);

@@ -31,6 +31,17 @@ void PutRegion(const std::string& path, uint64_t at, const std::string& bytes) {
   dbftest::WriteBytes(path, b);
 }
 
+// The tables of these tests: a 64-byte header and records of 128 bytes
+// (the writes at 100, 500 and 1000 lie inside records 1, 4 and 8).
+dbf::table::TableIdentity Owner() {
+  dbf::table::TableIdentity t;
+  t.name = "T";
+  t.headerLength = 64;
+  t.recordLength = 128;
+  t.fieldCount = 1;
+  return t;
+}
+
 dbf::io::PosixFile OpenWritable(const std::string& path) {
   dbf::io::PosixFile f;
   EXPECT_TRUE(f.Open(path, true).ok());
@@ -65,6 +76,7 @@ TEST(RecordJournal, AStoppedWriteIsPutBackWhereItIsHalfDoneAndKeptElsewhere) {
     dbf::io::PosixFile file = OpenWritable(table);
     RecordJournal writer;
     writer.SetPath(RecordJournal::PathFor(table));
+    writer.SetOwner(Owner());
     const std::vector<uint8_t> b = Bytes(before), a = Bytes(after);
     ASSERT_TRUE(writer.Hold(kAt, b.data(), a.data(), b.size(), true, {}, std::chrono::milliseconds(100), file, nullptr).ok());
     if (!c.writerLive) writer.Close();  // stopped: the entry stays, the lock goes
@@ -72,6 +84,7 @@ TEST(RecordJournal, AStoppedWriteIsPutBackWhereItIsHalfDoneAndKeptElsewhere) {
 
     RecordJournal next;
     next.SetPath(RecordJournal::PathFor(table));
+    next.SetOwner(Owner());
     dbf::io::PosixFile mine = OpenWritable(table);
     bool found = false;
     ASSERT_TRUE(next.SettleStopped(mine, &found, nullptr).ok());
@@ -117,6 +130,7 @@ TEST(RecordJournal, AnUnfinishedBatchTakesBackOnlyWhatStillHoldsItsWrites) {
     dbf::io::PosixFile file = OpenWritable(table);
     RecordJournal writer;
     writer.SetPath(RecordJournal::PathFor(table));
+    writer.SetOwner(Owner());
     ASSERT_TRUE(writer.BeginBatch(std::chrono::milliseconds(100), file, nullptr).ok());
     std::vector<std::pair<uint64_t, std::vector<uint8_t>>> named;
     for (const Area& r : c.regions)
@@ -136,6 +150,7 @@ TEST(RecordJournal, AnUnfinishedBatchTakesBackOnlyWhatStillHoldsItsWrites) {
 
     RecordJournal next;
     next.SetPath(RecordJournal::PathFor(table));
+    next.SetOwner(Owner());
     dbf::io::PosixFile mine = OpenWritable(table);
     bool found = false;
     ASSERT_TRUE(next.SettleStopped(mine, &found, nullptr).ok());
@@ -171,6 +186,7 @@ TEST(RecordJournal, ALockTakenSettlesAStoppedWriteOfTheRecordFirst) {
     dbf::io::PosixFile f = OpenWritable(path);
     RecordJournal writer;
     writer.SetPath(RecordJournal::PathFor(path));
+    writer.SetOwner(t->identity());
     const std::vector<uint8_t> b = Bytes(oldBytes), a = Bytes(newBytes);
     ASSERT_TRUE(writer.Hold(at, b.data(), a.data(), n, true, {}, std::chrono::milliseconds(100), f, nullptr).ok());
     // Killed after the first page.

@@ -111,7 +111,7 @@ class SettleStopped : public testing::TestWithParam<SettleCase> {
       ASSERT_TRUE(t->Close().ok());
     }
     ASSERT_GE(journal.size(), 8u);
-    std::memcpy(journal.data(), "NSXJRNL2", 8);  // the entry as its wipe found it
+    std::memcpy(journal.data(), nsxtest::kUpdateEntryMagic, 8);  // the entry as its wipe found it
     dbftest::WriteBytes(state_.File("CUST.DBF"), read("CUST.DBF"));
     dbftest::WriteBytes(state_.File("CUST.SMT"), read("CUST.SMT"));
     std::vector<uint8_t> busy = index;

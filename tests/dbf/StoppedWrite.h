@@ -20,6 +20,7 @@
 #include "dbf/Table.h"
 #include "dbf/index/NsxFormat.h"
 #include "dbf/index/NsxIndexSet.h"
+#include "index_test_util.h"
 
 namespace dbftest {
 
@@ -53,7 +54,7 @@ struct StoppedWrite {
     ASSERT_TRUE(t->UnlockAll().ok());
     after = Files(work);  // the journal goes with its last user
     ASSERT_GE(after["CUST.NSJ"].size(), 1024u);
-    std::memcpy(after["CUST.NSJ"].data(), "NSXJRNL2", 8);  // the entry as its wipe found it
+    std::memcpy(after["CUST.NSJ"].data(), nsxtest::kUpdateEntryMagic, 8);  // the entry as its wipe found it
   }
 
   // `journal`: the journal's bytes instead of the entry (empty: none).

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,6 +17,7 @@
 
 #include "TestSupport.h"
 #include "dbf/Field.h"
+#include "dbf/FileName.h"
 #include "dbf/index/KeyEncoding.h"
 #include "dbf/index/NsxCursor.h"
 #include "dbf/index/NsxCheck.h"
@@ -22,6 +26,11 @@
 #include "dbf/Table.h"
 
 namespace nsxtest {
+
+// The first bytes of an update's entry in an index journal, which its
+// wipe zeroes: a test that keeps the journal as a lost wipe leaves it puts
+// them back.
+inline constexpr char kUpdateEntryMagic[9] = "NSXJRN3U";
 
 // A fixture table held in memory: layout and raw records (flag byte first).
 struct FixtureTable {
@@ -217,6 +226,35 @@ inline void ExpectEveryTagHoldsItsRecords(dbf::Table& t) {
     ASSERT_TRUE(dbf::CheckTag(index, tag, &keys, &rep).ok());
     EXPECT_TRUE(rep.problems.empty()) << index.Tag(tag).name << ": " << rep.problems.front();
   }
+}
+
+// A writer of another process stopped in a batch on `records` of the table
+// at path (with its index when there is one), each record named `name` and
+// written, the batch never ended: the process exits there.
+inline void StopBatch(const std::string& path, std::vector<uint32_t> records, const std::string& name = "STOPPED BATCH") {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::unique_ptr<dbf::Table> t;
+    dbf::Status s = dbf::Table::Open(path, dbftest::FullCommit(std::chrono::milliseconds(2000)), &t);
+    if (s.ok() && std::filesystem::exists(dbf::SiblingPath(path, ".NSX"))) {
+      dbf::IndexAttachOptions ia;
+      ia.syncWrites = true;
+      s = dbf::NsxIndexSet::Attach(t.get(), ia);
+    }
+    if (s.ok()) s = dbf::Table::BeginBatch({t.get()});
+    if (s.ok()) s = dbf::Table::JournalBatch({{t.get(), records}});
+    for (uint32_t r : records) {
+      if (s.ok()) s = t->GoTo(r);
+      if (s.ok()) s = t->Lock(r);
+      if (s.ok()) s = t->SetText(t->FieldIndex("NAME"), name);
+      if (s.ok()) s = t->Commit();
+    }
+    ::_exit(s.ok() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace nsxtest

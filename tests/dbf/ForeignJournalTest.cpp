@@ -1,0 +1,354 @@
+// Journals beside a table that do not belong to it: another table's, one
+// a restore left beside the table it replaced, entries crafted with a valid
+// checksum, entries of the version before. For the record journal (a table
+// without an index) and the index journal alike, an open (read-only or
+// writing) writes nothing of such an entry into the table or its index,
+// opens the table, leaves every record in every tag, sets the journal's
+// entry aside in a file of its own and says so. An index a stopped writer
+// of the table left marked busy is built again from the records then, as
+// any busy index its journal cannot settle.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DbfutilRunner.h"
+#include "TestSupport.h"
+#include "index_test_util.h"
+#include "dbf/FileName.h"
+#include "dbf/Table.h"
+#include "dbf/index/NsxFile.h"
+#include "dbf/index/NsxIndexSet.h"
+#include "dbf/io/LittleEndian.h"
+#include "dbf/table/RecordJournal.h"
+
+namespace foreignjournal {
+
+namespace fs = std::filesystem;
+using dbf::NsxIndexSet;
+using dbf::Status;
+using dbf::Table;
+using dbftest::ReadBytes;
+using dbftest::TempDir;
+using dbftest::WriteBytes;
+
+constexpr uint32_t kFirst = 20, kSecond = 40;
+
+// The table of a folder: the fixture (CUST, with its memo file; APPS, of
+// another layout and without one) with its index when indexed, as `name`.
+std::string MakeTable(const TempDir& dir, bool indexed, const std::string& name = "CUST",
+                      const std::string& fixture = "CUST") {
+  dir.Copy(fixture + ".DBF", name + ".DBF");
+  if (fs::exists(dbftest::FixturePath(fixture + ".SMT"))) dir.Copy(fixture + ".SMT", name + ".SMT");
+  if (indexed) dir.Copy(fixture + ".NSX", name + ".NSX");
+  return dir.File(name + ".DBF");
+}
+
+bool Indexed(const std::string& path) { return fs::exists(dbf::SiblingPath(path, ".NSX")); }
+
+Status Open(const std::string& path, bool readOnly, std::unique_ptr<Table>* t) {
+  dbf::OpenOptions o = dbftest::FullCommit(std::chrono::milliseconds(2000));
+  o.readOnly = readOnly;
+  Status s = Table::Open(path, o, t);
+  if (s.ok() && Indexed(path)) {
+    dbf::IndexAttachOptions ia;
+    ia.syncWrites = !readOnly;
+    s = NsxIndexSet::Attach(t->get(), ia);
+  }
+  return s;
+}
+
+// Names records kFirst and kSecond, one write each.
+void Rename(const std::string& path, const std::string& name) {
+  std::unique_ptr<Table> t;
+  ASSERT_TRUE(Open(path, false, &t).ok());
+  for (uint32_t r : {kFirst, kSecond}) {
+    ASSERT_TRUE(t->GoTo(r).ok());
+    ASSERT_TRUE(t->Lock(r).ok());
+    ASSERT_TRUE(t->SetText(t->FieldIndex("NAME"), name).ok());
+    ASSERT_TRUE(t->Commit().ok());
+  }
+  ASSERT_TRUE(t->Close().ok());
+}
+
+// What a stopped batch writes in the name of the records it names.
+const std::string kStopped = "STOPPED BATCH";
+
+void StopBatch(const std::string& path) { nsxtest::StopBatch(path, {kFirst, kSecond}, kStopped); }
+
+std::string JournalOf(const std::string& path) {
+  return Indexed(path) ? dbf::nsx::NsxFile::JournalPathFor(dbf::SiblingPath(path, ".NSX"))
+                       : dbf::table::RecordJournal::PathFor(path);
+}
+
+bool JournalHolds(const std::string& path) {
+  return Indexed(path) ? dbf::nsx::NsxFile::JournalHoldsUpdate(dbf::SiblingPath(path, ".NSX"))
+                       : dbf::table::RecordJournal::HoldsEntry(JournalOf(path));
+}
+
+// The journal an index write leaves while its table is open (kept as a
+// power cut that lost its wipe leaves it): one update's entry, whole.
+std::vector<uint8_t> WholeWriteJournal(const std::string& path) {
+  std::unique_ptr<Table> t;
+  EXPECT_TRUE(Open(path, false, &t).ok());
+  EXPECT_TRUE(t->GoTo(kFirst).ok() && t->Lock(kFirst).ok());
+  EXPECT_TRUE(t->SetText(t->FieldIndex("NAME"), "WHOLE WRITE").ok());
+  EXPECT_TRUE(t->Commit().ok());
+  std::vector<uint8_t> j = ReadBytes(JournalOf(path));
+  EXPECT_GE(j.size(), 8u);
+  if (j.size() >= 8) std::memcpy(j.data(), nsxtest::kUpdateEntryMagic, 8);
+  return j;
+}
+
+// Where in a journal entry the 8-byte offset of a record's region (or the
+// number of an update's record) lies: found by its bytes.
+size_t Find(const std::vector<uint8_t>& j, const std::vector<uint8_t>& what) {
+  auto it = std::search(j.begin(), j.end(), what.begin(), what.end());
+  EXPECT_NE(it, j.end());
+  return static_cast<size_t>(it - j.begin());
+}
+
+std::vector<uint8_t> Le(uint64_t v, int bytes) {
+  std::vector<uint8_t> b;
+  dbf::io::PutLe(b, v, bytes);
+  return b;
+}
+
+struct Layout {
+  uint64_t header = 0, record = 0;
+  uint64_t At(uint64_t recno) const { return header + (recno - 1) * record; }
+};
+
+Layout LayoutOf(const std::string& path) {
+  const std::vector<uint8_t> b = ReadBytes(path);
+  return Layout{dbf::io::GetLe(b.data() + 8, 2), dbf::io::GetLe(b.data() + 10, 2)};
+}
+
+// The record journal's batch entry with its first region moved to `to`,
+// sealed again: the regions (offset, length, bytes) of kFirst and kSecond
+// follow each other, and the entry's checksum (FNV-1a of everything before
+// it) follows them.
+void MoveFirstRegion(const std::string& path, uint64_t to) {
+  const Layout l = LayoutOf(path);
+  std::vector<uint8_t> j = ReadBytes(JournalOf(path));
+  std::vector<uint8_t> field = Le(l.At(kFirst), 8);
+  const std::vector<uint8_t> length = Le(l.record, 4);
+  field.insert(field.end(), length.begin(), length.end());
+  const size_t at = Find(j, field);
+  const size_t end = at + 2 * (12 + l.record);
+  ASSERT_LE(end + 8, j.size());
+  ASSERT_EQ(dbf::io::GetLe(j.data() + end - 12 - l.record, 8), l.At(kSecond));
+  const std::vector<uint8_t> moved = Le(to, 8);
+  std::copy(moved.begin(), moved.end(), j.begin() + static_cast<long>(at));
+  const std::vector<uint8_t> sum = Le(dbf::io::Fnv1a(j.data(), end), 8);
+  std::copy(sum.begin(), sum.end(), j.begin() + static_cast<long>(end));
+  WriteBytes(JournalOf(path), j);
+}
+
+// An index journal's update entry whose record is `recno` instead of
+// kFirst, sealed again (the entry is the whole file; its checksum, the
+// last 8 bytes, is FastSum of the rest).
+void RenumberUpdate(const std::string& path, std::vector<uint8_t> j, uint32_t recno) {
+  std::vector<uint8_t> mark = Le(0xFFFFFFFEu, 4);
+  const std::vector<uint8_t> first = Le(kFirst, 4);
+  mark.insert(mark.end(), first.begin(), first.end());
+  const size_t at = Find(j, mark) + 4;
+  const std::vector<uint8_t> to = Le(recno, 4);
+  std::copy(to.begin(), to.end(), j.begin() + static_cast<long>(at));
+  const std::vector<uint8_t> sum = Le(dbf::io::FastSum(j.data(), j.size() - 8), 8);
+  std::copy(sum.begin(), sum.end(), j.end() - 8);
+  WriteBytes(JournalOf(path), j);
+}
+
+// Replaces a file by another of the given bytes, as a restore does (a new
+// file under the old name).
+void ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  WriteBytes(path + ".new", bytes);
+  fs::rename(path + ".new", path);
+}
+
+struct Case {
+  const char* name;
+  bool indexed;
+  // The index marked busy by a stopped writer of this table: built again
+  // from the records, as any busy index its journal cannot settle.
+  bool busy;
+  // Puts a journal that does not belong beside the table at `path` (in
+  // `dir`; `scratch` for other tables).
+  std::function<void(const TempDir& dir, const std::string& path, const TempDir& scratch)> make;
+};
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = [] {
+    std::vector<Case> c;
+    for (const bool indexed : {false, true}) {
+      const std::string kind = indexed ? "index journal: " : "record journal: ";
+      // Another table's, of the same layout; this table's records hold
+      // what the stopped batch wrote there, written whole by a write of
+      // this table's own.
+      c.push_back({"another table's", indexed, false, [indexed](const TempDir&, const std::string& path, const TempDir& x) {
+                     const std::string other = MakeTable(x, indexed, "OTHER");
+                     StopBatch(other);
+                     Rename(path, kStopped);
+                     fs::copy_file(JournalOf(other), JournalOf(path), fs::copy_options::overwrite_existing);
+                   }});
+      // Another table's, of another layout.
+      c.push_back({"another table's, of another layout", indexed, false,
+                   [indexed](const TempDir&, const std::string& path, const TempDir& x) {
+                     const std::string other = MakeTable(x, indexed, "OTHER", "APPS");
+                     StopBatch(other);
+                     fs::copy_file(JournalOf(other), JournalOf(path), fs::copy_options::overwrite_existing);
+                   }});
+      // Another folder's table of the same name and layout.
+      c.push_back({"another folder's table of the same name", indexed, false,
+                   [indexed](const TempDir&, const std::string& path, const TempDir& x) {
+                     Rename(path, "THIS FOLDER");
+                     const std::string other = MakeTable(x, indexed);
+                     StopBatch(other);
+                     fs::copy_file(JournalOf(other), JournalOf(path), fs::copy_options::overwrite_existing);
+                   }});
+      // The table (and its index) put back from a copy taken before later
+      // writes; the journal a stopped batch left stays beside it.
+      c.push_back({"a restored table's", indexed, false, [](const TempDir&, const std::string& path, const TempDir&) {
+                     std::vector<std::vector<uint8_t>> backup;
+                     const std::vector<std::string> files{path, dbf::SiblingPath(path, ".SMT"),
+                                                          dbf::SiblingPath(path, ".NSX")};
+                     for (const std::string& f : files) backup.push_back(ReadBytes(f));
+                     Rename(path, "AFTER THE BACKUP");
+                     StopBatch(path);
+                     for (size_t i = 0; i < files.size(); ++i)
+                       if (fs::exists(files[i])) ReplaceFile(files[i], backup[i]);
+                   }});
+    }
+    // Another table's update, on an index not marked busy: of the same
+    // layout, and of another.
+    for (const std::string fixture : {"CUST", "APPS"})
+      c.push_back({fixture == "CUST" ? "another table's update" : "another table's update, of another layout", true,
+                   false, [fixture](const TempDir&, const std::string& path, const TempDir& x) {
+                     WriteBytes(JournalOf(path), WholeWriteJournal(MakeTable(x, true, "OTHER", fixture)));
+                   }});
+    // Another table's journal in place of the one a stopped batch of this
+    // table left on its busy index.
+    c.push_back({"another table's, on a busy index", true, true,
+                 [](const TempDir&, const std::string& path, const TempDir& x) {
+                   StopBatch(path);
+                   const std::string other = MakeTable(x, true, "OTHER");
+                   StopBatch(other);
+                   fs::copy_file(JournalOf(other), JournalOf(path), fs::copy_options::overwrite_existing);
+                 }});
+    // Entries with a valid checksum that name this table, crafted.
+    c.push_back({"crafted: a region at offset 0", false, false, [](const TempDir&, const std::string& path, const TempDir&) {
+                   StopBatch(path);
+                   MoveFirstRegion(path, 0);
+                 }});
+    c.push_back({"crafted: a region past the records", false, false,
+                 [](const TempDir&, const std::string& path, const TempDir&) {
+                   StopBatch(path);
+                   MoveFirstRegion(path, LayoutOf(path).At(5000));
+                 }});
+    c.push_back({"crafted: the record at the header", true, false,
+                 [](const TempDir&, const std::string& path, const TempDir&) {
+                   RenumberUpdate(path, WholeWriteJournal(path), 0);
+                 }});
+    c.push_back({"crafted: a record past the records", true, false,
+                 [](const TempDir&, const std::string& path, const TempDir&) {
+                   RenumberUpdate(path, WholeWriteJournal(path), 5000);
+                 }});
+    // The version before named no table: its entries cannot be proven to
+    // belong (their magic, on entries of today).
+    c.push_back({"the version before's", false, false, [](const TempDir&, const std::string& path, const TempDir&) {
+                   StopBatch(path);
+                   std::vector<uint8_t> j = ReadBytes(JournalOf(path));
+                   std::memcpy(j.data(), "DBFJRNL1", 8);
+                   WriteBytes(JournalOf(path), j);
+                 }});
+    c.push_back({"the version before's", true, false, [](const TempDir&, const std::string& path, const TempDir&) {
+                   std::vector<uint8_t> j = WholeWriteJournal(path);
+                   std::memcpy(j.data(), "NSXJRNL2", 8);
+                   WriteBytes(JournalOf(path), j);
+                 }});
+    return c;
+  }();
+  return cases;
+}
+
+std::vector<std::string> AsideFiles(const TempDir& dir, const std::string& journal) {
+  std::vector<std::string> found;
+  for (const std::string& name : dbftest::FilesIn(dir.path()))
+    if (name.rfind(journal + ".aside-", 0) == 0) found.push_back(name);
+  return found;
+}
+
+TEST(ForeignJournal, NothingOfItIsAppliedTheTableOpensAndTheEntryIsSetAsideWithAMessage) {
+  for (const Case& c : Cases()) {
+    for (const bool readOnly : {true, false}) {
+      SCOPED_TRACE(std::string(c.indexed ? "index journal, " : "record journal, ") + c.name +
+                   (readOnly ? ", read-only open" : ", writing open"));
+      TempDir dir, scratch;
+      const std::string path = MakeTable(dir, c.indexed);
+      c.make(dir, path, scratch);
+      if (HasFatalFailure()) return;
+      ASSERT_TRUE(JournalHolds(path));
+      const std::vector<uint8_t> dbfBefore = dbftest::WithoutDate(ReadBytes(path));
+      const std::vector<uint8_t> smtBefore = ReadBytes(dbf::SiblingPath(path, ".SMT"));
+      std::vector<uint8_t> nsxBefore;
+      if (c.indexed) nsxBefore = ReadBytes(dbf::SiblingPath(path, ".NSX"));
+      const std::string journal = JournalOf(path);
+      const std::vector<uint8_t> entry = ReadBytes(journal);
+
+      std::unique_ptr<Table> t;
+      Status s = Open(path, readOnly, &t);
+      ASSERT_TRUE(s.ok()) << s.ToString();
+      EXPECT_EQ(dbftest::WithoutDate(ReadBytes(path)), dbfBefore);
+      EXPECT_EQ(ReadBytes(dbf::SiblingPath(path, ".SMT")), smtBefore);
+      if (c.indexed) {
+        if (!c.busy) EXPECT_EQ(ReadBytes(dbf::SiblingPath(path, ".NSX")), nsxBefore);
+        EXPECT_FALSE(dbf::nsx::NsxFile::MarkedBusy(dbf::SiblingPath(path, ".NSX")));
+        nsxtest::ExpectEveryTagHoldsItsRecords(*t);
+      }
+      // Set aside whole, and said so.
+      EXPECT_FALSE(JournalHolds(path));
+      const std::vector<std::string> aside = AsideFiles(dir, dbf::BaseName(journal));
+      ASSERT_EQ(aside.size(), 1u);
+      EXPECT_EQ(ReadBytes(dir.File(aside[0])), entry);
+      ASSERT_EQ(t->JournalNotices().size(), 1u);
+      EXPECT_NE(t->JournalNotices()[0].find(aside[0]), std::string::npos) << t->JournalNotices()[0];
+      EXPECT_NE(t->JournalNotices()[0].find("nothing of it was applied"), std::string::npos);
+      // And the table goes on: a write of ours, then every tag again.
+      if (!readOnly) {
+        ASSERT_TRUE(t->GoTo(kSecond).ok() && t->Lock(kSecond).ok());
+        ASSERT_TRUE(t->SetText(t->FieldIndex("NAME"), "WRITTEN AFTER").ok());
+        ASSERT_TRUE(t->Commit().ok());
+        ASSERT_TRUE(t->UnlockAll().ok());
+        if (c.indexed) nsxtest::ExpectEveryTagHoldsItsRecords(*t);
+      }
+    }
+  }
+}
+
+// The tool says what its open set aside, on its standard error, and does
+// its work on the table as it stands.
+TEST(ForeignJournal, TheToolSaysWhatItsOpenSetAside) {
+  for (const bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "index journal" : "record journal");
+    TempDir dir, scratch;
+    const std::string path = MakeTable(dir, indexed);
+    const std::string other = MakeTable(scratch, indexed, "OTHER");
+    StopBatch(other);
+    fs::copy_file(JournalOf(other), JournalOf(path));
+    const dbfutiltest::ToolRun r = dbfutiltest::Dbfutil({"info", path});
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    const std::string journal = dbf::BaseName(JournalOf(path));
+    EXPECT_EQ(r.err.rfind("dbfutil: " + journal + ": an entry that does not belong to the table", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("(it was written for table OTHER) was set aside as " + journal + ".aside-"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(JournalHolds(path));
+  }
+}
+
+}  // namespace foreignjournal
