@@ -193,7 +193,8 @@ Outcome Found(const CommandLine& cl, const Problems& problems) {
 Outcome RunCheck(const CommandLine& cl, std::ostream& out) {
   std::unique_ptr<dbf::Table> t;
   dbf::Status why;
-  Outcome r = OpenTable(cl, Access::kExclusiveRead, &t, &why);
+  // Nothing is written, not even what a stopped writer left: that is told.
+  Outcome r = OpenTable(cl, Access::kExclusiveLook, &t, &why);
   Problems problems;
   if (!r.ok()) {
     // Damage that keeps the table from opening is a finding like any other.
@@ -215,20 +216,21 @@ Outcome RunCheck(const CommandLine& cl, std::ostream& out) {
   bool exists = false;
   const std::string nsx = dbf::NsxIndexSet::PathFor(t->path(), &exists);
   int tags = 0;
-  // A writer stopped in the middle of an update leaves it in the index's
-  // journal; the check's open settled it before reading anything, as every
-  // open does, and the check looks at the files as that left them.
-  const dbf::StoppedUpdate settled = t->StoppedUpdateAtOpen();
-  if (settled != dbf::StoppedUpdate::kNone)
-    out << FileName(nsx) << ": an update a stopped writer left in "
-        << FileName(dbf::nsx::NsxFile::JournalPathFor(nsx)) << " was "
-        << (settled == dbf::StoppedUpdate::kTakenBack ? "taken back" : "whole on the disk and is kept")
-        << " by this open\n";
+  // What a stopped writer left in the journals: told as the next writing
+  // open would settle it, and left for that open.
+  for (const std::string& line : t->DescribeRecordJournal()) out << ToUtf8(line) << "\n";
+  const std::vector<std::string> pending = exists ? dbf::NsxIndexSet::DescribeJournal(t.get()) : std::vector<std::string>();
+  for (const std::string& line : pending) out << ToUtf8(line) << "\n";
+  bool unchecked = false;
   if (exists) {
     dbf::Status s = dbf::NsxIndexSet::Attach(t.get());
     if (s.ok()) {
       tags = dbf::NsxIndexSet::Of(*t)->TagCount();
       CheckIndex(t.get(), &problems, out);
+    } else if (!pending.empty() && dbf::nsx::NsxFile::MarkedBusy(nsx)) {
+      // Marked busy by what the journal holds: its tags say what they will
+      // once that is settled.
+      unchecked = true;
     } else {
       problems.AddFor(nsx, "the index file cannot be used: " + s.ToString());
     }
@@ -238,8 +240,10 @@ Outcome RunCheck(const CommandLine& cl, std::ostream& out) {
   const uint32_t records = t->RecCount();
   out << FileName(t->path()) << ": ok: " << records << (records == 1 ? " record, " : " records, ") << memos
       << (memos == 1 ? " memo, " : " memos, ")
-      << (exists ? std::to_string(tags) + (tags == 1 ? " tag in " : " tags in ") + FileName(nsx)
-                 : std::string("no index file"))
+      << (unchecked ? "the tags of " + FileName(nsx) + " not checked until the next writing open has settled " +
+                          FileName(dbf::nsx::NsxFile::JournalPathFor(nsx))
+          : exists  ? std::to_string(tags) + (tags == 1 ? " tag in " : " tags in ") + FileName(nsx)
+                    : std::string("no index file"))
       << "\n";
   return Outcome::Ok();
 }

@@ -170,9 +170,9 @@ TEST(CrashMidAppend, EveryRecordIsInEveryTagAfterTheNextOpen) {
 
 // Whatever open comes first after a kill takes back the update the writer
 // left in the journal (or keeps it where every write of it had been made),
-// as a writing open with the index would, before it reads anything:
-// dbfutil check (a read-only look) says so and finds the
-// table sound; a program's read-only open of the table with its index
+// as a writing open with the index would, before it reads anything, but
+// for dbfutil check, which says what the journal holds and changes
+// nothing; a program's read-only open of the table with its index
 // finds every record in every tag; dbfutil reindex (an exclusive open
 // without the index) builds the index over the table as it was before the
 // update, and the old index's journal is never applied to the new index.
@@ -188,17 +188,19 @@ TEST(CrashMidAppend, TheFirstOpenOfAnyKindTakesBackTheUpdateWaitingInTheJournal)
     ASSERT_NE(status, -1) << "the writer never appended";
     if (!dbf::nsx::NsxFile::JournalHoldsUpdate(nsx)) continue;
     if (seen++ == 0) {
+      // A look says what the journal holds and changes nothing; the
+      // program's writing open that follows settles it.
+      const std::vector<std::string> files = dbftest::FilesIn(dir.path());
+      std::vector<std::vector<uint8_t>> bytes;
+      for (const std::string& f : files) bytes.push_back(dbftest::ReadBytes(dir.File(f)));
       const dbfutiltest::ToolRun r = dbfutiltest::Dbfutil({"check", path});
       EXPECT_EQ(r.code, 0) << r.out << r.err;
-      // A kill after the update's last write and before its entry was
-      // wiped leaves it whole: kept, not taken back; either way this
-      // first look settles it.
-      const bool takenBack =
-          r.out.find("CUST.NSX: an update a stopped writer left in CUST.NSJ was taken back by this open") !=
-          std::string::npos;
-      const bool kept = r.out.find("CUST.NSX: an update a stopped writer left in CUST.NSJ was whole on the disk "
-                                   "and is kept by this open") != std::string::npos;
-      EXPECT_TRUE(takenBack || kept) << r.out;
+      EXPECT_EQ(r.out.rfind("CUST.NSJ: holds ", 0), 0u) << r.out;
+      EXPECT_EQ(dbftest::FilesIn(dir.path()), files);
+      for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(dbftest::ReadBytes(dir.File(files[i])), bytes[i]) << files[i];
+      int rebuilt = 0;
+      ExpectSound(path, kills, &rebuilt);
+      EXPECT_EQ(rebuilt, 0);
     } else if (seen == 2) {
       int rebuilt = 0;
       ExpectSound(path, kills, &rebuilt, true);

@@ -9,9 +9,11 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "DbfutilRunner.h"
 #include "TestSupport.h"
+#include "index_test_util.h"
 #include "dbf/Table.h"
 #include "dbf/index/NsxIndexSet.h"
 
@@ -197,6 +199,63 @@ TEST(DbfutilCheck, AnAppendStoppedBeforeItsFirstWriteIsSaidAndSettledByTheNextWr
   r = Dbfutil({"check", again});
   EXPECT_EQ(r.code, 1) << r.out;
   EXPECT_NE(r.out.find("CUST.NSX: tag NAME: the key of record 301 is missing"), std::string::npos) << r.out;
+}
+
+// What a stopped writer left in the journals beside the table: said, which
+// journal, which entry and what the next writing open does with it, and
+// left as it is: the check writes nothing into any file.
+TEST(DbfutilCheck, TellsWhatAStoppedWriteLeftAndChangesNothing) {
+  struct Case {
+    const char* name;
+    bool indexed;
+    bool another;  // the journal of another table of that name, brought from another folder
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases{
+      {"record journal, a batch", false, false,
+       {"CUST.DBJ: holds a batch a stopped writer left unfinished, of records 20, 40; the next writing open takes "
+        "back what the batch left in records 20, 40",
+        "CUST.DBF: ok: 300 records, 107 memos, no index file"}},
+      {"record journal, another table's", false, true,
+       {"CUST.DBJ: holds an entry that does not belong to the table as it stands (it was written for another table "
+        "file: this one was there before it); the next writing open sets it aside, nothing of it applied",
+        "CUST.DBF: ok: 300 records, 107 memos, no index file"}},
+      {"index journal, a batch", true, false,
+       {"CUST.NSJ: holds a batch a stopped writer left unfinished, of records 20, 40 (the index is marked busy); the "
+        "next writing open takes it back as the batch found it",
+        "CUST.DBF: ok: 300 records, 107 memos, the tags of CUST.NSX not checked until the next writing open has "
+        "settled CUST.NSJ"}},
+      {"index journal, another table's", true, true,
+       {"CUST.NSJ: holds an entry that does not belong to the table and its index as they stand (it was written for "
+        "another table file: this one was there before it); the next writing open sets it aside, nothing of it "
+        "applied",
+        "CUST.DBF: ok: 300 records, 107 memos, 8 tags in CUST.NSX"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir, other;
+    const std::string path = dir.CopyTable("CUST");
+    if (!c.indexed) std::filesystem::remove(dir.File("CUST.NSX"));
+    const std::string journal = dir.File(c.indexed ? "CUST.NSJ" : "CUST.DBJ");
+    if (c.another) {
+      const std::string elsewhere = other.CopyTable("CUST");
+      if (!c.indexed) std::filesystem::remove(other.File("CUST.NSX"));
+      nsxtest::StopBatch(elsewhere, {20, 40});
+      std::filesystem::copy_file(other.File(c.indexed ? "CUST.NSJ" : "CUST.DBJ"), journal);
+    } else {
+      nsxtest::StopBatch(path, {20, 40});
+    }
+    std::map<std::string, std::vector<uint8_t>> before;
+    for (const std::string& name : dbftest::FilesIn(dir.path())) before[name] = dbftest::ReadBytes(dir.File(name));
+    const ToolRun r = Dbfutil({"check", path});
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    std::string expected;
+    for (const std::string& line : c.lines) expected += line + "\n";
+    EXPECT_EQ(r.out, expected);
+    std::map<std::string, std::vector<uint8_t>> after;
+    for (const std::string& name : dbftest::FilesIn(dir.path())) after[name] = dbftest::ReadBytes(dir.File(name));
+    EXPECT_TRUE(after == before) << "the check changed the folder";
+  }
 }
 
 TEST(DbfutilCheck, ATableInUseElsewhereIsNotChecked) {
