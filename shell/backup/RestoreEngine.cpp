@@ -61,6 +61,23 @@ bool PlaceFile(const QString& from, const QString& to) {
   return ok;
 }
 
+// The journals the table engine keeps beside a table (its record
+// journal, and its index's), whatever the case of their names: they
+// describe writes of the table file a restore replaces, never of the one it
+// puts there.
+QStringList JournalsOf(const QString& table) {
+  const QFileInfo info(table);
+  if (info.suffix().compare(QLatin1String("DBF"), Qt::CaseInsensitive) != 0) return {};
+  QStringList found;
+  for (const QFileInfo& f : QDir(info.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+    if (f.completeBaseName().compare(info.completeBaseName(), Qt::CaseInsensitive) != 0) continue;
+    if (f.suffix().compare(QLatin1String("DBJ"), Qt::CaseInsensitive) == 0 ||
+        f.suffix().compare(QLatin1String("NSJ"), Qt::CaseInsensitive) == 0)
+      found << f.absoluteFilePath();
+  }
+  return found;
+}
+
 }  // namespace
 
 TableLocks::~TableLocks() { release(); }
@@ -269,6 +286,9 @@ RestoreResult ArchiveRestorer::restoreInto(const QString& dataFolder, const Perc
     QString previous;  // where the replaced file waits; empty when there was none
   };
   QList<Placed> placed;
+  // The journals of the tables replaced wait in the staging folder too
+  // (gone with it, back in place when the restore is undone).
+  QList<Placed> journals;
   QStringList madeFolders;
   const QString kept = staging.filePath(QStringLiteral("replaced"));
   QDir().mkpath(kept);
@@ -290,6 +310,12 @@ RestoreResult ArchiveRestorer::restoreInto(const QString& dataFolder, const Perc
     const QString destination = Paths::Resolve(Paths::Join(target, s.name));
     Placed p{destination, QString()};
     bool ok = makePath(QFileInfo(destination).absolutePath()) && !QFileInfo(destination).isDir();
+    for (const QString& journal : ok ? JournalsOf(destination) : QStringList()) {
+      const QString aside = Paths::Join(kept, QStringLiteral("j%1").arg(journals.size()));
+      ok = std::rename(QFile::encodeName(journal).constData(), QFile::encodeName(aside).constData()) == 0;
+      if (!ok) break;
+      journals.append({journal, aside});
+    }
     if (ok && QFileInfo::exists(destination)) {
       p.previous = Paths::Join(kept, QString::number(placed.size()));
       ok = std::rename(QFile::encodeName(destination).constData(), QFile::encodeName(p.previous).constData()) == 0;
@@ -317,6 +343,9 @@ RestoreResult ArchiveRestorer::restoreInto(const QString& dataFolder, const Perc
                               QFile::encodeName(it->destination).constData()) == 0;
       }
     }
+    for (auto it = journals.crbegin(); it != journals.crend(); ++it)
+      undone &= std::rename(QFile::encodeName(it->previous).constData(),
+                            QFile::encodeName(it->destination).constData()) == 0;
     for (const QString& f : madeFolders) QDir().rmdir(f);
     result.kind = RestoreResult::Kind::kFailed;
     result.filesWritten = undone ? 0 : static_cast<int>(placed.size());

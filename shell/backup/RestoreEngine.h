@@ -15,7 +15,10 @@
 // table (*.DBF) of the data folder and of its COIN and TIME folders; when
 // one is refused, another window or another PC has that table open and the
 // restore is refused. The locks are held until the restore ends, so no one
-// opens an old table while it is being replaced.
+// opens an old table while it is being replaced. The journals the table
+// engine keeps beside a table it replaces ("ANM.DBJ", "ANM.NSJ") describe
+// writes of the old file: they go with it, never to be applied to the
+// table put in its place.
 //
 // UI thread only.
 #pragma once

@@ -337,6 +337,92 @@ TEST_F(RestoreEngineTest, AnEntryUnpackingFarPastItsDeclaredSizeIsRefused) {
   EXPECT_TRUE(QDir(target).entryList({QStringLiteral(".restore-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
+// A table restored from an archive of its two files while a batch a
+// stopped writer left waits in its journal: the restore takes the journals
+// of the table it replaces away with the old file, so the table stays as
+// restored, and dbfutil's check finds it sound and changes nothing.
+TEST_F(RestoreEngineTest, TheJournalsOfATableItReplacesGoWithIt) {
+  const QString data = box_.dataFolder();
+  const std::string table = (data + QStringLiteral("/TESTT.DBF")).toStdString();
+  ASSERT_TRUE(dbf::Table::Create(table, {{"NAME", 'C', 20}, {"NOTE", 'M', 10}}, {}).ok());
+  const auto open = [&](std::unique_ptr<dbf::Table>* t) {
+    dbf::OpenOptions o;
+    o.commit = dbf::CommitLevel::kFull;
+    o.engine.lockTimeout = std::chrono::milliseconds(2000);
+    return dbf::Table::Open(table, o, t);
+  };
+  const auto name = [&](dbf::Table& t, uint32_t recno, const std::string& text) {
+    dbf::Status s = t.GoTo(recno);
+    if (s.ok()) s = t.Lock(recno);
+    if (s.ok()) s = t.SetText(t.FieldIndex("NAME"), text);
+    if (s.ok()) s = t.Commit();
+    return s;
+  };
+  {
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(open(&t).ok());
+    for (int r = 1; r <= 50; ++r) {
+      ASSERT_TRUE(t->AppendBlank().ok());
+      ASSERT_TRUE(t->SetText(t->FieldIndex("NAME"), "RECORD " + std::to_string(r)).ok());
+      ASSERT_TRUE(t->Commit().ok());
+    }
+  }
+  const QString zip = box_.programFolder() + QStringLiteral("two.zip");
+  ASSERT_TRUE(WriteArchive(zip,
+                           {{data + QStringLiteral("/TESTT.DBF"), QStringLiteral("TESTT.DBF")},
+                            {data + QStringLiteral("/TESTT.SMT"), QStringLiteral("TESTT.SMT")}},
+                           QByteArray(kArchivePassword))
+                  .ok);
+  const QByteArray archived = ReadFile(data + QStringLiteral("/TESTT.DBF"));
+  {
+    std::unique_ptr<dbf::Table> t;
+    ASSERT_TRUE(open(&t).ok());
+    for (uint32_t r : {20u, 40u}) ASSERT_TRUE(name(*t, r, "AFTER THE BACKUP").ok());
+  }
+  // A writer stopped in a batch on records 20 and 40.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::unique_ptr<dbf::Table> t;
+    if (!open(&t).ok() || !dbf::Table::BeginBatch({t.get()}).ok() ||
+        !dbf::Table::JournalBatch({{t.get(), {20, 40}}}).ok())
+      ::_exit(3);
+    for (uint32_t r : {20u, 40u})
+      if (!name(*t, r, "STOPPED BATCH").ok()) ::_exit(4);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_TRUE(QFile::exists(data + QStringLiteral("/TESTT.DBJ")));
+  WriteFile(data + QStringLiteral("/testt.nsj"), "an index journal of the table replaced");
+  WriteFile(data + QStringLiteral("/SLWITH.DBJ"), "a journal of a table the archive does not hold");
+
+  ArchiveRestorer restorer;
+  ASSERT_TRUE(restorer.open(zip).ok);
+  const RestoreResult r = restorer.restoreInto(data);
+  ASSERT_EQ(r.kind, RestoreResult::Kind::kRestored) << r.message.toStdString();
+  EXPECT_EQ(r.message, zip + QStringLiteral("으로부터 \r2개의 파일을 복구하였습니다."));
+  EXPECT_FALSE(QFile::exists(data + QStringLiteral("/TESTT.DBJ")));
+  EXPECT_FALSE(QFile::exists(data + QStringLiteral("/testt.nsj")));
+  EXPECT_TRUE(QFile::exists(data + QStringLiteral("/SLWITH.DBJ")));
+
+  std::unique_ptr<dbf::Table> t;
+  ASSERT_TRUE(open(&t).ok());
+  for (uint32_t recno : {20u, 40u}) {
+    ASSERT_TRUE(t->GoTo(recno).ok());
+    EXPECT_EQ(t->Text(t->FieldIndex("NAME")), "RECORD " + std::to_string(recno));
+  }
+  t.reset();
+  EXPECT_EQ(ReadFile(data + QStringLiteral("/TESTT.DBF")), archived);
+  QByteArray out;
+  EXPECT_EQ(backup_test::Run(QStringLiteral(DBFUTIL_PATH), {QStringLiteral("check"), QString::fromStdString(table)}, &out),
+            0)
+      << out.toStdString();
+  EXPECT_TRUE(out.contains("TESTT.DBF: ok: 50 records")) << out.toStdString();
+  EXPECT_EQ(ReadFile(data + QStringLiteral("/TESTT.DBF")), archived);
+}
+
 TEST(RestoreListing, LinesHaveFixedColumns) {
   ArchiveEntry e;
   e.name = QStringLiteral("ANM.DBF");
