@@ -36,10 +36,10 @@ skip() { echo "$1: fuzzing skipped"; exit 77; }
   done
   wait
   [ ! -f "$work/obj/.failed" ] || exit 1
-  # fuzz_nsx and fuzz_check compile the index module's sources (and the
-  # check command's) in themselves.
+  # fuzz_nsx, fuzz_check and fuzz_index_journal compile the index module's
+  # sources (and the check command's) in themselves.
   index=""
-  if { [ "$name" = fuzz_nsx ] || [ "$name" = fuzz_check ]; } && [ -x "$bin" ]; then
+  if { [ "$name" = fuzz_nsx ] || [ "$name" = fuzz_check ] || [ "$name" = fuzz_index_journal ]; } && [ -x "$bin" ]; then
     index=$(find "$src/dbf/index" "$src/apps/dbfutil" -newer "$bin" | head -1 || true)
   fi
   if [ ! -x "$bin" ] || [ -n "$index" ] || [ "$src/tests/dbf/fuzz/$name.cpp" -nt "$bin" ] || [ -n "$(find "$work/obj" -newer "$bin" -name '*.o' | head -1)" ]; then
@@ -86,6 +86,13 @@ case $name in
       dl=$(stat -c %s "$d.DBF"); sl=$( [ -f "$d.SMT" ] && stat -c %s "$d.SMT" || echo 0)
       { python3 -c "import struct,sys; sys.stdout.buffer.write(struct.pack('<II', $dl, $sl))"
         cat "$d.DBF"; [ -f "$d.SMT" ] && cat "$d.SMT"; [ -f "$d.NSX" ] && cat "$d.NSX"; } > "$corpus/$base"
+    done ;;
+  fuzz_record_journal|fuzz_index_journal)
+    # [mode][where, 2 bytes], then bytes: each kind of journal, as it is and
+    # laid over the harness's own entries.
+    i=0
+    for m in 0 1 2 3 4 6; do
+      { printf "\\x0$m\\x10\\x00"; head -c 64 /dev/zero; } > "$corpus/seed$i"; i=$((i+1))
     done ;;
   fuzz_memo)
     for f in "$src"/tests/dbf/data/*.SMT; do
