@@ -36,6 +36,7 @@ class Status {
     kForeignTail,      // bytes past the header's count are no records; a repairing open cuts them
     kStoppedUpdate,    // an update a stopped writer left waits to be taken back, and this open cannot write
     kUncomputableTag,  // a write would change a tag (subject()) whose expression only the program that made it computes
+    kLockTimeout,      // another user held a lock the engine waits for (an index's) all through the lock time-out
   };
 
   Status() = default;

@@ -101,7 +101,9 @@ Status Table::OpenFiles(const std::string& path) {
     std::vector<std::string> notices;
     Status settled = settler(path_, opts_, &stoppedUpdate_, &notices);
     AddJournalNotices(std::move(notices));
-    if (!settled.ok() && opts_.readOnly) return settled;
+    // In use: another user's update holds the index through the lock
+    // time-out; an open would only wait for it again.
+    if (!settled.ok() && (opts_.readOnly || settled.cause() == Status::Cause::kLockTimeout)) return settled;
   }
   Status s = file_.Open(path_, !opts_.readOnly);
   if (!s.ok()) return s;

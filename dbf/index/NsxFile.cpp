@@ -51,18 +51,35 @@ Status TakeFlock(int fd, bool exclusive, const std::string& path) {
   return Status::IOError(Errno(path, "flock"));
 }
 
-// Sets (type F_RDLCK, F_WRLCK) or drops (F_UNLCK) the open-file-description
-// lock on one byte; wait: until it is granted. False with errno on failure.
-bool ByteLock(int fd, uint64_t offset, short type, bool wait) {
+// Drops the open-file-description lock on one byte.
+void ByteUnlock(int fd, uint64_t offset) {
   struct flock fl;
   std::memset(&fl, 0, sizeof fl);
-  fl.l_type = type;
+  fl.l_type = F_UNLCK;
   fl.l_whence = SEEK_SET;
   fl.l_start = static_cast<off_t>(offset);
   fl.l_len = 1;
-  while (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) != 0)
-    if (errno != EINTR) return false;
-  return true;
+  while (::fcntl(fd, F_OFD_SETLK, &fl) != 0)
+    if (errno != EINTR) return;
+}
+
+// The index lock (type F_RDLCK or F_WRLCK) on one byte, waited for up to
+// `timeout`: a writer stopped while it holds the lock (a frozen PC) costs
+// the time-out, never a hang. Short pauses between tries: the lock is
+// mostly held for the moment of one update.
+Status ByteLock(int fd, uint64_t offset, short type, std::chrono::milliseconds timeout, const std::string& path) {
+  Status s = io::LockRangeOf(fd, offset, 1, type, timeout, path, std::chrono::microseconds(1000));
+  if (s.code() == Status::Code::kLocked)
+    return Status::Locked(path + ": the index is held by another user's update (waited " +
+                          std::to_string(timeout.count() / 1000) + " s)")
+        .With(Status::Cause::kLockTimeout);
+  return s;
+}
+
+// At an open, the index lock not granted is the file in use.
+Status AtOpen(Status s) {
+  if (s.cause() != Status::Cause::kLockTimeout) return s;
+  return Status::InUse(s.detail()).With(Status::Cause::kLockTimeout);
 }
 
 // Every entry an index journal begins with names the table and the index
@@ -338,19 +355,22 @@ bool NsxFile::MarkedBusy(const std::string& path) {
   return busy;
 }
 
-bool NsxFile::StoppedUpdateWaits(const std::string& indexPath) {
-  if (!JournalHoldsUpdate(indexPath) && !MarkedBusy(indexPath)) return false;
+Status NsxFile::StoppedUpdateWaits(const std::string& indexPath, std::chrono::milliseconds timeout, bool* waits) {
+  *waits = JournalHoldsUpdate(indexPath) || MarkedBusy(indexPath);
+  if (!*waits) return Status::Ok();
   const int fd = ::open(indexPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return true;
-  (void)ByteLock(fd, kLockOffset, F_RDLCK, true);
-  // Under the lock a live writer holds until its update is whole (and its
-  // mark cleared): what is left is a stopped writer's.
-  uint8_t flags = 0;
-  size_t got = 0;
-  const bool busy = PreadAll(fd, &flags, 1, 1, &got) && got == 1 && flags == kFlagsWriteInProgress;
-  const bool holds = busy || JournalHoldsUpdate(indexPath);
+  if (fd < 0) return Status::Ok();
+  Status s = AtOpen(ByteLock(fd, kLockOffset, F_RDLCK, timeout, indexPath));
+  if (s.ok()) {
+    // Under the lock a live writer holds until its update is whole (and its
+    // mark cleared): what is left is a stopped writer's.
+    uint8_t flags = 0;
+    size_t got = 0;
+    const bool busy = PreadAll(fd, &flags, 1, 1, &got) && got == 1 && flags == kFlagsWriteInProgress;
+    *waits = busy || JournalHoldsUpdate(indexPath);
+  }
   ::close(fd);  // drops the lock
-  return holds;
+  return s;
 }
 
 std::string NsxFile::JournalPathFor(const std::string& indexPath) {
@@ -393,7 +413,7 @@ Status NsxFile::Open(const std::string& path, const FileOptions& options, std::u
   if (!options.readOnly) {
     // An update its writer left pending is rolled back first.
     if (!options.exclusive) {
-      st = f->LockByte(F_WRLCK);
+      st = AtOpen(f->LockByte(F_WRLCK));
       if (!st.ok()) return st;
     }
     st = f->RecoverJournal();
@@ -404,7 +424,7 @@ Status NsxFile::Open(const std::string& path, const FileOptions& options, std::u
     if (!st.ok()) return st;
   }
   // The first read loads and checks the headers.
-  st = f->BeginRead();
+  st = AtOpen(f->BeginRead());
   if (!st.ok()) return st;
   f->EndRead();
   if (f->root_.signature == kSignaturePages) {
@@ -439,12 +459,9 @@ Status NsxFile::Create(const std::string& path, const FileOptions& options, std:
   return Status::Ok();
 }
 
-Status NsxFile::LockByte(short type) {
-  if (!ByteLock(fd_, lockOffset_, type, true)) return Status::IOError(Errno(path_, "index lock"));
-  return Status::Ok();
-}
+Status NsxFile::LockByte(short type) { return ByteLock(fd_, lockOffset_, type, options_.lockTimeout, path_); }
 
-void NsxFile::UnlockByte() { (void)ByteLock(fd_, lockOffset_, F_UNLCK, false); }
+void NsxFile::UnlockByte() { ByteUnlock(fd_, lockOffset_); }
 
 void NsxFile::DropCache() {
   used_.reset();

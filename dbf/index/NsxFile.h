@@ -5,8 +5,12 @@
 // network): at open a whole-file flock, shared or exclusive, non-blocking;
 // then every reading operation runs under a shared byte lock and every update
 // under an exclusive byte lock at offset 1,000,000,000 (open-file-description
-// locks, so closing another descriptor of the file never drops them). On
-// taking a lock the root header is read again; when it differs from the one
+// locks, so closing another descriptor of the file never drops them),
+// each waited for up to the lock time-out (FileOptions::lockTimeout): a
+// writer stopped while it holds the lock (a suspended program, a frozen
+// PC) makes the others' opens answer "in use" and their reads and writes
+// "locked" after it, never hang. On taking a lock the root header is read
+// again; when it differs from the one
 // seen last, every cached page is dropped. A writer writes its changed pages,
 // then the root header with version + 1, then (if asked) syncs, and only then
 // releases the lock: a reader never sees half an update.
@@ -165,6 +169,11 @@ struct FileOptions {
   bool readOnly = false;    // no update is allowed
   bool syncWrites = false;  // fdatasync at the end of every update
   bool journal = true;      // off: no journal (another program's way)
+  // How long the byte locks are waited for (another user's update, a
+  // writer stopped while it held the lock): kLocked after it, or kInUse
+  // at the open. Also how long MendBusyIndex gives other users to let go
+  // of their records.
+  std::chrono::milliseconds lockTimeout{60000};
   // The companion of a stopped update (see the journal above). Without
   // them an update with a companion is left for an open that has them.
   CompanionRestore restoreCompanion;
@@ -175,8 +184,6 @@ struct FileOptions {
   // Mends an index marked busy (see MendBusyIndex); without it such an
   // index is left for a user that has the table's records.
   TagsRebuild rebuildTags;
-  // How long MendBusyIndex gives other users to let go of their records.
-  std::chrono::milliseconds lockTimeout{60000};
   // The table the index belongs to, which every entry names; without it
   // an entry that names a table is left for an open that knows it.
   std::function<table::TableIdentity()> owner;
@@ -363,9 +370,11 @@ class NsxFile {
   // journal's first bytes only; false when there is no journal.
   static bool JournalHoldsUpdate(const std::string& indexPath);
   // The same, looked at under the update lock (shared), which a live
-  // writer holds until its update is whole and its journal empty: true
+  // writer holds until its update is whole and its journal empty: *waits
   // only for an update whose writer stopped. Needs only read access.
-  static bool StoppedUpdateWaits(const std::string& indexPath);
+  // kInUse when the lock is not granted within `timeout` (a writer at
+  // work, or one stopped while it held the lock: a frozen PC).
+  static Status StoppedUpdateWaits(const std::string& indexPath, std::chrono::milliseconds timeout, bool* waits);
   // What the journal of the index at indexPath holds, and what the next
   // writing open would do with it, one line each; nothing when it holds no
   // entry. `options` name the table (owner, companionFits,

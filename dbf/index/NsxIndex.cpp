@@ -16,13 +16,13 @@ nsx::FileOptions ToFileOptions(const IndexOptions& o) {
   f.readOnly = o.readOnly;
   f.syncWrites = o.syncWrites;
   f.journal = o.journal;
+  f.lockTimeout = o.lockTimeout;
   f.restoreCompanion = o.restoreCompanion;
   f.judgeCompanion = o.judgeCompanion;
   f.syncCompanion = o.syncCompanion;
   f.repairKeys = o.repairKeys;
   f.holdCompanion = o.holdCompanion;
   f.rebuildTags = o.rebuildTags;
-  f.lockTimeout = o.lockTimeout;
   f.owner = o.owner;
   f.companionFits = o.companionFits;
   f.describeCompanion = o.describeCompanion;

@@ -47,6 +47,8 @@ struct IndexOptions {
   bool readOnly = false;
   bool syncWrites = false;  // sync the file at the end of every update
   bool journal = true;      // off: no journal, as other programs keep none
+  // How long the index's locks are waited for (see nsx::FileOptions).
+  std::chrono::milliseconds lockTimeout{60000};
   // The table record of a stopped update (see NsxFile.h).
   nsx::CompanionRestore restoreCompanion;
   nsx::CompanionJudge judgeCompanion;
@@ -55,7 +57,6 @@ struct IndexOptions {
   nsx::CompanionHold holdCompanion;
   // An index marked busy, mended from the records (see NsxFile::MendBusyIndex).
   nsx::TagsRebuild rebuildTags;
-  std::chrono::milliseconds lockTimeout{60000};
   // The table the index belongs to, named by every journal entry (see
   // NsxFile.h), and the companion's check.
   std::function<table::TableIdentity()> owner;

@@ -410,6 +410,7 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
   o.exclusive = table->exclusive();
   o.readOnly = table->readOnly();
   o.syncWrites = options.syncWrites;
+  o.lockTimeout = table->engine().lockTimeout;
   // An update rolled back from the journal takes its record back with it.
   o.journal = table->journal();
   o.restoreCompanion = [table](const uint8_t* bytes, size_t n) { return RestoreCompanion(table, bytes, n); };
@@ -461,7 +462,6 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
   // holds them (this handle's pending change is written after, with its
   // keys), the record this handle appended and has yet to give keys left
   // out; see NsxFile::MendBusyIndex.
-  o.lockTimeout = table->engine().lockTimeout;
   o.rebuildTags = [table](const std::vector<nsx::MendTag>& tags, bool aroundHolders,
                           const std::function<Status(const std::string&)>& install) {
     std::vector<uint32_t> held;
@@ -519,17 +519,15 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
   // An entry the open left for a user that can give its record keys (the
   // record was held by another user) is settled now.
   s = attached->index_->file().RecoverPending();
-  if (!s.ok()) {
-    table->AttachIndex(nullptr);
-    return s;
-  }
   // Records a stopped writer left without their keys get them now: once
   // while this process has the table open with its index (a second handle
   // finds them mended by the first).
-  if (!attached->Register()) return Status::Ok();
-  s = table->CompleteInterruptedAppends();
+  if (s.ok() && attached->Register()) s = table->CompleteInterruptedAppends();
   if (!s.ok()) {
     table->AttachIndex(nullptr);
+    // The index held by another user's update through the lock time-out:
+    // in use, as the open found it.
+    if (s.cause() == Status::Cause::kLockTimeout) return Status::InUse(s.detail()).With(s.cause());
     return s;
   }
   return Status::Ok();

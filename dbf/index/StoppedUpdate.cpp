@@ -44,8 +44,15 @@ Status SettleStoppedUpdate(const std::string& tablePath, const OpenOptions& opts
   }
   if (t) notices->insert(notices->end(), t->JournalNotices().begin(), t->JournalNotices().end());
   t.reset();
+  // The index held by a writer at work, or by one stopped while it held
+  // it (a frozen PC), all through the lock time-out: in use, as any open
+  // finds it then, and nothing else waits for it.
+  if (s.cause() == Status::Cause::kLockTimeout) return Status::InUse(s.detail()).With(s.cause());
   // What still waits may be a live writer's update begun meanwhile.
-  if (!nsx::NsxFile::StoppedUpdateWaits(index)) return Status::Ok();
+  bool waits = false;
+  Status held = nsx::NsxFile::StoppedUpdateWaits(index, opts.engine.lockTimeout, &waits);
+  if (!held.ok()) return held;
+  if (!waits) return Status::Ok();
   const std::string journal = BaseName(nsx::NsxFile::JournalPathFor(index));
   if (!s.ok() && s.cause() != Status::Cause::kReadOnlyFile) return s;
   return Status::IOError(BaseName(index) + ": an update a stopped writer left in " + journal +

@@ -160,44 +160,52 @@ Status PosixFile::ShareLock(bool exclusive) {
   return Status::Ok();
 }
 
-Status PosixFile::TryLockRange(uint64_t offset, uint64_t len, bool exclusive, bool* granted) {
+namespace {
+
+// One try; *granted false when another holder conflicts.
+Status TryLock(int fd, uint64_t offset, uint64_t len, short type, const std::string& name, bool* granted) {
   struct flock fl;
   std::memset(&fl, 0, sizeof fl);
-  fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = static_cast<off_t>(offset);
   fl.l_len = static_cast<off_t>(len);
   fl.l_pid = 0;
-  while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
+  while (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EACCES) {
       *granted = false;
       return Status::Ok();
     }
-    return Status::IOError(Errno("lock failed", path_, errno));
+    return Status::IOError(Errno("lock failed", name, errno));
   }
   *granted = true;
   return Status::Ok();
 }
 
-Status PosixFile::LockRange(uint64_t offset, uint64_t len, bool exclusive,
-                            std::chrono::milliseconds timeout) {
+}  // namespace
+
+Status LockRangeOf(int fd, uint64_t offset, uint64_t len, short type, std::chrono::milliseconds timeout,
+                   const std::string& name, std::chrono::microseconds maxPause) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + timeout;
   auto pause = std::chrono::microseconds(20);
   for (;;) {
     bool granted = false;
-    Status s = TryLockRange(offset, len, exclusive, &granted);
+    Status s = TryLock(fd, offset, len, type, name, &granted);
     if (!s.ok()) return s;
     if (granted) return Status::Ok();
     auto now = Clock::now();
-    if (now >= deadline)
-      return Status::Locked(name() + ": lock at " + std::to_string(offset) +
-                            " held by another user");
+    if (now >= deadline) return Status::Locked(BaseName(name) + ": lock at " + std::to_string(offset) + " held by another user");
     auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now);
     std::this_thread::sleep_for(std::min(pause, left));
-    if (pause < std::chrono::milliseconds(5)) pause *= 2;
+    if (pause < maxPause) pause = std::min(pause * 2, maxPause);
   }
+}
+
+Status PosixFile::LockRange(uint64_t offset, uint64_t len, bool exclusive,
+                            std::chrono::milliseconds timeout) {
+  return LockRangeOf(fd_, offset, len, exclusive ? F_WRLCK : F_RDLCK, timeout, path_);
 }
 
 Status PosixFile::UnlockRange(uint64_t offset, uint64_t len) {

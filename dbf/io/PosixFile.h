@@ -66,13 +66,19 @@ class PosixFile {
   Status UnlockRange(uint64_t offset, uint64_t len);
 
  private:
-  // One non-blocking attempt; *granted false when another holder conflicts.
-  Status TryLockRange(uint64_t offset, uint64_t len, bool exclusive,
-                      bool* granted);
-
   int fd_ = -1;
   std::string path_;
 };
+
+// An open-file-description lock (type F_RDLCK or F_WRLCK) on [offset,
+// offset + len) of fd, tried again and again, each pause a little longer up
+// to maxPause, until `timeout` has passed (zero: tried once). Never waits
+// in the kernel: a holder that never lets go (a program stopped, a PC
+// frozen) costs the time-out, not a hang. kLocked naming `name` when not
+// granted; nothing is held then.
+Status LockRangeOf(int fd, uint64_t offset, uint64_t len, short type, std::chrono::milliseconds timeout,
+                   const std::string& name,
+                   std::chrono::microseconds maxPause = std::chrono::microseconds(5000));
 
 // Syncs a folder so that a rename or a new file inside it reaches the disk.
 Status SyncDirectoryOf(const std::string& path);
