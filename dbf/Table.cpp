@@ -262,12 +262,13 @@ Status Table::SettleHeaderCount() {
 }
 
 // The kernel writes a file's pages out in any order, and a power cut can
-// keep the later sectors of an append's writes and lose an earlier one: the
+// keep the later sectors of an append's writes and lose earlier ones: the
 // file then reaches past a record whose start reads as the bytes the lost
-// sector had on the disk: zeros where the file ended (the end-of-file mark
-// first where it ended with one) up to the sector's end, and the kept
-// sector after it. No record begins so (its flag is blank or '*'), and bytes
-// of another program that reached the disk whole would not leave a run of
+// sectors had on the disk: zeros where the file ended (the end-of-file mark
+// first where it ended with one) up to a sector boundary, as many sectors
+// as were lost (a whole page of the kernel's, or more), and the kept sector
+// after them. No record begins so (its flag is blank or '*'), and bytes of
+// another program that reached the disk whole would not leave a run of
 // zeros ending at a sector boundary with more written after it. Such a
 // record was never reported written (an append's first write syncs the
 // file, so every record before it, whole), so it and every record after it
@@ -276,30 +277,38 @@ Status Table::FindTornAppend(uint32_t* from) {
   *from = 0;
   if (count_ == 0) return Status::Ok();
   const uint32_t len = recordLength();
-  const uint32_t window = std::clamp<uint32_t>(16384 / len, 2, kRecoveryWindow);
-  const uint32_t first = count_ > window ? count_ - window + 1 : 1;
-  const uint64_t start = RecordOffset(first);
   uint64_t size = 0;
   Status s = file_.Size(&size);
-  if (!s.ok() || size <= start) return s;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size - start));
-  s = file_.ReadAt(start, bytes.data(), bytes.size());
   if (!s.ok()) return s;
-  for (uint32_t r = first; r <= count_; ++r) {
-    const size_t at = static_cast<size_t>(RecordOffset(r) - start);
-    if (bytes[at] != 0 && bytes[at] != table::kEndOfFile) continue;
-    const size_t sectorEnd = static_cast<size_t>(
-        (RecordOffset(r) / io::kSectorSize + 1) * io::kSectorSize - start);
-    if (sectorEnd >= bytes.size()) break;
-    const auto zero = [](uint8_t b) { return b == 0; };
-    const size_t keptEnd = std::min(bytes.size(), sectorEnd + io::kSectorSize);
-    if (std::all_of(bytes.begin() + at + 1, bytes.begin() + sectorEnd, zero) &&
-        !std::all_of(bytes.begin() + sectorEnd, bytes.begin() + keptEnd, zero)) {
-      *from = r;
-      return Status::Ok();
+  // The last records first; further back while the first of them lies
+  // inside the run of zeros (a lost write longer than the look).
+  for (uint64_t window = std::clamp<uint32_t>(16384 / len, 2, kRecoveryWindow);; window *= 4) {
+    const uint32_t first = count_ > window ? static_cast<uint32_t>(count_ - window + 1) : 1;
+    const uint64_t start = RecordOffset(first);
+    if (size <= start) return Status::Ok();
+    std::vector<uint8_t> bytes(static_cast<size_t>(size - start));
+    s = file_.ReadAt(start, bytes.data(), bytes.size());
+    if (!s.ok()) return s;
+    size_t nonZero = 0;  // the first byte that is not zero at or after a place looked at
+    bool further = false;
+    for (uint32_t r = first; r <= count_ && !further; ++r) {
+      const size_t at = static_cast<size_t>(RecordOffset(r) - start);
+      if (bytes[at] != 0 && bytes[at] != table::kEndOfFile) continue;
+      if (nonZero <= at) nonZero = at + 1;
+      while (nonZero < bytes.size() && bytes[nonZero] == 0) ++nonZero;
+      if (nonZero == bytes.size()) break;  // nothing kept after the zeros
+      // The zeros run to the start of the sector that holds the first byte
+      // kept, past the end of the record's first sector.
+      const uint64_t kept = (start + nonZero) / io::kSectorSize * io::kSectorSize;
+      if (kept < (RecordOffset(r) / io::kSectorSize + 1) * io::kSectorSize) continue;
+      further = r == first && first > 1;  // the run may begin further back
+      if (!further) {
+        *from = r;
+        return Status::Ok();
+      }
     }
+    if (!further) return Status::Ok();
   }
-  return Status::Ok();
 }
 
 // Writing opens cut a torn append off under the header lock, which every

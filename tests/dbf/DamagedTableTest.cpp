@@ -411,41 +411,46 @@ INSTANTIATE_TEST_SUITE_P(
                       PartRecordCase{"NoStartOfARecord", Part(30, 'Z'), false, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// What a power cut leaves of appends whose later sector reached the disk
+// What a power cut leaves of appends whose later sectors reached the disk
 // and whose first did not: the file reaches past records that begin with
-// the lost sector's bytes (the old end-of-file mark, then zeros up to the
-// sector's end). Record 301 begins at byte 23090; the sector ends at 23552,
-// inside record 307 (from 23546), whose rest reached the disk blank. No open
-// refuses the table: each stops before record 301, and a writing open cuts
-// the file there (with the header's count, when it had reached the disk
-// too), unless another user is appending at that moment.
+// the lost sectors' bytes (the old end-of-file mark, then zeros up to the
+// end of what was lost: one sector, a page of the kernel's, or more than
+// the last records the open looks at first). Record 301 begins at byte
+// 23090; the rest of the record the loss ends in, and the file's end,
+// reached the disk blank. No open refuses the table: each stops before
+// record 301, and a writing open cuts the file there (with the header's
+// count, when it had reached the disk too), unless another user is
+// appending at that moment.
+constexpr size_t kSectorEnd = 23552, kPageEnd = 24576, kTwoPagesOn = 32768;
+
 struct TornAppendCase {
   const char* name;
   uint32_t headerCount;
   bool exclusive, readOnly, appenderBusy;
   bool cut;
+  size_t lostTo = kSectorEnd;  // the zeros end here
 };
 
 void PrintTo(const TornAppendCase& c, std::ostream* os) { *os << c.name; }
 
 class TornAppendAtTheEnd : public ::testing::TestWithParam<TornAppendCase> {};
 
-// The table's file ending so (records 301 to 307 torn).
-constexpr size_t kTornEnd = kHeader + 307 * kRecord;
-void TearAppends(const std::string& path) {
-  constexpr size_t kSectorEnd = 23552;
-  std::vector<uint8_t> tail(kSectorEnd - (kHeader + kRecords * kRecord), 0);
+// The table's file ending so, the zeros up to `lostTo` (with one sector
+// lost, records 301 to 307 torn); returns the file's new length.
+size_t TearAppends(const std::string& path, size_t lostTo = kSectorEnd) {
+  const size_t end = kHeader + ((lostTo - kHeader) / kRecord + 1) * kRecord;
+  std::vector<uint8_t> tail(lostTo - (kHeader + kRecords * kRecord), 0);
   tail[0] = 0x1A;
-  tail.resize(kTornEnd - (kHeader + kRecords * kRecord), ' ');
+  tail.resize(end - (kHeader + kRecords * kRecord), ' ');
   EndWith(path, tail);
+  return end;
 }
 
 TEST_P(TornAppendAtTheEnd, IsNeverReadAndIsCutOffByAWritingOpen) {
   const TornAppendCase& c = GetParam();
   TempDir dir;
   const std::string path = dir.CopyTable("CUST");
-  constexpr size_t kEnd = kTornEnd;
-  TearAppends(path);
+  const size_t kEnd = TearAppends(path, c.lostTo);
   Damage(path, [&](auto& b) { Put32(b, 4, c.headerCount); });
   const auto torn = dbftest::ReadBytes(path);
   ASSERT_EQ(torn.size(), kEnd);
@@ -489,7 +494,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TornAppendCase{"ExclusiveOpenCountOnTheDisk", kRecords + 7, true, false, false, true},
                       TornAppendCase{"SharedOpenCountOnTheDisk", kRecords + 1, false, false, false, true},
                       TornAppendCase{"ReadOnlyOpen", kRecords + 7, false, true, false, false},
-                      TornAppendCase{"AnotherUserIsAppending", kRecords, false, false, true, false}),
+                      TornAppendCase{"AnotherUserIsAppending", kRecords, false, false, true, false},
+                      TornAppendCase{"APageLost", kRecords, false, false, false, true, kPageEnd},
+                      TornAppendCase{"APageLostExclusiveOpen", kRecords + 1, true, false, false, true, kPageEnd},
+                      TornAppendCase{"APageLostReadOnlyOpen", kRecords, false, true, false, false, kPageEnd},
+                      TornAppendCase{"TwoPagesLost", kRecords + 3, false, false, false, true, kTwoPagesOn}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The same power cut, then another dBASE program appends first: it counts
