@@ -929,13 +929,17 @@ Status NsxIndexSet::HasAllKeys(uint32_t recno, const uint8_t* record, bool* all)
 
 Status NsxIndexSet::StoppedAppends(std::vector<uint32_t>* out) {
   out->clear();
-  const uint32_t n = table_->RecCount();
+  // Wherever they are: writers that had the table open before may have
+  // appended after a stopped one.
+  std::vector<uint32_t> lacking;
+  Status s = RecordsLackingKeys(table_->RecCount(), Table::kRecoveryWindow, &lacking);
+  if (!s.ok()) return s;
   if (probes_.size() != static_cast<size_t>(TagCount())) probes_.resize(TagCount());
   std::vector<uint8_t> rec;
-  for (uint32_t r = n; r > 0 && n - r < Table::kRecoveryWindow; --r) {
-    Status s = table_->ReadStoredRecord(r, &rec);
+  for (uint32_t r : lacking) {
+    s = table_->ReadStoredRecord(r, &rec);
     if (!s.ok()) return s;
-    if (!table::BlankRecord(rec.data(), rec.size(), table::kFlagDeleted)) break;
+    if (!table::BlankRecord(rec.data(), rec.size(), table::kFlagDeleted)) continue;
     bool held = false;
     for (int t = 0; t < TagCount() && !held; ++t) {
       if (!index_->Computable(t)) continue;

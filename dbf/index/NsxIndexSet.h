@@ -191,12 +191,14 @@ class NsxIndexSet final : public IndexSet {
   // the tag's condition admits the record.
   Status KeyOf(int tag, const uint8_t* record, std::string* key, bool* inTag);
 
-  // The records at the end of the table that an append left deleted and
-  // blank, with no key in any tag: appends stopped before their first
-  // write (or under way). A writing open gives them their keys (see
+  // The records an append left deleted and blank, with no key in any tag:
+  // appends stopped before their first write (or under way), at the end of
+  // the table or before the appends of writers that had it open already. A
+  // writing open gives them their keys (see
   // Table::CompleteInterruptedAppends); until then, checks of the files
-  // take them for that, not for keys missing. Highest first; looks at the
-  // last Table::kRecoveryWindow records at most.
+  // take them for that, not for keys missing. Highest first; where no tag
+  // holds a key of every record, looks at the last Table::kRecoveryWindow
+  // records only.
   Status StoppedAppends(std::vector<uint32_t>* out);
 
   // The cursor of the table's current order (the newest cursor still open),

@@ -3,6 +3,8 @@
 // a line of their own, with exit status 1.
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -256,6 +258,42 @@ TEST(DbfutilCheck, TellsWhatAStoppedWriteLeftAndChangesNothing) {
     for (const std::string& name : dbftest::FilesIn(dir.path())) after[name] = dbftest::ReadBytes(dir.File(name));
     EXPECT_TRUE(after == before) << "the check changed the folder";
   }
+}
+
+// A writer killed between its append and the record's first write, and
+// then an append of a writer that had the table open already (its open
+// came before the kill, so it mended nothing): the stopped append is no
+// longer the last record, and is said as such all the same.
+TEST(DbfutilCheck, AnAppendStoppedBeforeAnotherWritersAppendIsSaidNotCountedAsKeysMissing) {
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  dbf::OpenOptions o;
+  o.commit = dbf::CommitLevel::kFull;
+  std::unique_ptr<dbf::Table> live;
+  ASSERT_TRUE(dbf::Table::Open(path, o, &live).ok());
+  ASSERT_TRUE(dbf::NsxIndexSet::Attach(live.get()).ok());
+  const pid_t killed = ::fork();
+  if (killed == 0) {
+    std::unique_ptr<dbf::Table> t;
+    if (!dbf::Table::Open(path, o, &t).ok() || !dbf::NsxIndexSet::Attach(t.get()).ok()) ::_exit(1);
+    if (!t->AppendBlank().ok() || !t->SetText(t->FieldIndex("NAME"), "NEVER WRITTEN").ok()) ::_exit(2);
+    ::_exit(0);  // as a kill: nothing more of the append
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(live->AppendBlank().ok());
+  ASSERT_TRUE(live->SetText(live->FieldIndex("NAME"), "LIVE APPEND").ok());
+  ASSERT_TRUE(live->Commit().ok());
+  EXPECT_EQ(live->RecNo(), 302u);
+  ASSERT_TRUE(live->Close().ok());
+  live.reset();
+  const ToolRun r = Dbfutil({"check", path});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(r.out,
+            "CUST.DBF: record 301 is an append stopped before its first write (deleted and blank, in no tag yet); "
+            "the next writing open gives it its keys\n"
+            "CUST.DBF: ok: 302 records, 107 memos, 8 tags in CUST.NSX\n");
 }
 
 TEST(DbfutilCheck, ATableInUseElsewhereIsNotChecked) {
