@@ -782,6 +782,9 @@ Status Table::HoldRecordsForMend(bool take, bool aroundHolders, std::vector<uint
 }
 
 Status Table::CompleteInterruptedAppends() {
+  // What is mended here is on the disk before the open that mends it goes
+  // on, whatever its commit level (AddMissingKeys syncs too): a second
+  // power cut soon after must not find it half done.
   // Without the journal (as another program) what stopped writers left is
   // left to the writers that keep it.
   if (!index_ || opts_.readOnly || !opts_.journal || !failed_.ok()) return Status::Ok();
@@ -823,7 +826,7 @@ Status Table::CompleteInterruptedAppends() {
       if (blank) {
         rec[0] = table::kFlagDeleted;
         s = WriteRecord(r, rec.data());
-        if (s.ok()) s = Sync();
+        if (s.ok()) s = file_.SyncData();
         if (s.ok()) changed_ = true;
       }
       if (s.ok()) s = index_->AddMissingKeys(r, rec.data());

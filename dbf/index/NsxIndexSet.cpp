@@ -1025,16 +1025,23 @@ Status NsxIndexSet::FieldKeysWarmUp(std::string_view field, uint32_t width, std:
 Status NsxIndexSet::RollBackInterruptedUpdate() { return index_->file().RecoverPending(); }
 
 Status NsxIndexSet::AddMissingKeys(uint32_t recno, const uint8_t* record) {
+  // A mend of what a stopped writer left: synced whatever the commit level
+  // (its journal entry before its pages, the pages before it returns).
+  nsx::NsxFile& file = index_->file();
+  file.SetSyncWrites(true);
   Status s = index_->BeginUpdate();
-  if (!s.ok()) return s;
-  // Looked at again inside the update: another process may have mended
-  // the record meanwhile.
-  std::vector<std::pair<int, std::string>> missing;
-  s = KeysToHold(recno, record, false, &missing);
-  for (size_t i = 0; s.ok() && i < missing.size(); ++i)
-    s = index_->Insert(missing[i].first, reinterpret_cast<const uint8_t*>(missing[i].second.data()), recno);
-  Status end = index_->EndUpdate(s.ok());
-  return s.ok() ? end : s;
+  if (s.ok()) {
+    // Looked at again inside the update: another process may have mended
+    // the record meanwhile.
+    std::vector<std::pair<int, std::string>> missing;
+    s = KeysToHold(recno, record, false, &missing);
+    for (size_t i = 0; s.ok() && i < missing.size(); ++i)
+      s = index_->Insert(missing[i].first, reinterpret_cast<const uint8_t*>(missing[i].second.data()), recno);
+    Status end = index_->EndUpdate(s.ok());
+    if (s.ok()) s = end;
+  }
+  file.SetSyncWrites(syncWrites_ && !syncsDeferred_);
+  return s;
 }
 
 std::vector<TagDef> NsxIndexSet::Defs() const {

@@ -32,7 +32,11 @@ Status SettleStoppedUpdate(const std::string& tablePath, const OpenOptions& opts
   std::unique_ptr<Table> t;
   g_settling = true;
   Status s = Table::Open(tablePath, writing, &t);
-  if (s.ok()) s = NsxIndexSet::Attach(t.get());
+  // What it mends is on the disk before the open goes on, whatever the
+  // open's commit level: a second power cut must not find it half done.
+  IndexAttachOptions synced;
+  synced.syncWrites = true;
+  if (s.ok()) s = NsxIndexSet::Attach(t.get(), synced);
   g_settling = false;
   if (s.ok()) {
     switch (NsxIndexSet::Of(*t)->index().file().settled()) {

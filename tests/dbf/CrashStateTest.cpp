@@ -36,10 +36,19 @@
 //     write and appends a record; then our writing open: every write it
 //     reported done is there (one that failed on our mark may be), every
 //     other record as before or after the write under way, every record
-//     in every tag.
+//     in every tag;
+//   - a crash during the next open's own mending: for a sample of the
+//     states (those whose open writes something), the file calls of an
+//     open of the programs on the state are recorded, and every state a
+//     kill of that open leaves (and, on a state a power cut made, a sample
+//     of those a second power cut leaves) is opened as above; once that
+//     open has reported the table open, what it mended is on the disk
+//     (no stopped append is left for a read-only open to pass over).
 //
 // ORVANE_CRASH_STATES sets the power-cut states sampled per write path (40
-// by default; a few thousand for a run by hand), ORVANE_CRASH_SEED the
+// by default; a few thousand for a run by hand; a quarter of it, at least
+// 4, per recovering open), ORVANE_CRASH_RECOVERIES the recovering opens
+// tried per write path (2 by default), ORVANE_CRASH_SEED the
 // sample's seed, ORVANE_CRASH_VERBOSE=1 prints each path's calls,
 // ORVANE_CRASH_DRIVER names another build of the writer (a long run from a
 // copy while the tree is rebuilt), ORVANE_CRASH_KEEP=FOLDER writes the
@@ -53,6 +62,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <random>
@@ -262,10 +272,25 @@ bool HoldsWithForeign(const Table& t, const Content& found, const Content& base,
   return true;
 }
 
+// The character field a path writes keys with (NAME in CUST, TXT in
+// LONGKEY, the first character field elsewhere) and the memo field.
+int KeyField(const Table& t) {
+  for (const char* name : {"NAME", "TXT"})
+    if (t.FieldIndex(name) >= 0) return t.FieldIndex(name);
+  for (int f = 0; f < t.FieldCount(); ++f)
+    if (t.field(f).type == 'C') return f;
+  return -1;
+}
+int MemoField(const Table& t) {
+  for (int f = 0; f < t.FieldCount(); ++f)
+    if (t.field(f).type == 'M') return f;
+  return -1;
+}
+
 // Memo blocks: every memo inside the used area, none used twice, none both
 // used and on the free list.
 void CheckMemoBlocks(Table& t, std::vector<std::string>* problems) {
-  const int note = t.FieldIndex("NOTE");
+  const int note = MemoField(t);
   if (note < 0 || t.memoPath().empty()) return;
   const std::vector<uint8_t> smt = dbftest::ReadBytes(t.memoPath());
   dbf::memo::SmtHeader h;
@@ -389,13 +414,13 @@ Opened Open(const std::string& path, bool readOnly, bool indexed, const std::vec
 Status WriteAgain(Table& t) {
   Status s = t.AppendBlank();
   const uint32_t recno = t.RecNo();
-  if (s.ok()) s = t.SetText(t.FieldIndex("NAME") >= 0 ? t.FieldIndex("NAME") : t.FieldIndex("TXT"), "FOLLOW UP");
-  if (s.ok()) s = t.SetMemo(t.FieldIndex("NOTE"), std::string(333, 'f'));
+  if (s.ok()) s = t.SetText(KeyField(t), "FOLLOW UP");
+  if (s.ok()) s = t.SetMemo(MemoField(t), std::string(333, 'f'));
   if (s.ok()) s = t.Commit();
   if (s.ok()) s = t.Unlock(recno);
   if (s.ok()) s = t.GoTo(1);
   if (s.ok()) s = t.Lock(1);
-  if (s.ok()) s = t.SetMemo(t.FieldIndex("NOTE"), std::string(150, 'g'));
+  if (s.ok()) s = t.SetMemo(MemoField(t), std::string(150, 'g'));
   if (s.ok()) s = t.Commit();
   if (s.ok()) s = t.Unlock(1);
   return s;
@@ -501,7 +526,10 @@ class CrashState : public testing::TestWithParam<Case> {
   }
 
   // The problems of one state, for a read-only or a writing open.
-  std::vector<std::string> Check(const Folder& files, int done, bool readOnly) {
+  // settled: the state comes after an open of the programs reported the
+  // table open, which gave every stopped append its keys: none is left for
+  // a read-only open to pass over.
+  std::vector<std::string> Check(const Folder& files, int done, bool readOnly, bool settled = false) {
     std::vector<std::string> problems;
     ScratchDir d;
     crashstates::WriteFolder(files, d.path());
@@ -521,7 +549,7 @@ class CrashState : public testing::TestWithParam<Case> {
         problems.push_back("content: " + Difference(t, found, before, after));
       }
     }
-    CheckIndex(t, readOnly, &problems);
+    CheckIndex(t, readOnly && !settled, &problems);
     CheckMemoBlocks(t, &problems);
     // Messages name files by the state's folder: one name for all states.
     for (std::string& p : problems)
@@ -538,6 +566,23 @@ class CrashState : public testing::TestWithParam<Case> {
     CheckMemoBlocks(*again.table, &later);
     for (const std::string& p : later) problems.push_back("after a further write: " + p);
     return problems;
+  }
+
+  // The file calls of an open of the programs (the case's commit level,
+  // its index when there is one) on a state the path left, as a history of
+  // that state; null when the open failed (why in recoveryFailure_).
+  std::unique_ptr<History> RecordRecovery(const Folder& files) {
+    const Case& c = GetParam();
+    ScratchDir d, logs;
+    crashstates::WriteFolder(files, d.path());
+    const std::map<std::string, uint64_t> inodes = crashstates::InodesOf(files, d.path());
+    const char* driver = std::getenv("ORVANE_CRASH_DRIVER");
+    recoveryFailure_ = crashstates::RunRecorded(
+        {driver && *driver ? driver : CRASH_STATE_DRIVER, "open", d.File(TableFile()),
+         c.indexed ? "index" : "noindex", c.full ? "full" : "normal"},
+        FILE_CALL_RECORDER, d.path(), logs.File("calls.log"), logs.File("stderr"));
+    if (!recoveryFailure_.empty() || inodes.size() != files.size()) return nullptr;
+    return std::make_unique<History>(files, inodes, crashstates::ReadLog(logs.File("calls.log")));
   }
 
   // Whether the path writes alone (a pack, zap or rebuild puts new files
@@ -564,7 +609,7 @@ class CrashState : public testing::TestWithParam<Case> {
       if (!files.count(e.path().filename().string())) std::filesystem::resize_file(e.path(), 0);
     crashstates::WriteFolder(files, d.path());
     Table& t = *live.table;
-    const int field = t.FieldIndex("NAME") >= 0 ? t.FieldIndex("NAME") : t.FieldIndex("TXT");
+    const int field = KeyField(t);
     Status s = t.AppendBlank();
     if (s.ok()) s = t.SetText(field, kLiveKey);
     if (s.ok()) s = t.Commit();
@@ -651,6 +696,7 @@ class CrashState : public testing::TestWithParam<Case> {
   Folder before_;
   std::unique_ptr<History> history_;
   std::vector<Content> expected_;
+  std::string recoveryFailure_;
 };
 
 TEST_P(CrashState, EveryKillAndPowerCutStateOpensWithEveryReportedWrite) {
@@ -664,20 +710,43 @@ TEST_P(CrashState, EveryKillAndPowerCutStateOpensWithEveryReportedWrite) {
   std::map<std::string, Finding> findings;  // by open and first problem
   std::set<std::pair<uint64_t, int>> seen;
   int kills = 0, cuts = 0, brokenStates = 0;
-  auto check = [&](const Folder& files, size_t k, const std::string& how, int* counter) {
-    const int done = h.MarksIn(k);
-    if (!seen.insert({crashstates::Fingerprint(files), done}).second) return;
-    ++*counter;
+  // The states a recovering open is tried on (see below): a sample of
+  // those the path left, with what was done and whether a power cut made
+  // them (then everything in them is on the disk).
+  struct Crashed {
+    Folder files;
+    int done;
+    bool cut;
+    std::string how;
+  };
+  std::vector<Crashed> sample;
+  const int recoveries = EnvNumber("ORVANE_CRASH_RECOVERIES", 2);
+  const size_t sampleSize = static_cast<size_t>(std::max(0, recoveries) * 6);
+  std::mt19937 pick(static_cast<unsigned>(EnvNumber("ORVANE_CRASH_SEED", 73)) + 1);
+  size_t offered = 0;
+  auto offer = [&](const Folder& files, int done, bool cut, const std::string& how) {
+    // Reservoir sampling: every state alike.
+    ++offered;
+    if (sample.size() < sampleSize) {
+      sample.push_back({files, done, cut, how});
+    } else if (sampleSize > 0) {
+      const size_t at = std::uniform_int_distribution<size_t>(0, offered - 1)(pick);
+      if (at < sampleSize) sample[at] = {files, done, cut, how};
+    }
+  };
+  // One state: its problems under each kind of open, as findings. killed:
+  // a kill made it (the views of another program and of a live writer
+  // apply); settled: see Check.
+  auto judge = [&](const Folder& files, int done, bool killed, bool settled, bool liveWriter, const std::string& how,
+                   const std::string& prefix) {
     bool broke = false;
-    const bool killed = counter == &kills;
     for (const int view : {0, 1, 2, 3, 4}) {
-      if (view == 3 && !killed) continue;
-      if (view == 3 && !Shared()) continue;
+      if (view == 3 && (!killed || !Shared() || !liveWriter)) continue;
       const bool readOnly = view == 0;
       const std::vector<std::string> problems = view == 4   ? CheckForeignFirst(files, done, killed && !Exclusive())
                                                 : view == 3 ? CheckLiveWriter(files, done)
                                                 : view == 2 ? IndexLengthsAsOthersSeeThem(files)
-                                                            : Check(files, done, readOnly);
+                                                            : Check(files, done, readOnly, settled);
       if (problems.empty()) continue;
       broke = true;
       const char* open = view == 0   ? "read-only"
@@ -685,10 +754,10 @@ TEST_P(CrashState, EveryKillAndPowerCutStateOpensWithEveryReportedWrite) {
                          : view == 2 ? "without the journal"
                          : view == 3 ? "live writer"
                                      : "the other program first";
-      const std::string key = std::string(open) + " " + problems.front().substr(0, 60);
+      const std::string key = prefix + open + " " + problems.front().substr(0, 60);
       Finding& f = findings[key];
       if (f.count++ == 0) {
-        f.what = "[" + std::string(open) + "] " + problems.front();
+        f.what = "[" + prefix + open + "] " + problems.front();
         for (size_t i = 1; i < problems.size() && i < 4; ++i) f.what += " | " + problems[i];
         f.how = how;
         if (const char* keep = std::getenv("ORVANE_CRASH_KEEP"); keep && *keep) {
@@ -700,7 +769,15 @@ TEST_P(CrashState, EveryKillAndPowerCutStateOpensWithEveryReportedWrite) {
         }
       }
     }
-    brokenStates += broke;
+    return broke;
+  };
+  auto check = [&](const Folder& files, size_t k, const std::string& how, int* counter) {
+    const int done = h.MarksIn(k);
+    if (!seen.insert({crashstates::Fingerprint(files), done}).second) return;
+    ++*counter;
+    const bool killed = counter == &kills;
+    brokenStates += judge(files, done, killed, false, true, how, "");
+    offer(files, done, !killed, how);
   };
   h.ForEachKill([&](const Folder& files, size_t k, const std::string& where) {
     check(files, k, where + " (" + std::to_string(h.MarksIn(k)) + " done)", &kills);
@@ -709,16 +786,63 @@ TEST_P(CrashState, EveryKillAndPowerCutStateOpensWithEveryReportedWrite) {
   const int wanted = EnvNumber("ORVANE_CRASH_STATES", 40);
   // Half the cuts fall just before a sync returns, when the most writes
   // wait for the disk.
-  std::vector<size_t> syncs;
-  for (size_t i = 0; i < h.size(); ++i)
-    if (h.call(i).kind == kFclSync) syncs.push_back(i);
-  for (int tries = 0; c.full && cuts < wanted && tries < wanted * 5; ++tries) {
-    size_t k = std::uniform_int_distribution<size_t>(1, h.size())(rng);
-    if (!syncs.empty() && rng() % 2) k = syncs[rng() % syncs.size()];
-    std::string how;
-    const Folder files = h.AfterPowerCut(k, rng, &how);
-    check(files, k, how, &cuts);
+  // `want` distinct states (as *made counts them) of `wanted * 5` tries.
+  auto cutsOf = [&rng](const History& of, int want, const int* made,
+                       const std::function<void(const Folder&, size_t, const std::string&)>& visit) {
+    std::vector<size_t> syncs;
+    for (size_t i = 0; i < of.size(); ++i)
+      if (of.call(i).kind == kFclSync) syncs.push_back(i);
+    for (int tries = 0; *made < want && tries < want * 5; ++tries) {
+      size_t k = std::uniform_int_distribution<size_t>(1, of.size())(rng);
+      if (!syncs.empty() && rng() % 2) k = syncs[rng() % syncs.size()];
+      std::string how;
+      const Folder files = of.AfterPowerCut(k, rng, &how);
+      visit(files, k, how);
+    }
+  };
+  if (c.full)
+    cutsOf(h, wanted, &cuts, [&](const Folder& files, size_t k, const std::string& how) { check(files, k, how, &cuts); });
+
+  // A crash during the next open's own recovery: the files calls of an open
+  // of the programs on a state the path left, recorded, and every state a
+  // kill (and, on a state a power cut left, a power cut) leaves of them
+  // opened as the path's own: the open's mending is never half done in a
+  // way the next open cannot take up, and once it reported the table open,
+  // what it mended (the keys of a stopped append) is on the disk.
+  int recovered = 0, recoveryStates = 0, recoveryBroken = 0;
+  for (size_t i = 0; i < sample.size() && recovered < recoveries; ++i) {
+    const Crashed& state = sample[i];
+    std::unique_ptr<History> r = RecordRecovery(state.files);
+    if (!r) {
+      findings["recovering open failed"].count++;
+      findings["recovering open failed"].what = "[recovering open] the open failed: " + recoveryFailure_;
+      findings["recovering open failed"].how = state.how;
+      continue;
+    }
+    bool writes = false;
+    for (size_t k = 0; k < r->size() && !r->MarksIn(k + 1); ++k) {
+      const uint32_t kind = r->call(k).kind;
+      writes = writes || kind == kFclWrite || kind == kFclTruncate || kind == kFclRename || kind == kFclUnlink;
+    }
+    if (!writes) continue;  // nothing to mend there
+    ++recovered;
+    std::set<uint64_t> seenHere;
+    int cutsHere = 0;
+    auto again = [&](const Folder& files, size_t k, bool killed, const std::string& how) {
+      if (!seenHere.insert(crashstates::Fingerprint(files)).second) return;
+      ++recoveryStates;
+      cutsHere += !killed;
+      // Another program's view applies to kills only: the state a power
+      // cut left stays one until ours has mended it.
+      recoveryBroken += judge(files, state.done, killed && !state.cut, r->MarksIn(k) > 0, false,
+                              "after " + state.how + ", the recovering open " + how, "recovery, ");
+    };
+    r->ForEachKill([&](const Folder& files, size_t k, const std::string& where) { again(files, k, true, "killed " + where); });
+    if (state.cut)
+      cutsOf(*r, std::max(4, wanted / 4), &cutsHere,
+             [&](const Folder& files, size_t k, const std::string& how) { again(files, k, false, "cut: " + how); });
   }
+
   std::ostringstream report;
   int broken = 0;
   for (const auto& [key, f] : findings) {
@@ -726,7 +850,9 @@ TEST_P(CrashState, EveryKillAndPowerCutStateOpensWithEveryReportedWrite) {
     report << "  " << f.count << "x " << f.what << "\n    e.g. " << f.how << "\n";
   }
   std::cout << c.name << ": " << h.size() << " calls, " << kills << " kill states, " << cuts
-            << " power-cut states, " << brokenStates << " states broke (" << broken << " opens)\n"
+            << " power-cut states, " << brokenStates << " states broke; " << recovered
+            << " recovering opens, " << recoveryStates << " states of them, " << recoveryBroken << " broke ("
+            << broken << " opens)\n"
             << report.str();
   if (broken == 0 && c.knownFailure[0] != '\0')
     std::cout << c.name << " is listed as known to break but held in every state: empty its knownFailure\n";

@@ -140,6 +140,10 @@ std::vector<Step> StepsOf(const std::string& op) {
       if (s.ok()) s = w.t->Unlock(3);
       return s;
     }};
+  // The open of a program (with its index, as the case says) after a
+  // crash: what it mends of what the crash left is its work, reported
+  // done when the open returns.
+  if (op == "open") return {[](Writer&) { return Status::Ok(); }};
   if (op == "pack") return {[](Writer& w) { return w.t->Pack(); }};
   if (op == "zap") return {[](Writer& w) { return w.t->Zap(); }};
   // A batch: two records changed (one with its memo), one deleted, one
@@ -269,6 +273,11 @@ int main(int argc, char** argv) {
   Writer w;
   // Reindex and the rebuild open without the index: the build makes it.
   w.indexed = std::string(argv[3]) == "index" && op != "reindex" && op != "rebuild";
+  // After a crash the index may be gone (a pack or a rebuild stopped): the
+  // table is then opened alone, and the next open of the programs builds it.
+  bool indexThere = false;
+  dbf::NsxIndexSet::PathFor(path, &indexThere);
+  if (op == "open") w.indexed = w.indexed && indexThere;
   w.full = std::string(argv[4]) == "full";
   const bool exclusive = op == "pack" || op == "zap" || op == "reindex" || op == "rebuild";
   Status s = w.Open(path, exclusive, op == "rebuild");
