@@ -109,6 +109,9 @@ Status Table::OpenFiles(const std::string& path) {
   if (!s.ok()) return s;
   s = file_.ShareLock(opts_.exclusive);
   if (!s.ok()) return s;
+  // A stopped pack's copy of the table goes with the next open that may
+  // write the folder.
+  if (!opts_.readOnly) RemoveStoppedPackFiles();
 
   // The header is read before the size: others append a record before they
   // count it in the header, so the size read afterwards covers the count.

@@ -457,6 +457,9 @@ class Table {
   Status CutTornAppend(uint32_t from);
   // Cuts the file at `offset` and puts the end-of-file mark there.
   Status EndFileAt(uint64_t offset);
+  // Removes the temporary files stopped packs of this table left beside
+  // it, each once proven a stopped pack's (see TableMaint.cpp).
+  void RemoveStoppedPackFiles() const;
   // Record I/O.
   Status DecodeRecord(uint32_t recno, uint8_t* rec) const;
   // A record's plain bytes, from the file. Walking (steps through an order)

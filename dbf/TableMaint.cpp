@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,24 +70,40 @@ Status RemoveUnattachedIndex(const std::string& tablePath) {
   return s;
 }
 
-// Packs of this table stopped part-way (killed, power lost) left their
-// temporary files "<table>.~pack<pid>"; with the table held exclusively
-// none of them is still being written.
-void RemoveStalePackFiles(const std::string& tablePath) {
-  const size_t slash = tablePath.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : tablePath.substr(0, slash == 0 ? 1 : slash);
-  const std::string prefix = BaseName(tablePath) + ".~pack";
+// A pack's temporary file: "<table>.~pack" and a number.
+bool IsPackFileOf(const std::string& name, const std::string& prefix) {
+  return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+         std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+// A pack holds its temporary file's lock from the moment it makes it
+// until the file has become the table (see Pack), so a file whose lock can
+// be taken is a stopped pack's, whatever process or PC made it: the number
+// in its name is a process of some PC and proves nothing on a shared
+// folder. Such a file goes, under its lock; one a pack holds stays.
+void Table::RemoveStoppedPackFiles() const {
+  const size_t slash = path_.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash == 0 ? 1 : slash);
+  const std::string prefix = BaseName(path_) + ".~pack";
   DIR* d = ::opendir(folder.c_str());
   if (!d) return;
   while (const dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
-    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
-      ::unlink((folder + "/" + name).c_str());
+    if (!IsPackFileOf(name, prefix)) continue;
+    const std::string path = folder + "/" + name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held, named;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+        held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+      ::unlink(path.c_str());
+    ::close(fd);
   }
   ::closedir(d);
 }
-
-}  // namespace
 
 Status Table::ScanRecords(const RecordVisitor& visit) {
   Status s = FlushPending();
@@ -108,14 +125,15 @@ Status Table::Pack() {
   if (!failed_.ok()) return failed_;
   Status s = FlushPending();
   if (!s.ok()) return s;
-  RemoveStalePackFiles(path_);
+  RemoveStoppedPackFiles();
 
   // The packed table is written beside the old one, synced, and renamed over
   // it: a crash leaves either the old or the new table, never a mixture. The
-  // new file carries our exclusive share lock before anybody can see it.
+  // new file carries our exclusive share lock from its making on: nobody
+  // takes it for a stopped pack's, and it is the table's lock once renamed.
   const std::string temp = path_ + ".~pack" + std::to_string(::getpid());
   io::PosixFile out;
-  s = out.CreateNew(temp);
+  s = out.CreateNewLocked(temp);
   if (!s.ok()) return s;
   bool discarded = false;
   auto cleanup = [&](Status st) {
@@ -126,8 +144,6 @@ Status Table::Pack() {
     if (discarded && index_) AttachIndex(nullptr);
     return st;
   };
-  s = out.ShareLock(true);
-  if (!s.ok()) return cleanup(s);
   table::DbfHeader h = header_;
   std::vector<uint8_t> head = table::BuildHeader(h);
   // Keep whatever the old header held between the descriptors and the data.

@@ -100,6 +100,18 @@ Status PosixFile::CreateNew(const std::string& path) {
   return Status::Ok();
 }
 
+Status PosixFile::CreateNewLocked(const std::string& path) {
+  Close();
+  bool taken = false;
+  int fd = -1;
+  Status s = CreateLockedFile(path, O_RDWR | O_CREAT | O_EXCL, &fd, &taken);
+  if (taken) return Status::InvalidArgument(BaseName(path) + ": file already exists");
+  if (!s.ok()) return s;
+  fd_ = fd;
+  path_ = path;
+  return Status::Ok();
+}
+
 void PosixFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

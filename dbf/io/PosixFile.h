@@ -35,6 +35,9 @@ class PosixFile {
   Status Open(const std::string& path, bool writable);
   // Creates a new file; fails when it already exists.
   Status CreateNew(const std::string& path);
+  // The same, the file holding its whole-file lock (exclusive) from its
+  // making on (see CreateLockedFile).
+  Status CreateNewLocked(const std::string& path);
   void Close();
   bool is_open() const { return fd_ >= 0; }
   int fd() const { return fd_; }

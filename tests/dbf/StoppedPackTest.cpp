@@ -2,7 +2,7 @@
 // never be found over the packed table: the system check stopped (killed)
 // at any moment of its pack and rebuild leaves either a correct index or
 // none, which the next open builds. A seek by key then stands on the right
-// record. Temporary files of a stopped pack go with the next pack.
+// record. Temporary files of a stopped pack go with the next writing open.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,6 +15,7 @@
 #include "index_test_util.h"
 #include "dbf/Table.h"
 #include "dbf/index/NsxIndexSet.h"
+#include "dbf/io/PosixFile.h"
 
 namespace {
 
@@ -117,6 +118,53 @@ INSTANTIATE_TEST_SUITE_P(
                      ::_exit(2);
                    ::raise(SIGKILL);
                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The temporary copy of the table a pack stopped part-way left goes with
+// the next open that may write, once proven a stopped pack's: nobody holds
+// its lock (a pack holds its copy's from the moment it makes it). One a
+// pack holds, of a process of this or another PC, stays; a read-only open
+// (a check) changes nothing.
+struct LeftoverCase {
+  const char* name;
+  bool exclusive, readOnly;
+  bool held;  // a pack at work holds the copy
+  bool gone;
+};
+
+class StoppedPackLeftover : public ::testing::TestWithParam<LeftoverCase> {};
+
+TEST_P(StoppedPackLeftover, GoesWithTheNextWritingOpenOnlyWhenNoPackHoldsIt) {
+  const LeftoverCase& c = GetParam();
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  const std::string leftover = path + ".~pack4242";
+  dbftest::WriteBytes(leftover, dbftest::ReadBytes(path));
+  const std::string unrelated = path + ".~pack42x";
+  dbftest::WriteBytes(unrelated, {1, 2, 3});
+  dbf::io::PosixFile packer;
+  if (c.held) {
+    ASSERT_TRUE(packer.Open(leftover, true).ok());
+    ASSERT_TRUE(packer.ShareLock(true).ok());
+  }
+  dbf::OpenOptions o;
+  o.exclusive = c.exclusive;
+  o.readOnly = c.readOnly;
+  std::unique_ptr<Table> t;
+  ASSERT_TRUE(Table::Open(path, o, &t).ok());
+  EXPECT_EQ(std::filesystem::exists(leftover), !c.gone);
+  EXPECT_TRUE(std::filesystem::exists(unrelated));
+  EXPECT_EQ(t->RecCount(), 300u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Opens, StoppedPackLeftover,
+    ::testing::Values(LeftoverCase{"SharedOpen", false, false, false, true},
+                      LeftoverCase{"ExclusiveOpen", true, false, false, true},
+                      LeftoverCase{"ReadOnlyOpen", false, true, false, false},
+                      LeftoverCase{"ExclusiveReadOnlyOpen", true, true, false, false},
+                      LeftoverCase{"SharedOpenBesideAPackAtWork", false, false, true, false},
+                      LeftoverCase{"ExclusiveOpenBesideAPackAtWork", true, false, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The temporary copy of a pack killed part-way is removed by the next pack;
