@@ -1,10 +1,8 @@
 // Pack, zap, whole-table scans and the index seam.
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 
 #include "dbf/FileName.h"
 #include "dbf/Table.h"
+#include "dbf/io/Leftovers.h"
 #include "dbf/table/RecordScanner.h"
 
 namespace dbf {
@@ -88,21 +87,7 @@ void Table::RemoveStoppedPackFiles() const {
   const size_t slash = path_.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash == 0 ? 1 : slash);
   const std::string prefix = BaseName(path_) + ".~pack";
-  DIR* d = ::opendir(folder.c_str());
-  if (!d) return;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (!IsPackFileOf(name, prefix)) continue;
-    const std::string path = folder + "/" + name;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat held, named;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
-        held.st_ino == named.st_ino && held.st_dev == named.st_dev)
-      ::unlink(path.c_str());
-    ::close(fd);
-  }
-  ::closedir(d);
+  io::RemoveUnlockedFiles(folder, [&prefix](const std::string& name) { return IsPackFileOf(name, prefix); });
 }
 
 Status Table::ScanRecords(const RecordVisitor& visit) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <thread>
 
+#include "dbf/io/Leftovers.h"
 #include "dbf/io/PosixFile.h"
 #include "dbf/io/ReadBuffer.h"
 
@@ -413,24 +414,8 @@ std::string NewBuildFileName(const std::string& folder) {
 }
 
 void RemoveStaleBuildFiles(const std::string& folder) {
-  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!d) return;
-  std::vector<std::string> names;
-  while (const dirent* e = ::readdir(d))
-    if (IsBuildFileName(e->d_name)) names.emplace_back(e->d_name);
-  ::closedir(d);
-  for (const std::string& n : names) {
-    const std::string path = folder + "/" + n;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    // A build that still runs holds its file locked; the name must still
-    // be the file locked (a build may have made it again meanwhile).
-    struct stat locked, named;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 && ::stat(path.c_str(), &named) == 0 &&
-        locked.st_dev == named.st_dev && locked.st_ino == named.st_ino)
-      ::unlink(path.c_str());
-    ::close(fd);
-  }
+  // A build that still runs holds its file locked (see NewBuildFileName).
+  io::RemoveUnlockedFiles(folder, [](const std::string& name) { return IsBuildFileName(name); });
 }
 
 
