@@ -348,6 +348,9 @@ Status NsxIndexSet::Remove(const std::string& tablePath) {
   if (s.ok() && ::unlink(path.c_str()) != 0)
     s = Status::IOError(BaseName(path) + ": cannot delete: " + std::strerror(errno));
   ::close(fd);
+  // Gone for good before the table changes: no power cut brings it back
+  // over records it does not describe.
+  if (s.ok()) s = io::SyncDirectoryOf(path);
   return s;
 }
 
@@ -658,6 +661,9 @@ Status NsxIndexSet::Create(Table* table, const std::vector<TagDef>& tags, const 
     ::unlink(building.c_str());
     return s;
   }
+  // The new file's name on the disk before the table is used with it.
+  s = io::SyncDirectoryOf(path);
+  if (!s.ok()) return s;
   if (!table->hasStructuralIndexFlag()) s = table->SetStructuralIndexFlag(true);
   if (s.ok()) s = Attach(table, options);
   return s;
@@ -952,8 +958,7 @@ Status NsxIndexSet::StoppedAppends(std::vector<uint32_t>* out) {
       }
       if (!s.ok()) return s;
     }
-    if (held) break;
-    out->push_back(r);
+    if (!held) out->push_back(r);
   }
   return Status::Ok();
 }

@@ -11,6 +11,7 @@
 #include "dbf/FileName.h"
 #include "dbf/Table.h"
 #include "dbf/index/NsxIndexSet.h"
+#include "dbf/io/PosixFile.h"
 #include "library/data/Dataset.h"
 #include "library/data/TableFit.h"
 #include "library/text/Cp949.h"
@@ -168,6 +169,8 @@ DbResult xUpgradeTable(const QString& tablePath, const TableLayout& layout, cons
   }
   if (r && fitted->RecCount() != count)
     r = DbResult::Fail(QStringLiteral("%1 파일의 자료를 모두 옮기지 못해 파일 구조를 고치지 않았습니다.").arg(file));
+  // The copy whole on the disk before it takes the old table's place.
+  if (r) r = xDbResult(fitted->SyncFiles(), file);
   const dbf::Status closed = fitted->Close();
   fitted.reset();
   if (r && !closed.ok()) r = xDbResult(closed, file);
@@ -190,6 +193,7 @@ DbResult xUpgradeTable(const QString& tablePath, const TableLayout& layout, cons
   }
   if (std::rename(newPath.c_str(), oldPath.c_str()) != 0)
     return DbResult::Fail(QStringLiteral("%1 파일을 바꾸지 못했습니다. 백업 폴더의 파일로 되돌리십시오.").arg(file));
+  (void)dbf::io::SyncDirectoryOf(oldPath);
   old.reset();
   if (changed) *changed = true;
   return DbResult::Ok();

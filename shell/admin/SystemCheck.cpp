@@ -7,6 +7,7 @@
 
 #include "dbf/Table.h"
 #include "dbf/index/NsxIndexSet.h"
+#include "dbf/io/PosixFile.h"
 #include "library/data/EventLog.h"
 #include "library/data/PeriodTables.h"
 #include "library/data/TableLayouts.h"
@@ -83,6 +84,11 @@ DbResult OpenExclusive(Dataset& ds, const QString& tablePath, const QByteArray& 
   how.exclusive = true;
   how.index = false;
   how.repair = true;
+  // Its repairs (pack, zap, the tags built again) reach the disk step by
+  // step, as every write of full commit does, whatever the shop's setting:
+  // a power cut in the middle of the check leaves each table as before
+  // the step or after it.
+  how.fullCommit = true;
   return ds.open(how);
 }
 
@@ -379,10 +385,14 @@ bool SystemCheck::DeleteAllData(SystemCheckProgress* progress) {
       problems_ << name;
       return;
     }
-    for (const char* ext : {"DBF", "SMT", "NSX"}) {
+    // The index first, then the table, then its memo, the names gone for
+    // good at the end: a power cut on the way leaves no index over a table
+    // made anew later, and no table without its memo file.
+    for (const char* ext : {"NSX", "DBF", "SMT"}) {
       const QString file = Sibling(path, ext);
       if (QFileInfo(file).isFile()) QFile::remove(file);
     }
+    (void)dbf::io::SyncDirectoryOf(LocalPath(path));
     hold.close();
   };
   for (const QString& name : coinFiles) {

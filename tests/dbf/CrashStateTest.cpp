@@ -445,13 +445,28 @@ struct Case {
   // A write under way may stay partly applied, field by field (where the
   // record journal cannot tell our bytes from another program's).
   bool fieldByField = false;
+  // The system check's own work (SystemCheckCrashDriver.cpp) on a table of
+  // the shop it lays out (`table`), instead of a path of the engine.
+  bool systemCheck = false;
 };
+
+#ifdef SYSTEM_CHECK_CRASH_DRIVER
+constexpr const char* kSystemCheckDriver = SYSTEM_CHECK_CRASH_DRIVER;
+#else
+constexpr const char* kSystemCheckDriver = "";
+#endif
 
 class CrashState : public testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     const Case& c = GetParam();
-    if (c.table == "WIDE") {
+    if (c.systemCheck) {
+      if (kSystemCheckDriver[0] == '\0') GTEST_SKIP() << "the system check's writer is not built here";
+      // Laid out by the system check's writer itself, unrecorded.
+      ASSERT_EQ(crashstates::RunRecorded({kSystemCheckDriver, "prepare", fixture_.path()}, FILE_CALL_RECORDER,
+                                         fixture_.path(), logs_.File("prepare.log"), logs_.File("prepare.err")),
+                "");
+    } else if (c.table == "WIDE") {
       ASSERT_TRUE(widetable::Make(fixture_.File("WIDE.DBF"), true).ok());
     } else {
       for (const char* ext : {".DBF", ".SMT", ".NSX"}) {
@@ -499,10 +514,12 @@ class CrashState : public testing::TestWithParam<Case> {
 
   void RunWriter(const Case& c) {
     const char* driver = std::getenv("ORVANE_CRASH_DRIVER");
-    const std::string failed = crashstates::RunRecorded(
-        {driver && *driver ? driver : CRASH_STATE_DRIVER, c.op, table_, c.indexed ? "index" : "noindex",
-         c.full ? "full" : "normal"},
-        FILE_CALL_RECORDER, fixture_.path(), logs_.File("calls.log"), logs_.File("stderr"));
+    const std::vector<std::string> args =
+        c.systemCheck ? std::vector<std::string>{kSystemCheckDriver, c.op, fixture_.path()}
+                      : std::vector<std::string>{driver && *driver ? driver : CRASH_STATE_DRIVER, c.op, table_,
+                                                 c.indexed ? "index" : "noindex", c.full ? "full" : "normal"};
+    const std::string failed =
+        crashstates::RunRecorded(args, FILE_CALL_RECORDER, fixture_.path(), logs_.File("calls.log"), logs_.File("stderr"));
     ASSERT_EQ(failed, "") << "writer failed";
   }
 
@@ -589,7 +606,7 @@ class CrashState : public testing::TestWithParam<Case> {
   // in the place of the old ones, in an exclusive open).
   bool Exclusive() const {
     const std::string op = GetParam().op;
-    return op == "pack" || op == "zap" || op == "reindex" || op == "rebuild";
+    return GetParam().systemCheck || op == "pack" || op == "zap" || op == "reindex" || op == "rebuild";
   }
   // Whether the path writes beside other writers of ours with the index.
   bool Shared() const { return GetParam().indexed && !Exclusive(); }
@@ -960,7 +977,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"WideBatchNormalCommit", "wide-batch", true, false, "", "WIDE"},
         Case{"WideBatchNoIndex", "wide-batch", false, true, "", "WIDE", true},
         Case{"WideUpdate", "wide-update", true, true, "", "WIDE", true},
-        Case{"WideUpdateNoIndex", "wide-update", false, true, "", "WIDE", true}),
+        Case{"WideUpdateNoIndex", "wide-update", false, true, "", "WIDE", true},
+        // The system check as the window runs it, whatever the shop's
+        // commit level: its general check and its delete-all.
+        Case{"SystemCheckGeneral", "general", true, true, "", "SLSMS", false, true},
+        Case{"SystemCheckDeleteAll", "delete-all", true, true, "", "SLSMS", false, true}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
