@@ -2,7 +2,9 @@
 // Each path runs in a writer process (crash/CrashStateDriver.cpp) under the
 // file-call recorder on a fresh copy of CUST (or LONGKEY: records across
 // pages, 200-byte keys, 32-byte memo blocks; or WIDE, made afresh:
-// 647-byte records, each across a sector); from the recorder's log the
+// 647-byte records, each across a sector), and the system check's own
+// repairs in a writer of their own (crash/SystemCheckCrashDriver.cpp) on a
+// table of the shop it lays out; from the recorder's log the
 // test rebuilds every state a kill leaves (each prefix of the calls, and
 // each page boundary inside a write that spans pages, as the kernel copies
 // a write page by page) and, with full commit, a sample of the states a
