@@ -980,6 +980,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"WideBatchNoIndex", "wide-batch", false, true, "", "WIDE", true},
         Case{"WideUpdate", "wide-update", true, true, "", "WIDE", true},
         Case{"WideUpdateNoIndex", "wide-update", false, true, "", "WIDE", true},
+        // Appends of records across sectors: a power cut may keep later
+        // sectors of an append and lose more than one before them.
+        Case{"WideAppend", "append", true, true, "", "WIDE"},
+        Case{"WideAppendNoIndex", "append", false, true, "", "WIDE"},
         // The system check as the window runs it, whatever the shop's
         // commit level: its general check and its delete-all.
         Case{"SystemCheckGeneral", "general", true, true, "", "SLSMS", false, true},
