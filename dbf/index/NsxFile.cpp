@@ -1303,15 +1303,12 @@ Status NsxFile::SetEntryAside(const std::string& why) {
   std::string aside;
   Status s = journalFd_ >= 0 ? table::SetJournalAside(journalFd_, journalPath_, &aside)
                              : Status::IOError(BaseName(journalPath_) + ": not open");
+  Notice(table::AsideNotice(journalPath_, "the table and its index as they stand", why, s, aside));
   if (s.ok()) {
-    Notice(BaseName(journalPath_) + ": an entry that does not belong to the table and its index as they stand (" + why +
-           ") was set aside as " + BaseName(aside) + "; nothing of it was applied");
     s = WipeJournalSynced();
     if (!s.ok()) return s;
   } else {
     // Left where it is, and not applied; an update of ours goes over it.
-    Notice(BaseName(journalPath_) + ": an entry that does not belong to the table and its index as they stand (" + why +
-           ") cannot be set aside: " + s.ToString() + "; nothing of it was applied");
     journalHolds_ = false;
   }
   settled_ = Settled::kSetAside;

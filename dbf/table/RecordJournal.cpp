@@ -648,14 +648,12 @@ Status RecordJournal::SetAside(const std::string& why) {
   if (!s.ok()) {
     // Kept where it is (a writer's own entry would go over it): nothing of
     // it is applied, and writes wait until it can be set aside.
-    notices_.push_back(BaseName(path_) + ": an entry that does not belong to the table as it stands (" + why +
-                       ") cannot be set aside: " + s.ToString() + "; nothing of it was applied");
+    notices_.push_back(AsideNotice(path_, "the table as it stands", why, s, aside));
     stuck_ = Status::IOError(BaseName(path_) + ": an entry that does not belong to the table cannot be set aside: " +
                              s.ToString());
     return Status::Ok();
   }
-  notices_.push_back(BaseName(path_) + ": an entry that does not belong to the table as it stands (" + why + ") was set aside as " +
-                     BaseName(aside) + "; nothing of it was applied");
+  notices_.push_back(AsideNotice(path_, "the table as it stands", why, s, aside));
   return Wipe(true);
 }
 

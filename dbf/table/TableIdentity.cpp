@@ -168,4 +168,12 @@ Status SetJournalAside(int fd, const std::string& journalPath, std::string* asid
   return Status::Ok();
 }
 
+std::string AsideNotice(const std::string& journalPath, const char* belongsTo, const std::string& why,
+                        const Status& setAside, const std::string& asidePath) {
+  const std::string entry =
+      BaseName(journalPath) + ": an entry that does not belong to " + belongsTo + " (" + why + ")";
+  if (!setAside.ok()) return entry + " cannot be set aside: " + setAside.ToString() + "; nothing of it was applied";
+  return entry + " was set aside as " + BaseName(asidePath) + "; nothing of it was applied";
+}
+
 }  // namespace dbf::table

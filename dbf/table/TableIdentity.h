@@ -120,4 +120,12 @@ std::string FilesMismatch(const char* what, const io::FileIdentity& named, const
 // *asidePath: the copy's path.
 Status SetJournalAside(int fd, const std::string& journalPath, std::string* asidePath);
 
+// The line the table's opener is told of an entry that does not belong to
+// `belongsTo` ("the table as it stands", "the table and its index as they
+// stand") for `why`: set aside
+// as `asidePath`, or, when `setAside` failed, left where it is. Nothing of
+// it was applied either way.
+std::string AsideNotice(const std::string& journalPath, const char* belongsTo, const std::string& why,
+                        const Status& setAside, const std::string& asidePath);
+
 }  // namespace dbf::table
