@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace dbf {
@@ -25,6 +26,12 @@ struct EngineOptions {
   // Memory for the keys of an index build, all tags together. Keys beyond
   // it are sorted through temporary files beside the index.
   size_t indexBuildMemory = size_t{64} << 20;
+  // Told each line a table adds to its JournalNotices (an entry of a
+  // journal that does not belong to the table as it stands, set aside),
+  // as it is added: on the thread that uses the table, inside the call
+  // that found it, so it must not use the table. Empty: nobody is told
+  // but the table's opener, through JournalNotices.
+  std::function<void(const std::string& line)> journalNotice;
 
   // The four-digit year of a two-digit year under the epoch.
   int ExpandYear(int yy) const {

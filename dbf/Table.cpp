@@ -182,7 +182,10 @@ std::vector<std::string> Table::DescribeRecordJournal() const {
 }
 
 void Table::AddJournalNotices(std::vector<std::string> lines) {
-  for (std::string& line : lines) journalNotices_.push_back(std::move(line));
+  for (std::string& line : lines) {
+    if (opts_.engine.journalNotice) opts_.engine.journalNotice(line);
+    journalNotices_.push_back(std::move(line));
+  }
 }
 
 Status Table::CheckCount(uint64_t fileSize) {

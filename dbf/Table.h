@@ -178,7 +178,8 @@ class Table {
   StoppedUpdate StoppedUpdateAtOpen() const { return stoppedUpdate_; }
   // A line for each journal entry beside the table (the record journal's,
   // the index's) that the open or a later lock found not to be this
-  // table's and set aside, nothing of it applied (see TableIdentity.h).
+  // table's and set aside, nothing of it applied (see TableIdentity.h);
+  // each is also told to EngineOptions::journalNotice as it is added.
   const std::vector<std::string>& JournalNotices() const { return journalNotices_; }
   void AddJournalNotices(std::vector<std::string> lines);
   // What the journals beside the table name it by (see TableIdentity.h).

@@ -28,6 +28,8 @@ Status SettleStoppedUpdate(const std::string& tablePath, const OpenOptions& opts
   OpenOptions writing = opts;
   writing.readOnly = false;
   writing.exclusive = false;
+  // Its lines are the opener's: told once, when the opener adds them.
+  writing.engine.journalNotice = nullptr;
   writing.repair = false;
   std::unique_ptr<Table> t;
   g_settling = true;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include "dbf/FileName.h"
 #include "dbf/io/LittleEndian.h"
@@ -168,12 +169,41 @@ Status SetJournalAside(int fd, const std::string& journalPath, std::string* asid
   return Status::Ok();
 }
 
+namespace {
+constexpr std::string_view kDoesNotBelong = ": an entry that does not belong to ";
+constexpr std::string_view kSetAsideAs = " was set aside as ";
+constexpr std::string_view kCannotBeSetAside = " cannot be set aside: ";
+constexpr std::string_view kNothingApplied = "; nothing of it was applied";
+}  // namespace
+
 std::string AsideNotice(const std::string& journalPath, const char* belongsTo, const std::string& why,
                         const Status& setAside, const std::string& asidePath) {
-  const std::string entry =
-      BaseName(journalPath) + ": an entry that does not belong to " + belongsTo + " (" + why + ")";
-  if (!setAside.ok()) return entry + " cannot be set aside: " + setAside.ToString() + "; nothing of it was applied";
-  return entry + " was set aside as " + BaseName(asidePath) + "; nothing of it was applied";
+  std::string line = BaseName(journalPath);
+  line.append(kDoesNotBelong).append(belongsTo).append(" (").append(why).append(")");
+  if (!setAside.ok()) line.append(kCannotBeSetAside).append(setAside.ToString());
+  else line.append(kSetAsideAs).append(BaseName(asidePath));
+  return line.append(kNothingApplied);
+}
+
+bool ReadAsideNotice(const std::string& line, AsideNoticeNames* names) {
+  const std::string_view l(line);
+  const size_t head = l.find(kDoesNotBelong);
+  if (head == std::string_view::npos || head == 0 || !l.ends_with(kNothingApplied)) return false;
+  const std::string_view body = l.substr(0, l.size() - kNothingApplied.size());
+  names->journal.assign(l.substr(0, head));
+  // The copy's name is the journal's with a suffix: found from the end, so
+  // that nothing the reason says can be taken for it.
+  const size_t as = body.rfind(kSetAsideAs);
+  if (as != std::string_view::npos) {
+    const std::string_view copy = body.substr(as + kSetAsideAs.size());
+    const std::string prefix = names->journal + ".aside-";
+    if (copy.starts_with(prefix) && copy.find_first_not_of("0123456789-", prefix.size()) == std::string_view::npos) {
+      names->copy.assign(copy);
+      return true;
+    }
+  }
+  names->copy.clear();
+  return body.find(kCannotBeSetAside, head) != std::string_view::npos;
 }
 
 }  // namespace dbf::table

@@ -128,4 +128,13 @@ Status SetJournalAside(int fd, const std::string& journalPath, std::string* asid
 std::string AsideNotice(const std::string& journalPath, const char* belongsTo, const std::string& why,
                         const Status& setAside, const std::string& asidePath);
 
+// What a line of AsideNotice names: the journal's file name ("ANM.NSJ")
+// and its copy's ("ANM.NSJ.aside-20260712-101500"; empty when it could not
+// be set aside and was left where it is). False for any other line.
+struct AsideNoticeNames {
+  std::string journal;
+  std::string copy;
+};
+bool ReadAsideNotice(const std::string& line, AsideNoticeNames* names);
+
 }  // namespace dbf::table

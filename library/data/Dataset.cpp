@@ -12,6 +12,7 @@
 #include "dbf/index/KeyEncoding.h"
 #include "dbf/index/NsxCursor.h"
 #include "dbf/index/NsxIndexSet.h"
+#include "dbf/table/TableIdentity.h"
 #include "library/text/Cp949.h"
 #include "platform/Paths.h"
 
@@ -20,6 +21,15 @@ namespace {
 dbf::EngineOptions& Env() {
   static dbf::EngineOptions env;  // the defaults are the program's settings
   return env;
+}
+
+std::function<void(const QString&)>& JournalNoticeReceiver() {
+  static std::function<void(const QString&)> receiver;
+  return receiver;
+}
+
+void TellJournalNotice(const std::string& line) {
+  if (const auto& receiver = JournalNoticeReceiver()) receiver(xJournalNoticeText(line));
 }
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -42,7 +52,11 @@ QString xQuote(const QString& text) {
   return FromBytes(quoted);
 }
 
-dbf::EngineOptions Dataset::Environment() { return Env(); }
+dbf::EngineOptions Dataset::Environment() {
+  dbf::EngineOptions env = Env();
+  env.journalNotice = &TellJournalNotice;
+  return env;
+}
 
 void Dataset::SetEnvironment(const dbf::EngineOptions& options) { Env() = options; }
 
@@ -83,6 +97,25 @@ DbResult xTableOpenResult(const dbf::Status& status, const QString& tablePath) {
   return xDbResult(status, QFileInfo(tablePath).fileName());
 }
 
+void xSetJournalNoticeReceiver(std::function<void(const QString& text)> receiver) {
+  JournalNoticeReceiver() = std::move(receiver);
+}
+
+QString xJournalNoticeText(const std::string& line) {
+  dbf::table::AsideNoticeNames names;
+  if (!dbf::table::ReadAsideNotice(line, &names))
+    return QStringLiteral("자료 파일 옆의 작업 기록에 문제가 있었습니다.\r%1").arg(FromBytes(line));
+  const QString journal = FromBytes(names.journal);
+  const QString table = QFileInfo(journal).completeBaseName() + QStringLiteral(".DBF");
+  const QString found =
+      QStringLiteral("%1 파일 옆에 지금의 %1 파일과 맞지 않는 작업 기록(%2)이 있었습니다.").arg(table, journal);
+  if (names.copy.empty())
+    return found + QStringLiteral("\r그 기록은 적용하지 않았으나 다른 파일로 옮겨 두지 못했습니다.") +
+           QStringLiteral("\r자료 폴더에 쓸 수 있는지, 디스크에 빈 곳이 있는지 확인하십시오.");
+  return found + QStringLiteral("\r그 기록은 적용하지 않고 %1 파일로 옮겨 두었으며, 자료는 그대로 열었습니다.")
+                     .arg(FromBytes(names.copy));
+}
+
 DbResult Dataset::open(const DatasetOpen& how) {
   close();
   if (tableName_.trimmed().isEmpty())
@@ -93,7 +126,7 @@ DbResult Dataset::open(const DatasetOpen& how) {
   o.repair = how.repair;
   o.commit = how.fullCommit ? dbf::CommitLevel::kFull : dbf::CommitLevel::kNormal;
   o.password = password_.toStdString();
-  o.engine = Env();
+  o.engine = Environment();
   std::unique_ptr<dbf::Table> t;
   dbf::Status s = dbf::Table::Open(LocalPath(filePath()), o, &t);
   if (!s.ok()) return xTableOpenResult(s, filePath());

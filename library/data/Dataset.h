@@ -63,8 +63,9 @@ struct DatasetOpen {
 class Dataset {
  public:
   // The engine environment of the program: deleted records hidden, epoch
-  // 1910, record locks tried for 60 seconds, soft seeks. Set once at start
-  // (tests shorten the lock time-out); later opens use the new value.
+  // 1910, record locks tried for 60 seconds, soft seeks, journal entries
+  // set aside told to the receiver below. Set once at start (tests shorten
+  // the lock time-out); later opens use the new value.
   static dbf::EngineOptions Environment();
   static void SetEnvironment(const dbf::EngineOptions& options);
 
@@ -264,6 +265,17 @@ class Dataset {
 
   friend DbResult xKeyTaken(Dataset& dataset, const QString& tag, const QString& key, bool* taken, quint32* recno);
 };
+
+// Who is told, in Korean, that an open (or a write) of a table found an
+// entry in a journal beside it that does not belong to the table as it
+// stands, and set it aside unapplied (dbf::Table::JournalNotices): every
+// table opened with Environment() tells it, whatever opened it. Called on
+// the thread that uses the table, inside the engine's call, so the
+// receiver only takes note (the programs show it once the call is over).
+// Set once at start; empty: nobody is told.
+void xSetJournalNoticeReceiver(std::function<void(const QString& text)> receiver);
+// The Korean text told for one line of dbf::Table::JournalNotices.
+QString xJournalNoticeText(const std::string& line);
 
 // Identity test: whether a live record holds `key` in the tag `tag` of the
 // dataset's table, compared over the tag's whole key width ("12" is not

@@ -5,12 +5,16 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLibraryInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPointer>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 #include <QWindow>
 
+#include "library/data/Dataset.h"
+#include "library/ui/Message.h"
 #include "library/ui/ScreenFit.h"
 
 namespace {
@@ -208,7 +212,34 @@ void xInstallDialogRule() {
   qApp->installEventFilter(rule);
 }
 
+void xInstallJournalNotices() {
+  static bool installed = false;
+  if (installed || !qApp) return;
+  installed = true;
+  // A notice arrives inside the engine's call (on whichever thread uses the
+  // table): it is only noted there, and shown from the event loop.
+  static QMutex mutex;
+  static QStringList pending;
+  xSetJournalNoticeReceiver([](const QString& text) {
+    QMutexLocker lock(&mutex);
+    pending.append(text);
+    if (pending.size() > 1) return;  // already on its way
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+          QStringList texts;
+          {
+            QMutexLocker taken(&mutex);
+            texts.swap(pending);
+          }
+          if (!texts.isEmpty()) xMessage(texts.join(QStringLiteral("\r\r")));
+        },
+        Qt::QueuedConnection);
+  });
+}
+
 void xSetUpApplication() {
   xLoadQtKorean();
   xInstallDialogRule();
+  xInstallJournalNotices();
 }

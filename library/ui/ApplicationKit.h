@@ -14,7 +14,12 @@
 //    window shown while a window that stays on top is shown takes the same
 //    standing, comes up above it and takes the keys;
 //  - the screen rule: every window, once shown, is fitted into the screen
-//    area it opened on (library/ui/ScreenFit.h).
+//    area it opened on (library/ui/ScreenFit.h);
+//  - journal notices: when an open or a write of a table sets aside an
+//    entry of a journal beside it that does not belong to the table
+//    (xSetJournalNoticeReceiver), the user is told in a notice (xMessage)
+//    as soon as the work that found it is over; notices found together
+//    are shown in one.
 //
 // User-interface thread only.
 #pragma once
@@ -29,7 +34,10 @@ bool xLoadQtKorean();
 // nothing).
 void xInstallDialogRule();
 
-// Both of the above.
+// Shows journal notices as said above (once; later calls do nothing).
+void xInstallJournalNotices();
+
+// All of the above.
 void xSetUpApplication();
 
 // Brings a shown window to the top and gives it the keys (a work window

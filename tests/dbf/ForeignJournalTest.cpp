@@ -25,6 +25,7 @@
 #include "dbf/index/NsxIndexSet.h"
 #include "dbf/io/LittleEndian.h"
 #include "dbf/table/RecordJournal.h"
+#include "dbf/table/TableIdentity.h"
 
 namespace foreignjournal {
 
@@ -50,9 +51,13 @@ std::string MakeTable(const TempDir& dir, bool indexed, const std::string& name 
 
 bool Indexed(const std::string& path) { return fs::exists(dbf::SiblingPath(path, ".NSX")); }
 
-Status Open(const std::string& path, bool readOnly, std::unique_ptr<Table>* t) {
+// `told` (optional) gets every line the engine tells the environment's
+// journalNotice.
+Status Open(const std::string& path, bool readOnly, std::unique_ptr<Table>* t,
+            std::vector<std::string>* told = nullptr) {
   dbf::OpenOptions o = dbftest::FullCommit(std::chrono::milliseconds(2000));
   o.readOnly = readOnly;
+  if (told) o.engine.journalNotice = [told](const std::string& line) { told->push_back(line); };
   Status s = Table::Open(path, o, t);
   if (s.ok() && Indexed(path)) {
     dbf::IndexAttachOptions ia;
@@ -301,7 +306,8 @@ TEST(ForeignJournal, NothingOfItIsAppliedTheTableOpensAndTheEntryIsSetAsideWithA
       const std::vector<uint8_t> entry = ReadBytes(journal);
 
       std::unique_ptr<Table> t;
-      Status s = Open(path, readOnly, &t);
+      std::vector<std::string> told;
+      Status s = Open(path, readOnly, &t, &told);
       ASSERT_TRUE(s.ok()) << s.ToString();
       EXPECT_EQ(dbftest::WithoutDate(ReadBytes(path)), dbfBefore);
       EXPECT_EQ(ReadBytes(dbf::SiblingPath(path, ".SMT")), smtBefore);
@@ -318,6 +324,12 @@ TEST(ForeignJournal, NothingOfItIsAppliedTheTableOpensAndTheEntryIsSetAsideWithA
       ASSERT_EQ(t->JournalNotices().size(), 1u);
       EXPECT_NE(t->JournalNotices()[0].find(aside[0]), std::string::npos) << t->JournalNotices()[0];
       EXPECT_NE(t->JournalNotices()[0].find("nothing of it was applied"), std::string::npos);
+      // The program is told the same line, once, whichever open settled it.
+      EXPECT_EQ(told, t->JournalNotices());
+      dbf::table::AsideNoticeNames names;
+      ASSERT_TRUE(dbf::table::ReadAsideNotice(t->JournalNotices()[0], &names)) << t->JournalNotices()[0];
+      EXPECT_EQ(names.journal, dbf::BaseName(journal));
+      EXPECT_EQ(names.copy, aside[0]);
       // And the table goes on: a write of ours, then every tag again.
       if (!readOnly) {
         ASSERT_TRUE(t->GoTo(kSecond).ok() && t->Lock(kSecond).ok());
@@ -328,6 +340,34 @@ TEST(ForeignJournal, NothingOfItIsAppliedTheTableOpensAndTheEntryIsSetAsideWithA
       }
     }
   }
+}
+
+// The names a program takes from a notice line to tell its user, whatever
+// the reason in it says.
+TEST(ForeignJournal, ANoticeLineNamesTheJournalAndItsCopy) {
+  const std::string aside = "/data/ANM.NSJ.aside-20261215-101500";
+  struct Line {
+    std::string why;
+    Status setAside;
+    std::string copy;
+  };
+  const std::vector<Line> lines{
+      {"another table's", Status::Ok(), "ANM.NSJ.aside-20261215-101500"},
+      {"it was set aside as ANM.NSJ.aside-1; odd", Status::Ok(), "ANM.NSJ.aside-20261215-101500"},
+      {"another table's", Status::IOError("no space left"), ""},
+      {"x was set aside as ANM.NSJ.aside-1", Status::IOError("read-only folder"), ""},
+  };
+  for (const Line& l : lines) {
+    const std::string line = dbf::table::AsideNotice("/data/ANM.NSJ", "the table", l.why, l.setAside, aside);
+    SCOPED_TRACE(line);
+    dbf::table::AsideNoticeNames names;
+    ASSERT_TRUE(dbf::table::ReadAsideNotice(line, &names));
+    EXPECT_EQ(names.journal, "ANM.NSJ");
+    EXPECT_EQ(names.copy, l.copy);
+  }
+  dbf::table::AsideNoticeNames names;
+  EXPECT_FALSE(dbf::table::ReadAsideNotice("ANM.DBF: table does not exist", &names));
+  EXPECT_FALSE(dbf::table::ReadAsideNotice("", &names));
 }
 
 // The tool says what its open set aside, on its standard error, and does

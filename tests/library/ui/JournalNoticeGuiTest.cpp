@@ -1,0 +1,106 @@
+// The user is told when an open sets aside a journal entry beside a table
+// that does not belong to it: in one notice, once the open is over.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include "../support/TempDataFolder.h"
+#include "dbf/Table.h"
+#include "library/data/Dataset.h"
+#include "library/data/Openers.h"
+#include "library/ui/Message.h"
+#include "library/ui/MessageLayout.h"
+
+namespace {
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// The index journal a batch of another table (SLC) holds while it runs.
+QByteArray AnotherTablesBatchJournal(const QString& data) {
+  Dataset slc;
+  EXPECT_TRUE(OpenSLCTable(data, slc, false, false).ok);
+  EXPECT_TRUE(slc.appendBlank().ok);
+  EXPECT_TRUE(slc.setText(QStringLiteral("SLM05"), QStringLiteral("1")).ok);
+  EXPECT_TRUE(slc.commit().ok);
+  dbf::Table* t = slc.table();
+  EXPECT_TRUE(dbf::Table::BeginBatch({t}).ok());
+  EXPECT_TRUE(dbf::Table::JournalBatch({{t, {t->RecNo()}}}).ok());
+  EXPECT_TRUE(slc.setText(QStringLiteral("SLM05"), QStringLiteral("2")).ok);
+  EXPECT_TRUE(slc.commit().ok);
+  const QByteArray journal = ReadFile(QDir(data).filePath(QStringLiteral("SLC.NSJ")));
+  EXPECT_TRUE(dbf::Table::EndBatch({t}).ok());
+  return journal;
+}
+
+TEST(JournalNotice, AnOpenThatSetsAnotherTablesJournalAsideTellsTheUserOnceItIsOver) {
+  TempDataFolder folder;
+  const QString data = xDataPath();
+  const QDir dir(data);
+  {
+    Dataset customers;  // lays out the index file
+    ASSERT_TRUE(OpenCustomerTable(data, customers, false, false).ok);
+  }
+  const QByteArray journal = AnotherTablesBatchJournal(data);
+  ASSERT_FALSE(journal.isEmpty());
+  // As a writer of the customer table stopped inside its batch would leave
+  // the files, with SLC's journal where its own should be.
+  ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("ANM.NSJ")), journal));
+  QFile index(dir.filePath(QStringLiteral("ANM.NSX")));
+  ASSERT_TRUE(index.open(QIODevice::ReadWrite) && index.seek(1) && index.putChar('\x01'));
+  index.close();
+  const QByteArray table = ReadFile(dir.filePath(QStringLiteral("ANM.DBF")));
+
+  MessageCapture capture;
+  Dataset customers;
+  ASSERT_TRUE(OpenCustomerTable(data, customers, false, false).ok);
+  EXPECT_EQ(capture.count(), 0) << "a window inside the engine's call";
+  QCoreApplication::processEvents();
+  ASSERT_EQ(capture.count(), 1) << capture.texts().join(QStringLiteral("\n")).toStdString();
+  const QString text = capture.texts().first();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("ANM.DBF 파일 옆에 지금의 ANM.DBF 파일과 맞지 않는 작업 기록(ANM.NSJ)이 있었습니다.")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("적용하지 않고 ANM.NSJ.aside-"))) << text.toStdString();
+  EXPECT_LE(xMessageLayout(text, MessageKind::Notice).width, 1280) << text.toStdString();
+  // Nothing of it went into the table; the index is settled and the entry
+  // kept whole beside it.
+  EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("ANM.DBF"))), table);
+  EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("ANM.NSX"))).at(1), '\0');
+  const QStringList aside = dir.entryList({QStringLiteral("ANM.NSJ.aside-*")}, QDir::Files);
+  ASSERT_EQ(aside.size(), 1);
+  EXPECT_EQ(ReadFile(dir.filePath(aside.first())), journal);
+  EXPECT_TRUE(text.contains(aside.first())) << text.toStdString();
+  // Told once: the next open finds nothing.
+  customers.close();
+  ASSERT_TRUE(OpenCustomerTable(data, customers, false, false).ok);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(capture.count(), 1);
+}
+
+// A copy that could not be made leaves the entry where it is, unapplied:
+// the notice says what to look at.
+TEST(JournalNotice, TheTextSaysWhereTheEntryIsOrThatItCouldNotBeMoved) {
+  const QString moved = xJournalNoticeText(
+      "SLC.DBJ: an entry that does not belong to the table as it stands (another table's) was set aside as "
+      "SLC.DBJ.aside-20261215-101500; nothing of it was applied");
+  EXPECT_EQ(moved, QStringLiteral("SLC.DBF 파일 옆에 지금의 SLC.DBF 파일과 맞지 않는 작업 기록(SLC.DBJ)이 있었습니다.\r"
+                                  "그 기록은 적용하지 않고 SLC.DBJ.aside-20261215-101500 파일로 옮겨 두었으며, "
+                                  "자료는 그대로 열었습니다."));
+  const QString stuck = xJournalNoticeText(
+      "SLC.DBJ: an entry that does not belong to the table as it stands (another table's) cannot be set aside: "
+      "IO error: no space left on device; nothing of it was applied");
+  EXPECT_TRUE(stuck.contains(QStringLiteral("옮겨 두지 못했습니다"))) << stuck.toStdString();
+  EXPECT_FALSE(stuck.contains(QStringLiteral("aside"))) << stuck.toStdString();
+  for (const QString& text : {moved, stuck}) EXPECT_LE(xMessageLayout(text, MessageKind::Notice).width, 1280);
+}
+
+}  // namespace
