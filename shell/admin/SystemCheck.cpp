@@ -8,6 +8,7 @@
 #include "dbf/Table.h"
 #include "dbf/index/NsxIndexSet.h"
 #include "dbf/io/PosixFile.h"
+#include "library/data/Dataset.h"
 #include "library/data/EventLog.h"
 #include "library/data/PeriodTables.h"
 #include "library/data/TableLayouts.h"
@@ -68,6 +69,7 @@ DbResult OpenExclusive(Dataset& ds, const QString& tablePath, const QByteArray& 
   {
     dbf::OpenOptions probe;
     probe.exclusive = true;
+    probe.engine = Dataset::Environment();
     probe.password = password.toStdString();
     std::unique_ptr<dbf::Table> t;
     const dbf::Status s = dbf::Table::Open(LocalPath(tablePath), probe, &t);

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QSet>
 
 #include "library/files/FolderNames.h"
 #include "library/text/TextFill.h"
@@ -61,19 +62,22 @@ bool PlaceFile(const QString& from, const QString& to) {
   return ok;
 }
 
-// The journals the table engine keeps beside a table (its record
-// journal, and its index's), whatever the case of their names: they
-// describe writes of the table file a restore replaces, never of the one it
-// puts there.
-QStringList JournalsOf(const QString& table) {
+// What the table engine keeps beside a table (its record journal, its
+// index's journal, its index), whatever the case of their names: they
+// describe the table file a restore replaces, never the one it puts there.
+// Its index goes too: the keys of the old records would hide the restored
+// ones from every seek until the index is built again, which the next open
+// does for a table without one. An index the archive itself brings back
+// (one of `placing`, lower-case paths) stays.
+QStringList CompanionsOf(const QString& table, const QSet<QString>& placing) {
   const QFileInfo info(table);
   if (info.suffix().compare(QLatin1String("DBF"), Qt::CaseInsensitive) != 0) return {};
   QStringList found;
   for (const QFileInfo& f : QDir(info.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
     if (f.completeBaseName().compare(info.completeBaseName(), Qt::CaseInsensitive) != 0) continue;
-    if (f.suffix().compare(QLatin1String("DBJ"), Qt::CaseInsensitive) == 0 ||
-        f.suffix().compare(QLatin1String("NSJ"), Qt::CaseInsensitive) == 0)
-      found << f.absoluteFilePath();
+    if (placing.contains(f.absoluteFilePath().toLower())) continue;
+    for (const char* suffix : {"DBJ", "NSJ", "NSX"})
+      if (f.suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0) found << f.absoluteFilePath();
   }
   return found;
 }
@@ -286,9 +290,11 @@ RestoreResult ArchiveRestorer::restoreInto(const QString& dataFolder, const Perc
     QString previous;  // where the replaced file waits; empty when there was none
   };
   QList<Placed> placed;
-  // The journals of the tables replaced wait in the staging folder too
-  // (gone with it, back in place when the restore is undone).
-  QList<Placed> journals;
+  // The journals and indexes of the tables replaced wait in the staging
+  // folder too (gone with it, back in place when the restore is undone).
+  QList<Placed> companions;
+  QSet<QString> placing;
+  for (const Staged& s : staged) placing.insert(Paths::Resolve(Paths::Join(target, s.name)).toLower());
   QStringList madeFolders;
   const QString kept = staging.filePath(QStringLiteral("replaced"));
   QDir().mkpath(kept);
@@ -310,11 +316,11 @@ RestoreResult ArchiveRestorer::restoreInto(const QString& dataFolder, const Perc
     const QString destination = Paths::Resolve(Paths::Join(target, s.name));
     Placed p{destination, QString()};
     bool ok = makePath(QFileInfo(destination).absolutePath()) && !QFileInfo(destination).isDir();
-    for (const QString& journal : ok ? JournalsOf(destination) : QStringList()) {
-      const QString aside = Paths::Join(kept, QStringLiteral("j%1").arg(journals.size()));
-      ok = std::rename(QFile::encodeName(journal).constData(), QFile::encodeName(aside).constData()) == 0;
+    for (const QString& companion : ok ? CompanionsOf(destination, placing) : QStringList()) {
+      const QString aside = Paths::Join(kept, QStringLiteral("j%1").arg(companions.size()));
+      ok = std::rename(QFile::encodeName(companion).constData(), QFile::encodeName(aside).constData()) == 0;
       if (!ok) break;
-      journals.append({journal, aside});
+      companions.append({companion, aside});
     }
     if (ok && QFileInfo::exists(destination)) {
       p.previous = Paths::Join(kept, QString::number(placed.size()));
@@ -343,7 +349,7 @@ RestoreResult ArchiveRestorer::restoreInto(const QString& dataFolder, const Perc
                               QFile::encodeName(it->destination).constData()) == 0;
       }
     }
-    for (auto it = journals.crbegin(); it != journals.crend(); ++it)
+    for (auto it = companions.crbegin(); it != companions.crend(); ++it)
       undone &= std::rename(QFile::encodeName(it->previous).constData(),
                             QFile::encodeName(it->destination).constData()) == 0;
     for (const QString& f : madeFolders) QDir().rmdir(f);

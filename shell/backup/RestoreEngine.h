@@ -17,8 +17,9 @@
 // restore is refused. The locks are held until the restore ends, so no one
 // opens an old table while it is being replaced. The journals the table
 // engine keeps beside a table it replaces ("ANM.DBJ", "ANM.NSJ") describe
-// writes of the old file: they go with it, never to be applied to the
-// table put in its place.
+// writes of the old file, and its index ("ANM.NSX") the old file's keys:
+// they go with it, never to be applied to the table put in its place nor
+// to hide its records from a seek (the next open builds the index again).
 //
 // UI thread only.
 #pragma once

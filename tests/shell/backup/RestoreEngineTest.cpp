@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "dbf/Table.h"
+#include "dbf/index/NsxIndexSet.h"
 #include "shell/backup/BackupEngine.h"
 #include "shell/backup/BackupFiles.h"
 #include "shell/backup/BackupSettings.h"
@@ -103,6 +104,8 @@ TEST_F(RestoreEngineTest, RestoringIntoAnEmptyFolderGivesIdenticalFiles) {
 TEST_F(RestoreEngineTest, OverwritesNewerFilesWhateverTheCaseOfTheirNames) {
   const QString data = box_.dataFolder();
   WriteFile(data + QStringLiteral("/ANM.DBF"), "changed after the backup");
+  WriteFile(data + QStringLiteral("/NOTE.TXT"), "not in the archive");
+  ASSERT_TRUE(QFile::exists(data + QStringLiteral("/ANM.NSX")));
   ASSERT_TRUE(QFile::rename(data + QStringLiteral("/sys"), data + QStringLiteral("/SYS")));
   ASSERT_TRUE(QFile::rename(data + QStringLiteral("/SLWITH.DBF"), data + QStringLiteral("/slwith.dbf")));
   ArchiveRestorer restorer;
@@ -114,8 +117,10 @@ TEST_F(RestoreEngineTest, OverwritesNewerFilesWhateverTheCaseOfTheirNames) {
   EXPECT_FALSE(QFile::exists(data + QStringLiteral("/SLWITH.DBF")));
   EXPECT_EQ(ReadFile(data + QStringLiteral("/SYS/SLPRT#91.TXT")), saved_.value(QStringLiteral("sys/SLPRT#91.TXT")));
   EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("/sys")));
-  // Files the archive does not hold stay, index files included (the caller deletes those).
-  EXPECT_TRUE(QFile::exists(data + QStringLiteral("/ANM.NSX")));
+  // Files the archive does not hold stay; the index of a table it replaced
+  // goes with the old table (see TheIndexOfATableItReplacesGoesWithIt).
+  EXPECT_EQ(ReadFile(data + QStringLiteral("/NOTE.TXT")), QByteArray("not in the archive"));
+  EXPECT_FALSE(QFile::exists(data + QStringLiteral("/ANM.NSX")));
   EXPECT_TRUE(QDir(data).entryList({QStringLiteral(".restore-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
@@ -421,6 +426,69 @@ TEST_F(RestoreEngineTest, TheJournalsOfATableItReplacesGoWithIt) {
       << out.toStdString();
   EXPECT_TRUE(out.contains("TESTT.DBF: ok: 50 records")) << out.toStdString();
   EXPECT_EQ(ReadFile(data + QStringLiteral("/TESTT.DBF")), archived);
+}
+
+// A table put back from an archive without its index (a backup holds
+// none), while the index beside it holds the keys of records changed after
+// the backup: the restore takes that index away with the old file, so no
+// seek misses a restored record until the window's index files are gone;
+// an index the archive brings back stays, and so does a table's the
+// archive does not touch.
+TEST_F(RestoreEngineTest, TheIndexOfATableItReplacesGoesWithIt) {
+  const QString data = box_.dataFolder();
+  const auto make = [&](const QString& name) {
+    const std::string path = (data + QLatin1Char('/') + name + QStringLiteral(".DBF")).toStdString();
+    std::unique_ptr<dbf::Table> t;
+    dbf::OpenOptions own;
+    own.exclusive = true;
+    dbf::Status s = dbf::Table::Create(path, {{"NAME", 'C', 20}}, {});
+    if (s.ok()) s = dbf::Table::Open(path, own, &t);
+    if (s.ok()) s = dbf::NsxIndexSet::Create(t.get(), {{"NAME", "NAME", "", false, false}});
+    for (int r = 1; s.ok() && r <= 30; ++r) {
+      s = t->AppendBlank();
+      if (s.ok()) s = t->SetText(t->FieldIndex("NAME"), "RECORD " + std::to_string(r));
+      if (s.ok()) s = t->Commit();
+    }
+    if (s.ok()) s = t->Close();
+    return s;
+  };
+  for (const bool withIndex : {false, true}) {
+    SCOPED_TRACE(withIndex ? "the archive holds the index" : "the archive holds no index");
+    for (const QString& f : QDir(data).entryList({QStringLiteral("TEST*.*"), QStringLiteral("OTHER.*")}, QDir::Files))
+      QFile::remove(data + QLatin1Char('/') + f);
+    ASSERT_TRUE(make(QStringLiteral("TESTI")).ok());
+    ASSERT_TRUE(make(QStringLiteral("OTHER")).ok());
+    const QString zip = box_.programFolder() + QStringLiteral("indexed.zip");
+    QFile::remove(zip);
+    QList<ArchiveSource> entries{{data + QStringLiteral("/TESTI.DBF"), QStringLiteral("TESTI.DBF")}};
+    if (withIndex) entries.push_back({data + QStringLiteral("/TESTI.NSX"), QStringLiteral("TESTI.NSX")});
+    ASSERT_TRUE(WriteArchive(zip, entries, QByteArray(kArchivePassword)).ok);
+    const QByteArray archivedIndex = ReadFile(data + QStringLiteral("/TESTI.NSX"));
+    {
+      // After the backup, record 20 is renamed: its key moves.
+      std::unique_ptr<dbf::Table> t;
+      ASSERT_TRUE(dbf::Table::Open((data + QStringLiteral("/TESTI.DBF")).toStdString(), {}, &t).ok());
+      ASSERT_TRUE(dbf::NsxIndexSet::Attach(t.get()).ok());
+      ASSERT_TRUE(t->GoTo(20).ok() && t->Lock(20).ok());
+      ASSERT_TRUE(t->SetText(t->FieldIndex("NAME"), "AFTER THE BACKUP").ok());
+      ASSERT_TRUE(t->Commit().ok() && t->Close().ok());
+    }
+    const QByteArray otherIndex = ReadFile(data + QStringLiteral("/OTHER.NSX"));
+
+    ArchiveRestorer restorer;
+    ASSERT_TRUE(restorer.open(zip).ok);
+    const RestoreResult r = restorer.restoreInto(data);
+    ASSERT_EQ(r.kind, RestoreResult::Kind::kRestored) << r.message.toStdString();
+    const QStringList indexes = QDir(data).entryList({QStringLiteral("TESTI.NSX")}, QDir::Files);
+    if (withIndex) EXPECT_EQ(ReadFile(data + QStringLiteral("/TESTI.NSX")), archivedIndex);
+    else EXPECT_TRUE(indexes.isEmpty()) << indexes.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(ReadFile(data + QStringLiteral("/OTHER.NSX")), otherIndex);
+    QByteArray out;
+    EXPECT_EQ(backup_test::Run(QStringLiteral(DBFUTIL_PATH), {QStringLiteral("check"), data + QStringLiteral("/TESTI.DBF")},
+                               &out),
+              0)
+        << out.toStdString();
+  }
 }
 
 TEST(RestoreListing, LinesHaveFixedColumns) {
