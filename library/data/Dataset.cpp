@@ -1,7 +1,12 @@
 #include "library/data/Dataset.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+#include <QThread>
 
 #include <cmath>
 #include <cstring>
@@ -23,13 +28,30 @@ dbf::EngineOptions& Env() {
   return env;
 }
 
-std::function<void(const QString&)>& JournalNoticeReceiver() {
-  static std::function<void(const QString&)> receiver;
-  return receiver;
+// Journal notices noted by the engine and not yet told.
+struct JournalNotices {
+  QMutex mutex;
+  QStringList pending;
+  std::function<void(const QString&)> receiver;
+  std::function<void()> wake;
+};
+
+JournalNotices& Notices() {
+  static JournalNotices notices;
+  return notices;
 }
 
-void TellJournalNotice(const std::string& line) {
-  if (const auto& receiver = JournalNoticeReceiver()) receiver(xJournalNoticeText(line));
+// The engine's journalNotice: any thread, inside the engine's call.
+void NoteJournalNotice(const std::string& line) {
+  JournalNotices& n = Notices();
+  std::function<void()> wake;
+  {
+    QMutexLocker lock(&n.mutex);
+    if (!n.receiver) return;
+    n.pending.append(xJournalNoticeText(line));
+    if (n.pending.size() == 1) wake = n.wake;
+  }
+  if (wake) wake();
 }
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -54,7 +76,7 @@ QString xQuote(const QString& text) {
 
 dbf::EngineOptions Dataset::Environment() {
   dbf::EngineOptions env = Env();
-  env.journalNotice = &TellJournalNotice;
+  env.journalNotice = &NoteJournalNotice;
   return env;
 }
 
@@ -97,8 +119,26 @@ DbResult xTableOpenResult(const dbf::Status& status, const QString& tablePath) {
   return xDbResult(status, QFileInfo(tablePath).fileName());
 }
 
-void xSetJournalNoticeReceiver(std::function<void(const QString& text)> receiver) {
-  JournalNoticeReceiver() = std::move(receiver);
+void xSetJournalNoticeReceiver(std::function<void(const QString& text)> receiver, std::function<void()> wake) {
+  JournalNotices& n = Notices();
+  QMutexLocker lock(&n.mutex);
+  n.receiver = std::move(receiver);
+  n.wake = std::move(wake);
+  n.pending.clear();
+}
+
+void xTellJournalNotices() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (app && QThread::currentThread() != app->thread()) return;  // the wake call tells them
+  JournalNotices& n = Notices();
+  QStringList texts;
+  std::function<void(const QString&)> receiver;
+  {
+    QMutexLocker lock(&n.mutex);
+    texts.swap(n.pending);
+    receiver = n.receiver;
+  }
+  if (!texts.isEmpty() && receiver) receiver(texts.join(QStringLiteral("\r\r")));
 }
 
 QString xJournalNoticeText(const std::string& line) {
@@ -117,6 +157,13 @@ QString xJournalNoticeText(const std::string& line) {
 }
 
 DbResult Dataset::open(const DatasetOpen& how) {
+  const DbResult r = OpenTable(how);
+  // What the open set aside is told before the caller goes on.
+  xTellJournalNotices();
+  return r;
+}
+
+DbResult Dataset::OpenTable(const DatasetOpen& how) {
   close();
   if (tableName_.trimmed().isEmpty())
     return DbResult::Fail(QStringLiteral("열 파일의 이름이 정해지지 않았습니다."));

@@ -242,6 +242,7 @@ class Dataset {
   QString displayName() const;
 
  private:
+  DbResult OpenTable(const DatasetOpen& how);
   DbResult Result(const dbf::Status& s) const;
   DbResult Fail(const QString& message) const;
   DbResult NotOpen() const;
@@ -269,11 +270,18 @@ class Dataset {
 // Who is told, in Korean, that an open (or a write) of a table found an
 // entry in a journal beside it that does not belong to the table as it
 // stands, and set it aside unapplied (dbf::Table::JournalNotices): every
-// table opened with Environment() tells it, whatever opened it. Called on
-// the thread that uses the table, inside the engine's call, so the
-// receiver only takes note (the programs show it once the call is over).
-// Set once at start; empty: nobody is told.
-void xSetJournalNoticeReceiver(std::function<void(const QString& text)> receiver);
+// table opened with Environment() tells it, whatever opened it. The engine
+// finds it inside its call, on whichever thread uses the table; there it is
+// only noted, and `wake` (optional) is called when the first notice waits.
+// The receiver is given the notices noted, in one text, by
+// xTellJournalNotices: at the end of every Dataset::open, and whenever the
+// program calls it (the programs: from the event loop, woken by `wake`).
+// Set once at start; an empty receiver: nobody is told.
+void xSetJournalNoticeReceiver(std::function<void(const QString& text)> receiver,
+                               std::function<void()> wake = {});
+// Gives the receiver the notices noted and not yet told; nothing when none.
+// On the program's main thread only (elsewhere it does nothing).
+void xTellJournalNotices();
 // The Korean text told for one line of dbf::Table::JournalNotices.
 QString xJournalNoticeText(const std::string& line);
 

@@ -5,8 +5,6 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLibraryInfo>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPointer>
 #include <QTimer>
 #include <QTranslator>
@@ -216,26 +214,10 @@ void xInstallJournalNotices() {
   static bool installed = false;
   if (installed || !qApp) return;
   installed = true;
-  // A notice arrives inside the engine's call (on whichever thread uses the
-  // table): it is only noted there, and shown from the event loop.
-  static QMutex mutex;
-  static QStringList pending;
-  xSetJournalNoticeReceiver([](const QString& text) {
-    QMutexLocker lock(&mutex);
-    pending.append(text);
-    if (pending.size() > 1) return;  // already on its way
-    QMetaObject::invokeMethod(
-        qApp,
-        [] {
-          QStringList texts;
-          {
-            QMutexLocker taken(&mutex);
-            texts.swap(pending);
-          }
-          if (!texts.isEmpty()) xMessage(texts.join(QStringLiteral("\r\r")));
-        },
-        Qt::QueuedConnection);
-  });
+  // Told at the end of the open that found them, or, found elsewhere (a
+  // write, an open not through a dataset), from the event loop.
+  xSetJournalNoticeReceiver([](const QString& text) { xMessage(text); },
+                            [] { QMetaObject::invokeMethod(qApp, [] { xTellJournalNotices(); }, Qt::QueuedConnection); });
 }
 
 void xSetUpApplication() {

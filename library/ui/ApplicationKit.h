@@ -17,9 +17,10 @@
 //    area it opened on (library/ui/ScreenFit.h);
 //  - journal notices: when an open or a write of a table sets aside an
 //    entry of a journal beside it that does not belong to the table
-//    (xSetJournalNoticeReceiver), the user is told in a notice (xMessage)
-//    as soon as the work that found it is over; notices found together
-//    are shown in one.
+//    (xSetJournalNoticeReceiver), the user is told in a notice (xMessage):
+//    an open through a dataset tells it before it returns, anything else
+//    from the event loop once the work that found it is over; notices
+//    found together are shown in one.
 //
 // User-interface thread only.
 #pragma once

@@ -1,10 +1,13 @@
 // The user is told when an open sets aside a journal entry beside a table
-// that does not belong to it: in one notice, once the open is over.
+// that does not belong to it: in one notice, once the open is over; one
+// found by an open that is not a dataset's, from the event loop.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
+#include <memory>
 
 #include "../support/TempDataFolder.h"
 #include "dbf/Table.h"
@@ -42,30 +45,39 @@ QByteArray AnotherTablesBatchJournal(const QString& data) {
   return journal;
 }
 
-TEST(JournalNotice, AnOpenThatSetsAnotherTablesJournalAsideTellsTheUserOnceItIsOver) {
-  TempDataFolder folder;
-  const QString data = xDataPath();
+// The customer table as a writer of it stopped inside its batch would
+// leave it (the index marked busy), with SLC's journal where its own
+// should be. *journal: the journal's bytes.
+void LeaveAnotherTablesJournalBesideTheCustomers(const QString& data, QByteArray* journal) {
   const QDir dir(data);
   {
     Dataset customers;  // lays out the index file
     ASSERT_TRUE(OpenCustomerTable(data, customers, false, false).ok);
   }
-  const QByteArray journal = AnotherTablesBatchJournal(data);
-  ASSERT_FALSE(journal.isEmpty());
-  // As a writer of the customer table stopped inside its batch would leave
-  // the files, with SLC's journal where its own should be.
-  ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("ANM.NSJ")), journal));
+  *journal = AnotherTablesBatchJournal(data);
+  ASSERT_FALSE(journal->isEmpty());
+  ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("ANM.NSJ")), *journal));
   QFile index(dir.filePath(QStringLiteral("ANM.NSX")));
   ASSERT_TRUE(index.open(QIODevice::ReadWrite) && index.seek(1) && index.putChar('\x01'));
-  index.close();
+}
+
+TEST(JournalNotice, AnOpenThatSetsAnotherTablesJournalAsideTellsTheUserBeforeItReturns) {
+  TempDataFolder folder;
+  const QString data = xDataPath();
+  const QDir dir(data);
+  QByteArray journal;
+  LeaveAnotherTablesJournalBesideTheCustomers(data, &journal);
+  if (HasFatalFailure()) return;
   const QByteArray table = ReadFile(dir.filePath(QStringLiteral("ANM.DBF")));
 
   MessageCapture capture;
   Dataset customers;
   ASSERT_TRUE(OpenCustomerTable(data, customers, false, false).ok);
-  EXPECT_EQ(capture.count(), 0) << "a window inside the engine's call";
-  QCoreApplication::processEvents();
+  // Told before the open returns (a window opening its tables shows it
+  // before it comes up, never under it), and once only.
   ASSERT_EQ(capture.count(), 1) << capture.texts().join(QStringLiteral("\n")).toStdString();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(capture.count(), 1);
   const QString text = capture.texts().first();
   EXPECT_TRUE(text.startsWith(QStringLiteral("ANM.DBF 파일 옆에 지금의 ANM.DBF 파일과 맞지 않는 작업 기록(ANM.NSJ)이 있었습니다.")))
       << text.toStdString();
@@ -79,11 +91,33 @@ TEST(JournalNotice, AnOpenThatSetsAnotherTablesJournalAsideTellsTheUserOnceItIsO
   ASSERT_EQ(aside.size(), 1);
   EXPECT_EQ(ReadFile(dir.filePath(aside.first())), journal);
   EXPECT_TRUE(text.contains(aside.first())) << text.toStdString();
-  // Told once: the next open finds nothing.
+  // The next open finds nothing to tell.
   customers.close();
   ASSERT_TRUE(OpenCustomerTable(data, customers, false, false).ok);
   QCoreApplication::processEvents();
   EXPECT_EQ(capture.count(), 1);
+}
+
+// An open of the engine's own (the system check's probe, say) is told from
+// the event loop, once the work that found it is over.
+TEST(JournalNotice, AnOpenNotThroughADatasetIsToldFromTheEventLoop) {
+  TempDataFolder folder;
+  const QString data = xDataPath();
+  QByteArray journal;
+  LeaveAnotherTablesJournalBesideTheCustomers(data, &journal);
+  if (HasFatalFailure()) return;
+
+  MessageCapture capture;
+  dbf::OpenOptions o;
+  o.engine = Dataset::Environment();
+  std::unique_ptr<dbf::Table> t;
+  ASSERT_TRUE(dbf::Table::Open(QDir(data).filePath(QStringLiteral("ANM.DBF")).toStdString(), o, &t).ok());
+  ASSERT_EQ(t->JournalNotices().size(), 1u);
+  t.reset();
+  EXPECT_EQ(capture.count(), 0);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(capture.count(), 1);
+  EXPECT_TRUE(capture.texts().first().contains(QStringLiteral("ANM.NSJ.aside-"))) << capture.texts().first().toStdString();
 }
 
 // A copy that could not be made leaves the entry where it is, unapplied:
