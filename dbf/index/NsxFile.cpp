@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <random>
 
 #include "dbf/FileName.h"
@@ -98,8 +99,8 @@ constexpr char kLinkMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', '3', 'L'};
 // root page and the tag header pages it had, kept while the mend puts the
 // new pages in place of those.
 constexpr char kMendMagic[8] = {'N', 'S', 'X', 'J', 'R', 'N', 'L', 'R'};
-// How long at most a mend leaves other users' record locks to them before
-// it goes on around them (see MendBusyIndex): a quarter of the lock
+// How long another user must hold a record, its bytes unchanged, before a
+// mend goes on around it (see MendBusyIndex): a quarter of the lock
 // timeout, up to this.
 constexpr std::chrono::milliseconds kMendGrace{1000};
 // The first entries of earlier versions, which named neither table nor
@@ -1386,20 +1387,39 @@ Status NsxFile::WriteLinkedEntry(const std::vector<uint8_t>& entry) {
 
 Status NsxFile::MendBusyIndex() {
   if (!options_.rebuildTags || options_.readOnly || journalPath_.empty()) return Status::Ok();
-  const auto start = std::chrono::steady_clock::now();
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto grace = std::min<std::chrono::milliseconds>(kMendGrace, options_.lockTimeout / 4);
+  // Each record other users hold: its bytes when last seen, and since when
+  // it has been held with them.
+  std::map<uint64_t, std::pair<uint64_t, Clock::time_point>> held;
+  // Other users' records: a writer of another program that holds one may
+  // have written it and wait for the index lock, to meet the mark and give
+  // its record up; one that holds it unchanged for a while reads or edits
+  // it, and it goes in as it stands. The moment is each holder's own: one
+  // that took its record a moment ago (perhaps to write it) gets it whole,
+  // however long others kept the mend waiting.
+  auto mayGoAround = [&](const MendHolders& holders) {
+    const auto now = Clock::now();
+    std::map<uint64_t, std::pair<uint64_t, Clock::time_point>> seen;
+    bool all = true;
+    for (const auto& [record, sum] : holders) {
+      const auto it = held.find(record);
+      const auto since = it != held.end() && it->second.first == sum ? it->second.second : now;
+      seen[record] = {sum, since};
+      all = all && now - since >= grace;
+    }
+    held = std::move(seen);
+    return all;
+  };
   for (;;) {
     if (!BusyOnDisk()) return Status::Ok();  // another user mended it meanwhile
     std::vector<uint8_t> pages;
     std::vector<MendTag> tags;
     Status st = MendDefinitions(&pages, &tags);
     if (!st.ok()) return st;
-    // Other users' records: a writer of another program that holds one may
-    // have written it and wait for the index lock, to meet the mark and
-    // give its record up; one that still holds it after a while reads or
-    // edits it, and it goes in as it stands.
-    const auto waited = std::chrono::steady_clock::now() - start;
-    st = options_.rebuildTags(tags, waited >= std::min<std::chrono::milliseconds>(kMendGrace, options_.lockTimeout / 4),
-                              [&](const std::string& built) { return InstallBuilt(built, pages); });
+    st = options_.rebuildTags(tags, mayGoAround, [&](const std::string& built) { return InstallBuilt(built, pages); });
+    const auto waited = Clock::now() - start;
     if (st.code() != Status::Code::kLocked || options_.exclusive || waited >= options_.lockTimeout) return st;
     UnlockByte();
     ::usleep(20000);

@@ -123,6 +123,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "dbf/Status.h"
@@ -155,13 +156,18 @@ struct MendTag {
   std::string name;
   TagHeader header;
 };
+// What other users hold while an index is mended: each a record (its
+// number) and a sum of its bytes as they stand.
+using MendHolders = std::vector<std::pair<uint64_t, uint64_t>>;
 // Builds a new index file with these tags (in this order) from the table's
 // records as they stand, and hands its path to `install` while nobody else
-// can write a record: every record lock of the table is held, or (with
-// aroundHolders) every one but those other users hold now, whose records
-// go in as they stand. kLocked (nothing done) when other users hold
-// records (without aroundHolders) or the table.
-using TagsRebuild = std::function<Status(const std::vector<MendTag>& tags, bool aroundHolders,
+// can write a record: every record lock of the table is held but those
+// other users hold now, whose records go in as they stand, once
+// `mayGoAround` agrees to them (else kLocked, nothing done). kLocked too
+// when another user holds the table, or a record it holds changed while
+// the build read the records.
+using TagsRebuild = std::function<Status(const std::vector<MendTag>& tags,
+                                         const std::function<bool(const MendHolders&)>& mayGoAround,
                                          const std::function<Status(const std::string& built)>& install)>;
 
 struct FileOptions {
@@ -394,9 +400,13 @@ class NsxFile {
   // in the journal, for the next user to mend it again. Other users'
   // record locks are waited for (the index lock let go meanwhile, so that
   // a writer of another program that waits for it meets the mark and
-  // gives its record up) up to a moment, and then left to them; up to
-  // FileOptions::lockTimeout when they hold the whole table. Nothing
-  // without rebuildTags, or on an index not marked busy.
+  // gives its record up): a record is left to its holder once held with
+  // the same bytes for a moment (a writer that writes its record comes
+  // to the index, and meets the mark, within that moment; one that reads
+  // or edits it may hold it for long), and a build that finds a held
+  // record changed under it is not put in place. Up to
+  // FileOptions::lockTimeout in all. Nothing without rebuildTags, or on an
+  // index not marked busy.
   // REQUIRES: the update lock (or exclusive use), outside an update.
   Status MendBusyIndex();
   // Whether the root header of the index file at `path` is marked busy

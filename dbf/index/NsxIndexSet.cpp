@@ -23,6 +23,7 @@
 #include "dbf/index/KeyRuns.h"
 #include "dbf/index/NsxCursor.h"
 #include "dbf/index/NsxKeyScan.h"
+#include "dbf/io/LittleEndian.h"
 #include "dbf/io/PosixFile.h"
 
 namespace dbf {
@@ -465,11 +466,28 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
   // holds them (this handle's pending change is written after, with its
   // keys), the record this handle appended and has yet to give keys left
   // out; see NsxFile::MendBusyIndex.
-  o.rebuildTags = [table](const std::vector<nsx::MendTag>& tags, bool aroundHolders,
+  o.rebuildTags = [table](const std::vector<nsx::MendTag>& tags,
+                          const std::function<bool(const nsx::MendHolders&)>& mayGoAround,
                           const std::function<Status(const std::string&)>& install) {
     std::vector<uint32_t> held;
-    Status s = table->HoldRecordsForMend(true, aroundHolders, &held);
+    Status s = table->HoldRecordsForMend(true, true, &held);
     if (!s.ok()) return s;
+    // The records other users hold, as they stand now.
+    auto holders = [&] {
+      nsx::MendHolders out;
+      std::vector<uint8_t> record;
+      for (uint32_t r : held) {
+        const bool read = table->ReadStoredRecord(r, &record).ok();
+        out.emplace_back(r, read ? io::Fnv1a(record.data(), record.size()) : 0);
+      }
+      return out;
+    };
+    const nsx::MendHolders seen = holders();
+    const Status waitFor = Status::Locked(table->path() + ": records are locked by another user");
+    if (!mayGoAround(seen)) {
+      (void)table->HoldRecordsForMend(false, false);
+      return waitFor;
+    }
     std::vector<TagDef> defs;
     for (const nsx::MendTag& t : tags)
       defs.push_back(TagDef{t.name, t.header.keyExpr, t.header.forExpr, t.header.descending, t.header.unique});
@@ -497,6 +515,10 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
         });
       }, b);
     }
+    // A holder that wrote its record while the build read it comes to the
+    // index next with the keys of what it held before: the build would
+    // hold its new ones already.
+    if (s.ok() && holders() != seen) s = waitFor;
     // Open, and so locked against the cleanup of stopped builds, until put in place.
     if (s.ok()) s = install(building);
     built.reset();

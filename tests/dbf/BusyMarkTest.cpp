@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "StoppedWrite.h"
@@ -34,15 +36,16 @@ using dbftest::StoppedWrite;
 using dbftest::TempDir;
 using foreign::ForeignTable;
 
-dbf::OpenOptions Shared(bool readOnly = false) {
-  dbf::OpenOptions o = dbftest::FullCommit(std::chrono::milliseconds(2000));
+dbf::OpenOptions Shared(bool readOnly, std::chrono::milliseconds lockWait) {
+  dbf::OpenOptions o = dbftest::FullCommit(lockWait);
   o.readOnly = readOnly;
   return o;
 }
 
-std::unique_ptr<Table> OpenOurs(const std::string& path, bool readOnly = false) {
+std::unique_ptr<Table> OpenOurs(const std::string& path, bool readOnly = false,
+                                std::chrono::milliseconds lockWait = std::chrono::milliseconds(2000)) {
   std::unique_ptr<Table> t;
-  Status s = Table::Open(path, Shared(readOnly), &t);
+  Status s = Table::Open(path, Shared(readOnly, lockWait), &t);
   dbf::IndexAttachOptions ia;
   ia.syncWrites = true;
   if (s.ok()) s = NsxIndexSet::Attach(t.get(), ia);
@@ -270,5 +273,102 @@ INSTANTIATE_TEST_SUITE_P(
                     JournalCase{"Lost", Journal::kLost, false},
                     JournalCase{"LostReadOnlyOpen", Journal::kLost, true}),
     [](const testing::TestParamInfo<JournalCase>& i) { return std::string(i.param.name); });
+
+// ---- A mend beside the other program's writer ----------------------------
+
+// A writer of ours meets the busy mark a stopped write left and builds the
+// index again from the records, while the other program holds a record.
+// Writing or appending it, the other program comes to the index a while
+// after its record (a busy PC), within the moment a mend leaves a holder:
+// it meets the mark and gives its record up, however long the mend has
+// waited already, and the mend then gives the record the keys of what it
+// wrote. Only reading it, it keeps it past that moment: the mend goes on
+// around it. Either way the other program's next write of the record finds
+// its keys where it looks for them.
+enum class Holder { kWrites, kAppends, kReads };
+
+struct HolderCase {
+  const char* name;
+  Holder holder;
+};
+
+void PrintTo(const HolderCase& c, std::ostream* os) { *os << c.name; }
+
+class AMendBesideTheOtherProgram : public testing::TestWithParam<HolderCase> {};
+
+TEST_P(AMendBesideTheOtherProgram, LeavesTheRecordToItsHolderUntilItMeetsTheMark) {
+  using namespace std::chrono_literals;
+  const HolderCase& c = GetParam();
+  StoppedWrite stopped;
+  ASSERT_NO_FATAL_FAILURE(stopped.Make());
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  // A mend leaves a holder its record for a quarter of the lock timeout: 1 s.
+  std::unique_ptr<Table> ours = OpenOurs(path, false, 4000ms);
+  ASSERT_TRUE(ours);
+  std::unique_ptr<ForeignTable> other;
+  ASSERT_TRUE(ForeignTable::Open(path, &other).ok());
+  stopped.Leave(dir, StoppedWrite::At::kRecordWritten);
+
+  // The other program holds a record (an append keeps it holding one
+  // while it reads it).
+  uint32_t record = kOtherRecord;
+  ASSERT_TRUE(other->Lock(kOtherRecord).ok());
+  // Ours takes a record lock: it settles the stopped write and mends the
+  // index, waiting for the other program's record.
+  Status locked;
+  std::thread mend([&] {
+    locked = ours->GoTo(3);
+    if (locked.ok()) locked = ours->Lock(3);
+  });
+  const std::string name = c.holder == Holder::kAppends ? "OTHER APPEND" : "OTHER FIVE";
+  if (c.holder == Holder::kReads) {
+    mend.join();
+    ASSERT_TRUE(locked.ok()) << locked.ToString();
+    Status s = other->Write(record, {{"NAME", name}});
+    EXPECT_TRUE(s.ok()) << s.ToString();
+  } else {
+    std::this_thread::sleep_for(500ms);
+    other->SetPauseBeforeKeys(700ms);
+    Status s;
+    if (c.holder == Holder::kWrites) {
+      s = other->Write(record, {{"NAME", name}});
+    } else {
+      // Its new record's lock is tried once, as each record's: tried again.
+      for (int i = 0; i < 100; ++i) {
+        s = other->Append({{"NAME", name}}, &record);
+        if (s.code() != Status::Code::kLocked || record != 0) break;
+        std::this_thread::sleep_for(1ms);
+      }
+      ASSERT_NE(record, 0u) << s.ToString();
+    }
+    EXPECT_TRUE(foreign::MetTheMark(s)) << s.ToString();
+    other->SetPauseBeforeKeys(0ms);
+    ASSERT_TRUE(other->Unlock(record).ok());
+    ASSERT_TRUE(other->Unlock(kOtherRecord).ok());
+    mend.join();
+    ASSERT_TRUE(locked.ok()) << locked.ToString();
+  }
+  ASSERT_TRUE(ours->UnlockAll().ok());
+  {
+    SCOPED_TRACE("after the mend");
+    nsxtest::ExpectEveryTagHoldsItsRecords(*ours);
+  }
+  EXPECT_EQ(NameOf(*ours, record), name);
+
+  if (c.holder != Holder::kReads) ASSERT_TRUE(other->Lock(record).ok());
+  Status s = other->Write(record, {{"NAME", name + " AGAIN"}});
+  EXPECT_TRUE(s.ok()) << s.ToString();
+  ASSERT_TRUE(other->Unlock(record).ok());
+  other.reset();
+  SCOPED_TRACE("after the other program wrote again");
+  nsxtest::ExpectEveryTagHoldsItsRecords(*ours);
+  EXPECT_EQ(NameOf(*ours, record), name + " AGAIN");
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, AMendBesideTheOtherProgram,
+                         testing::Values(HolderCase{"Writes", Holder::kWrites}, HolderCase{"Appends", Holder::kAppends},
+                                         HolderCase{"Reads", Holder::kReads}),
+                         [](const testing::TestParamInfo<HolderCase>& i) { return std::string(i.param.name); });
 
 }  // namespace busymark

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "dbf/Expression.h"
 #include "dbf/FileName.h"
@@ -217,6 +218,7 @@ Status ForeignTable::PutMemo(uint8_t* field, const std::string& text) {
 
 Status ForeignTable::Keys(uint32_t recno, const uint8_t* before, const uint8_t* after) {
   if (!index_) return Status::Ok();
+  if (pauseBeforeKeys_.count() > 0) std::this_thread::sleep_for(pauseBeforeKeys_);
   Status s = before ? index_->UpdateRecord(recno, before, after) : index_->AppendRecord(recno, after);
   return AsTheOtherProgramSaysIt(s);
 }

@@ -26,6 +26,7 @@
 // One thread at a time.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -92,6 +93,10 @@ class ForeignTable {
   // when none. Reads the index as any read does (the mark fails it).
   dbf::Status Seek(const std::string& tag, const std::string& key, uint32_t* recno);
 
+  // A program slow to come to the index (a busy PC): each write and append
+  // waits this long between its record and its keys.
+  void SetPauseBeforeKeys(std::chrono::milliseconds pause) { pauseBeforeKeys_ = pause; }
+
  private:
   ForeignTable() = default;
   dbf::Status Fill(std::vector<uint8_t>* record, const Values& values);
@@ -109,6 +114,7 @@ class ForeignTable {
   // The records this handle holds and what they held when it took them.
   std::vector<std::pair<uint32_t, std::vector<uint8_t>>> held_;
   bool fileLocked_ = false;
+  std::chrono::milliseconds pauseBeforeKeys_{0};
 };
 
 }  // namespace foreign
