@@ -576,6 +576,92 @@ TEST_F(SystemCheckTest, ATableCutShortIsSettledByTheRebuild) {
                   .contains(QStringLiteral("네트웍상에 다른 사용자가")));
 }
 
+// A batch of the customer table that a kill or a power cut stopped, its
+// records written and its journal beside the index: the general check, run
+// after such an end, takes it back whole before it builds the index again,
+// never leaving the batch half applied.
+TEST_F(SystemCheckTest, ABatchAStoppedWriterLeftIsTakenBackWholeBeforeTheIndexIsBuiltAgain) {
+  openAll();
+  const std::string anm = QFile::encodeName(file("ANM.DBF")).toStdString();
+  {
+    Dataset ds;
+    ASSERT_TRUE(OpenCustomerTable(data.data(), ds, true, false).ok);
+    for (int n = 1; n <= 3; ++n) {
+      ASSERT_TRUE(ds.appendBlank().ok);
+      ASSERT_TRUE(ds.setText(QStringLiteral("SLM05"), QString::number(n).rightJustified(10)).ok);
+      ASSERT_TRUE(ds.setText(QStringLiteral("SLM01"), QStringLiteral("BEFORE %1").arg(n)).ok);
+      ASSERT_TRUE(ds.unlockRecord().ok);
+      ASSERT_TRUE(ds.commit().ok);
+    }
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::unique_ptr<dbf::Table> t;
+    dbf::OpenOptions o;
+    o.commit = dbf::CommitLevel::kFull;
+    if (!dbf::Table::Open(anm, o, &t).ok() || !dbf::NsxIndexSet::Attach(t.get()).ok()) ::_exit(3);
+    if (!dbf::Table::BeginBatch({t.get()}).ok() || !dbf::Table::JournalBatch({{t.get(), {1, 2}}}).ok()) ::_exit(4);
+    for (uint32_t r : {1u, 2u}) {
+      if (!t->GoTo(r).ok() || !t->Lock(r).ok() || !t->SetText(t->FieldIndex("SLM01"), "IN THE BATCH").ok() ||
+          !t->Commit().ok())
+        ::_exit(5);
+    }
+    ::_exit(0);  // stopped: neither ended nor taken back
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_GT(QFileInfo(file("ANM.NSJ")).size(), 0);
+
+  ASSERT_TRUE(check.RebuildIndexes()) << check.Problems().join('\n').toStdString();
+  Dataset ds;
+  ASSERT_TRUE(OpenCustomerTable(data.data(), ds, false, false).ok);
+  for (quint32 r : {1u, 2u, 3u}) {
+    ASSERT_TRUE(ds.go(r).ok);
+    EXPECT_EQ(ds.text(QStringLiteral("SLM01")), QStringLiteral("BEFORE %1").arg(r)) << r;
+  }
+  ds.close();
+  EXPECT_EQ(IndexProblems(file("ANM.DBF"), *FindTableLayout(QStringLiteral("ANM.DBF"))), QStringList());
+}
+
+// Another table's batch journal where the customer table's own should be,
+// its index marked busy: the general check applies nothing of it and keeps
+// it whole beside the table, as every open does.
+TEST_F(SystemCheckTest, AnotherTablesJournalIsKeptAsideNotDropped) {
+  openAll();
+  QByteArray journal;
+  {
+    Dataset slc;
+    ASSERT_TRUE(OpenSLCTable(data.data(), slc, false, false).ok);
+    ASSERT_TRUE(slc.appendBlank().ok);
+    ASSERT_TRUE(slc.setText(QStringLiteral("SLM05"), QStringLiteral("1")).ok);
+    ASSERT_TRUE(slc.commit().ok);
+    dbf::Table* t = slc.table();
+    ASSERT_TRUE(dbf::Table::BeginBatch({t}).ok());
+    ASSERT_TRUE(dbf::Table::JournalBatch({{t, {t->RecNo()}}}).ok());
+    ASSERT_TRUE(slc.setText(QStringLiteral("SLM05"), QStringLiteral("2")).ok);
+    ASSERT_TRUE(slc.commit().ok);
+    QFile j(file("SLC.NSJ"));
+    ASSERT_TRUE(j.open(QIODevice::ReadOnly));
+    journal = j.readAll();
+    ASSERT_TRUE(dbf::Table::EndBatch({t}).ok());
+  }
+  ASSERT_FALSE(journal.isEmpty());
+  admin_test::WriteFile(file("ANM.NSJ"), journal);
+  QFile index(file("ANM.NSX"));
+  ASSERT_TRUE(index.open(QIODevice::ReadWrite) && index.seek(1) && index.putChar('\x01'));
+  index.close();
+
+  ASSERT_TRUE(check.RebuildIndexes()) << check.Problems().join('\n').toStdString();
+  const QStringList aside = QDir(data.data()).entryList({QStringLiteral("ANM.NSJ.aside-*")}, QDir::Files);
+  ASSERT_EQ(aside.size(), 1) << QDir(data.data()).entryList().join(' ').toStdString();
+  QFile kept(file(aside.first()));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), journal);
+  EXPECT_EQ(IndexProblems(file("ANM.DBF"), *FindTableLayout(QStringLiteral("ANM.DBF"))), QStringList());
+}
+
 TEST(SystemCheckTexts, MessagesListEveryProblem) {
   QStringList problems;
   for (int i = 0; i < 150; ++i) problems << QStringLiteral("인덱스검사 : T%1.DBF").arg(i);
