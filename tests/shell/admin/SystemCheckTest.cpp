@@ -11,6 +11,7 @@
 #include <map>
 
 #include "../../library/support/EarlierKit.h"
+#include "../../library/support/ForeignJournal.h"
 #include "../../library/support/TempDataFolder.h"
 #include "SystemCheckFixture.h"
 #include "dbf/Table.h"
@@ -631,27 +632,8 @@ TEST_F(SystemCheckTest, ABatchAStoppedWriterLeftIsTakenBackWholeBeforeTheIndexIs
 TEST_F(SystemCheckTest, AnotherTablesJournalIsKeptAsideNotDropped) {
   openAll();
   QByteArray journal;
-  {
-    Dataset slc;
-    ASSERT_TRUE(OpenSLCTable(data.data(), slc, false, false).ok);
-    ASSERT_TRUE(slc.appendBlank().ok);
-    ASSERT_TRUE(slc.setText(QStringLiteral("SLM05"), QStringLiteral("1")).ok);
-    ASSERT_TRUE(slc.commit().ok);
-    dbf::Table* t = slc.table();
-    ASSERT_TRUE(dbf::Table::BeginBatch({t}).ok());
-    ASSERT_TRUE(dbf::Table::JournalBatch({{t, {t->RecNo()}}}).ok());
-    ASSERT_TRUE(slc.setText(QStringLiteral("SLM05"), QStringLiteral("2")).ok);
-    ASSERT_TRUE(slc.commit().ok);
-    QFile j(file("SLC.NSJ"));
-    ASSERT_TRUE(j.open(QIODevice::ReadOnly));
-    journal = j.readAll();
-    ASSERT_TRUE(dbf::Table::EndBatch({t}).ok());
-  }
-  ASSERT_FALSE(journal.isEmpty());
-  admin_test::WriteFile(file("ANM.NSJ"), journal);
-  QFile index(file("ANM.NSX"));
-  ASSERT_TRUE(index.open(QIODevice::ReadWrite) && index.seek(1) && index.putChar('\x01'));
-  index.close();
+  journal_test::LeaveAnotherTablesJournalBesideTheCustomers(data.data(), &journal);
+  if (HasFatalFailure()) return;
 
   ASSERT_TRUE(check.RebuildIndexes()) << check.Problems().join('\n').toStdString();
   const QStringList aside = QDir(data.data()).entryList({QStringLiteral("ANM.NSJ.aside-*")}, QDir::Files);
