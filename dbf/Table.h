@@ -403,12 +403,11 @@ class Table {
   uint32_t AppendAwaitingKeys() const { return keysPending_ ? recno_ : 0; }
   // Takes (take) or lets go of every record lock of the table this handle
   // does not hold yet, each tried once, while an index marked busy is
-  // mended from the records (see NsxFile::MendBusyIndex): kLocked, nothing
-  // held, when another user holds a record, or (with aroundHolders) the
-  // whole table; with aroundHolders the records other users hold are left
-  // to them (*othersHold: their numbers). Letting go keeps the locks this
-  // handle held before.
-  Status HoldRecordsForMend(bool take, bool aroundHolders, std::vector<uint32_t>* othersHold = nullptr);
+  // mended from the records (see NsxFile::MendBusyIndex): the records other
+  // users hold are left to them (*othersHold: their numbers); kLocked,
+  // nothing held, when another user holds the whole table. Letting go
+  // keeps the locks this handle held before.
+  Status HoldRecordsForMend(bool take, std::vector<uint32_t>* othersHold = nullptr);
   // 0 = record order; 1..TagCount = a tag. Keeps the current record.
   Status SetOrder(int tag);
   int order() const { return orderTag_; }

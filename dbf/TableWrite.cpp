@@ -721,7 +721,7 @@ bool OthersLocks(int fd, uint64_t from, uint64_t to, std::vector<std::pair<uint6
 
 }  // namespace
 
-Status Table::HoldRecordsForMend(bool take, bool aroundHolders, std::vector<uint32_t>* othersHold) {
+Status Table::HoldRecordsForMend(bool take, std::vector<uint32_t>* othersHold) {
   if (othersHold) othersHold->clear();
   // The whole table held, or being taken, by this handle: nobody else holds
   // a record.
@@ -755,7 +755,6 @@ Status Table::HoldRecordsForMend(bool take, bool aroundHolders, std::vector<uint
   if (!OthersLocks(file_.fd(), begin, end, &others))
     return Status::IOError(name_ + ": lock test failed: " + std::strerror(errno));
   const auto held = Status::Locked(name_ + ": records are locked by another user");
-  if (!others.empty() && !aroundHolders) return held;
   std::sort(others.begin(), others.end());
   uint64_t at = begin;
   auto hold = [&](uint64_t from, uint64_t to) {
@@ -775,7 +774,7 @@ Status Table::HoldRecordsForMend(bool take, bool aroundHolders, std::vector<uint
   }
   if (s.ok()) s = hold(at, end);
   if (!s.ok()) {
-    (void)HoldRecordsForMend(false, false);
+    (void)HoldRecordsForMend(false);
     return s.code() == Status::Code::kLocked ? held : s;
   }
   return Status::Ok();

@@ -470,7 +470,7 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
                           const std::function<bool(const nsx::MendHolders&)>& mayGoAround,
                           const std::function<Status(const std::string&)>& install) {
     std::vector<uint32_t> held;
-    Status s = table->HoldRecordsForMend(true, true, &held);
+    Status s = table->HoldRecordsForMend(true, &held);
     if (!s.ok()) return s;
     // The records other users hold, as they stand now.
     auto holders = [&] {
@@ -485,7 +485,7 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
     const nsx::MendHolders seen = holders();
     const Status waitFor = Status::Locked(table->path() + ": records are locked by another user");
     if (!mayGoAround(seen)) {
-      (void)table->HoldRecordsForMend(false, false);
+      (void)table->HoldRecordsForMend(false);
       return waitFor;
     }
     std::vector<TagDef> defs;
@@ -523,7 +523,7 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
     if (s.ok()) s = install(building);
     built.reset();
     ::unlink(building.c_str());
-    const Status let = table->HoldRecordsForMend(false, false);
+    const Status let = table->HoldRecordsForMend(false);
     return s.ok() ? let : s;
   };
   std::unique_ptr<NsxIndex> ix;
