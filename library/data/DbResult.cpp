@@ -1,5 +1,8 @@
 #include "library/data/DbResult.h"
 
+#include <QFile>
+
+#include "dbf/FileName.h"
 #include "library/text/Cp949.h"
 
 DbResult DbResult::Fail(const QString& message, const QString& detail, dbf::Status::Code code) {
@@ -92,4 +95,8 @@ DbResult xDbResult(const dbf::Status& status, const QString& fileName) {
       break;
   }
   return DbResult::Fail(m, Cp949::Decode(QByteArray::fromStdString(status.ToString())), status.code());
+}
+
+DbResult xDbResultFor(const dbf::Status& status, const std::string& path) {
+  return xDbResult(status, QFile::decodeName(dbf::BaseName(path).c_str()));
 }

@@ -8,6 +8,8 @@
 // Plain value; copy freely.
 #pragma once
 
+#include <string>
+
 #include <QString>
 
 #include "dbf/Status.h"
@@ -28,3 +30,6 @@ struct DbResult {
 // The sentence for an engine failure on `fileName` (a table or index file
 // name such as "ANM.DBF"); an ok status gives DbResult::Ok().
 DbResult xDbResult(const dbf::Status& status, const QString& fileName);
+// The same for the file at `path` as the engine names it (a table's
+// path), named by its file name.
+DbResult xDbResultFor(const dbf::Status& status, const std::string& path);

@@ -1,6 +1,5 @@
 #include "library/sheet/DbfSheetTable.h"
 
-#include "dbf/FileName.h"
 #include "dbf/Table.h"
 #include "library/data/DbResult.h"
 #include "library/sheet/SheetCells.h"
@@ -143,8 +142,7 @@ SheetOutcome DbfImportTable::emptyExclusive() {
   const dbf::Status reopened = opener_(path, shared, table_);
   if (reopened.ok()) (*table_)->GoTop();
   // What the engine refused, in the sentence the user reads.
-  const QString file = QFile::decodeName(dbf::BaseName(path).c_str());
-  if (!status.ok()) return SheetOutcome::Fail(xDbResult(status, file).message);
-  if (!reopened.ok()) return SheetOutcome::Fail(xDbResult(reopened, file).message);
+  if (!status.ok()) return SheetOutcome::Fail(xDbResultFor(status, path).message);
+  if (!reopened.ok()) return SheetOutcome::Fail(xDbResultFor(reopened, path).message);
   return SheetOutcome::Ok();
 }

@@ -2,7 +2,6 @@
 
 #include "library/sheet/windows/TFormExcel2DBF.h"
 
-#include "dbf/FileName.h"
 #include "dbf/Table.h"
 #include "library/data/DbResult.h"
 #include "library/sheet/DbfSheetTable.h"
@@ -112,7 +111,7 @@ class DbfNumberedImportStore : public NumberedImportStore {
 
   // What the engine refused, in the sentence the user reads.
   SheetOutcome Refused(const dbf::Status& s) const {
-    return SheetOutcome::Fail(xDbResult(s, QFile::decodeName(dbf::BaseName((*table_)->path()).c_str())).message);
+    return SheetOutcome::Fail(xDbResultFor(s, (*table_)->path()).message);
   }
 
  private:

@@ -1,8 +1,5 @@
 #include "library/sheet/PickListSheet.h"
 
-#include <QFile>
-
-#include "dbf/FileName.h"
 #include "dbf/Table.h"
 #include "library/data/DbResult.h"
 #include "library/sheet/SheetProgress.h"
@@ -63,7 +60,7 @@ class DbfPickListStore : public PickListStore {
       return SheetOutcome::Fail(QStringLiteral("다른 사용자가 사용중인 자료라서 저장하지 못했습니다."));
     }
     // What the engine refused, in the sentence the user reads.
-    return SheetOutcome::Fail(xDbResult(s, QFile::decodeName(dbf::BaseName(table_->path()).c_str())).message);
+    return SheetOutcome::Fail(xDbResultFor(s, table_->path()).message);
   }
 
   dbf::Table* table_;

@@ -1,8 +1,5 @@
 #include "library/ui/PickListData.h"
 
-#include <QFile>
-
-#include "dbf/FileName.h"
 #include "dbf/Table.h"
 #include "library/data/DbResult.h"
 #include "library/data/Openers.h"
@@ -28,7 +25,7 @@ QString TableError(const QString& table, const std::string& path, const dbf::Sta
     case dbf::Status::Code::kCorruption:
       return table + QStringLiteral("이 손상되었습니다.\r시스템점검을 하거나 고객지원팀에 문의하십시오.");
     default:
-      return xDbResult(s, QFile::decodeName(dbf::BaseName(path).c_str())).message;
+      return xDbResultFor(s, path).message;
   }
 }
 
