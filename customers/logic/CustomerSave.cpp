@@ -2,6 +2,7 @@
 
 #include "customers/data/CustomerTables.h"
 #include "customers/logic/CustomerDeletion.h"
+#include "customers/logic/OwnBirthday.h"
 #include "customers/logic/VisitStore.h"
 #include "customers/logic/VisitTotals.h"
 #include "library/data/EditScope.h"
@@ -10,14 +11,11 @@
 #include "library/dates/Dates.h"
 #include "library/text/KoreanText.h"
 #include "library/text/TextConvert.h"
-#include "library/text/TextFill.h"
 #include "platform/Clock.h"
 
 namespace CustomerSave {
 
 namespace {
-
-const QString kBirthdayWord = QStringLiteral("생일기념");
 
 Outcome Failed(const QString& message, const QString& field = QString()) {
   Outcome o;
@@ -95,47 +93,6 @@ DbResult WriteCustomer(Dataset& anm, const CustomerCard& typed, const CustomerCa
                         {"SLM33", card.address2}});
 }
 
-bool HasBirthday(const CustomerCard& card) { return card.birth > QLatin1String("0000.00.00"); }
-
-DbResult SeekBirthday(Dataset& slms, const QString& number, bool* found) {
-  DbResult r = slms.setOrder(QStringLiteral("SLMS01"));
-  if (r) r = slms.seekExact(BirthdayKey(number), found);
-  return r;
-}
-
-// The customer's own birthday row for a card with a birth date, kept in
-// `scope`.
-DbResult WriteBirthday(Dataset& slms, const CustomerCard& card, EditScope& scope) {
-  bool found = false;
-  DbResult r = SeekBirthday(slms, card.number, &found);
-  if (!r) return r;
-  r = found ? slms.lockRecord() : slms.appendBlank();
-  if (!r) return r;
-  if (found) {
-    r = scope.keep(slms);
-    if (!r) {
-      slms.unlockRecord();
-      return r;
-    }
-  } else {
-    scope.keepAppended(slms);
-  }
-  r = SetTexts(slms, {{"SLMS00", card.number},
-                      {"SLMS01", Customers::OwnerKey(card.number)},
-                      {"SLMS02", card.birth},
-                      {"SLMS02M", card.birth.mid(5, 5)},
-                      {"SLMS03", card.calendar},
-                      {"SLMS04", kBirthdayWord},
-                      {"SLMS05", QStringLiteral("Y")},
-                      {"SLMS06", card.name},
-                      {"SLMS07", QStringLiteral("0")},
-                      {"SLMS08", QStringLiteral("본인")}});
-  if (r) r = slms.unlockRecord();
-  if (r) r = slms.commit();
-  if (!r) Abandon(slms);
-  return r;
-}
-
 }  // namespace
 
 QString StateWord(EntryState state) {
@@ -154,10 +111,6 @@ EntryState StateOf(const QString& word) {
   if (word == kNewWord) return EntryState::New;
   if (word == kChangeWord) return EntryState::Change;
   return EntryState::Browse;
-}
-
-QString BirthdayKey(const QString& number) {
-  return Customers::OwnerKey(number) + xPadRight(kBirthdayWord, 20) + QStringLiteral("0");
 }
 
 bool BirthdayOfYear(const QString& birth, const QString& calendar, int year, QString* thisYear, int* age) {
@@ -278,11 +231,10 @@ Outcome Save(GuestTables& t, EntryState state, CustomerCard card, const VisitVal
   // The customer stands under its number (index included): other PCs see it taken.
   numberLock.Release();
 
-  // The customer's own birthday.
-  if (HasBirthday(card)) {
-    r = WriteBirthday(t.anniversaries, card, scope);
-    if (!r) return Failed(LockMessage(r, QStringLiteral("기념일")));
-  }
+  // The customer's own birthday row follows the birth date (a cleared
+  // one takes the row away).
+  r = OwnBirthday::Keep(t.anniversaries, card.number, card.name, card.birth, card.calendar, scope);
+  if (!r) return Failed(LockMessage(r, QStringLiteral("기념일")));
 
   // The visit part with the running totals.
   Dataset& ans = t.visits;
@@ -300,13 +252,6 @@ Outcome Save(GuestTables& t, EntryState state, CustomerCard card, const VisitVal
   Outcome o;
   o.ok = true;
   o.number = card.number;
-  // A cleared birth date takes the birthday row away.
-  if (!HasBirthday(card)) {
-    bool found = false;
-    r = SeekBirthday(t.anniversaries, card.number, &found);
-    if (r && found) r = t.anniversaries.deleteRecord();
-    if (!r) o.message = QStringLiteral("고객자료는 저장되었으나 기념일의 생일 자료를 지우지 못했습니다.\r%1").arg(r.message);
-  }
   anm.go(customerRecNo);
   return o;
 }

@@ -35,10 +35,6 @@ inline const QString kChangeWord = QStringLiteral("수정");
 QString StateWord(EntryState state);
 EntryState StateOf(const QString& word);  // any other word: Browse
 
-// The owner key of the customer's own birthday row in tag SLMS01
-// ("M" + number, "생일기념" padded to 20, "0").
-QString BirthdayKey(const QString& number);
-
 // ANM09 and ANM10 of a birth date, for saves in `year`: this year's
 // birthday as a solar date and the Korean age. False when the birth date is
 // not after "1900.01.01" (the fields then keep their values).

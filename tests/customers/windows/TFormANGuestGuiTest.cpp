@@ -26,6 +26,7 @@
 #include "../support/CustomerFixture.h"
 #include "customers/logic/CustomerLookup.h"
 #include "customers/logic/CustomerSave.h"
+#include "customers/logic/OwnBirthday.h"
 #include "customers/windows/TFormANGuest.h"
 #include "customers/windows/TFormANGuestDupe.h"
 #include "customers/windows/TFormANGuestSeek.h"
@@ -372,7 +373,7 @@ TEST_F(GuestWindowTest, NewChangeAndDeleteOfACustomerWithItsFirstVisit) {
   // The anniversary row and the event log.
   Dataset& slms = w.Tables().anniversaries;
   bool found = false;
-  ASSERT_TRUE(slms.seekExact(CustomerSave::BirthdayKey(number), &found).ok);
+  ASSERT_TRUE(slms.seekExact(OwnBirthday::Key(number), &found).ok);
   EXPECT_TRUE(found);
   Dataset& events = w.Tables().events;
   ASSERT_TRUE(events.last().ok);
@@ -406,7 +407,7 @@ TEST_F(GuestWindowTest, NewChangeAndDeleteOfACustomerWithItsFirstVisit) {
   bool stillThere = true;
   ASSERT_TRUE(CustomerLookup::GoToNumber(anm, number, &stillThere).ok);
   EXPECT_FALSE(stillThere);
-  ASSERT_TRUE(slms.seekExact(CustomerSave::BirthdayKey(number), &found).ok);
+  ASSERT_TRUE(slms.seekExact(OwnBirthday::Key(number), &found).ok);
   EXPECT_FALSE(found);
   EXPECT_TRUE(folder_.dataExists("MEMO/ANM-3001.TXT"));  // the memo pad stays
   emit w.customersChanged();
