@@ -1,7 +1,10 @@
 #include "customers/import/TANMimport.h"
 
 #include "customers/import/CustomerImportStore.h"
+#include "customers/logic/OwnBirthday.h"
 #include "library/address/AddressText.h"
+#include "library/data/EditScope.h"
+#include "library/data/Openers.h"
 #include "library/dates/Dates.h"
 #include "library/text/Ascii.h"
 #include "library/text/Cp949.h"
@@ -73,7 +76,10 @@ const QStringList& TANMimport::ColumnCaptions() {
   return captions;
 }
 
-void TANMimport::Execute(QWidget* parent) { xRunNumberedImport(parent, Table, kColumnCount, this); }
+void TANMimport::Execute(QWidget* parent) {
+  xRunNumberedImport(parent, Table, kColumnCount, this);
+  anniversaries_.close();
+}
 
 void TANMimport::ImportRow(const QString& mode, const QStringList& cells, RowAnswer& answer) {
   cells_ = cells.mid(0, kColumnCount);
@@ -193,10 +199,28 @@ void TANMimport::ImportRow(const QString& mode, const QStringList& cells, RowAns
     values.texts.append({QStringLiteral("SLM66"), Cp949::LeftBytes(addressSearch_, addressWidth)});
   }
 
+  // The birthday row is kept first, in a scope that takes it back when the
+  // customer cannot be written: a refused row leaves nothing behind.
+  DbResult r = DbResult::Ok();
+  if (!anniversaries_.isOpen()) r = OpenSLMSTable(Table->dataFolder(), anniversaries_, true, false);
+  if (!r) {
+    refuse(r.message);
+    return;
+  }
+  EditScope scope;
+  r = OwnBirthday::Keep(anniversaries_, number, stored.value("SLM01"), stored.value("ANM01"), stored.value("ANM02"),
+                        scope);
+  if (!r) {
+    refuse(r.code == dbf::Status::Code::kLocked
+               ? QStringLiteral("다른 사용자가 이 고객의 생일 기념일을 사용하고 있어 저장하지 못했습니다")
+               : r.message);
+    return;
+  }
   const SheetOutcome written = Table->write(number, values);
   if (!written.ok) {
     refuse(written.message);
     return;
   }
+  scope.commit();
   answer.code = QStringLiteral("N");
 }

@@ -5,9 +5,13 @@
 // every row to ImportRow, which maps the first 23 cells to customer fields
 // in the column order of the register's export (so an exported register
 // can be edited and read back), converts them and writes the customer.
+// Every customer it writes keeps its own birthday row in SLMS.DBF beside
+// the table, as the customer window's save keeps it (OwnBirthday): made or
+// rewritten for a birth date, taken away for a cleared one.
 // A row whose values do not fit (too long for a field, a date that does
-// not exist, text the table cannot hold, a number too large) is refused as
-// a whole and named in the import's summary.
+// not exist, text the table cannot hold, a number too large), or whose
+// customer or birthday row another user holds, is refused as a whole and
+// named in the import's summary.
 // One object per import; user-interface thread only.
 #pragma once
 
@@ -16,6 +20,7 @@
 #include <QStringList>
 
 #include "customers/import/CustomerImportStore.h"
+#include "library/data/Dataset.h"
 class QWidget;
 
 class TANMimport {
@@ -40,4 +45,5 @@ class TANMimport {
   QString nameSearch_;     // SLM65 of the row being written
   QString addressSearch_;  // SLM66 of the row being written
   QStringList cells_;      // cells 1 to 23 of the row being written
+  Dataset anniversaries_;  // SLMS.DBF of the table's folder, opened at the first row
 };

@@ -25,11 +25,15 @@ class DbfNumberedImportStore : public NumberedImportStore {
 
   SheetOutcome emptyExclusive() override { return emptier_.emptyExclusive(); }
 
+  QString dataFolder() const override {
+    if (!*table_) return QString();
+    return QFileInfo(QFile::decodeName((*table_)->path().c_str())).absolutePath();
+  }
+
   SheetOutcome lockNumbers() override {
     if (!*table_) return SheetOutcome::Fail(notOpen_);
-    // The lock lives in the data folder, the folder of the table.
-    const QString folder = QFileInfo(QFile::decodeName((*table_)->path().c_str())).absolutePath();
-    const DbResult r = numberLock_->Acquire(folder);
+    // The lock lives in the data folder.
+    const DbResult r = numberLock_->Acquire(dataFolder());
     return r ? SheetOutcome::Ok() : SheetOutcome::Fail(r.message);
   }
 

@@ -40,6 +40,10 @@ class NumberedImportStore : public ImportTable {
   // the table has no such field.
   virtual int fieldWidth(const QString& field) const = 0;
 
+  // The folder of the table (the data folder), where the tables that hang
+  // on its records lie; "" when the table is not open.
+  virtual QString dataFolder() const = 0;
+
   // The numbering lock every PC's new records take: held around one row's
   // test of its number and its write, so that no other PC gives the number
   // to another record in between. Fails when it is not granted in

@@ -1,14 +1,23 @@
 // The customer import over a real ANM.DBF: conversions, modes, refusals,
-// the .xls of another program and the round trip through the register's
-// export.
+// the .xls of another program, the round trip through the register's
+// export, and the birthday rows of imported customers.
+#include "customers/data/CustomerTables.h"
 #include "customers/import/CustomerImportStore.h"
 #include "customers/import/TANMimport.h"
+#include "customers/logic/CustomerSave.h"
 #include "dbf/Table.h"
+#include "dbf/index/NsxIndexSet.h"
+#include "library/data/Openers.h"
+#include "library/data/TableLayouts.h"
 #include "library/sheet/DbfSheetTable.h"
 #include "library/sheet/SheetExport.h"
 #include "library/sheet/SheetReader.h"
 #include "library/sheet/XlsxWriter.h"
 #include "library/text/Cp949.h"
+#include "library/text/TextFill.h"
+#include "platform/Clock.h"
+#include "../support/HeldRecordLock.h"
+#include "support/CustomerFixture.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -41,7 +50,13 @@ QStringList Row(std::initializer_list<QString> first) {
 
 class CustomerImportTest : public ::testing::Test {
  protected:
-  void SetUp() override { open(dir_.filePath("ANM.DBF")); }
+  void SetUp() override {
+    // The anniversary table beside the customers, where imported customers
+    // keep their birthdays.
+    ASSERT_TRUE(
+        dbf::Table::Create(dir_.filePath("SLMS.DBF").toStdString(), FindTableLayout("SLMS.DBF")->fields, {}).ok());
+    open(dir_.filePath("ANM.DBF"));
+  }
 
   void open(const QString& path) {
     ASSERT_TRUE(dbf::Table::Create(path.toStdString(), CustomerLayout(), {}).ok());
@@ -269,7 +284,9 @@ TEST_F(CustomerImportTest, ImportsOfSeveralProcessesNeverShareANumber) {
   constexpr int kRows = 100;
   const char* modes[] = {"over", "over", "skip"};
   SheetRows rows;
-  for (int n = 1; n <= kRows; ++n) rows.append(Row({QString::number(n), "", QStringLiteral("고객%1").arg(n)}));
+  for (int n = 1; n <= kRows; ++n)
+    rows.append(Row({QString::number(n), "", QStringLiteral("고객%1").arg(n), "", "", "",
+                     QStringLiteral("1970.01.%1").arg(n % 28 + 1, 2, 10, QLatin1Char('0')), "양"}));
   const std::string path = dir_.filePath("ANM.DBF").toStdString();
   store_.reset();
   table_.reset();
@@ -304,4 +321,247 @@ TEST_F(CustomerImportTest, ImportsOfSeveralProcessesNeverShareANumber) {
   }
   EXPECT_EQ(held.size(), kRows);
   for (auto it = held.cbegin(); it != held.cend(); ++it) EXPECT_EQ(it.value(), 1) << "number " << it.key().toStdString();
+  // And every number one birthday row.
+  std::unique_ptr<dbf::Table> slms;
+  ASSERT_TRUE(dbf::Table::Open(dir_.filePath("SLMS.DBF").toStdString(), {}, &slms).ok());
+  QMap<QString, int> birthdays;
+  for (uint32_t r = 1; r <= slms->RecCount(); ++r) {
+    ASSERT_TRUE(slms->GoTo(r).ok());
+    const std::string key = slms->Text(slms->FieldIndex("SLMS01"));
+    if (!slms->Deleted()) ++birthdays[QString::fromLatin1(key.data(), qsizetype(key.size())).mid(1).trimmed()];
+  }
+  EXPECT_EQ(birthdays.size(), kRows);
+  for (auto it = birthdays.cbegin(); it != birthdays.cend(); ++it)
+    EXPECT_EQ(it.value(), 1) << "birthday of " << it.key().toStdString();
+}
+
+// ---- Birthdays of imported customers ---------------------------------------------------------------------------
+
+namespace {
+
+using CustomerFixture::Number;
+
+// The import as the customer register runs it, on a fresh data folder:
+// the engine's ANM.DBF with its index, the anniversary table beside it.
+class CustomerImportBirthdayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Clock::SetFixedForTesting(QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30)), 1);
+    Dataset probe;  // makes the index with its tags, as the register's opener does
+    ASSERT_TRUE(OpenCustomerTable(folder_.data(), probe, false, false).ok);
+    probe.close();
+    dbf::OpenOptions shared;
+    shared.engine = Dataset::Environment();
+    ASSERT_TRUE(dbf::Table::Open(folder_.dataFile("ANM.DBF").toStdString(), shared, &table_).ok());
+    ASSERT_TRUE(dbf::NsxIndexSet::Attach(table_.get()).ok());
+    store_ = MakeDbfCustomerImportStore(&table_);
+    importer_.Table = store_.get();
+    ASSERT_TRUE(OpenSLMSTable(folder_.data(), slms_, false, false).ok);
+    ASSERT_TRUE(slms_.setOrder("SLMS01").ok);
+  }
+  void TearDown() override { Clock::SetFixedForTesting(QDateTime()); }
+
+  ImportSummary run(const QString& mode, const SheetRows& dataRows) {
+    SheetRows rows{TANMimport::ColumnCaptions()};
+    rows += dataRows;
+    return SheetImport::Run(
+        rows, mode, &importer_,
+        [](void* imp, const QString& m, const QStringList& cells, RowAnswer& a) {
+          static_cast<TANMimport*>(imp)->ImportRow(m, cells, a);
+        },
+        nullptr);
+  }
+
+  // A customer saved through the customer window, with its birthday row.
+  void saveInWindow(int number, const QString& name, const QString& birth) {
+    GuestTables tables;
+    ASSERT_TRUE(tables.Open(folder_.data(), 1).ok);
+    CustomerCard card;
+    card.number = QString::number(number);
+    card.name = name;
+    card.regDate = "2025.01.02";
+    card.birth = birth;
+    card.calendar = "양";
+    const CustomerSave::Outcome o =
+        CustomerSave::Save(tables, EntryState::New, card, VisitRules::NewVisit(), 0, QString(), {});
+    ASSERT_TRUE(o.ok) << o.message.toStdString();
+  }
+  // A customer as an import that kept no birthday left it: the record only.
+  void addWithoutRow(int number, const QString& name, const QString& birth, const QString& calendar) {
+    Dataset anm;
+    ASSERT_TRUE(OpenCustomerTable(folder_.data(), anm, false, false).ok);
+    CustomerFixture::Person p;
+    p.number = number;
+    p.name = name;
+    p.birth = birth;
+    CustomerFixture::AddCustomer(anm, p);
+    ASSERT_TRUE(anm.lockRecord().ok);
+    ASSERT_TRUE(anm.setText("ANM02", calendar).ok);
+    ASSERT_TRUE(anm.unlockRecord().ok && anm.commit().ok);
+  }
+  // The family window's birthday row of the customer's first family member.
+  void addFamilyBirthday(int number) {
+    ASSERT_TRUE(slms_.appendBlank().ok);
+    ASSERT_TRUE(slms_.setText("SLMS00", Number(number)).ok);
+    ASSERT_TRUE(slms_.setText("SLMS01", "M" + Number(number)).ok);
+    ASSERT_TRUE(slms_.setText("SLMS02", "2010.04.01").ok);
+    ASSERT_TRUE(slms_.setText("SLMS04", "생일기념").ok);
+    ASSERT_TRUE(slms_.setText("SLMS07", "1").ok);
+    ASSERT_TRUE(slms_.setText("SLMS08", "자녀").ok);
+    ASSERT_TRUE(slms_.unlockRecord().ok && slms_.commit().ok);
+  }
+
+  // The live rows under the customer's own birthday key, with their
+  // record numbers.
+  QList<quint32> ownRows(int number) {
+    QList<quint32> found;
+    EXPECT_TRUE(slms_.refresh().ok);
+    // Owner key, "생일기념" padded to 20, person "0" (the customer himself).
+    const QString key = "M" + Number(number) + xPadRight(QStringLiteral("생일기념"), 20) + "0";
+    EXPECT_TRUE(slms_.setScope(key, key).ok);
+    EXPECT_TRUE(slms_.first().ok);
+    for (; !slms_.eof(); slms_.next()) found.append(slms_.recNo());
+    slms_.clearScope();
+    return found;
+  }
+  qint64 liveRows() {
+    EXPECT_TRUE(slms_.refresh().ok);
+    return slms_.countVisible();
+  }
+  QString customerField(int number, const char* field) {
+    uint32_t recno = 0;
+    for (uint32_t r = 1; r <= table_->RecCount() && recno == 0; ++r) {
+      EXPECT_TRUE(table_->GoTo(r).ok());
+      const std::string n = table_->Text(table_->FieldIndex("SLM05"));
+      if (!table_->Deleted() && QString::fromLatin1(n.data(), qsizetype(n.size())) == Number(number)) recno = r;
+    }
+    if (recno == 0) return QStringLiteral("<none>");
+    const std::string b = table_->Text(table_->FieldIndex(field));
+    return Cp949::Decode(QByteArrayView(b.data(), qsizetype(b.size()))).trimmed();
+  }
+
+  TempDataFolder folder_;
+  std::unique_ptr<dbf::Table> table_;
+  std::unique_ptr<CustomerImportStore> store_;
+  TANMimport importer_;
+  Dataset slms_;
+};
+
+}  // namespace
+
+// Every customer the import adds or updates keeps its own birthday row as
+// the customer window's save keeps it: solar and lunar birth dates, a
+// changed one, a cleared one; customers an earlier import brought in
+// without a row get theirs; the window's row is rewritten, never doubled;
+// a family member's birthday of the same customer stays as it was.
+TEST_F(CustomerImportBirthdayTest, ImportedCustomersKeepOneBirthdayRowEach) {
+  addWithoutRow(1, "김하늘", "1980.05.17", "양");
+  addWithoutRow(2, "이도윤", "1975.08.15", "음");
+  saveInWindow(5, "정민호", "1975.11.03");
+  saveInWindow(6, "최수아", "1988.02.29");
+  addFamilyBirthday(5);
+  const QList<quint32> windowRow = ownRows(5);
+  ASSERT_EQ(windowRow.size(), 1);
+  ASSERT_EQ(ownRows(6).size(), 1);
+
+  const SheetRows sheet = {
+      Row({"1", "2024.01.02", "김하늘", "", "", "여", "1980-05-17", "양"}),
+      Row({"2", "2024.01.02", "이도윤", "", "", "남", "1975.8.15", "음"}),
+      Row({"3", "2024.01.02", "박서준", "", "", "남", "1990.01.30", "음"}),
+      Row({"4", "2024.01.02", "생일없음"}),
+      Row({"5", "2025.01.02", "정민호(변경)", "", "", "남", "1975.11.04", "양"}),
+      Row({"6", "2025.01.02", "최수아", "", "", "여", "", "양"}),
+      Row({"7", "2024.01.02", "날짜모름", "", "", "", "19750101", "양"}),
+  };
+  struct Expected {
+    int number;
+    const char* name;
+    const char* birth;  // "" no row
+    const char* calendar;
+  };
+  const Expected expected[] = {
+      {1, "김하늘", "1980.05.17", "양"},       {2, "이도윤", "1975.08.15", "음"}, {3, "박서준", "1990.01.30", "음"},
+      {4, "생일없음", "", ""},                 {5, "정민호(변경)", "1975.11.04", "양"},
+      {6, "최수아", "", ""},                   {7, "날짜모름", "", ""},
+  };
+  // The first import, then the same sheet again.
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    const ImportSummary s = run("over", sheet);
+    ASSERT_EQ(s.written, 7) << s.message().toStdString();
+    int rows = 1;  // the family member's
+    for (const Expected& e : expected) {
+      SCOPED_TRACE(e.number);
+      const QList<quint32> own = ownRows(e.number);
+      if (QString::fromUtf8(e.birth).isEmpty()) {
+        EXPECT_TRUE(own.isEmpty());
+        continue;
+      }
+      ++rows;
+      ASSERT_EQ(own.size(), 1);
+      ASSERT_TRUE(slms_.go(own[0]).ok);
+      EXPECT_EQ(slms_.raw("SLMS00"), Number(e.number));
+      EXPECT_EQ(slms_.raw("SLMS01"), "M" + Number(e.number));
+      EXPECT_EQ(slms_.text("SLMS02"), e.birth);
+      EXPECT_EQ(slms_.text("SLMS02M"), QString::fromUtf8(e.birth).mid(5, 5));
+      EXPECT_EQ(slms_.text("SLMS03"), e.calendar);
+      EXPECT_EQ(slms_.text("SLMS04"), "생일기념");
+      EXPECT_EQ(slms_.text("SLMS05"), "Y");
+      EXPECT_EQ(slms_.text("SLMS06"), e.name);
+      EXPECT_EQ(slms_.text("SLMS07"), "0");
+      EXPECT_EQ(slms_.text("SLMS08"), "본인");
+    }
+    EXPECT_EQ(ownRows(5), windowRow);  // the window's row, rewritten in place
+    EXPECT_EQ(liveRows(), rows);
+  }
+  // The family member's birthday was not touched.
+  bool found = false;
+  ASSERT_TRUE(slms_.seekExact("M" + Number(5) + xPadRight(QStringLiteral("생일기념"), 20) + "1", &found).ok);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(slms_.text("SLMS02"), "2010.04.01");
+  EXPECT_EQ(slms_.text("SLMS08"), "자녀");
+}
+
+// A row is imported whole or not at all: when the customer record or its
+// birthday row is held by another PC past the lock time-out, the row is
+// refused and neither the customer nor the birthday changes.
+TEST_F(CustomerImportBirthdayTest, ARowWhoseCustomerOrBirthdayIsHeldWritesNeither) {
+  addWithoutRow(1, "김하늘", "1980.05.17", "양");
+  saveInWindow(5, "정민호", "1975.11.03");
+  const struct {
+    int number;
+    bool holdBirthday;  // else the customer record is held
+  } cases[] = {{1, false}, {5, false}, {5, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.number << (c.holdBirthday ? " birthday held" : " customer held"));
+    const QList<quint32> before = ownRows(c.number);
+    const QString birth = customerField(c.number, "ANM01");
+    uint32_t held = 0;
+    if (c.holdBirthday) {
+      ASSERT_EQ(before.size(), 1);
+      held = before[0];
+    } else {
+      for (uint32_t r = 1; r <= table_->RecCount() && held == 0; ++r) {
+        ASSERT_TRUE(table_->GoTo(r).ok());
+        if (table_->Text(table_->FieldIndex("SLM05")) == Number(c.number).toStdString()) held = r;
+      }
+    }
+    ASSERT_NE(held, 0u);
+    {
+      HeldRecordLock lock(folder_.dataFile(c.holdBirthday ? "SLMS.DBF" : "ANM.DBF"), held);
+      ASSERT_TRUE(lock.held());
+      const ImportSummary s = run("over", {Row({QString::number(c.number), "2025.01.02", "바뀐이름", "", "", "",
+                                                "2001.12.24", "음"})});
+      EXPECT_EQ(s.refused, 1) << s.message().toStdString();
+      EXPECT_EQ(s.written, 0);
+    }
+    EXPECT_EQ(customerField(c.number, "SLM01"), c.number == 1 ? "김하늘" : "정민호");
+    EXPECT_EQ(customerField(c.number, "ANM01"), birth);
+    EXPECT_EQ(ownRows(c.number), before);
+    if (!before.isEmpty()) {
+      ASSERT_TRUE(slms_.go(before[0]).ok);
+      EXPECT_EQ(slms_.text("SLMS02"), "1975.11.03");
+      EXPECT_EQ(slms_.text("SLMS06"), "정민호");
+    }
+  }
 }
