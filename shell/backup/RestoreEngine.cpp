@@ -68,16 +68,17 @@ bool PlaceFile(const QString& from, const QString& to) {
 // Its index goes too: the keys of the old records would hide the restored
 // ones from every seek until the index is built again, which the next open
 // does for a table without one. An index the archive itself brings back
-// (one of `placing`, lower-case paths) stays.
+// (one of `placing`: clean absolute paths, lower-case) stays.
 QStringList CompanionsOf(const QString& table, const QSet<QString>& placing) {
   const QFileInfo info(table);
   if (info.suffix().compare(QLatin1String("DBF"), Qt::CaseInsensitive) != 0) return {};
   QStringList found;
   for (const QFileInfo& f : QDir(info.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
     if (f.completeBaseName().compare(info.completeBaseName(), Qt::CaseInsensitive) != 0) continue;
-    if (placing.contains(f.absoluteFilePath().toLower())) continue;
+    const QString path = QDir::cleanPath(f.absoluteFilePath());
+    if (placing.contains(path.toLower())) continue;
     for (const char* suffix : {"DBJ", "NSJ", "NSX"})
-      if (f.suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0) found << f.absoluteFilePath();
+      if (f.suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0) found << path;
   }
   return found;
 }
@@ -212,7 +213,9 @@ RestoreResult ArchiveRestorer::restoreInto(const QString& dataFolder, const Perc
     result.message = QStringLiteral("복구할 백업파일을 먼저 여십시오.");
     return result;
   }
-  const QString target = Paths::Native(dataFolder);
+  // Absolute and without "." or ".." steps, so that the paths made from it
+  // and those its listings give compare equal.
+  const QString target = QDir::cleanPath(QFileInfo(Paths::Native(dataFolder)).absoluteFilePath());
   if (!QFileInfo(target).isDir()) {
     result.message = QStringLiteral("자료폴더가 없습니다: ") + target;
     return result;
@@ -294,7 +297,7 @@ RestoreResult ArchiveRestorer::restoreInto(const QString& dataFolder, const Perc
   // folder too (gone with it, back in place when the restore is undone).
   QList<Placed> companions;
   QSet<QString> placing;
-  for (const Staged& s : staged) placing.insert(Paths::Resolve(Paths::Join(target, s.name)).toLower());
+  for (const Staged& s : staged) placing.insert(QDir::cleanPath(Paths::Resolve(Paths::Join(target, s.name))).toLower());
   QStringList madeFolders;
   const QString kept = staging.filePath(QStringLiteral("replaced"));
   QDir().mkpath(kept);

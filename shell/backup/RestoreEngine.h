@@ -20,6 +20,8 @@
 // writes of the old file, and its index ("ANM.NSX") the old file's keys:
 // they go with it, never to be applied to the table put in its place nor
 // to hide its records from a seek (the next open builds the index again).
+// An index the archive itself brings stays, however the data folder is
+// spelt (a relative path, "." or ".." steps).
 //
 // UI thread only.
 #pragma once

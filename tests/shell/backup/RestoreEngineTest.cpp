@@ -432,10 +432,31 @@ TEST_F(RestoreEngineTest, TheJournalsOfATableItReplacesGoWithIt) {
 // none), while the index beside it holds the keys of records changed after
 // the backup: the restore takes that index away with the old file, so no
 // seek misses a restored record until the window's index files are gone;
-// an index the archive brings back stays, and so does a table's the
-// archive does not touch.
+// an index the archive brings back stays (whichever of the two files comes
+// first in the archive, however the data folder is spelt: relative, with
+// "." or ".." steps), and so does a table's the archive does not touch.
 TEST_F(RestoreEngineTest, TheIndexOfATableItReplacesGoesWithIt) {
   const QString data = box_.dataFolder();
+  struct WorkingFolder {
+    const QString previous = QDir::currentPath();
+    ~WorkingFolder() { QDir::setCurrent(previous); }
+  } working;
+  ASSERT_TRUE(QDir::setCurrent(box_.programFolder()));
+  struct Case {
+    const char* what;
+    QString folder;  // the data folder as the restore is given it
+    bool withIndex;
+    bool indexFirst;  // the archive holds the index before the table
+  };
+  const QList<Case> cases = {
+      {"no index", data, false, false},
+      {"index after the table", data, true, false},
+      {"index before the table", data, true, true},
+      {"relative folder", QStringLiteral("DATA"), true, true},
+      {"folder with a . step", box_.programFolder() + QStringLiteral("./DATA"), true, true},
+      {"folder with a .. step", box_.programFolder() + QStringLiteral("DATA/../DATA/"), true, true},
+      {"relative folder, index after", QStringLiteral("./DATA"), true, false},
+  };
   const auto make = [&](const QString& name) {
     const std::string path = (data + QLatin1Char('/') + name + QStringLiteral(".DBF")).toStdString();
     std::unique_ptr<dbf::Table> t;
@@ -452,8 +473,9 @@ TEST_F(RestoreEngineTest, TheIndexOfATableItReplacesGoesWithIt) {
     if (s.ok()) s = t->Close();
     return s;
   };
-  for (const bool withIndex : {false, true}) {
-    SCOPED_TRACE(withIndex ? "the archive holds the index" : "the archive holds no index");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool withIndex = c.withIndex;
     for (const QString& f : QDir(data).entryList({QStringLiteral("TEST*.*"), QStringLiteral("OTHER.*")}, QDir::Files))
       QFile::remove(data + QLatin1Char('/') + f);
     ASSERT_TRUE(make(QStringLiteral("TESTI")).ok());
@@ -461,7 +483,8 @@ TEST_F(RestoreEngineTest, TheIndexOfATableItReplacesGoesWithIt) {
     const QString zip = box_.programFolder() + QStringLiteral("indexed.zip");
     QFile::remove(zip);
     QList<ArchiveSource> entries{{data + QStringLiteral("/TESTI.DBF"), QStringLiteral("TESTI.DBF")}};
-    if (withIndex) entries.push_back({data + QStringLiteral("/TESTI.NSX"), QStringLiteral("TESTI.NSX")});
+    if (withIndex)
+      entries.insert(c.indexFirst ? 0 : 1, ArchiveSource{data + QStringLiteral("/TESTI.NSX"), QStringLiteral("TESTI.NSX")});
     ASSERT_TRUE(WriteArchive(zip, entries, QByteArray(kArchivePassword)).ok);
     const QByteArray archivedIndex = ReadFile(data + QStringLiteral("/TESTI.NSX"));
     {
@@ -477,7 +500,7 @@ TEST_F(RestoreEngineTest, TheIndexOfATableItReplacesGoesWithIt) {
 
     ArchiveRestorer restorer;
     ASSERT_TRUE(restorer.open(zip).ok);
-    const RestoreResult r = restorer.restoreInto(data);
+    const RestoreResult r = restorer.restoreInto(c.folder);
     ASSERT_EQ(r.kind, RestoreResult::Kind::kRestored) << r.message.toStdString();
     const QStringList indexes = QDir(data).entryList({QStringLiteral("TESTI.NSX")}, QDir::Files);
     if (withIndex) EXPECT_EQ(ReadFile(data + QStringLiteral("/TESTI.NSX")), archivedIndex);
