@@ -1,5 +1,6 @@
 #include "shell/backup/BackupArchive.h"
 
+#include <unistd.h>
 #include <zip.h>
 
 #include <QDir>
@@ -271,6 +272,8 @@ ArchiveResult ArchiveReader::extract(const ArchiveEntry& entry, const QString& t
   }
   if (!out.flush()) return ArchiveResult::Fail(QStringLiteral("파일을 쓸 수 없습니다: ") + targetPath);
   if (entry.modified.isValid()) out.setFileTime(entry.modified, QFileDevice::FileModificationTime);
+  if (::fsync(out.handle()) != 0)
+    return ArchiveResult::Fail(QStringLiteral("파일을 디스크에 기록할 수 없습니다: ") + targetPath);
   out.close();
   return ArchiveResult{};
 }

@@ -72,9 +72,9 @@ class ArchiveReader {
   const QList<ArchiveEntry>& entries() const { return entries_; }
 
   // Writes the contents of one file entry to `targetPath` (created or
-  // truncated), checking password and checksum, and gives the file the
-  // entry's modification time. On failure the target may hold part of the
-  // entry; the caller writes to a staging place.
+  // truncated), checking password and checksum, gives the file the
+  // entry's modification time and syncs it to the disk. On failure the
+  // target may hold part of the entry; the caller writes to a staging place.
   ArchiveResult extract(const ArchiveEntry& entry, const QString& targetPath);
 
  private:

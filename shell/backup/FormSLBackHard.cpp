@@ -145,6 +145,7 @@ void TFormSLBackHard::Restore() {
   });
   if (!r.status.isEmpty()) status_->setText(r.status);
   QApplication::restoreOverrideCursor();
+  for (const QString& notice : r.notices) xMessage(notice);
   xMessage(r.message);
   list_->setFocus();
   for (QPushButton* b : {open_, close_}) b->setEnabled(true);

@@ -9,19 +9,39 @@
 // replaced, missing folders made). A damaged archive or a wrong password
 // therefore leaves the data folder as it was.
 //
+// A power cut or a kill at any moment. Every unpacked file is on the disk
+// before anything is moved. Then a list of the moves is written into the
+// staging folder (".restore-XXXXXX/plan", synced): each file of the data
+// folder the restore replaces moves into the staging folder's "replaced"
+// folder, each unpacked file moves into its place, and every file is named
+// with its size and a digest of its bytes; the list names the data folder
+// and its staging folder too. The files replaced all move out first and
+// their moves reach the disk (the folders are synced) before the first
+// unpacked file moves in, and those moves reach the disk before the restore
+// says it is done and the replaced files are removed. A restore stopped
+// part-way (the staging folder left with its list) is settled by the next
+// start of either program, or by the next restore, before anything else
+// (SettleStoppedRestores): when every unpacked file had moved in, the
+// restore is finished; otherwise it is undone, every file moved back. It
+// acts only when every file the list names is found, whole, in one of the
+// two places the list gives it at one moment of that restore, in that data
+// folder; a staging folder that does not fit is left as it is and named to
+// the user, so a copy that may be the only one is never removed.
+//
 // Tables in use. The table engine holds a share-mode lock (flock) on every
 // open table file, shared or exclusive. Before anything is written the
 // restore takes an exclusive share-mode lock, without waiting, on every
 // table (*.DBF) of the data folder and of its COIN and TIME folders; when
 // one is refused, another window or another PC has that table open and the
 // restore is refused. The locks are held until the restore ends, so no one
-// opens an old table while it is being replaced. The journals the table
-// engine keeps beside a table it replaces ("ANM.DBJ", "ANM.NSJ") describe
-// writes of the old file, and its index ("ANM.NSX") the old file's keys:
-// they go with it, never to be applied to the table put in its place nor
-// to hide its records from a seek (the next open builds the index again).
-// An index the archive itself brings stays, however the data folder is
-// spelt (a relative path, "." or ".." steps).
+// opens an old table while it is being replaced; settling a stopped restore
+// takes the same locks. The journals the table engine keeps beside a table
+// it replaces ("ANM.DBJ", "ANM.NSJ") describe writes of the old file, and
+// its index ("ANM.NSX") the old file's keys: they go with it, never to be
+// applied to the table put in its place nor to hide its records from a
+// seek (the next open builds the index again). An index the archive itself
+// brings stays, however the data folder is spelt (a relative path, "." or
+// ".." steps).
 //
 // UI thread only.
 #pragma once
@@ -63,10 +83,25 @@ QString UnsafeEntryReason(const QString& entryName);
 // folder, a folder where it has a file.
 QString PlacementProblem(const QString& dataFolder, const QList<ArchiveEntry>& entries, QString* entryName);
 
-// Removes the staging folders (".restore-*") a killed restore left in the
-// data folder `dataFolder` (native path); the restore does so itself once it
-// holds every table. Returns how many were removed.
-int RemoveStaleStaging(const QString& dataFolder);
+// What became of the restores a kill or a power cut stopped part-way.
+struct SettledRestores {
+  int undone = 0;    // moved back: the data folder as before that restore
+  int finished = 0;  // every file had moved in: the data folder as restored
+  int removed = 0;   // staging folders (and links named like them) removed
+  QStringList kept;  // staging folders left as they are (names)
+  QString busy;      // a table in use that kept the settling from running
+  QStringList notices;  // what the user is told, one Korean message each
+};
+
+// Settles every restore stopped part-way in the data folder `dataFolder`
+// (native path; nothing is done for a network share or a missing folder):
+// finishes or undoes it, then removes its staging folder. A staging folder
+// that another running restore holds is left to it; one whose list does not
+// fit the data folder as found, or left without a list while it holds
+// replaced files, is kept. Takes the tables' share-mode locks while it
+// works, unless there is nothing to settle; when one is refused nothing is
+// done. Both programs run it when they start, before any table is opened.
+SettledRestores SettleStoppedRestores(const QString& dataFolder);
 
 // True when the data folder text names a network share (this PC is a
 // client of the installation).
@@ -85,6 +120,9 @@ struct RestoreResult {
   Kind kind = Kind::kRefused;
   int filesWritten = 0;
   QString message;  // the message for the user
+  // Told before the message: what became of a restore stopped part-way
+  // that this one found (SettledRestores::notices).
+  QStringList notices;
   QString status;   // the status line after the run (empty when refused)
 
   // The index files must be rebuilt when any table may have been replaced.

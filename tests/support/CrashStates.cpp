@@ -83,6 +83,14 @@ Folder ReadFolder(const std::string& path) {
   return files;
 }
 
+Folder ReadTree(const std::string& path) {
+  Folder files;
+  for (const auto& e : fs::recursive_directory_iterator(path))
+    if (e.is_regular_file() && !e.is_symlink())
+      files[fs::relative(e.path(), path).generic_string()] = Slurp(e.path().string());
+  return files;
+}
+
 void WriteFolder(const Folder& files, const std::string& path) {
   for (const auto& [name, bytes] : files) {
     const fs::path p = fs::path(path) / name;

@@ -41,6 +41,9 @@ using Folder = std::map<std::string, std::string>;
 
 // Reads the regular files of a folder (not recursing).
 Folder ReadFolder(const std::string& path);
+// Reads the regular files of a folder and of every folder inside it, by
+// their path relative to it ("COIN/DB202401.DBF"); links are not followed.
+Folder ReadTree(const std::string& path);
 // Writes every file of `files` into the (empty) folder at path.
 void WriteFolder(const Folder& files, const std::string& path);
 // A short fingerprint of a folder's names and bytes, to count distinct states.
