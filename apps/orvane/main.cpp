@@ -11,6 +11,7 @@
 #include "apps/orvane/mainwindow/WorkWindows.h"
 #include "library/ui/ApplicationKit.h"
 #include "shell/admin/TFormSLLogin.h"
+#include "shell/backup/RestoreAtStart.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ int main(int argc, char* argv[]) {
 
   QCoreApplication::setApplicationName(QStringLiteral("안경점관리"));
   InstallOrvaneServices();
+  // A restore stopped part-way is settled before any table is opened.
+  SettleStoppedRestoreAtStart();
   // Rights in use: the user logs in before any window opens.
   if (!TFormSLLogin::Run()) return 0;
   FormMainAN = new TFormMainAN();

@@ -16,6 +16,7 @@
 #include "messaging/SmsSendWindows.h"
 #include "messaging/TFormSLMailSend.h"
 #include "shell/ShellServices.h"
+#include "shell/backup/RestoreAtStart.h"
 #include "tools/front/TFormSLFront.h"
 #include "tools/picture/TFormSLImage.h"
 
@@ -48,6 +49,8 @@ int main(int argc, char* argv[]) {
   if (!instance.Claim()) return 0;
 
   InstallShellServices();
+  // A restore stopped part-way is settled before any table is opened.
+  SettleStoppedRestoreAtStart();
   TFormMainRingwatch host;
   // The shared windows the call hooks open, kept for the whole run.
   auto guest = std::make_unique<TFormANGuest>();
