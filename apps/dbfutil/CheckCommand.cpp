@@ -122,17 +122,18 @@ std::string ForeignText(const std::vector<uint32_t>& records) {
 // the records its keys name, and a record whose only key is not the one
 // computed here, where the programs' rules may differ for it, holds that
 // program's key; both are said on `out`, not counted as problems.
-void CheckIndex(dbf::Table* t, Problems* problems, std::ostream& out) {
+// What the check could not look at goes to `unchecked`.
+void CheckIndex(dbf::Table* t, Problems* problems, Problems* unchecked, std::ostream& out) {
   dbf::NsxIndexSet* set = dbf::NsxIndexSet::Of(*t);
   dbf::NsxIndex& index = set->index();
   const std::string& nsx = index.path();
   dbf::CheckReport file;
   dbf::Status s = dbf::CheckFile(index, &file);
-  if (!s.ok()) problems->AddFor(nsx, "the check could not read the file: " + s.ToString());
+  if (!s.ok()) unchecked->AddFor(nsx, "the check could not read the file: " + s.ToString());
   for (const std::string& p : file.problems) problems->AddFor(nsx, p);
   std::vector<uint32_t> stopped;
   s = set->StoppedAppends(&stopped);
-  if (!s.ok()) problems->AddFor(nsx, "the check could not read the last records: " + s.ToString());
+  if (!s.ok()) unchecked->AddFor(nsx, "the check could not read the last records: " + s.ToString());
   for (auto r = stopped.rbegin(); r != stopped.rend(); ++r)
     out << FileName(t->path()) << ": record " << *r
         << " is an append stopped before its first write (deleted and blank, in no tag yet); the next "
@@ -156,7 +157,7 @@ void CheckIndex(dbf::Table* t, Problems* problems, std::ostream& out) {
       o.exempt = stopped;
       dbf::CheckReport rep;
       s = dbf::CheckTag(index, tag, nullptr, &rep, o);
-      if (!s.ok()) problems->AddFor(nsx, "tag " + info.name + ": the check could not run: " + s.ToString());
+      if (!s.ok()) unchecked->AddFor(nsx, "tag " + info.name + ": the check could not run: " + s.ToString());
       for (const std::string& p : rep.problems) problems->AddFor(nsx, p);
       out << FileName(nsx) << ": tag " << info.name
           << ": this program does not compute its keys as the program that made it (" << ToUtf8(why)
@@ -165,7 +166,7 @@ void CheckIndex(dbf::Table* t, Problems* problems, std::ostream& out) {
     }
     s = index.CollectKeys(tag, walk, &keys);
     if (!s.ok()) {
-      problems->AddFor(nsx, "tag " + info.name + ": the records' keys cannot be computed: " + s.ToString());
+      unchecked->AddFor(nsx, "tag " + info.name + ": the records' keys cannot be computed: " + s.ToString());
       continue;
     }
     // A record whose one key is not the one computed here, where another
@@ -177,7 +178,7 @@ void CheckIndex(dbf::Table* t, Problems* problems, std::ostream& out) {
     };
     dbf::CheckReport rep;
     s = dbf::CheckTag(index, tag, &keys, &rep, o);
-    if (!s.ok()) problems->AddFor(nsx, "tag " + info.name + ": the check could not run: " + s.ToString());
+    if (!s.ok()) unchecked->AddFor(nsx, "tag " + info.name + ": the check could not run: " + s.ToString());
     for (const std::string& p : rep.problems) problems->AddFor(nsx, p);
     if (!rep.foreign.empty()) out << FileName(nsx) << ": tag " << info.name << ": " << ForeignText(rep.foreign) << "\n";
   }
@@ -190,15 +191,21 @@ Outcome Found(const CommandLine& cl, const Problems& problems) {
 
 }  // namespace
 
+// Exit status 0 only when every tag was checked and sound; 1 when problems
+// were found; 2 when none were found but the table or some of its tags
+// could not be checked (the table in use, the index busy with what a
+// stopped writer left, files that could not be read).
 Outcome RunCheck(const CommandLine& cl, std::ostream& out) {
   std::unique_ptr<dbf::Table> t;
   dbf::Status why;
   // Nothing is written, not even what a stopped writer left: that is told.
   Outcome r = OpenTable(cl, Access::kExclusiveLook, &t, &why);
-  Problems problems;
+  Problems problems, unchecked;
   if (!r.ok()) {
-    // Damage that keeps the table from opening is a finding like any other.
-    if (why.code() != dbf::Status::Code::kCorruption && why.code() != dbf::Status::Code::kNotSupported) return r;
+    // Damage that keeps the table from opening is a finding like any other;
+    // anything else (in use, no such file, no password) leaves it unchecked.
+    if (why.code() != dbf::Status::Code::kCorruption && why.code() != dbf::Status::Code::kNotSupported)
+      return r.code == 1 ? Outcome::NotChecked(r.message) : r;
     problems.AddFor(cl.args[0], why.ToString());
     for (const std::string& line : problems.lines()) out << line << "\n";
     return Found(cl, problems);
@@ -221,30 +228,38 @@ Outcome RunCheck(const CommandLine& cl, std::ostream& out) {
   for (const std::string& line : t->DescribeRecordJournal()) out << ToUtf8(line) << "\n";
   const std::vector<std::string> pending = exists ? dbf::NsxIndexSet::DescribeJournal(t.get()) : std::vector<std::string>();
   for (const std::string& line : pending) out << ToUtf8(line) << "\n";
-  bool unchecked = false;
+  bool busy = false;
   if (exists) {
     dbf::Status s = dbf::NsxIndexSet::Attach(t.get());
     if (s.ok()) {
       tags = dbf::NsxIndexSet::Of(*t)->TagCount();
-      CheckIndex(t.get(), &problems, out);
+      CheckIndex(t.get(), &problems, &unchecked, out);
     } else if (!pending.empty() && dbf::nsx::NsxFile::MarkedBusy(nsx)) {
       // Marked busy by what the journal holds: its tags say what they will
       // once that is settled.
-      unchecked = true;
+      busy = true;
+    } else if (s.code() == dbf::Status::Code::kInUse || s.code() == dbf::Status::Code::kLocked ||
+               s.code() == dbf::Status::Code::kIOError) {
+      unchecked.AddFor(nsx, "the index file could not be checked: " + s.ToString());
     } else {
       problems.AddFor(nsx, "the index file cannot be used: " + s.ToString());
     }
   }
   for (const std::string& line : problems.lines()) out << line << "\n";
+  for (const std::string& line : unchecked.lines()) out << line << "\n";
   if (!problems.lines().empty()) return Found(cl, problems);
+  if (!unchecked.lines().empty())
+    return Outcome::NotChecked(cl.args[0] + ": not checked whole: " + std::to_string(unchecked.lines().size()) +
+                               (unchecked.lines().size() == 1 ? " part" : " parts") + " could not be read");
   const uint32_t records = t->RecCount();
   out << FileName(t->path()) << ": ok: " << records << (records == 1 ? " record, " : " records, ") << memos
       << (memos == 1 ? " memo, " : " memos, ")
-      << (unchecked ? "the tags of " + FileName(nsx) + " not checked until the next writing open has settled " +
-                          FileName(dbf::nsx::NsxFile::JournalPathFor(nsx))
-          : exists  ? std::to_string(tags) + (tags == 1 ? " tag in " : " tags in ") + FileName(nsx)
-                    : std::string("no index file"))
+      << (busy     ? "the tags of " + FileName(nsx) + " not checked until the next writing open has settled " +
+                         FileName(dbf::nsx::NsxFile::JournalPathFor(nsx))
+          : exists ? std::to_string(tags) + (tags == 1 ? " tag in " : " tags in ") + FileName(nsx)
+                   : std::string("no index file"))
       << "\n";
+  if (busy) return Outcome::NotChecked(cl.args[0] + ": the tags of " + FileName(nsx) + " were not checked");
   return Outcome::Ok();
 }
 

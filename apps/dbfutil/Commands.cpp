@@ -22,7 +22,9 @@ std::string UsageText() {
   for (const Command& c : Commands()) s += std::string("  dbfutil ") + c.synopsis + "\n";
   s +=
       "options: --password PW opens an encrypted table. Texts are typed and printed in UTF-8.\n"
-      "exit status: 0 done, 1 failed (check: problems found), 2 usage error\n";
+      "exit status: 0 done, 1 failed, 2 usage error; check: 0 every tag checked and sound, 1 problems found,\n"
+      "  2 not checked (the table open in another program, its index busy until the next writing open has\n"
+      "  settled what a stopped writer left, or the files could not be read), or a usage error\n";
   return s;
 }
 

@@ -13,13 +13,16 @@ namespace dbfutil {
 
 // Exit status and, unless ok, one line naming the file and the problem.
 struct Outcome {
-  int code = 0;  // 0 ok, 1 the work failed or found problems, 2 usage error
+  // 0 ok, 1 the work failed or (check) found problems, 2 usage error or
+  // (check) not checked: the table in use, tags that could not be checked.
+  int code = 0;
   std::string message;
 
   bool ok() const { return code == 0; }
   static Outcome Ok() { return {}; }
   static Outcome Failure(std::string m) { return {1, std::move(m)}; }
   static Outcome Usage(std::string m) { return {2, std::move(m)}; }
+  static Outcome NotChecked(std::string m) { return {2, std::move(m)}; }
 };
 
 using CommandFunction = Outcome (*)(const CommandLine&, std::ostream& out);

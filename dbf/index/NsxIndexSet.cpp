@@ -408,7 +408,9 @@ Status NsxIndexSet::Bind() { return index_->BindRecords(table_->layout(), Compil
 Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
   bool exists = false;
   const std::string path = PathFor(table->path(), &exists);
-  nsx::RemoveStaleBuildFiles(FolderOf(path));
+  // A read-only open writes nothing, not even the removal of what a
+  // stopped build left.
+  if (!table->readOnly()) nsx::RemoveStaleBuildFiles(FolderOf(path));
   if (!exists) return Status::NotFound(BaseName(path) + ": index file does not exist");
   IndexOptions o;
   o.exclusive = table->exclusive();

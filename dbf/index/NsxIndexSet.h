@@ -97,7 +97,9 @@ class NsxIndexSet final : public IndexSet {
   // Opens the structural index of an open table and attaches it (record
   // order stays selected). Errors: kNotFound (no index file), kInUse
   // (opened exclusively elsewhere), kCorruption (damaged, truncated or
-  // belonging to another table). On error nothing is attached.
+  // belonging to another table). On error nothing is attached. An open
+  // that may write removes what stopped index builds left in the folder;
+  // a read-only one leaves it.
   static Status Attach(Table* table, const IndexAttachOptions& options = {});
 
   // Creates the structural index with `tags` in this order (tag 1 first),

@@ -205,33 +205,40 @@ TEST(DbfutilCheck, AnAppendStoppedBeforeItsFirstWriteIsSaidAndSettledByTheNextWr
 
 // What a stopped writer left in the journals beside the table: said, which
 // journal, which entry and what the next writing open does with it, and
-// left as it is: the check writes nothing into any file.
+// left as it is: the check writes nothing into any file and removes none,
+// a stopped index build's temporary file neither. Tags not checked (an
+// index marked busy by what its journal holds) give exit status 2.
 TEST(DbfutilCheck, TellsWhatAStoppedWriteLeftAndChangesNothing) {
   struct Case {
     const char* name;
     bool indexed;
     bool another;  // the journal of another table of that name, brought from another folder
     std::vector<std::string> lines;
+    int code;
   };
   const std::vector<Case> cases{
       {"record journal, a batch", false, false,
        {"CUST.DBJ: holds a batch a stopped writer left unfinished, of records 20, 40; the next writing open takes "
         "back what the batch left in records 20, 40",
-        "CUST.DBF: ok: 300 records, 107 memos, no index file"}},
+        "CUST.DBF: ok: 300 records, 107 memos, no index file"},
+       0},
       {"record journal, another table's", false, true,
        {"CUST.DBJ: holds an entry that does not belong to the table as it stands (it was written for another table "
         "file: this one was there before it); the next writing open sets it aside, nothing of it applied",
-        "CUST.DBF: ok: 300 records, 107 memos, no index file"}},
+        "CUST.DBF: ok: 300 records, 107 memos, no index file"},
+       0},
       {"index journal, a batch", true, false,
        {"CUST.NSJ: holds a batch a stopped writer left unfinished, of records 20, 40 (the index is marked busy); the "
         "next writing open takes it back as the batch found it",
         "CUST.DBF: ok: 300 records, 107 memos, the tags of CUST.NSX not checked until the next writing open has "
-        "settled CUST.NSJ"}},
+        "settled CUST.NSJ"},
+       2},
       {"index journal, another table's", true, true,
        {"CUST.NSJ: holds an entry that does not belong to the table and its index as they stand (it was written for "
         "another table file: this one was there before it); the next writing open sets it aside, nothing of it "
         "applied",
-        "CUST.DBF: ok: 300 records, 107 memos, 8 tags in CUST.NSX"}},
+        "CUST.DBF: ok: 300 records, 107 memos, 8 tags in CUST.NSX"},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,10 +254,12 @@ TEST(DbfutilCheck, TellsWhatAStoppedWriteLeftAndChangesNothing) {
     } else {
       nsxtest::StopBatch(path, {20, 40});
     }
+    // What an index build stopped part-way left beside the table.
+    dbftest::WriteBytes(dir.File("~nsx999999_0.tmp"), std::vector<uint8_t>(4096, 0x5A));
     std::map<std::string, std::vector<uint8_t>> before;
     for (const std::string& name : dbftest::FilesIn(dir.path())) before[name] = dbftest::ReadBytes(dir.File(name));
     const ToolRun r = Dbfutil({"check", path});
-    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(r.code, c.code) << r.out << r.err;
     std::string expected;
     for (const std::string& line : c.lines) expected += line + "\n";
     EXPECT_EQ(r.out, expected);
@@ -318,7 +327,8 @@ TEST(DbfutilCheck, ATableInUseElsewhereIsNotChecked) {
   const ToolRun r = Dbfutil({"check", path});
   (void)!::write(done[1], &c, 1);
   ::waitpid(holder, nullptr, 0);
-  EXPECT_EQ(r.code, 1);
+  // Not checked: neither sound nor damaged.
+  EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("open in another program"), std::string::npos) << r.err;
 }
 
