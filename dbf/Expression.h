@@ -39,23 +39,30 @@
 // that STR() without a width lays them out in:
 //   - a numeric field N(w,d): d decimals and w-d-1 integer places (w when
 //     d is 0);
-//   - a literal: its decimals as written; 10 integer places, or, when its
-//     whole part is 10^9 or more, one more than the digits of that whole
-//     part (1000000000 has 11);
-//   - VAL(t): as many integer places as t has bytes before its first
-//     point and as many decimals as it has bytes after it (no point: t's
-//     length and none), leading white space and whatever follows the
-//     number counted too: VAL("12.5") has 2 and 1, VAL("7") 1 and 0,
-//     VAL("12.5" + 16 blanks) 2 and 17, VAL() of six blanks 6 and 0;
+//   - a literal: its decimals as written; 10 integer places, or, from
+//     10^9 up, without decimals one more than the digits of its whole part
+//     (1000000000 has 11), with decimals as many as the digits written
+//     before its point, zeros included (1000000000.5 has 10,
+//     0001000000000.5 13);
+//   - VAL(t): as many decimals as t has bytes after its first point (none
+//     without a point), and as many integer places as it has bytes before
+//     that point, leading white space and whatever follows the number
+//     counted too: VAL("12.5") has 2 and 1, VAL("7") 1 and 0, VAL("12.5" +
+//     16 blanks) 2 and 17, VAL() of six blanks 6 and 0; except that more
+//     than 10 bytes before the point give the places of a computed number
+//     (VAL() of twelve blanks 10, of "12345678901." 20), a text without
+//     decimals has as many places as bytes (VAL("12.") 3), nothing before
+//     the point gives 1 (VAL(".5"), VAL(".") 1 and 0), a lone "-" before it
+//     2 unless the value is 0 (VAL("-.5")), and VAL("") 10;
 //   - a sum or difference: the larger decimals of the two; a product:
-//     the sum of both; a quotient: 2 (x/0 is 0); -x: those of x; LEN():
-//     none;
+//     the sum of both; a quotient: 2, but x/0, which is 0, none; -x: those
+//     of x; LEN(): none;
 //   - a number the rules above give no integer place (every computed one:
-//     + - * /, unary -, LEN(); a VAL() text with nothing before its
-//     point): 10 integer places, 20 when its value is 10^10 or more or
-//     -10^9 or less.
-// STR(n) is as wide as n's integer places, plus the point and the
-// decimals when it has decimals: STR(AMT) on N(12,2) is "   -12345.68",
+//     + - * /, unary -, LEN(); VAL() of more than 10 bytes before its
+//     point): 10 integer places, 20 when its value is above 9999999999 or
+//     below -999999999.
+// STR(n) is as wide as n's integer places (90 at most), plus the point and
+// the decimals when it has decimals: STR(AMT) on N(12,2) is "   -12345.68",
 // STR(1.5) "         1.5", STR(VAL("12.5")) "12.5", STR(-1000000000)
 // twenty places wide.
 // STR(n,w,d): w below 1 counts as 10; d left out or below 0 as 0. Width 1
@@ -69,15 +76,22 @@
 // places than the width (or is no finite number) gives as many "*" as the
 // width.
 //
-// The cases no comparison with the other programs has shown rest on the
-// reading above: a date byte above 0x7F (its code 128 to 255 minus 48); a
-// VAL() text with nothing before its point ("", ".5"), taken as computed;
-// a literal of 10^9 or more with decimals (one extra place all the same);
-// a computed value that is not whole just below 10^10 or just above -10^9
-// (10 places); a field or VAL() text with more than 15 significant digits
-// (its decimal value rounded to the nearest double); the two roundings one
-// after the other (0.1234567890123449 to 14 decimals is 0.12345678901235).
-// Knowingly different: STR() gives at most the first 255 bytes of its
+// The case no comparison with the other programs has shown rests on the
+// reading above: a date byte above 0x7F (its code 128 to 255 minus 48).
+// Knowingly different from the other engine (Harbour's DBFNSX, which a
+// shop's other dBASE program may be), for numbers of 16 or more
+// significant digits:
+//   - a number written with more than 15 digits, zeros included (in a
+//     numeric field, a VAL() text or a literal), is read here as the
+//     double nearest its decimal value; that engine takes its digits as a
+//     whole number (in floating point once they pass 2^63) and divides it
+//     by the power of ten of its decimals, which may end in another last
+//     bit;
+//   - STR() rounds a value of more than 15 significant digits at its 15th
+//     digit, then to the decimals (0.1234567890123449 to 14 decimals is
+//     0.12345678901235); that engine rounds at the 16th by rules of its
+//     own.
+// Knowingly different too: STR() gives at most the first 255 bytes of its
 // text (keys hold 250 at most, so only a condition on a longer STR() text
 // could tell).
 // LTRIM(), ALLTRIM() and VAL() pass over leading blanks, TABs, CRs and

@@ -27,6 +27,7 @@ struct Token {
   double number = 0;
   uint8_t decimals = 0;  // of a number as written
   int32_t wholeDigits = 0;  // digits of its whole part, leading zeros left out
+  int32_t writtenWhole = 0;  // digits written before its point, zeros included
 };
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
@@ -148,8 +149,11 @@ class Lexer {
     }
     std::string digits = (s_[i_] == '.' ? "0" : "") + std::string(s_.substr(i_, j - i_));
     t->wholeDigits = 0;
-    for (size_t k = i_; k < j && IsDigit(s_[k]); ++k)
+    t->writtenWhole = 0;
+    for (size_t k = i_; k < j && IsDigit(s_[k]); ++k) {
       if (t->wholeDigits > 0 || s_[k] != '0') ++t->wholeDigits;
+      ++t->writtenWhole;
+    }
     t->kind = Tok::kNumber;
     auto r = std::from_chars(digits.data(), digits.data() + digits.size(), t->number);
     if (r.ec != std::errc()) {
@@ -438,8 +442,12 @@ class Parser {
         Node n{Op::kConstNumber, Type::kNumber};
         n.number = t.number;
         n.decimals = t.decimals;
-        // STR() places: 10, or one more than the whole part's digits from 10^9 up.
-        n.places = t.wholeDigits >= 10 ? t.wholeDigits + 1 : 10;
+        // STR() places: 10; from 10^9 up one more than the whole part's
+        // digits, with decimals the digits written before the point.
+        if (t.decimals > 0)
+          n.places = t.writtenWhole >= 10 ? t.writtenWhole : 10;
+        else
+          n.places = t.wholeDigits >= 10 ? t.wholeDigits + 1 : 10;
         return Add(std::move(n));
       }
       case Tok::kTrue:

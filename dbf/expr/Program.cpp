@@ -51,6 +51,8 @@ double Arithmetic(Op op, double x, double y) {
 
 // Decimals beyond the widest STR() text change nothing it shows.
 constexpr int64_t kMaxDecimals = 4096;
+// The most integer places STR() without a width lays a number out in.
+constexpr int64_t kMaxPlaces = 90;
 
 int64_t Whole(double d) {
   if (std::isnan(d)) return 0;
@@ -193,10 +195,11 @@ TextView Program::EvalText(int32_t i, const uint8_t* rec) {
       double v;
       int64_t width, dec;
       if (n.b < 0) {
+        // At most 90 places.
         const Shaped a = EvalShaped(n.a, rec);
         v = a.value;
         dec = a.decimals;
-        width = a.places + (dec > 0 ? dec + 1 : 0);
+        width = std::min<int64_t>(a.places, kMaxPlaces) + (dec > 0 ? dec + 1 : 0);
       } else {
         v = EvalNumber(n.a, rec);
         width = Whole(EvalNumber(n.b, rec));
@@ -248,12 +251,26 @@ Program::Shaped Program::EvalShaped(int32_t i, const uint8_t* rec) {
       s.decimals = n.decimals;
       break;
     case Op::kVal: {
-      // Places before the text's first point, decimals after it.
+      // Decimals: the bytes after the text's first point. Places: the
+      // bytes before it; more than 10 of them, or an empty text, as a
+      // computed number; with no decimals the whole text (a point at its
+      // end too); none before the point 1, a lone '-' there 2 (unless the
+      // value is 0).
       const TextView t = EvalText(n.a, rec);
       s.value = ParseNumericField(t.p, t.n);
       const void* dot = t.n ? std::memchr(t.p, '.', t.n) : nullptr;
-      s.places = static_cast<int64_t>(dot ? static_cast<const uint8_t*>(dot) - t.p : t.n);
-      s.decimals = dot ? static_cast<int64_t>(t.n) - s.places - 1 : 0;
+      const int64_t before = static_cast<int64_t>(dot ? static_cast<const uint8_t*>(dot) - t.p : t.n);
+      s.decimals = dot ? static_cast<int64_t>(t.n) - before - 1 : 0;
+      if (before > 10)
+        s.places = 0;
+      else if (s.decimals == 0)
+        s.places = static_cast<int64_t>(t.n);
+      else if (before == 0)
+        s.places = 1;
+      else if (before == 1 && t.p[0] == '-' && s.value != 0)
+        s.places = 2;
+      else
+        s.places = before;
       break;
     }
     case Op::kNeg: {
@@ -269,8 +286,9 @@ Program::Shaped Program::EvalShaped(int32_t i, const uint8_t* rec) {
       const Shaped a = EvalShaped(n.a, rec);
       const Shaped b = EvalShaped(n.b, rec);
       s.value = Arithmetic(n.op, a.value, b.value);
+      // x / 0 is 0 without decimals.
       s.decimals = n.op == Op::kMul ? a.decimals + b.decimals
-                   : n.op == Op::kDiv ? 2
+                   : n.op == Op::kDiv ? (b.value == 0 ? 0 : 2)
                                       : std::max(a.decimals, b.decimals);
       break;
     }
@@ -279,8 +297,9 @@ Program::Shaped Program::EvalShaped(int32_t i, const uint8_t* rec) {
       break;
   }
   if (s.decimals > kMaxDecimals) s.decimals = kMaxDecimals;
-  // A number with no places of its own: 10, 20 from 10^10 up or -10^9 down.
-  if (s.places <= 0) s.places = s.value >= 1e10 || s.value <= -1e9 ? 20 : 10;
+  // A number with no places of its own: 10, 20 above 9999999999 or below
+  // -999999999.
+  if (s.places <= 0) s.places = s.value > 9999999999.0 || s.value < -999999999.0 ? 20 : 10;
   return s;
 }
 

@@ -90,7 +90,7 @@ std::string ValueAsKey(Expression& e, const std::string& record, size_t length) 
 struct RuleCase {
   const char* why;
   std::map<std::string, std::string> fields;
-  const char* expression;
+  std::string expression;
   std::string key;  // the bytes the other programs put into the key
 };
 
@@ -119,15 +119,38 @@ TEST(IndexRules, KeysAndQueriesFollowTheXbaseRules) {
       {"a computed number of -10^9 or less has twenty places", {}, "STR(QTY-1000000000)",
        "         -1000000000"},
       {"a negated literal is computed", {}, "STR(-1000000000)", "         -1000000000"},
+      {"a literal of 10^9 or more with decimals has its whole digits as places", {}, "STR(1000000000.5)",
+       "1000000000.5"},
+      {"zeros before them count", {}, "STR(0001000000000.5)", "   1000000000.5"},
+      {"a literal below 10^9 with decimals has 10 places", {}, "STR(999999999.5)", " 999999999.5"},
+      {"no more than 90 places", {}, "STR(" + std::string(95, '0') + "1.5)", std::string(89, ' ') + "1.5"},
+      {"a computed number above 9999999999 has twenty places", {{"QTY", "   99"}},
+       "STR(QTY+9999999900.5) == '          9999999999.5'", "T"},
+      {"a computed number below -999999999 has twenty places", {{"QTY", "   99"}},
+       "STR(-QTY-999999900.5) == '          -999999999.5'", "T"},
+      // A quotient by zero is 0, a number without decimals of its own.
+      {"a quotient by zero", {{"QTY", "   42"}}, "STR(QTY/0)", "         0"},
+      {"a quotient by a field that is zero", {{"AMT", "        2.50"}}, "STR(AMT/QTY)", "         0"},
+      {"a quotient by zero in a sum", {{"QTY", "   42"}}, "STR(1.5+QTY/(QTY-QTY))", "         1.5"},
+      {"a quotient by zero as a key", {{"QTY", "   42"}}, "QTY/0", NumberKey(0)},
       // VAL(): integer places and decimals from its text.
       {"VAL of 12.5 has two places and one decimal", {}, "STR(VAL('12.5'))", "12.5"},
       {"VAL of 7 has one place", {}, "STR(VAL('7'))", "7"},
       {"blanks after the number are decimals", {}, "STR(VAL('12.5' + '                '))", "12.50000000000000000"},
       {"VAL of a field is as wide as the field", {{"CITY", "12.5"}}, "STR(VAL(CITY))", "12.5000000"},
       {"VAL of a blank field", {}, "STR(VAL(CITY))", "         0"},
-      {"VAL of a text without a point is as wide as the text", {{"NAME", " 7 kg"}}, "STR(VAL(NAME))",
-       "           7"},
-      {"VAL with nothing before the point is computed", {}, "STR(VAL('.25'))", "         0.25"},
+      {"VAL of a text of ten bytes without a point is as wide as the text", {{"CITY", "1234567"}},
+       "STR(VAL(CITY))", "   1234567"},
+      {"VAL of more than ten bytes before the point is computed", {{"NAME", " 7 kg"}}, "STR(VAL(NAME))",
+       "         7"},
+      {"so is a blank field of twelve bytes", {}, "STR(VAL(NAME))", "         0"},
+      {"and one of eleven digits and a point, twenty places", {{"NAME", "12345678901."}},
+       "STR(VAL(NAME)) == '         12345678901'", "T"},
+      {"VAL of a text ending in its point is as wide as the text", {}, "STR(VAL('12.'))", " 12"},
+      {"VAL with nothing before the point has one place", {}, "STR(VAL('.25'))", "0.25"},
+      {"VAL of a lone point", {}, "STR(VAL('.'))", "0"},
+      {"VAL of a minus right before the point has two places", {}, "STR(VAL('-.5'))", "-0.5"},
+      {"VAL of a blank right before the point has one", {}, "STR(VAL(' .5'))", "0.5"},
       // Rounding to 15 significant digits, then to the decimals asked,
       // on the decimal value, halves away from zero.
       {"2.675 rounds up on its decimal digits", {}, "STR(2.675,5,2)", " 2.68"},
@@ -245,7 +268,8 @@ TEST(IndexRules, KeyLengthsAndTypesComeFromTheValueOfABlankRecord) {
   } cases[] = {
       {"STR(AMT)", dbf::nsx::KeyType::kCharacter, 12},  {"STR(QTY)", dbf::nsx::KeyType::kCharacter, 5},
       {"STR(QTY*1.5)", dbf::nsx::KeyType::kCharacter, 12}, {"LEFT(NAME,4)", dbf::nsx::KeyType::kCharacter, 4},
-      {"STR(VAL(NAME))", dbf::nsx::KeyType::kCharacter, 12}, {"STR(VAL(NAME)+0)", dbf::nsx::KeyType::kCharacter, 10},
+      {"STR(VAL(NAME))", dbf::nsx::KeyType::kCharacter, 10}, {"STR(VAL(NAME)+0)", dbf::nsx::KeyType::kCharacter, 10},
+      {"STR(VAL(CITY+'.5'))", dbf::nsx::KeyType::kCharacter, 12}, {"STR(AMT/QTY)", dbf::nsx::KeyType::kCharacter, 10},
       {"STR(1000000000)", dbf::nsx::KeyType::kCharacter, 11},
       {"UPPER(CITY)+STR(QTY)", dbf::nsx::KeyType::kCharacter, 15}, {"AMT+QTY", dbf::nsx::KeyType::kNumeric, 8},
       {"(BIRTH)", dbf::nsx::KeyType::kDate, 8},           {"QTY > 3", dbf::nsx::KeyType::kLogical, 1},

@@ -10,6 +10,7 @@
 // "$" bytewise and "" found nowhere).
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -153,7 +154,7 @@ inline double ReadNumber(const std::string& t) {
 }
 
 // Integer places for a number with none of its own.
-inline int64_t ComputedPlaces(double v) { return v >= 1e10 || v <= -1e9 ? 20 : 10; }
+inline int64_t ComputedPlaces(double v) { return v > 9999999999.0 || v < -999999999.0 ? 20 : 10; }
 
 // STR(v,w,d), the whole text (cut to 255 bytes by the caller).
 inline std::string Str(double v, int64_t w, int64_t d) {
@@ -264,13 +265,18 @@ inline Expr TextLiteral(const std::string& bytes) {
 }
 
 // A number literal as written: digits, optionally a point and decimals.
+// Places: 10; with decimals the digits written before the point when they
+// are 10 or more; without, one more than the whole part's digits (leading
+// zeros left out) when they are 10 or more.
 inline Expr NumberLiteral(const std::string& written) {
   const size_t point = written.find('.');
   const int64_t decimals = point == std::string::npos ? 0 : static_cast<int64_t>(written.size() - point - 1);
   std::string whole = written.substr(0, point);
+  const int64_t writtenWhole = static_cast<int64_t>(whole.size());
   const size_t nz = whole.find_first_not_of('0');
   whole = nz == std::string::npos ? "" : whole.substr(nz);
-  const int64_t places = whole.size() >= 10 ? static_cast<int64_t>(whole.size()) + 1 : 10;
+  const int64_t places = decimals > 0 ? (writtenWhole >= 10 ? writtenWhole : 10)
+                                      : (whole.size() >= 10 ? static_cast<int64_t>(whole.size()) + 1 : 10);
   const double value = std::strtod(written.c_str(), nullptr);
   return {written, Value::Kind::kNumber, [=](const Record&) { return Num(value, places, decimals); }};
 }
@@ -362,11 +368,20 @@ inline Expr Val(const Expr& s0) {
   const Expr s = AsText(s0);
   const Eval es = s.eval;
   return Call("VAL", {s}, Value::Kind::kNumber, [=](const Record& r) {
+    // Decimals: bytes after the first point. Places: bytes before it; over
+    // 10 (or an empty text) none of its own; without decimals the whole
+    // text; nothing before the point 1; "-" alone before it 2 unless 0.
     const std::string t = es(r).text;
     const size_t point = t.find('.');
-    const int64_t places = static_cast<int64_t>(point == std::string::npos ? t.size() : point);
+    const int64_t before = static_cast<int64_t>(point == std::string::npos ? t.size() : point);
     const int64_t decimals = point == std::string::npos ? 0 : static_cast<int64_t>(t.size() - point - 1);
-    return Num(ReadNumber(t), places, decimals);
+    const double value = ReadNumber(t);
+    int64_t places = before;
+    if (before > 10) places = 0;
+    else if (decimals == 0) places = static_cast<int64_t>(t.size());
+    else if (before == 0) places = 1;
+    else if (before == 1 && t[0] == '-' && value != 0) places = 2;
+    return Num(value, places, decimals);
   });
 }
 
@@ -386,7 +401,7 @@ inline Expr StrOf(const Expr& n, const Expr* w, const Expr* d) {
   return Call("STR", args, Value::Kind::kText, [=](const Record& r) {
     const Number x = en(r).number;
     if (!ew) {
-      const int64_t places = x.places > 0 ? x.places : ComputedPlaces(x.value);
+      const int64_t places = std::min<int64_t>(x.places > 0 ? x.places : ComputedPlaces(x.value), 90);
       return Text(CutStr(Str(x.value, places + (x.decimals > 0 ? x.decimals + 1 : 0), x.decimals)));
     }
     int64_t width = Whole(ew(r).number.value);
@@ -419,7 +434,7 @@ inline Expr Binary(char op, const Expr& a0, const Expr& b0) {
               case '+': v = x.value + y.value; dec = std::max(x.decimals, y.decimals); break;
               case '-': v = x.value - y.value; dec = std::max(x.decimals, y.decimals); break;
               case '*': v = x.value * y.value; dec = x.decimals + y.decimals; break;
-              default: v = y.value == 0 ? 0 : x.value / y.value; dec = 2; break;
+              default: v = y.value == 0 ? 0 : x.value / y.value; dec = y.value == 0 ? 0 : 2; break;
             }
             return Num(v, 0, dec);
           }};
