@@ -91,6 +91,12 @@
 //     digit, then to the decimals (0.1234567890123449 to 14 decimals is
 //     0.12345678901235); that engine rounds at the 16th by rules of its
 //     own.
+// A key an index holds for a record is taken for that engine's only where
+// the record (or the expression) gives a number written with more than 15
+// digits and the key is the one that engine's reading of it gives
+// (SetOtherEngineReading, NsxIndex::OtherEngineKey); any other key that is
+// not this program's is damage. A key of that engine made from STR() of
+// such a value is rounded otherwise, and is taken for damage here too.
 // Knowingly different too: STR() gives at most the first 255 bytes of its
 // text (keys hold 250 at most, so only a condition on a longer STR() text
 // could tell).
@@ -187,6 +193,14 @@ class Expression {
   bool Test(const uint8_t* record);
   std::string_view Text(const uint8_t* record);
   double Number(const uint8_t* record);
+
+  // On: evaluations read a number of more than 15 digits as the other
+  // engine does (see above, "Knowingly different"); off (the default):
+  // as this program does.
+  void SetOtherEngineReading(bool on);
+  // Whether the last evaluation read a number of more than 15 digits:
+  // only then may the other engine's value differ from this program's.
+  bool ReadLongNumber() const;
 
  private:
   explicit Expression(std::unique_ptr<expr::Program> p);

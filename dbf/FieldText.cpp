@@ -1,6 +1,7 @@
 #include "dbf/FieldText.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace dbf {
 
@@ -59,42 +60,96 @@ int64_t JulianDayOfField(const uint8_t* f) {
   return JulianDay(year, month, day);
 }
 
-double ParseNumericField(const uint8_t* text, size_t length) {
+namespace {
+
+// A number's text as ParseNumericField reads it.
+struct NumberText {
+  bool negative = false;
+  const char* start = nullptr;  // the sign or first digit
+  const char* end = nullptr;    // the first byte after the number
+  int count = 0;                // digits, zeros included
+  int fraction = -1;            // digits after the point; -1: no point
+  uint64_t digits = 0;          // the first 19 digits as a whole number
+};
+
+NumberText ScanNumber(const uint8_t* text, size_t length) {
+  NumberText n;
   const char* p = reinterpret_cast<const char*>(text);
   const char* const e = p + length;
   while (p < e && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
-  // One sign; from_chars below reads a '-' but no '+'.
-  const bool negative = p < e && *p == '-';
+  // One sign; from_chars reads a '-' but no '+'.
+  n.negative = p < e && *p == '-';
   if (p < e && *p == '+') ++p;
-  const char* const start = p;
-  if (negative) ++p;
-  uint64_t digits = 0;
-  int count = 0, fraction = -1;
+  n.start = p;
+  if (n.negative) ++p;
   for (; p < e; ++p) {
     if (*p >= '0' && *p <= '9') {
-      if (count < 19) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-      ++count;
-      if (fraction >= 0) ++fraction;
-    } else if (*p == '.' && fraction < 0) {
-      fraction = 0;
+      if (n.count < 19) n.digits = n.digits * 10 + static_cast<uint64_t>(*p - '0');
+      ++n.count;
+      if (n.fraction >= 0) ++n.fraction;
+    } else if (*p == '.' && n.fraction < 0) {
+      n.fraction = 0;
     } else {
       break;
     }
   }
-  if (count == 0) return 0;
+  n.end = p;
+  return n;
+}
+
+double TenTo(int k) { return k < 23 ? kExactTens[k] : std::pow(10.0, k); }
+
+}  // namespace
+
+double ParseNumericField(const uint8_t* text, size_t length, int* digits) {
+  const NumberText n = ScanNumber(text, length);
+  *digits = n.count;
+  if (n.count == 0) return 0;
   // Field texts are short plain decimals: with at most 15 digits the digits
   // as a whole number and the power of ten are both exact, so one division
   // gives the correctly rounded value, the same as the full parse below.
-  if (count <= 15) {
-    double v = static_cast<double>(digits);
-    if (fraction > 0) v /= kExactTens[fraction];
+  if (n.count <= 15) {
+    double v = static_cast<double>(n.digits);
+    if (n.fraction > 0) v /= kExactTens[n.fraction];
     if (v == 0) return 0.0;
-    return negative ? -v : v;
+    return n.negative ? -v : v;
   }
   double v = 0;
-  auto r = std::from_chars(start, p, v, std::chars_format::fixed);
+  auto r = std::from_chars(n.start, n.end, v, std::chars_format::fixed);
   if (r.ec != std::errc()) return 0;
   return v == 0 ? 0.0 : v;
+}
+
+double ParseNumericField(const uint8_t* text, size_t length) {
+  int digits = 0;
+  return ParseNumericField(text, length, &digits);
+}
+
+double ParseNumericFieldAsOtherEngine(const uint8_t* text, size_t length) {
+  const NumberText n = ScanNumber(text, length);
+  if (n.count <= 15) return ParseNumericField(text, length);
+  // The digits as a whole number: exact up to 2^63 - 1, then each further
+  // digit in floating point.
+  constexpr uint64_t kMax = 9223372036854775807ull;
+  uint64_t whole = 0;
+  double v = 0;
+  bool floating = false;
+  for (const char* p = n.start + (n.negative ? 1 : 0); p < n.end; ++p) {
+    if (*p == '.') continue;
+    const uint64_t d = static_cast<uint64_t>(*p - '0');
+    if (floating) {
+      v = v * 10.0 + static_cast<double>(d);
+    } else if (whole < kMax / 10 || (whole == kMax / 10 && d <= kMax % 10)) {
+      whole = whole * 10 + d;
+    } else {
+      v = static_cast<double>(whole) * 10.0 + static_cast<double>(d);
+      floating = true;
+    }
+  }
+  if (!floating) v = static_cast<double>(whole);
+  if (n.fraction > 0) v /= TenTo(n.fraction);
+  if (v == 0) return 0.0;
+  return n.negative ? -v : v;
 }
 
 }  // namespace dbf

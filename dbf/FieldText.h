@@ -15,6 +15,15 @@ namespace dbf {
 // at most one point; the first other byte ends it, a NUL too ("     1 2"
 // is 1, "   12.5-" 12.5, "\t42" 42, "\0 42" 0). No digit at all is 0.
 double ParseNumericField(const uint8_t* text, size_t length);
+// The same, and in *digits how many digits the number is written with,
+// zeros included ("007.50" 5).
+double ParseNumericField(const uint8_t* text, size_t length, int* digits);
+// The number the same bytes give as the other engine reads a number of
+// more than 15 digits (see dbf/Expression.h, "Knowingly different"): its
+// digits as a whole number, exact while it stays below 2^63 and in
+// floating point from there on, divided by the power of ten of its
+// decimals. With 15 digits or fewer it is ParseNumericField's.
+double ParseNumericFieldAsOtherEngine(const uint8_t* text, size_t length);
 
 // Julian day number of a Gregorian date of the years 0 to 9999
 // (2000-01-01 = 2451545, 0000-01-01 = 1721060); 0 if the date does not

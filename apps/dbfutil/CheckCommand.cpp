@@ -95,7 +95,7 @@ void CheckRecords(dbf::Table* t, Problems* problems, uint32_t* memos) {
   }
 }
 
-// What the check says of records whose key in a tag is another program's.
+// What the check says of records whose key in a tag is the other engine's.
 std::string ForeignText(const std::vector<uint32_t>& records) {
   constexpr size_t kNamed = 10;
   std::string list;
@@ -106,11 +106,11 @@ std::string ForeignText(const std::vector<uint32_t>& records) {
   if (records.size() > kNamed) list += " and " + std::to_string(records.size() - kNamed) + " more";
   if (records.size() == 1)
     return "record " + list +
-           " holds a key that this program does not compute from it, and no other: taken for the key of the program "
-           "that made the tag, whose rules differ there, not for damage";
+           " holds a key that this program does not compute from it, and no other: the key the other engine "
+           "gives it, which reads a number of more than 15 digits otherwise, taken for that engine's, not for damage";
   return "records " + list +
-         " hold keys that this program does not compute from them, one each: taken for the keys of the program "
-         "that made the tag, whose rules differ there, not for damage";
+         " hold keys that this program does not compute from them, one each: the keys the other engine gives "
+         "them, which reads numbers of more than 15 digits otherwise, taken for that engine's, not for damage";
 }
 
 // Every tag a sound tree holding exactly one key per record that belongs in
@@ -120,8 +120,10 @@ std::string ForeignText(const std::vector<uint32_t>& records) {
 // What the program that made a tag would say of it counts: a tag this
 // program does not compute as that program is checked by its pages and
 // the records its keys name, and a record whose only key is not the one
-// computed here, where the programs' rules may differ for it, holds that
-// program's key; both are said on `out`, not counted as problems.
+// computed here but the one the other engine gives it, where the two
+// knowingly differ (a number of more than 15 digits), holds that engine's
+// key; both are said on `out`, not counted as problems. Any other key a
+// record does not give is damage.
 // What the check could not look at goes to `unchecked`.
 void CheckIndex(dbf::Table* t, Problems* problems, Problems* unchecked, std::ostream& out) {
   dbf::NsxIndexSet* set = dbf::NsxIndexSet::Of(*t);
@@ -169,12 +171,15 @@ void CheckIndex(dbf::Table* t, Problems* problems, Problems* unchecked, std::ost
       unchecked->AddFor(nsx, "tag " + info.name + ": the records' keys cannot be computed: " + s.ToString());
       continue;
     }
-    // A record whose one key is not the one computed here, where another
-    // program may compute it otherwise, holds that program's key.
+    // A record whose one key is not the one computed here but the one the
+    // other engine gives it, where the two knowingly differ, holds that
+    // engine's key; any other key is damage.
     dbf::CheckOptions o;
     std::vector<uint8_t> record;
-    o.foreignKeys = [&](uint32_t recno) {
-      return t->ReadStoredRecord(recno, &record).ok() && index.KeyMayDifferElsewhere(tag, record.data());
+    std::string other;
+    o.foreignKeys = [&](uint32_t recno, std::string_view key) {
+      return t->ReadStoredRecord(recno, &record).ok() && index.OtherEngineKey(tag, record.data(), &other) &&
+             other == key;
     };
     dbf::CheckReport rep;
     s = dbf::CheckTag(index, tag, &keys, &rep, o);

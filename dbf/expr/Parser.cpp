@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dbf/Expression.h"
+#include "dbf/FieldText.h"
 #include "dbf/expr/Program.h"
 
 namespace dbf {
@@ -28,6 +29,8 @@ struct Token {
   uint8_t decimals = 0;  // of a number as written
   int32_t wholeDigits = 0;  // digits of its whole part, leading zeros left out
   int32_t writtenWhole = 0;  // digits written before its point, zeros included
+  bool longNumber = false;   // more than 15 digits
+  double otherNumber = 0;    // then its value as the other engine reads it
 };
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
@@ -155,6 +158,11 @@ class Lexer {
       ++t->writtenWhole;
     }
     t->kind = Tok::kNumber;
+    const auto* written = reinterpret_cast<const uint8_t*>(s_.data() + i_);
+    int count = 0;
+    ParseNumericField(written, j - i_, &count);
+    t->longNumber = count > 15;
+    t->otherNumber = t->longNumber ? ParseNumericFieldAsOtherEngine(written, j - i_) : 0;
     auto r = std::from_chars(digits.data(), digits.data() + digits.size(), t->number);
     if (r.ec != std::errc()) {
       *error = "number at column " + std::to_string(i_ + 1) + " is out of range";
@@ -441,6 +449,8 @@ class Parser {
         if (!Advance()) return -1;
         Node n{Op::kConstNumber, Type::kNumber};
         n.number = t.number;
+        n.longNumber = t.longNumber;
+        n.otherNumber = t.otherNumber;
         n.decimals = t.decimals;
         // STR() places: 10; from 10^9 up one more than the whole part's
         // digits, with decimals the digits written before the point.
@@ -659,19 +669,26 @@ size_t Expression::MaxLength() const {
 }
 
 bool Expression::Test(const uint8_t* record) {
+  program_->readLongNumber = false;
   if (type() != Type::kLogical) return false;
   return program_->EvalLogical(program_->root, record);
 }
 
 std::string_view Expression::Text(const uint8_t* record) {
+  program_->readLongNumber = false;
   if (type() != Type::kText) return {};
   expr::TextView v = program_->EvalText(program_->root, record);
   return {reinterpret_cast<const char*>(v.p), v.n};
 }
 
 double Expression::Number(const uint8_t* record) {
+  program_->readLongNumber = false;
   if (type() != Type::kNumber) return 0;
   return program_->EvalNumber(program_->root, record);
 }
+
+void Expression::SetOtherEngineReading(bool on) { program_->otherEngine = on; }
+
+bool Expression::ReadLongNumber() const { return program_->readLongNumber; }
 
 }  // namespace dbf

@@ -63,6 +63,14 @@ int64_t Whole(double d) {
 
 }  // namespace
 
+double Program::ReadNumber(const uint8_t* p, size_t n) {
+  int digits = 0;
+  const double v = ParseNumericField(p, n, &digits);
+  if (digits <= 15) return v;
+  readLongNumber = true;
+  return otherEngine ? ParseNumericFieldAsOtherEngine(p, n) : v;
+}
+
 int Program::CompareText(TextView l, TextView r, bool exact) {
   size_t m = l.n < r.n ? l.n : r.n;
   if (m > 0) {
@@ -219,11 +227,13 @@ double Program::EvalNumber(int32_t i, const uint8_t* rec) {
   Node& n = nodes[static_cast<size_t>(i)];
   switch (n.op) {
     case Op::kConstNumber:
-      return n.number;
+      if (!n.longNumber) return n.number;
+      readLongNumber = true;
+      return otherEngine ? n.otherNumber : n.number;
     case Op::kFieldNumber:
       // The number the field's text starts with once white space is
       // passed over ("  1 2" is 1, "12.5-" 12.5), 0 when none.
-      return ParseNumericField(rec + n.offset, n.length);
+      return ReadNumber(rec + n.offset, n.length);
     case Op::kNeg: return -EvalNumber(n.a, rec);
     case Op::kAdd:
     case Op::kSub:
@@ -234,7 +244,7 @@ double Program::EvalNumber(int32_t i, const uint8_t* rec) {
     }
     case Op::kVal: {
       const TextView t = EvalText(n.a, rec);
-      return ParseNumericField(t.p, t.n);
+      return ReadNumber(t.p, t.n);
     }
     case Op::kLen: return static_cast<double>(EvalText(n.a, rec).n);
     default: return 0;
@@ -257,7 +267,7 @@ Program::Shaped Program::EvalShaped(int32_t i, const uint8_t* rec) {
       // end too); none before the point 1, a lone '-' there 2 (unless the
       // value is 0).
       const TextView t = EvalText(n.a, rec);
-      s.value = ParseNumericField(t.p, t.n);
+      s.value = ReadNumber(t.p, t.n);
       const void* dot = t.n ? std::memchr(t.p, '.', t.n) : nullptr;
       const int64_t before = static_cast<int64_t>(dot ? static_cast<const uint8_t*>(dot) - t.p : t.n);
       s.decimals = dot ? static_cast<int64_t>(t.n) - before - 1 : 0;

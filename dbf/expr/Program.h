@@ -37,6 +37,8 @@ struct Node {
   uint8_t decimals = 0;            // a numeric field's or a number literal's
   int32_t places = 0;              // their integer places for STR(); 0: by the value
   double number = 0;               // constant
+  bool longNumber = false;         // a number literal of more than 15 digits
+  double otherNumber = 0;          // its value as the other engine reads it
   bool logical = false;            // constant
   std::string text;                // constant text
   size_t maxLength = 0;            // of a text result
@@ -58,6 +60,11 @@ class Program {
   // The rules of index keys and FOR conditions (see Expression::Rules):
   // UPPER()/LOWER() byte by byte, "$" bytewise with "" never found.
   bool indexRules = false;
+  // Numbers of more than 15 digits read as the other engine reads them
+  // (see dbf/Expression.h, "Knowingly different").
+  bool otherEngine = false;
+  // Set when an evaluation reads such a number (cleared by the caller).
+  bool readLongNumber = false;
 
   TextView EvalText(int32_t i, const uint8_t* rec);
   double EvalNumber(int32_t i, const uint8_t* rec);
@@ -74,6 +81,10 @@ class Program {
 
   // Text comparison: <0, 0, >0. exact false: SET EXACT OFF rule.
   static int CompareText(TextView l, TextView r, bool exact);
+
+ private:
+  // The number a field's or VAL()'s text starts with.
+  double ReadNumber(const uint8_t* p, size_t n);
 };
 
 }  // namespace dbf::expr

@@ -142,4 +142,10 @@ void KeyBuilder::Build(const uint8_t* record, uint8_t* key) const {
   }
 }
 
+void KeyBuilder::BuildAsOtherEngine(const uint8_t* record, uint8_t* key) const {
+  expr_->SetOtherEngineReading(true);
+  Build(record, key);
+  expr_->SetOtherEngineReading(false);
+}
+
 }  // namespace dbf

@@ -53,6 +53,12 @@ class KeyBuilder {
   // Writes exactly length() key bytes for a record.
   // REQUIRES: `record` holds the layout's recordLength bytes.
   void Build(const uint8_t* record, uint8_t* key) const;
+  // Whether the last Build() read a number of more than 15 digits, where
+  // the other engine's key may differ (see dbf/Expression.h, "Knowingly
+  // different").
+  bool ReadLongNumber() const { return expr_ && expr_->ReadLongNumber(); }
+  // The key the other engine gives the record: its length() bytes.
+  void BuildAsOtherEngine(const uint8_t* record, uint8_t* key) const;
 
  private:
   std::string expression_;

@@ -48,7 +48,7 @@ class TreeWalker {
 
   void Missing(size_t i) {
     if (Deferred()) {
-      pending_.emplace_back(expected_->Recno(i), false);
+      pending_.push_back({expected_->Recno(i), false, {}});
       return;
     }
     ReportMissing(expected_->Recno(i));
@@ -65,11 +65,11 @@ class TreeWalker {
   // The keys missing and the keys no record gives, held back while the
   // tag was walked: a record with one of each (or, in a unique tag, with
   // one key the table does not give and a key of its own expected) whose
-  // key another program may compute otherwise is that program's key.
+  // key is the one the other engine gives it is that engine's key.
   void Settle() {
     if (pending_.empty()) return;
     std::vector<uint32_t> missing, extra, expected;
-    for (const auto& [recno, isExtra] : pending_) (isExtra ? extra : missing).push_back(recno);
+    for (const Pending& p : pending_) (p.extra ? extra : missing).push_back(p.recno);
     std::sort(missing.begin(), missing.end());
     std::sort(extra.begin(), extra.end());
     if (unique_) {
@@ -80,11 +80,20 @@ class TreeWalker {
       const auto range = std::equal_range(v.begin(), v.end(), r);
       return range.second - range.first;
     };
-    for (const auto& [recno, isExtra] : pending_) {
-      const bool theirs = count(extra, recno) == 1 &&
-                          (unique_ ? count(missing, recno) == 0 && count(expected, recno) == 1
-                                   : count(missing, recno) == 1) &&
-                          options_->foreignKeys(recno);
+    // A record's one extra key decides for its missing one too.
+    std::vector<uint32_t> theirsFor;
+    for (const Pending& p : pending_) {
+      const uint32_t recno = p.recno;
+      if (!p.extra || count(extra, recno) != 1) continue;
+      if ((unique_ ? count(missing, recno) == 0 && count(expected, recno) == 1 : count(missing, recno) == 1) &&
+          options_->foreignKeys(recno, p.key))
+        theirsFor.push_back(recno);
+    }
+    std::sort(theirsFor.begin(), theirsFor.end());
+    for (const Pending& p : pending_) {
+      const uint32_t recno = p.recno;
+      const bool isExtra = p.extra;
+      const bool theirs = count(theirsFor, recno) == 1;
       if (theirs) {
         if (isExtra) rep_->foreign.push_back(recno);
       } else if (isExtra) {
@@ -187,7 +196,7 @@ class TreeWalker {
       if (carried) return;
     }
     if (Deferred())
-      pending_.emplace_back(recno, true);
+      pending_.push_back({recno, true, std::string(reinterpret_cast<const char*>(key), static_cast<size_t>(L_))});
     else
       ReportExtra(recno);
   }
@@ -204,7 +213,13 @@ class TreeWalker {
   // Records with a key (CheckOptions::checkRecords), by number.
   std::vector<bool> held_;
   // (record, key no record gives) or (record, key missing), as met.
-  std::vector<std::pair<uint32_t, bool>> pending_;
+  // Keys missing (extra false) and keys no record gives (with the key).
+  struct Pending {
+    uint32_t recno;
+    bool extra;
+    std::string key;
+  };
+  std::vector<Pending> pending_;
   std::vector<uint8_t> last_;
   uint32_t lastRecno_ = 0;
   bool haveLast_ = false;

@@ -7,8 +7,8 @@
 // no key value twice, each carried by one of the records that have it; a
 // value may lack its key, as after its holder moved to another value).
 // A key that is not the one this program computes for its record may be
-// another program's (CheckOptions::foreignKeys); a tag whose keys cannot be
-// computed here is checked by its record numbers (CheckOptions::records).
+// the other engine's (CheckOptions::foreignKeys); a tag whose keys cannot
+// be computed here is checked by its record numbers (CheckOptions::records).
 // A file is sound when every tag is, the free list holds only free pages,
 // and every page is the root header, a tag header, a tree page or free.
 //
@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dbf/Status.h"
@@ -43,12 +44,12 @@ struct CheckReport {
 
 struct CheckOptions {
   // With expected keys: a record whose key is not the expected one while
-  // the tag holds exactly one key for it, and another program may compute
-  // its key otherwise (told by this function, given the record number), is
-  // not a problem but goes to CheckReport::foreign: the tag is sound for
-  // the program that made it, as far as this one can tell. Without it
-  // such a record is a key missing and a key no record gives.
-  std::function<bool(uint32_t recno)> foreignKeys;
+  // the tag holds exactly one key for it, that key the one the other
+  // engine gives the record (told by this function, given the record
+  // number and the key the tag holds), is not a problem but goes to
+  // CheckReport::foreign: the tag is sound for that engine. Otherwise such
+  // a record is a key missing and a key no record gives.
+  std::function<bool(uint32_t recno, std::string_view key)> foreignKeys;
   // Without expected keys (a tag whose keys cannot be computed here): the
   // record numbers its keys must have. Each key names a record from 1 to
   // `records`, no record twice, and with `everyRecord` (no FOR condition,

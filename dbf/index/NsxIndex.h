@@ -111,14 +111,16 @@ struct TagBuildOptions {
   // tag that has the name and expressions of one of its tags must not come
   // out as one the program that made that tag reads as wrong. One this
   // program does not compute as that program (stored keys of another type
-  // or length, an expression that does not compile here), or that holds
-  // for some record another key than this program computes where the
-  // programs' rules may differ (see NsxIndex::KeyMayDifferElsewhere), is
-  // that program's: its keys are copied as they are (its header too), and
-  // it is named in `kept`. When such a tag's tree is damaged, nothing can
-  // be built for it: kNotSupported, Cause::kUncomputableTag naming it. In
-  // the build's own file (no `previous`), where a tag is replaced as it is
-  // built, such a tag is refused the same way.
+  // or length, an expression that does not compile here) is that
+  // program's: its keys are copied as they are (its header too), and it
+  // is named in `kept`. When such a tag's tree is damaged, nothing can be
+  // built for it: kNotSupported, Cause::kUncomputableTag naming it. In the
+  // build's own file (no `previous`), where a tag is replaced as it is
+  // built, such a tag is refused the same way. A tag this program computes
+  // is built from the records, every other key taken for damage, except
+  // where the tag holds for a record the key the other engine gives it
+  // where the two knowingly differ (NsxIndex::OtherEngineKey): that key is
+  // kept, and the tag named in `kept`.
   NsxIndex* previous = nullptr;
   // Records of the table `previous` described that are gone since (a pack;
   // ascending): the other records' keys are taken under their numbers of
@@ -172,36 +174,38 @@ class NsxIndex {
   // Compiles every tag's key expression (and FOR condition, through
   // `forCompiler`) for records of this layout; kSyntax if an expression
   // names a field the layout lacks; kCorruption if a tag of fields as they
-  // stand (see KeyMayDifferElsewhere) holds keys of another type or length
-  // than they give (it was made for other fields). A tag this program
-  // cannot compute as the program that made it is left uncomputable and
-  // blocks nothing: one whose expression does not compile here (a function
-  // of another program), and one whose stored keys are of another type or
-  // length than its expression gives here (the programs' rules differ,
-  // as for STR(VAL(CODE)), whose width some take from the text). Its tree is
-  // read as it is, and a write that may change its keys (an append, a
+  // stand (character fields joined with "+", a lone field) holds keys of
+  // another type or length than they give (it was made for other fields).
+  // A tag this program cannot compute as the program that made it is left
+  // uncomputable and blocks nothing: one whose expression does not compile
+  // here (a function of another program), and one whose stored keys are of
+  // another type or length than its expression gives here (that program
+  // computes it by rules of its own). Its tree is read as it is, and a
+  // write that may change its keys (an append, a
   // change of a field it names, a delete or recall when it has a FOR
   // condition) is refused as kNotSupported with Cause::kUncomputableTag
   // naming it.
   //
-  // A computable tag may still hold, for some record, a key another
-  // program computed otherwise (odd field bytes, a rule of STR() where the
-  // programs differ). A write that would move such a key is refused the
-  // same way, never taken for damage: found when the key this program
-  // computes for the record is not in the tag while the tag holds another
-  // one for it, and the key may differ between programs for that record.
+  // A computable tag may still hold, for some record, the key the other
+  // engine gives it where the two knowingly differ (see OtherEngineKey). A
+  // write that would move such a key is refused the same way, never taken
+  // for damage: found when the key this program computes for the record
+  // is not in the tag while the tag holds that engine's key for it.
   Status BindRecords(const RecordLayout& layout, ForCompiler forCompiler);
   // False for a tag BindRecords left uncomputable (*why: the reason).
   bool Computable(int tag, std::string* why = nullptr) const;
-  // Whether another program may compute for `record` a key of this tag
-  // other than this program's: never for character fields joined with "+"
-  // (every program copies their bytes); for a lone numeric or date field
-  // only when its bytes are not a plain number or date; for any other
-  // expression always. REQUIRES: BindRecords, a computable tag.
-  bool KeyMayDifferElsewhere(int tag, const uint8_t* record) const;
-  // Whether the tag holds a key for record recno, whatever the key (the
-  // tag is walked).
-  Status HoldsRecord(int tag, uint32_t recno, bool* held);
+  // The key the other engine gives `record` in the tag where it differs
+  // from this program's: only where the two knowingly read the record's
+  // bytes otherwise (a number of more than 15 digits, see dbf/Expression.h,
+  // "Knowingly different"). True, with that key in *key (the tag's key
+  // length), when the record belongs in the tag and that engine's key is
+  // another; false when every engine gives it this program's key, which
+  // is then the only key the record may have there. REQUIRES:
+  // BindRecords, a computable tag.
+  bool OtherEngineKey(int tag, const uint8_t* record, std::string* key) const;
+  // Whether the tag holds the entry (key, recno); `key` has the tag's key
+  // length.
+  Status HoldsEntry(int tag, std::string_view key, uint32_t recno, bool* held);
   // Ok when every tag can be built again from the records here; else the
   // refusal (kNotSupported, Cause::kUncomputableTag) naming the first tag
   // that only the program that made it computes.
@@ -243,19 +247,16 @@ class NsxIndex {
   nsx::NsxFile& file() { return *file_; }
 
  private:
-  // How another program's key for a record can differ from this program's
-  // (see KeyMayDifferElsewhere).
+  // What a tag's expression is, for keys of another type or length than
+  // it gives here (see CompileTag).
   enum class KeyRule : uint8_t {
-    kFieldBytes,  // character fields joined with "+": never
-    kOneField,    // a lone numeric or date field: where its bytes are odd
-    kAny,         // any other expression: wherever the rules may differ
+    kFieldBytes,  // character fields joined with "+", a logical field
+    kOneField,    // a lone numeric or date field
+    kAny,         // any other expression
   };
   struct BoundTag {
     KeyBuilder builder;
     KeyRule rule = KeyRule::kAny;
-    uint32_t fieldOffset = 0;  // kOneField: the field
-    uint32_t fieldLength = 0;
-    char fieldType = 0;
     ForPredicate condition;  // empty: every record
     bool maintained = true;  // other engines' custom tags are left alone
     bool readsFlag = false;  // the key or condition reads the deleted flag
@@ -265,8 +266,8 @@ class NsxIndex {
     std::string why;
     std::vector<std::pair<uint32_t, uint32_t>> reads;
   };
-  // KeyMayDifferElsewhere of a bound tag.
-  static bool MayDiffer(const BoundTag& b, const uint8_t* record);
+  // OtherEngineKey of a bound tag.
+  static bool OtherKey(const BoundTag& b, const uint8_t* record, std::string* key);
   // Whether a write from oldRecord (null: an append) to newRecord may
   // change the keys of an uncomputable tag.
   static bool Touches(const BoundTag& b, const uint8_t* oldRecord, const uint8_t* newRecord);
@@ -287,7 +288,7 @@ class NsxIndex {
   // file) that has the name and expressions of a tag it builds.
   enum class PreviousUse : uint8_t {
     kNone,     // none, or not needed: the tag is built from the records
-    kCompare,  // built, and its keys compared with the previous ones
+    kCarry,    // built, each record keeping the other engine's key it had
     kKeep,     // another program's tag: its previous keys are copied
   };
   // CreateTags: what to make of def's tag in `previous` (`replacing`: a

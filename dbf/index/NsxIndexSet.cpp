@@ -239,11 +239,19 @@ class NsxIndexSet::Cursor final : public OrderCursor {
       if (!s.ok() || !inTag) return s;
       bool found = false;
       s = c_->GoTo(key, recno, &found);
+      // Else the key the other engine gives the record, where the two
+      // knowingly differ, may be its key.
+      std::string other;
+      if (s.ok() && !found && index.OtherEngineKey(tag0_, record, &other)) {
+        s = c_->GoTo(other, recno, &found);
+        // Neither: where this program's key would stand.
+        if (s.ok() && !found) s = c_->GoTo(key, recno, &found);
+      }
       *inOrder = s.ok() && found;
-      if (!s.ok() || found || !index.KeyMayDifferElsewhere(tag0_, record)) return s;
+      return s;
     }
-    // A tag only the program that made it computes, or a key of the record
-    // that program computed otherwise: the record is looked for key by key.
+    // A tag only the program that made it computes: the record is looked
+    // for key by key.
     Status s;
     for (s = c_->First(); s.ok() && c_->Valid(); s = c_->Next())
       if (c_->recno() == recno) {
@@ -940,9 +948,10 @@ Status NsxIndexSet::KeysToHold(uint32_t recno, const uint8_t* record, bool first
     if (!probes_[t]) probes_[t] = index_->NewCursor(t);
     bool found = false;
     s = probes_[t]->GoTo(key, recno, &found);
-    // Another key of the record, which another program may have computed
-    // otherwise, is its key there: the record lacks none.
-    if (s.ok() && !found && index_->KeyMayDifferElsewhere(t, record)) s = index_->HoldsRecord(t, recno, &found);
+    // The key the other engine gives the record, where the two knowingly
+    // differ, is its key there too: the record lacks none.
+    std::string other;
+    if (s.ok() && !found && index_->OtherEngineKey(t, record, &other)) s = probes_[t]->GoTo(other, recno, &found);
     if (!s.ok()) return s;
     if (!found) out->emplace_back(t, std::move(key));
     if (firstOnly) break;

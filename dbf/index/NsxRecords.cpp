@@ -1,7 +1,6 @@
 // Record-level key maintenance of NsxIndex: keys computed from raw records.
 #include <algorithm>
 #include <cctype>
-#include <iterator>
 #include <cstring>
 
 #include "dbf/Expression.h"
@@ -28,32 +27,6 @@ const char* KeyTypeName(nsx::KeyType type) {
     default:
       return "texts";
   }
-}
-
-bool Digit(uint8_t c) { return c >= '0' && c <= '9'; }
-
-// A numeric field as every program reads it alike: blank, or blanks, an
-// optional minus, digits and optional decimals, nothing after.
-bool PlainNumber(const uint8_t* p, uint32_t n) {
-  uint32_t i = 0;
-  while (i < n && p[i] == ' ') ++i;
-  if (i == n) return true;
-  if (p[i] == '-') ++i;
-  uint32_t digits = 0;
-  for (; i < n && Digit(p[i]); ++i) ++digits;
-  if (i < n && p[i] == '.')
-    for (++i; i < n && Digit(p[i]); ++i) ++digits;
-  return i == n && digits > 0;
-}
-
-// A date field as every program reads it alike: blank, or a date of the
-// calendar from year 1 on.
-bool PlainDate(const uint8_t* p, uint32_t n) {
-  if (n != 8) return false;
-  if (std::all_of(p, p + n, [](uint8_t c) { return c == ' '; })) return true;
-  if (!std::all_of(p, p + n, Digit)) return false;
-  const int year = (p[0] - '0') * 1000 + (p[1] - '0') * 100 + (p[2] - '0') * 10 + (p[3] - '0');
-  return year >= 1 && JulianDayOfField(p) != 0;
 }
 
 // The fields a key expression joins with "+", or nothing when it is more
@@ -154,64 +127,6 @@ class OldKeys final : public nsx::KeySource {
   uint32_t recno_ = 0;
 };
 
-// Walks a tag of the index a build replaces beside the new keys of the
-// same tag, both in key order: records whose old key is not among the new
-// keys, and the other way round.
-class OldTagWalk final : public nsx::KeySource {
- public:
-  OldTagWalk(nsx::KeySource& in, NsxIndex& old, int tag, const std::vector<uint32_t>* gone)
-      : in_(in), old_(old, tag, gone), L_(in.keyLength()) {}
-  uint16_t keyLength() const override { return in_.keyLength(); }
-  bool Next(const uint8_t** key, uint32_t* recno) override {
-    const uint8_t* k = nullptr;
-    uint32_t r = 0;
-    if (!in_.Next(key, recno)) {
-      while (old_.Next(&k, &r)) oldOnly_.push_back(r);
-      return false;
-    }
-    while (old_.on() && nsx::CompareEntry(old_.key(), old_.recno(), *key, *recno, L_) < 0) {
-      old_.Next(&k, &r);
-      oldOnly_.push_back(r);
-    }
-    if (old_.on() && nsx::CompareEntry(old_.key(), old_.recno(), *key, *recno, L_) == 0)
-      old_.Next(&k, &r);
-    else
-      newOnly_.push_back(*recno);
-    return true;
-  }
-  Status status() const override { return in_.status(); }
-
-  // The old tag could not be walked to its end.
-  bool damaged() const { return !old_.status().ok(); }
-  // Records with one old key and one new key, and they differ.
-  std::vector<uint32_t> Differing() {
-    std::vector<uint32_t> out;
-    std::sort(oldOnly_.begin(), oldOnly_.end());
-    std::sort(newOnly_.begin(), newOnly_.end());
-    for (size_t i = 0, j = 0; i < oldOnly_.size() && j < newOnly_.size();) {
-      const uint32_t r = oldOnly_[i];
-      if (r < newOnly_[j]) {
-        ++i;
-      } else if (newOnly_[j] < r) {
-        ++j;
-      } else {
-        const bool once = (i + 1 == oldOnly_.size() || oldOnly_[i + 1] != r) &&
-                          (j + 1 == newOnly_.size() || newOnly_[j + 1] != r);
-        if (once) out.push_back(r);
-        while (i < oldOnly_.size() && oldOnly_[i] == r) ++i;
-        while (j < newOnly_.size() && newOnly_[j] == r) ++j;
-      }
-    }
-    return out;
-  }
-
- private:
-  nsx::KeySource& in_;
-  OldKeys old_;
-  int L_;
-  std::vector<uint32_t> oldOnly_, newOnly_;
-};
-
 }  // namespace
 
 Status NsxIndex::BindRecords(const RecordLayout& layout, ForCompiler forCompiler) {
@@ -255,11 +170,7 @@ Status NsxIndex::CompileTag(const TagInfo& info, BoundTag* out, bool tolerate) c
   } else if (joined.size() == 1 && layout_.fields[joined[0]].type == 'L') {
     out->rule = KeyRule::kFieldBytes;
   } else if (joined.size() == 1) {
-    const FieldDesc& f = layout_.fields[joined[0]];
     out->rule = KeyRule::kOneField;
-    out->fieldOffset = f.offset;
-    out->fieldLength = f.length;
-    out->fieldType = f.type;
   }
   // Keys of another type or length than the expression gives here. Fields
   // as they stand give every program the same keys: the tag was made for
@@ -312,47 +223,28 @@ bool NsxIndex::Computable(int tag, std::string* why) const {
   return bindings_[tag].computable;
 }
 
-bool NsxIndex::MayDiffer(const BoundTag& b, const uint8_t* record) {
-  switch (b.rule) {
-    case KeyRule::kFieldBytes:
-      return false;
-    case KeyRule::kOneField:
-      return b.fieldType == 'D' ? !PlainDate(record + b.fieldOffset, b.fieldLength)
-                                : !PlainNumber(record + b.fieldOffset, b.fieldLength);
-    case KeyRule::kAny:
-      break;
-  }
-  return true;
+bool NsxIndex::OtherKey(const BoundTag& b, const uint8_t* record, std::string* key) {
+  if (b.condition && !b.condition(record)) return false;
+  const size_t L = b.builder.length();
+  std::string ours(L, '\0');
+  b.builder.Build(record, reinterpret_cast<uint8_t*>(ours.data()));
+  if (!b.builder.ReadLongNumber()) return false;
+  key->assign(L, '\0');
+  b.builder.BuildAsOtherEngine(record, reinterpret_cast<uint8_t*>(key->data()));
+  return *key != ours;
 }
 
-bool NsxIndex::KeyMayDifferElsewhere(int tag, const uint8_t* record) const {
-  if (tag < 0 || static_cast<size_t>(tag) >= bindings_.size()) return true;
-  return MayDiffer(bindings_[tag], record);
+bool NsxIndex::OtherEngineKey(int tag, const uint8_t* record, std::string* key) const {
+  if (tag < 0 || static_cast<size_t>(tag) >= bindings_.size() || !bindings_[tag].computable) return false;
+  return OtherKey(bindings_[tag], record, key);
 }
 
-Status NsxIndex::HoldsRecord(int tag, uint32_t recno, bool* held) {
+Status NsxIndex::HoldsEntry(int tag, std::string_view key, uint32_t recno, bool* held) {
   *held = false;
   Status st = CheckTagIndex(tag);
   if (!st.ok()) return st;
   NsxCursor c(this, tag);
-  st = c.First();
-  if (!st.ok() || !c.Valid()) return st;
-  if (c.recno() == recno) {
-    *held = true;
-    return Status::Ok();
-  }
-  constexpr size_t kSteps = 1024;
-  uint32_t recnos[kSteps];
-  for (;;) {
-    size_t n = 0;
-    st = c.Steps(true, recnos, kSteps, &n);
-    if (!st.ok()) return st;
-    if (std::find(recnos, recnos + n, recno) != recnos + n) {
-      *held = true;
-      return Status::Ok();
-    }
-    if (n < kSteps) return Status::Ok();
-  }
+  return c.GoTo(key, recno, held);
 }
 
 bool NsxIndex::ReadsDeletedFlag() const {
@@ -434,9 +326,10 @@ Status NsxIndex::PreviousTag(NsxIndex& previous, bool replacing, const TagDef& d
   *tag = SameTag(previous, def, info);
   if (*tag < 0) return Status::Ok();
   if (previous.Computable(*tag, why)) {
-    // Its keys are compared with the new ones as these are written. A tag
-    // built again in its own file replaces its keys as it goes.
-    if (replacing && info) *use = PreviousUse::kCompare;
+    // Built from the records, each keeping the other engine's key it had
+    // where the two knowingly differ. A tag built again in its own file
+    // replaces its keys as it goes.
+    if (replacing && info) *use = PreviousUse::kCarry;
     return Status::Ok();
   }
   // Only its own keys are its keys: they are kept, in a file that replaces
@@ -531,9 +424,6 @@ Status NsxIndex::CreateTags(const std::vector<TagDef>& defs, uint32_t recordCoun
     if (st.ok()) st = CompileTag(info, &tags[i], false);
     if (st.ok()) {
       st = PreviousTag(previous, replacing, defs[i], &info, &uses[i], &olds[i], &whys[i]);
-      // Fields as they stand give every program the same keys: nothing
-      // to compare.
-      if (uses[i] == PreviousUse::kCompare && tags[i].rule == KeyRule::kFieldBytes) uses[i] = PreviousUse::kNone;
     } else {
       st = foreign(i, st);
     }
@@ -545,14 +435,35 @@ Status NsxIndex::CreateTags(const std::vector<TagDef>& defs, uint32_t recordCoun
     }
     lengths.push_back(infos[i].keyLength);
   }
-  // Records whose lone numeric or date field holds odd bytes, for the tags
-  // compared with their previous keys: only there may a key differ.
-  std::vector<size_t> built, watched;
-  std::vector<std::vector<uint32_t>> odd(defs.size());
-  for (size_t i = 0; i < defs.size(); ++i) {
+  std::vector<size_t> built;
+  for (size_t i = 0; i < defs.size(); ++i)
     if (uses[i] != PreviousUse::kKeep) built.push_back(i);
-    if (uses[i] == PreviousUse::kCompare && tags[i].rule == KeyRule::kOneField) watched.push_back(i);
-  }
+  // A record that reads a number the other engine reads otherwise keeps,
+  // in a tag carried over, the key that engine gave it (when the previous
+  // tag holds it under the record's number there); `carried` lists them.
+  std::vector<std::unique_ptr<NsxCursor>> previousCursors(defs.size());
+  std::vector<std::vector<uint32_t>> carried(defs.size());
+  std::string other;
+  const auto carry = [&](size_t i, uint32_t recno, const uint8_t* record, const uint8_t** out) {
+    if (uses[i] != PreviousUse::kCarry || !tags[i].builder.ReadLongNumber()) return;
+    other.assign(tags[i].builder.length(), '\0');
+    tags[i].builder.BuildAsOtherEngine(record, reinterpret_cast<uint8_t*>(other.data()));
+    if (std::memcmp(other.data(), *out, other.size()) == 0) return;
+    // The record's number in the previous file, before the records gone.
+    uint32_t then = recno;
+    if (options.previousGone)
+      for (uint32_t gone : *options.previousGone) {
+        if (gone > then) break;
+        ++then;
+      }
+    if (!previousCursors[i]) previousCursors[i] = std::make_unique<NsxCursor>(&previous, olds[i]);
+    // A previous tag that cannot be read there keeps nothing: the build
+    // gives the record its key.
+    bool held = false;
+    if (!previousCursors[i]->GoTo(other, then, &held).ok() || !held) return;
+    *out = reinterpret_cast<const uint8_t*>(other.data());
+    carried[i].push_back(recno);
+  };
   std::string folder = options.tempFolder;
   if (folder.empty()) {
     const size_t slash = path().rfind('/');
@@ -568,11 +479,11 @@ Status NsxIndex::CreateTags(const std::vector<TagDef>& defs, uint32_t recordCoun
     for (size_t i : built) {
       if (tags[i].condition && !tags[i].condition(record)) continue;
       tags[i].builder.Build(record, key);
-      added = runs.Add(i, recno, key);
+      const uint8_t* k = key;
+      carry(i, recno, record, &k);
+      added = runs.Add(i, recno, k);
       if (!added.ok()) return false;
     }
-    for (size_t i : watched)
-      if (MayDiffer(tags[i], record)) odd[i].push_back(recno);
     if (options.progress && recno % kProgressEvery == 0 && !options.progress(recno, recordCount)) {
       cancelled = true;
       return false;
@@ -591,32 +502,15 @@ Status NsxIndex::CreateTags(const std::vector<TagDef>& defs, uint32_t recordCoun
     if (!st.ok()) return st;
     CountingSource counted(*sorted);
     uint64_t count = 0;
-    // A lone numeric or date field gives every program the same keys where
-    // no record holds odd bytes in it.
-    if (uses[i] == PreviousUse::kCompare && tags[i].rule == KeyRule::kOneField && odd[i].empty())
-      uses[i] = PreviousUse::kNone;
-    if (uses[i] == PreviousUse::kCompare) {
-      OldTagWalk old(counted, previous, olds[i], options.previousGone);
-      st = AddSortedTag(infos[i], recordCount, old);
-      count = counted.count();
-      std::vector<uint32_t> differ;
-      if (st.ok() && !old.damaged()) differ = old.Differing();
-      if (tags[i].rule == KeyRule::kOneField) {
-        std::vector<uint32_t> odds;
-        std::set_intersection(differ.begin(), differ.end(), odd[i].begin(), odd[i].end(), std::back_inserter(odds));
-        differ.swap(odds);
-      }
-      if (!differ.empty()) {
-        // Keys another program computed: the tag is that program's, and
-        // stays as it computed it.
-        whys[i] = "record " + std::to_string(differ.front()) + " holds a key that [" + infos[i].keyExpr +
-                  "] does not give here" +
-                  (differ.size() > 1
-                       ? ", and " + std::to_string(differ.size() - 1) + (differ.size() == 2 ? " other" : " others")
-                       : std::string());
-        uses[i] = PreviousUse::kKeep;
-        infos[i] = previous.Tag(olds[i]);
-      }
+    if (!carried[i].empty() && options.kept) {
+      const std::vector<uint32_t>& c = carried[i];
+      options.kept->push_back(
+          {infos[i].name, "record " + std::to_string(c.front()) +
+                              (c.size() > 1 ? " and " + std::to_string(c.size() - 1) +
+                                                  (c.size() == 2 ? " other" : " others") + " hold"
+                                            : std::string(" holds")) +
+                              " the key the other engine gives, which reads a number of more than 15 digits "
+                              "otherwise"});
     }
     if (uses[i] == PreviousUse::kKeep) {
       OldKeys old(previous, olds[i], options.previousGone);
@@ -625,7 +519,7 @@ Status NsxIndex::CreateTags(const std::vector<TagDef>& defs, uint32_t recordCoun
       count = copied.count();
       if (st.ok() && !old.status().ok()) st = old.status();
       if (st.ok() && options.kept) options.kept->push_back({infos[i].name, whys[i]});
-    } else if (uses[i] == PreviousUse::kNone) {
+    } else {
       st = AddSortedTag(infos[i], recordCount, counted);
       count = counted.count();
     }
@@ -707,11 +601,12 @@ Status NsxIndex::RecordChange(uint32_t recno, const uint8_t* oldRecord, const ui
     if (oldIn) {
       st = tree.Delete(oldKey, recno);
       if (st.code() == Status::Code::kNotFound) {
-        // Another key of the record, where programs may compute one
-        // otherwise, is another program's: it is not moved (that program
+        // The key the other engine gives the record, where the two
+        // knowingly differ, is that engine's: it is not moved (that engine
         // would no longer find it), and the write is refused.
         bool held = false;
-        if (MayDiffer(b, oldRecord)) st = HoldsRecord(t, recno, &held);
+        std::string other;
+        st = OtherKey(b, oldRecord, &other) ? HoldsEntry(t, other, recno, &held) : Status::Ok();
         if (held)
           st = ForeignKey(t, recno);
         else if (st.code() == Status::Code::kNotFound || st.ok())

@@ -2,6 +2,8 @@
 // build, EXACT OFF comparisons, CP949-safe $ and UPPER(), syntax errors.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "QueryFixture.h"
 #include "dbf/Expression.h"
 
@@ -269,4 +271,48 @@ TEST(ExpressionMemo, QueriesSearchMemoTexts) {
   // An index key still cannot hold a memo.
   std::unique_ptr<Expression> e;
   EXPECT_EQ(Expression::Compile("NOTE", t->layout(), &e).code(), Status::Code::kSyntax);
+}
+
+// Numbers of more than 15 digits, which the other engine reads as its
+// digits taken whole (exact below 2^63, in floating point past that) and
+// divided by the power of ten of the decimals: read so only where asked,
+// and every evaluation says whether it read such a number.
+TEST(ExpressionOtherEngine, ReadsNumbersOfMoreThan15DigitsAsThatEngineWhereAsked) {
+  const struct {
+    const char* text;
+    double ours, theirs;
+    bool longNumber;
+  } cases[] = {
+      {"370.15499095145475", 0x1.7227ad7cabac9p+8, 0x1.7227ad7cabac8p+8, true},
+      {"  -370.15499095145475", -0x1.7227ad7cabac9p+8, -0x1.7227ad7cabac8p+8, true},
+      {"2.0636083778353374068", 0x1.082451bf46f62p+1, 0x1.082451bf46f61p+1, true},  // past 2^63
+      {"123456789012345678901234", 0x1.a249b1f10a06dp+76, 0x1.a249b1f10a06cp+76, true},
+      {"98765432109876543210987", 0x1.4ea15b5a63f1ep+76, 0x1.4ea15b5a63f1ep+76, true},
+      {"12.5 kg", 12.5, 12.5, false},
+      {"123456789012345", 123456789012345.0, 123456789012345.0, false},
+  };
+  dbf::RecordLayout layout;
+  layout.fields.push_back({"BIG", 'C', 24, 0, 1});
+  layout.recordLength = 25;
+  std::unique_ptr<Expression> val;
+  ASSERT_TRUE(Expression::Compile("VAL(BIG)", layout, &val, {}, Expression::Rules::kIndex).ok());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string record(25, ' ');
+    record.replace(1, std::strlen(c.text), c.text);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(record.data());
+    EXPECT_EQ(val->Number(bytes), c.ours);
+    EXPECT_EQ(val->ReadLongNumber(), c.longNumber);
+    val->SetOtherEngineReading(true);
+    EXPECT_EQ(val->Number(bytes), c.theirs);
+    EXPECT_EQ(val->ReadLongNumber(), c.longNumber);
+    val->SetOtherEngineReading(false);
+  }
+  // A literal of that kind too.
+  std::unique_ptr<Expression> literal;
+  ASSERT_TRUE(Expression::Compile("370.15499095145475 + 0", layout, &literal, {}, Expression::Rules::kIndex).ok());
+  const std::string blank(25, ' ');
+  literal->SetOtherEngineReading(true);
+  EXPECT_EQ(literal->Number(reinterpret_cast<const uint8_t*>(blank.data())), 0x1.7227ad7cabac8p+8);
+  EXPECT_TRUE(literal->ReadLongNumber());
 }

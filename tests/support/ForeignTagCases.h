@@ -1,7 +1,8 @@
 // The foreign-tag cases of the engine's and the programs' tests: tables
 // whose index holds a tag another dBASE program made and computes by rules
 // of its own (keys of another length than this program gives, stars where
-// decimals leave no room, the number after a TAB before the digits). The
+// decimals leave no room, the number after a TAB before the digits, a
+// number of more than 15 digits read as the other engine reads it). The
 // other program's keys are written as raw bytes, never computed by this
 // program, so the cases hold whatever this program's rules become.
 #pragma once
@@ -24,11 +25,11 @@
 
 namespace foreign_tags {
 
-// NAME C(8), CODE C(6), AMT N(8,2).
+// NAME C(8), CODE C(6), AMT N(8,2), BIG C(20).
 inline std::vector<dbf::FieldDesc> Fields() {
-  return {{"NAME", 'C', 8, 0, 0}, {"CODE", 'C', 6, 0, 0}, {"AMT", 'N', 8, 2, 0}};
+  return {{"NAME", 'C', 8, 0, 0}, {"CODE", 'C', 6, 0, 0}, {"AMT", 'N', 8, 2, 0}, {"BIG", 'C', 20, 0, 0}};
 }
-constexpr size_t kCodeAt = 1 + 8, kAmtAt = 1 + 8 + 6;
+constexpr size_t kCodeAt = 1 + 8, kAmtAt = 1 + 8 + 6, kBigAt = 1 + 8 + 6 + 8;
 
 inline std::string NumberKey(double v) {
   uint8_t k[8];
@@ -41,7 +42,15 @@ inline const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<cons
 struct Row {
   std::string name, code, amt;  // the fields' bytes as the other program left them
   std::string key;              // the key it gave the record in its tag
+  std::string big;              // BIG's bytes (blank when empty)
 };
+
+// The bytes a row holds in a field of the correction (CODE, AMT or BIG).
+inline std::string FieldBytes(const Row& r, const std::string& field) {
+  if (field == "CODE") return (r.code + std::string(6, ' ')).substr(0, 6);
+  if (field == "AMT") return r.amt;
+  return (r.big + std::string(20, ' ')).substr(0, 20);
+}
 
 struct ForeignCase {
   const char* what;
@@ -88,6 +97,15 @@ inline std::vector<ForeignCase> Cases() {
         {"park", "3", "    3.00", NumberKey(3)}},
        "AMT",
        "8.5"},
+      // More than 15 digits: the other engine takes them as a whole number
+      // and divides it by 10^14: one bit below the nearest double, read here.
+      {"a number of 17 digits read as the other engine reads it",
+       TagOf("VB", "VAL(BIG)", KeyType::kNumeric, 8),
+       {{"kim", "1", "    1.00", NumberKey(12.5), "12.5"},
+        {"lee", "2", "    2.00", NumberKey(0x1.7227ad7cabac8p+8), "370.15499095145475"},
+        {"park", "3", "    3.00", NumberKey(7), "7"}},
+       "BIG",
+       "55"},
   };
 }
 
@@ -126,6 +144,7 @@ inline std::string MakeFiles(const std::string& folder, const ForeignCase& c) {
     const size_t at = header + i * length;
     std::memcpy(&bytes[at + kCodeAt], (c.rows[i].code + std::string(6, ' ')).data(), 6);
     std::memcpy(&bytes[at + kAmtAt], c.rows[i].amt.data(), 8);
+    std::memcpy(&bytes[at + kBigAt], FieldBytes(c.rows[i], "BIG").data(), 20);
   }
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
   return path;

@@ -425,7 +425,7 @@ TEST_P(ForeignTagWrite, IsSavedOrRefusedInKoreanNamingTheTag) {
   ASSERT_TRUE(ds.open().ok);
   ASSERT_TRUE(ds.go(2).ok);
   const dbf::Table& t = *ds.table();
-  EXPECT_EQ(std::string(t.Raw(t.FieldIndex(c.field))), std::string(c.field) == "CODE" ? c.rows[1].code : c.rows[1].amt);
+  EXPECT_EQ(std::string(t.Raw(t.FieldIndex(c.field))), foreign_tags::FieldBytes(c.rows[1], c.field));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ForeignTagWrite, ::testing::ValuesIn(foreign_tags::Cases()),

@@ -469,11 +469,20 @@ TEST_F(SystemCheckTest, DamageTheFilesThemselvesTellIsMendedAndNoRecordIsLost) {
   EXPECT_EQ(nextFree, (smt.size() + blockSize - 1) / blockSize);
 }
 
-// A key another dBASE program computed otherwise from odd field bytes (a
-// TAB before the digits of ANM14, read by that program as the number): the
-// rebuild keeps that program's key for the record, under the number the
-// pack gives it, and the tag holds every record once.
-TEST_F(SystemCheckTest, AKeyAnotherProgramComputedIsKeptThroughThePack) {
+// Record 3's ANM14 holds odd bytes (a TAB before its digits, which every
+// engine reads as the number after it) and its key in tag ANM14 is the one
+// the record gives, or one it no longer gives (a writer stopped between
+// the table and the index): the rebuild, through the pack, gives it the
+// key of its record under the number the pack gives it, and the tag holds
+// every record once.
+struct OddBytesKey {
+  const char* what;
+  double key;  // record 3's key in tag ANM14 before the check
+};
+
+class SystemCheckOddBytes : public SystemCheckTest, public ::testing::WithParamInterface<OddBytesKey> {};
+
+TEST_P(SystemCheckOddBytes, TheRebuildGivesTheRecordItsKeyThroughThePack) {
   openAll();
   const std::string anm = QFile::encodeName(file("ANM.DBF")).toStdString();
   const auto number = [](double v) {
@@ -495,11 +504,11 @@ TEST_F(SystemCheckTest, AKeyAnotherProgramComputedIsKeptThroughThePack) {
       ASSERT_TRUE(t->Commit().ok());
     }
     ASSERT_TRUE(t->GoTo(1).ok() && t->Lock(1).ok() && t->Delete().ok() && t->Unlock(1).ok());
-    // Record 3 as the other program left it: its field, and its key.
+    // Record 3 as it was left: its key here, its field below.
     dbf::NsxIndex& index = dbf::NsxIndexSet::Of(*t)->index();
     const int tag = index.FindTag("ANM14");
     ASSERT_TRUE(index.Delete(tag, reinterpret_cast<const uint8_t*>(number(3).data()), 3).ok());
-    ASSERT_TRUE(index.Insert(tag, reinterpret_cast<const uint8_t*>(number(7).data()), 3).ok());
+    ASSERT_TRUE(index.Insert(tag, reinterpret_cast<const uint8_t*>(number(GetParam().key).data()), 3).ok());
     ASSERT_TRUE(t->Close().ok());
   }
   QFile f(file("ANM.DBF"));
@@ -527,6 +536,10 @@ TEST_F(SystemCheckTest, AKeyAnotherProgramComputedIsKeptThroughThePack) {
   const QString dbfutil = admin_test::DbfUtil();
   if (!dbfutil.isEmpty()) EXPECT_EQ(admin_test::Run(dbfutil, {"check", file("ANM.DBF")}), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, SystemCheckOddBytes,
+                         ::testing::Values(OddBytesKey{"TheRecordsKey", 7}, OddBytesKey{"AStaleKey", 3}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // Bytes after the last record that are no records (a torn copy, another
 // program's bytes) keep every writing open out with a message that sends
