@@ -54,27 +54,7 @@ std::shared_ptr<NewNumberLock> SharedNumberLock() {
 }
 
 DbResult NumberTaken(Dataset& slc, const QString& number, bool* taken, bool* deleted) {
-  *taken = false;
-  if (deleted) *deleted = false;
-  Dataset probe;
-  DbResult r = OpenNumberProbe(slc, probe);
-  if (!r) return r;
-  bool found = false;
-  r = probe.seekExact(xNumberForm(number), &found);
-  if (!r) return r;
-  // Several records may share a number (an import, an old program); one
-  // live holder makes it an ordinary duplicate.
-  bool live = false;
-  for (; r && found && !probe.eof() && probe.raw(kNumberTag) == xNumberForm(number); r = probe.next()) {
-    *taken = true;
-    if (!probe.deleted()) {
-      live = true;
-      break;
-    }
-  }
-  if (!r) return r;
-  if (deleted) *deleted = *taken && !live;
-  return DbResult::Ok();
+  return xNumberHeld(slc, kNumberTag, xNumberForm(number), taken, deleted);
 }
 
 QString NumberTakenQuestion() {

@@ -23,8 +23,8 @@ DbResult NextNumber(Dataset& anm, QString* number) {
   return xNextKeyNumber(anm, QStringLiteral("SLM05"), QStringLiteral("고객번호"), number, kNumberWidth);
 }
 
-DbResult NumberTaken(Dataset& anm, const QString& number, bool* taken) {
-  return xKeyTaken(anm, QStringLiteral("SLM05"), NumberForm(number), taken);
+DbResult NumberTaken(Dataset& anm, const QString& number, bool* taken, bool* deleted, quint32* holder) {
+  return xNumberHeld(anm, QStringLiteral("SLM05"), NumberForm(number), taken, deleted, holder);
 }
 
 DbResult ReceiptTaken(Dataset& ans, const QString& receipt, const QString& number, bool* taken) {

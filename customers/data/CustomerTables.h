@@ -41,8 +41,14 @@ QString NumberForm(const QString& typed, bool* ok = nullptr);
 // REQUIRES: `anm` opened through OpenCustomerTable.
 DbResult NextNumber(Dataset& anm, QString* number);
 
-// Whether a live customer holds the number (exact, full-width comparison).
-DbResult NumberTaken(Dataset& anm, const QString& number, bool* taken);
+// Whether a customer, live or deleted, holds the number (exact, full-width
+// comparison): a deleted customer's number is not given to a new one, since
+// its memo pad, picture, documents and related persons are still filed
+// under it and its recall needs it. *deleted (optional) tells that only
+// deleted customers hold it, *holder (optional) the record that holds it
+// (xNumberHeld).
+DbResult NumberTaken(Dataset& anm, const QString& number, bool* taken, bool* deleted = nullptr,
+                     quint32* holder = nullptr);
 
 // Whether a live visit holds the receipt number `receipt` (ANS60) for the
 // customer `number` (tag ANS60 on ANS60+ANS01, compared over its whole

@@ -93,6 +93,14 @@ DbResult WriteCustomer(Dataset& anm, const CustomerCard& typed, const CustomerCa
                         {"SLM33", card.address2}});
 }
 
+// The name of the customer at `recno`, deleted or not; "" when it cannot
+// be read. Read through a second open: `anm` stays where it stands.
+QString NameAt(Dataset& anm, quint32 recno) {
+  Dataset probe;
+  if (!probe.openSameTable(anm) || !probe.go(recno)) return QString();
+  return probe.text(QStringLiteral("SLM01")).trimmed();
+}
+
 }  // namespace
 
 QString StateWord(EntryState state) {
@@ -136,8 +144,16 @@ QString NumberTakenQuestion() {
   return QStringLiteral("고객번호는\r중복되어서는 안됩니다.!\r\r새로운 고객번호를 자동으로 부여한 후\r저장하겠습니까 ?");
 }
 
+QString DeletedNumberQuestion(const QString& name) {
+  const QString who =
+      name.trimmed().isEmpty() ? QStringLiteral("삭제된 고객") : QStringLiteral("삭제된 고객(%1)").arg(name.trimmed());
+  return QStringLiteral("고객번호는\r중복되어서는 안됩니다.!\r\r%1의 번호입니다.\r그 고객의 메모, 그림, 문서, 관련인물이 이 번호로 남아 있고\r"
+                        "삭제자료복구로 되살릴 수 있습니다.\r\r새로운 고객번호를 자동으로 부여한 후\r저장하겠습니까 ?")
+      .arg(who);
+}
+
 Outcome Save(GuestTables& t, EntryState state, CustomerCard card, const VisitValues& visit, quint32 visitRecNo,
-             const QString& memo, const std::function<bool()>& askNextNumber, ChangeRead* read, const MergeAsk& ask) {
+             const QString& memo, const AskNextNumber& askNextNumber, ChangeRead* read, const MergeAsk& ask) {
   if (state == EntryState::Browse) return Failed(QStringLiteral("입력 또는 수정 중인 자료가 없습니다."));
   Dataset& anm = t.customers;
   if (state == EntryState::Change) {
@@ -153,21 +169,25 @@ Outcome Save(GuestTables& t, EntryState state, CustomerCard card, const VisitVal
   DbResult r = VisitRules::Check(visit, &visitField);
   if (!r) return Failed(r.message, visitField);
 
-  // A new customer never takes a number a live customer holds. The number
-  // is tested and the customer written under the numbering lock, so that a
-  // new customer of another PC cannot take the same number in between; the
-  // lock is let go while the user is asked.
+  // A new customer never takes a number a customer holds, live or deleted
+  // (a deleted one's memo pad, picture, documents and related persons are
+  // still filed under it, for its recall). The number is tested and the
+  // customer written under the numbering lock, so that a new customer of
+  // another PC cannot take the same number in between; the lock is let go
+  // while the user is asked.
   Customers::NewNumberLock numberLock;
   if (state == EntryState::New) {
     for (;;) {
       r = numberLock.Acquire(t.dataFolder);
       if (!r) return Failed(r);
-      bool taken = false;
-      r = Customers::NumberTaken(anm, card.number, &taken);
+      bool taken = false, deleted = false;
+      quint32 holder = 0;
+      r = Customers::NumberTaken(anm, card.number, &taken, &deleted, &holder);
       if (!r) return Failed(r);
       if (!taken) break;
       numberLock.Release();
-      if (!askNextNumber || !askNextNumber()) {
+      const QString question = deleted ? DeletedNumberQuestion(NameAt(anm, holder)) : NumberTakenQuestion();
+      if (!askNextNumber || !askNextNumber(question)) {
         Outcome o;
         o.cancelled = true;
         return o;

@@ -40,9 +40,15 @@ EntryState StateOf(const QString& word);  // any other word: Browse
 // not after "1900.01.01" (the fields then keep their values).
 bool BirthdayOfYear(const QString& birth, const QString& calendar, int year, QString* thisYear, int* age);
 
-// The question asked when a new customer's number is taken ("yes": take
-// the next free number).
+// The question asked when a live customer holds a new customer's number
+// ("yes": take the next free number).
 QString NumberTakenQuestion();
+// The question asked when only a deleted customer holds it (`name`: the
+// deleted customer's name, "" when it has none).
+QString DeletedNumberQuestion(const QString& name);
+
+// Asks one of the questions above; true for "yes".
+using AskNextNumber = std::function<bool(const QString& question)>;
 
 struct Outcome {
   bool ok = false;
@@ -61,15 +67,15 @@ struct ChangeRead {
 };
 
 // Saves the card. `state` New appends a customer under card.number (asking
-// `askNextNumber` while a live customer holds it: yes takes the next free
-// number, no cancels); Change writes the record on which tables.customers
+// `askNextNumber` while a customer, live or deleted, holds it: yes takes
+// the next free number, no cancels); Change writes the record on which tables.customers
 // stands. The visit part is written to the visit `visitRecNo` (state
 // Change), or appended as a new visit when it is 0 or the state is New.
 // On success tables.customers stands on the saved customer. A change with
 // `read` (ReadForChange) merges as ChangeRead says; without it the card is
 // written whole.
 Outcome Save(GuestTables& tables, EntryState state, CustomerCard card, const VisitValues& visit, quint32 visitRecNo,
-             const QString& memo, const std::function<bool()>& askNextNumber, ChangeRead* read = nullptr,
+             const QString& memo, const AskNextNumber& askNextNumber, ChangeRead* read = nullptr,
              const MergeAsk& ask = {});
 
 // The sentence for a customer that another PC deleted meanwhile.

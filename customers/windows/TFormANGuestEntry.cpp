@@ -448,10 +448,11 @@ bool TFormANGuest::Save() {
   }
   const CustomerCard card = CardFromEdits();
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const CustomerSave::Outcome o =
-      CustomerSave::Save(tables_, state, card, visit, VisitRecNo, memo_->toPlainText(), [this] {
+  const CustomerSave::Outcome o = CustomerSave::Save(
+      tables_, state, card, visit, VisitRecNo, memo_->toPlainText(),
+      [](const QString& question) {
         QApplication::setOverrideCursor(Qt::ArrowCursor);
-        const bool yes = xMessageYN(CustomerSave::NumberTakenQuestion());
+        const bool yes = xMessageYN(question);
         QApplication::restoreOverrideCursor();
         return yes;
       },

@@ -42,6 +42,37 @@ DbResult xNextKeyNumber(Dataset& table, const QString& tag, const QString& numbe
   return DbResult::Ok();
 }
 
+DbResult xNumberHeld(Dataset& table, const QString& tag, const QString& number, bool* held, bool* deleted,
+                     quint32* holder) {
+  *held = false;
+  if (deleted) *deleted = false;
+  if (holder) *holder = 0;
+  Dataset probe;
+  DbResult r = probe.openSameTable(table);
+  if (r) r = probe.setOrder(tag);
+  if (!r) return r;
+  probe.setShowDeleted(true);
+  bool found = false;
+  r = probe.seekExact(number, &found);
+  // Several records may share a number (an import, an old program); one
+  // live holder makes it an ordinary duplicate.
+  bool live = false;
+  quint32 first = 0;
+  for (; r && found && !probe.eof() && probe.raw(tag) == number; r = probe.next()) {
+    if (first == 0) first = probe.recNo();
+    if (!probe.deleted()) {
+      live = true;
+      first = probe.recNo();
+      break;
+    }
+  }
+  if (!r) return r;
+  *held = first != 0;
+  if (deleted) *deleted = *held && !live;
+  if (holder) *holder = first;
+  return DbResult::Ok();
+}
+
 NewNumberLock::NewNumberLock(QString lockFile, QString numberName, QString busyMessage)
     : lockFile_(std::move(lockFile)), numberName_(std::move(numberName)), busyMessage_(std::move(busyMessage)) {}
 

@@ -30,6 +30,17 @@ QString xNumberForm(const QString& typed, bool* ok = nullptr, int width = kKeyNu
 DbResult xNextKeyNumber(Dataset& table, const QString& tag, const QString& numberName, QString* number,
                         int width = kKeyNumberWidth);
 
+// Whether any record, live or deleted, holds `number` (as the key field of
+// the tag `tag` stores it) in that tag, compared over the whole key. A
+// deleted record's number stays taken for new records: what it owns (side
+// records, memo, picture) is still filed under it, and its recall needs it.
+// *deleted (optional) tells that only deleted records hold it; *holder
+// (optional) gets the live holder, or the first deleted one when no live
+// one exists (0: none). Runs on a second open, so the caller's order, query
+// and position stay as they are.
+DbResult xNumberHeld(Dataset& table, const QString& tag, const QString& number, bool* held, bool* deleted = nullptr,
+                     quint32* holder = nullptr);
+
 // Held by a PC while it tests a new record's number and writes the record
 // under it: the new records of other PCs wait for it, so that no two of them
 // take the same number. The lock is a byte-range write lock of its own open

@@ -78,18 +78,28 @@ TEST_F(CustomerTablesTest, NextNumberIgnoresTheCallersQueryAndKeepsItsState) {
   EXPECT_FALSE(anm_.showDeleted());
 }
 
-TEST_F(CustomerTablesTest, NumberTakenComparesWholeNumbersOfLiveCustomers) {
+// A deleted customer's number stays taken: its memo pad, picture, documents
+// and related persons are still filed under it.
+TEST_F(CustomerTablesTest, NumberTakenComparesWholeNumbersOfLiveAndDeletedCustomers) {
   addCustomer(QStringLiteral("12"));
   addCustomer(QStringLiteral("123"));
   addCustomer(QStringLiteral("7"), true);
+  addCustomer(QStringLiteral("8"), true);
+  addCustomer(QStringLiteral("8"));
   struct {
     const char* typed;
     bool taken;
-  } cases[] = {{"12", true}, {" 12 ", true}, {"1", false}, {"123", true}, {"1234", false}, {"7", false}};
+    bool deleted;  // only deleted customers hold it
+    quint32 holder;
+  } cases[] = {{"12", true, false, 1}, {" 12 ", true, false, 1}, {"1", false, false, 0}, {"123", true, false, 2},
+               {"1234", false, false, 0}, {"7", true, true, 3}, {"8", true, false, 5}};
   for (const auto& c : cases) {
-    bool taken = !c.taken;
-    ASSERT_TRUE(Customers::NumberTaken(anm_, QString::fromLatin1(c.typed), &taken).ok);
+    bool taken = !c.taken, deleted = !c.deleted;
+    quint32 holder = 99;
+    ASSERT_TRUE(Customers::NumberTaken(anm_, QString::fromLatin1(c.typed), &taken, &deleted, &holder).ok);
     EXPECT_EQ(taken, c.taken) << c.typed;
+    EXPECT_EQ(deleted, c.deleted) << c.typed;
+    EXPECT_EQ(holder, c.holder) << c.typed;
   }
 }
 

@@ -257,9 +257,10 @@ TEST_F(CustomerRecallTest, ARecallAndANewCustomerOfAnotherPcNeverShareANumber) {
       card.regDate = "2024.04.02";
       card.calendar = "양";
       card.birth = "    .  .  ";
-      // A taken number is not exchanged for the next one: the save stops.
+      // A taken number (the deleted customer's, or the recalled one's) is
+      // not exchanged for the next one: the save stops.
       const CustomerSave::Outcome out = CustomerSave::Save(mine, EntryState::New, card, VisitRules::NewVisit(), 0,
-                                                           QString(), [] { return false; });
+                                                           QString(), [](const QString&) { return false; });
       if (!out.ok && !out.cancelled) _exit(3);
     }
     _exit(0);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QThread>
 
@@ -13,6 +16,7 @@
 
 #include "../support/CustomerFixture.h"
 #include "customers/data/CustomerTables.h"
+#include "customers/logic/CustomerRecall.h"
 #include "customers/logic/CustomerSave.h"
 #include "customers/logic/ReceiptNumber.h"
 #include "customers/logic/VisitStore.h"
@@ -57,7 +61,7 @@ class CustomerSaveTest : public ::testing::Test {
     return v;
   }
   CustomerSave::Outcome Save(EntryState state, const CustomerCard& card, const VisitValues& visit,
-                             quint32 visitRecNo = 0, std::function<bool()> ask = {}) {
+                             quint32 visitRecNo = 0, CustomerSave::AskNextNumber ask = {}) {
     return CustomerSave::Save(tables_, state, card, visit, visitRecNo, QString(), ask);
   }
   // The customer with this number in a fresh open (what another PC sees).
@@ -311,18 +315,98 @@ TEST_F(CustomerSaveTest, TakenNumberAsksAndNoWritesNothing) {
   const qint64 customers = LiveRows(tables_.customers);
   const qint64 events = LiveRows(tables_.events);
   int asked = 0;
-  CustomerSave::Outcome o = Save(EntryState::New, Card("1", "나"), VisitRules::NewVisit(), 0, [&] {
-    ++asked;
-    return false;
-  });
+  CustomerSave::Outcome o =
+      Save(EntryState::New, Card("1", "나"), VisitRules::NewVisit(), 0, [&](const QString& question) {
+        EXPECT_EQ(question, CustomerSave::NumberTakenQuestion());
+        ++asked;
+        return false;
+      });
   EXPECT_FALSE(o.ok);
   EXPECT_TRUE(o.cancelled);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(LiveRows(tables_.customers), customers);
   EXPECT_EQ(LiveRows(tables_.events), events);
-  o = Save(EntryState::New, Card("1", "나"), VisitRules::NewVisit(), 0, [] { return true; });
+  o = Save(EntryState::New, Card("1", "나"), VisitRules::NewVisit(), 0, [](const QString&) { return true; });
   ASSERT_TRUE(o.ok);
   EXPECT_EQ(o.number, Number(2));
+}
+
+// A number typed for a new customer that a deleted customer still holds is
+// asked about as a live customer's is: the new customer never takes over the
+// deleted one's memo pad, picture, documents and related persons, and the
+// deleted one can still be recalled under its number.
+TEST_F(CustomerSaveTest, ATypedNumberADeletedCustomerHoldsIsNeverTaken) {
+  ASSERT_TRUE(Save(EntryState::New, Card("7", "김철수"), Visit(1000, true)).ok);
+  ASSERT_TRUE(Save(EntryState::New, Card("9", "이영희"), VisitRules::NewVisit()).ok);
+  const QString memo = Customers::MemoPath(xDataPath(), Number(7));
+  const QString picture = Customers::PicturePath(xDataPath(), Number(7));
+  for (const QString& path : {memo, picture}) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("김철수의 것");
+  }
+  for (auto [opener, field, key] : {std::tuple{&OpenSLRELTable, "SLREL01", Number(7)},
+                                    std::tuple{&OpenSLDOCTable, "SLDOC01", Customers::OwnerKey(Number(7))}}) {
+    Dataset ds;
+    ASSERT_TRUE(opener(xDataPath(), ds, true, false).ok);
+    ASSERT_TRUE(ds.appendBlank().ok);
+    ASSERT_TRUE(ds.setText(field, key).ok);
+    ASSERT_TRUE(ds.unlockRecord().ok && ds.commit().ok);
+  }
+  bool found = false;
+  ASSERT_TRUE(tables_.customers.setOrder("SLM05").ok);
+  ASSERT_TRUE(tables_.customers.seekExact(Number(7), &found).ok && found);
+  ASSERT_TRUE(CustomerSave::Delete(tables_).ok);
+
+  const QString deletedQuestion = CustomerSave::DeletedNumberQuestion("김철수");
+  EXPECT_TRUE(deletedQuestion.contains("삭제된 고객(김철수)의 번호")) << deletedQuestion.toStdString();
+  const struct {
+    const char* what;
+    const char* typed;
+    bool answer;       // to the question
+    QString question;  // "" not asked
+    const char* savedAs;  // "" nothing saved
+  } cases[] = {
+      {"deleted customer's number, no", "7", false, deletedQuestion, ""},
+      {"deleted customer's number, yes", " 7 ", true, deletedQuestion, "10"},
+      {"live customer's number, yes", "9", true, CustomerSave::NumberTakenQuestion(), "11"},
+      {"free number", "12", true, QString(), "12"},
+  };
+  for (const auto& c : cases) {
+    const qint64 customers = LiveRows(tables_.customers);
+    QString asked;
+    const CustomerSave::Outcome o = Save(EntryState::New, Card(QString::fromLatin1(c.typed), "새손님"),
+                                         VisitRules::NewVisit(), 0, [&](const QString& question) {
+                                           asked = question;
+                                           return c.answer;
+                                         });
+    EXPECT_EQ(asked, c.question) << c.what;
+    if (*c.savedAs) {
+      EXPECT_TRUE(o.ok) << c.what << ": " << o.message.toStdString();
+      EXPECT_EQ(o.number, Number(QString::fromLatin1(c.savedAs).toInt())) << c.what;
+      EXPECT_EQ(LiveRows(tables_.customers), customers + 1) << c.what;
+    } else {
+      EXPECT_TRUE(o.cancelled) << c.what;
+      EXPECT_EQ(LiveRows(tables_.customers), customers) << c.what;
+    }
+  }
+  // Nobody lives under 7; what 김철수 left is still filed under it.
+  Dataset anm;
+  ASSERT_TRUE(OpenCustomerTable(xDataPath(), anm, false, false).ok);
+  ASSERT_TRUE(anm.setOrder("SLM05").ok);
+  ASSERT_TRUE(anm.seekExact(Number(7), &found).ok);
+  EXPECT_FALSE(found);
+  for (const QString& path : {memo, picture}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), "김철수의 것");
+  }
+  // The recall brings 김철수 back under his number.
+  const CustomerRecall::Outcome back =
+      CustomerRecall::Recall(xDataPath(), {Number(7), QStringLiteral("ANM"), QString(), QString()}, 2026);
+  ASSERT_TRUE(back.ok) << back.message.toStdString();
+  EXPECT_EQ(Stored(Number(7), &anm).name, "김철수");
 }
 
 TEST_F(CustomerSaveTest, InputThatCannotBeStoredIsRefusedAtItsField) {
@@ -494,7 +578,8 @@ TEST_F(CustomerSaveTest, NewCustomersOfSeveralProcessesNeverShareANumber) {
       if (!Customers::NextNumber(mine.customers, &number).ok) _exit(3);
       const CustomerCard card = Card(number, QStringLiteral("손님%1-%2").arg(p).arg(i));
       const CustomerSave::Outcome o =
-          CustomerSave::Save(mine, EntryState::New, card, VisitRules::NewVisit(), 0, QString(), [] { return true; });
+          CustomerSave::Save(mine, EntryState::New, card, VisitRules::NewVisit(), 0, QString(),
+                             [](const QString&) { return true; });
       if (!o.ok) _exit(4);
     }
     _exit(0);
