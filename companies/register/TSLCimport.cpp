@@ -53,7 +53,10 @@ QString Full(const QString& text, int width) {
 std::unique_ptr<NumberedImportStore> TSLCimport::MakeStore(std::unique_ptr<dbf::Table>* table,
                                                            NumberedTableOpener opener) {
   return MakeDbfNumberedImportStore(table, Companies::SharedNumberLock(), QStringLiteral("업체자료가 열려있지 않습니다."),
-                                    QStringLiteral("다른 사용자가 사용중인 업체라 저장하지 못했습니다"), std::move(opener));
+                                    QStringLiteral("다른 사용자가 사용중인 업체라 저장하지 못했습니다"),
+                                    QStringLiteral("업체번호 '%1'은(는) 삭제된 업체의 번호라 쓸 수 없습니다"
+                                                   "(그 업체의 메모, 그림, 사원, 거래내역이 이 번호로 남아 있습니다)"),
+                                    std::move(opener));
 }
 
 void TSLCimport::Execute(QWidget* parent) { xRunNumberedImport(parent, Table, kColumns, this); }

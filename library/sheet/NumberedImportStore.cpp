@@ -16,12 +16,13 @@ namespace {
 class DbfNumberedImportStore : public NumberedImportStore {
  public:
   DbfNumberedImportStore(std::unique_ptr<dbf::Table>* table, std::shared_ptr<NewNumberLock> numberLock,
-                         QString notOpen, QString busy, NumberedTableOpener opener)
+                         QString notOpen, QString busy, QString deletedHolder, NumberedTableOpener opener)
       : table_(table),
         emptier_(table, opener),
         numberLock_(std::move(numberLock)),
         notOpen_(std::move(notOpen)),
-        busy_(std::move(busy)) {}
+        busy_(std::move(busy)),
+        deletedHolder_(std::move(deletedHolder)) {}
 
   SheetOutcome emptyExclusive() override { return emptier_.emptyExclusive(); }
 
@@ -66,9 +67,18 @@ class DbfNumberedImportStore : public NumberedImportStore {
     if (!*table_) return SheetOutcome::Fail(notOpen_);
     dbf::Table& t = **table_;
     uint32_t recno = 0;
-    dbf::Status s = locate(Cp949::Encode(number), &recno);
+    const QByteArray key = Cp949::Encode(number);
+    dbf::Status s = locate(key, &recno);
     if (!s.ok()) return Refused(s);
     const bool isNew = recno == 0;
+    if (isNew) {
+      // What a deleted record owns (side records, memo, picture) is still
+      // filed under its number: a new record never takes it.
+      uint32_t deleted = 0;
+      s = locate(key, &deleted, true);
+      if (!s.ok()) return Refused(s);
+      if (deleted > 0) return SheetOutcome::Fail(deletedHolder_.arg(number.trimmed()));
+    }
     if (isNew) {
       s = t.AppendBlank();
       recno = t.RecNo();
@@ -126,25 +136,32 @@ class DbfNumberedImportStore : public NumberedImportStore {
     return t.SetText(i, std::string_view(bytes.constData(), size_t(bytes.size())));
   }
 
-  // The live record that holds `key` now (0: none). The
-  // number tag's seek sees what other PCs committed; a table without the
-  // tag is read record by record.
-  dbf::Status locate(const QByteArray& key, uint32_t* recno) {
+  // The live record that holds `key` now (0: none); with `deleted`, a
+  // deleted one instead. The number tag's seek sees what other PCs
+  // committed; a table without the tag is read record by record.
+  dbf::Status locate(const QByteArray& key, uint32_t* recno, bool deleted = false) {
     *recno = 0;
     dbf::Table& t = **table_;
     const int tag = numberTag(t);
     if (tag > 0) {
       dbf::Status s = t.order() == tag ? dbf::Status::Ok() : t.SetOrder(tag);
+      const bool shown = t.showDeleted();
+      t.SetShowDeleted(deleted);
       bool found = false;
       if (s.ok()) s = t.SeekExact(std::string_view(key.constData(), size_t(key.size())), &found);
-      if (s.ok() && found && !t.Deleted()) *recno = t.RecNo();
+      // Deleted holders lie among live ones in the tag: the first of them.
+      const int field = t.FieldIndex("SLM05");
+      const auto holds = [&] { return !t.Eof() && field >= 0 && QByteArrayView(t.Text(field)) == key; };
+      while (s.ok() && found && holds() && t.Deleted() != deleted) s = t.Skip(1);
+      if (s.ok() && found && holds() && t.Deleted() == deleted) *recno = t.RecNo();
+      t.SetShowDeleted(shown);
       return s;
     }
     const int field = t.FieldIndex("SLM05");
     if (field < 0) return dbf::Status::NotFound("SLM05");
     const dbf::FieldDesc desc = t.field(field);
     return t.ScanRecords([&](uint32_t at, const uint8_t* record) {
-      if (record[0] == '*') return true;
+      if ((record[0] == '*') != deleted) return true;
       if (QByteArrayView(reinterpret_cast<const char*>(record) + desc.offset, desc.length) != key) return true;
       *recno = at;
       return false;
@@ -164,6 +181,7 @@ class DbfNumberedImportStore : public NumberedImportStore {
   std::shared_ptr<NewNumberLock> numberLock_;
   QString notOpen_;
   QString busy_;
+  QString deletedHolder_;
   int savedOrder_ = 0;
 };
 
@@ -172,8 +190,10 @@ class DbfNumberedImportStore : public NumberedImportStore {
 std::unique_ptr<NumberedImportStore> MakeDbfNumberedImportStore(std::unique_ptr<dbf::Table>* table,
                                                                 std::shared_ptr<NewNumberLock> numberLock,
                                                                 const QString& notOpen, const QString& busy,
+                                                                const QString& deletedHolder,
                                                                 NumberedTableOpener opener) {
-  return std::make_unique<DbfNumberedImportStore>(table, std::move(numberLock), notOpen, busy, std::move(opener));
+  return std::make_unique<DbfNumberedImportStore>(table, std::move(numberLock), notOpen, busy, deletedHolder,
+                                                  std::move(opener));
 }
 
 void xRunNumberedImportWindow(QWidget* parent, NumberedImportStore* store, int minimumColumns, void* importer,

@@ -56,8 +56,10 @@ class NumberedImportStore : public ImportTable {
   virtual bool contains(const QString& number) = 0;
 
   // Writes the values into the record with `number`, appending a record
-  // when no live record holds it now: lock, write, unlock, commit. On
-  // failure nothing of the row stays (an appended record is removed again).
+  // when no live record holds it now: lock, write, unlock, commit. A number
+  // only deleted records hold is refused (nothing written): a new record
+  // under it would take over what the deleted one still owns. On failure
+  // nothing of the row stays (an appended record is removed again).
   // REQUIRES: every value fits its field.
   virtual SheetOutcome write(const QString& number, const ImportValues& values) = 0;
 };
@@ -77,12 +79,14 @@ void xRunNumberedImport(QWidget* parent, NumberedImportStore* store, int minimum
 // opener, so its index comes back; empty: the file is opened plainly).
 // `numberLock` is the table's lock of new numbers; `notOpen` is the message
 // when the table is not open, `busy` the one for a record another user
-// holds.
+// holds, `deletedHolder` the one for a number only deleted records hold
+// ("%1": the number, trimmed).
 using NumberedTableOpener = std::function<dbf::Status(const std::string& path, const dbf::OpenOptions& options,
                                                       std::unique_ptr<dbf::Table>* out)>;
 std::unique_ptr<NumberedImportStore> MakeDbfNumberedImportStore(std::unique_ptr<dbf::Table>* table,
                                                                 std::shared_ptr<NewNumberLock> numberLock,
                                                                 const QString& notOpen, const QString& busy,
+                                                                const QString& deletedHolder,
                                                                 NumberedTableOpener opener = {});
 
 void xRunNumberedImportWindow(QWidget* parent, NumberedImportStore* store, int minimumColumns, void* importer,

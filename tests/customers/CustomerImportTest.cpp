@@ -4,6 +4,7 @@
 #include "customers/data/CustomerTables.h"
 #include "customers/import/CustomerImportStore.h"
 #include "customers/import/TANMimport.h"
+#include "../library/support/TempDataFolder.h"
 #include "customers/logic/CustomerSave.h"
 #include "dbf/Table.h"
 #include "dbf/index/NsxIndexSet.h"
@@ -20,6 +21,7 @@
 #include "support/CustomerFixture.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -276,6 +278,82 @@ TEST_F(CustomerImportTest, ACustomerSavedElsewhereDuringTheImportIsNotTakenTwice
   EXPECT_EQ(run("over", {Row({"9", "", "덮어씀"})}).written, 1);
   EXPECT_EQ(field("9", "SLM01"), "덮어씀");
   EXPECT_EQ(liveCount(), 2);
+}
+
+// A row whose number only a deleted customer holds is refused in every mode
+// that keeps the table: written, it would make a new customer that takes
+// over the deleted one's memo pad, picture, documents and related persons,
+// and the deleted one could no longer be recalled. A number a live customer
+// holds beside a deleted one is answered as before. On the bare table and
+// on ANM.DBF with its number tag.
+TEST_F(CustomerImportTest, ARowNeverTakesTheNumberOfADeletedCustomer) {
+  // A customer written as another program would (an earlier import, an
+  // old version): the number, the name, perhaps the deletion mark.
+  const auto append = [this](const char* number, const QString& name, bool deleted) {
+    ASSERT_TRUE(table_->AppendBlank().ok());
+    const uint32_t at = table_->RecNo();
+    const QByteArray no = Cp949::Encode(QString::fromLatin1(number).rightJustified(10)), nm = Cp949::Encode(name);
+    ASSERT_TRUE(table_->SetText(table_->FieldIndex("SLM05"), std::string_view(no.constData(), size_t(no.size()))).ok());
+    ASSERT_TRUE(table_->SetText(table_->FieldIndex("SLM01"), std::string_view(nm.constData(), size_t(nm.size()))).ok());
+    if (deleted) {
+      ASSERT_TRUE(table_->Delete().ok());
+    }
+    ASSERT_TRUE(table_->Unlock(at).ok() && table_->Commit().ok());
+  };
+  const auto deletedName = [this](const QString& number) {
+    for (uint32_t r = 1; r <= table_->RecCount(); ++r) {
+      EXPECT_TRUE(table_->GoTo(r).ok());
+      if (table_->Deleted() && text("SLM05").trimmed() == number) return text("SLM01");
+    }
+    return QStringLiteral("<none>");
+  };
+  enum Answer { kWritten, kDuplicate, kRefused };
+  const struct {
+    const char* mode;
+    const char* number;
+    Answer answer;
+  } cases[] = {
+      {"skip", "7", kRefused}, {"over", "7", kRefused},   {"over", "      7", kRefused},
+      {"skip", "8", kDuplicate}, {"over", "8", kWritten}, {"skip", "9", kWritten},
+  };
+  TempDataFolder kit;
+  for (const bool indexed : {false, true}) {
+    if (indexed) {
+      store_.reset();
+      table_.reset();
+      {
+        Dataset anm;  // the opener makes the index
+        ASSERT_TRUE(OpenCustomerTable(kit.data(), anm, false, false).ok);
+      }
+      dbf::OpenOptions opts;
+      opts.engine = Dataset::Environment();
+      ASSERT_TRUE(dbf::Table::Open(QFile::encodeName(kit.dataFile("ANM.DBF")).toStdString(), opts, &table_).ok());
+      ASSERT_TRUE(dbf::NsxIndexSet::Attach(table_.get()).ok());
+      store_ = MakeDbfCustomerImportStore(&table_);
+      importer_.Table = store_.get();
+      store_->beginImport();
+    }
+    // 김철수 (7) deleted; 박영수 (8) live after a deleted 8.
+    append("7", "김철수", true);
+    append("8", "지운팔번", true);
+    append("8", "박영수", false);
+    for (const auto& c : cases) {
+      const std::string what = std::string(indexed ? "tag " : "bare ") + c.mode + " '" + c.number + "'";
+      const ImportSummary s = run(QString::fromLatin1(c.mode), {Row({QString::fromLatin1(c.number), "", "새손님"})});
+      EXPECT_EQ(s.written, c.answer == kWritten ? 1 : 0) << what;
+      EXPECT_EQ(s.duplicate, c.answer == kDuplicate ? 1 : 0) << what;
+      ASSERT_EQ(s.refused, c.answer == kRefused ? 1 : 0) << what;
+      if (c.answer == kRefused) {
+        EXPECT_TRUE(s.refusals.value(0).contains("삭제된 고객")) << what << ": " << s.refusals.value(0).toStdString();
+      }
+    }
+    EXPECT_EQ(field("7", "SLM01"), "<none>");
+    EXPECT_EQ(deletedName("7"), "김철수");
+    EXPECT_EQ(field("8", "SLM01"), "새손님");
+    EXPECT_EQ(deletedName("8"), "지운팔번");
+    EXPECT_EQ(liveCount(), 2);
+    if (indexed) store_->endImport();
+  }
 }
 
 // Several PCs import sheets with the same numbers at the same moment, in

@@ -109,6 +109,35 @@ TEST_F(CompanyImportTest, RowsAreAnsweredByModeAndTheirContent) {
   EXPECT_EQ(Field(7, "SLM99"), "0042");
 }
 
+// A row whose number only a deleted company holds is refused in either mode
+// that keeps the table: written, it would make a new company that takes over
+// the deleted one's memo pad, picture, employees and ledger.
+TEST_F(CompanyImportTest, ARowNeverTakesTheNumberOfADeletedCompany) {
+  {
+    Dataset slc;
+    ASSERT_TRUE(OpenSLCTable(folder_.data(), slc, false, false).ok);
+    CompanyFixture::AddCompany(slc, 12, CompanyFixture::Card("지운상사", "02-333-4444"), true);
+  }
+  for (const char* mode : {"skip", "over"}) {
+    RowAnswer answer;
+    importer_.ImportRow(QString::fromLatin1(mode), Row({{1, " 12"}, {4, "새상사"}}), answer);
+    EXPECT_EQ(answer.code, "R") << mode;
+    EXPECT_TRUE(answer.reason.contains("삭제된 업체")) << mode << ": " << answer.reason.toStdString();
+  }
+  EXPECT_EQ(Field(12, "SLM01"), "<none>");
+  Dataset slc;
+  ASSERT_TRUE(OpenSLCTable(folder_.data(), slc, false, false).ok);
+  slc.setShowDeleted(true);
+  int held = 0;
+  for (slc.first(); !slc.eof(); slc.next()) {
+    if (slc.raw("SLM05") != Number(12)) continue;
+    ++held;
+    EXPECT_TRUE(slc.deleted());
+    EXPECT_EQ(slc.text("SLM01"), "지운상사");
+  }
+  EXPECT_EQ(held, 1);
+}
+
 TEST_F(CompanyImportTest, RowsWithoutANumberAreCountedAsRefusedAndNeverOverwriteOneAnother) {
   const ImportSummary s = Run("over", {Row({{2, "2024.01.02"}, {4, "첫째"}}), Row({{2, "2024.01.03"}, {4, "둘째"}}),
                                        Row({{1, "8"}, {4, "셋째"}})});
