@@ -146,10 +146,13 @@ DbResult NumberFollowers::Prepare(const QString& oldNumber, const QString& newNu
           r.detail, r.code);
     }
   }
+  // A file under the new number is never overwritten, nor taken over by
+  // a record that has none (a deleted record's memo or picture is still
+  // its own); a move being completed may find its files moved already.
   const QStringList from = Files(oldNumber);
   const QStringList to = Files(newNumber);
   for (int i = 0; i < from.size(); ++i) {
-    if (Exists(from[i]) && Exists(to[i])) {
+    if ((!completing || Exists(from[i])) && Exists(to[i])) {
       Release();
       return DbResult::Fail(
           QStringLiteral("변경후 번호의 파일 %1이(가) 이미 있어 번호를 바꾸지 않았습니다. 그 파일을 옮긴 뒤 다시 하십시오.")

@@ -206,6 +206,55 @@ TEST_F(CustomerRenumberTest, AFileAlreadyUnderTheNewNumberIsNeverOverwritten) {
   EXPECT_EQ(Events(), QStringList());
 }
 
+// The memo pad or picture a deleted customer left under a number never
+// becomes another customer's by renumbering: the change stops before
+// anything is written. A deleted customer that left nothing behind gives its
+// number up.
+TEST_F(CustomerRenumberTest, FilesADeletedCustomerLeftUnderTheNewNumberStopTheChange) {
+  const struct {
+    const char* what;
+    int from;  // a customer without memo or picture
+    int to;    // held by a deleted customer
+    QString left;  // the file it left ("" none)
+  } cases[] = {
+      {"memo pad", 1, 60, Customers::MemoPath(data(), Number(60))},
+      {"picture", 3, 61, Customers::PicturePath(data(), Number(61))},
+      {"nothing", 20, 62, QString()},
+  };
+  for (const auto& c : cases) {
+    {
+      Dataset anm;
+      ASSERT_TRUE(OpenCustomerTable(data(), anm, true, false).ok);
+      CustomerFixture::Person p;
+      p.number = c.to;
+      p.name = QStringLiteral("지운고객");
+      CustomerFixture::AddCustomer(anm, p);
+      ASSERT_TRUE(anm.deleteRecord().ok);
+    }
+    if (!c.left.isEmpty()) WriteFile(c.left, "지운고객의 것");
+    messages_.clear();
+    {
+      Register reg(data(), c.from);
+      reg.ChangeTo(c.to);
+    }
+    if (c.left.isEmpty()) {
+      EXPECT_EQ(messages_.count(), 0) << c.what << ": " << messages_.texts().join("|").toStdString();
+      EXPECT_EQ(Customers(c.to), 1) << c.what;
+      continue;
+    }
+    ASSERT_EQ(messages_.count(), 1) << c.what;
+    EXPECT_TRUE(messages_.texts()[0].contains(QFileInfo(c.left).fileName())) << messages_.texts()[0].toStdString();
+    EXPECT_EQ(Customers(c.from), 1) << c.what;
+    EXPECT_EQ(Customers(c.to), 0) << c.what;
+    QFile kept(c.left);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << c.what;
+    EXPECT_EQ(QString::fromUtf8(kept.readAll()), "지운고객의 것") << c.what;
+    EXPECT_FALSE(MemoOf(c.from) || PictureOf(c.from)) << c.what;
+  }
+  EXPECT_EQ(Events(), QStringList({"ONE 변경 20>62"}));
+  EXPECT_EQ(Pending(), 0);
+}
+
 // Whether another process finds the numbering lock of new customers held.
 bool NumberLockHeldForOthers(const QString& folder) {
   const pid_t child = fork();
