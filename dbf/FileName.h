@@ -24,6 +24,9 @@ std::string SiblingPath(const std::string& path, std::string_view ext);
 
 // The last component of a path ("/data/CUST.DBF" gives "CUST.DBF").
 std::string BaseName(const std::string& path);
+// The folder of a path ("/data/CUST.DBF" gives "/data", "CUST.DBF" gives
+// ".", "/CUST.DBF" gives "/").
+std::string FolderOf(const std::string& path);
 
 // ASCII case-insensitive equality.
 bool EqualsNoCase(std::string_view a, std::string_view b);

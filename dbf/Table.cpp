@@ -26,25 +26,6 @@ std::string TempPathFor(const std::string& path) {
   return path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++);
 }
 
-// Renames without replacing an existing file.
-Status RenameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-    return Status::Ok();
-  int err = errno;
-  if (err == EEXIST) return Status::InvalidArgument(BaseName(to) + ": file already exists");
-  if (err == EINVAL || err == ENOSYS) {
-    // File systems without the flag: a hard link fails the same way when the
-    // target exists.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-      ::unlink(from.c_str());
-      return Status::Ok();
-    }
-    err = errno;
-    if (err == EEXIST) return Status::InvalidArgument(BaseName(to) + ": file already exists");
-  }
-  return Status::IOError(BaseName(to) + ": cannot create: " + std::strerror(err));
-}
-
 // Writes a whole new file under a temporary name and syncs it.
 Status WriteTempFile(const std::string& temp, const std::vector<uint8_t>& bytes) {
   io::PosixFile f;
@@ -452,7 +433,7 @@ Status Table::Create(const std::string& path, const std::vector<FieldDesc>& fiel
   if (s.ok()) s = WriteTempFile(tempDbf, bytes);
   if (s.ok() && memo && ::rename(tempSmt.c_str(), smtPath.c_str()) != 0)
     s = Status::IOError(BaseName(smtPath) + ": cannot create: " + std::strerror(errno));
-  if (s.ok()) s = RenameNoReplace(tempDbf, path);
+  if (s.ok()) s = io::RenameNoReplace(tempDbf, path);
   if (s.ok()) s = io::SyncDirectoryOf(path);
   if (!s.ok()) {
     ::unlink(tempDbf.c_str());

@@ -84,10 +84,8 @@ bool IsPackFileOf(const std::string& name, const std::string& prefix) {
 // in its name is a process of some PC and proves nothing on a shared
 // folder. Such a file goes, under its lock; one a pack holds stays.
 void Table::RemoveStoppedPackFiles() const {
-  const size_t slash = path_.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash == 0 ? 1 : slash);
   const std::string prefix = BaseName(path_) + ".~pack";
-  io::RemoveUnlockedFiles(folder, [&prefix](const std::string& name) { return IsPackFileOf(name, prefix); });
+  io::RemoveUnlockedFiles(FolderOf(path_), [&prefix](const std::string& name) { return IsPackFileOf(name, prefix); });
 }
 
 Status Table::ScanRecords(const RecordVisitor& visit) {

@@ -43,12 +43,6 @@ Status CompileCondition(std::string_view text, const RecordLayout& layout, ForPr
   return Status::Ok();
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return path.substr(0, slash == 0 ? 1 : slash);
-}
-
 Status SyncFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Status::IOError(BaseName(path) + ": open failed: " + std::strerror(errno));

@@ -322,4 +322,23 @@ Status CreateLockedFile(const std::string& path, int flags, int* fd, bool* taken
   return Status::IOError(path + ": the file is taken away as soon as it is made");
 }
 
+Status RenameNoReplace(const std::string& from, const std::string& to) {
+  const size_t slash = to.find_last_of('/');
+  const std::string name = slash == std::string::npos ? to : to.substr(slash + 1);
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Status::Ok();
+  int err = errno;
+  if (err == EEXIST) return Status::InvalidArgument(name + ": file already exists");
+  if (err == EINVAL || err == ENOSYS) {
+    // File systems without the flag: a hard link fails the same way when the
+    // target exists.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+      ::unlink(from.c_str());
+      return Status::Ok();
+    }
+    err = errno;
+    if (err == EEXIST) return Status::InvalidArgument(name + ": file already exists");
+  }
+  return Status::IOError(name + ": cannot create: " + std::strerror(err));
+}
+
 }  // namespace dbf::io

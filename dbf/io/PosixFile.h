@@ -107,4 +107,8 @@ bool FlockBriefly(int fd, int operation);
 // takes. With O_EXCL, a name already taken sets *taken and fails.
 Status CreateLockedFile(const std::string& path, int flags, int* fd, bool* taken = nullptr);
 
+// Renames `from` to `to` unless a file of that name exists
+// (kInvalidArgument then, naming it).
+Status RenameNoReplace(const std::string& from, const std::string& to);
+
 }  // namespace dbf::io

@@ -11,6 +11,7 @@
 
 #include "dbf/FileName.h"
 #include "dbf/io/LittleEndian.h"
+#include "dbf/io/Leftovers.h"
 #include "dbf/io/PosixFile.h"
 
 namespace dbf::table {
@@ -135,35 +136,66 @@ std::string FilesMismatch(const char* what, const io::FileIdentity& named, const
   return std::string();
 }
 
+namespace {
+
+// A copy is written under a name of its own (the journal's with
+// ".~aside<pid>"), locked from its making on, and renamed once whole and
+// on the disk: a copy cut short lies under that name only, and the next
+// set-aside of the journal removes it.
+constexpr std::string_view kCopying = ".~aside";
+
+bool IsCopyingName(const std::string& name, const std::string& journal) {
+  return name.size() > journal.size() + kCopying.size() && name.compare(0, journal.size(), journal) == 0 &&
+         name.compare(journal.size(), kCopying.size(), kCopying) == 0;
+}
+
+}  // namespace
+
 Status SetJournalAside(int fd, const std::string& journalPath, std::string* asidePath) {
+  const std::string name = BaseName(journalPath);
   struct stat sb;
-  if (::fstat(fd, &sb) != 0) return Status::IOError(BaseName(journalPath) + ": stat failed: " + std::strerror(errno));
+  if (::fstat(fd, &sb) != 0) return Status::IOError(name + ": stat failed: " + std::strerror(errno));
   std::vector<uint8_t> bytes(static_cast<size_t>(sb.st_size));
   size_t got = 0;
   if (!io::PreadAll(fd, bytes.data(), bytes.size(), 0, &got))
-    return Status::IOError(BaseName(journalPath) + ": read failed: " + std::strerror(errno));
+    return Status::IOError(name + ": read failed: " + std::strerror(errno));
   bytes.resize(got);
+  // A copy a stopped set-aside cut short (nobody holds its lock) goes.
+  io::RemoveUnlockedFiles(FolderOf(journalPath), [&name](const std::string& n) { return IsCopyingName(n, name); });
+  int out = -1;
+  std::string copying;
+  Status s = Status::IOError(name + ": cannot set it aside");
+  for (int n = 0; out < 0 && n < 100; ++n) {
+    copying = journalPath + std::string(kCopying) + std::to_string(::getpid()) + (n == 0 ? "" : "-" + std::to_string(n));
+    bool taken = false;
+    s = io::CreateLockedFile(copying, O_WRONLY | O_CREAT | O_EXCL, &out, &taken);
+    if (!s.ok() && !taken) break;
+  }
+  if (out < 0) return Status::IOError(name + ": cannot set it aside: " + s.ToString());
+  if (!io::PwriteAll(out, bytes.data(), bytes.size(), 0) || ::fsync(out) != 0)
+    s = Status::IOError(BaseName(copying) + ": write failed: " + std::strerror(errno));
+  // Named when whole, never over another file.
   char stamp[32];
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   ::localtime_r(&now, &tm);
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  int out = -1;
   std::string path;
-  for (int n = 1; out < 0 && n < 1000; ++n) {
+  for (int n = 1; s.ok() && n < 1000; ++n) {
     path = journalPath + ".aside-" + stamp + (n == 1 ? std::string() : "-" + std::to_string(n));
-    out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (out < 0 && errno != EEXIST) break;
+    s = io::RenameNoReplace(copying, path);
+    if (s.ok()) break;
+    if (s.code() == Status::Code::kInvalidArgument) s = Status::Ok();  // the name is taken: the next one
+    path.clear();
   }
-  if (out < 0) return Status::IOError(BaseName(journalPath) + ": cannot set it aside: " + std::strerror(errno));
-  const bool written = io::PwriteAll(out, bytes.data(), bytes.size(), 0) && ::fsync(out) == 0;
-  const int err = errno;
+  if (s.ok() && path.empty()) s = Status::IOError(name + ": cannot set it aside: every name is taken");
+  if (!s.ok()) {
+    ::unlink(copying.c_str());
+    ::close(out);
+    return s;
+  }
   ::close(out);
-  if (!written) {
-    ::unlink(path.c_str());
-    return Status::IOError(BaseName(path) + ": write failed: " + std::strerror(err));
-  }
-  Status s = io::SyncDirectoryOf(path);
+  s = io::SyncDirectoryOf(path);
   if (!s.ok()) return s;
   *asidePath = path;
   return Status::Ok();

@@ -50,8 +50,9 @@
 // An entry that does not belong (and one written by a version that named
 // no table, which cannot be proven to belong) is set aside: the journal's
 // bytes are copied to a file of its own beside it ("ANM.DBJ.aside-
-// 20260712-101500"), synced, and only then is the entry wiped; nothing of
-// it is applied, and the table's opener is told (Table::JournalNotices).
+// 20260712-101500"), whole and synced before it takes that name, and only
+// then is the entry wiped; nothing of it is applied, and the table's
+// opener is told (Table::JournalNotices).
 //
 // Plain values and functions; safe from any thread.
 #pragma once
@@ -116,8 +117,11 @@ std::string FilesMismatch(const char* what, const io::FileIdentity& named, const
 
 // Copies the bytes of the journal open at fd (its path `journalPath`) to a
 // new file beside it named after it ("<journal>.aside-<date>-<time>", a
-// number added when that is taken) and syncs the copy and the folder.
-// *asidePath: the copy's path.
+// number added when that is taken) and syncs the copy and the folder. The
+// copy is written and synced under a name of its own ("<journal>.~aside
+// <pid>"), locked meanwhile, and only then takes its name: a copy a
+// stopped set-aside cut short is never found under a copy's name, and the
+// next set-aside of the journal removes it. *asidePath: the copy's path.
 Status SetJournalAside(int fd, const std::string& journalPath, std::string* asidePath);
 
 // The line the table's opener is told of an entry that does not belong to

@@ -12,7 +12,10 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,11 @@
 #include "dbf/io/LittleEndian.h"
 #include "dbf/table/RecordJournal.h"
 #include "dbf/table/TableIdentity.h"
+#include "tests/support/CrashStates.h"
+
+extern "C" {
+#include "tests/support/FileCallLog.h"
+}
 
 namespace foreignjournal {
 
@@ -339,6 +347,79 @@ TEST(ForeignJournal, NothingOfItIsAppliedTheTableOpensAndTheEntryIsSetAsideWithA
         if (c.indexed) nsxtest::ExpectEveryTagHoldsItsRecords(*t);
       }
     }
+  }
+}
+
+// The open that sets another table's journal aside, stopped at any moment
+// (every state a kill leaves, and a sample of those a power cut leaves,
+// rebuilt from its file calls), then our next open: every copy beside the
+// journal holds the entry whole, the journal holds it no more, and a
+// notice of the open that set it aside names one of those copies: no copy
+// cut short lies there, named or not. ORVANE_CRASH_STATES sets the
+// power-cut states sampled (40 by default).
+TEST(ForeignJournal, ASetAsideStoppedAnywhereLeavesOnlyWholeCopies) {
+  for (const bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "index journal" : "record journal");
+    dbftest::ScratchDir dir, logs;
+    TempDir scratch;
+    const std::string path = MakeTable(dir, indexed);
+    const std::string other = MakeTable(scratch, indexed, "OTHER");
+    StopBatch(other);
+    fs::copy_file(JournalOf(other), JournalOf(path));
+    const std::string journal = dbf::BaseName(JournalOf(path));
+    const std::vector<uint8_t> entry = ReadBytes(JournalOf(path));
+    const crashstates::Folder before = crashstates::ReadFolder(dir.path());
+    const std::map<std::string, uint64_t> inodes = crashstates::InodesOf(before, dir.path());
+    ASSERT_EQ(inodes.size(), before.size());
+    const std::string failed = crashstates::RunRecorded(
+        {CRASH_STATE_DRIVER, "open", path, indexed ? "index" : "noindex", "full"}, FILE_CALL_RECORDER, dir.path(),
+        logs.File("calls.log"), logs.File("stderr"));
+    ASSERT_EQ(failed, "") << "the open failed";
+    const crashstates::History h(before, inodes, crashstates::ReadLog(logs.File("calls.log")));
+    ASSERT_GT(h.size(), 0u);
+    auto check = [&](const crashstates::Folder& files) {
+      std::vector<std::string> problems;
+      dbftest::ScratchDir d;
+      crashstates::WriteFolder(files, d.path());
+      std::unique_ptr<Table> t;
+      const Status s = Open(d.File("CUST.DBF"), false, &t);
+      if (!s.ok()) return std::vector<std::string>{"open: " + s.ToString()};
+      if (JournalHolds(d.File("CUST.DBF"))) problems.push_back("the journal still holds the entry");
+      std::vector<std::string> copies;
+      for (const std::string& name : dbftest::FilesIn(d.path())) {
+        if (name == journal || name.rfind(journal, 0) != 0) continue;
+        if (name.rfind(journal + ".aside-", 0) != 0) {
+          problems.push_back("a file beside the journal: " + name);
+        } else if (ReadBytes(d.File(name)) != entry) {
+          problems.push_back("a copy cut short: " + name);
+        } else {
+          copies.push_back(name);
+        }
+      }
+      if (copies.empty()) problems.push_back("no copy of the entry");
+      for (const std::string& line : t->JournalNotices()) {
+        dbf::table::AsideNoticeNames names;
+        if (!dbf::table::ReadAsideNotice(line, &names) ||
+            std::find(copies.begin(), copies.end(), names.copy) == copies.end())
+          problems.push_back("a notice that names no whole copy: " + line);
+      }
+      return problems;
+    };
+    crashstates::Tally tally;
+    h.ForEachKill([&](const crashstates::Folder& files, size_t, const std::string& where) {
+      tally.Check(files, "killed " + where, check);
+    });
+    std::mt19937 rng(static_cast<unsigned>(dbftest::EnvNumber("ORVANE_CRASH_SEED", 29)));
+    const int wanted = dbftest::EnvNumber("ORVANE_CRASH_STATES", 40);
+    for (int cuts = 0; cuts < wanted; ++cuts) {
+      std::string how;
+      const crashstates::Folder files =
+          h.AfterPowerCut(std::uniform_int_distribution<size_t>(1, h.size())(rng), rng, &how);
+      tally.Check(files, how, check);
+    }
+    std::cout << journal << ": " << h.size() << " calls, " << tally.states() << " states, " << tally.broken()
+              << " broke\n";
+    EXPECT_EQ(tally.broken(), 0) << tally.Report();
   }
 }
 
