@@ -194,6 +194,27 @@ class IndexSet {
     *differ = std::memcmp(before + 1, after + 1, length - 1) != 0 || (before[0] != after[0] && KeysReadDeletedFlag());
     return Status::Ok();
   }
+  // A write of record bytes that changes no key, whose changed bytes span
+  // sectors, and which the table's record journal holds instead (see
+  // table/RecordJournal.h): BeginRecordWrite holds the index for it as an
+  // update does (settling what a stopped writer left on it first; *marks
+  // true), MarkRecordWrite then marks the index busy on the disk (synced
+  // when asked), before the journal's entry is written, and
+  // EndRecordWrite takes the mark away (unless keepMark: the entry stayed)
+  // once the entry is wiped, and lets the index go. The defaults (*marks
+  // false) mark nothing.
+  virtual Status BeginRecordWrite(bool* marks) {
+    *marks = false;
+    return Status::Ok();
+  }
+  virtual Status MarkRecordWrite(bool sync) {
+    (void)sync;
+    return Status::Ok();
+  }
+  virtual Status EndRecordWrite(bool keepMark) {
+    (void)keepMark;
+    return Status::Ok();
+  }
   // Holds back (on) or gives back (off) the syncs of full commit, as the
   // table does with its own (Table::DeferSyncs).
   virtual void DeferSyncs(bool on) { (void)on; }

@@ -21,6 +21,12 @@ namespace {
 
 std::atomic<unsigned> g_tempCounter{0};
 std::atomic<StoppedUpdateSettler> g_settler{nullptr};
+std::atomic<IndexMarkProbe> g_markProbe{nullptr};
+
+bool IndexMarked(const std::string& tablePath) {
+  const IndexMarkProbe probe = g_markProbe.load();
+  return probe && probe(tablePath);
+}
 
 std::string TempPathFor(const std::string& path) {
   return path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++);
@@ -41,6 +47,8 @@ Status WriteTempFile(const std::string& temp, const std::vector<uint8_t>& bytes)
 Table::~Table() { Close(); }
 
 void Table::SetStoppedUpdateSettler(StoppedUpdateSettler settler) { g_settler = settler; }
+
+void Table::SetIndexMarkProbe(IndexMarkProbe probe) { g_markProbe = probe; }
 
 Status Table::Open(const std::string& path, const OpenOptions& opts, std::unique_ptr<Table>* out) {
   out->reset();
@@ -122,6 +130,7 @@ Status Table::OpenFiles(const std::string& path) {
   recordJournal_.SetPath(table::RecordJournal::PathFor(path_));
   recordJournal_.SetShape(table::RecordShape::Of(header_.headerLength, header_.layout));
   recordJournal_.SetOwner(identity_);
+  recordJournal_.SetIndexMarked([path = path_] { return IndexMarked(path); });
   if (opts_.journal && settle) {
     bool found = false;
     if (!opts_.readOnly) {
@@ -159,7 +168,8 @@ Status Table::OpenFiles(const std::string& path) {
 
 std::vector<std::string> Table::DescribeRecordJournal() const {
   return table::RecordJournal::Describe(recordJournal_.path(), identity_,
-                                       table::RecordShape::Of(header_.headerLength, header_.layout), file_);
+                                       table::RecordShape::Of(header_.headerLength, header_.layout), file_,
+                                       IndexMarked(path_));
 }
 
 void Table::AddJournalNotices(std::vector<std::string> lines) {

@@ -85,6 +85,10 @@ enum class StoppedUpdate {
 // for each journal entry it set aside.
 using StoppedUpdateSettler = Status (*)(const std::string& tablePath, const OpenOptions& opts, StoppedUpdate* how,
                                         std::vector<std::string>* notices);
+// Whether the index beside the table at tablePath is marked busy now (see
+// table/RecordJournal.h: the settle of a write made with the mark reads
+// it); installed by the index module, none without it.
+using IndexMarkProbe = bool (*)(const std::string& tablePath);
 
 class Table {
  public:
@@ -103,6 +107,8 @@ class Table {
                      std::unique_ptr<Table>* out);
   // The settler every open calls first (see above).
   static void SetStoppedUpdateSettler(StoppedUpdateSettler settler);
+  // The probe of the index's busy mark (see above).
+  static void SetIndexMarkProbe(IndexMarkProbe probe);
 
   // Creates an empty table (and, with memo fields, its memo file) from
   // field definitions; offsets are computed here. Fails when the table
@@ -408,6 +414,12 @@ class Table {
   // nothing held, when another user holds the whole table. Letting go
   // keeps the locks this handle held before.
   Status HoldRecordsForMend(bool take, std::vector<uint32_t>* othersHold = nullptr);
+  // While HoldRecordsForMend holds the records, before the mend takes the
+  // index's busy mark away: settles a write a stopped writer left in the
+  // record journal with the mark (RecordJournal::SettleBeforeMarkGoes),
+  // the records in othersHold left as they stand. kLocked while another
+  // user holds the record journal.
+  Status SettleRecordJournalBeforeMend(const std::vector<uint32_t>& othersHold);
   // 0 = record order; 1..TagCount = a tag. Keeps the current record.
   Status SetOrder(int tag);
   int order() const { return orderTag_; }
@@ -486,7 +498,8 @@ class Table {
   // `after` (plain): where they lie in one sector, in place, a write no
   // crash can leave half done; where they span sectors, under the record
   // journal (see RecordJournal.h), the memo files of `alsoSync` synced
-  // with its entry. Synced with full commit.
+  // with its entry, and with the index (when attached) held and marked busy
+  // meanwhile. Synced with full commit.
   Status WriteChangedBytes(uint32_t recno, const uint8_t* before, const uint8_t* after, bool full,
                            const std::vector<int>& alsoSync);
   // Settles what a stopped writer left in the record journal (shared

@@ -221,20 +221,43 @@ Status Table::WriteChangedBytes(uint32_t recno, const uint8_t* before, const uin
   }
   // The whole record goes to the journal, as it was and as it will be: a
   // settle tells by the fields the write did not change whether another
-  // program wrote the record since.
+  // program wrote the record since. With an index, the index is held and
+  // marked busy from before the entry until after its wipe, so that the
+  // settle of the entry knows whether another program may have written
+  // the record since (see RecordJournal.h).
+  bool marks = false;
+  if (index_) {
+    // What a stopped writer left in the journal is settled before the
+    // index is held: a record of it another user holds (who may wait for
+    // the index) is not waited for under it.
+    s = SettleRecordJournal(0);
+    if (s.ok()) s = index_->BeginRecordWrite(&marks);
+    if (!s.ok()) return s;
+  }
+  const std::function<Status()> mark = [this, full] { return index_->MarkRecordWrite(full); };
   s = recordJournal_.Hold(RecordOffset(recno), b.data(), a.data(), b.size(), full, alsoSync, opts_.engine.lockTimeout,
-                          file_, RecordLockFor(file_, true));
+                          file_, RecordLockFor(file_, !marks), marks ? mark : nullptr);
   AddJournalNotices(recordJournal_.TakeNotices());
-  if (!s.ok()) return s;
+  if (!s.ok()) {
+    if (marks) (void)index_->EndRecordWrite(false);
+    return s;
+  }
   s = file_.WriteAt(at, a.data() + first, n);
   if (s.ok() && full) s = file_.SyncData();
   if (!s.ok()) {
-    // Put back at once; the entry stays for the next user should that fail.
-    if (file_.WriteAt(at, b.data() + first, n).ok() && (!full || file_.SyncData().ok()))
-      (void)recordJournal_.Release(full);
+    // Put back at once; the entry stays for the next user should that
+    // fail, and the mark with it.
+    const bool back = file_.WriteAt(at, b.data() + first, n).ok() && (!full || file_.SyncData().ok()) &&
+                      recordJournal_.Release(full).ok();
+    if (marks) (void)index_->EndRecordWrite(!back);
     return s;
   }
-  return recordJournal_.Release(full);
+  s = recordJournal_.Release(full);
+  if (marks) {
+    const Status end = index_->EndRecordWrite(!s.ok());
+    if (s.ok()) s = end;
+  }
+  return s;
 }
 
 Status Table::AddAppendedKeys() {
@@ -872,6 +895,23 @@ Status Table::SettleRecordJournal(uint32_t locked) {
   Status s = recordJournal_.SettleStopped(file_, &found, RecordLockFor(file_, false));
   AddJournalNotices(recordJournal_.TakeNotices());
   if (s.code() == Status::Code::kLocked) s = Status::Ok();
+  if (s.ok() && found && !eof_ && !dirty_) s = LoadRecord(recno_);
+  return s;
+}
+
+Status Table::SettleRecordJournalBeforeMend(const std::vector<uint32_t>& othersHold) {
+  if (!opts_.journal) return Status::Ok();
+  // Every record but those is held for the mend (or the table is this
+  // handle's alone).
+  const uint64_t first = header_.headerLength, length = recordLength();
+  const table::RecordJournal::RegionLock lock = [&](uint64_t offset, bool) {
+    if (offset < first) return true;
+    const uint32_t recno = static_cast<uint32_t>((offset - first) / length) + 1;
+    return std::find(othersHold.begin(), othersHold.end(), recno) == othersHold.end();
+  };
+  bool found = false;
+  Status s = recordJournal_.SettleBeforeMarkGoes(file_, &found, lock);
+  AddJournalNotices(recordJournal_.TakeNotices());
   if (s.ok() && found && !eof_ && !dirty_) s = LoadRecord(recno_);
   return s;
 }

@@ -747,6 +747,46 @@ Status NsxFile::EndWrite(bool commit) {
   return st;
 }
 
+Status NsxFile::BeginRecordWrite() {
+  if (failed_) return Status::IOError(path_ + ": an earlier write failed; reopen the index");
+  if (readOnly()) return Status::InvalidArgument(path_ + ": index opened read only");
+  if (readDepth_ > 0 || writeDepth_ > 0 || recordWrite_)
+    return Status::InvalidArgument(path_ + ": a record write inside another operation of the index");
+  if (!options_.exclusive) {
+    Status st = LockByte(F_WRLCK);
+    if (!st.ok()) return st;
+    st = SettleAndRefresh();
+    if (!st.ok()) {
+      UnlockByte();
+      return st;
+    }
+  }
+  recordWrite_ = true;
+  recordMarked_ = false;
+  return Status::Ok();
+}
+
+Status NsxFile::MarkRecordWrite(bool sync) {
+  if (!recordWrite_) return Status::InvalidArgument(path_ + ": no record write under way");
+  size_t got = 0;
+  if (!PreadAll(fd_, &recordFlagsBefore_, 1, 1, &got) || got != 1) return Status::IOError(Errno(path_, "read"));
+  const uint8_t busy = kFlagsWriteInProgress;
+  recordMarked_ = true;
+  if (!PwriteAll(fd_, &busy, 1, 1) || (sync && ::fdatasync(fd_) != 0)) return Status::IOError(Errno(path_, "write"));
+  return Status::Ok();
+}
+
+Status NsxFile::EndRecordWrite(bool keepMark) {
+  if (!recordWrite_) return Status::Ok();
+  recordWrite_ = false;
+  Status st;
+  if (recordMarked_ && !keepMark && !PwriteAll(fd_, &recordFlagsBefore_, 1, 1))
+    st = Status::IOError(Errno(path_, "write"));
+  recordMarked_ = false;
+  if (!options_.exclusive) UnlockByte();
+  return st;
+}
+
 bool NsxFile::SyncWith(std::vector<int> fds) {
   if (writeDepth_ == 0 || !options_.syncWrites || !journaled_ || companion_.empty()) return false;
   syncWith_ = std::move(fds);

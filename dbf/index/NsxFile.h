@@ -73,7 +73,13 @@
 // mark and failed, having written its record first, whose keys no entry
 // holds. So are an index marked busy whose journal holds no entry (lost,
 // or set aside as not this table's) and one whose entry is damaged: the
-// records keep what they hold, and the keys follow them.
+// records keep what they hold, and the keys follow them. A write of the
+// table that changes no key, held by the table's record journal instead,
+// marks the index busy too (BeginRecordWrite), with no entry here: one
+// stopped so leaves the index to be mended as well, and the mend settles
+// the record journal's entry first, while the mark still tells it that
+// nobody else wrote the record (FileOptions::rebuildTags; see
+// table/RecordJournal.h).
 // A take-back leaves the index marked busy until its record is back too
 // (or has its keys), so that nobody writes over an index it has yet to
 // finish. So does an open that settles before its records are bound to the
@@ -163,9 +169,11 @@ using MendHolders = std::vector<std::pair<uint64_t, uint64_t>>;
 // records as they stand, and hands its path to `install` while nobody else
 // can write a record: every record lock of the table is held but those
 // other users hold now, whose records go in as they stand, once
-// `mayGoAround` agrees to them (else kLocked, nothing done). kLocked too
-// when another user holds the table, or a record it holds changed while
-// the build read the records.
+// `mayGoAround` agrees to them (else kLocked, nothing done). A write a
+// stopped writer left in the table's record journal with the mark is
+// settled before the build (kLocked while another user holds that
+// journal). kLocked too when another user holds the table, or a record it
+// holds changed while the build read the records.
 using TagsRebuild = std::function<Status(const std::vector<MendTag>& tags,
                                          const std::function<bool(const MendHolders&)>& mayGoAround,
                                          const std::function<Status(const std::string& built)>& install)>;
@@ -412,6 +420,17 @@ class NsxFile {
   // Whether the root header of the index file at `path` is marked busy
   // (one look, without a lock).
   static bool MarkedBusy(const std::string& path);
+  // A write of the table that changes no key and that the table's record
+  // journal holds (see table/RecordJournal.h): BeginRecordWrite holds the
+  // index for it as an update does (the update lock; what a stopped writer
+  // left settled first), MarkRecordWrite marks it busy on the disk (synced
+  // when asked) and EndRecordWrite puts the busy flag back as it found it
+  // (not synced; kept when keepMark) and lets go. Nothing else of the file
+  // changes, and nothing cached is dropped.
+  // REQUIRES: no read or update under way.
+  Status BeginRecordWrite();
+  Status MarkRecordWrite(bool sync);
+  Status EndRecordWrite(bool keepMark);
   // What this file's user did with updates stopped writers left.
   enum class Settled { kNone, kTakenBack, kKept, kSetAside };
   Settled settled() const { return settled_; }
@@ -586,6 +605,9 @@ class NsxFile {
   std::vector<uint8_t> journaledAfter_;  // the sums the written entry holds
   bool wholeEntry_ = false;           // the entry is taken back whole (pages went out ahead)
   bool marked_ = false;               // the busy flag is on the disk
+  bool recordWrite_ = false;          // between BeginRecordWrite and EndRecordWrite
+  bool recordMarked_ = false;         // MarkRecordWrite wrote the flag
+  uint8_t recordFlagsBefore_ = 0;     // the flags byte it found
   bool markHeld_ = false;             // a batch's pages are written, its mark kept until EndBatch
   uint8_t flagsBefore_ = 0;           // the root's flags byte before it
   bool recovering_ = false;           // keys being repaired inside a recovery

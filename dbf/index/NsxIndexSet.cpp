@@ -393,6 +393,14 @@ Status NsxIndexSet::ReadTagDefs(const std::string& tablePath, std::vector<TagDef
 // Every open of a table of a program that uses indexes settles what a
 // stopped writer left in the index's journal before it reads anything.
 const bool g_settlesStoppedUpdates = (Table::SetStoppedUpdateSettler(&SettleStoppedUpdate), true);
+// And the settle of a write the table's record journal holds reads the
+// index's busy mark (see table/RecordJournal.h).
+const bool g_probesMarks = (Table::SetIndexMarkProbe([](const std::string& tablePath) {
+                              bool exists = false;
+                              const std::string index = NsxIndexSet::PathFor(tablePath, &exists);
+                              return exists && nsx::NsxFile::MarkedBusy(index);
+                            }),
+                            true);
 
 std::vector<std::string> NsxIndexSet::DescribeJournal(Table* table) {
   bool exists = false;
@@ -491,6 +499,13 @@ Status NsxIndexSet::Attach(Table* table, const IndexAttachOptions& options) {
     if (!mayGoAround(seen)) {
       (void)table->HoldRecordsForMend(false);
       return waitFor;
+    }
+    // A write the record journal holds with the mark this mend takes away
+    // is settled first (the records other users hold left as they stand).
+    s = table->SettleRecordJournalBeforeMend(held);
+    if (!s.ok()) {
+      (void)table->HoldRecordsForMend(false);
+      return s;
     }
     std::vector<TagDef> defs;
     for (const nsx::MendTag& t : tags)
@@ -821,6 +836,19 @@ Status NsxIndexSet::KeysDiffer(uint32_t recno, const uint8_t* before, const uint
   *differ = s.ok() && !all;
   return s;
 }
+
+Status NsxIndexSet::BeginRecordWrite(bool* marks) {
+  *marks = false;
+  nsx::NsxFile& file = index_->file();
+  if (!table_->journal() || file.inBatch()) return Status::Ok();
+  Status s = file.BeginRecordWrite();
+  *marks = s.ok();
+  return s;
+}
+
+Status NsxIndexSet::MarkRecordWrite(bool sync) { return index_->file().MarkRecordWrite(sync); }
+
+Status NsxIndexSet::EndRecordWrite(bool keepMark) { return index_->file().EndRecordWrite(keepMark); }
 
 void NsxIndexSet::DeferSyncs(bool on) {
   syncsDeferred_ = on;

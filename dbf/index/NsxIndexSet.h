@@ -166,6 +166,9 @@ class NsxIndexSet final : public IndexSet {
   Status ChangeReady(uint32_t recno, const uint8_t* before, const uint8_t* after) override;
   Status KeysDiffer(uint32_t recno, const uint8_t* before, const uint8_t* after, size_t length,
                     bool* differ) override;
+  Status BeginRecordWrite(bool* marks) override;
+  Status MarkRecordWrite(bool sync) override;
+  Status EndRecordWrite(bool keepMark) override;
   void DeferSyncs(bool on) override;
   void AddFileDescriptors(std::vector<int>* fds) const override;
   Status BeginBatch() override;

@@ -28,6 +28,9 @@ constexpr char kChainMagic[8] = {'D', 'B', 'F', 'J', 'R', 'N', '2', 'C'};
 // The first entry of earlier versions, which named no table.
 constexpr char kUnnamedMagic[8] = {'D', 'B', 'F', 'J', 'R', 'N', 'L', '1'};
 constexpr uint8_t kKindWrite = 1;
+// A single write made with the table's index marked busy (see
+// RecordJournal.h).
+constexpr uint8_t kKindMarkedWrite = 4;
 constexpr uint8_t kKindBatch = 2;
 // A batch's write of a record: the record as it was (taken when no earlier
 // entry of the batch holds it) and as the write leaves it.
@@ -36,6 +39,8 @@ constexpr uint8_t kKindBatchWrite = 3;
 // region count, link (after the magic and, in a first entry, the table's
 // identity).
 constexpr size_t kFields = 4 + 1 + 4 + 8;
+
+bool SingleWrite(uint8_t kind) { return kind == kKindWrite || kind == kKindMarkedWrite; }
 
 using io::Fnv1a;
 using io::GetLe;
@@ -76,7 +81,7 @@ bool ParseEntry(const std::vector<uint8_t>& j, size_t at, bool first, Entry* out
   const uint8_t* p = j.data() + pos;
   out->records = GetLe(p, 4);
   out->kind = p[4];
-  if (out->kind != kKindWrite && out->kind != kKindBatch && out->kind != kKindBatchWrite) return false;
+  if (!SingleWrite(out->kind) && out->kind != kKindBatch && out->kind != kKindBatchWrite) return false;
   const uint64_t n = GetLe(p + 5, 4);
   out->link = GetLe(p + 9, 8);
   out->regions.clear();
@@ -179,7 +184,7 @@ Status Judge(const std::vector<uint8_t>& j, const TableIdentity& owner, const io
   if (r->why.empty()) r->why = FilesMismatch("table", r->first.table.file, owner.file, r->first.stamp, journal);
   if (!r->why.empty()) return Status::Ok();
   r->regions = r->first.regions;
-  if (r->first.kind != kKindWrite) {
+  if (!SingleWrite(r->first.kind)) {
     for (size_t at = r->first.length;;) {
       Entry next;
       if (!ParseEntry(j, at, false, &next) || next.link != r->first.link) break;
@@ -191,7 +196,7 @@ Status Judge(const std::vector<uint8_t>& j, const TableIdentity& owner, const io
   // of it after the first image.
   std::unordered_map<uint64_t, size_t> where;
   for (const Region& region : r->regions) {
-    if (r->first.kind == kKindWrite) {
+    if (SingleWrite(r->first.kind)) {
       r->records.push_back(Held{region, {region.after}});
       continue;
     }
@@ -223,7 +228,7 @@ Status Judge(const std::vector<uint8_t>& j, const TableIdentity& owner, const io
                   : std::string(" runs past the end of its record"));
     return Status::Ok();
   }
-  if (r->first.kind == kKindWrite) {
+  if (SingleWrite(r->first.kind)) {
     // Where the images tell: the table must hold bytes the write found or
     // left, in some sector it changes.
     bool explained = false;
@@ -300,7 +305,8 @@ bool RecordJournal::HoldsEntry(const std::string& journalPath) {
 }
 
 std::vector<std::string> RecordJournal::Describe(const std::string& journalPath, const TableIdentity& owner,
-                                                 const RecordShape& shape, const io::PosixFile& table) {
+                                                 const RecordShape& shape, const io::PosixFile& table,
+                                                 bool indexMarked) {
   std::vector<std::string> lines;
   const int fd = ::open(journalPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return lines;
@@ -330,8 +336,15 @@ std::vector<std::string> RecordJournal::Describe(const std::string& journalPath,
                       "); the next writing open sets it aside, nothing of it applied");
       break;
     case Reading::Kind::kEntry: {
+      if (r.first.kind == kKindMarkedWrite && !indexMarked) {
+        lines.push_back(name + ": holds a write a stopped writer left of " +
+                        Where(owner, r.regions[0].offset, r.regions[0].length) +
+                        ", made with the index marked busy, which it is no more: others may have written the "
+                        "record since, and the next writing open keeps it as it is and empties the entry");
+        break;
+      }
       // What the settle would write, record by record (see SettleHeld).
-      const bool write = r.first.kind == kKindWrite;
+      const bool write = SingleWrite(r.first.kind);
       std::string back, kept;
       for (const Held& h : r.records) {
         std::vector<uint8_t> now(h.region.length), want;
@@ -445,10 +458,18 @@ Status RecordJournal::TakeOver(bool syncName, std::chrono::milliseconds timeout,
 
 Status RecordJournal::Hold(uint64_t offset, const uint8_t* before, const uint8_t* after, size_t n, bool sync,
                            const std::vector<int>& alsoSync, std::chrono::milliseconds timeout, io::PosixFile& table,
-                           const RegionLock& lock) {
+                           const RegionLock& lock, const std::function<Status()>& mark) {
   Status s = TakeOver(sync, timeout, table, lock);
   if (!s.ok()) return s;
-  std::vector<uint8_t> e = EntryBytes(kEntryMagic, &owner_, Stamp(), RecordsOf(table), kKindWrite, 0, 1);
+  // The mark on the disk before the entry: an entry that says so is never
+  // found without it but where others took the mark away (see above).
+  if (mark) s = mark();
+  if (!s.ok()) {
+    Unlock();
+    return s;
+  }
+  std::vector<uint8_t> e =
+      EntryBytes(kEntryMagic, &owner_, Stamp(), RecordsOf(table), mark ? kKindMarkedWrite : kKindWrite, 0, 1);
   PutLe(e, offset, 8);
   PutLe(e, n, 4);
   e.insert(e.end(), before, before + n);
@@ -561,8 +582,27 @@ Status RecordJournal::EndBatch(bool commit, io::PosixFile& table, const RegionLo
 }
 
 Status RecordJournal::SettleStopped(io::PosixFile& table, bool* found, const RegionLock& lock) {
+  return Settle(table, found, lock, false);
+}
+
+Status RecordJournal::SettleBeforeMarkGoes(io::PosixFile& table, bool* found, const RegionLock& lock) {
+  return Settle(table, found, lock, true);
+}
+
+Status RecordJournal::Settle(io::PosixFile& table, bool* found, const RegionLock& lock, bool markGoes) {
   *found = false;
-  if (held_ || path_.empty()) return Status::Ok();
+  if (path_.empty() || batch_) return Status::Ok();
+  if (held_) {
+    // This object's own write, whose table write failed and could not be
+    // put back: its entry stays, and the mark with it (see Table), until
+    // settled here.
+    if (!markGoes || !holds_) return Status::Ok();
+    goAround_ = true;
+    Status s = SettleHeld(table, found, lock);
+    goAround_ = false;
+    if (s.ok()) Unlock();
+    return s;
+  }
   if (fd_ >= 0 && !Linked(fd_)) {
     ::close(fd_);
     journalIdFd_ = -1;
@@ -577,10 +617,14 @@ Status RecordJournal::SettleStopped(io::PosixFile& table, bool* found, const Reg
     }
   }
   if (!HoldsEntryFd(fd_)) return Status::Ok();
-  // Held: a live writer's entry, whole once it lets go.
-  if (!TryLock(fd_, F_WRLCK)) return Status::Ok();
+  // Held: a live writer's entry, whole once it lets go; one it made with
+  // the mark that is about to go must be settled first.
+  if (!TryLock(fd_, F_WRLCK))
+    return markGoes ? Status::Locked(BaseName(path_) + ": held by another user") : Status::Ok();
   held_ = true;
+  goAround_ = markGoes;
   Status s = Linked(fd_) ? SettleHeld(table, found, lock) : Status::Ok();
+  goAround_ = false;
   Unlock();
   return s;
 }
@@ -601,6 +645,10 @@ Status RecordJournal::SettleHeld(io::PosixFile& table, bool* found, const Region
   }
   *found = true;
   if (reading.kind == Reading::Kind::kForeign) return SetAside(reading.why);
+  // A write made with the index marked busy, the mark taken away since
+  // (see RecordJournal.h): another program may have written the record
+  // since. Nothing of it is put back.
+  if (reading.first.kind == kKindMarkedWrite && !(indexMarked_ && indexMarked_())) return Wipe(true);
   uint64_t size = 0;
   s = table.Size(&size);
   if (!s.ok()) return s;
@@ -614,7 +662,9 @@ Status RecordJournal::SettleHeld(io::PosixFile& table, bool* found, const Region
     // Inside one record of those there now, whatever the entry said.
     if (!owner_.InOneRecord(r.offset, r.length, records)) return Status::Ok();
     if (lock && !lock(r.offset, true)) {
-      left = true;
+      // Another user's: left as it stands (SettleBeforeMarkGoes), or with
+      // the entry for later.
+      left = left || !goAround_;
       return Status::Ok();
     }
     std::vector<uint8_t> now(r.length), want;
@@ -633,7 +683,7 @@ Status RecordJournal::SettleHeld(io::PosixFile& table, bool* found, const Region
   // A single write's record stays when it holds the write whole; a
   // batch's records go back the last held first, so that each ends as the
   // batch found it.
-  const bool write = reading.first.kind == kKindWrite;
+  const bool write = SingleWrite(reading.first.kind);
   for (auto it = reading.records.rbegin(); it != reading.records.rend(); ++it) {
     s = settle(it->region, it->afters, write);
     if (!s.ok()) return s;

@@ -14,7 +14,29 @@
 // writer is gone), is judged field by field (RecordSettle.h): a field the
 // write left torn goes back as it was; every whole field stays, as the
 // write left it or as another program wrote it since (the files cannot
-// tell the two apart), so a stopped write may stay partly applied.
+// tell the two apart), so a stopped write may stay partly applied. Where
+// another program wrote the record since, byte for byte our record as it
+// was in some sectors and as our write left it in the others (a field it
+// set to a value that is ours up to a sector boundary and the old one
+// after it), the files cannot tell that from our write cut short: on a
+// table without an index such a field goes back as it was.
+//
+// On a table with an index the files can tell. A write there (Hold with a
+// mark) holds the index (its update lock) and marks it busy before its
+// entry is written, and wipes its entry before the mark goes, each step on
+// the disk before the next with full commit: an entry of such a write is
+// never found without its mark. Whoever of ours takes a mark away (a mend
+// of the index, NsxFile::MendBusyIndex) settles such an entry first
+// (SettleBeforeMarkGoes), and another program meets the mark at the index
+// with any write it makes (and fails, its record written but the write
+// not reported done). So the settle of such an entry reads the mark:
+//   - marked: nobody else wrote the record since our writer stopped (what
+//     another program wrote there failed): it is judged as above;
+//   - not marked: the mark was taken away before the entry was settled
+//     (an index made anew, by another program or by hand; or a power cut
+//     under normal commit, which keeps nothing against one), and another
+//     program may have written the record since: nothing of it is put
+//     back (a field it left torn stays so), and the entry is wiped.
 //
 // Every entry names the table it was written for (TableIdentity.h): an
 // entry that names another table or another layout, has a region outside
@@ -77,6 +99,8 @@ class RecordJournal {
   // The table whose journal this is (its name and layout): the entries
   // written name it, and only entries that name it are applied.
   void SetOwner(const TableIdentity& owner) { owner_ = owner; }
+  // Whether the table's index is marked busy now (see above); unset: no.
+  void SetIndexMarked(std::function<bool()> marked) { indexMarked_ = std::move(marked); }
   const TableIdentity& owner() const { return owner_; }
   const std::string& path() const { return path_; }
   // Whether this object holds the journal (an entry of its own or a batch).
@@ -89,10 +113,13 @@ class RecordJournal {
   // `after`: takes the journal's lock (waiting up to `timeout`; an entry a
   // stopped writer left is settled into `table` first) and writes the
   // entry; with sync it reaches the disk, together with the files of
-  // `alsoSync` (one wait), before this returns.
+  // `alsoSync` (one wait), before this returns. `mark` (a table with an
+  // index, held by the caller): called once an entry a stopped writer left
+  // is settled and before the entry is written, it marks the index busy
+  // (on the disk with sync), and the entry says so (see above).
   Status Hold(uint64_t offset, const uint8_t* before, const uint8_t* after, size_t n, bool sync,
               const std::vector<int>& alsoSync, std::chrono::milliseconds timeout, io::PosixFile& table,
-              const RegionLock& lock);
+              const RegionLock& lock, const std::function<Status()>& mark = nullptr);
   // The write is on the disk: the entry is wiped (synced when asked) and
   // the lock let go.
   Status Release(bool sync);
@@ -122,14 +149,22 @@ class RecordJournal {
   // object does. *found: there was such an entry. kLocked when a record it
   // would write is another user's now: the entry stays.
   Status SettleStopped(io::PosixFile& table, bool* found, const RegionLock& lock);
+  // The same when the index's busy mark is about to be taken away (see
+  // above): a journal another user holds answers kLocked (its entry may
+  // rely on the mark); a region whose record another user holds (`lock`
+  // false) is left as it stands, and the entry is wiped all the same. An
+  // entry of this object's own that stayed (its write failed and could not
+  // be put back) is settled too.
+  Status SettleBeforeMarkGoes(io::PosixFile& table, bool* found, const RegionLock& lock);
   // Whether the journal file holds an entry (any writer's); reads its
   // first bytes only.
   static bool HoldsEntry(const std::string& journalPath);
   // What the journal at journalPath holds for the table `owner` (its file
-  // `table`), and what the next writing open would do with it, one line
-  // each; nothing when it holds no entry. Changes nothing.
+  // `table`, its index marked busy or not), and what the next writing open
+  // would do with it, one line each; nothing when it holds no entry.
+  // Changes nothing.
   static std::vector<std::string> Describe(const std::string& journalPath, const TableIdentity& owner,
-                                           const RecordShape& shape, const io::PosixFile& table);
+                                           const RecordShape& shape, const io::PosixFile& table, bool indexMarked);
   // What was set aside since the last call, one line each.
   std::vector<std::string> TakeNotices();
 
@@ -145,6 +180,8 @@ class RecordJournal {
   Status Wipe(bool sync);
   Status AppendBatchEntry(std::vector<uint8_t>& entry, bool sync, const std::vector<int>& alsoSync);
   Status WriteAt(uint64_t at, const std::vector<uint8_t>& bytes);
+  // SettleStopped (markGoes false) or SettleBeforeMarkGoes.
+  Status Settle(io::PosixFile& table, bool* found, const RegionLock& lock, bool markGoes);
   // Settles the entries the open file holds (under the lock).
   Status SettleHeld(io::PosixFile& table, bool* found, const RegionLock& lock);
   // Sets the entry the journal holds aside (it is not this table's), then
@@ -161,6 +198,8 @@ class RecordJournal {
   std::string path_;
   RecordShape shape_;
   TableIdentity owner_;
+  std::function<bool()> indexMarked_;
+  bool goAround_ = false;  // a settle leaves other users' records as they stand
   std::vector<std::string> notices_;
   Status stuck_;  // an entry not this table's that could not be set aside
   int fd_ = -1;

@@ -198,6 +198,9 @@ std::vector<Step> StepsOf(const std::string& op) {
               });
             },
             text(7, "CITY", "PAGE SPAN C"), text(9, "TEXT", "CRASH TEXT " + std::string(580, 'x'))};
+  // Record 41's BALANCE alone (no key): 510 becomes 1001, a sector
+  // boundary before its last digit.
+  if (op == "wide-balance") return {[](Writer& w) { return w.Change(41, [&] { return w.t->SetInt(w.F("BALANCE"), 1001); }); }};
   // WIDE with tags whose keys read two fields (StoppedWriteKeysTest.cpp):
   // record 41's CITY and BALANCE, a sector boundary between them, and
   // record 7's NAME and TEXT, a page boundary between them, each changed
