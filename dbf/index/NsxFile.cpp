@@ -1801,11 +1801,13 @@ Status NsxFile::SettleEntry(const std::vector<uint8_t>& j, bool judge) {
     std::memset(rootImage_, 0, kPageSize);
     return done(Settled::kKept);
   };
-  if (ix == io::Held::kOther && !busyOnDisk) {
-    // Others wrote the index while it was not marked busy: this update
-    // had not begun on the index yet, or was whole on it (its last write
-    // clears the mark), and another program went on from there. Theirs
-    // stands, and so does the record, which they may have written since.
+  if (!busyOnDisk && ix != io::Held::kMixed) {
+    // Not marked busy: this update had not begun (its mark is written with
+    // its entry, and on the disk with it before any page or record byte),
+    // or it was whole on the disk (its last write clears the mark), and
+    // others may have written since, the index or only the record: a
+    // record that holds neither what the update found nor what it left,
+    // or bytes of both, is theirs. Theirs stands, and so does the rest.
     return keep();
   }
   if (ix == io::Held::kOther) {

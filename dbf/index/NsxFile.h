@@ -54,6 +54,12 @@
 // as before the update, as after it, a mix of the two sector by sector (a
 // write a power cut stopped), or other bytes (a later write, ours or
 // another program's, that knew nothing of the entry).
+//   - Not marked busy, the index whole as before the update or as after
+//     it: the update had not begun (its mark goes to the disk with its
+//     entry, before any page or record byte) or was whole; the entry is
+//     only wiped. The record stays as it is, whatever it holds: a record
+//     that is the update's in some sectors and as it was in others is
+//     then another program's write, never one this update left torn.
 //   - No index part left as before or mixed: the update was whole; the
 //     entry is only wiped (whatever the record holds now came later).
 //   - Nothing other anywhere: the update was stopped; pages, root page and

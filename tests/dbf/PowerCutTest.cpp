@@ -50,8 +50,10 @@ const char kNewName[] = "ZZ POWER CUT";
 // A full-commit write of record kRecord's name and memo, and the files as
 // a power cut may leave them: the files the cut names as before the
 // write, the others after its last sync, with the journal's wipe (its
-// first eight bytes) lost. *old receives the record's name and memo text
-// before the write.
+// first eight bytes) lost. Where a file lost its part the index is marked
+// busy: the mark reaches the disk with the journal's entry, before any
+// file is written, and goes only once every file is on the disk. *old
+// receives the record's name and memo text before the write.
 void CutPower(const Cut& c, const TempDir& disk, std::string* oldName, std::string* oldText) {
   TempDir dir;
   const std::string path = dir.CopyTable("CUST");
@@ -77,7 +79,9 @@ void CutPower(const Cut& c, const TempDir& disk, std::string* oldName, std::stri
   std::memcpy(after.nsj.data(), nsxtest::kUpdateEntryMagic, 8);
   WriteBytes(disk.File("CUST.DBF"), c.tableLost ? before.dbf : after.dbf);
   WriteBytes(disk.File("CUST.SMT"), c.memoLost ? before.smt : after.smt);
-  WriteBytes(disk.File("CUST.NSX"), c.indexLost ? before.nsx : after.nsx);
+  std::vector<uint8_t> index = c.indexLost ? before.nsx : after.nsx;
+  if (c.tableLost || c.memoLost || c.indexLost) index[1] = dbf::nsx::kFlagsWriteInProgress;
+  WriteBytes(disk.File("CUST.NSX"), index);
   WriteBytes(disk.File("CUST.NSJ"), after.nsj);
   ASSERT_TRUE(dbf::nsx::NsxFile::JournalHoldsUpdate(disk.File("CUST.NSX")));
 }

@@ -18,6 +18,10 @@
 //     and two it did not name, and 11 last; the other program adds to
 //     BALANCE of 3 (written by the batch), of 11 (named, perhaps not
 //     written yet) and of 20 (never named);
+//   - with its index, the same write (CITY is a key: the index's journal
+//     holds it) and the other program's; its 1 added to a BALANCE of 510
+//     that ours left as it was is, byte for byte, the record as it was in
+//     the first sector and as ours leaves it in the second;
 //   - with its index, one write changes record 41's BALANCE alone (no key:
 //     the table's journal holds it) from 510 to 1001, a sector boundary
 //     before its last digit; the other program writes 1000, byte for byte
@@ -214,6 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
     Writes, StoppedWriteForeign,
     testing::Values(ForeignCase{"SectorSpanningUpdate", "wide-update", false, {{41, 1}, {9, 1}}},
                     ForeignCase{"Batch", "wide-batch", false, {{3, 7}, {11, 7}, {20, 7}}},
+                    ForeignCase{"SectorSpanningUpdateOnIndexedTable", "wide-update", true, {{41, 1}, {9, 1}}},
                     ForeignCase{"SpliceOnIndexedTable", "wide-balance", true, {{41, 0, 1000}}}),
     [](const testing::TestParamInfo<ForeignCase>& info) { return std::string(info.param.name); });
 
