@@ -174,6 +174,7 @@ DbResult Dataset::OpenTable(const DatasetOpen& how) {
   o.commit = how.fullCommit ? dbf::CommitLevel::kFull : dbf::CommitLevel::kNormal;
   o.password = password_.toStdString();
   o.engine = Environment();
+  if (how.lockTimeoutMs >= 0) o.engine.lockTimeout = std::chrono::milliseconds(how.lockTimeoutMs);
   std::unique_ptr<dbf::Table> t;
   dbf::Status s = dbf::Table::Open(LocalPath(filePath()), o, &t);
   if (!s.ok()) return xTableOpenResult(s, filePath());

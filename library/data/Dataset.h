@@ -58,6 +58,9 @@ struct DatasetOpen {
   // Exclusive opens of the system check: mend what the files themselves
   // tell (a memo header out of range is set from the memo file's size).
   bool repair = false;
+  // How long locks of this open are tried, in milliseconds; -1: as long as
+  // the environment says (Environment().lockTimeout).
+  int lockTimeoutMs = -1;
 };
 
 class Dataset {

@@ -21,6 +21,16 @@ bool xSaveLines(const QStringList& lines, const QString& fileName, QString* erro
 // when it cannot be written; the old file is then left as it was.
 bool xSaveBytes(const QByteArray& bytes, const QString& fileName, QString* error = nullptr);
 
+// The same, so that a power cut leaves the old file or the new one, whole:
+// the bytes go to "<file>.tmp" beside it, which is synced and renamed over
+// the file, and then the folder is synced.
+bool xSaveBytesSynced(const QByteArray& bytes, const QString& fileName, QString* error = nullptr);
+// Removes the file, or renames it within its folder, and syncs the folder,
+// so that the change outlasts a power cut. A file that is not there counts
+// as removed. False, with *error set to one Korean sentence, on failure.
+bool xRemoveFileSynced(const QString& fileName, QString* error = nullptr);
+bool xRenameFileSynced(const QString& from, const QString& to, QString* error = nullptr);
+
 // The lines of the file (CR LF, CR or LF ends a line; a final line end adds
 // no empty line); *exists false and no lines when there is no such file.
 QStringList xReadLines(const QString& fileName, bool* exists = nullptr);
