@@ -130,15 +130,15 @@ TFormMainRingwatch::TFormMainRingwatch(QWidget* parent)
     return SaveCallerMemo(m, n, k);
   };
   recorder_.OnShowCall = [this](const CallDisplay& call) { callWindow_->ShowCall(call); };
+  // A call the log did not take is kept and written later; the device page
+  // says so, and what became of it.
+  recorder_.OnNotice = [this](const QStringList& lines) {
+    qCInfo(lcRingwatch).noquote() << "call log:" << lines.join(QLatin1Char('|'));
+    callWindow_->AddDeviceLines(lines);
+  };
   devices_.OnCall = [this](int port, int line, const QString& dateTime, const QString& number,
                            const QString& bufferFlag) {
-    const DbResult r = recorder_.RecordCall(port, line, QString(), dateTime, number, bufferFlag, QString());
-    if (r) return;
-    // The call is not lost silently: the device page says what it was.
-    qCWarning(lcRingwatch) << "call not recorded:" << r.message;
-    callWindow_->AddDeviceLines({QString(), QStringLiteral(" 수신내역에 기록하지 못한 전화: ") + dateTime + QLatin1Char(' ') +
-                                                number.trimmed() + QStringLiteral(" (통신포트 COM%1)").arg(port),
-                                 QLatin1Char(' ') + r.message});
+    recorder_.RecordCall(port, line, QString(), dateTime, number, bufferFlag, QString());
   };
 
   if (!FormMainRingwatch) FormMainRingwatch = this;
@@ -182,6 +182,10 @@ bool TFormMainRingwatch::StartCallerId() {
   running_ = true;
   callWindow_->LoadSettings();
   callWindow_->StartCallSources(true);
+  // The calls an earlier run kept when the log did not take them are
+  // written from the first refresh on, ahead of new ones (told on the
+  // device page, which the start has just cleared).
+  recorder_.KeepPendingIn(CallRecorder::PendingFile());
   callLog_.last();
   timerNetwork_->start();
   // A ring already on the line (it came while the tables opened) is

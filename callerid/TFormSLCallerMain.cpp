@@ -286,7 +286,6 @@ TFormSLCallerMain::TFormSLCallerMain(CallRecorder* recorder, CallerDevices* devi
 
   telephony_ = new CallerTelephony(recorder_, this);
   telephony_->OnPaneLine = [this](const QString& line) { AddDeviceLines({line}); };
-  telephony_->OnFailure = [this](const QString& message) { AddDeviceLines({message}); };
   question_ = new TFormSLCallerYN;
   big_ = new TFormSLCallerBig;
 

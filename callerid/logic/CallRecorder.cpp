@@ -1,6 +1,9 @@
 #include "callerid/logic/CallRecorder.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <utility>
@@ -11,12 +14,15 @@
 #include "library/text/KoreanText.h"
 #include "library/ui/Message.h"
 #include "platform/Clock.h"
+#include "platform/Paths.h"
 
 namespace {
 
 const QString kDateTag = QStringLiteral("CIDDATE");
 const QString kSerialTag = QStringLiteral("CIDSNUM");
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kNotOpen = QStringLiteral("수신내역 파일(SLCIDT.DBF)이 열려 있지 않습니다.");
+const QString kStillKept = QStringLiteral("먼저 온 같은 전화가 아직 수신내역에 기록되지 않고 보관되어 있습니다.");
 constexpr int kBufferedSearchRows = 100;
 constexpr int kMaxHolds = 20;  // refreshes a blank record is waited for
 
@@ -50,6 +56,8 @@ class CallRecorder::BusyScope {
 CallRecorder::CallRecorder(Dataset* log, CallListModel* model)
     : log_(log), model_(model), random_([] { return static_cast<int>(QRandomGenerator::global()->bounded(99999)); }) {}
 
+CallRecorder::~CallRecorder() = default;
+
 QString CallRecorder::NewSerial() const {
   const int r = std::clamp(random_ ? random_() : 0, 0, 99998);
   return QStringLiteral("c") + Clock::Now().toString(QStringLiteral("yyMMdd-HHmmsszzz-")) +
@@ -66,36 +74,56 @@ QString CallRecorder::CrLfText(const QString& text) {
   return out;
 }
 
-DbResult CallRecorder::Append(const QString& date, const QString& time, const QString& shown,
-                              const TCallerData& caller, const QString& line, const QString& number,
-                              const QString& memo, const QString& buffer, const QString& stat, const QString& serial) {
-  const QString address = caller.Address1.trimmed() + QLatin1Char(' ') + caller.Address2.trimmed();
+CallRecord CallRecorder::Entry(const QString& dateTime, const QString& shown, const TCallerData& caller,
+                               const QString& line, const QString& number, const QString& memo,
+                               const QString& buffer, const QString& stat, const QString& serial) {
+  CallRecord c;
+  c.date = dateTime.left(10);
+  c.time = dateTime.mid(11, 5);
+  c.shown = shown;
+  c.owner = caller.CustomerNo;
+  c.name = caller.Name;
+  c.address = caller.Address1.trimmed() + QLatin1Char(' ') + caller.Address2.trimmed();
+  c.kind = caller.Kind;
+  c.line = line;
+  c.number = number;
+  c.memo = memo;
+  c.buffer = buffer;
+  c.stat = stat;
+  c.serial = serial;
+  return c;
+}
+
+DbResult CallRecorder::Append(Dataset& log, const CallRecord& call) {
   const std::pair<const char*, QString> fields[] = {
-      {"CIDDATE", date},          {"CIDTIME", time},        {"CIDTELE", shown},     {"CIDSERI", caller.CustomerNo},
-      {"CIDNAME", caller.Name},   {"CIDADDR", address},     {"CIDMODE", caller.Kind}, {"CIDLINE", Storable(line)},
-      {"CIDDATA", Storable(number)}, {"CIDBUFF", buffer},   {"CIDSTAT", stat},      {"CIDSNUM", Storable(serial)}};
-  const QString storedMemo = Storable(memo);
+      {"CIDDATE", call.date},        {"CIDTIME", call.time},         {"CIDTELE", call.shown},
+      {"CIDSERI", call.owner},       {"CIDNAME", call.name},         {"CIDADDR", call.address},
+      {"CIDMODE", call.kind},        {"CIDLINE", Storable(call.line)}, {"CIDDATA", Storable(call.number)},
+      {"CIDBUFF", call.buffer},      {"CIDSTAT", call.stat},         {"CIDSNUM", Storable(call.serial)}};
+  const QString storedMemo = Storable(call.memo);
   // Everything is checked before the record exists, so a refused value
   // never leaves half a call in the log.
   for (const auto& f : fields)
-    if (log_->fieldIndex(QLatin1String(f.first)) < 0)
-      return DbResult::Fail(QStringLiteral("%1 파일에 %2 항목이 없습니다.").arg(log_->displayName(), QLatin1String(f.first)));
-  if (log_->orderName().compare(kDateTag, Qt::CaseInsensitive) != 0) log_->setOrder(kDateTag);
-  DbResult r = log_->appendBlank();
+    if (log.fieldIndex(QLatin1String(f.first)) < 0)
+      return DbResult::Fail(QStringLiteral("%1 파일에 %2 항목이 없습니다.").arg(log.displayName(), QLatin1String(f.first)));
+  if (log.orderName().compare(kDateTag, Qt::CaseInsensitive) != 0) log.setOrder(kDateTag);
+  DbResult r = log.appendBlank();
   if (!r) return r;
   for (const auto& f : fields) {
-    r = log_->setText(QLatin1String(f.first), f.second);
+    r = log.setText(QLatin1String(f.first), f.second);
     if (!r) break;
   }
-  if (r && log_->fieldIndex(QStringLiteral("CIDMEMO")) >= 0) r = log_->setMemo(QStringLiteral("CIDMEMO"), storedMemo);
+  if (r && log.fieldIndex(QStringLiteral("CIDMEMO")) >= 0) r = log.setMemo(QStringLiteral("CIDMEMO"), storedMemo);
   if (!r) {
-    log_->cancel();
-    log_->unlockRecord();
+    log.cancel();
+    log.unlockRecord();
     return r;
   }
-  r = log_->unlockRecord();
-  if (r) r = log_->commit();
-  Listed(log_->recNo());
+  r = log.unlockRecord();
+  if (r) r = log.commit();
+  // A write that failed may have taken the append back: its number may be
+  // another PC's record by now, which the refresh must still list.
+  if (r) Listed(log.recNo());
   return r;
 }
 
@@ -107,14 +135,14 @@ void CallRecorder::Listed(quint32 recNo) {
   }
 }
 
-DbResult CallRecorder::MarkBuffered(quint32 recNo, const QString& bufferFlag) {
-  DbResult r = log_->go(recNo);
-  if (r) r = log_->lockRecord();
+DbResult CallRecorder::MarkBuffered(Dataset& log, quint32 recNo, const QString& bufferFlag) {
+  DbResult r = log.go(recNo);
+  if (r) r = log.lockRecord();
   if (!r) return r;
-  r = log_->setText(QStringLiteral("CIDBUFF"), bufferFlag);
-  const DbResult u = log_->unlockRecord();
+  r = log.setText(QStringLiteral("CIDBUFF"), bufferFlag);
+  const DbResult u = log.unlockRecord();
   if (r) r = u;
-  if (r) r = log_->commit();
+  if (r) r = log.commit();
   if (!r) return r;
   // Its row, when among the latest ones listed.
   const int last = model_->count() - 1;
@@ -129,42 +157,60 @@ DbResult CallRecorder::MarkBuffered(quint32 recNo, const QString& bufferFlag) {
   return r;
 }
 
-DbResult CallRecorder::FindSerial(const QString& serial, quint32* recNo) {
+DbResult CallRecorder::FindSerial(Dataset& log, const QString& serial, quint32* recNo) {
   *recNo = 0;
   bool found = false;
-  DbResult r = log_->setOrder(kSerialTag);
-  if (r) r = log_->seekExact(serial, &found);  // "q12" is not "q123"
-  if (r && found) *recNo = log_->recNo();
+  DbResult r = log.setOrder(kSerialTag);
+  if (r) r = log.seekExact(serial, &found);  // "q12" is not "q123"
+  if (r && found) *recNo = log.recNo();
   return r;
 }
 
 DbResult CallRecorder::RecordMissedCall(const QString& lineLabel, const QString& dateTime, const QString& number,
-                                        const QString& serial, bool* added) {
-  return RecordMissed(lineLabel, dateTime, number, nullptr, serial, added);
+                                        const QString& serial, Missed* outcome) {
+  return RecordMissed(lineLabel, dateTime, number, nullptr, serial, outcome);
 }
 
 DbResult CallRecorder::RecordMissedSms(const QString& lineLabel, const QString& dateTime, const QString& number,
-                                       const QString& message, const QString& serial, bool* added) {
-  return RecordMissed(lineLabel, dateTime, number, &message, serial, added);
+                                       const QString& message, const QString& serial, Missed* outcome) {
+  return RecordMissed(lineLabel, dateTime, number, &message, serial, outcome);
 }
 
 DbResult CallRecorder::RecordMissed(const QString& lineLabel, const QString& dateTime, const QString& number,
-                                    const QString* message, const QString& serial, bool* added) {
-  *added = false;
-  if (!log_ || !log_->isOpen()) return DbResult::Fail(QStringLiteral("수신내역 파일(SLCIDT.DBF)이 열려 있지 않습니다."));
+                                    const QString* message, const QString& serial, Missed* outcome) {
+  *outcome = Missed::kKept;
   BusyScope busy(this);
+  const QString buffered = QStringLiteral("B");
+  QString error;
+  if (const int kept = pending_.indexOf(serial); kept >= 0) {  // waiting already: only its mark
+    if (!pending_.SetBuffer(kept, buffered, &error)) Tell({QString(), QLatin1Char(' ') + error});
+    return DbResult::Fail(kStillKept);
+  }
+  DbResult r = Writable();
   quint32 logged = 0;
-  DbResult r = FindSerial(serial, &logged);
-  if (!r) return r;
-  if (logged > 0) return MarkBuffered(logged, QStringLiteral("B"));
+  if (r) r = FindSerial(*log_, serial, &logged);
+  if (r && logged > 0) {
+    r = MarkBuffered(*log_, logged, buffered);
+    if (r) {
+      *outcome = Missed::kKnown;
+      return r;
+    }
+    // Kept below with its values: marked when the log takes writes again.
+  }
   const QString n = number.trimmed();
   TCallerData caller;
   if (OnLookupCaller) OnLookupCaller(n, message ? QStringLiteral("N") : set_.text(QStringLiteral("ADDNO")), caller);
   const QString memo =
       message ? QStringLiteral(" 고 객 명: ") + caller.Name + kCrLf + kCrLf + CrLfText(*message) : caller.Info;
-  r = Append(dateTime.left(10), dateTime.mid(11, 5), xPhoneFormat(n), caller, lineLabel, n, memo,
-             QStringLiteral("B"), message ? QStringLiteral("S") : QStringLiteral("T"), serial);
-  *added = r.ok;
+  CallRecord call = Entry(dateTime, xPhoneFormat(n), caller, lineLabel, n, memo, buffered,
+                          message ? QStringLiteral("S") : QStringLiteral("T"), serial);
+  call.markIfLogged = true;
+  if (r) r = Append(*log_, call);
+  if (r) {
+    *outcome = Missed::kAdded;
+    return r;
+  }
+  Keep(call, r.message);
   return r;
 }
 
@@ -193,21 +239,30 @@ void CallRecorder::Show(const CallRow& row, const QString& style) {
 
 DbResult CallRecorder::RecordCall(int port, int lineIndex, const QString& lineLabel, const QString& dateTime,
                                   const QString& number, const QString& bufferFlag, const QString& deviceSerial) {
-  if (!log_ || !log_->isOpen()) return DbResult::Fail(QStringLiteral("수신내역 파일(SLCIDT.DBF)이 열려 있지 않습니다."));
   BusyScope busy(this);
   const QString n = number.trimmed();
+  QString error;
+  if (const int kept = deviceSerial.isEmpty() ? -1 : pending_.indexOf(deviceSerial); kept >= 0) {
+    // Delivered before and waiting to be written: only the buffered mark changes.
+    if (!pending_.SetBuffer(kept, bufferFlag, &error)) Tell({QString(), QLatin1Char(' ') + error});
+    return DbResult::Fail(kStillKept);
+  }
+  DbResult r = Writable();
 
   QString serial;
   quint32 logged = 0;
   if (!deviceSerial.isEmpty()) {
     serial = deviceSerial;
-    const DbResult r = FindSerial(serial, &logged);
-    if (!r) return r;
+    if (r) r = FindSerial(*log_, serial, &logged);
   } else {
     serial = NewSerial();
   }
 
-  if (logged > 0) return MarkBuffered(logged, bufferFlag);  // delivered before: only the buffered mark changes
+  if (logged > 0) {  // delivered before: only the buffered mark changes
+    r = MarkBuffered(*log_, logged, bufferFlag);
+    if (r) return r;
+    // Kept below with its values: marked when the log takes writes again.
+  }
 
   TCallerData caller;
   const QString line = CallLineLabel(set_, port, lineIndex, lineLabel);
@@ -222,9 +277,14 @@ DbResult CallRecorder::RecordCall(int port, int lineIndex, const QString& lineLa
   }
   const QString shown = n.isEmpty() ? QStringLiteral("발신자표시제한") : xPhoneFormat(n);
 
-  const DbResult r = Append(dateTime.left(10), dateTime.mid(11, 5), shown, caller, line, n, caller.Info, bufferFlag,
-                            QStringLiteral("T"), serial);
-  if (!r) return r;
+  CallRecord call = Entry(dateTime, shown, caller, line, n, caller.Info, bufferFlag, QStringLiteral("T"), serial);
+  call.markIfLogged = !deviceSerial.isEmpty();
+  call.port = port;
+  if (r) r = Append(*log_, call);
+  if (!r) {
+    Keep(call, r.message);
+    return r;
+  }
   const int i = model_->append(CallListModel::FromRecord(*log_));
   model_->setSelectedRow(i);
   Show(model_->row(i), QStringLiteral("C"));
@@ -233,23 +293,141 @@ DbResult CallRecorder::RecordCall(int port, int lineIndex, const QString& lineLa
 
 DbResult CallRecorder::RecordSms(const QString& lineLabel, const QString& dateTime, const QString& number,
                                  const QString& message, const QString& serial) {
-  if (!log_ || !log_->isOpen()) return DbResult::Fail(QStringLiteral("수신내역 파일(SLCIDT.DBF)이 열려 있지 않습니다."));
   BusyScope busy(this);
+  if (pending_.indexOf(serial) >= 0) return DbResult::Fail(kStillKept);  // delivered before and waiting to be written
+  DbResult r = Writable();
   TCallerData caller;
   if (OnLookupCaller) OnLookupCaller(number, QStringLiteral("N"), caller);
   const QString memo = QStringLiteral(" 고 객 명: ") + caller.Name + kCrLf + kCrLf + CrLfText(message);
-  const DbResult r = Append(dateTime.left(10), dateTime.mid(11, 5), xPhoneFormat(number), caller, lineLabel, number,
-                            memo, QString(), QStringLiteral("S"), serial);
-  if (!r) return r;
+  const CallRecord call =
+      Entry(dateTime, xPhoneFormat(number), caller, lineLabel, number, memo, QString(), QStringLiteral("S"), serial);
+  if (r) r = Append(*log_, call);
+  if (!r) {
+    Keep(call, r.message);
+    return r;
+  }
   const int i = model_->append(CallListModel::FromRecord(*log_));
   model_->setSelectedRow(i);
   Show(model_->row(i), QStringLiteral("C"));
   return r;
 }
 
+// ---- Calls the log did not take ----------------------------------------------------------------
+
+QString CallRecorder::PendingFile() {
+  return Paths::Join(Paths::Join(Paths::ProgramFolder(), QStringLiteral("LOG")), QStringLiteral("SLCIDT-PENDING.JSON"));
+}
+
+void CallRecorder::Tell(const QStringList& lines) {
+  if (OnNotice) OnNotice(lines);
+}
+
+namespace {
+
+QString KindWord(const CallRecord& call) {
+  return call.stat == QLatin1String("S") ? QStringLiteral("문자") : QStringLiteral("전화");
+}
+
+// "2024.03.05 10:11 0212345678".
+QString CallText(const CallRecord& call) {
+  return call.date + QLatin1Char(' ') + call.time + QLatin1Char(' ') + call.number.trimmed();
+}
+
+}  // namespace
+
+void CallRecorder::Keep(const CallRecord& call, const QString& why) {
+  QString error;
+  const bool saved = pending_.Add(call, &error);
+  const QString where = call.port > 0 ? QStringLiteral("통신포트 COM%1").arg(call.port) : call.line.trimmed();
+  QStringList lines{QString(), QStringLiteral(" 수신내역에 기록하지 못한 ") + KindWord(call) + QStringLiteral(": ") +
+                                   CallText(call) +
+                                   (where.isEmpty() ? QString() : QStringLiteral(" (") + where + QLatin1Char(')'))};
+  if (!why.isEmpty()) lines << QLatin1Char(' ') + why;
+  lines << QStringLiteral(" 이 PC에 보관했다가 수신내역에 기록할 수 있게 되면 바로 기록합니다.");
+  if (!saved)
+    lines << QStringLiteral(" 보관 파일에 쓰지 못해 이 프로그램을 닫으면 없어집니다: ") + error;
+  Tell(lines);
+}
+
+void CallRecorder::KeepPendingIn(const QString& file) {
+  PendingCalls::Owner owner;
+  owner.host = QSysInfo::machineHostName();
+  const QFileInfo table(log_ && log_->isOpen() ? log_->filePath() : QString());
+  const QString folder = table.absolutePath();
+  const QString canonical = QFileInfo(folder).canonicalFilePath();
+  owner.dataFolder = QDir::cleanPath(canonical.isEmpty() ? folder : canonical);
+  owner.table = table.fileName().toUpper();
+  QString aside, why;
+  const bool opened = pending_.Open(file, owner, &aside, &why);
+  QStringList lines;
+  if (!aside.isEmpty())
+    lines << QString() << QStringLiteral(" 보관해 둔 전화 파일을 이 수신내역에 기록하지 않고 따로 두었습니다: ") + aside
+          << QLatin1Char(' ') + why + QLatin1Char('.');
+  else if (!opened)
+    lines << QString() << QLatin1Char(' ') + why;
+  if (!pending_.isEmpty())
+    lines << QString()
+          << QStringLiteral(" 수신내역에 기록하지 못하고 보관해 둔 전화가 %1건 있습니다. 수신내역에 기록할 수 있게 되면 바로 기록합니다.")
+                 .arg(pending_.size());
+  if (!lines.isEmpty()) Tell(lines);
+}
+
+DbResult CallRecorder::Writable() {
+  if (!log_ || !log_->isOpen()) return DbResult::Fail(kNotOpen);
+  // The calls kept before go first; while they wait, a new one waits behind them.
+  return ReplayPending();
+}
+
+DbResult CallRecorder::ReplayPending() {
+  if (pending_.isEmpty()) {
+    writer_.reset();
+    return DbResult::Ok();
+  }
+  if (!log_ || !log_->isOpen()) return DbResult::Fail(kNotOpen);
+  BusyScope busy(this);
+  DbResult r;
+  if (!writer_) {
+    // The log as the host has it open, but with short lock tries.
+    writer_ = std::make_unique<Dataset>();
+    writer_->setFolder(log_->folder());
+    writer_->setTableName(log_->tableName());
+    writer_->setPassword(log_->password());
+    DatasetOpen how;
+    how.fullCommit = log_->fullCommit();
+    how.lockTimeoutMs = kReplayLockWaitMs;
+    r = writer_->open(how);
+  }
+  QStringList written;
+  while (r && !pending_.isEmpty()) {
+    const CallRecord call = pending_.at(0);
+    quint32 logged = 0;
+    r = FindSerial(*writer_, call.serial, &logged);
+    if (!r) break;
+    if (logged > 0) {
+      // Written before a power cut took it off the list, or delivered again: once.
+      if (call.markIfLogged) r = MarkBuffered(*writer_, logged, call.buffer);
+    } else {
+      r = Append(*writer_, call);
+      if (r) {
+        model_->append(CallListModel::FromRecord(*writer_));
+        written << QStringLiteral(" 보관했던 ") + KindWord(call) + QStringLiteral("를 수신내역에 기록했습니다: ") +
+                       CallText(call);
+      }
+    }
+    if (!r) break;
+    QString error;
+    if (!pending_.TakeFirst(&error)) written << QLatin1Char(' ') + error;
+  }
+  // A dataset a failure may have left in a failed state is opened afresh next time.
+  if (!r || pending_.isEmpty()) writer_.reset();
+  if (!written.isEmpty()) Tell(QStringList{QString()} + written);
+  return r;
+}
+
 DbResult CallRecorder::TimerNetworkTimer() {
   if (!log_ || !log_->isOpen()) return DbResult::Ok();
   BusyScope busy(this);
+  ReplayPending();  // the calls kept here before those of other PCs are listed
   DbResult r = log_->refresh();
 
   // The selected row as the log holds it now (a re-match or a company saved

@@ -16,6 +16,19 @@
 //   - one record is appended under its lock and committed, and a row added.
 // Every write of the log locks the record, writes, unlocks and commits.
 //
+// A call or message the log does not take (its lock not granted within the
+// time-out, a share out of reach, the log not open) is not lost: it is kept
+// on the list of pending calls (PendingCalls.h; on the disk once
+// KeepPendingIn has named the file) and written as soon as the log takes
+// writes again, in the order the calls came and once each, found by the
+// serial it got when it came: at the next refresh, or before the next call,
+// which waits behind it. Writing the kept calls tries each lock only for a
+// moment (kReplayLockWaitMs), so a log locked for long does not hold the
+// window up every 3 seconds; a call that comes while others wait is kept
+// behind them without trying the log. Whatever is kept or written late is
+// told through OnNotice (lines for the device page); a call written late
+// gets its row in the list but no pop-up.
+//
 // The refresh (TimerNetworkTimer) re-reads the selected row and lists the
 // records appended since this PC last looked (KnownRecordCount), in date
 // and time order, whatever their place in the date order: a call another
@@ -32,11 +45,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "callerid/logic/CallListModel.h"
 #include "callerid/logic/CallerLookup.h"
 #include "callerid/logic/CallerSettings.h"
+#include "callerid/logic/PendingCalls.h"
 #include "library/data/DbResult.h"
 
 class Dataset;
@@ -60,11 +75,29 @@ class CallRecorder {
   using RandomSource = std::function<int()>;
 
   CallRecorder(Dataset* log, CallListModel* model);
+  ~CallRecorder();
 
   LookupHook OnLookupCaller;
   ExistsHook OnRecordExists;
   ShowRecordHook OnShowRecord;
   ShowCallHook OnShowCall;
+  // Lines for the device page: a call kept, a kept call written, a file of
+  // kept calls that was not this PC's and data folder's.
+  std::function<void(const QStringList& lines)> OnNotice;
+
+  // How long writing the kept calls tries a lock, in milliseconds.
+  static constexpr int kReplayLockWaitMs = 200;
+  // Where this PC keeps the calls the log did not take: LOG/SLCIDT-PENDING.JSON
+  // of the program folder.
+  static QString PendingFile();
+  // Keeps the pending calls in `file` from now on (for the log's data
+  // folder, on this PC); the calls a file there holds for them come first.
+  // REQUIRES: the log open.
+  void KeepPendingIn(const QString& file);
+  const PendingCalls& Pending() const { return pending_; }
+  // Writes the kept calls, oldest first, until the log refuses one. Ok when
+  // none is left.
+  DbResult ReplayPending();
 
   void setSettings(const CallerSet& set) { set_ = set; }
   const CallerSet& settings() const { return set_; }
@@ -81,20 +114,27 @@ class CallRecorder {
   // port: 0 telephony services, 1..5 serial ports; lineIndex 0 when the
   // source names the line (lineLabel); dateTime "YYYY.MM.DD HH:MM";
   // bufferFlag "B" or ""; deviceSerial "" when the source gives none.
+  // A failure when the call is not in the log: it is kept then, to be
+  // written later (and told through OnNotice); a serial kept already only
+  // changes that call's mark.
   DbResult RecordCall(int port, int lineIndex, const QString& lineLabel, const QString& dateTime,
                       const QString& number, const QString& bufferFlag, const QString& deviceSerial);
-  // A text message: looked up whatever its length, its line ends made CR LF.
+  // A text message: looked up whatever its length, its line ends made CR LF;
+  // kept as a call is.
   DbResult RecordSms(const QString& lineLabel, const QString& dateTime, const QString& number,
                      const QString& message, const QString& serial);
   // A missed call or message fetched from the telephony service: with
   // `serial` already in the log (compared over the field's whole width)
   // only its buffered mark becomes "B"; otherwise the entry is looked up
   // (a message with the option "N") and appended, buffered, without being
-  // shown. *added tells whether it was appended.
+  // shown. *outcome: appended, in the log already, or kept to be written
+  // later (kept already: its mark becomes "B"). Only an entry that is in
+  // the log may be acknowledged to the service.
+  enum class Missed { kAdded, kKnown, kKept };
   DbResult RecordMissedCall(const QString& lineLabel, const QString& dateTime, const QString& number,
-                            const QString& serial, bool* added);
+                            const QString& serial, Missed* outcome);
   DbResult RecordMissedSms(const QString& lineLabel, const QString& dateTime, const QString& number,
-                           const QString& message, const QString& serial, bool* added);
+                           const QString& message, const QString& serial, Missed* outcome);
   // The 3-second refresh.
   DbResult TimerNetworkTimer();
   // The grid from the log: the latest 9,000 records (CallListModel::kMaxRows)
@@ -131,14 +171,22 @@ class CallRecorder {
 
  private:
   class BusyScope;
-  DbResult Append(const QString& date, const QString& time, const QString& shown, const TCallerData& caller,
-                  const QString& line, const QString& number, const QString& memo, const QString& buffer,
-                  const QString& stat, const QString& serial);
-  DbResult MarkBuffered(quint32 recNo, const QString& bufferFlag);
+  // The record of a call (date and time from "YYYY.MM.DD HH:MM").
+  static CallRecord Entry(const QString& dateTime, const QString& shown, const TCallerData& caller,
+                          const QString& line, const QString& number, const QString& memo, const QString& buffer,
+                          const QString& stat, const QString& serial);
+  // Appends `call` to `log` and notes it listed.
+  DbResult Append(Dataset& log, const CallRecord& call);
+  DbResult MarkBuffered(Dataset& log, quint32 recNo, const QString& bufferFlag);
   // The record holding `serial` over the field's whole width, 0 when none.
-  DbResult FindSerial(const QString& serial, quint32* recNo);
+  static DbResult FindSerial(Dataset& log, const QString& serial, quint32* recNo);
   DbResult RecordMissed(const QString& lineLabel, const QString& dateTime, const QString& number,
-                        const QString* message, const QString& serial, bool* added);
+                        const QString* message, const QString& serial, Missed* outcome);
+  // Ok when the log is open and no kept call waits (those kept are tried first).
+  DbResult Writable();
+  // Puts `call` on the pending list and says so (`why`: what the log answered).
+  void Keep(const CallRecord& call, const QString& why);
+  void Tell(const QStringList& lines);
   void Show(const CallRow& row, const QString& style);
 
   Dataset* log_;
@@ -158,4 +206,8 @@ class CallRecorder {
   // Known records as a load finds them (the calls not yet written aside).
   void TakeKnownCount();
   bool busy_ = false;
+  PendingCalls pending_;
+  // The log opened again for writing the kept calls (short lock tries);
+  // open while calls wait.
+  std::unique_ptr<Dataset> writer_;
 };

@@ -128,10 +128,6 @@ void CallerTelephony::Configure(const CallerAccounts& accounts, const TelephonyG
       {});
 }
 
-void CallerTelephony::Report(const QString& message) {
-  if (OnFailure) OnFailure(message);
-}
-
 void CallerTelephony::Ask(std::function<Outcome()> work, std::function<void(const Outcome&)> apply) {
   ++pending_;
   gateway_.post([this, work = std::move(work), apply = std::move(apply)] {
@@ -286,15 +282,14 @@ void CallerTelephony::StopAsync(std::function<void()> done) {
 void CallerTelephony::OnEventCID(const QString& caller, const QString& callee, const QString& result,
                                  const QString& clSeqno) {
   const bool live = result == QLatin1String("200") || result == QLatin1String("201");
-  const DbResult r = recorder_->RecordCall(0, 0, callee, Now(), caller, live ? QString() : QStringLiteral("B"),
-                                           QStringLiteral("q") + clSeqno);
-  if (!r) Report(r.message);
+  // A call the log does not take is kept by the recorder, which says so.
+  recorder_->RecordCall(0, 0, callee, Now(), caller, live ? QString() : QStringLiteral("B"),
+                        QStringLiteral("q") + clSeqno);
 }
 
 void CallerTelephony::OnEventSMS(const QString& caller, const QString& callee, const QString& message,
                                  const QString& slSeqno) {
-  const DbResult r = recorder_->RecordSms(callee, Now(), caller, message, QStringLiteral("q") + slSeqno);
-  if (!r) Report(r.message);
+  recorder_->RecordSms(callee, Now(), caller, message, QStringLiteral("q") + slSeqno);
 }
 
 void CallerTelephony::OnRingEvent(int line, const QString& text) {
@@ -303,8 +298,7 @@ void CallerTelephony::OnRingEvent(int line, const QString& text) {
   if (isDial != QLatin1String("0")) return;  // an outgoing call, or no indication
   const QString caller = LgEventText::Value(items, QStringLiteral("CALLERID:"), 10);
   const QString label = accounts_.lg.lines[static_cast<size_t>(line - 1)].id;
-  const DbResult r = recorder_->RecordCall(0, 0, label, Now(), caller, QString(), QString());
-  if (!r) Report(r.message);
+  recorder_->RecordCall(0, 0, label, Now(), caller, QString(), QString());
 }
 
 namespace {
@@ -325,12 +319,15 @@ int CallerTelephony::RecordMissed(const Outcome& o, QStringList* callAcks, QStri
     for (qsizetype i = list.size() - 1; i >= 0; --i) {  // the service lists the newest first
       const KtMissedEntry& e = list[i];
       const QString when = MissedDateTime(e.dateTime), serial = QStringLiteral("q") + e.sequence;
-      bool isNew = false;
-      const DbResult r = messages ? recorder_->RecordMissedSms(e.callee, when, e.caller, e.message, serial, &isNew)
-                                  : recorder_->RecordMissedCall(e.callee, when, e.caller, serial, &isNew);
-      if (!r) Report(r.message);
-      if (isNew) ++added;
-      (messages ? smsAcks : callAcks)->append(e.sequence);
+      CallRecorder::Missed outcome = CallRecorder::Missed::kKept;
+      if (messages)
+        recorder_->RecordMissedSms(e.callee, when, e.caller, e.message, serial, &outcome);
+      else
+        recorder_->RecordMissedCall(e.callee, when, e.caller, serial, &outcome);
+      if (outcome == CallRecorder::Missed::kAdded) ++added;
+      // Acknowledged once it is in the log; one kept to be written later is
+      // not, so that the service lists it again until it is.
+      if (outcome != CallRecorder::Missed::kKept) (messages ? smsAcks : callAcks)->append(e.sequence);
     }
   }
   return added;
@@ -352,7 +349,7 @@ void CallerTelephony::FetchMissedAsync(std::function<void(int added)> done) {
       [this, done = std::move(done)](const Outcome& o) {
         QStringList callAcks, smsAcks;
         const int added = RecordMissed(o, &callAcks, &smsAcks);
-        // Every one acknowledged, once recorded.
+        // Every one in the log acknowledged, once recorded.
         if (!callAcks.isEmpty() || !smsAcks.isEmpty())
           Ask(
               [this, callAcks, smsAcks] {

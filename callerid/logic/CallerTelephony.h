@@ -16,7 +16,10 @@
 //                  that line's number; an outgoing call or none: nothing
 //   FetchMissed    the missed calls and messages, oldest first, each new one
 //                  appended (buffered), each known one marked buffered, every
-//                  one acknowledged; the number of new entries
+//                  one in the log acknowledged (one the log did not take is
+//                  kept by the recorder and left to the service, which lists
+//                  it again: acknowledged at a fetch that finds it written);
+//                  the number of new entries
 //   Dial           on the own line ([LGCEN] LINE)
 //
 // The controls live on a gateway thread of their own: their requests never
@@ -77,8 +80,6 @@ class CallerTelephony : public QObject {
 
   // Told every line the left pane should get ("LG U+ 로그인 성공함 ...").
   std::function<void(const QString& line)> OnPaneLine;
-  // Told when a recording fails (the call is not lost silently).
-  std::function<void(const QString& message)> OnFailure;
 
   // Reads accounts and gateways afresh.
   void Configure(const CallerAccounts& accounts, const TelephonyGateways& gateways);
@@ -138,7 +139,6 @@ class CallerTelephony : public QObject {
   // Delivers outcomes here until every asked request has ended.
   void WaitForRequests();
   int RecordMissed(const Outcome& o, QStringList* callAcks, QStringList* smsAcks);
-  void Report(const QString& message);
 
   CallRecorder* recorder_;
   IKtOpenApi* kt_ = nullptr;  // on the gateway thread

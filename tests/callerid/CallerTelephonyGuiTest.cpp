@@ -31,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include "callerid/logic/CallerDevices.h"
+#include "tests/support/HeldRecordLock.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/WaitWindowWatch.h"
 #include "library/data/Openers.h"
@@ -200,6 +201,94 @@ TEST_F(TelephonyTest, ACallDeliveredLiveAndAgainAsMissedIsOneRecordMarkedBuffere
   // Fetched again: nothing new, every entry acknowledged again.
   EXPECT_EQ(telephony_.FetchMissed(), 0);
   EXPECT_EQ(gateway_.requestsNamed("ACK_MISSED_CALL").size(), 4);
+}
+
+// Calls, messages and rings the services announce while another PC holds
+// the call log's lock past the time-out are kept, and written once the lock
+// is let go: in the order they came, once each (a call announced again
+// meanwhile only changes its buffered mark), ahead of a call that comes
+// after the log takes writes again.
+TEST_F(TelephonyTest, EventsTheLockedLogRefusedAreWrittenInOrderOnceWhenItIsLetGo) {
+  gateway_.answer("LOGIN", {{"LOGIN\t200"}});
+  telephony_.StartKt();
+  telephony_.LoginLgLines();
+  const int third = gateway_.connections();  // the connection of line 03
+  {
+    HeldRecordLockElsewhere frozen(data_.dataFile(QStringLiteral("SLCIDT.DBF")), 1);
+    ASSERT_TRUE(frozen.held());
+    // One at a time (each is looked up before it is written), in this order.
+    const auto taken = [this](int lookups) { return QTest::qWaitFor([&] { return looked_.size() >= lookups; }, 10000); };
+    gateway_.push({"EVENT\tOnEventCID\t0212345678\t0701112222\t200\t11\t0"});
+    ASSERT_TRUE(taken(1));
+    gateway_.push({"EVENT\tOnEventSMS\t0319998888\t0701112222\t예약 확인\t42"});
+    ASSERT_TRUE(taken(2));
+    gateway_.push({"EVENT\tOnSendRingEvent\tEVENT:RING|ISDIAL:0|CALLERID:0415556666|"}, third);
+    ASSERT_TRUE(taken(3));
+    gateway_.push({"EVENT\tOnEventCID\t0212345678\t0701112222\t404\t11\t0"});  // the same call again
+    Settle(500);
+    EXPECT_TRUE(Logged().isEmpty());
+    recorder_.TimerNetworkTimer();  // still held: nothing is written
+    EXPECT_TRUE(Logged().isEmpty());
+  }
+  // A call after the lock is let go, before the next refresh: written after them.
+  const int before = looked_.size();
+  gateway_.push({"EVENT\tOnEventCID\t0517778888\t0701112222\t200\t12\t0"});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return looked_.size() > before; }, 10000));
+  recorder_.TimerNetworkTimer();
+  QStringList logged = Logged();
+  ASSERT_EQ(logged.size(), 4) << logged.join('\n').toStdString();
+  EXPECT_EQ(logged[0], "2026.03.05 10:11|02-1234-5678|0701112222|12|B|T|q11");
+  EXPECT_EQ(logged[1], "2026.03.05 10:11|031-999-8888|0701112222|||S|q42");
+  EXPECT_EQ(logged[2].section('|', 0, 5), "2026.03.05 10:11|041-555-6666|070-1234-0003|||T");
+  EXPECT_TRUE(logged[2].section('|', 6).startsWith("c260305-"));
+  EXPECT_EQ(logged[3], "2026.03.05 10:11|051-777-8888|0701112222|||T|q12");
+  QStringList listed;
+  for (int i = 0; i < model_.count(); ++i) listed << model_.row(i).cell(CallColumn::kSerial);
+  EXPECT_EQ(listed.size(), 4);
+  EXPECT_EQ(listed.value(0), "q11");
+  EXPECT_EQ(listed.value(3), "q12");
+  recorder_.TimerNetworkTimer();
+  EXPECT_EQ(Logged(), logged);
+}
+
+// Missed calls and messages fetched while another PC holds the call log's
+// lock past the time-out are not acknowledged to the service; its repeat of
+// them at the next fetch makes no second record; once the lock is let go
+// they are written, and the next fetch, which finds them in the log,
+// acknowledges them.
+TEST_F(TelephonyTest, MissedEntriesAreAcknowledgedOnlyOnceInTheLog) {
+  gateway_.answer("LOGIN", {{"LOGIN\t200"}});
+  telephony_.StartKt();
+  gateway_.answer("COUNT_MISSED_CALLS", {{"COUNT_MISSED_CALLS\t2"}});
+  // Newest first, as the service lists them (and lists them again until acknowledged).
+  gateway_.answer("LIST_MISSED_CALLS", {{"LIST_MISSED_CALLS\t2", "0212345678\t0701112222\t2026-03-05 09:58:00\t21",
+                                         "0319998888\t0701112222\t2026-03-04 18:02:11\t20", ""}});
+  gateway_.answer("COUNT_MISSED_SMS", {{"COUNT_MISSED_SMS\t1"}});
+  gateway_.answer("LIST_MISSED_SMS",
+                  {{"LIST_MISSED_SMS\t1", "0212345678\t0701112222\t2026-03-05 08:00:00\t5\t첫 줄\\n둘째 줄", ""}});
+  {
+    HeldRecordLockElsewhere frozen(data_.dataFile(QStringLiteral("SLCIDT.DBF")), 1);
+    ASSERT_TRUE(frozen.held());
+    for (int fetch = 0; fetch < 2; ++fetch) {
+      SCOPED_TRACE(fetch);
+      EXPECT_EQ(telephony_.FetchMissed(), 0);
+      EXPECT_TRUE(Logged().isEmpty());
+      EXPECT_TRUE(gateway_.requestsNamed("ACK_MISSED_CALL").isEmpty());
+      EXPECT_TRUE(gateway_.requestsNamed("ACK_MISSED_SMS").isEmpty());
+    }
+  }
+  recorder_.TimerNetworkTimer();
+  const QStringList written{"2026.03.04 18:02|031-999-8888|0701112222||B|T|q20",
+                            "2026.03.05 09:58|02-1234-5678|0701112222|12|B|T|q21",
+                            "2026.03.05 08:00|02-1234-5678|0701112222|12|B|S|q5"};
+  EXPECT_EQ(Logged(), written);
+  EXPECT_TRUE(gateway_.requestsNamed("ACK_MISSED_CALL").isEmpty());
+  // The service lists them again: nothing new, no second record, now acknowledged.
+  EXPECT_EQ(telephony_.FetchMissed(), 0);
+  EXPECT_EQ(Logged(), written);
+  EXPECT_EQ(gateway_.requestsNamed("ACK_MISSED_CALL"),
+            (QList<QStringList>{{"ACK_MISSED_CALL", "20"}, {"ACK_MISSED_CALL", "21"}}));
+  EXPECT_EQ(gateway_.requestsNamed("ACK_MISSED_SMS"), (QList<QStringList>{{"ACK_MISSED_SMS", "5"}}));
 }
 
 TEST_F(TelephonyTest, AMessageEventKeepsItsLineBreaksAsCrLf) {

@@ -1,6 +1,7 @@
 // Ringwatch's host window: its form, the start with the version test, the
-// tray menu, hiding without a notification area, the caller button and
-// the memo files.
+// tray menu, hiding without a notification area, the caller button, the
+// memo files, and a caller-ID box's calls while another PC holds the call
+// log's lock.
 #include "callerid/TFormMainRingwatch.h"
 
 #include <QAction>
@@ -8,10 +9,14 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +25,8 @@
 #include "library/ui/Message.h"
 #include "platform/Paths.h"
 #include "platform/ports/SerialPort.h"
+#include "callerid/TFormSLCallerMain.h"
+#include "tests/support/HeldRecordLock.h"
 #include "tests/support/PtyPair.h"
 
 namespace {
@@ -212,6 +219,74 @@ TEST(TFormMainRingwatch, CallerMemoOfAnUnknownCallerIsNeverSavedAndABlankSaveEmp
   memo.setPlainText(QStringLiteral("  "));
   ASSERT_TRUE(host.SaveCallerMemo(&memo, CallerFixture::Number(8), "C"));  // nothing to keep: no file
   EXPECT_FALSE(QFileInfo::exists(data.dataFile("MEMO/SLC-8.TXT")));
+}
+
+// The numbers (CIDDATA) and serials of the live calls of the log, in record order.
+QStringList LoggedNumbers(const TempDataFolder& data, QStringList* serials = nullptr) {
+  Dataset log;
+  CallerFixture::OpenLog(data.data(), log);
+  QStringList numbers;
+  log.setOrder(0);
+  for (DbResult r = log.first(); r && !log.eof(); r = log.next()) {
+    numbers << log.text("CIDDATA");
+    if (serials) *serials << log.text("CIDSNUM");
+  }
+  return numbers;
+}
+
+// A caller-ID box on a pseudo-terminal rings while another PC, frozen in
+// the middle of an append, holds the call log's lock past the time-out: the
+// device page says each call is kept, and once the lock is let go the calls
+// are in the log in the order they rang, once each, listed in that order
+// (also when Ringwatch was closed meanwhile: its next run writes them).
+TEST(TFormMainRingwatch, CallsTheLockedLogRefusedAreWrittenInOrderOnceWhenItIsLetGo) {
+  for (const bool closedMeanwhile : {false, true}) {
+    SCOPED_TRACE(closedMeanwhile ? "closed meanwhile" : "running");
+    TempDataFolder data;
+    PtyPair com1;
+    ASSERT_TRUE(com1.ok()) << com1.error().toStdString();
+    data.program().write("LOG/SLPORT.INI", QStringLiteral("[PORTS]\nCOM1=%1\n").arg(com1.slavePath()));
+    data.program().write("LOG/SLCALLER.INI", "[SET]\nCIDIS=8\nCIDP1=Y\nSCRON=N\n");
+    MessageCapture capture;
+    auto host = std::make_unique<TFormMainRingwatch>();
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    ASSERT_EQ(host->Devices()->PortStatus(1), "Y");
+
+    auto frozen = std::make_unique<HeldRecordLockElsewhere>(data.dataFile(QStringLiteral("SLCIDT.DBF")), 1);
+    ASSERT_TRUE(frozen->held());
+    const QStringList numbers{"0212345678", "0319998888", "0415556666"};
+    for (const QString& number : numbers) {
+      ASSERT_TRUE(com1.Send("\x02" "1I" + number.toLatin1() + "\x03"));
+      const auto told = [&] { return host->CallWindow()->PreviousPane()->toPlainText().contains(number + " ("); };
+      ASSERT_TRUE(QTest::qWaitFor(told, 5000)) << host->CallWindow()->PreviousPane()->toPlainText().toStdString();
+    }
+    const QString page = host->CallWindow()->PreviousPane()->toPlainText();
+    EXPECT_TRUE(page.contains(QStringLiteral("수신내역에 기록하지 못한 전화: ")));
+    EXPECT_TRUE(page.contains(QStringLiteral("0212345678 (통신포트 COM1)"))) << page.toStdString();
+    EXPECT_TRUE(LoggedNumbers(data).isEmpty());
+
+    if (closedMeanwhile) {
+      host.reset();
+      frozen->Release();
+      host = std::make_unique<TFormMainRingwatch>();
+      host->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    } else {
+      frozen->Release();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return LoggedNumbers(data).size() >= numbers.size(); }, 10000));
+    QTest::qWait(3500);  // one refresh more: nothing is written twice
+    QStringList serials;
+    EXPECT_EQ(LoggedNumbers(data, &serials), numbers);
+    EXPECT_EQ(QSet<QString>(serials.begin(), serials.end()).size(), numbers.size());
+    if (!closedMeanwhile) {  // listed in the order they rang (a new run lists the log as it loads it)
+      QStringList listed;
+      for (int i = 0; i < host->CallList()->count(); ++i) listed << host->CallList()->row(i).cell(CallColumn::kNumber);
+      EXPECT_EQ(listed, numbers);
+    }
+    EXPECT_EQ(capture.count(), 0) << capture.texts().join('|').toStdString();
+  }
 }
 
 }  // namespace
