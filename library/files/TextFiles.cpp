@@ -59,7 +59,13 @@ bool SyncFolder(const QString& folder) {
   return synced;
 }
 
-bool WriteAll(int fd, const QByteArray& bytes) {
+QString CannotSave(const QString& path) {
+  return QStringLiteral("파일을 저장할 수 없습니다: %1 (%2)").arg(path, QString::fromLocal8Bit(strerror(errno)));
+}
+
+}  // namespace
+
+bool xWriteAll(int fd, const QByteArray& bytes) {
   qsizetype done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
@@ -71,12 +77,6 @@ bool WriteAll(int fd, const QByteArray& bytes) {
   }
   return true;
 }
-
-QString CannotSave(const QString& path) {
-  return QStringLiteral("파일을 저장할 수 없습니다: %1 (%2)").arg(path, QString::fromLocal8Bit(strerror(errno)));
-}
-
-}  // namespace
 
 bool xSaveBytesSynced(const QByteArray& bytes, const QString& fileName, QString* error) {
   const QString path = Paths::Resolve(Paths::Native(fileName));
@@ -91,7 +91,7 @@ bool xSaveBytesSynced(const QByteArray& bytes, const QString& fileName, QString*
     if (error) *error = CannotSave(temp);
     return false;
   }
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = xWriteAll(fd, bytes) && ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok) ok = ::rename(Local(temp).constData(), Local(path).constData()) == 0;
   if (!ok) {

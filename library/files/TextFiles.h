@@ -31,6 +31,10 @@ bool xSaveBytesSynced(const QByteArray& bytes, const QString& fileName, QString*
 bool xRemoveFileSynced(const QString& fileName, QString* error = nullptr);
 bool xRenameFileSynced(const QString& from, const QString& to, QString* error = nullptr);
 
+// Writes all of bytes to fd, going on after a signal; false on an error
+// (errno tells which).
+bool xWriteAll(int fd, const QByteArray& bytes);
+
 // The lines of the file (CR LF, CR or LF ends a line; a final line end adds
 // no empty line); *exists false and no lines when there is no such file.
 QStringList xReadLines(const QString& fileName, bool* exists = nullptr);

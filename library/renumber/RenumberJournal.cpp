@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "library/files/TextFiles.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 
@@ -30,19 +31,6 @@ QString BaseOf(const QString& table) {
 }
 
 QByteArray Local(const QString& path) { return QFile::encodeName(path); }
-
-bool WriteAll(int fd, const QByteArray& bytes) {
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += n;
-  }
-  return true;
-}
 
 QJsonObject Object(const RenumberMove& m) {
   QJsonObject o;
@@ -169,7 +157,7 @@ DbResult RenumberJournal::Write(QList<RenumberMove>& moves) {
   auto held = std::make_unique<Held>();
   held->fd = ::open(Local(temp).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
   if (held->fd < 0) return fail(temp);
-  const bool written = ::flock(held->fd, LOCK_EX | LOCK_NB) == 0 && WriteAll(held->fd, Encode(moves)) &&
+  const bool written = ::flock(held->fd, LOCK_EX | LOCK_NB) == 0 && xWriteAll(held->fd, Encode(moves)) &&
                        ::fsync(held->fd) == 0 && ::rename(Local(temp).constData(), Local(move.file).constData()) == 0;
   if (!written) {
     ::unlink(Local(temp).constData());
