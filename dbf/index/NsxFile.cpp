@@ -52,24 +52,14 @@ Status TakeFlock(int fd, bool exclusive, const std::string& path) {
   return Status::IOError(Errno(path, "flock"));
 }
 
-// Drops the open-file-description lock on one byte.
-void ByteUnlock(int fd, uint64_t offset) {
-  struct flock fl;
-  std::memset(&fl, 0, sizeof fl);
-  fl.l_type = F_UNLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(offset);
-  fl.l_len = 1;
-  while (::fcntl(fd, F_OFD_SETLK, &fl) != 0)
-    if (errno != EINTR) return;
-}
-
 // The index lock (type F_RDLCK or F_WRLCK) on one byte, waited for up to
 // `timeout`: a writer stopped while it holds the lock (a frozen PC) costs
 // the time-out, never a hang. Short pauses between tries: the lock is
-// mostly held for the moment of one update.
-Status ByteLock(int fd, uint64_t offset, short type, std::chrono::milliseconds timeout, const std::string& path) {
-  Status s = io::LockRangeOf(fd, offset, 1, type, timeout, path, std::chrono::microseconds(1000));
+// mostly held for the moment of one update. With `turns`, the wait takes
+// its turn among our users (see io::LockTurns).
+Status ByteLock(int fd, uint64_t offset, short type, std::chrono::milliseconds timeout, const std::string& path,
+                io::LockTurns* turns) {
+  Status s = io::LockRangeOf(fd, offset, 1, type, timeout, path, std::chrono::microseconds(1000), turns);
   if (s.code() == Status::Code::kLocked)
     return Status::Locked(path + ": the index is held by another user's update (waited " +
                           std::to_string(timeout.count() / 1000) + " s)")
@@ -361,7 +351,8 @@ Status NsxFile::StoppedUpdateWaits(const std::string& indexPath, std::chrono::mi
   if (!*waits) return Status::Ok();
   const int fd = ::open(indexPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Status::Ok();
-  Status s = AtOpen(ByteLock(fd, kLockOffset, F_RDLCK, timeout, indexPath));
+  io::LockTurns turns;
+  Status s = AtOpen(ByteLock(fd, kLockOffset, F_RDLCK, timeout, indexPath, &turns));
   if (s.ok()) {
     // Under the lock a live writer holds until its update is whole (and its
     // mark cleared): what is left is a stopped writer's.
@@ -460,9 +451,11 @@ Status NsxFile::Create(const std::string& path, const FileOptions& options, std:
   return Status::Ok();
 }
 
-Status NsxFile::LockByte(short type) { return ByteLock(fd_, lockOffset_, type, options_.lockTimeout, path_); }
+Status NsxFile::LockByte(short type) {
+  return ByteLock(fd_, lockOffset_, type, options_.lockTimeout, path_, options_.takeTurns ? &turns_ : nullptr);
+}
 
-void NsxFile::UnlockByte() { ByteUnlock(fd_, lockOffset_); }
+void NsxFile::UnlockByte() { (void)io::UnlockRangeOf(fd_, lockOffset_, 1, path_, options_.takeTurns ? &turns_ : nullptr); }
 
 void NsxFile::DropCache() {
   used_.reset();

@@ -6,14 +6,15 @@
 // then every reading operation runs under a shared byte lock and every update
 // under an exclusive byte lock at offset 1,000,000,000 (open-file-description
 // locks, so closing another descriptor of the file never drops them),
-// each waited for up to the lock time-out (FileOptions::lockTimeout): a
-// writer stopped while it holds the lock (a suspended program, a frozen
-// PC) makes the others' opens answer "in use" and their reads and writes
-// "locked" after it, never hang. On taking a lock the root header is read
-// again; when it differs from the one
-// seen last, every cached page is dropped. A writer writes its changed pages,
-// then the root header with version + 1, then (if asked) syncs, and only then
-// releases the lock: a reader never sees half an update.
+// each waited for up to the lock time-out (FileOptions::lockTimeout),
+// our users taking turns (io::LockTurns): a writer stopped while it holds
+// the lock (a suspended program, a frozen PC) makes the others' opens
+// answer "in use" and their reads and writes "locked" after it, never
+// hang. On taking a lock the root header is read again; when it differs
+// from the one seen last, every cached page is dropped. A writer writes its
+// changed pages, then the root header with version + 1, then (if asked)
+// syncs, and only then releases the lock: a reader never sees half an
+// update.
 //
 // In exclusive use no byte locks are taken and the cache is never dropped.
 // An NsxFile is used by one thread at a time.
@@ -142,6 +143,7 @@
 #include "dbf/index/NsxFormat.h"
 #include "dbf/index/PageTable.h"
 #include "dbf/io/FileIdentity.h"
+#include "dbf/io/PosixFile.h"
 #include "dbf/io/Sectors.h"
 #include "dbf/table/TableIdentity.h"
 
@@ -189,6 +191,9 @@ struct FileOptions {
   bool readOnly = false;    // no update is allowed
   bool syncWrites = false;  // fdatasync at the end of every update
   bool journal = true;      // off: no journal (another program's way)
+  // Off: lock waits know nothing of our users' turns (another program's
+  // way; see io::LockTurns).
+  bool takeTurns = true;
   // How long the byte locks are waited for (another user's update, a
   // writer stopped while it held the lock): kLocked after it, or kInUse
   // at the open. Also how long MendBusyIndex gives other users to let go
@@ -573,6 +578,7 @@ class NsxFile {
   int writeDepth_ = 0;
   bool lockedShared_ = false;
   uint64_t lockOffset_ = kLockOffset;
+  io::LockTurns turns_;
 
   uint8_t rootImage_[kPageSize] = {};  // page 0 as last read or written
   RootHeader root_;

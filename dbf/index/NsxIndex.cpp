@@ -16,6 +16,7 @@ nsx::FileOptions ToFileOptions(const IndexOptions& o) {
   f.readOnly = o.readOnly;
   f.syncWrites = o.syncWrites;
   f.journal = o.journal;
+  f.takeTurns = o.takeTurns;
   f.lockTimeout = o.lockTimeout;
   f.restoreCompanion = o.restoreCompanion;
   f.judgeCompanion = o.judgeCompanion;

@@ -47,6 +47,8 @@ struct IndexOptions {
   bool readOnly = false;
   bool syncWrites = false;  // sync the file at the end of every update
   bool journal = true;      // off: no journal, as other programs keep none
+  // Off: lock waits know nothing of our users' turns, as other programs'.
+  bool takeTurns = true;
   // How long the index's locks are waited for (see nsx::FileOptions).
   std::chrono::milliseconds lockTimeout{60000};
   // The table record of a stopped update (see NsxFile.h).

@@ -5,9 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <thread>
+
+#include "dbf/lock/LockRanges.h"
 
 namespace dbf::io {
 
@@ -58,7 +63,7 @@ bool PwriteAll(int fd, const void* buf, size_t n, uint64_t off) {
 PosixFile::~PosixFile() { Close(); }
 
 PosixFile::PosixFile(PosixFile&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)) {
+    : fd_(other.fd_), path_(std::move(other.path_)), turns_(std::move(other.turns_)), takesTurns_(other.takesTurns_) {
   other.fd_ = -1;
 }
 
@@ -67,6 +72,8 @@ PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
     Close();
     fd_ = other.fd_;
     path_ = std::move(other.path_);
+    turns_ = std::move(other.turns_);
+    takesTurns_ = other.takesTurns_;
     other.fd_ = -1;
   }
   return *this;
@@ -115,6 +122,7 @@ Status PosixFile::CreateNewLocked(const std::string& path) {
 void PosixFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  turns_ = LockTurns();
 }
 
 std::string PosixFile::name() const { return BaseName(path_); }
@@ -174,8 +182,21 @@ Status PosixFile::ShareLock(bool exclusive) {
 
 namespace {
 
-// One try; *granted false when another holder conflicts.
-Status TryLock(int fd, uint64_t offset, uint64_t len, short type, const std::string& name, bool* granted) {
+using Clock = std::chrono::steady_clock;
+
+// How long a user given way to may show no sign of life before the one
+// giving way goes on without it, and the most a wait gives way (each a
+// quarter of the wait's time-out at most); the pause between looks while
+// giving way.
+constexpr std::chrono::milliseconds kSignOfLife{100};
+constexpr std::chrono::milliseconds kGiveWayAtMost{200};
+constexpr std::chrono::microseconds kGiveWayPause{100};
+// A waiter's place in a line: a few bytes, of which it holds one at a time,
+// moving on to the next at every try (its sign of life).
+constexpr uint64_t kPlaceBytes = 4;
+constexpr uint32_t kPlaces = static_cast<uint32_t>(lock::kWaitLineLength / kPlaceBytes);
+
+struct flock Range(short type, uint64_t offset, uint64_t len) {
   struct flock fl;
   std::memset(&fl, 0, sizeof fl);
   fl.l_type = type;
@@ -183,55 +204,239 @@ Status TryLock(int fd, uint64_t offset, uint64_t len, short type, const std::str
   fl.l_start = static_cast<off_t>(offset);
   fl.l_len = static_cast<off_t>(len);
   fl.l_pid = 0;
-  while (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EACCES) {
-      *granted = false;
-      return Status::Ok();
-    }
-    return Status::IOError(Errno("lock failed", name, errno));
+  return fl;
+}
+
+// One try; false with errno when not taken.
+bool Take(int fd, uint64_t offset, uint64_t len, short type) {
+  struct flock fl = Range(type, offset, len);
+  int rc;
+  while ((rc = ::fcntl(fd, F_OFD_SETLK, &fl)) != 0 && errno == EINTR) {
   }
-  *granted = true;
-  return Status::Ok();
+  return rc == 0;
+}
+
+// One try; *granted false when another holder conflicts.
+Status TryLock(int fd, uint64_t offset, uint64_t len, short type, const std::string& name, bool* granted) {
+  *granted = Take(fd, offset, len, type);
+  if (*granted || errno == EAGAIN || errno == EACCES) return Status::Ok();
+  return Status::IOError(Errno("lock failed", name, errno));
+}
+
+bool Unlock(int fd, uint64_t offset, uint64_t len) {
+  struct flock fl = Range(F_UNLCK, offset, len);
+  while (::fcntl(fd, F_OFD_SETLK, &fl) != 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
+// Whether another holder has a lock in [offset, offset + len) (false too
+// when the system cannot tell), and where in the range it starts and ends.
+bool HeldIn(int fd, uint64_t offset, uint64_t len, uint64_t* from, uint64_t* to) {
+  struct flock fl = Range(F_WRLCK, offset, len);
+  while (::fcntl(fd, F_OFD_GETLK, &fl) != 0)
+    if (errno != EINTR) return false;
+  if (fl.l_type == F_UNLCK) return false;
+  const uint64_t start = static_cast<uint64_t>(fl.l_start);
+  *from = std::clamp(start, offset, offset + len - 1);
+  *to = fl.l_len == 0 ? offset + len : std::clamp(start + static_cast<uint64_t>(fl.l_len), *from + 1, offset + len);
+  return true;
+}
+
+Status NotGranted(const std::string& name, uint64_t offset) {
+  return Status::Locked(BaseName(name) + ": lock at " + std::to_string(offset) + " held by another user");
 }
 
 }  // namespace
 
+// A wait's place in a lock's line, held while the wait lasts.
+class LockTurns::Place {
+ public:
+  // A free place of the line, from *next on; none when the line is full or
+  // the file system keeps no such locks (the wait is then not seen).
+  Place(int fd, uint64_t line, uint32_t* next) : fd_(fd) {
+    for (uint32_t i = 0; i < kPlaces; ++i) {
+      const uint32_t place = (*next + i) % kPlaces;
+      const uint64_t start = line + place * kPlaceBytes;
+      uint64_t from = 0, to = 0;
+      if (HeldIn(fd, start, kPlaceBytes, &from, &to)) continue;
+      bool taken = Take(fd, start, 1, type_);
+      if (!taken && errno == EBADF) {  // a file open for reading only
+        type_ = F_RDLCK;
+        taken = Take(fd, start, 1, type_);
+      }
+      if (!taken) {
+        if (errno == EAGAIN || errno == EACCES) continue;
+        return;
+      }
+      start_ = start;
+      held_ = true;
+      // The next wait stands elsewhere: one that gives way to this one sees
+      // it leave, even if it comes back at once.
+      *next = (place + 1) % kPlaces;
+      return;
+    }
+  }
+  ~Place() {
+    if (held_) Unlock(fd_, start_ + at_, 1);
+  }
+  Place(const Place&) = delete;
+  Place& operator=(const Place&) = delete;
+
+  // A sign of life: on to the next byte of the place.
+  void Move() {
+    if (!held_) return;
+    const uint32_t to = (at_ + 1) % kPlaceBytes;
+    if (!Take(fd_, start_ + to, 1, type_)) return;
+    Unlock(fd_, start_ + at_, 1);
+    at_ = to;
+  }
+
+ private:
+  int fd_;
+  uint64_t start_ = 0;
+  uint32_t at_ = 0;
+  short type_ = F_WRLCK;
+  bool held_ = false;
+};
+
+LockTurns::LockTurns()
+    : nextPlace_(static_cast<uint32_t>(((static_cast<uint64_t>(::getpid()) * 2654435761u) ^
+                                        (reinterpret_cast<uintptr_t>(this) >> 4)) %
+                                       kPlaces)) {}
+
+bool LockTurns::Owes(uint64_t lock) const {
+  for (const Waiter& w : owed_)
+    if (w.lock == lock) return true;
+  return false;
+}
+
+void LockTurns::NoteWaiters(int fd, uint64_t lock) {
+  const uint64_t line = lock::WaitLineOffset(lock);
+  auto ofLock = [lock](const Waiter& w) { return w.lock == lock; };
+  uint64_t start = 0, end = 0;
+  if (!HeldIn(fd, line, lock::kWaitLineLength, &start, &end)) {  // nobody waits
+    if (!owed_.empty()) std::erase_if(owed_, ofLock);
+    if (!stalled_.empty()) std::erase_if(stalled_, ofLock);
+    return;
+  }
+  // The places others hold, found by halving what is left of the line
+  // around each lock found.
+  Waiter seen[kPlaces];
+  size_t count = 0;
+  std::pair<uint64_t, uint64_t> left[lock::kWaitLineLength + 1];
+  size_t n = 0;
+  auto found = [&](uint64_t from, uint64_t to) {
+    const auto place = static_cast<uint32_t>((start - line) / kPlaceBytes);
+    if (std::none_of(seen, seen + count, [&](const Waiter& w) { return w.place == place; }))
+      seen[count++] = {lock, place, static_cast<uint32_t>((start - line) % kPlaceBytes), {}};
+    if (from < start) left[n++] = {from, start};
+    if (end < to) left[n++] = {end, to};
+  };
+  found(line, line + lock::kWaitLineLength);
+  while (n > 0) {
+    const auto [from, to] = left[--n];
+    if (HeldIn(fd, from, to - from, &start, &end)) found(from, to);
+  }
+  std::erase_if(owed_, ofLock);
+  // Those that left the line are forgotten.
+  std::erase_if(stalled_, [&](const Waiter& s) {
+    return s.lock == lock && std::none_of(seen, seen + count, [&](const Waiter& w) { return w.place == s.place; });
+  });
+  const Clock::time_point now = Clock::now();
+  for (Waiter& w : std::span(seen, count)) {
+    w.changed = now;
+    // One that stalled while given way to and has not moved since is not
+    // given way to again.
+    auto stalled = std::find_if(stalled_.begin(), stalled_.end(), [&](const Waiter& s) {
+      return s.lock == lock && s.place == w.place;
+    });
+    if (stalled != stalled_.end()) {
+      if (stalled->at == w.at) continue;
+      stalled_.erase(stalled);
+    }
+    owed_.push_back(w);
+  }
+}
+
+bool LockTurns::StillOwes(int fd, uint64_t lock, bool first, bool giving, Clock::duration signOfLife) {
+  const uint64_t line = lock::WaitLineOffset(lock);
+  const Clock::time_point now = Clock::now();
+  bool owes = false;
+  for (size_t i = 0; i < owed_.size();) {
+    Waiter& w = owed_[i];
+    if (w.lock != lock) {
+      ++i;
+      continue;
+    }
+    const uint64_t start = line + w.place * kPlaceBytes;
+    uint64_t from = 0, to = 0;
+    if (!HeldIn(fd, start, kPlaceBytes, &from, &to)) {  // served, or gone
+      owed_.erase(owed_.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    const auto at = static_cast<uint32_t>(from - start);
+    if (at != w.at || first) {
+      // A sign of life, or the first look, from which it has a moment to
+      // show one.
+      w.at = at;
+      w.changed = now;
+    } else if (!giving || now - w.changed > signOfLife) {
+      stalled_.push_back(w);
+      owed_.erase(owed_.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    owes = true;
+    ++i;
+  }
+  return owes;
+}
+
 Status LockRangeOf(int fd, uint64_t offset, uint64_t len, short type, std::chrono::milliseconds timeout,
-                   const std::string& name, std::chrono::microseconds maxPause) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + timeout;
-  auto pause = std::chrono::microseconds(20);
-  for (;;) {
+                   const std::string& name, std::chrono::microseconds maxPause, LockTurns* turns) {
+  bool giveWay = turns && timeout.count() > 0 && turns->Owes(offset) && turns->StillOwes(fd, offset, true, true, kSignOfLife);
+  if (!giveWay) {
     bool granted = false;
     Status s = TryLock(fd, offset, len, type, name, &granted);
-    if (!s.ok()) return s;
-    if (granted) return Status::Ok();
-    auto now = Clock::now();
-    if (now >= deadline) return Status::Locked(BaseName(name) + ": lock at " + std::to_string(offset) + " held by another user");
-    auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now);
-    std::this_thread::sleep_for(std::min(pause, left));
-    if (pause < maxPause) pause = std::min(pause * 2, maxPause);
+    if (!s.ok() || granted) return s;
+    if (timeout.count() <= 0) return NotGranted(name, offset);
   }
+  const auto begun = Clock::now();
+  const auto deadline = begun + timeout;
+  const auto signOfLife = std::min<Clock::duration>(kSignOfLife, timeout / 4);
+  const auto giveWayUntil = begun + std::min<Clock::duration>(kGiveWayAtMost, timeout / 4);
+  std::optional<LockTurns::Place> place;
+  if (turns) place.emplace(fd, lock::WaitLineOffset(offset), &turns->nextPlace_);
+  auto pause = std::chrono::microseconds(20);
+  for (;;) {
+    const auto now = Clock::now();
+    if (giveWay) giveWay = turns->StillOwes(fd, offset, false, now < giveWayUntil, signOfLife);
+    if (!giveWay) {
+      bool granted = false;
+      Status s = TryLock(fd, offset, len, type, name, &granted);
+      if (!s.ok() || granted) return s;
+    }
+    if (now >= deadline) return NotGranted(name, offset);
+    if (place) place->Move();
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now);
+    std::this_thread::sleep_for(std::min(giveWay ? kGiveWayPause : pause, left));
+    if (!giveWay && pause < maxPause) pause = std::min(pause * 2, maxPause);
+  }
+}
+
+Status UnlockRangeOf(int fd, uint64_t offset, uint64_t len, const std::string& name, LockTurns* turns) {
+  if (!Unlock(fd, offset, len)) return Status::IOError(Errno("unlock failed", name, errno));
+  if (turns) turns->NoteWaiters(fd, offset);
+  return Status::Ok();
 }
 
 Status PosixFile::LockRange(uint64_t offset, uint64_t len, bool exclusive,
                             std::chrono::milliseconds timeout) {
-  return LockRangeOf(fd_, offset, len, exclusive ? F_WRLCK : F_RDLCK, timeout, path_);
+  return LockRangeOf(fd_, offset, len, exclusive ? F_WRLCK : F_RDLCK, timeout, path_,
+                     std::chrono::microseconds(5000), turns());
 }
 
-Status PosixFile::UnlockRange(uint64_t offset, uint64_t len) {
-  struct flock fl;
-  std::memset(&fl, 0, sizeof fl);
-  fl.l_type = F_UNLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(offset);
-  fl.l_len = static_cast<off_t>(len);
-  while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
-    if (errno != EINTR) return Status::IOError(Errno("unlock failed", path_, errno));
-  }
-  return Status::Ok();
-}
+Status PosixFile::UnlockRange(uint64_t offset, uint64_t len) { return UnlockRangeOf(fd_, offset, len, path_, turns()); }
 
 Status SyncDirectoryOf(const std::string& path) {
   size_t slash = path.find_last_of('/');

@@ -20,4 +20,16 @@ constexpr uint64_t kFileLockLength = kLockBase;
 // Memo file: byte 0; shared to read the header at open, exclusive to write.
 constexpr uint64_t kMemoLockOffset = 0;
 
+// Ours alone, on every file: the lines in which our users wait for a lock
+// (see io::LockTurns). No other program locks there: every scheme of the
+// other dBASE programs keeps its table, index and memo locks below 2^32 or
+// from 0x7F00000000000000 on. One line of 128 bytes for each lock offset
+// (offsets 2^20 apart, as records a million apart, share one).
+constexpr uint64_t kWaitLinesOffset = 1ULL << 34;
+constexpr uint64_t kWaitLineLength = 128;
+constexpr uint64_t kWaitLines = 1ULL << 20;
+constexpr uint64_t WaitLineOffset(uint64_t lockOffset) {
+  return kWaitLinesOffset + (lockOffset % kWaitLines) * kWaitLineLength;
+}
+
 }  // namespace dbf::lock

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
-#include <thread>
 #include <unordered_map>
 
 #include "dbf/FileName.h"
@@ -399,29 +398,26 @@ Status RecordJournal::OpenForWrite(bool syncName) {
 }
 
 Status RecordJournal::Lock(std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  auto pause = std::chrono::microseconds(20);
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + timeout;
   for (;;) {
-    if (TryLock(fd_, F_WRLCK)) {
-      // Removed by a user closing the table meanwhile: made again.
-      if (Linked(fd_)) return Status::Ok();
-      ::close(fd_);
-      journalIdFd_ = -1;
-      fd_ = -1;
-      Status s = OpenForWrite(true);
-      if (!s.ok()) return s;
-      continue;
-    }
-    if (errno != EAGAIN && errno != EACCES) return Errno(path_, "lock");
-    if (std::chrono::steady_clock::now() >= deadline)
-      return Status::Locked(BaseName(path_) + ": held by another user");
-    std::this_thread::sleep_for(pause);
-    if (pause < std::chrono::milliseconds(5)) pause *= 2;
+    const auto left = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
+                               std::chrono::milliseconds(0));
+    Status s = io::LockRangeOf(fd_, 0, 1, F_WRLCK, left, path_, std::chrono::microseconds(5000), &turns_);
+    if (s.code() == Status::Code::kLocked) return Status::Locked(BaseName(path_) + ": held by another user");
+    if (!s.ok()) return s;
+    // Removed by a user closing the table meanwhile: made again.
+    if (Linked(fd_)) return Status::Ok();
+    ::close(fd_);
+    journalIdFd_ = -1;
+    fd_ = -1;
+    s = OpenForWrite(true);
+    if (!s.ok()) return s;
   }
 }
 
 void RecordJournal::Unlock() {
-  if (fd_ >= 0) (void)TryLock(fd_, F_UNLCK);
+  if (fd_ >= 0) (void)io::UnlockRangeOf(fd_, 0, 1, path_, &turns_);
   held_ = false;
 }
 

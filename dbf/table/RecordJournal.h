@@ -203,6 +203,7 @@ class RecordJournal {
   std::vector<std::string> notices_;
   Status stuck_;  // an entry not this table's that could not be set aside
   int fd_ = -1;
+  io::LockTurns turns_;  // at the journal's lock, among the table's users
   bool held_ = false;
   bool holds_ = false;  // the file holds an entry of ours
   bool batch_ = false;

@@ -1,17 +1,26 @@
 // Locks between opens of one table: share modes, record and file locks,
-// time-outs, and two processes appending and editing the same table.
+// time-outs, two processes appending and editing the same table, and two
+// writing it in tight loops taking turns at its locks, also beside one
+// frozen while it waited.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <random>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "TestSupport.h"
 #include "dbf/Table.h"
+#include "dbf/index/NsxFormat.h"
+#include "dbf/index/NsxIndexSet.h"
+#include "dbf/lock/LockRanges.h"
 
 using dbf::OpenOptions;
 using dbf::Status;
@@ -222,4 +231,151 @@ TEST(Locks, TwoProcessesAppendingAndEditingLoseNothing) {
   auto bytes = dbftest::ReadBytes(path);
   uint32_t headerCount = bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | (bytes[7] << 24);
   EXPECT_EQ(headerCount, 2u * kAppends);
+}
+
+// Two PCs change keys of the same indexed table in tight loops, each its
+// own record, every write on the disk before the next: each write waits
+// for the table's and the index's locks while the other writes. A waiting
+// PC must get its turn: the longest any write of one takes may hold only a
+// few whole writes of the other. (Tried with pauses only, the waiter lost
+// almost every try to the other taking the lock again the moment it let go:
+// dozens of the other's writes inside one of its own.)
+TEST(Locks, TwoWritersInTightLoopsTakeTurns) {
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  constexpr int kWrites = 200;
+  constexpr size_t kFewWrites = 3;
+  struct Span {
+    int64_t start, end;  // steady clock, nanoseconds
+  };
+  int go[2], spans[2][2];
+  ASSERT_EQ(pipe(go), 0);
+  pid_t pids[2];
+  for (int w = 0; w < 2; ++w) {
+    ASSERT_EQ(pipe(spans[w]), 0);
+    pids[w] = fork();
+    ASSERT_GE(pids[w], 0);
+    if (pids[w] != 0) {
+      close(spans[w][1]);
+      continue;
+    }
+    close(go[1]);
+    std::unique_ptr<Table> t;
+    Status s = Table::Open(path, dbftest::FullCommit(std::chrono::milliseconds(20000)), &t);
+    dbf::IndexAttachOptions ia;
+    ia.syncWrites = true;
+    if (s.ok()) s = dbf::NsxIndexSet::Attach(t.get(), ia);
+    char byte = 0;
+    if (!s.ok() || read(go[0], &byte, 1) != 1) _exit(2);
+    const uint32_t recno = 10 + static_cast<uint32_t>(w);
+    const int name = t->FieldIndex("NAME");
+    std::vector<Span> done;
+    for (int i = 0; i < kWrites && s.ok(); ++i) {
+      const auto start = Clock::now();
+      s = t->GoTo(recno);
+      if (s.ok()) s = t->Lock(recno);
+      if (s.ok()) s = t->SetText(name, std::string(1, static_cast<char>('A' + w)) + std::to_string(100000 + i));
+      if (s.ok()) s = t->Unlock(recno);
+      done.push_back({start.time_since_epoch().count(), Clock::now().time_since_epoch().count()});
+    }
+    if (!s.ok()) std::fprintf(stderr, "writer %d: %s\n", w, s.ToString().c_str());
+    const ssize_t n = static_cast<ssize_t>(done.size() * sizeof(Span));
+    _exit(s.ok() && write(spans[w][1], done.data(), done.size() * sizeof(Span)) == n ? 0 : 3);
+  }
+  close(go[0]);
+  ASSERT_EQ(write(go[1], "gg", 2), 2);
+  close(go[1]);
+  std::vector<Span> done[2];
+  for (int w = 0; w < 2; ++w) {
+    done[w].resize(kWrites);
+    size_t got = 0;
+    char* p = reinterpret_cast<char*>(done[w].data());
+    for (ssize_t r; got < kWrites * sizeof(Span) && (r = read(spans[w][0], p + got, kWrites * sizeof(Span) - got)) > 0;)
+      got += static_cast<size_t>(r);
+    close(spans[w][0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pids[w], &status, 0), pids[w]);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer " << w << " status " << status;
+    ASSERT_EQ(got, kWrites * sizeof(Span));
+  }
+  // For each write, the other's writes begun and finished inside it.
+  for (int w = 0; w < 2; ++w) {
+    size_t worst = 0;
+    int64_t worstNs = 0;
+    for (const Span& mine : done[w]) {
+      const size_t inside = static_cast<size_t>(std::count_if(done[1 - w].begin(), done[1 - w].end(), [&](const Span& o) {
+        return o.start >= mine.start && o.end <= mine.end;
+      }));
+      if (inside > worst) {
+        worst = inside;
+        worstNs = mine.end - mine.start;
+      }
+    }
+    EXPECT_LE(worst, kFewWrites) << "writer " << w << " waited " << worstNs / 1000000 << " ms while the other wrote "
+                                 << worst << " times";
+  }
+}
+
+// A PC frozen while it waits for the index (a suspended program) costs a
+// writer beside it one moment, once: not a pause at every write while it
+// stays frozen.
+TEST(Locks, AWaiterFrozenInLineCostsAWriterOneMomentOnly) {
+  TempDir dir;
+  const std::string path = dir.CopyTable("CUST");
+  auto open = [&](std::unique_ptr<Table>* t) {
+    Status s = Table::Open(path, Shared(20000), t);
+    if (s.ok()) s = dbf::NsxIndexSet::Attach(t->get());
+    return s;
+  };
+  std::unique_ptr<Table> writer;
+  ASSERT_TRUE(open(&writer).ok());
+  // Another user holds the index while the waiter comes.
+  const int index = ::open(dir.File("CUST.NSX").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(index, 0);
+  auto range = [](short type, uint64_t at, uint64_t len) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(at);
+    fl.l_len = static_cast<off_t>(len);
+    return fl;
+  };
+  struct flock held = range(F_WRLCK, dbf::nsx::kLockOffset, 1);
+  ASSERT_EQ(::fcntl(index, F_OFD_SETLK, &held), 0);
+  const pid_t waiter = fork();
+  ASSERT_GE(waiter, 0);
+  if (waiter == 0) {
+    std::unique_ptr<Table> t;
+    _exit(open(&t).ok() ? 0 : 1);
+  }
+  // Frozen once it stands in the index's line.
+  const auto until = Clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    struct flock q = range(F_WRLCK, dbf::lock::WaitLineOffset(dbf::nsx::kLockOffset), dbf::lock::kWaitLineLength);
+    ASSERT_EQ(::fcntl(index, F_OFD_GETLK, &q), 0);
+    if (q.l_type != F_UNLCK) break;
+    ASSERT_LT(Clock::now(), until) << "the waiter never stood in line";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(::kill(waiter, SIGSTOP), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(waiter, &status, WUNTRACED), waiter);
+  held.l_type = F_UNLCK;
+  ASSERT_EQ(::fcntl(index, F_OFD_SETLK, &held), 0);
+
+  constexpr int kWrites = 40;
+  const int name = writer->FieldIndex("NAME");
+  const auto start = Clock::now();
+  for (int i = 0; i < kWrites; ++i) {
+    ASSERT_TRUE(writer->GoTo(10).ok());
+    ASSERT_TRUE(writer->Lock(10).ok());
+    ASSERT_TRUE(writer->SetText(name, "W" + std::to_string(i)).ok());
+    ASSERT_TRUE(writer->Unlock(10).ok());
+  }
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+  ::kill(waiter, SIGKILL);
+  waitpid(waiter, &status, 0);
+  ::close(index);
+  // Giving way to the frozen waiter at every write would take a moment each.
+  EXPECT_LT(took.count(), 1000) << kWrites << " writes beside a frozen waiter";
 }

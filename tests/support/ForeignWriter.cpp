@@ -49,6 +49,7 @@ Status ForeignTable::Open(const std::string& path, std::unique_ptr<ForeignTable>
   t->path_ = dbf::FindPathNoCase(path);
   if (t->path_.empty()) return Status::NotFound(path + ": table does not exist");
   t->dbf_ = std::make_unique<dbf::io::PosixFile>();
+  t->dbf_->TakeNoTurns();
   Status s = t->dbf_->Open(t->path_, true);
   if (s.ok()) s = t->dbf_->ShareLock(false);
   if (!s.ok()) return s;
@@ -68,6 +69,7 @@ Status ForeignTable::Open(const std::string& path, std::unique_ptr<ForeignTable>
     const std::string memo = dbf::FindPathNoCase(dbf::SiblingPath(t->path_, ".SMT"));
     if (memo.empty()) return Status::NotFound(t->path_ + ": memo file is missing");
     t->memo_ = std::make_unique<dbf::io::PosixFile>();
+    t->memo_->TakeNoTurns();
     s = t->memo_->Open(memo, true);
     if (s.ok()) s = t->memo_->ShareLock(false);
     if (!s.ok()) return s;
@@ -77,6 +79,7 @@ Status ForeignTable::Open(const std::string& path, std::unique_ptr<ForeignTable>
   if (exists) {
     dbf::IndexOptions o;
     o.journal = false;
+    o.takeTurns = false;
     s = dbf::NsxIndex::Open(index, o, &t->index_);
     if (s.ok()) {
       s = t->index_->BindRecords(t->layout_, [](std::string_view text, const dbf::RecordLayout& layout,

@@ -19,7 +19,8 @@
 //   - it does none of our open's mending: no cut of a torn record, no
 //     count put right, no keys given to a stopped append.
 // Record and file locks are tried once (the program tries again); the
-// header, memo and index locks are waited for. Writes are not synced.
+// header, memo and index locks are waited for, knowing nothing of the turns
+// our users take at them. Writes are not synced.
 //
 // The tree work of its key updates is our index engine's with its journal
 // off (see dbf/index/NsxFile.h); what it does around them is its own.
