@@ -50,6 +50,19 @@ QStringList Row(std::initializer_list<QString> first) {
   return r;
 }
 
+
+// The sheet's caption row, then dataRows, through the import in mode.
+ImportSummary RunImport(TANMimport& importer, const QString& mode, const SheetRows& dataRows) {
+  SheetRows rows{TANMimport::ColumnCaptions()};
+  rows += dataRows;
+  return SheetImport::Run(
+      rows, mode, &importer,
+      [](void* imp, const QString& m, const QStringList& cells, RowAnswer& a) {
+        static_cast<TANMimport*>(imp)->ImportRow(m, cells, a);
+      },
+      nullptr);
+}
+
 class CustomerImportTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,16 +82,7 @@ class CustomerImportTest : public ::testing::Test {
     importer_.Table = store_.get();
   }
 
-  ImportSummary run(const QString& mode, const SheetRows& dataRows) {
-    SheetRows rows{TANMimport::ColumnCaptions()};
-    rows += dataRows;
-    return SheetImport::Run(
-        rows, mode, &importer_,
-        [](void* imp, const QString& m, const QStringList& cells, RowAnswer& a) {
-          static_cast<TANMimport*>(imp)->ImportRow(m, cells, a);
-        },
-        nullptr);
-  }
+  ImportSummary run(const QString& mode, const SheetRows& dataRows) { return RunImport(importer_, mode, dataRows); }
 
   // Field texts of the live customer with that number ("" when none).
   QString field(const QString& number, const char* name) {
@@ -439,16 +443,7 @@ class CustomerImportBirthdayTest : public ::testing::Test {
   }
   void TearDown() override { Clock::SetFixedForTesting(QDateTime()); }
 
-  ImportSummary run(const QString& mode, const SheetRows& dataRows) {
-    SheetRows rows{TANMimport::ColumnCaptions()};
-    rows += dataRows;
-    return SheetImport::Run(
-        rows, mode, &importer_,
-        [](void* imp, const QString& m, const QStringList& cells, RowAnswer& a) {
-          static_cast<TANMimport*>(imp)->ImportRow(m, cells, a);
-        },
-        nullptr);
-  }
+  ImportSummary run(const QString& mode, const SheetRows& dataRows) { return RunImport(importer_, mode, dataRows); }
 
   // A customer saved through the customer window, with its birthday row.
   void saveInWindow(int number, const QString& name, const QString& birth) {
