@@ -256,7 +256,8 @@ void TFormSLTaxMain::WithMarked(const std::function<void()>& body) {
   quint32 saved = 0;
   // Marked documents within the range in force; none of them there: the
   // range itself.
-  DbResult r = xShowMarked(table_, kMarkField, Mark, MarkedCount, ScopeCount > 0 ? ScopeFilter : QString(), saved);
+  DbResult r = xShowMarked(table_, kMarkField, Mark, MarkedCount, ScopeCount > 0 ? ScopeFilter : QString(), saved,
+                           &markedListed_);
   Report(r);
   model_->Reload();
   body();
@@ -285,7 +286,9 @@ void TFormSLTaxMain::PrintInvoices() {
       print.Table = &table_;
       print.LineTable = &lines_;
       print.RangeOption = 1;
-      print.FromStartFixed = MarkedCount > 0;
+      // The marked documents from the first, when the list holds them;
+      // otherwise the range the user picks.
+      print.FromStartFixed = markedListed_ > 0;
       print.SGSet = xWithoutSupplierSamples(TaxSet);
       print.Execute(QStringLiteral("세금계산서 인쇄"));
     } else {
@@ -293,8 +296,9 @@ void TFormSLTaxMain::PrintInvoices() {
       TFormSLPrt3SQuick form(nullptr);
       form.Table = &table_;
       form.LineTable = &lines_;
-      form.WalkMarked = MarkedCount > 0;
-      form.RecordCount = MarkedCount > 0 ? int(MarkedCount) : 1;
+      // The marked documents the list holds, else the one it stands on.
+      form.WalkMarked = markedListed_ > 0;
+      form.RecordCount = markedListed_ > 0 ? int(markedListed_) : 1;
       form.SGSet = xWithoutSupplierSamples(TaxSet);
       form.Preview();
       grid_->setEnabled(true);

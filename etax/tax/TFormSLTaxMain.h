@@ -92,6 +92,9 @@ class TFormSLTaxMain : public MarkedListWindow {
   static void Report(const DbResult& r);
 
   Dataset lines_;
+  // While WithMarked runs: the marked documents the list holds, 0 when none
+  // of them is in the range in force (the list is the range then).
+  qint64 markedListed_ = 0;
   QAction* deleteItem_ = nullptr;
   QAction* renumberItem_ = nullptr;
 };

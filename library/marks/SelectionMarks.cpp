@@ -194,14 +194,18 @@ DbResult xToggleMark(Dataset& dataset, const QString& markField, const QString& 
 }
 
 DbResult xShowMarked(Dataset& dataset, const QString& markField, const QString& mark, qint64 markedCount,
-                     const QString& extraCondition, quint32& savedRecNo) {
+                     const QString& extraCondition, quint32& savedRecNo, qint64* narrowedTo) {
+  if (narrowedTo) *narrowedTo = 0;
   if (!dataset.isOpen()) return NotOpen();
   WaitCursor wait;
   savedRecNo = dataset.recNo();
   if (markedCount <= 0) return DbResult::Ok();
   DbResult r = dataset.setQuery(xMarkedCondition(markField, mark, extraCondition));
   if (!r) return r;
-  if (dataset.queryCount() > 0) return dataset.first();
+  if (dataset.queryCount() > 0) {
+    if (narrowedTo) *narrowedTo = dataset.queryCount();
+    return dataset.first();
+  }
   // Nothing carries the mark any more (unmarked elsewhere): the window's
   // own list again.
   if (extraCondition.trimmed().isEmpty()) {

@@ -71,9 +71,11 @@ DbResult xToggleMark(Dataset& dataset, const QString& markField, const QString& 
 // (and meeting `extraCondition` when it is not empty). When no record
 // carries it any more, the dataset is queried with the extra condition
 // alone (or the query cleared) and returns to the saved record. With
-// markedCount 0 nothing is narrowed.
+// markedCount 0 nothing is narrowed. *narrowedTo (optional): the records
+// the dataset was narrowed to, 0 when it was not (the action then works as
+// if nothing were marked).
 DbResult xShowMarked(Dataset& dataset, const QString& markField, const QString& mark, qint64 markedCount,
-                     const QString& extraCondition, quint32& savedRecNo);
+                     const QString& extraCondition, quint32& savedRecNo, qint64* narrowedTo = nullptr);
 
 // After a bulk action: the window's condition again when conditionInForce
 // is not 0, otherwise no query; then the saved record.

@@ -16,7 +16,9 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTableView>
+#include <QPrinter>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -24,8 +26,10 @@
 
 #include "../../library/support/MakeActive.h"
 #include "../../library/support/OnModal.h"
+#include "../../library/support/PdfWords.h"
 #include "../../library/support/TempDataFolder.h"
 #include "TaxRecords.h"
+#include "etax/tax/TFormSLPrt3SQuick.h"
 #include "etax/tax/TFormSLTaxMain.h"
 #include "etax/tax/TFormSLTaxPri.h"
 #include "etax/tax/TFormSLTaxSeek.h"
@@ -324,6 +328,65 @@ TEST_F(TaxMainGui, PrintsKeepToTheRangeInForce) {
   PrinterCatalog::SetCurrentForTesting(nullptr);
   EXPECT_EQ(printed, QStringList({"1000-00001", "1000-00003"}));
   EXPECT_EQ(messages.count(), 0) << messages.texts().join("|").toStdString();
+}
+
+// A document marked in March with the range set to April: nothing marked
+// lies in the range, so F7 prints what the user chose as if nothing were
+// marked: the official form the document the list stands on, the paper
+// form the range picked in its print dialog; never the range's first
+// document in their place.
+TEST_F(TaxMainGui, F7WithTheMarkedDocumentOutsideTheRangePrintsWhatTheUserChose) {
+  const struct Case {
+    const char* form;   // SGS_SFORM
+    const char* range;  // the print dialog's range (paper form)
+  } cases[] = {{"5", ""}, {"1", "현재위치"}};
+  Show();
+  w_.GoToRecord(1);
+  Key(Qt::Key_Space);
+  ASSERT_EQ(w_.MarkedCount, 1);
+  RangeOfMonth("2009.04");
+  ASSERT_EQ(w_.ScopeCount, 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    folder_.program().write("LOG/SLTYPE.INI",
+                            QStringLiteral("[SGS]\nSGS_FRNO=211-83-12345\nSGS_FRCOMP=SHOP\nSGS_SFORM=%1\n").arg(c.form));
+    w_.LoadTaxSettings();
+    w_.GoToRecord(5);
+    ASSERT_EQ(Current("SLTAX01"), TaxDocs::NumberKey("1000-00005").trimmed());
+    MessageCapture messages;
+    QStringList printed;
+    if (QByteArray(c.form) == "5") {
+      QTemporaryDir dir;
+      const QString pdf = dir.filePath("form.pdf");
+      TFormSLPrt3SQuick::SetPreviewRunnerForTesting([&](QPrinter& printer, const std::function<void(QPrinter*)>& draw) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        draw(&printer);
+      });
+      Key(Qt::Key_F7);
+      TFormSLPrt3SQuick::SetPreviewRunnerForTesting({});
+      const QStringList text = PdfLayoutText(pdf);
+      if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+      for (const QString& line : text)
+        for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+          if (word.startsWith("1000-")) printed << word;
+    } else {
+      PdfPrinterCatalog pdf;
+      PrinterCatalog::SetCurrentForTesting(&pdf);
+      ReportViewers::SetPreview([](const QString&, int) {});
+      PrintRecording rec;
+      taxtest::AnswerPrintDialog("ButtonPreview", QString::fromUtf8(c.range));
+      Key(Qt::Key_F7);
+      ReportViewers::SetPreview({});
+      PrinterCatalog::SetCurrentForTesting(nullptr);
+      for (const auto& t : rec.texts())
+        if (t.text.startsWith("1000-")) printed << t.text.trimmed();
+    }
+    printed.removeDuplicates();
+    EXPECT_EQ(printed.join(','), "1000-00005");
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join("|").toStdString();
+    EXPECT_EQ(Rows(), 2) << "the range is listed again afterwards";
+  }
 }
 
 TEST_F(TaxMainGui, QuickSearchWithOneHitStandsOnIt) {
