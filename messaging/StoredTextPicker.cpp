@@ -10,6 +10,7 @@
 #include "library/settings/Rights.h"
 #include "library/ui/Buttons.h"
 #include "library/ui/Message.h"
+#include "library/ui/TxEdit.h"
 #include "library/ui/WindowStateKeeper.h"
 
 StoredTextPicker::StoredTextPicker(const StoredTextFields& fields, const Captions& captions, QWidget* parent)
@@ -167,4 +168,11 @@ void StoredTextPicker::DeleteText() {
   if (!r.ok) xMessage(r.message);
   Reload(0);
   GoToRow(row);
+}
+
+TxEdit* xStoredTextGroupBox(QWidget* parent, const QString& objectName) {
+  auto* box = new TxEdit(parent);
+  box->setObjectName(objectName);
+  box->setMaxLength(20);  // MAILGRP and SMSGRP
+  return box;
 }

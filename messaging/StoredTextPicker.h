@@ -24,6 +24,12 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 class QVBoxLayout;
+class TxEdit;
+
+// The group box of the add/edit dialogs: it takes no more than the group
+// field's 20 CP949 bytes as the user types, so what it shows is what is
+// stored.
+TxEdit* xStoredTextGroupBox(QWidget* parent, const QString& objectName);
 
 class StoredTextPicker : public ModalDialog {
   Q_OBJECT

@@ -70,9 +70,7 @@ TFormSLMailMsgGet::TFormSLMailMsgGet(QWidget* parent) : ModalDialog(parent) {
   setWindowTitle(QStringLiteral(" 메일보내기-등록"));
   auto* layout = new QVBoxLayout(this);
   auto* form = new QGridLayout;
-  group_ = new QLineEdit(this);
-  group_->setObjectName(QStringLiteral("xEditGRP"));
-  group_->setMaxLength(20);
+  group_ = xStoredTextGroupBox(this, QStringLiteral("xEditGRP"));
   title_ = new QLineEdit(this);
   title_->setObjectName(QStringLiteral("xEditMSG"));
   body_ = new QPlainTextEdit(this);

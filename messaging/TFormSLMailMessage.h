@@ -21,6 +21,7 @@
 
 #include "library/data/Dataset.h"
 #include "library/ui/ModalDialog.h"
+#include "library/ui/TxEdit.h"
 #include "messaging/StoredTextPicker.h"
 
 class QLabel;
@@ -69,7 +70,7 @@ class TFormSLMailMsgGet : public ModalDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  QLineEdit* group_;
+  TxEdit* group_;
   QLineEdit* title_;
   QPlainTextEdit* body_;
 };

@@ -96,9 +96,7 @@ TFormSLSMSMsgGet::TFormSLSMSMsgGet(QWidget* parent) : ModalDialog(parent) {
   setWindowTitle(QStringLiteral(" 이모티콘-등록"));
   auto* layout = new QVBoxLayout(this);
   auto* form = new QGridLayout;
-  group_ = new QLineEdit(this);
-  group_->setObjectName(QStringLiteral("xEditGroup"));
-  group_->setMaxLength(20);
+  group_ = xStoredTextGroupBox(this, QStringLiteral("xEditGroup"));
   body_ = new QPlainTextEdit(this);
   body_->setObjectName(QStringLiteral("MemoMessage"));
   form->addWidget(new QLabel(QStringLiteral("메시지 그룹"), this), 0, 0);

@@ -20,6 +20,7 @@
 
 #include "library/data/Dataset.h"
 #include "library/ui/ModalDialog.h"
+#include "library/ui/TxEdit.h"
 #include "messaging/StoredTextPicker.h"
 
 class QLabel;
@@ -68,6 +69,6 @@ class TFormSLSMSMsgGet : public ModalDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  QLineEdit* group_;
+  TxEdit* group_;
   QPlainTextEdit* body_;
 };

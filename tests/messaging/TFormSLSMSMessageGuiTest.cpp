@@ -1,11 +1,13 @@
 // The stored text-message texts: storing from a send window, the picker with
-// its six previews, adding and deleting texts, and choosing one back.
+// its six previews, adding and deleting texts, and choosing one back; the
+// group box of the stored mail and text-message texts.
 #include "messaging/TFormSLSMSMessage.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "library/text/Cp949.h"
 #include "library/ui/Message.h"
 #include "messaging/SmsSendWindows.h"
+#include "messaging/TFormSLMailMessage.h"
 #include "messaging/sms/SmsProvider.h"
 
 namespace {
@@ -71,7 +74,7 @@ TEST(SmsStoredTexts, TheAddDialogJoinsTheLinesAndKeepsTheBreaks) {
   picker.RunDialog = [](QDialog& d) {
     auto& get = static_cast<TFormSLSMSMsgGet&>(d);
     get.show();
-    get.GroupEdit()->setText(QStringLiteral("가").repeated(25));  // takes 20
+    get.GroupEdit()->setText(QStringLiteral("가").repeated(10));
     get.Editor()->setPlainText(QStringLiteral("첫 줄\n\n셋째 줄"));
     EXPECT_TRUE(get.Save());
     return get.result();
@@ -83,7 +86,7 @@ TEST(SmsStoredTexts, TheAddDialogJoinsTheLinesAndKeepsTheBreaks) {
   picker.AddText();
   const std::vector<Stored> stored = StoredTexts(folder.data());
   ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0].group, QStringLiteral("가").repeated(10));  // 20 characters typed, 20 bytes stored
+  EXPECT_EQ(stored[0].group, QStringLiteral("가").repeated(10));
   EXPECT_EQ(stored[0].msg.trimmed(), QStringLiteral("첫 줄,셋째 줄"));
   EXPECT_EQ(stored[0].mem, QStringLiteral("첫 줄\r\n\r\n셋째 줄"));
   // One text fills only the first preview.
@@ -93,6 +96,58 @@ TEST(SmsStoredTexts, TheAddDialogJoinsTheLinesAndKeepsTheBreaks) {
   EXPECT_EQ(picker.findChild<QLabel*>("StaticTextRec")->text(), "1 / 1");
   picker.Choose();
   EXPECT_EQ(picker.ChosenText, QStringLiteral("첫 줄\r\n\r\n셋째 줄"));
+}
+
+// The group field holds 20 CP949 bytes: the group box of the mail and the
+// text-message texts takes no more as they are typed (ten Korean
+// characters of fifteen, twenty letters of twenty-five), so what the box
+// shows is what is stored.
+TEST(StoredTextGroups, TheGroupBoxTakesTwentyBytesAsTypedAndStoresWhatItShows) {
+  TempDataFolder folder;
+  MessageCapture messages;
+  const struct Case {
+    const char* typed;
+    const char* shown;
+  } cases[] = {{"가나다라마바사아자차카타파하거", "가나다라마바사아자차"},
+               {"abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrst"},
+               {"a가나다라마바사아자차", "a가나다라마바사아자"}};
+  for (const bool mail : {true, false}) {
+    SCOPED_TRACE(mail ? "mail" : "text message");
+    Dataset table;
+    ASSERT_TRUE((mail ? OpenSLMAILTable(folder.data(), table, true, false)
+                      : OpenSLSMSTable(folder.data(), table, true, false)).ok);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.typed);
+      std::unique_ptr<ModalDialog> dialog;
+      QLineEdit* group = nullptr;
+      if (mail) {
+        auto* get = new TFormSLMailMsgGet;
+        get->Mode = QStringLiteral("ADD");
+        get->Table = &table;
+        dialog.reset(get);
+        group = get->GroupEdit();
+        get->show();
+        get->TitleEdit()->setText(QStringLiteral("제목"));
+        get->BodyEdit()->setPlainText(QStringLiteral("본문"));
+      } else {
+        auto* get = new TFormSLSMSMsgGet;
+        get->Mode = QStringLiteral("ADD");
+        get->Table = &table;
+        dialog.reset(get);
+        group = get->GroupEdit();
+        get->show();
+        get->Editor()->setPlainText(QStringLiteral("본문"));
+      }
+      group->setFocus();
+      for (const QChar ch : QString::fromUtf8(c.typed))  // typed a character at a time
+        QTest::sendKeyEvent(QTest::Click, group, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+      EXPECT_EQ(group->text().toStdString(), c.shown);
+      ASSERT_TRUE(mail ? static_cast<TFormSLMailMsgGet*>(dialog.get())->Save()
+                       : static_cast<TFormSLSMSMsgGet*>(dialog.get())->Save());
+      EXPECT_EQ(table.text(mail ? "MAILGRP" : "SMSGRP").toStdString(), c.shown);
+    }
+  }
+  EXPECT_EQ(messages.count(), 0) << messages.texts().join('|').toStdString();
 }
 
 TEST(SmsStoredTexts, ThePreviewsShowTheCurrentTextAndTheFiveAfterIt) {
