@@ -87,8 +87,9 @@ QList<ListColumn> Columns() {
 }
 
 QList<QPair<QString, QString>> ExportColumns() {
-  return {{"SLDM10", "고객번호"},    {"SLDM01", "고객정보"},    {"SLDM02", "性"},          {"SLDM03", "참고사항"},
-          {"SLDM04", "비고"},        {"SLDM05", "양력일자"},    {"SLDM06", "음력일자"},    {"SLDM07", "음"},
+  // Number, name, remark and calendar mark as the list shows them.
+  return {{"SLMS00", "고객번호"},    {"SLMS06", "고객정보"},    {"SLDM02", "性"},          {"SLMS08", "참고사항"},
+          {"SLDM04", "비고"},        {"SLDM05", "양력일자"},    {"SLDM06", "음력일자"},    {"SLMS03", "음"},
           {"SLDM12", "고객분류"},    {"SLDM11", "휴대폰번호"},  {"SLDM08", "전화번호#1"},  {"SLDM09", "전화번호#2"},
           {"SLDM21", "직장우편"},    {"SLDM22", "직장주소(1)"}, {"SLDM23", "직장주소(2)"}, {"SLDM24", "직장상호"},
           {"SLDM25", "직장부서"},    {"SLDM26", "직장직책"},    {"SLDM31", "자택우편"},    {"SLDM32", "자택주소(1)"},

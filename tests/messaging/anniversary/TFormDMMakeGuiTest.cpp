@@ -4,6 +4,7 @@
 // owner's record and this year's recompute.
 #include "messaging/TFormDMMake.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include "AnniversaryFixture.h"
 #include "library/files/OutsidePrograms.h"
@@ -23,6 +25,7 @@
 #include "library/report/windows/FormPrtPageSetUp.h"
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
+#include "library/sheet/windows/TFormDBF2Excel.h"
 #include "library/text/Cp949.h"
 #include "library/ui/ListGridModel.h"
 #include "library/ui/Message.h"
@@ -316,6 +319,59 @@ TEST_F(DMMakeWindow, ReportsPrintTheMarkedRowsWithTheirTitleAndSeparators) {
   EXPECT_TRUE(rows.startsWith(U8("성명|성|참고|연령|양력/음력/구분|전화번호#1|전화번호#2\n"))) << rows.toStdString();
   EXPECT_EQ(rows.count('\n'), 3);
   EXPECT_EQ(Listed().size(), 4);  // the range again
+}
+
+// The spreadsheet of the list carries each row's number, name, remark and
+// calendar mark, as the list shows them.
+TEST_F(DMMakeWindow, TheSpreadsheetHoldsTheNumberNameRemarkAndCalendarOfEachRow) {
+  {
+    Dataset slms;
+    ASSERT_TRUE(OpenSLMSTable(data_.data(), slms, false, false).ok);
+    ASSERT_TRUE(slms.go(2).ok && slms.lockRecord().ok);  // 이영희: a lunar day noted as her mother's
+    ASSERT_TRUE(slms.setText("SLMS03", U8("음")).ok && slms.setText("SLMS08", U8("어머니")).ok);
+    ASSERT_TRUE(slms.unlockRecord().ok && slms.commit().ok);
+  }
+  window_.show();
+  QTemporaryDir dir;
+  SheetRows rows;
+  window_.RunDialog = [&](QDialog& d) {
+    auto* excel = qobject_cast<TFormDBF2Excel*>(&d);
+    EXPECT_TRUE(excel);
+    if (!excel) return 0;
+    excel->OutputFile = dir.filePath("list.xlsx");
+    excel->show();
+    messages_.answerNext(false);
+    excel->saveToSheet();
+    rows = excel->resultRows();
+    excel->reject();
+    return 0;
+  };
+  auto* item = window_.findChild<QAction*>("PopUpExcel");
+  ASSERT_TRUE(item);
+  item->trigger();
+  ASSERT_GE(rows.size(), 2);
+  const QStringList captions = rows[0];
+  const auto cell = [&](const QString& name, const char* caption) {
+    const int column = captions.indexOf(U8(caption));
+    EXPECT_GE(column, 0) << caption;
+    for (const QStringList& row : rows)
+      if (row.contains(name) || row.contains(QStringLiteral(" =") + name)) return row.value(column).trimmed();
+    ADD_FAILURE() << name.toStdString();
+    return QString();
+  };
+  const struct Case {
+    const char* name;
+    const char* number;
+    const char* remark;
+    const char* calendar;
+  } cases[] = {{"김철수", "1", "", "양"}, {"이영희", "2", "어머니", "음"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cell(U8(c.name), "고객정보").toStdString(), c.name);
+    EXPECT_EQ(cell(U8(c.name), "고객번호").toStdString(), c.number);
+    EXPECT_EQ(cell(U8(c.name), "참고사항").toStdString(), c.remark);
+    EXPECT_EQ(cell(U8(c.name), "음").toStdString(), c.calendar);
+  }
 }
 
 TEST_F(DMMakeWindow, SearchSortOwnerAndTheYearlyRecompute) {
