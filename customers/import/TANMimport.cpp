@@ -50,6 +50,10 @@ bool IsImpossibleDate(const QString& text) {
   return !QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid();
 }
 
+// The empty date mask comes back from an export trimmed to ".  .": any
+// text of only blanks and dots is an empty date.
+bool IsEmptyDate(const QString& text) { return QString(text).remove(QLatin1Char('.')).trimmed().isEmpty(); }
+
 QString Stripped(QString text, bool dashes) {
   text.remove(QLatin1Char(' '));
   if (dashes) text.remove(QLatin1Char('-'));
@@ -147,10 +151,7 @@ void TANMimport::ImportRow(const QString& mode, const QStringList& cells, RowAns
     QString text;
     switch (col.kind) {
       case Kind::Date: {
-        // The empty date mask comes back from an export trimmed to ".  .":
-        // any text of only blanks and dots is an empty date.
-        text = QString(cell).remove(QLatin1Char('.')).trimmed().isEmpty() ? QString()
-                                                                           : xNormalizeDate(cell).trimmed();
+        text = IsEmptyDate(cell) ? QString() : xNormalizeDate(cell).trimmed();
         if (IsImpossibleDate(text)) {
           refuse(QStringLiteral("%1 %2은(는) 없는 날짜입니다").arg(caption, text));
           return;
@@ -183,6 +184,15 @@ void TANMimport::ImportRow(const QString& mode, const QStringList& cells, RowAns
     }
     values.texts.append({field, text});
     stored.insert(field, text);
+  }
+
+  // A birth date the row clears takes this year's birthday and the age
+  // with it, as the register's yearly recalculation leaves a customer
+  // without one (whatever the sheet's age column still says).
+  if (IsEmptyDate(stored.value("ANM01")) && !IsEmptyDate(Table->storedText(number, QStringLiteral("ANM01")))) {
+    for (auto& [field, value] : values.numbers)
+      if (field == QLatin1String("ANM10")) value = 0;
+    if (Table->fieldWidth(QStringLiteral("ANM09")) > 0) values.texts.append({QStringLiteral("ANM09"), QString()});
   }
 
   nameSearch_ = Stripped(QStringList{stored.value("SLM01"), stored.value("SLM27"), stored.value("SLM28"),

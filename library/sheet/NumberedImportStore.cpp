@@ -63,6 +63,16 @@ class DbfNumberedImportStore : public NumberedImportStore {
     return locate(Cp949::Encode(number), &recno).ok() && recno > 0;
   }
 
+  QString storedText(const QString& number, const QString& field) override {
+    if (!*table_) return QString();
+    dbf::Table& t = **table_;
+    const int i = t.FieldIndex(field.toStdString());
+    uint32_t recno = 0;
+    if (i < 0 || !locate(Cp949::Encode(number), &recno).ok() || recno == 0 || !t.GoTo(recno).ok()) return QString();
+    const std::string bytes = t.Text(i);
+    return Cp949::Decode(QByteArrayView(bytes.data(), qsizetype(bytes.size()))).trimmed();
+  }
+
   SheetOutcome write(const QString& number, const ImportValues& values) override {
     if (!*table_) return SheetOutcome::Fail(notOpen_);
     dbf::Table& t = **table_;

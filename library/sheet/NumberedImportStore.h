@@ -54,6 +54,10 @@ class NumberedImportStore : public ImportTable {
   // True when a live record holds `number` (10 bytes, as stored), as the
   // table stands now (other PCs' records included).
   virtual bool contains(const QString& number) = 0;
+  // The text of `field` (trimmed) in the live record holding `number`, as
+  // the table stands now; "" when none holds it or the table has no such
+  // field.
+  virtual QString storedText(const QString& number, const QString& field) = 0;
 
   // Writes the values into the record with `number`, appending a record
   // when no live record holds it now: lock, write, unlock, commit. A number

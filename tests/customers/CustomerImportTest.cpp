@@ -638,3 +638,25 @@ TEST_F(CustomerImportBirthdayTest, ARowWhoseCustomerOrBirthdayIsHeldWritesNeithe
     }
   }
 }
+
+// A birth date the sheet clears leaves the customer without this year's
+// birthday and age in the register, as a customer saved without one has
+// them, whatever the sheet's age column still says.
+TEST_F(CustomerImportBirthdayTest, AClearedBirthDateClearsThisYearsBirthdayAndTheAge) {
+  const struct {
+    int number;
+    const char* age;  // the sheet's age column
+  } cases[] = {{6, "39"}, {7, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    saveInWindow(c.number, "최수아", "1988.03.01");
+    ASSERT_EQ(customerField(c.number, "ANM09"), "2026.03.01");
+    ASSERT_EQ(customerField(c.number, "ANM10"), "39");
+    const QString n = QString::number(c.number);
+    const ImportSummary s = run("over", {Row({n, "2025.01.02", "최수아", "", "", "여", "", "양", c.age})});
+    ASSERT_EQ(s.written, 1) << s.message().toStdString();
+    EXPECT_EQ(customerField(c.number, "ANM01"), "");
+    EXPECT_EQ(customerField(c.number, "ANM09"), "");
+    EXPECT_EQ(customerField(c.number, "ANM10"), "0");
+  }
+}
