@@ -53,12 +53,24 @@ std::shared_ptr<NewNumberLock> SharedNumberLock() {
   return std::make_shared<NewNumberLock>(kLockFile, kLockNumberName, kLockBusy);
 }
 
-DbResult NumberTaken(Dataset& slc, const QString& number, bool* taken, bool* deleted) {
-  return xNumberHeld(slc, kNumberTag, xNumberForm(number), taken, deleted);
+DbResult NumberTaken(Dataset& slc, const QString& number, bool* taken, bool* deleted, quint32* holder) {
+  return xNumberHeld(slc, kNumberTag, xNumberForm(number), taken, deleted, holder);
 }
 
 QString NumberTakenQuestion() {
   return QStringLiteral("관리번호는\r중복되어서는 안됩니다.!\r\r새로운 관리번호를 자동으로 부여한 후\r저장하겠습니까 ?");
+}
+
+QString DeletedNumberQuestion(Dataset& slc, quint32 holder) {
+  // Read on a second open: the caller's position, order and query stay.
+  Dataset probe;
+  const QString name =
+      probe.openSameTable(slc) && probe.go(holder) ? probe.text(QStringLiteral("SLM01")).trimmed() : QString();
+  const QString who = name.isEmpty() ? QStringLiteral("삭제된 업체") : QStringLiteral("삭제된 업체(%1)").arg(name);
+  return QStringLiteral("관리번호는\r중복되어서는 안됩니다.!\r\r%1의 번호입니다.\r"
+                        "그 업체의 사원정보, 거래내역, 메모 등이 이 번호로 남아 있습니다.\r\r"
+                        "새로운 관리번호를 자동으로 부여한 후\r저장하겠습니까 ?")
+      .arg(who);
 }
 
 QString OwnerKey(OwnerForm form, const QString& number) {

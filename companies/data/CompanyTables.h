@@ -45,12 +45,18 @@ NewNumberLock NumberLock();
 std::shared_ptr<NewNumberLock> SharedNumberLock();
 // Whether any company, live or deleted, holds the number (compared over the
 // whole ten characters). *deleted (optional) tells that only a deleted one
-// does.
-DbResult NumberTaken(Dataset& slc, const QString& number, bool* taken, bool* deleted = nullptr);
+// does; *holder (optional) gets the live holder's record number, or a
+// deleted one's when no live one holds it.
+DbResult NumberTaken(Dataset& slc, const QString& number, bool* taken, bool* deleted = nullptr,
+                     quint32* holder = nullptr);
 
 // The question a save asks when a new company's number is taken ("yes":
 // take the next free number).
 QString NumberTakenQuestion();
+// The same question for a number only the deleted company at record
+// `holder` of `slc` holds: it names that company and what it left under
+// the number.
+QString DeletedNumberQuestion(Dataset& slc, quint32 holder);
 
 // ---- Owner keys ----------------------------------------------------------------------------
 // How a side table or file refers to a company; each table uses one form.

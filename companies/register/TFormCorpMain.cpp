@@ -331,7 +331,7 @@ void TFormCorpMain::ShowFieldProblem(const QString& field, const QString& messag
 bool TFormCorpMain::Save() {
   if (model_.state() == CorpState::Browse) return false;
   const CorpOutcome o = model_.Save(CardFromEdits(), memo_->toPlainText(),
-                                    [] { return xMessageYN(Companies::NumberTakenQuestion()); });
+                                    [this] { return xMessageYN(model_.NumberQuestion()); });
   if (o.cancelled) return false;
   if (!o.ok) {
     ShowFieldProblem(o.field, o.message);

@@ -245,11 +245,13 @@ CorpOutcome CorpMainModel::Save(const CompanyCard& typed, const QString& memo,
     for (;;) {
       r = numberLock.Acquire(dataFolder_);
       if (!r) return Failed(r.message);
-      bool taken = false;
-      r = Companies::NumberTaken(companies_, number, &taken);
+      bool taken = false, deleted = false;
+      quint32 holder = 0;
+      r = Companies::NumberTaken(companies_, number, &taken, &deleted, &holder);
       if (!r) return Failed(r.message);
       if (!taken) break;
       numberLock.Release();
+      numberQuestion_ = deleted ? Companies::DeletedNumberQuestion(companies_, holder) : Companies::NumberTakenQuestion();
       if (!askNextNumber || !askNextNumber()) {
         CorpOutcome o;
         o.cancelled = true;

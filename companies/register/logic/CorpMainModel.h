@@ -117,7 +117,8 @@ class CorpMainModel {
 
   // Writes the card: state "입력" appends a company under the card's number
   // (asking `askNextNumber` while any company, deleted ones included, holds
-  // it: yes takes the next free number, no cancels and the state stays);
+  // it, with NumberQuestion() as the question: yes takes the next free
+  // number, no cancels and the state stays);
   // "수정" writes the current company (its number stays) over what other
   // PCs saved since BeginChange(): fields only they changed keep their
   // values, fields both changed are decided by `ask` (none set: this PC's
@@ -126,6 +127,9 @@ class CorpMainModel {
   // file) and the remembered mail code. On success the state is "조회" on
   // the saved company.
   CorpOutcome Save(const CompanyCard& card, const QString& memo, const std::function<bool()>& askNextNumber);
+  // While `askNextNumber` runs: the question for the number the card holds
+  // (naming the deleted company when only a deleted one holds it).
+  const QString& NumberQuestion() const { return numberQuestion_; }
 
   // Deletes the current company (with its "삭제" event entry); its side
   // records, memo pad and picture stay. The table lands one company back.
@@ -146,4 +150,5 @@ class CorpMainModel {
   Dataset documents_;
   CorpState state_ = CorpState::Browse;
   RecordMerge read_;  // the company as BeginChange() read it
+  QString numberQuestion_;
 };

@@ -252,6 +252,41 @@ TEST_F(CorpWindowTest, F4DeletesAfterTheQuestion) {
   EXPECT_FALSE(window_->isVisible());
 }
 
+// A new company typed with the number of a company deleted before is
+// asked about as that company's number, by its name, and on No nothing is
+// saved; a live company's number gets the plain question.
+TEST_F(CorpWindowTest, ANumberADeletedCompanyHoldsIsAskedAboutAsTheDeletedCompanys) {
+  Open();
+  messages_.answerNext(true);
+  Key(Qt::Key_F4);  // the last company goes
+  ASSERT_EQ(Shown("SLM05"), Number(kCompanies - 1));
+  const struct Case {
+    int number;
+    QString question;
+  } cases[] = {
+      {kCompanies, QStringLiteral("관리번호는\r중복되어서는 안됩니다.!\r\r삭제된 업체(%1)의 번호입니다.\r"
+                                  "그 업체의 사원정보, 거래내역, 메모 등이 이 번호로 남아 있습니다.\r\r"
+                                  "새로운 관리번호를 자동으로 부여한 후\r저장하겠습니까 ?")
+                       .arg(CompanyFixture::GeneratedName(kCompanies))},
+      {3, QStringLiteral("관리번호는\r중복되어서는 안됩니다.!\r\r새로운 관리번호를 자동으로 부여한 후\r저장하겠습니까 ?")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    messages_.clear();
+    Key(Qt::Key_F2);
+    Type("SLM05", QString::number(c.number));
+    Type("SLM01", "새 업체");
+    messages_.answerNext(false);
+    Key(Qt::Key_F12);
+    EXPECT_EQ(Word(), "입력");
+    EXPECT_EQ(messages_.texts().value(0).toStdString(), c.question.toStdString());
+    messages_.answerNext(true);
+    Key(Qt::Key_Escape);
+    ASSERT_EQ(Word(), "조회");
+  }
+  EXPECT_EQ(CompanyFixture::Events(folder_.data()), QStringList{QStringLiteral("SLC 삭제 %1").arg(kCompanies)});
+}
+
 TEST_F(CorpWindowTest, ADateThatDoesNotExistStopsTheSaveAtItsEdit) {
   Open();
   Key(Qt::Key_F3);
