@@ -389,6 +389,9 @@ QString KeptNotice(const QString& target, const QString& name) {
 const QString kUndoneNotice =
     QStringLiteral("지난번 복구 작업이 끝나지 않은 채 멈추어, 자료폴더를 복구하기 전으로 되돌렸습니다.\r"
                    "필요하면 백업파일로 다시 복구하십시오.");
+const QString kUnpackingNotice =
+    QStringLiteral("지난번 복구 작업이 백업파일을 푸는 중에 멈추었습니다.\r"
+                   "자료폴더의 파일은 바뀌지 않았습니다. 필요하면 백업파일로 다시 복구하십시오.");
 const QString kFinishedNotice =
     QStringLiteral("지난번 복구 작업이 마무리 직전에 멈추었습니다.\r"
                    "백업파일의 파일은 모두 자료폴더에 복구되어 있어 남은 정리를 마쳤습니다.");
@@ -414,9 +417,12 @@ void SettleOne(const QString& target, const QString& name, SettledRestores* r) {
   const QString planFile = path + QLatin1Char('/') + kPlanFile, doneFile = path + QLatin1Char('/') + kDoneFile;
   Plan plan;
   if (Present(doneFile)) {
-    // Every move was on the disk: what is left are the files replaced.
+    // Every move was on the disk: what is left are the files replaced. The
+    // restore stopped before it could say it was done: said here.
     if (!ReadPlan(doneFile, &plan) || !fits(plan)) return keep();
     if (RemoveStaging(path, kDoneFile)) ++r->removed;
+    ++r->finished;
+    r->notices << kFinishedNotice;
     return;
   }
   if (!Present(planFile)) {
@@ -424,6 +430,7 @@ void SettleOne(const QString& target, const QString& name, SettledRestores* r) {
     // left by a restore that kept no list.
     if (HoldsFiles(path + QLatin1Char('/') + kReplaced)) return keep();
     if (QDir(path).removeRecursively()) ++r->removed;
+    r->notices << kUnpackingNotice;
     return;
   }
   QList<bool> done;
