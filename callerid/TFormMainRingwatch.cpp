@@ -175,6 +175,13 @@ bool TFormMainRingwatch::StartCallerId() {
     return true;
   }
   callerButton_->setEnabled(true);
+  // The window never waits long for another PC's lock of the log.
+  if (const DbResult shortened = CallRecorder::OpenForWindow(callLog_); !shortened) {
+    xMessage(shortened.message);
+    callerButton_->setEnabled(false);
+    running_ = false;
+    return true;
+  }
   const DbResult customers = OpenCustomerTable(DataFolder, customers_, true, false);
   if (customers) customers_.setOrder(0);
   else xMessage(customers.message);  // calls are still logged, without their customer

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "callerid/logic/CallerDevices.h"
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
+#include "tests/support/HeldRecordLock.h"
 #include "tests/support/PtyPair.h"
 
 namespace {
@@ -73,6 +75,7 @@ struct Line {
   QTimer timer;
   CallerDevices devices;
   std::unique_ptr<TFormSLCallerMain> window;
+  std::vector<double> stalls;  // ms each call held the window up
 
   // Null when the line works, else why not.
   const char* Open(Host& host) {
@@ -84,8 +87,12 @@ struct Line {
     set.writeString(QStringLiteral("SET"), QStringLiteral("CIDP1"), QStringLiteral("Y"));
     window = std::make_unique<TFormSLCallerMain>(&host.recorder, &devices, &timer);
     host.recorder.OnShowCall = [this](const CallDisplay& call) { window->ShowCall(call); };
-    devices.OnCall = [&host](int port, int line, const QString& at, const QString& number, const QString& buffer) {
+    devices.OnCall = [this, &host](int port, int line, const QString& at, const QString& number,
+                                   const QString& buffer) {
+      QElapsedTimer held;
+      held.start();
       host.recorder.RecordCall(port, line, QString(), at, number, buffer, QString());
+      stalls.push_back(held.nsecsElapsed() / 1e6);
     };
     window->StartCallSources(false);
     if (devices.PortStatus(1) != QLatin1String("Y")) return "COM1 did not open";
@@ -112,22 +119,52 @@ struct Line {
 const QString kNobody = QStringLiteral("0319998877");
 
 // The whole road to the pane, ring after ring in one run. `lookup` false:
-// the floor, the same road with a lookup that finds nobody at once.
-void LastByteToPane(benchmark::State& state, bool known, bool lookup = true) {
+// the floor, the same road with a lookup that finds nobody at once. `held`:
+// another PC holds the lock of the record the next call would take.
+void LastByteToPane(benchmark::State& state, bool known, bool lookup = true, bool held = false) {
+  const dbf::EngineOptions saved = Dataset::Environment();
+  if (held) {
+    dbf::EngineOptions shortened = saved;
+    shortened.lockTimeout = std::chrono::milliseconds(3000);
+    Dataset::SetEnvironment(shortened);
+  }
   Host host;
   if (!lookup) host.recorder.OnLookupCaller = [](const QString&, const QString&, TCallerData& c) { c = TCallerData(); };
+  QTemporaryDir keep;
+  if (held) host.recorder.KeepPendingIn(keep.filePath(QStringLiteral("SLCIDT-PENDING.JSON")));
   Line line;
   if (const char* why = line.Open(host)) return state.SkipWithError(why);
+  std::unique_ptr<HeldRecordLockElsewhere> frozen;
+  if (held) {
+    frozen = std::make_unique<HeldRecordLockElsewhere>(host.log.filePath(), host.log.recordCount() + 1);
+    if (!frozen->held()) return state.SkipWithError("the record lock could not be held");
+  }
   std::mt19937 rng(11);
   std::vector<double> rings;
+  int shown = 0;
   for (auto _ : state) {
     const double ms = line.Ring(known ? Dialled(1 + rng() % kCustomers) : kNobody);
-    if (ms < 0) return state.SkipWithError("no pane text in 5 s");
-    state.SetIterationTime(ms / 1e3);
-    rings.push_back(ms);
+    if (ms < 0 && !held) return state.SkipWithError("no pane text in 5 s");
+    state.SetIterationTime((ms < 0 ? 5000 : ms) / 1e3);
+    if (ms >= 0) {
+      rings.push_back(ms);
+      ++shown;
+    }
   }
   state.counters["log"] = static_cast<double>(host.log.recordCount());
   RingCounters(state, std::move(rings));
+  if (held) {
+    state.counters["shown"] = shown;
+    std::vector<double> stalls = line.stalls;
+    std::sort(stalls.begin(), stalls.end());
+    if (!stalls.empty()) {
+      state.counters["stall_ms"] = stalls.back();
+      state.counters["stall_median_ms"] = stalls[stalls.size() / 2];
+    }
+    frozen.reset();
+    host.recorder.ReplayPending();  // the kept calls go into the log
+    Dataset::SetEnvironment(saved);
+  }
 }
 
 // The first ring of a freshly started Ringwatch (tables just opened, so the
@@ -189,5 +226,11 @@ BENCHMARK(BM_LastByteToPaneUnknownCaller)->Unit(benchmark::kMillisecond)->UseMan
 
 void BM_LastByteToPaneFloor(benchmark::State& state) { LastByteToPane(state, true, false); }
 BENCHMARK(BM_LastByteToPaneFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+void BM_LastByteToPaneKnownCallerHeldLog(benchmark::State& state) { LastByteToPane(state, true, true, true); }
+BENCHMARK(BM_LastByteToPaneKnownCallerHeldLog)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+void BM_LastByteToPaneFloorHeldLog(benchmark::State& state) { LastByteToPane(state, true, false, true); }
+BENCHMARK(BM_LastByteToPaneFloorHeldLog)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace

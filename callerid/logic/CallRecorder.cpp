@@ -188,9 +188,9 @@ DbResult CallRecorder::RecordMissed(const QString& lineLabel, const QString& dat
   }
   DbResult r = Writable();
   quint32 logged = 0;
-  if (r) r = FindSerial(*log_, serial, &logged);
+  if (r) r = FindSerial(*writer_, serial, &logged);
   if (r && logged > 0) {
-    r = MarkBuffered(*log_, logged, buffered);
+    r = MarkBuffered(*writer_, logged, buffered);
     if (r) {
       *outcome = Missed::kKnown;
       return r;
@@ -205,12 +205,12 @@ DbResult CallRecorder::RecordMissed(const QString& lineLabel, const QString& dat
   CallRecord call = Entry(dateTime, xPhoneFormat(n), caller, lineLabel, n, memo, buffered,
                           message ? QStringLiteral("S") : QStringLiteral("T"), serial);
   call.markIfLogged = true;
-  if (r) r = Append(*log_, call);
+  if (r) r = Append(*writer_, call);
   if (r) {
     *outcome = Missed::kAdded;
     return r;
   }
-  Keep(call, r.message);
+  Tell(Keep(call, r.message));
   return r;
 }
 
@@ -245,6 +245,12 @@ DbResult CallRecorder::RecordCall(int port, int lineIndex, const QString& lineLa
   if (const int kept = deviceSerial.isEmpty() ? -1 : pending_.indexOf(deviceSerial); kept >= 0) {
     // Delivered before and waiting to be written: only the buffered mark changes.
     if (!pending_.SetBuffer(kept, bufferFlag, &error)) Tell({QString(), QLatin1Char(' ') + error});
+    if (const int i = KeptRow(deviceSerial); i >= 0) {
+      CallRow row = model_->row(i);
+      row.cells[CallColumn::kBuffer] = bufferFlag;
+      row.dateYellow = bufferFlag == QLatin1String("B");
+      model_->replace(i, row);
+    }
     return DbResult::Fail(kStillKept);
   }
   DbResult r = Writable();
@@ -253,13 +259,13 @@ DbResult CallRecorder::RecordCall(int port, int lineIndex, const QString& lineLa
   quint32 logged = 0;
   if (!deviceSerial.isEmpty()) {
     serial = deviceSerial;
-    if (r) r = FindSerial(*log_, serial, &logged);
+    if (r) r = FindSerial(*writer_, serial, &logged);
   } else {
     serial = NewSerial();
   }
 
   if (logged > 0) {  // delivered before: only the buffered mark changes
-    r = MarkBuffered(*log_, logged, bufferFlag);
+    r = MarkBuffered(*writer_, logged, bufferFlag);
     if (r) return r;
     // Kept below with its values: marked when the log takes writes again.
   }
@@ -280,14 +286,12 @@ DbResult CallRecorder::RecordCall(int port, int lineIndex, const QString& lineLa
   CallRecord call = Entry(dateTime, shown, caller, line, n, caller.Info, bufferFlag, QStringLiteral("T"), serial);
   call.markIfLogged = !deviceSerial.isEmpty();
   call.port = port;
-  if (r) r = Append(*log_, call);
-  if (!r) {
-    Keep(call, r.message);
-    return r;
-  }
-  const int i = model_->append(CallListModel::FromRecord(*log_));
-  model_->setSelectedRow(i);
-  Show(model_->row(i), QStringLiteral("C"));
+  if (r) r = Append(*writer_, call);
+  // Kept first, so that it outlasts whatever the showing brings; told once
+  // the caller is shown. A call logged before is only marked, never shown.
+  const QStringList told = r ? QStringList() : Keep(call, r.message);
+  if (logged == 0) ListAndShow(call, r.ok);
+  Tell(told);
   return r;
 }
 
@@ -301,15 +305,44 @@ DbResult CallRecorder::RecordSms(const QString& lineLabel, const QString& dateTi
   const QString memo = QStringLiteral(" 고 객 명: ") + caller.Name + kCrLf + kCrLf + CrLfText(message);
   const CallRecord call =
       Entry(dateTime, xPhoneFormat(number), caller, lineLabel, number, memo, QString(), QStringLiteral("S"), serial);
-  if (r) r = Append(*log_, call);
-  if (!r) {
-    Keep(call, r.message);
-    return r;
-  }
-  const int i = model_->append(CallListModel::FromRecord(*log_));
+  if (r) r = Append(*writer_, call);
+  const QStringList told = r ? QStringList() : Keep(call, r.message);
+  ListAndShow(call, r.ok);
+  Tell(told);
+  return r;
+}
+
+void CallRecorder::ListAndShow(const CallRecord& call, bool written) {
+  const int i = model_->append(written ? CallListModel::FromRecord(*writer_) : RowOf(call));
   model_->setSelectedRow(i);
   Show(model_->row(i), QStringLiteral("C"));
+}
+
+CallRow CallRecorder::RowOf(const CallRecord& call) {
+  using namespace CallColumn;
+  CallRow r;
+  r.cells[kDateTime] = call.date + QLatin1Char(' ') + call.time;
+  r.cells[kShown] = call.shown.trimmed();
+  r.cells[kLine] = call.line.trimmed();
+  r.cells[kName] = call.name.trimmed();
+  r.cells[kAddress] = call.address.trimmed();
+  r.cells[kOwner] = call.owner.trimmed();
+  r.cells[kSerial] = call.serial.trimmed();
+  r.cells[kNumber] = call.number.trimmed();
+  r.cells[kKind] = call.kind;
+  r.cells[kBuffer] = call.buffer;
+  r.cells[kStat] = call.stat;
+  r.cells[kMemo] = call.memo;
+  r.dateYellow = call.buffer == QLatin1String("B");
+  r.lineLime = call.stat == QLatin1String("S");
   return r;
+}
+
+int CallRecorder::KeptRow(const QString& serial) const {
+  const QString wanted = serial.trimmed();
+  for (int i = model_->count() - 1; i >= 0; --i)
+    if (model_->row(i).recNo() == 0 && model_->row(i).cell(CallColumn::kSerial) == wanted) return i;
+  return -1;
 }
 
 // ---- Calls the log did not take ----------------------------------------------------------------
@@ -335,7 +368,10 @@ QString CallText(const CallRecord& call) {
 
 }  // namespace
 
-void CallRecorder::Keep(const CallRecord& call, const QString& why) {
+QStringList CallRecorder::Keep(const CallRecord& call, const QString& why) {
+  // The open a failure may have left in a failed state is opened afresh
+  // next time.
+  writer_.reset();
   QString error;
   const bool saved = pending_.Add(call, &error);
   const QString where = call.port > 0 ? QStringLiteral("통신포트 COM%1").arg(call.port) : call.line.trimmed();
@@ -346,7 +382,7 @@ void CallRecorder::Keep(const CallRecord& call, const QString& why) {
   lines << QStringLiteral(" 이 PC에 보관했다가 수신내역에 기록할 수 있게 되면 바로 기록합니다.");
   if (!saved)
     lines << QStringLiteral(" 보관 파일에 쓰지 못해 이 프로그램을 닫으면 없어집니다: ") + error;
-  Tell(lines);
+  return lines;
 }
 
 void CallRecorder::KeepPendingIn(const QString& file) {
@@ -372,31 +408,48 @@ void CallRecorder::KeepPendingIn(const QString& file) {
   if (!lines.isEmpty()) Tell(lines);
 }
 
+DbResult CallRecorder::OpenForWindow(Dataset& log) {
+  const int order = log.order();
+  DatasetOpen how;
+  how.fullCommit = log.fullCommit();
+  how.lockTimeoutMs = kLogLockWaitMs;
+  DbResult r = log.open(how);
+  if (r) r = log.setOrder(order);
+  return r;
+}
+
+DbResult CallRecorder::Writer() {
+  if (!log_ || !log_->isOpen()) {
+    writer_.reset();
+    return DbResult::Fail(kNotOpen);
+  }
+  if (writer_ && writer_->isOpen()) return DbResult::Ok();
+  // The log as the host has it open, but with its locks tried at once.
+  writer_ = std::make_unique<Dataset>();
+  writer_->setFolder(log_->folder());
+  writer_->setTableName(log_->tableName());
+  writer_->setPassword(log_->password());
+  DatasetOpen how;
+  how.fullCommit = log_->fullCommit();
+  how.lockTimeoutMs = kCallLockWaitMs;
+  const DbResult r = writer_->open(how);
+  if (!r) writer_.reset();
+  return r;
+}
+
 DbResult CallRecorder::Writable() {
-  if (!log_ || !log_->isOpen()) return DbResult::Fail(kNotOpen);
+  DbResult r = Writer();
   // The calls kept before go first; while they wait, a new one waits behind them.
-  return ReplayPending();
+  if (r) r = ReplayPending();
+  // A dataset a failure may have left in a failed state is opened afresh next time.
+  if (!r) writer_.reset();
+  return r;
 }
 
 DbResult CallRecorder::ReplayPending() {
-  if (pending_.isEmpty()) {
-    writer_.reset();
-    return DbResult::Ok();
-  }
-  if (!log_ || !log_->isOpen()) return DbResult::Fail(kNotOpen);
+  if (pending_.isEmpty()) return DbResult::Ok();
   BusyScope busy(this);
-  DbResult r;
-  if (!writer_) {
-    // The log as the host has it open, but with short lock tries.
-    writer_ = std::make_unique<Dataset>();
-    writer_->setFolder(log_->folder());
-    writer_->setTableName(log_->tableName());
-    writer_->setPassword(log_->password());
-    DatasetOpen how;
-    how.fullCommit = log_->fullCommit();
-    how.lockTimeoutMs = kReplayLockWaitMs;
-    r = writer_->open(how);
-  }
+  DbResult r = Writer();
   QStringList written;
   while (r && !pending_.isEmpty()) {
     const CallRecord call = pending_.at(0);
@@ -409,7 +462,14 @@ DbResult CallRecorder::ReplayPending() {
     } else {
       r = Append(*writer_, call);
       if (r) {
-        model_->append(CallListModel::FromRecord(*writer_));
+        // Its row, listed when it came, gets its record number.
+        CallRow row = CallListModel::FromRecord(*writer_);
+        if (const int i = KeptRow(call.serial); i >= 0) {
+          row.cells[CallColumn::kRow] = model_->row(i).cell(CallColumn::kRow);
+          model_->replace(i, row);
+        } else {
+          model_->append(row);
+        }
         written << QStringLiteral(" 보관했던 ") + KindWord(call) + QStringLiteral("를 수신내역에 기록했습니다: ") +
                        CallText(call);
       }
@@ -419,7 +479,7 @@ DbResult CallRecorder::ReplayPending() {
     if (!pending_.TakeFirst(&error)) written << QLatin1Char(' ') + error;
   }
   // A dataset a failure may have left in a failed state is opened afresh next time.
-  if (!r || pending_.isEmpty()) writer_.reset();
+  if (!r) writer_.reset();
   if (!written.isEmpty()) Tell(QStringList{QString()} + written);
   return r;
 }

@@ -16,18 +16,21 @@
 //   - one record is appended under its lock and committed, and a row added.
 // Every write of the log locks the record, writes, unlocks and commits.
 //
-// A call or message the log does not take (its lock not granted within the
-// time-out, a share out of reach, the log not open) is not lost: it is kept
-// on the list of pending calls (PendingCalls.h; on the disk once
+// The window never waits out another PC's lock of the log: calls and
+// messages are written through a second open of the log whose locks are
+// tried for a moment only (kCallLockWaitMs). A call or message the log
+// does not take so (its lock held elsewhere, a share out of reach, the log
+// not open) is not lost:
+// it is kept on the list of pending calls (PendingCalls.h; on the disk once
 // KeepPendingIn has named the file) and written as soon as the log takes
 // writes again, in the order the calls came and once each, found by the
 // serial it got when it came: at the next refresh, or before the next call,
-// which waits behind it. Writing the kept calls tries each lock only for a
-// moment (kReplayLockWaitMs), so a log locked for long does not hold the
-// window up every 3 seconds; a call that comes while others wait is kept
-// behind them without trying the log. Whatever is kept or written late is
-// told through OnNotice (lines for the device page); a call written late
-// gets its row in the list but no pop-up.
+// which waits behind it. A call that comes while others wait is kept behind
+// them without trying the log. A kept call is listed and shown as one
+// written is, at once and with the time it rang (its row has no record
+// number until it is written). Whatever is kept or written late is told
+// through OnNotice (lines for the device page); a call an earlier run kept
+// gets its row when it is written, without a pop-up.
 //
 // The refresh (TimerNetworkTimer) re-reads the selected row and lists the
 // records appended since this PC last looked (KnownRecordCount), in date
@@ -85,8 +88,15 @@ class CallRecorder {
   // kept calls that was not this PC's and data folder's.
   std::function<void(const QStringList& lines)> OnNotice;
 
-  // How long writing the kept calls tries a lock, in milliseconds.
-  static constexpr int kReplayLockWaitMs = 200;
+  // How long the window tries a lock of the log, in milliseconds: the
+  // writes of calls (kCallLockWaitMs, long enough for another PC's own
+  // write of a call, never for a PC frozen in one) and the reads and tools
+  // of the log it lists (kLogLockWaitMs, see OpenForWindow).
+  static constexpr int kCallLockWaitMs = 50;
+  static constexpr int kLogLockWaitMs = 200;
+  // Opens `log` (opened by its opener) again with the window's lock tries,
+  // in the same order. REQUIRES: the log open.
+  static DbResult OpenForWindow(Dataset& log);
   // Where this PC keeps the calls the log did not take: LOG/SLCIDT-PENDING.JSON
   // of the program folder.
   static QString PendingFile();
@@ -184,8 +194,18 @@ class CallRecorder {
                         const QString* message, const QString& serial, Missed* outcome);
   // Ok when the log is open and no kept call waits (those kept are tried first).
   DbResult Writable();
-  // Puts `call` on the pending list and says so (`why`: what the log answered).
-  void Keep(const CallRecord& call, const QString& why);
+  // The log's second open for writing calls (locks tried at once), opened
+  // when needed.
+  DbResult Writer();
+  // Puts `call` on the pending list; the lines that say so (`why`: what the
+  // log answered), told once the call is shown.
+  QStringList Keep(const CallRecord& call, const QString& why);
+  // Lists the call just written (`written`) or kept, selects and shows it.
+  void ListAndShow(const CallRecord& call, bool written);
+  // The row of a kept call, as the log will hold it (no record number).
+  static CallRow RowOf(const CallRecord& call);
+  // The row listing the kept call with `serial`, or -1.
+  int KeptRow(const QString& serial) const;
   void Tell(const QStringList& lines);
   void Show(const CallRow& row, const QString& style);
 
@@ -207,7 +227,6 @@ class CallRecorder {
   void TakeKnownCount();
   bool busy_ = false;
   PendingCalls pending_;
-  // The log opened again for writing the kept calls (short lock tries);
-  // open while calls wait.
+  // The log opened again for writing calls (locks tried at once).
   std::unique_ptr<Dataset> writer_;
 };

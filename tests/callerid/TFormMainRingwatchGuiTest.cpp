@@ -1,14 +1,18 @@
 // Ringwatch's host window: its form, the start with the version test, the
 // tray menu, hiding without a notification area, the caller button, the
 // memo files, and a caller-ID box's calls while another PC holds the call
-// log's lock.
+// log's lock for good.
 #include "callerid/TFormMainRingwatch.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -20,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../library/support/OnModal.h"
 #include "support/CallerFixture.h"
 #include "library/data/Openers.h"
 #include "library/ui/Message.h"
@@ -222,7 +227,7 @@ TEST(TFormMainRingwatch, CallerMemoOfAnUnknownCallerIsNeverSavedAndABlankSaveEmp
 }
 
 // The numbers (CIDDATA) and serials of the live calls of the log, in record order.
-QStringList LoggedNumbers(const TempDataFolder& data, QStringList* serials = nullptr) {
+QStringList LoggedNumbers(const TempDataFolder& data, QStringList* serials = nullptr, QStringList* times = nullptr) {
   Dataset log;
   CallerFixture::OpenLog(data.data(), log);
   QStringList numbers;
@@ -230,23 +235,30 @@ QStringList LoggedNumbers(const TempDataFolder& data, QStringList* serials = nul
   for (DbResult r = log.first(); r && !log.eof(); r = log.next()) {
     numbers << log.text("CIDDATA");
     if (serials) *serials << log.text("CIDSNUM");
+    if (times) *times << log.text("CIDTIME");
   }
   return numbers;
 }
 
 // A caller-ID box on a pseudo-terminal rings while another PC, frozen in
-// the middle of an append, holds the call log's lock past the time-out: the
-// device page says each call is kept, and once the lock is let go the calls
-// are in the log in the order they rang, once each, listed in that order
-// (also when Ringwatch was closed meanwhile: its next run writes them).
-TEST(TFormMainRingwatch, CallsTheLockedLogRefusedAreWrittenInOrderOnceWhenItIsLetGo) {
+// the middle of an append, holds the call log's lock for good (the lock
+// time-out long, so that anything waiting for it shows): a known customer's
+// call is shown in the caller pane at once, two more calls rung back to
+// back are listed at once with the time they rang, the settings button is
+// answered meanwhile and the device page says the calls are kept; once the
+// lock is let go the calls are in the log in the order they rang, once
+// each and with their ring times, listed in that order (also when Ringwatch
+// was closed meanwhile: its next run writes them).
+TEST(TFormMainRingwatch, CallsWhileAnotherPcHoldsTheLogAreShownAtOnceAndWrittenInOrderOnceWhenItIsLetGo) {
+  constexpr int kLockTimeoutMs = 20000;
   for (const bool closedMeanwhile : {false, true}) {
     SCOPED_TRACE(closedMeanwhile ? "closed meanwhile" : "running");
-    TempDataFolder data;
+    TempDataFolder data(kLockTimeoutMs);
     PtyPair com1;
     ASSERT_TRUE(com1.ok()) << com1.error().toStdString();
     data.program().write("LOG/SLPORT.INI", QStringLiteral("[PORTS]\nCOM1=%1\n").arg(com1.slavePath()));
     data.program().write("LOG/SLCALLER.INI", "[SET]\nCIDIS=8\nCIDP1=Y\nSCRON=N\n");
+    CallerFixture::AddCustomer(data.data(), {7, QStringLiteral("김단골"), QStringLiteral("02-1234-5678")});
     MessageCapture capture;
     auto host = std::make_unique<TFormMainRingwatch>();
     host->show();
@@ -256,14 +268,37 @@ TEST(TFormMainRingwatch, CallsTheLockedLogRefusedAreWrittenInOrderOnceWhenItIsLe
     auto frozen = std::make_unique<HeldRecordLockElsewhere>(data.dataFile(QStringLiteral("SLCIDT.DBF")), 1);
     ASSERT_TRUE(frozen->held());
     const QStringList numbers{"0212345678", "0319998888", "0415556666"};
-    for (const QString& number : numbers) {
-      ASSERT_TRUE(com1.Send("\x02" "1I" + number.toLatin1() + "\x03"));
-      const auto told = [&] { return host->CallWindow()->PreviousPane()->toPlainText().contains(number + " ("); };
-      ASSERT_TRUE(QTest::qWaitFor(told, 5000)) << host->CallWindow()->PreviousPane()->toPlainText().toStdString();
+    const auto frame = [](const QString& number) { return QByteArray("\x02" "1I") + number.toLatin1() + "\x03"; };
+    const QString rangFrom = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm"));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(com1.Send(frame(numbers[0])));
+    const auto pane = [&] { return host->CallWindow()->CurrentPane()->toPlainText(); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane().contains(QStringLiteral("김단골")); }, 5000)) << pane().toStdString();
+    EXPECT_TRUE(pane().startsWith(QStringLiteral(" 수신번호 : 02-1234-5678"))) << pane().toStdString();
+    ASSERT_TRUE(com1.Send(frame(numbers[1]) + frame(numbers[2])));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host->CallList()->count() == 3; }, 5000));
+    EXPECT_TRUE(pane().startsWith(QStringLiteral(" 수신번호 : 041-555-6666"))) << pane().toStdString();
+    bool answered = false;
+    OnModal("FormSLCallerSet", [&](QWidget* d) {
+      answered = true;
+      qobject_cast<QDialog*>(d)->reject();
+    });
+    host->CallWindow()->Button(QStringLiteral("AdvSmoothButton1Set"))->click();
+    EXPECT_TRUE(answered);
+    // Nothing of it waited for the lock.
+    EXPECT_LT(clock.elapsed(), kLockTimeoutMs / 2);
+    const QString rangTo = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm"));
+    QStringList listed, rang;
+    for (int i = 0; i < host->CallList()->count(); ++i) {
+      listed << host->CallList()->row(i).cell(CallColumn::kNumber);
+      rang << host->CallList()->row(i).cell(CallColumn::kDateTime).mid(11, 5);
     }
+    EXPECT_EQ(listed, numbers);
+    for (const QString& time : rang) EXPECT_TRUE(time == rangFrom || time == rangTo) << time.toStdString();
     const QString page = host->CallWindow()->PreviousPane()->toPlainText();
     EXPECT_TRUE(page.contains(QStringLiteral("수신내역에 기록하지 못한 전화: ")));
-    EXPECT_TRUE(page.contains(QStringLiteral("0212345678 (통신포트 COM1)"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("0415556666 (통신포트 COM1)"))) << page.toStdString();
     EXPECT_TRUE(LoggedNumbers(data).isEmpty());
 
     if (closedMeanwhile) {
@@ -277,13 +312,17 @@ TEST(TFormMainRingwatch, CallsTheLockedLogRefusedAreWrittenInOrderOnceWhenItIsLe
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return LoggedNumbers(data).size() >= numbers.size(); }, 10000));
     QTest::qWait(3500);  // one refresh more: nothing is written twice
-    QStringList serials;
-    EXPECT_EQ(LoggedNumbers(data, &serials), numbers);
+    QStringList serials, times;
+    EXPECT_EQ(LoggedNumbers(data, &serials, &times), numbers);
+    EXPECT_EQ(times, rang);
     EXPECT_EQ(QSet<QString>(serials.begin(), serials.end()).size(), numbers.size());
-    if (!closedMeanwhile) {  // listed in the order they rang (a new run lists the log as it loads it)
-      QStringList listed;
-      for (int i = 0; i < host->CallList()->count(); ++i) listed << host->CallList()->row(i).cell(CallColumn::kNumber);
-      EXPECT_EQ(listed, numbers);
+    if (!closedMeanwhile) {  // listed once, in the order they rang (a new run lists the log as it loads it)
+      QStringList now;
+      for (int i = 0; i < host->CallList()->count(); ++i) {
+        now << host->CallList()->row(i).cell(CallColumn::kNumber);
+        EXPECT_NE(host->CallList()->row(i).recNo(), 0u) << i;
+      }
+      EXPECT_EQ(now, numbers);
     }
     EXPECT_EQ(capture.count(), 0) << capture.texts().join('|').toStdString();
   }

@@ -470,8 +470,9 @@ TEST(TFormSLCallerMain, ARingWhileTheListLoadsIsAnsweredFirst) {
 
 namespace {
 
-// A call that cannot be written to the log is named on the device page.
-TEST(TFormSLCallerMain, ACallTheLogRefusesIsNamedOnTheDevicePage) {
+// A call that cannot be written to the log is listed and shown as any call
+// is, and named on the device page.
+TEST(TFormSLCallerMain, ACallTheLogRefusesIsShownAndNamedOnTheDevicePage) {
   TempDataFolder data;
   data.program().write("LOG/SLCALLER.INI", "[SET]\nCIDIS=8\nSCRON=N\n");
   MessageCapture capture;
@@ -483,7 +484,11 @@ TEST(TFormSLCallerMain, ACallTheLogRefusesIsNamedOnTheDevicePage) {
   const QString page = host.CallWindow()->PreviousPane()->toPlainText();
   EXPECT_TRUE(page.contains(QStringLiteral("수신내역에 기록하지 못한 전화: 2"))) << page.toStdString();
   EXPECT_TRUE(page.contains("0212345678 (")) << page.toStdString();
-  EXPECT_EQ(host.CallList()->count(), 0);
+  ASSERT_EQ(host.CallList()->count(), 1);
+  EXPECT_EQ(host.CallList()->row(0).cell(CallColumn::kNumber), "0212345678");
+  EXPECT_EQ(host.CallList()->row(0).recNo(), 0u);  // not in the log yet
+  EXPECT_TRUE(host.CallWindow()->CurrentPane()->toPlainText().startsWith(QStringLiteral(" 수신번호 : 02-1234-5678")))
+      << host.CallWindow()->CurrentPane()->toPlainText().toStdString();
 }
 
 }  // namespace

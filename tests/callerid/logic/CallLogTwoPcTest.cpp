@@ -1,7 +1,8 @@
 // Two PCs with their own program folders record calls into one shared log
-// at the same moment (two processes): every call is in the log once and
-// whole, the table passes the table tool's check, and each PC lists the
-// other's calls within one refresh.
+// at the same moment (two processes): a call whose lock the other PC holds
+// that moment is kept and written by the next refresh; every call is then
+// in the log once and whole, the table passes the table tool's check, and
+// each PC lists every call of both.
 #include "callerid/logic/CallRecorder.h"
 
 #include <QCoreApplication>
@@ -37,8 +38,9 @@ bool WaitFor(const QString& path) {
   return true;
 }
 
-// One PC: records its calls, says so, waits for the other, refreshes once.
-// Exit code 0 when its list then holds every call of both.
+// One PC: records its calls, refreshes until it keeps no call (30 seconds
+// at most), says so, waits for the other and refreshes once more. Exit code
+// 0 when its list then holds every call of both.
 int Pc(const QString& data, const QString& home, const QString& me, const QString& other) {
   Paths::SetProgramFolderForTesting(home);
   Dataset log;
@@ -52,11 +54,16 @@ int Pc(const QString& data, const QString& home, const QString& me, const QStrin
   if (!WaitFor(data + QStringLiteral("/go"))) return 11;
   for (int i = 0; i < kCallsEach; ++i) {
     const QString number = QStringLiteral("0%1%2").arg(me == QLatin1String("A") ? 2 : 31).arg(10000000 + i);
-    if (!recorder.RecordCall(1, 1, QString(), QStringLiteral("2024.03.05 10:%1").arg(i % 60, 2, 10, QLatin1Char('0')),
-                             number, QString(), QString())
-             .ok)
-      return 12;
+    recorder.RecordCall(1, 1, QString(), QStringLiteral("2024.03.05 10:%1").arg(i % 60, 2, 10, QLatin1Char('0')),
+                        number, QString(), QString());
   }
+  if (model.count() != kCallsEach) return 12;  // every call listed as it came, kept or written
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!recorder.Pending().isEmpty() && std::chrono::steady_clock::now() < until) {
+    recorder.TimerNetworkTimer();
+    QThread::msleep(5);
+  }
+  if (!recorder.Pending().isEmpty()) return 16;
   QFile(data + QStringLiteral("/done-") + me).open(QIODevice::WriteOnly);
   if (!WaitFor(data + QStringLiteral("/done-") + other)) return 13;
   if (!recorder.TimerNetworkTimer().ok) return 14;
