@@ -23,6 +23,7 @@ const QString kSerialTag = QStringLiteral("CIDSNUM");
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kNotOpen = QStringLiteral("수신내역 파일(SLCIDT.DBF)이 열려 있지 않습니다.");
 const QString kStillKept = QStringLiteral("먼저 온 같은 전화가 아직 수신내역에 기록되지 않고 보관되어 있습니다.");
+const QString kBehindKept = QStringLiteral("먼저 보관한 전화가 아직 수신내역에 기록되지 않아 그 뒤에 보관합니다.");
 constexpr int kBufferedSearchRows = 100;
 constexpr int kMaxHolds = 20;  // refreshes a blank record is waited for
 
@@ -438,12 +439,11 @@ DbResult CallRecorder::Writer() {
 }
 
 DbResult CallRecorder::Writable() {
-  DbResult r = Writer();
-  // The calls kept before go first; while they wait, a new one waits behind them.
-  if (r) r = ReplayPending();
-  // A dataset a failure may have left in a failed state is opened afresh next time.
-  if (!r) writer_.reset();
-  return r;
+  // The calls kept before go first: while they wait (until the next
+  // refresh writes them), a new one waits behind them without trying the
+  // log, so a log held elsewhere costs no call more than one try.
+  if (!pending_.isEmpty()) return DbResult::Fail(kBehindKept);
+  return Writer();
 }
 
 DbResult CallRecorder::ReplayPending() {

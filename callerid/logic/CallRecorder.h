@@ -24,9 +24,9 @@
 // it is kept on the list of pending calls (PendingCalls.h; on the disk once
 // KeepPendingIn has named the file) and written as soon as the log takes
 // writes again, in the order the calls came and once each, found by the
-// serial it got when it came: at the next refresh, or before the next call,
-// which waits behind it. A call that comes while others wait is kept behind
-// them without trying the log. A kept call is listed and shown as one
+// serial it got when it came: at the next refresh. A call that comes while
+// others wait is kept behind them without trying the log. A kept call is
+// listed and shown as one
 // written is, at once and with the time it rang (its row has no record
 // number until it is written). Whatever is kept or written late is told
 // through OnNotice (lines for the device page); a call an earlier run kept
@@ -192,7 +192,7 @@ class CallRecorder {
   static DbResult FindSerial(Dataset& log, const QString& serial, quint32* recNo);
   DbResult RecordMissed(const QString& lineLabel, const QString& dateTime, const QString& number,
                         const QString* message, const QString& serial, Missed* outcome);
-  // Ok when the log is open and no kept call waits (those kept are tried first).
+  // Ok when the log is open (its writer too) and no kept call waits.
   DbResult Writable();
   // The log's second open for writing calls (locks tried at once), opened
   // when needed.
