@@ -10,9 +10,12 @@
 #include <benchmark/benchmark.h>
 
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "caller_shop.h"
 #include "callerid/logic/CallRecorder.h"
@@ -26,17 +29,28 @@ using namespace caller_shop;
 void Ring(benchmark::State& state, const std::function<QString(std::mt19937&)>& number, bool known) {
   Host host;
   std::mt19937 rng(7);
+  std::vector<double> rings;
   for (auto _ : state) {
     state.PauseTiming();
     const QString n = number(rng);
     state.ResumeTiming();
+    QElapsedTimer clock;
+    clock.start();
     if (!host.recorder.RecordCall(1, 1, QString(), QStringLiteral("2026.12.12 10:00"), n, QString(), QString()).ok)
       state.SkipWithError("record failed");
+    rings.push_back(clock.nsecsElapsed() / 1e6);
     if (known && host.model.row(host.model.count() - 1).cell(CallColumn::kOwner).isEmpty())
       state.SkipWithError("caller not found");
     benchmark::DoNotOptimize(host.pane);
   }
   state.counters["log"] = static_cast<double>(host.log.recordCount());
+  // Each ring's time besides the mean: min, median and max in ms.
+  std::sort(rings.begin(), rings.end());
+  if (!rings.empty()) {
+    state.counters["min_ms"] = rings.front();
+    state.counters["median_ms"] = rings[rings.size() / 2];
+    state.counters["max_ms"] = rings.back();
+  }
 }
 
 void BM_RingKnownCallerRandomPlace(benchmark::State& state) {
