@@ -118,32 +118,26 @@ TEST(StoredTextGroups, TheGroupBoxTakesTwentyBytesAsTypedAndStoresWhatItShows) {
                       : OpenSLSMSTable(folder.data(), table, true, false)).ok);
     for (const Case& c : cases) {
       SCOPED_TRACE(c.typed);
-      std::unique_ptr<ModalDialog> dialog;
-      QLineEdit* group = nullptr;
+      // The add dialog with the group typed a character at a time, saved.
+      const auto add = [&](auto& get, QPlainTextEdit* body) {
+        get.Mode = QStringLiteral("ADD");
+        get.Table = &table;
+        get.show();
+        body->setPlainText(QStringLiteral("본문"));
+        get.GroupEdit()->setFocus();
+        for (const QChar ch : QString::fromUtf8(c.typed))
+          QTest::sendKeyEvent(QTest::Click, get.GroupEdit(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        EXPECT_EQ(get.GroupEdit()->text().toStdString(), c.shown);
+        return get.Save();
+      };
       if (mail) {
-        auto* get = new TFormSLMailMsgGet;
-        get->Mode = QStringLiteral("ADD");
-        get->Table = &table;
-        dialog.reset(get);
-        group = get->GroupEdit();
-        get->show();
-        get->TitleEdit()->setText(QStringLiteral("제목"));
-        get->BodyEdit()->setPlainText(QStringLiteral("본문"));
+        TFormSLMailMsgGet get;
+        get.TitleEdit()->setText(QStringLiteral("제목"));
+        ASSERT_TRUE(add(get, get.BodyEdit()));
       } else {
-        auto* get = new TFormSLSMSMsgGet;
-        get->Mode = QStringLiteral("ADD");
-        get->Table = &table;
-        dialog.reset(get);
-        group = get->GroupEdit();
-        get->show();
-        get->Editor()->setPlainText(QStringLiteral("본문"));
+        TFormSLSMSMsgGet get;
+        ASSERT_TRUE(add(get, get.Editor()));
       }
-      group->setFocus();
-      for (const QChar ch : QString::fromUtf8(c.typed))  // typed a character at a time
-        QTest::sendKeyEvent(QTest::Click, group, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-      EXPECT_EQ(group->text().toStdString(), c.shown);
-      ASSERT_TRUE(mail ? static_cast<TFormSLMailMsgGet*>(dialog.get())->Save()
-                       : static_cast<TFormSLSMSMsgGet*>(dialog.get())->Save());
       EXPECT_EQ(table.text(mail ? "MAILGRP" : "SMSGRP").toStdString(), c.shown);
     }
   }

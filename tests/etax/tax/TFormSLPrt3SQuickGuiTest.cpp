@@ -222,11 +222,7 @@ TEST_F(OfficialForm, ThePdfHoldsEveryTextInItsBoxOnBothCopies) {
   AddDocument("4000-00001", 2, 600000, 60000);  // supply 1,800,000
   QTemporaryDir dir;
   const QString pdf = dir.filePath("form.pdf");
-  TFormSLPrt3SQuick::SetPreviewRunnerForTesting([&](QPrinter& printer, const std::function<void(QPrinter*)>& draw) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    draw(&printer);
-  });
+  taxtest::PreviewOfficialFormToPdf(pdf);
   TFormSLPrt3SQuick form;
   form.Table = &tax_;
   form.LineTable = &lines_;

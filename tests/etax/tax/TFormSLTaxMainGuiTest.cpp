@@ -16,7 +16,6 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTableView>
-#include <QPrinter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,7 +28,6 @@
 #include "../../library/support/PdfWords.h"
 #include "../../library/support/TempDataFolder.h"
 #include "TaxRecords.h"
-#include "etax/tax/TFormSLPrt3SQuick.h"
 #include "etax/tax/TFormSLTaxMain.h"
 #include "etax/tax/TFormSLTaxPri.h"
 #include "etax/tax/TFormSLTaxSeek.h"
@@ -358,11 +356,7 @@ TEST_F(TaxMainGui, F7WithTheMarkedDocumentOutsideTheRangePrintsWhatTheUserChose)
     if (QByteArray(c.form) == "5") {
       QTemporaryDir dir;
       const QString pdf = dir.filePath("form.pdf");
-      TFormSLPrt3SQuick::SetPreviewRunnerForTesting([&](QPrinter& printer, const std::function<void(QPrinter*)>& draw) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        draw(&printer);
-      });
+      taxtest::PreviewOfficialFormToPdf(pdf);
       Key(Qt::Key_F7);
       TFormSLPrt3SQuick::SetPreviewRunnerForTesting({});
       const QStringList text = PdfLayoutText(pdf);

@@ -55,7 +55,9 @@ inline void PutLine(Dataset& lines, const QString& number, const StoredLine& l) 
 }  // namespace taxtest
 
 #include <QComboBox>
+#include <QPrinter>
 
+#include "etax/tax/TFormSLPrt3SQuick.h"
 #include "library/report/windows/FormPrtPageSetUp.h"
 
 namespace taxtest {
@@ -68,6 +70,16 @@ inline void AnswerPrintDialog(const QString& button, const QString& range, const
                                               auto* box = dialog.findChild<QComboBox*>("ComboBoxRange");
                                               if (box && box->isEnabled()) box->setCurrentText(range);
                                             }});
+}
+
+// The official form's next preview draws its pages into the PDF file `pdf`
+// instead (TFormSLPrt3SQuick::SetPreviewRunnerForTesting({}) ends it).
+inline void PreviewOfficialFormToPdf(const QString& pdf) {
+  TFormSLPrt3SQuick::SetPreviewRunnerForTesting([pdf](QPrinter& printer, const std::function<void(QPrinter*)>& draw) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    draw(&printer);
+  });
 }
 
 }  // namespace taxtest
