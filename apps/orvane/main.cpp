@@ -9,6 +9,7 @@
 #include "apps/orvane/mainwindow/FormMainAN.h"
 #include "apps/orvane/mainwindow/ProgramServices.h"
 #include "apps/orvane/mainwindow/WorkWindows.h"
+#include "library/settings/Rights.h"
 #include "library/ui/ApplicationKit.h"
 #include "shell/admin/TFormSLLogin.h"
 #include "shell/backup/RestoreAtStart.h"
@@ -58,6 +59,8 @@ int main(int argc, char* argv[]) {
   OfferWorkWindows();
   FormMainAN->show();
   const int result = app.exec();
+  // The login ends with the program: its keys leave the PC's store.
+  xLogOut();
 
   DestroyWorkWindows();
   delete FormMainAN;

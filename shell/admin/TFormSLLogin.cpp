@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "library/settings/Folders.h"
+#include "library/settings/Rights.h"
 #include "library/ui/Buttons.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
@@ -69,5 +70,7 @@ bool TFormSLLogin::Run() {
     return true;
   }
   TFormSLLogin login(users);
-  return login.exec() == ModalResult::Ok;
+  if (login.exec() == ModalResult::Ok) return true;
+  xClearLeftLogin();
+  return false;
 }

@@ -20,7 +20,8 @@ class TFormSLLogin : public ModalDialog {
   bool TryLogin();
 
   // The start's login: asked when rights are in use. False when the user
-  // gave up (the program ends).
+  // gave up (the program ends; login keys that no running program of this
+  // PC holds are cleared on the way out).
   static bool Run();
 
  private:

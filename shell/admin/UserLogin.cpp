@@ -9,8 +9,6 @@ namespace UserLogin {
 
 namespace {
 
-const QString kPass = QStringLiteral("PASS");
-
 bool Enabled(const tUserRec& u) { return u.UserEna.trimmed() == Users::kEnabled && !xIsEmpty(u.UserID); }
 
 }  // namespace
@@ -37,24 +35,19 @@ bool AnyoneCanLogIn(const UserRows& rows) {
 }
 
 DbResult WriteLoginKeys(const tUserRec& user, int row) {
-  auto flag = [row](const QString& value) {
-    return row == 0 || value.trimmed() != Users::kRefused ? QStringLiteral("Y") : QStringLiteral("N");
-  };
+  auto allowed = [row](const QString& value) { return row == 0 || value.trimmed() != Users::kRefused; };
   const QString name = row == 0 ? Users::kAdminName : user.UserName.trimmed();
-  const QList<QPair<QString, QString>> keys = {
-      {QStringLiteral("NAME"), name.isEmpty() ? user.UserID.trimmed() : name},
-      {QStringLiteral("ID"), user.UserID.trimmed()},
-      {QStringLiteral("ADD"), flag(user.UserAdd)},
-      {QStringLiteral("REP"), flag(user.UserRep)},
-      {QStringLiteral("DEL"), flag(user.UserDel)},
-      {QStringLiteral("PRT"), flag(user.UserPrt)},
-      {QStringLiteral("SUP"), row == 0 ? QStringLiteral("Y") : (user.UserSup.trimmed() == Users::kAllowed ? "Y" : "N")},
-      {QStringLiteral("COS"), flag(user.UserCos)}};
-  for (const auto& [key, value] : keys) {
-    QString error;
-    if (!xWriteString(kPass, key, value, &error))
-      return DbResult::Fail(QStringLiteral("로그인 정보를 기록하지 못했습니다.\r%1").arg(error));
-  }
+  LoginKeys keys;
+  keys.name = name.isEmpty() ? user.UserID.trimmed() : name;
+  keys.id = user.UserID.trimmed();
+  keys.add = allowed(user.UserAdd);
+  keys.change = allowed(user.UserRep);
+  keys.del = allowed(user.UserDel);
+  keys.print = allowed(user.UserPrt);
+  keys.admin = row == 0 || user.UserSup.trimmed() == Users::kAllowed;
+  keys.money = allowed(user.UserCos);
+  QString error;
+  if (!xLogIn(keys, &error)) return DbResult::Fail(QStringLiteral("로그인 정보를 기록하지 못했습니다.\r%1").arg(error));
   return DbResult::Ok();
 }
 

@@ -15,6 +15,7 @@
 #include "../library/support/TempDataFolder.h"
 #include "../support/HeldRecordLock.h"
 #include "../customers/reports/ReportShop.h"
+#include "../library/support/TestLogin.h"
 #include "callerid/logic/CallHistory.h"
 #include "callerid/logic/CallRangeDelete.h"
 #include "library/text/Cp949.h"
@@ -239,7 +240,9 @@ TEST_F(CallerAllGui, F5DeletesARangeOfTheArchiveAndReadsTheListAgain) {
 }
 
 TEST_F(CallerAllGui, WithoutRightsDeleteAndExportAreDisabledAndTheirKeysDoNothing) {
-  data_.program().write("LOG/SLSTRING.INI", "[PASS]\nDEL=N\nPRT=N\n");
+  LoginKeys keys = AdminKeys();
+  keys.del = keys.print = false;
+  TestLogin login(keys);
   data_.program().write("DATA/LOG/SLUSER.INI", "[PASS]\nPassNoUse=N\n");
   Show();
   for (const char* name : {"BtnDelete", "BtnRange", "BtnExcel"})

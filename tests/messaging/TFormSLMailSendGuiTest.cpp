@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "../library/support/TempDataFolder.h"
+#include "../library/support/TestLogin.h"
 #include "library/data/Openers.h"
 #include "library/files/OutsidePrograms.h"
 #include "library/settings/Folders.h"
@@ -272,16 +273,17 @@ TEST_F(MailWindowTest, SubjectAndBodyAreKeptWhenAskedAndTheMailProgramGetsTheFir
 
 TEST_F(MailWindowTest, ButtonsFollowTheRights) {
   IniFile(folder_.dataFile(QStringLiteral("LOG/SLUSER.INI"))).writeString(QStringLiteral("PASS"), QStringLiteral("PassNoUse"), QStringLiteral("N"));
-  IniFile ini(xLocalSettingsFile(QStringLiteral("SLSTRING.INI")));
-  ini.writeString(QStringLiteral("PASS"), QStringLiteral("PRT"), QStringLiteral("N"));
-  ini.writeString(QStringLiteral("PASS"), QStringLiteral("SUP"), QStringLiteral("N"));
+  LoginKeys keys = AdminKeys();
+  keys.print = keys.admin = false;
+  TestLogin login(keys);
   window_.show();
   EXPECT_FALSE(Button(&window_, "SpeedButtonSend")->isEnabled());
   EXPECT_FALSE(Button(&window_, "SpeedButtonHelp")->isEnabled());
   EXPECT_TRUE(Button(&window_, "SpeedButtonSave")->isEnabled());
   EXPECT_TRUE(Button(&window_, "SpeedButtonLook")->isEnabled());
   window_.close();
-  ini.writeString(QStringLiteral("PASS"), QStringLiteral("PRT"), QStringLiteral("Y"));
+  keys.print = true;
+  login.As(keys);
   window_.show();
   EXPECT_TRUE(Button(&window_, "SpeedButtonSend")->isEnabled());
 }

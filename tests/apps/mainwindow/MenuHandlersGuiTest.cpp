@@ -11,8 +11,11 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
+#include "../../library/support/TestLogin.h"
 #include "../../library/support/TempDataFolder.h"
 #include "../../library/support/TempProgramFolder.h"
 #include "apps/orvane/mainwindow/FormLogoVer.h"
@@ -53,6 +56,7 @@ class MainMenu : public ::testing::Test {
     Clock::SetFixedForTesting(QDateTime(QDate(2024, 3, 18), QTime(9, 0)));
     // Rights in use; this PC's user holds every right unless a test takes one away.
     set("LOG/SLUSER.INI", "PASS", "PassNoUse", "N");
+    login_.emplace(keys_);
     CreateWorkWindows();
     window = new TFormMainAN;
     window->show();
@@ -76,7 +80,11 @@ class MainMenu : public ::testing::Test {
     QDir().mkpath(home.file("LOG"));
     IniFile(home.file(QString::fromLatin1(file))).writeString(section, key, QString::fromUtf8(value));
   }
-  void takeRight(const char* key) { set("LOG/SLSTRING.INI", "PASS", key, "N"); }
+  // The user logs in again without that right.
+  void takeRight(bool LoginKeys::*right) {
+    keys_.*right = false;
+    login_->As(keys_);
+  }
   // Settings that change the caption, to see whether they are read again.
   void changeCaptionSettings() {
     set("LOG/SLUSER.INI", "SERVER", "AppMode", "1");
@@ -90,6 +98,8 @@ class MainMenu : public ::testing::Test {
   }
 
   TempProgramFolder home;
+  LoginKeys keys_ = AdminKeys();
+  std::optional<TestLogin> login_;
   TFormMainAN* window = nullptr;
   QStringList opened;
   int modalResult = 2;
@@ -98,7 +108,7 @@ class MainMenu : public ::testing::Test {
 };
 
 TEST_F(MainMenu, AdministrationEntriesRefuseAUserWithoutTheRight) {
-  takeRight("SUP");
+  takeRight(&LoginKeys::admin);
   changeCaptionSettings();
   for (const char* entry : {"MenuPassWord", "MenuServer", "MenuSysTem", "MenuBackDiskette", "MenuBackHard"}) {
     MessageCapture capture;
@@ -175,7 +185,7 @@ TEST_F(MainMenu, CashBookNeedsTheMoneyRight) {
     EXPECT_TRUE(FormCoinMain->isVisible());
     FormCoinMain->close();
   }
-  takeRight("COS");
+  takeRight(&LoginKeys::money);
   MessageCapture capture;
   run("MenuCoinMain");
   EXPECT_EQ(capture.texts(), QStringList{xNoMoneyRightText()});

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "../../library/support/TestLogin.h"
 #include "support/CompanyFixture.h"
 #include "companies/register/TFormCorpMain.h"
 #include "library/data/Openers.h"
@@ -362,7 +363,9 @@ TEST_F(CorpWindowTest, RightsDecideTheButtonsAndPageKeys) {
   QDir().mkpath(folder_.dataFile("LOG"));
   IniFile shared(folder_.dataFile("LOG/SLUSER.INI"));
   ASSERT_TRUE(shared.writeString("PASS", "PassNoUse", "N"));
-  folder_.program().write("LOG/SLSTRING.INI", "[PASS]\nADD=N\nSUP=N\n");
+  LoginKeys keys = AdminKeys();
+  keys.add = keys.admin = false;
+  TestLogin login(keys);
   Open();
   EXPECT_FALSE(Button("SpeedButtonNew")->isEnabled());
   EXPECT_FALSE(Button("SpeedButtonSET")->isEnabled());

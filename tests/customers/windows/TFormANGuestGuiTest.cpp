@@ -24,6 +24,7 @@
 #include "../../library/support/ForeignTag.h"
 #include "../../library/support/MakeActive.h"
 #include "../support/CustomerFixture.h"
+#include "../../library/support/TestLogin.h"
 #include "customers/logic/CustomerLookup.h"
 #include "customers/logic/CustomerSave.h"
 #include "customers/logic/OwnBirthday.h"
@@ -874,7 +875,9 @@ TEST_F(GuestWindowTest, RightsDecideTheButtonsOfBrowseState) {
   QDir().mkpath(folder_.dataFile("LOG"));
   IniFile shared(folder_.dataFile("LOG/SLUSER.INI"));
   ASSERT_TRUE(shared.writeString("PASS", "PassNoUse", "N"));
-  folder_.program().write("LOG/SLSTRING.INI", "[PASS]\nADD=N\nDEL=N\nSUP=N\n");
+  LoginKeys keys = AdminKeys();
+  keys.add = keys.del = keys.admin = false;
+  TestLogin login(keys);
   TFormANGuest& w = Open();
   EXPECT_FALSE(Button("BitBtnNew")->isEnabled());
   EXPECT_FALSE(Button("BitBtnDelete")->isEnabled());

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "../../library/support/TestLogin.h"
 #include "customers/windows/TFormANSalesGet.h"
 #include "customers/windows/TFormANScope01.h"
 #include "customers/windows/VisitGridModel.h"
@@ -151,7 +152,9 @@ TEST_F(VisitHistoryGui, RecountRestoresDamagedTotals) {
 }
 
 TEST_F(VisitHistoryGui, RightsDecideTheButtons) {
-  folder_.program().write("LOG/SLSTRING.INI", "[PASS]\nADD=N\nDEL=N\n");
+  LoginKeys keys = AdminKeys();
+  keys.add = keys.del = false;
+  TestLogin login(keys);
   folder_.program().write("DATA/LOG/SLUSER.INI", "[PASS]\nPassNoUse=N\n");
   TFormANSales w;
   Fill(w);

@@ -17,6 +17,7 @@
 
 #include <functional>
 
+#include "../../library/support/TestLogin.h"
 #include "../../library/support/MakeActive.h"
 #include "../../library/support/OnModal.h"
 #include "../../library/support/TempDataFolder.h"
@@ -189,7 +190,9 @@ TEST_F(CashGui, AnApprovedReceiptOpensWithItsAmountsReadOnly) {
 }
 
 TEST_F(CashGui, WithoutTheAddRightF2IsInert) {
-  folder_.program().write("LOG/SLSTRING.INI", "[PASS]\nADD=N\n");
+  LoginKeys keys = AdminKeys();
+  keys.add = false;
+  TestLogin login(keys);
   folder_.program().write("DATA/LOG/SLUSER.INI", "[PASS]\nPassNoUse=N\n");
   Show();
   EXPECT_FALSE(w_.Button("BitBtnNew")->isEnabled());

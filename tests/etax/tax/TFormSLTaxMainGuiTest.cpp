@@ -23,6 +23,7 @@
 
 #include <functional>
 
+#include "../../library/support/TestLogin.h"
 #include "../../library/support/MakeActive.h"
 #include "../../library/support/OnModal.h"
 #include "../../library/support/PdfWords.h"
@@ -240,7 +241,9 @@ TEST_F(TaxMainGui, PrintsWithTheSuppliersSamplesAskAndOfferTheSettings) {
 }
 
 TEST_F(TaxMainGui, WithoutThePrintRightF7ToF10AreDisabledAndDoNothing) {
-  folder_.program().write("LOG/SLSTRING.INI", "[PASS]\nPRT=N\n");
+  LoginKeys keys = AdminKeys();
+  keys.print = false;
+  TestLogin login(keys);
   folder_.program().write("DATA/LOG/SLUSER.INI", "[PASS]\nPassNoUse=N\n");
   Show();
   MessageCapture messages;

@@ -8,10 +8,13 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "../../library/support/OnModal.h"
 #include "../../library/support/TempDataFolder.h"
+#include "../../library/support/TestLogin.h"
 #include "AdminGuiSupport.h"
 #include "library/data/Openers.h"
 #include "library/settings/Folders.h"
+#include "library/settings/IniFile.h"
 #include "library/settings/Rights.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
@@ -46,6 +49,7 @@ class TFormSLLoginGui : public ::testing::Test {
     ASSERT_TRUE(LoadUsers(table, &users_).ok);
     ASSERT_TRUE(WriteUserSwitches({.passNoUse = false}));
   }
+  void TearDown() override { xLogOut(); }
 
   bool LogIn(const QString& id, const QString& password) {
     TFormSLLogin login(users_);
@@ -113,6 +117,33 @@ TEST_F(TFormSLLoginGui, NoLoginIsAskedWhileRightsAreOffAndNobodyIsShutOut) {
   EXPECT_TRUE(TFormSLLogin::Run());
   EXPECT_EQ(messages_.count(), 1);
   EXPECT_TRUE(xIsAdmin());
+}
+
+// The login a start makes belongs to it: another program of the PC takes it
+// while that start runs, and a start whose login is given up clears what a
+// login whose program has gone left behind, so that nobody goes on with
+// those rights.
+TEST_F(TFormSLLoginGui, AGivenUpLoginClearsTheKeysAGoneLoginLeft) {
+  {
+    OtherProgram orvane(AdminKeys());
+    orvane.End(false);  // killed: its keys stay behind
+  }
+  IniFile store(xLocalSettingsFile("SLSTRING.INI"));
+  ASSERT_EQ(store.readString("PASS", "ID"), "ADMIN");
+  EXPECT_FALSE(xIsAdmin());
+
+  OnModal("FormSLLogin", [](QWidget* login) { QTest::keyClick(login, Qt::Key_Escape); });
+  EXPECT_FALSE(TFormSLLogin::Run());
+  EXPECT_TRUE(store.keys("PASS").isEmpty());
+
+  // A login of a program still running is left alone by a start given up.
+  OtherProgram running(AdminKeys());
+  OnModal("FormSLLogin", [](QWidget* login) { QTest::keyClick(login, Qt::Key_Escape); });
+  EXPECT_FALSE(TFormSLLogin::Run());
+  EXPECT_EQ(store.readString("PASS", "ID"), "ADMIN");
+  EXPECT_TRUE(xIsAdmin());
+  running.End(true);
+  EXPECT_TRUE(store.keys("PASS").isEmpty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "../../library/support/TempDataFolder.h"
 #include "AdminGuiSupport.h"
 #include "../../support/HeldRecordLock.h"
+#include "../../library/support/TestLogin.h"
 #include "dbf/Table.h"
 #include "library/settings/IniFile.h"
 #include "library/text/Cp949.h"
@@ -113,7 +114,9 @@ TEST_F(TFormSLPass21Gui, UsersRoundTripThroughTheWindowAndTheEncryptedTable) {
 
 TEST_F(TFormSLPass21Gui, WithoutTheAdministratorRightNothingCanBeSaved) {
   IniFile(data.dataFile(QStringLiteral("LOG/SLUSER.INI"))).writeString("PASS", "PassNoUse", "N");
-  data.program().write("LOG/SLSTRING.INI", "[PASS]\nSUP=N\n");
+  LoginKeys keys = AdminKeys();
+  keys.admin = false;
+  TestLogin login(keys);
   TFormSLPass21 form;
   form.show();
   EXPECT_TRUE(form.Loaded());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../library/support/TestLogin.h"
 #include "library/settings/IniFile.h"
 #include "library/ui/Message.h"
 #include "shell/backup/BackupEngine.h"
@@ -79,7 +80,9 @@ TEST_F(RestoreGui, F5ListsTheArchiveAndF12RestoresIt) {
 
 TEST_F(RestoreGui, OnlyAdministratorsMayRestore) {
   IniFile(box_.dataFolder() + QStringLiteral("/LOG/SLUSER.INI")).writeString(QStringLiteral("PASS"), QStringLiteral("PassNoUse"), QStringLiteral("N"));
-  IniFile(box_.programFolder() + QStringLiteral("LOG/SLSTRING.INI")).writeString(QStringLiteral("PASS"), QStringLiteral("SUP"), QStringLiteral("N"));
+  LoginKeys keys = AdminKeys();
+  keys.admin = false;
+  TestLogin login(keys);
   TFormSLBackHard dialog;
   Open(dialog);
   EXPECT_GT(dialog.findChild<QListWidget*>(QStringLiteral("ListBoxFiles"))->count(), 0);
