@@ -335,16 +335,9 @@ EntryState TFormANGuest::State() const { return CustomerSave::StateOf(StateWord(
 void TFormANGuest::EnterBrowseState(const QString& word) {
   groupBase_->setTitle(word);
   for (QToolButton* b : navigator_) b->setEnabled(true);
-  const bool canChange = xCanChange();
-  for (const char* name : {"SpeedButtonMemo", "SpeedButtonFam", "SpeedButtonRel", "SpeedButtonPic", "SpeedButtonDoc"})
-    buttons_[QLatin1String(name)]->setEnabled(canChange);
   for (const char* name : {"SpeedButtonDays", "SpeedButtonSMS", "SpeedButtonMail", "SpeedButtonTel"})
     buttons_[QLatin1String(name)]->setEnabled(true);
-  buttons_["SpeedButtonSet"]->setEnabled(xIsAdmin());
-  buttons_["SpeedButtonPrint"]->setEnabled(xCanPrint());
-  buttons_["BitBtnNew"]->setEnabled(xCanAdd());
-  buttons_["BitBtnEdit"]->setEnabled(canChange);
-  buttons_["BitBtnDelete"]->setEnabled(xCanDelete());
+  ApplyBrowseRights();
   for (const char* name : {"BitBtnSeek", "BitBtnSort", "BitBtnAll", "BitBtnClose", "BitBtnSales"})
     buttons_[QLatin1String(name)]->setEnabled(true);
   buttons_["BitBtnSaveOk"]->setEnabled(false);
@@ -359,6 +352,17 @@ void TFormANGuest::EnterBrowseState(const QString& word) {
   ColourForBrowse();
   // The focus leaves the card's edits, which browse state does not type in.
   if (isVisible()) grid_->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormANGuest::ApplyBrowseRights() {
+  const bool canChange = xCanChange();
+  for (const char* name : {"SpeedButtonMemo", "SpeedButtonFam", "SpeedButtonRel", "SpeedButtonPic", "SpeedButtonDoc"})
+    buttons_[QLatin1String(name)]->setEnabled(canChange);
+  buttons_["SpeedButtonSet"]->setEnabled(xIsAdmin());
+  buttons_["SpeedButtonPrint"]->setEnabled(xCanPrint());
+  buttons_["BitBtnNew"]->setEnabled(xCanAdd());
+  buttons_["BitBtnEdit"]->setEnabled(canChange);
+  buttons_["BitBtnDelete"]->setEnabled(xCanDelete());
 }
 
 void TFormANGuest::SetGroupsInteractive(bool on) {
@@ -502,6 +506,8 @@ void TFormANGuest::GoToCustomer(QWidget* sender, const QString& phone, const QSt
   if (!tablesOpen_) return;
   bool found = false;
   CustomerLookup::GoToNumber(tables_.customers, number, &found);
+  // The window may have stayed open while the PC's login changed.
+  if (State() == EntryState::Browse) ApplyBrowseRights();
   ShowCustomer();
   CallSerial = callSerial;
   if (!xIsEmpty(phone)) MarkPhone(phone);

@@ -24,12 +24,15 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 #include "customers/logic/CustomerCard.h"
 #include "customers/logic/CustomerSave.h"
 #include "customers/logic/GuestSettings.h"
 #include "customers/logic/GuestTables.h"
 #include "customers/logic/VisitValues.h"
 #include "library/data/ReachableRecords.h"
+#include "library/settings/Rights.h"
 
 class ClickLabel;
 class QCheckBox;
@@ -102,6 +105,10 @@ class TFormANGuest : public QWidget {
   // Entry 1 to 7 of the visit history's pop-up menu (2 is also a double
   // click on a row).
   void VisitMenu(int entry);
+  // The right an entry of that menu asks (none for the font and the
+  // column layout), and whether the user holds it now.
+  static std::optional<Right> VisitEntryRight(int entry);
+  static bool VisitEntryAllowed(int entry);
   bool Save();             // "저장[F12]"; true when saved
   void CancelEntry();      // "취소[Esc]"
 
@@ -143,6 +150,8 @@ class TFormANGuest : public QWidget {
   void ShowCard(const CustomerCard& card);
   void ShowVisit(const VisitValues& visit);
   void SetAmountsLocked(bool locked);
+  // The buttons of browse state that a right enables.
+  void ApplyBrowseRights();
   void SetGroupsInteractive(bool on);
   void SetInputColours(bool input);
   void MarkPhone(const QString& phone);

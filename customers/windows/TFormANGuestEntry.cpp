@@ -25,6 +25,7 @@
 #include "library/ui/MergeAsk.h"
 #include "library/text/TextFill.h"
 #include "library/ui/ClickLabel.h"
+#include "library/settings/Rights.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/TxEdit.h"
@@ -196,7 +197,7 @@ void TFormANGuest::PrepareNewNumber() {
 }
 
 void TFormANGuest::NewCustomer() {
-  if (!tablesOpen_ || State() != EntryState::Browse) return;
+  if (!tablesOpen_ || State() != EntryState::Browse || !xRequireRight(Right::Add)) return;
   ClearPhoneMarks();
   EnterInputState(CustomerSave::kNewWord);
   ClearCustomer();
@@ -208,7 +209,7 @@ void TFormANGuest::NewCustomer() {
 }
 
 void TFormANGuest::ChangeCustomer() {
-  if (!tablesOpen_ || State() != EntryState::Browse) return;
+  if (!tablesOpen_ || State() != EntryState::Browse || !xRequireRight(Right::Change)) return;
   if (tables_.customers.eof()) {
     xMessage(QStringLiteral("수정할 고객이 없습니다."));
     return;
@@ -483,7 +484,7 @@ void TFormANGuest::CancelEntry() {
 }
 
 void TFormANGuest::DeleteCustomer() {
-  if (!tablesOpen_ || State() != EntryState::Browse) return;
+  if (!tablesOpen_ || State() != EntryState::Browse || !xRequireRight(Right::Delete)) return;
   if (tables_.customers.eof()) {
     xMessage(QStringLiteral("삭제할 고객이 없습니다."));
     return;

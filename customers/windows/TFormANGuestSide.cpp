@@ -17,6 +17,7 @@
 #include "customers/windows/TFormSLDays.h"
 #include "customers/windows/TFormSLFam.h"
 #include "library/data/Openers.h"
+#include "library/settings/Rights.h"
 #include "library/ui/GridLayout.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
@@ -43,9 +44,13 @@ void TFormANGuest::ConnectSideButtons() {
                  {"SpeedButtonPrint", &TFormANGuest::PrintCard}};
   for (const auto& a : actions) connect(buttons_[QLatin1String(a.name)], &QPushButton::clicked, this, a.action);
 
-  connect(grid_, &QTableView::doubleClicked, this, [this] { VisitMenu(2); });
+  // A double click changes the visit, as "자료수정" does: only with the right.
+  connect(grid_, &QTableView::doubleClicked, this, [this] {
+    if (VisitEntryAllowed(2)) VisitMenu(2);
+  });
   connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     QMenu menu(this);
+    menu.setObjectName(QStringLiteral("PopupMenuVisits"));
     const char* const entries[] = {"&1. 거래내역 - 신규등록",
                                    "&2. 거래내역 - 자료수정",
                                    "&3. 거래내역 - 자료삭제",
@@ -56,6 +61,7 @@ void TFormANGuest::ConnectSideButtons() {
     for (int i = 0; i < 7; ++i) {
       QAction* action = menu.addAction(QString::fromUtf8(entries[i]));
       action->setObjectName(QStringLiteral("PopupVisit%1").arg(i + 1));
+      action->setEnabled(VisitEntryAllowed(i + 1));
       connect(action, &QAction::triggered, this, [this, i] { VisitMenu(i + 1); });
     }
     menu.exec(grid_->viewport()->mapToGlobal(at));
@@ -69,7 +75,7 @@ QString TFormANGuest::CurrentReceipt() const {
 }
 
 void TFormANGuest::OpenMemoPad() {
-  if (tables_.customers.eof()) return;
+  if (tables_.customers.eof() || !xRequireRight(Right::Change)) return;
   TFormSLMemo pad(this);
   pad.MemoFileName = Customers::MemoPath(DataFolder, edits_["SLM05"]->text());
   pad.MemoWidth = memo_->width();
@@ -80,7 +86,7 @@ void TFormANGuest::OpenMemoPad() {
 }
 
 void TFormANGuest::OpenFamily() {
-  if (tables_.customers.eof()) return;
+  if (tables_.customers.eof() || !xRequireRight(Right::Change)) return;
   TFormSLFam family(this);
   family.OwnerKey = QStringLiteral("M") + edits_["SLM05"]->text();
   family.OwnerName = edits_["SLM01"]->text();
@@ -88,12 +94,14 @@ void TFormANGuest::OpenFamily() {
 }
 
 void TFormANGuest::OpenRelated() {
+  if (!xRequireRight(Right::Change)) return;
   TFormSLRelMain related(this);
   related.OwnerKey = edits_["SLM05"]->text();
   related.exec();
 }
 
 void TFormANGuest::OpenPicture() {
+  if (!xRequireRight(Right::Change)) return;
   TFormSLImage* picture = xWorkWindow(FormSLImage);
   if (!picture) {
     // The program creates the picture window at start; a window used on
@@ -121,6 +129,7 @@ void TFormANGuest::OpenAnniversaries() {
 }
 
 void TFormANGuest::PrintCard() {
+  if (!xRequireRight(Right::Print)) return;
   if (!tables_.customers.eof()) RunCustomerCards(tables_.customers, false);
   ShowCustomer();
   activateWindow();
@@ -138,12 +147,14 @@ void TFormANGuest::SendText() {
 }
 
 void TFormANGuest::OpenSettings() {
+  if (!xRequireRight(Right::Admin)) return;
   TFormANGuestSet settings(this);
   if (settings.exec() == ModalResult::Ok) ReadSettings();
   ShowCustomer();
 }
 
 void TFormANGuest::OpenDocuments() {
+  if (!xRequireRight(Right::Change)) return;
   TFormSLDoc documents(this);
   documents.OwnerKey = QStringLiteral("M") + edits_["SLM05"]->text();
   documents.OwnerName = edits_["SLM01"]->text();
@@ -179,8 +190,31 @@ void TFormANGuest::OpenVisits() {
   RefreshCustomer();
 }
 
+std::optional<Right> TFormANGuest::VisitEntryRight(int entry) {
+  switch (entry) {
+    case 1:
+      return Right::Add;
+    case 2:
+      return Right::Change;
+    case 3:
+      return Right::Delete;
+    case 4:
+    case 5:
+      return Right::Print;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool TFormANGuest::VisitEntryAllowed(int entry) {
+  const std::optional<Right> right = VisitEntryRight(entry);
+  return !right || xHasRight(*right);
+}
+
 void TFormANGuest::VisitMenu(int entry) {
-  if (State() != EntryState::Browse) return;
+  // An entry without its right is disabled, as the history window's
+  // button for the same operation is.
+  if (State() != EntryState::Browse || !VisitEntryAllowed(entry)) return;
   switch (entry) {
     case 6:
       ChangeGridFont();

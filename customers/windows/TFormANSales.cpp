@@ -166,6 +166,8 @@ void TFormANSales::EnableButtons() {
   new_->setEnabled(xCanAdd());
   change_->setEnabled(xCanChange());
   cancel_->setEnabled(xCanDelete());
+  receipt_->setEnabled(xCanPrint());
+  report_->setEnabled(xCanPrint());
 }
 
 void TFormANSales::ShowTotals() {
@@ -238,7 +240,10 @@ void TFormANSales::buttonCancel() {
 
 void TFormANSales::gridMenu(const QPoint& at) {
   QMenu menu(this);
+  menu.setObjectName(QStringLiteral("PopupMenuGrid"));
   QAction* excel = menu.addAction(QStringLiteral("&1. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"));
+  excel->setObjectName(QStringLiteral("PopUpExcel"));
+  excel->setEnabled(xCanPrint());
   QAction* font = menu.addAction(QStringLiteral("&2. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
   QAction* reset =
       menu.addAction(QStringLiteral("&3. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
@@ -271,6 +276,7 @@ bool TFormANSales::findVisit(Dataset& visits, const QString& customerNo, const Q
 }
 
 bool TFormANSales::NewVisit(Dataset& visits, const QString& customerNo, const QString&) {
+  if (!xRequireRight(Right::Add)) return false;
   TFormANSalesGet entry(this);
   entry.Mode = QStringLiteral("N");
   entry.CustomerNo = customerNo;
@@ -279,6 +285,7 @@ bool TFormANSales::NewVisit(Dataset& visits, const QString& customerNo, const QS
 }
 
 bool TFormANSales::ChangeVisit(Dataset& visits, const QString& customerNo, const QString& receipt) {
+  if (!xRequireRight(Right::Change)) return false;
   if (!findVisit(visits, customerNo, receipt, QStringLiteral("수정 할 자료가 없습니다"))) return false;
   TFormANSalesGet entry(this);
   entry.Mode = QStringLiteral("R");
@@ -301,6 +308,7 @@ QString TFormANSales::CancelQuestion(const QString& date, const QString& product
 }
 
 bool TFormANSales::CancelVisit(Dataset& visits, const QString& customerNo, const QString& receipt) {
+  if (!xRequireRight(Right::Delete)) return false;
   if (!findVisit(visits, customerNo, receipt, QStringLiteral("삭제 할 자료가 없습니다"))) return false;
   if (!xMessageYN(CancelQuestion(visits.text(QStringLiteral("ANS02")), visits.text(QStringLiteral("ANS11")))))
     return false;
@@ -318,12 +326,14 @@ bool TFormANSales::CancelVisit(Dataset& visits, const QString& customerNo, const
 }
 
 bool TFormANSales::PrintVisitReceipt(Dataset& visits, const QString& customerNo, const QString& receipt) {
+  if (!xRequireRight(Right::Print)) return false;
   if (!findVisit(visits, customerNo, receipt, QStringLiteral("인쇄 할 자료가 없습니다"))) return false;
   RunVisitReceipt(visits, false, QStringLiteral("접수증인쇄"));
   return true;
 }
 
 bool TFormANSales::PrintPeriodReport(Dataset& visits, const QString& customerNo, const QString&) {
+  if (!xRequireRight(Right::Print)) return false;
   TFormANScope01 scope(this);
   if (scope.exec() != ModalResult::Ok || !visits.isOpen()) return false;
   QString title, filter;

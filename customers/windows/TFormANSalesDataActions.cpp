@@ -11,6 +11,7 @@
 #include "customers/windows/TFormANSalesSort.h"
 #include "customers/windows/VisitGridModel.h"
 #include "library/marks/SelectionMarks.h"
+#include "library/settings/Rights.h"
 #include "library/ui/GridLayout.h"
 #include "library/ui/Message.h"
 #include "messaging/TxSMS.h"
@@ -89,10 +90,12 @@ void TFormANSalesData::SendSms() {
 }
 
 void TFormANSalesData::PrintReceipts() {
+  if (!xRequireRight(Right::Print)) return;
   overMarked([this] { RunVisitReceipt(visits_, true, QStringLiteral("접수증 인쇄")); });
 }
 
 void TFormANSalesData::PrintReport() {
+  if (!xRequireRight(Right::Print)) return;
   const bool marked = MarkedCount > 0;
   overMarked([this, marked] { RunVisitListReport(true, marked, visits_); });
 }
@@ -155,9 +158,18 @@ void TFormANSalesData::notOffered(const QString& what) {
 
 void TFormANSalesData::gridMenu(const QPoint& at) {
   QMenu menu(this);
+  menu.setObjectName(QStringLiteral("PopupMenuGrid"));
   QAction* change = menu.addAction(QStringLiteral("&1. 거래내역 - 자료수정"));
   QAction* cancel = menu.addAction(QStringLiteral("&2. 거래내역 - 자료삭제"));
   QAction* excel = menu.addAction(QStringLiteral("&3. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"));
+  // Each entry asks the right of the history window's button for the same
+  // operation; an export hands the visits out as a print does.
+  change->setObjectName(QStringLiteral("PopUpChange"));
+  change->setEnabled(xCanChange());
+  cancel->setObjectName(QStringLiteral("PopUpDelete"));
+  cancel->setEnabled(xCanDelete());
+  excel->setObjectName(QStringLiteral("PopUpExcel"));
+  excel->setEnabled(xCanPrint());
   QAction* font = menu.addAction(QStringLiteral("&4. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
   QAction* reset = menu.addAction(
       QStringLiteral("&5. 셀순서 초기화 - 이 버튼을 누르고 프로그램을 다시 실행하면 설정한 셀순서가 무시됩니다"));

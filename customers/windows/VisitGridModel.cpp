@@ -10,6 +10,7 @@
 #include "customers/logic/VisitTotals.h"
 #include "customers/logic/VisitValues.h"
 #include "library/sheet/DbfSheetTable.h"
+#include "library/settings/Rights.h"
 #include "library/sheet/windows/TFormDBF2Excel.h"
 #include "library/ui/GridLayout.h"
 
@@ -245,6 +246,7 @@ QTableView* NewVisitGrid(QWidget* owner, const QString& name, VisitGridModel* mo
 }
 
 void ExportVisitsToSheet(QWidget* parent, Dataset& visits, const QString& saveName) {
+  if (!xRequireRight(Right::Print)) return;  // an export hands the data out as a print does
   DbfSheetTable table(visits.table());
   TFormDBF2Excel form(parent);
   form.Mode = QStringLiteral("DBF");
