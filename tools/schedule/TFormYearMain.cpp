@@ -16,6 +16,7 @@
 
 #include "library/dates/Dates.h"
 #include "library/settings/Folders.h"
+#include "library/settings/Rights.h"
 #include "library/sheet/DbfSheetTable.h"
 #include "library/sheet/windows/TFormDBF2Excel.h"
 #include "library/ui/Buttons.h"
@@ -96,6 +97,7 @@ void TFormYearMain::BuildLayout() {
     QAction* lunar = menu.addAction(
         QStringLiteral("&1. 음력일자 다시계산 - 전체 일정의 음력일자를 다시 계산합니다"), this, [this] { RecomputeLunar(); });
     lunar->setObjectName(QStringLiteral("PopUpLunar"));
+    lunar->setEnabled(xCanChange());
     menu.addAction(QStringLiteral("&2. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
                    [this] { TFormFontChange::ChangeGridFont(this, grid_); })
         ->setObjectName(QStringLiteral("PopUpFont"));
@@ -202,11 +204,11 @@ void TFormYearMain::BuildLayout() {
   right->addLayout(memoButtons);
   right->addWidget(memo_);
 
-  auto* add = xButton(this, QStringLiteral("BitBtnAddDate"), QStringLiteral("일자추가[F2]"));
-  auto* del = xButton(this, QStringLiteral("BitBtnDelDate"), QStringLiteral("일자삭제[F4]"));
-  auto* month = xButton(this, QStringLiteral("BitBtnMonth"), QStringLiteral("월간행사"));
-  auto* yearData = xButton(this, QStringLiteral("BitBtnYearData"), QStringLiteral("행사등록"));
-  auto* excel = xButton(this, QStringLiteral("BitBtnExcel"), QStringLiteral("엑셀저장"));
+  auto* add = add_ = xButton(this, QStringLiteral("BitBtnAddDate"), QStringLiteral("일자추가[F2]"));
+  auto* del = delete_ = xButton(this, QStringLiteral("BitBtnDelDate"), QStringLiteral("일자삭제[F4]"));
+  auto* month = month_ = xButton(this, QStringLiteral("BitBtnMonth"), QStringLiteral("월간행사"));
+  auto* yearData = yearData_ = xButton(this, QStringLiteral("BitBtnYearData"), QStringLiteral("행사등록"));
+  auto* excel = excel_ = xButton(this, QStringLiteral("BitBtnExcel"), QStringLiteral("엑셀저장"));
   auto* close = xButton(this, QStringLiteral("BitBtnClose"), QStringLiteral("완료[Esc]"));
   connect(add, &QPushButton::clicked, this, &TFormYearMain::AddDate);
   connect(del, &QPushButton::clicked, this, &TFormYearMain::DeleteDate);
@@ -327,7 +329,32 @@ void TFormYearMain::ShowDay() {
     texts_[size_t(i)]->setEnabled(onDay);
   }
   memo_->setEnabled(onDay);
+  ApplySlotRights();
   showing_ = false;
+}
+
+bool TFormYearMain::CanRegisterEvents() { return xCanAdd() && xCanChange(); }
+
+void TFormYearMain::ApplyRights() {
+  add_->setEnabled(xCanAdd());
+  delete_->setEnabled(xCanDelete());
+  // A monthly or yearly event adds the days it lands on and changes their memo.
+  const bool events = CanRegisterEvents();
+  month_->setEnabled(events);
+  yearData_->setEnabled(events);
+  excel_->setEnabled(xCanPrint());
+  ApplySlotRights();
+}
+
+void TFormYearMain::ApplySlotRights() {
+  // Typing in a slot or the memo is saved at once: without the right to
+  // change, the day is only read.
+  const bool change = xCanChange();
+  for (int i = 0; i < kSlotCount; ++i) {
+    times_[size_t(i)]->setReadOnly(!change);
+    texts_[size_t(i)]->setReadOnly(!change);
+  }
+  memo_->setReadOnly(!change);
 }
 
 Slots TFormYearMain::SlotsFromEdits() const {
@@ -343,7 +370,7 @@ Slots TFormYearMain::SlotsFromEdits() const {
 }
 
 void TFormYearMain::TimeLeft(int index) {
-  if (showing_ || !year_.isOpen() || !grid_->currentIndex().isValid()) return;
+  if (showing_ || !year_.isOpen() || !grid_->currentIndex().isValid() || !xCanChange()) return;
   const Slots before = SlotsFromEdits();
   const QString left = before[size_t(index)].time;
   if (!Report(SaveSlots(year_, before, false, shown_, xAskMergeSide))) return;
@@ -356,7 +383,7 @@ void TFormYearMain::TimeLeft(int index) {
 
 void TFormYearMain::TextLeft(int index) {
   Q_UNUSED(index);
-  if (showing_ || !year_.isOpen() || !grid_->currentIndex().isValid()) return;
+  if (showing_ || !year_.isOpen() || !grid_->currentIndex().isValid() || !xCanChange()) return;
   const Slots now = SlotsFromEdits();
   const Slots stored = ReadSlots(year_);
   bool changed = false;
@@ -373,7 +400,8 @@ bool TFormYearMain::eventFilter(QObject* watched, QEvent* event) {
       if (watched == texts_[size_t(i)]) TextLeft(i);
     }
   }
-  if (watched == memo_ && event->type() == QEvent::FocusIn && !memoState_ && memo_->isEnabled()) EnterMemoState();
+  if (watched == memo_ && event->type() == QEvent::FocusIn && !memoState_ && memo_->isEnabled() && xCanChange())
+    EnterMemoState();
   return QWidget::eventFilter(watched, event);
 }
 
@@ -387,6 +415,7 @@ void TFormYearMain::EnterMemoState() {
 void TFormYearMain::LeaveMemoState() {
   memoState_ = false;
   for (QWidget* w : browseControls_) w->setEnabled(true);
+  ApplyRights();
   memoOk_->setEnabled(false);
   memoCancel_->setEnabled(false);
   grid_->viewport()->update();
@@ -394,6 +423,7 @@ void TFormYearMain::LeaveMemoState() {
 }
 
 void TFormYearMain::SaveMemo() {
+  if (!xRequireRight(Right::Change)) return;
   if (year_.isOpen() && grid_->currentIndex().isValid()) {
     const QString memo = memo_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     if (!Report(YearSchedule::SaveMemo(year_, memo, shown_, xAskMergeSide))) return;
@@ -404,7 +434,7 @@ void TFormYearMain::SaveMemo() {
 }
 
 void TFormYearMain::AddDate() {
-  if (!year_.isOpen()) return;
+  if (!year_.isOpen() || !xRequireRight(Right::Add)) return;
   QString monthDay;
   QString date;
   // A day the year does not have is refused and the question comes back
@@ -428,6 +458,7 @@ void TFormYearMain::AddDate() {
 }
 
 void TFormYearMain::DeleteDate() {
+  if (!xRequireRight(Right::Delete)) return;
   if (!year_.isOpen() || model_->rowCount() == 0 || !grid_->currentIndex().isValid()) {
     xMessage(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
     return;
@@ -450,7 +481,7 @@ void TFormYearMain::DeleteDate() {
 }
 
 void TFormYearMain::CopyYearlyEvents() {
-  if (!year_.isOpen()) return;
+  if (!year_.isOpen() || !xRequireRight(Right::Change) || !xRequireRight(Right::Add)) return;
   if (!events_.isOpen() && !Report(YearlyEvents::Open(dataFolder_, events_))) return;
   const quint32 at = year_.recNo();
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -464,7 +495,7 @@ void TFormYearMain::CopyYearlyEvents() {
 }
 
 void TFormYearMain::MonthlyEvent() {
-  if (!year_.isOpen()) return;
+  if (!year_.isOpen() || !xRequireRight(Right::Change) || !xRequireRight(Right::Add)) return;
   TFormYearMonth dialog(this);
   dialog.Year = labelYear_->text();
   dialog.Table = &year_;
@@ -476,7 +507,7 @@ void TFormYearMain::MonthlyEvent() {
 }
 
 void TFormYearMain::ExportSheet() {
-  if (!year_.isOpen()) return;
+  if (!year_.isOpen() || !xRequireRight(Right::Print)) return;
   const quint32 at = year_.recNo();
   year_.first();
   DbfSheetTable table(year_.table());
@@ -501,7 +532,7 @@ void TFormYearMain::ExportSheet() {
 }
 
 void TFormYearMain::RecomputeLunar() {
-  if (!year_.isOpen()) return;
+  if (!year_.isOpen() || !xRequireRight(Right::Change)) return;
   const quint32 at = year_.recNo();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const DbResult r = YearSchedule::RecomputeLunar(year_);

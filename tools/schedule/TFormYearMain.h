@@ -13,6 +13,7 @@
 // making it when missing; a day the year does not have is refused.
 // "행사등록" copies the yearly events of SLMS.DBF into the year;
 // "월간행사" opens TFormYearMonth. Position and grid kept under "YearMain".
+// Each action asks its right (ApplyRights).
 //
 // User-interface thread only.
 #pragma once
@@ -75,6 +76,13 @@ class TFormYearMain : public QWidget {
   void SelectRow(int row);
   bool memoState() const { return memoState_; }
 
+  // The rights of the schedule: "일자추가[F2]" adding, "일자삭제[F4]"
+  // deleting, "월간행사" and "행사등록" adding and changing, "엑셀저장"
+  // printing; the slots, the memo and the lunar dates again changing (the
+  // slots and the memo are only read without it).
+  void ApplyRights();
+  static bool CanRegisterEvents();
+
   // Replaceable for tests: the month-and-day question (true with "MM.DD"),
   // the monthly-event dialog and the spreadsheet window, each run modally.
   std::function<bool(QString* monthDay)> AskMonthDay;
@@ -93,6 +101,7 @@ class TFormYearMain : public QWidget {
   void ShowPosition();
   YearSchedule::Slots SlotsFromEdits() const;
   bool Report(const DbResult& r);
+  void ApplySlotRights();
 
   Dataset year_;
   // The current day as the edits and the memo show it: the saves write
@@ -110,6 +119,11 @@ class TFormYearMain : public QWidget {
   std::array<TxEdit*, YearSchedule::kSlotCount> times_{};
   std::array<TxEdit*, YearSchedule::kSlotCount> texts_{};
   QList<QWidget*> browseControls_;
+  QPushButton* add_ = nullptr;
+  QPushButton* delete_ = nullptr;
+  QPushButton* month_ = nullptr;
+  QPushButton* yearData_ = nullptr;
+  QPushButton* excel_ = nullptr;
   QPushButton* memoOk_ = nullptr;
   QPushButton* memoCancel_ = nullptr;
   bool memoState_ = false;

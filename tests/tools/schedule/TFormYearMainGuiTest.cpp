@@ -12,8 +12,11 @@
 #include <QTest>
 
 #include "../../library/support/MakeActive.h"
+#include "../../library/support/RightClick.h"
 #include "../../library/support/TempDataFolder.h"
+#include "../../library/support/TestLogin.h"
 #include "library/data/Openers.h"
+#include "library/sheet/windows/TFormDBF2Excel.h"
 #include "library/dates/LunarCalendar.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
@@ -253,6 +256,86 @@ TEST_F(YearMainWindow, YearlyAndMonthlyEventsFillTheYear) {
   button("BitBtnMonth")->click();
   ASSERT_EQ(messages.count(), 1);
   EXPECT_EQ(window->RowCount(), 14);
+}
+
+// The schedule asks the rights the yearly-events window asks: adding a day
+// the right to add, deleting one the right to delete, typing in a slot or
+// the memo (saved at once) and the lunar dates the right to change, the
+// monthly and yearly events both, the spreadsheet the right to print.
+TEST_F(YearMainWindow, EveryWayToChangeTheScheduleAsksItsRight) {
+  RightsInUse();
+  LoginKeys changer = AdminKeys();
+  changer.add = false;
+  const struct {
+    const char* who;
+    LoginKeys keys;
+  } users[] = {{"clerk", ClerkKeys()}, {"administrator", AdminKeys()}, {"may change, not add", changer}};
+  for (const auto& user : users) {
+    SCOPED_TRACE(user.who);
+    const LoginKeys& k = user.keys;
+    TestLogin login(k);
+    MakeDays({"2024.03.15", "2024.03.20"});
+    Show();
+    messages.clear();
+    EXPECT_EQ(button("BitBtnAddDate")->isEnabled(), k.add);
+    EXPECT_EQ(button("BitBtnDelDate")->isEnabled(), k.del);
+    EXPECT_EQ(button("BitBtnMonth")->isEnabled(), k.add && k.change);
+    EXPECT_EQ(button("BitBtnYearData")->isEnabled(), k.add && k.change);
+    EXPECT_EQ(button("BitBtnExcel")->isEnabled(), k.print);
+    EXPECT_EQ(RightClick(window->Grid()->viewport()).isEnabled("PopUpLunar"), k.change);
+
+    // F4: "일자삭제[F4]" asks and deletes only with the right.
+    messages.answerNext(true);
+    ASSERT_TRUE(MakeActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F4);
+    EXPECT_EQ(window->RowCount(), k.del ? 1 : 2);
+    EXPECT_EQ(messages.count(), k.del ? 1 : 0);
+    // F2: a day added only with the right.
+    window->AskMonthDay = [](QString* md) {
+      *md = QStringLiteral("04.01");
+      return true;
+    };
+    ASSERT_TRUE(MakeActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F2);
+    EXPECT_EQ(window->RowCount(), (k.del ? 1 : 2) + (k.add ? 1 : 0));
+
+    // Typing in a slot is saved when the slot is left: only with the right.
+    window->SelectRow(0);
+    TxEdit* text = window->TextEdit(0);
+    text->setFocus();
+    QTest::keyClicks(text, "checkup");
+    window->TimeEdit(5)->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(window->YearTable().text("T01"), k.change ? "checkup" : "");
+    // The memo is edited (its state entered) only with the right.
+    window->findChild<QPlainTextEdit*>("MemoYear")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(window->memoState(), k.change);
+    if (window->memoState()) button("BitBtnMemoCancel")->click();
+
+    // The actions reached without their buttons are refused with a message.
+    bool exported = false;
+    window->RunExport = [&exported](TFormDBF2Excel&) { exported = true; };
+    bool monthly = false;
+    window->RunMonthDialog = [&monthly](TFormYearMonth&) { monthly = true; };
+    messages.clear();
+    window->ExportSheet();
+    window->MonthlyEvent();
+    window->RecomputeLunar();
+    EXPECT_EQ(exported, k.print);
+    EXPECT_EQ(monthly, k.add && k.change);
+    QStringList refusals;
+    if (!k.print) refusals << xNoRightText(Right::Print);
+    if (!k.change) refusals << xNoRightText(Right::Change);
+    else if (!k.add) refusals << xNoRightText(Right::Add);
+    if (!k.change) refusals << xNoRightText(Right::Change);
+    EXPECT_EQ(messages.texts(), refusals);
+
+    window.reset();
+    Dataset year;
+    ASSERT_TRUE(YearSchedule::OpenYear(data.data(), year, 2024).ok);
+    for (year.first(); !year.eof(); year.first()) ASSERT_TRUE(YearSchedule::DeleteDay(year).ok);
+  }
 }
 
 }  // namespace
