@@ -127,6 +127,9 @@ void TFormSLCallerComp::done(int result) {
 }
 
 void TFormSLCallerComp::OkClick() {
+  // Opened from the call window's menu too: the range deletion asks the
+  // right to delete wherever it is reached from.
+  if (!xRequireRight(Right::Delete)) return;
   const QString start = EditDate(start_);
   if (start.isEmpty()) {
     xMessage(QStringLiteral("시작일자를 입력하세요."));
@@ -272,6 +275,7 @@ void TFormSLCallerAll::ShowRecordClick() {
 }
 
 void TFormSLCallerAll::DeleteClick() {
+  if (!xRequireRight(Right::Delete)) return;
   const int row = Remember();
   if (row < 0) return;
   Dataset log;
@@ -293,6 +297,7 @@ void TFormSLCallerAll::DeleteClick() {
 }
 
 void TFormSLCallerAll::RangeDeleteClick() {
+  if (!xRequireRight(Right::Delete)) return;
   Remember();
   {
     TFormSLCallerComp comp(this);
@@ -328,6 +333,7 @@ void TFormSLCallerAll::RematchClick() {
 }
 
 void TFormSLCallerAll::ExportClick() {
+  if (!xRequireRight(Right::Print)) return;
   Remember();
   QDir().mkpath(Paths::Join(Paths::ProgramFolder(), QStringLiteral("DOC")));
   const QString file = chooseSaveFile ? chooseSaveFile(CallHistory::ExportFile()) : CallHistory::ExportFile();
@@ -485,6 +491,7 @@ void TFormSLCallerSum::ShowCounts() {
 }
 
 void TFormSLCallerSum::PrintClick() {
+  if (!xRequireRight(Right::Print)) return;
   TSLPrt32 report;
   report.Counts = Counts;
   report.RangeOption = false;

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "library/settings/Folders.h"
+#include "library/settings/Rights.h"
 #include "library/ui/Buttons.h"
 #include "library/text/TextFill.h"
 #include "library/ui/Message.h"
@@ -266,8 +267,13 @@ void TFormSLCallerBig::ShowCaller(const QString& title, const QString& info) {
     record_->setEnabled(bool(OnShowRecord));
   } else {
     record_->setText(QStringLiteral("신규고객[F3]"));
-    record_->setEnabled(bool(OnNewRecord));
+    record_->setEnabled(bool(OnNewRecord) && xCanAdd());
   }
+  // The rights of this PC's login now: the picture is changed as the
+  // customer window's picture button does, the display printed with the
+  // right to print.
+  picEdit_->setEnabled(xCanChange());
+  print_->setEnabled(xCanPrint());
   center_->setFocus();
   raise();
 }
@@ -293,7 +299,7 @@ bool TFormSLCallerBig::OpenRecord() {
     if (!OnShowRecord) return false;
     return OnShowRecord(QString(), QString(), xPadLeft(n, 10), CallerKind, LineLabel, CallSerial);
   }
-  if (!OnNewRecord) return false;
+  if (!OnNewRecord || !xRequireRight(Right::Add)) return false;
   return OnNewRecord(Phone, LineLabel, CallSerial);
 }
 
@@ -304,11 +310,11 @@ void TFormSLCallerBig::SetMemoView() {
   SetBase(memo_, WindowColor());
   memoSave_->setEnabled(false);
   memoCancel_->setEnabled(false);
-  memo_->setReadOnly(CallerNo.trimmed().isEmpty());
+  memo_->setReadOnly(CallerNo.trimmed().isEmpty() || !xCanChange());
 }
 
 void TFormSLCallerBig::StartMemoEdit(bool prepare) {
-  if (memoEditing_ || CallerNo.trimmed().isEmpty()) return;
+  if (memoEditing_ || CallerNo.trimmed().isEmpty() || memo_->isReadOnly()) return;
   memoEditing_ = true;
   SetBase(memo_, Qt::white);
   memoSave_->setEnabled(true);
@@ -330,7 +336,7 @@ void TFormSLCallerBig::StartMemoEdit(bool prepare) {
 }
 
 bool TFormSLCallerBig::SaveMemo() {
-  if (!memoSave_->isEnabled()) return false;
+  if (!memoSave_->isEnabled() || !xRequireRight(Right::Change)) return false;
   const QString number = xPadLeft(CallerNo.trimmed(), 10);
   bool saved = false;
   if (OnSaveMemo && !CallerNo.trimmed().isEmpty()) saved = OnSaveMemo(memo_, number, CallerKind);
@@ -382,6 +388,7 @@ void TFormSLCallerBig::ShowPicture() {
 }
 
 bool TFormSLCallerBig::EditPicture() {
+  if (!xRequireRight(Right::Change)) return false;
   if (held_.file().isEmpty()) {
     xMessage(QStringLiteral("고객번호가 없는 발신자의 그림은 편집할 수 없습니다."));
     return false;
@@ -406,7 +413,7 @@ void TFormSLCallerBig::TakeEdit(const QImage& image) {
 }
 
 bool TFormSLCallerBig::SavePicture() {
-  if (!picSave_->isEnabled() || !held_.writable()) return false;
+  if (!picSave_->isEnabled() || !held_.writable() || !xRequireRight(Right::Change)) return false;
   QImage image;
   if (editing_->Poll(&image)) TakeEdit(image);
   QString error;
@@ -427,6 +434,7 @@ void TFormSLCallerBig::CancelPicture() {
 // ---- Print, fonts, closing -----------------------------------------------------------------
 
 bool TFormSLCallerBig::Print() {
+  if (!xRequireRight(Right::Print)) return false;
   SetBase(memo_, Qt::white);
   const QImage image = grab().toImage();
   SetBase(memo_, memoEditing_ ? QColor(Qt::white) : WindowColor());

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 #include "callerid/CallHistoryForms.h"
 #include "callerid/TFormSLCallerBig.h"
@@ -36,6 +37,7 @@
 #include "callerid/TFormSLCallerYN.h"
 #include "callerid/logic/CallerDevices.h"
 #include "library/files/OutsidePrograms.h"
+#include "library/settings/Rights.h"
 #include "library/sheet/windows/TFormDBF2Excel.h"
 #include "library/text/KoreanText.h"
 #include "library/ui/ApplicationKit.h"
@@ -76,6 +78,17 @@ const ButtonSpec kButtons[] = {
 };
 
 QString Owner10(const QString& owner) { return owner.trimmed().rightJustified(10, QLatin1Char(' ')); }
+
+// The right a button asks (by its first-bar name): a new customer, company
+// or copied call adds, a label prints, the settings are the administrator's.
+std::optional<Right> ButtonRight(const QString& first) {
+  if (first == QLatin1String("AdvSmoothButton1New") || first == QLatin1String("AdvSmoothButton1Cop") ||
+      first == QLatin1String("AdvSmoothButton1Dup"))
+    return Right::Add;
+  if (first == QLatin1String("AdvSmoothButton1Prt")) return Right::Print;
+  if (first == QLatin1String("AdvSmoothButton1Set")) return Right::Admin;
+  return std::nullopt;
+}
 
 void SetTextColor(QTextEdit* pane, const QColor& color) {
   QPalette p = pane->palette();
@@ -219,7 +232,8 @@ TFormSLCallerMain::TFormSLCallerMain(CallRecorder* recorder, CallerDevices* devi
 
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("PopupMenuGrid"));
-  auto entry = [this](const char* name, const QString& caption, auto slot, const QKeySequence& key = {}) {
+  auto entry = [this](const char* name, const QString& caption, auto slot, const QKeySequence& key = {},
+                      std::optional<Right> right = std::nullopt) {
     QAction* a = menu_->addAction(caption);
     a->setObjectName(QLatin1String(name));
     if (!key.isEmpty()) {
@@ -227,7 +241,9 @@ TFormSLCallerMain::TFormSLCallerMain(CallRecorder* recorder, CallerDevices* devi
       a->setShortcutContext(Qt::WindowShortcut);
       addAction(a);
     }
-    connect(a, &QAction::triggered, this, [this, slot] {
+    if (right) guardedEntries_.append({a, *right});
+    connect(a, &QAction::triggered, this, [this, slot, right] {
+      if (right && !xRequireRight(*right)) return;
       Pause pause(timer_);
       slot();
     });
@@ -250,18 +266,25 @@ TFormSLCallerMain::TFormSLCallerMain(CallRecorder* recorder, CallerDevices* devi
     sum.exec();
   });
   entry("PopUpCls", QStringLiteral("&6. 자료삭제 - 현재 위치의 자료를 삭제합니다"), [this] { recorder_->PopUpClsClick(); },
-        QKeySequence(Qt::CTRL | Qt::Key_F4));
-  entry("PopUpComp", QStringLiteral("&7. 일괄삭제 - 기간을 지정하여 일괄삭제합니다"), [this] {
-    TFormSLCallerComp comp(this);
-    comp.Target = QStringLiteral("T");
-    comp.exec();
-    LoadGrid();
-  });
+        QKeySequence(Qt::CTRL | Qt::Key_F4), Right::Delete);
+  entry(
+      "PopUpComp", QStringLiteral("&7. 일괄삭제 - 기간을 지정하여 일괄삭제합니다"),
+      [this] {
+        TFormSLCallerComp comp(this);
+        comp.Target = QStringLiteral("T");
+        comp.exec();
+        LoadGrid();
+      },
+      {}, Right::Delete);
   entry("PopUpBig", QStringLiteral("&8. 크게보기 - 환경설정에서 최대한으로 크게보기를 테스트합니다"), [this] { BigTestClick(); });
   entry("PopUpAuto", QStringLiteral("&9. 자동닫기 - 다른 작업 중에 전화가 걸려오면 작업 중이던 창을 강제로 닫기 테스트합니다"),
         [this] { AutoCloseTestClick(); });
-  entry("PopUpExcel", QStringLiteral("&a. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"), [this] { ExportClick(); });
-  entry("PopUpCheck", QStringLiteral("&b. 자료점검 - 구버전의 자료호환성문제를 점검합니다"), [this] { recorder_->PopUpCheckClick(); });
+  entry("PopUpExcel", QStringLiteral("&a. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"), [this] { ExportClick(); },
+        {}, Right::Print);
+  entry("PopUpCheck", QStringLiteral("&b. 자료점검 - 구버전의 자료호환성문제를 점검합니다"), [this] { recorder_->PopUpCheckClick(); },
+        {}, Right::Change);
+  // The entries follow the rights of whoever is logged in on this PC now.
+  connect(menu_, &QMenu::aboutToShow, this, &TFormSLCallerMain::ApplyRights);
   entry("PopUpQook", QStringLiteral("&c. 부재중확인 - KT OPEN API의 부재중전화를 확인합니다 "),
         [this] { PopUpQookClick(); });
   entry("PopUpHelp", QStringLiteral("&d. 도 움 말 - 사용법을 간단하게 안내합니다"),
@@ -300,6 +323,7 @@ TFormSLCallerMain::TFormSLCallerMain(CallRecorder* recorder, CallerDevices* devi
   LoadSettings();
   SetBase(memoCall_, WindowColor());
   ResetMemoButtons();
+  ApplyRights();
   if (!FormSLCallerMain) FormSLCallerMain = this;
 }
 
@@ -325,6 +349,7 @@ void TFormSLCallerMain::BuildButtons(QWidget* bar, int barNo, bool twoRows) {
     layout->addWidget(button, row, column);
     const QString first = QLatin1String(b.first);
     connect(button, &QPushButton::clicked, this, [this, first] {
+      if (const std::optional<Right> right = ButtonRight(first); right && !xRequireRight(*right)) return;
       Pause pause(timer_);
       if (first == QLatin1String("AdvSmoothButton1New")) NewCustomerClick();
       else if (first == QLatin1String("AdvSmoothButton1Cop")) NewCompanyClick();
@@ -710,6 +735,7 @@ void TFormSLCallerMain::OpenRow(int row) {
   model_->setSelectedRow(row);
   Pause pause(timer_);
   if (!RowAt(row).cell(CallColumn::kOwner).trimmed().isEmpty()) InfoClick();
+  else if (!xCanAdd()) return;  // a new record, as the disabled buttons: only with the right
   else if (set_.on(QStringLiteral("COPON"))) NewCompanyClick();
   else NewCustomerClick();
 }
@@ -750,6 +776,10 @@ void TFormSLCallerMain::ResetMemoButtons() {
 }
 
 void TFormSLCallerMain::MemoSaveClick() {
+  if (!xRequireRight(Right::Change)) {
+    ResetMemoButtons();
+    return;
+  }
   if (OnSaveMemo && !memoOwner_.trimmed().isEmpty()) OnSaveMemo(memoCall_, memoOwner_, memoKind_);
   ResetMemoButtons();
 }
@@ -760,7 +790,7 @@ bool TFormSLCallerMain::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (watched == memoCall_) {
-      if (!memoPending_ && !memoOwner_.trimmed().isEmpty() && !key->text().isEmpty()) {
+      if (!memoPending_ && !memoOwner_.trimmed().isEmpty() && !key->text().isEmpty() && !memoCall_->isReadOnly()) {
         memoPending_ = true;
         SetBase(memoCall_, Qt::white);
         memoSave_->setEnabled(true);
@@ -826,6 +856,28 @@ void TFormSLCallerMain::ExportClick() {
   if (RunExport) RunExport(form);
 }
 
+// ---- Rights ----------------------------------------------------------------------------------------
+
+void TFormSLCallerMain::ApplyRights() {
+  const bool company = bool(OnNewCompany);
+  for (const ButtonSpec& b : kButtons) {
+    const std::optional<Right> right = ButtonRight(QLatin1String(b.first));
+    if (!right) continue;
+    bool on = xHasRight(*right);
+    if (QLatin1String(b.first) == QLatin1String("AdvSmoothButton1Cop")) on = on && company;
+    for (const char* name : {b.first, b.second}) Button(QLatin1String(name))->setEnabled(on);
+  }
+  for (const auto& [action, right] : guardedEntries_) action->setEnabled(xHasRight(right));
+  // The caller's memo pad is changed only with the right to change.
+  memoCall_->setReadOnly(!xCanChange());
+}
+
+void TFormSLCallerMain::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The login of the PC may have changed while the window was in the back.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) ApplyRights();
+}
+
 // ---- Window ----------------------------------------------------------------------------------------
 
 void TFormSLCallerMain::showEvent(QShowEvent* event) {
@@ -835,8 +887,7 @@ void TFormSLCallerMain::showEvent(QShowEvent* event) {
   p.setColor(QPalette::Window, color);
   setPalette(p);
   if (!memoPending_) SetBase(memoCall_, color);
-  const bool company = bool(OnNewCompany);
-  for (const char* name : {"AdvSmoothButton1Cop", "AdvSmoothButton2Cop"}) Button(QLatin1String(name))->setEnabled(company);
+  ApplyRights();
   shownOnce_ = true;
   if (timer_ && !timer_->isActive()) timer_->start();
 }

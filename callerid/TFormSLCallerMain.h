@@ -18,6 +18,8 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -26,6 +28,7 @@
 
 #include "callerid/logic/CallRecorder.h"
 #include "callerid/logic/CallerSettings.h"
+#include "library/settings/Rights.h"
 
 class CallerDevices;
 class CallerTelephony;
@@ -146,11 +149,18 @@ class TFormSLCallerMain : public QWidget {
   TFormSLCallerBig* Big() const { return big_; }
   QPushButton* Button(const QString& objectName) const;
   bool Narrow() const { return narrow_; }
+
+  // The buttons and menu entries that add, delete, print or change, and the
+  // memo editor, enabled by the rights of this PC's login now (also when the
+  // window is shown or comes forward and when the menu opens); each action
+  // asks its right again when it runs.
+  void ApplyRights();
   int SelectedRow() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -190,6 +200,7 @@ class TFormSLCallerMain : public QWidget {
   QTableView* grid_ = nullptr;
   QMenu* menu_ = nullptr;
   QAction* myCall_ = nullptr;
+  QList<QPair<QAction*, Right>> guardedEntries_;
   TFormSLCallerYN* question_ = nullptr;
   TFormSLCallerBig* big_ = nullptr;
   CallerTelephony* telephony_ = nullptr;

@@ -1,7 +1,8 @@
 // The call window: the caller pane for every kind of call in both layouts,
 // the owner alert, the auto-close question, the large display, rows opened
-// by Enter and double click, the memo editor, the export, and a call from
-// a box on a pseudo-terminal reaching the pane through the host.
+// by Enter and double click, the memo editor, the export, the rights of
+// the PC's login on every action, and a call from a box on a
+// pseudo-terminal reaching the pane through the host.
 #include "callerid/TFormSLCallerMain.h"
 
 #include <QApplication>
@@ -25,8 +26,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
+#include "../library/support/MakeActive.h"
+#include "../library/support/RightClick.h"
 #include "../library/support/TempDataFolder.h"
+#include "../library/support/TestLogin.h"
+#include "callerid/CallHistoryForms.h"
 #include "callerid/TFormMainRingwatch.h"
 #include "callerid/TFormSLCallerBig.h"
 #include "callerid/TFormSLCallerYN.h"
@@ -489,6 +495,110 @@ TEST(TFormSLCallerMain, ACallTheLogRefusesIsShownAndNamedOnTheDevicePage) {
   EXPECT_EQ(host.CallList()->row(0).recNo(), 0u);  // not in the log yet
   EXPECT_TRUE(host.CallWindow()->CurrentPane()->toPlainText().startsWith(QStringLiteral(" 수신번호 : 02-1234-5678")))
       << host.CallWindow()->CurrentPane()->toPlainText().toStdString();
+}
+
+// Ringwatch asks for no login: the call window, its large display and the
+// range deletion have the rights of the login of this PC (none while
+// nobody is logged in) on every way to an action: buttons, the grid's menu
+// and its short cut, a double click, the memo editor.
+TEST(TFormSLCallerMain, EveryActionAsksTheRightOfThePcsLogin) {
+  struct User {
+    const char* who;
+    std::optional<LoginKeys> keys;  // none: nobody is logged in on the PC
+  };
+  const User users[] = {{"nobody logged in", std::nullopt}, {"clerk", ClerkKeys()}, {"administrator", AdminKeys()}};
+  Window w("MEMON=Y\nSCRON=N\n");
+  RightsInUse();
+  w.window->OnLoadMemo = [](QPlainTextEdit* memo, const QString&, const QString&) { memo->setPlainText("메모"); };
+  w.window->OnSaveMemo = [&w](QPlainTextEdit*, const QString&, const QString&) {
+    w.opened << "memo saved";
+    return true;
+  };
+  w.window->RunExport = [&w](TFormDBF2Excel&) { w.opened << "export"; };
+  auto calls = [&w] {
+    int n = 0;
+    for (w.log.first(); !w.log.eof(); w.log.next()) ++n;
+    return n;
+  };
+  for (const User& user : users) {
+    SCOPED_TRACE(user.who);
+    if (calls() < 2) {
+      for (const char* number : {"0212345678", "0311112222"})
+        if (calls() < 2) w.Call(number);
+      w.window->LoadGrid();
+    }
+    std::optional<OtherProgram> orvane;  // the Orvane whose login Ringwatch takes
+    if (user.keys) orvane.emplace(*user.keys);
+    const LoginKeys k = user.keys.value_or(LoginKeys{{}, {}, false, false, false, false, false, false});
+    w.opened.clear();
+    w.capture.clear();
+    w.window->hide();
+    w.window->show();  // the rights of the PC's login now
+    ASSERT_TRUE(MakeActive(w.window.get()));
+
+    const struct {
+      const char* name;
+      bool enabled;
+    } buttons[] = {{"AdvSmoothButton1New", k.add},   {"AdvSmoothButton2New", k.add},   {"AdvSmoothButton1Cop", k.add},
+                   {"AdvSmoothButton1Dup", k.add},   {"AdvSmoothButton1Prt", k.print}, {"AdvSmoothButton1", k.print},
+                   {"AdvSmoothButton1Set", k.admin}, {"AdvSmoothButton1Inf", true},    {"AdvSmoothButton1Sms", true}};
+    for (const auto& b : buttons) EXPECT_EQ(w.window->Button(b.name)->isEnabled(), b.enabled) << b.name;
+
+    const MenuSeen menu = RightClick(w.window->Grid()->viewport());
+    ASSERT_TRUE(menu.shown);
+    const struct {
+      const char* entry;
+      bool enabled;
+    } entries[] = {{"PopUpCls", k.del}, {"PopUpComp", k.del}, {"PopUpExcel", k.print}, {"PopUpCheck", k.change},
+                   {"PopUpAll", true},  {"PopUpSum", true}};
+    for (const auto& e : entries) EXPECT_EQ(menu.isEnabled(e.entry), e.enabled) << e.entry;
+    RightClick(w.window->Grid()->viewport(), "PopUpExcel");
+
+    // The known caller's memo pad (row 0) is typed in and saved only with
+    // the right to change.
+    w.window->Grid()->selectRow(1);
+    w.window->Grid()->selectRow(0);
+    EXPECT_EQ(w.window->MemoCall()->isReadOnly(), !k.change);
+    w.window->MemoSaveClick();
+    if (!k.change) EXPECT_EQ(w.capture.texts().value(0), xNoRightText(Right::Change));
+
+    // A double click on the call without owner starts a new customer.
+    const QRect cell = w.window->Grid()->visualRect(w.model.index(1, 2));
+    QTest::mouseClick(w.window->Grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(w.window->Grid()->viewport(), Qt::LeftButton, {}, cell.center());
+
+    // "6. 자료삭제" by its short cut Ctrl+F4 on the selected call.
+    w.window->Grid()->selectRow(0);
+    w.capture.clear();
+    w.capture.answerNext(true);
+    ASSERT_TRUE(MakeActive(w.window.get()));
+    QTest::keyClick(w.window.get(), Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(calls(), k.del ? 1 : 2);
+    EXPECT_EQ(w.capture.count(), k.del ? 1 : 0);
+
+    QStringList expected;
+    if (k.print) expected << "export";
+    if (k.change) expected << "memo saved";
+    if (k.add) expected << "customer";
+    for (QString& opened : w.opened) opened = opened.section('|', 0, 0);
+    EXPECT_EQ(w.opened, expected);
+
+    // The large display the menu's "8. 크게보기" opens.
+    w.window->BigTestClick();
+    TFormSLCallerBig* big = w.window->Big();
+    EXPECT_EQ(big->findChild<QPushButton*>("BitBtnPictureEdit")->isEnabled(), k.change);
+    EXPECT_EQ(big->findChild<QPushButton*>("BitBtnPrint")->isEnabled(), k.print);
+    big->close();
+
+    // The range deletion, reached from the menu or the history window.
+    TFormSLCallerComp comp;
+    comp.Target = QStringLiteral("T");
+    w.capture.clear();
+    comp.OkClick();
+    EXPECT_EQ(w.capture.texts().value(0), k.del ? QString("시작일자를 입력하세요.") : xNoRightText(Right::Delete));
+
+    if (orvane) orvane->End(true);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "library/settings/Folders.h"
+#include "library/settings/Rights.h"
 #include "platform/Paths.h"
 #include "library/sheet/windows/TFormDBF2Excel.h"
 #include "library/ui/Buttons.h"
@@ -65,6 +66,8 @@ void TFormSLTel::showEvent(QShowEvent* event) {
   if (shown_) return;
   shown_ = true;
   dataPath_ = xDataPath();
+  // An export hands the calls out as a print does.
+  excel_->setEnabled(xCanPrint());
   LoadCalls();
   xReadPosition(this, kFormKey, 100, 280);
 }
@@ -126,6 +129,7 @@ QString TFormSLTel::ExportFile() const {
 }
 
 void TFormSLTel::ExportClick() {
+  if (!xRequireRight(Right::Print)) return;
   QDir().mkpath(Paths::Join(Paths::ProgramFolder(), QStringLiteral("DOC")));
   TFormDBF2Excel form(this);
   form.Mode = QStringLiteral("ADV");

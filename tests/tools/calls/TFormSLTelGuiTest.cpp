@@ -3,15 +3,18 @@
 #include <QBrush>
 #include <QDate>
 #include <QDir>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "../../library/support/TempDataFolder.h"
+#include "../../library/support/TestLogin.h"
 #include "library/data/Dataset.h"
 #include "library/data/Openers.h"
 #include "library/settings/Folders.h"
+#include "library/ui/Message.h"
 #include "platform/Paths.h"
 #include "library/sheet/windows/TFormDBF2Excel.h"
 #include "tools/calls/ReceivedCalls.h"
@@ -166,6 +169,31 @@ TEST_F(ReceivedCallsTest, F5SavesTheListUnderTheTrimmedOwnerNumber) {
   ASSERT_EQ(rows.size(), 2);
   EXPECT_EQ(rows[0].value(1), QStringLiteral("수신일시"));
   EXPECT_EQ(rows[1].value(2).trimmed(), QStringLiteral("02-111-1111"));
+}
+
+// The customer's and the company's received calls leave the program only
+// with the right to print, by the button, its key or any other way.
+TEST_F(ReceivedCallsTest, TheExportNeedsThePrintRight) {
+  Append(OpenSLCIDTTable, folder(), {{"2026.03.01", "11:00", "02-111-1111", "123", "P"}});
+  RightsInUse();
+  for (const bool print : {false, true}) {
+    SCOPED_TRACE(print ? "may print" : "may not print");
+    LoginKeys keys = AdminKeys();
+    keys.print = print;
+    TestLogin login(keys);
+    MessageCapture messages;
+    TFormSLTel view;
+    view.OwnerKind = QStringLiteral("P");
+    view.OwnerNo = QStringLiteral("       123");
+    int exports = 0;
+    view.RunExport = [&exports](TFormDBF2Excel&) { ++exports; };
+    view.show();
+    EXPECT_EQ(view.findChild<QPushButton*>("BtnExcel")->isEnabled(), print);
+    QTest::keyClick(&view, Qt::Key_F5);
+    view.ExportClick();
+    EXPECT_EQ(exports, print ? 2 : 0);
+    EXPECT_EQ(messages.texts(), print ? QStringList{} : QStringList{xNoRightText(Right::Print)});
+  }
 }
 
 }  // namespace
