@@ -73,10 +73,10 @@ TFormDMMake::TFormDMMake(QWidget* parent)
             [this] { close(); });
 
   AddPopupItem(QStringLiteral("PopUpExcel"), QStringLiteral("&1. 엑셀저장 - 화면에 보이는 내용을 엑셀파일로 저장합니다"),
-               [this] { ExportToSheet(); });
+               [this] { ExportToSheet(); }, &xCanPrint);
   AddPopupItem(QStringLiteral("PopUpAge"),
                QStringLiteral("&2. 올해생일계산 - 생년월일을 기준으로 올해의 생일/나이를 계산합니다 "),
-               [this] { RecomputeYear(); });
+               [this] { RecomputeYear(); }, &xCanChange);
   AddFontItem(QStringLiteral("&3. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), [this] { ChangeFont(); });
   AddResetItem(QStringLiteral("&4. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
 }

@@ -191,15 +191,7 @@ QString TFormCorpMain::StateWord() const { return groupBase_->title(); }
 
 void TFormCorpMain::EnterBrowseState(const QString& word) {
   for (QToolButton* b : navigator_) b->setEnabled(true);
-  const bool canChange = xCanChange();
-  buttons_["SpeedButtonNew"]->setEnabled(xCanAdd());
-  buttons_["SpeedButtonRep"]->setEnabled(canChange);
-  buttons_["SpeedButtonDel"]->setEnabled(xCanDelete());
-  buttons_["SpeedButtonPRT"]->setEnabled(xCanPrint());
-  buttons_["SpeedButtonSET"]->setEnabled(xIsAdmin());
-  for (const char* name : {"SpeedButtonMEM", "SpeedButtonIMG", "SpeedButtonSAW", "SpeedButtonCOM", "SpeedButtonMOD",
-                           "SpeedButtonREL", "SpeedButtonDOC"})
-    buttons_[QLatin1String(name)]->setEnabled(canChange);
+  ApplyBrowseRights();
   for (const char* name : {"SpeedButtonLST", "SpeedButtonSMS", "SpeedButtonMAL", "SpeedButtonTEL", "SpeedButtonSAP",
                            "SpeedButtonAll", "SpeedButtonSort", "SpeedButtonSeek", "BitBtnExit"})
     buttons_[QLatin1String(name)]->setEnabled(true);
@@ -219,6 +211,18 @@ void TFormCorpMain::EnterBrowseState(const QString& word) {
   number->setColor(kBrowseColour);
   // The focus leaves the edits, which browse state does not type in.
   if (isVisible()) memo_->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormCorpMain::ApplyBrowseRights() {
+  const bool canChange = xCanChange();
+  buttons_["SpeedButtonNew"]->setEnabled(xCanAdd());
+  buttons_["SpeedButtonRep"]->setEnabled(canChange);
+  buttons_["SpeedButtonDel"]->setEnabled(xCanDelete());
+  buttons_["SpeedButtonPRT"]->setEnabled(xCanPrint());
+  buttons_["SpeedButtonSET"]->setEnabled(xIsAdmin());
+  for (const char* name : {"SpeedButtonMEM", "SpeedButtonIMG", "SpeedButtonSAW", "SpeedButtonCOM", "SpeedButtonMOD",
+                           "SpeedButtonREL", "SpeedButtonDOC"})
+    buttons_[QLatin1String(name)]->setEnabled(canChange);
 }
 
 void TFormCorpMain::EnterInputState(const QString& word) {
@@ -287,7 +291,7 @@ CompanyCard TFormCorpMain::CardFromEdits() const {
 // ---- Actions ----------------------------------------------------------------------------------------
 
 void TFormCorpMain::NewCompany() {
-  if (!model_.isOpen() || model_.state() != CorpState::Browse) return;
+  if (!model_.isOpen() || model_.state() != CorpState::Browse || !xRequireRight(Right::Add)) return;
   CompanyCard card;
   card.siteRoadName = siteRoad_->isChecked();
   card.headRoadName = headRoad_->isChecked();
@@ -307,7 +311,7 @@ void TFormCorpMain::NewCompany() {
 }
 
 void TFormCorpMain::ChangeCompany() {
-  if (!model_.isOpen() || model_.state() != CorpState::Browse) return;
+  if (!model_.isOpen() || model_.state() != CorpState::Browse || !xRequireRight(Right::Change)) return;
   const DbResult r = model_.BeginChange();
   if (!r) {
     xMessage(r.message);
@@ -354,7 +358,7 @@ void TFormCorpMain::CancelEntry() {
 }
 
 void TFormCorpMain::DeleteCompany() {
-  if (!model_.isOpen() || model_.state() != CorpState::Browse) return;
+  if (!model_.isOpen() || model_.state() != CorpState::Browse || !xRequireRight(Right::Delete)) return;
   if (model_.companies().eof()) {
     xMessage(CorpMainModel::NothingToDeleteText());
     return;
@@ -377,7 +381,7 @@ void TFormCorpMain::GoToMemo() {
 }
 
 void TFormCorpMain::OpenMemoPad() {
-  if (!model_.isOpen() || model_.companies().eof()) return;
+  if (!model_.isOpen() || model_.companies().eof() || !xRequireRight(Right::Change)) return;
   TFormSLMemo pad(this);
   FillMemoPad(pad);
   pad.exec();
@@ -385,6 +389,7 @@ void TFormCorpMain::OpenMemoPad() {
 }
 
 void TFormCorpMain::OpenPicture() {
+  if (!xRequireRight(Right::Change)) return;
   TFormSLImage* picture = xWorkWindow(FormSLImage);
   if (!picture) {
     picture = findChild<TFormSLImage*>(QString(), Qt::FindDirectChildrenOnly);
@@ -429,7 +434,7 @@ void TFormCorpMain::OpenLedger() {
 
 void TFormCorpMain::PrintCard() {
   if (model_.state() != CorpState::Browse || !model_.isOpen() || model_.companies().eof()) return;
-  if (!xCanPrint()) return;
+  if (!xRequireRight(Right::Print)) return;
   PrintCompanyCards(model_.companies(), false, false);
   ShowRecord();
 }
@@ -444,6 +449,8 @@ bool TFormCorpMain::GoToCompany(QWidget* caller, const QString& phone, const QSt
   if (model_.state() != CorpState::Browse && !Save()) return false;
   if (!model_.isOpen()) return false;
   model_.GoToNumber(companyNo);
+  // The window may have stayed open while the PC's login changed.
+  if (model_.state() == CorpState::Browse) ApplyBrowseRights();
   ShowRecord();
   model_.callSerial = callSerial;
   if (!xIsEmpty(phone)) MarkPhone(phone);

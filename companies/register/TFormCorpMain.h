@@ -82,6 +82,8 @@ class TFormCorpMain : public QWidget {
   void ReadSettings();
   void ShowRecord();
   void EnterBrowseState(const QString& word = CorpWords::kBrowse);
+  // The buttons of browse state that a right enables.
+  void ApplyBrowseRights();
   void EnterInputState(const QString& word);
   void PaintEditsForInput();
   void PaintEditsForBrowse();

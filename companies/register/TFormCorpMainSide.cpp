@@ -20,6 +20,7 @@
 #include "library/address/ZipFromAddress.h"
 #include "library/dates/Dates.h"
 #include "library/settings/Folders.h"
+#include "library/settings/Rights.h"
 #include "platform/Paths.h"
 #include "library/text/KoreanText.h"
 #include "library/text/TextConvert.h"
@@ -173,7 +174,7 @@ bool CanOpenSide(CorpMainModel& model) {
 }  // namespace
 
 void TFormCorpMain::OpenEmployees() {
-  if (!CanOpenSide(model_)) return;
+  if (!CanOpenSide(model_) || !xRequireRight(Right::Change)) return;
   TFormSLCorpMember w(this);
   FillEmployees(w);
   w.exec();
@@ -181,7 +182,7 @@ void TFormCorpMain::OpenEmployees() {
 }
 
 void TFormCorpMain::OpenDetails() {
-  if (!CanOpenSide(model_)) return;
+  if (!CanOpenSide(model_) || !xRequireRight(Right::Change)) return;
   TFormSLCom w(this);
   FillDetails(w);
   w.exec();
@@ -189,14 +190,14 @@ void TFormCorpMain::OpenDetails() {
 }
 
 void TFormCorpMain::OpenSerials() {
-  if (!CanOpenSide(model_)) return;
+  if (!CanOpenSide(model_) || !xRequireRight(Right::Change)) return;
   TFormSLModelMain w(this);
   FillSerials(w);
   w.exec();
 }
 
 void TFormCorpMain::OpenRelated() {
-  if (!CanOpenSide(model_)) return;
+  if (!CanOpenSide(model_) || !xRequireRight(Right::Change)) return;
   TFormSLRelMain w(this);
   FillRelated(w);
   w.exec();
@@ -210,7 +211,7 @@ void TFormCorpMain::SendText() {
 }
 
 void TFormCorpMain::OpenDocuments() {
-  if (!CanOpenSide(model_)) return;
+  if (!CanOpenSide(model_) || !xRequireRight(Right::Change)) return;
   TFormSLDoc w(this);
   FillDocuments(w);
   w.exec();

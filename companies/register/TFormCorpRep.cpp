@@ -93,7 +93,7 @@ TFormCorpRep::TFormCorpRep(QWidget* parent)
   add("BitBtnReport", "관리대장[F9]", Qt::Key_F9, [this] { PrintDirectory(); }, &xCanPrint);
   add("BitBtnScope", "다중선택[F11]", Qt::Key_F11, [this] { MultipleSelection(); });
   add("BitBtnScopeClear", "전체자료[F12]", Qt::Key_F12, [this] { ShowAll(); });
-  add("BitBtnPrtDM", "우편라벨(D.M)인쇄", Qt::Key_unknown, [this] { PrintLabels(); });
+  add("BitBtnPrtDM", "우편라벨(D.M)인쇄", Qt::Key_unknown, [this] { PrintLabels(); }, &xCanPrint);
   add("BitBtnSMS", "문자메시지(S M S)", Qt::Key_unknown, [this] { SendText(); });
   add("BitBtnMail", " e-메일전송", Qt::Key_unknown, [this] { SendMail(); });
   add("BitBtnSet", "환경설정", Qt::Key_unknown, [this] { ChooseDirectoryForm(); }, &xIsAdmin);

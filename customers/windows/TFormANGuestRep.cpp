@@ -113,7 +113,7 @@ TFormANGuestRep::TFormANGuestRep(QWidget* parent)
        &xCanChange);
   item("PopUpBirthday",
        "&3. 올해생일계산 - 생년월일을 기준으로 올해의 생일/나이를 계산합니다 (음력은 양력으로 전환)",
-       [this] { RecalcBirthdays(); });
+       [this] { RecalcBirthdays(); }, &xCanChange);
   item("PopUpClear",
        "&4. 부분자료삭제 - 고객정보, 거래내역 등 지정된 범위내의 모든 고객과 관련된 정보를 삭제합니다.",
        [this] { DeleteRange(); }, &xCanDelete);

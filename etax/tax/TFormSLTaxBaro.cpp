@@ -21,6 +21,7 @@
 #include "library/files/OutsidePrograms.h"
 #include "library/report/PrintTemplate.h"
 #include "library/settings/Folders.h"
+#include "library/settings/Rights.h"
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/GridLayout.h"
 #include "library/ui/Message.h"
@@ -140,6 +141,8 @@ QWidget* TFormSLTaxBaro::BuildSendTab() {
   QAction* cancel = menu->addAction(QStringLiteral("&1. 발행안함 - 현재위치의 자료를 '발행안함'으로  변경합니다"), this,
                                     &TFormSLTaxBaro::MarkNotToSend);
   cancel->setObjectName(QStringLiteral("PopUpCancel"));
+  // Marking a document not to be issued changes it.
+  connect(menu, &QMenu::aboutToShow, cancel, [cancel] { cancel->setEnabled(xCanChange()); });
   menu->addAction(QStringLiteral("&2. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
                   [this] { TFormFontChange::ChangeGridFont(this, grid_); })
       ->setObjectName(QStringLiteral("PopUpFont"));
@@ -431,7 +434,7 @@ void TFormSLTaxBaro::CheckStates() {
 
 void TFormSLTaxBaro::MarkNotToSend() {
   const int row = grid_->currentIndex().row();
-  if (!sltax_.isOpen() || row < 0) return;
+  if (!sltax_.isOpen() || row < 0 || !xRequireRight(Right::Change)) return;
   sltax_.go(model_->RecNoAt(row));
   DbResult r = sltax_.lockRecord();
   if (r) r = sltax_.setText(QStringLiteral("SLTAX29"), QStringLiteral("발행안함"));

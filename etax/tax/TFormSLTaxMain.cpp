@@ -104,8 +104,11 @@ MarkedListWindow::Shape TaxShape() {
 }  // namespace
 
 TFormSLTaxMain::TFormSLTaxMain(QWidget* parent) : MarkedListWindow(TaxShape(), parent) {
-  AddPopupItem("", QStringLiteral("&1. 연동취소 - 현재위치의 자료를 연동취소합니다 "), [this] { CancelCurrentLink(); });
-  AddPopupItem("", QStringLiteral("&2. 연동취소 - 화면에 없는 연동문서를 연동취소합니다"), [this] { CancelTypedLink(); });
+  linkItem_ = AddPopupItem("PopUpLinkCancel", QStringLiteral("&1. 연동취소 - 현재위치의 자료를 연동취소합니다 "),
+                           [this] { CancelCurrentLink(); });
+  typedLinkItem_ = AddPopupItem("PopUpLinkCancelTyped",
+                                QStringLiteral("&2. 연동취소 - 화면에 없는 연동문서를 연동취소합니다"),
+                                [this] { CancelTypedLink(); });
   deleteItem_ = AddPopupItem("PopUpDelete",
                              QStringLiteral("&3. 현재위치삭제 - 현재위치의 세금계산서 자료를 삭제합니다"),
                              [this] { DeleteCurrent(); }, QKeySequence(Qt::CTRL | Qt::Key_D));
@@ -174,6 +177,9 @@ void TFormSLTaxMain::ApplyRights() {
     Button(QLatin1String(name))->setEnabled(print);
   deleteItem_->setEnabled(xCanDelete());
   renumberItem_->setEnabled(xCanChange());
+  // Cancelling a link changes the document's state.
+  linkItem_->setEnabled(xCanChange());
+  typedLinkItem_->setEnabled(xCanChange());
 }
 
 QString TFormSLTaxMain::CounterText() {
@@ -421,7 +427,7 @@ void TFormSLTaxMain::OpenHistory() {
 // ---- Popup -----------------------------------------------------------------------------------------
 
 void TFormSLTaxMain::CancelCurrentLink() {
-  if (!table_.isOpen()) return;
+  if (!table_.isOpen() || !xRequireRight(Right::Change)) return;
   QString message;
   const quint32 at = table_.eof() ? 0 : table_.recNo();
   const DbResult r = TaxList::CancelCurrent(table_, DataFolder, DeleteInvoice, &message);
@@ -432,6 +438,7 @@ void TFormSLTaxMain::CancelCurrentLink() {
 }
 
 void TFormSLTaxMain::CancelTypedLink() {
+  if (!xRequireRight(Right::Change)) return;
   TFormSLStatGet get(this);
   get.Title = QStringLiteral("전자세금계산서");
   get.Prompt = QStringLiteral(" 연동취소할 연동문서번호를 입력하세요");

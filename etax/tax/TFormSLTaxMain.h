@@ -95,6 +95,8 @@ class TFormSLTaxMain : public MarkedListWindow {
   // While WithMarked runs: the marked documents the list holds, 0 when none
   // of them is in the range in force (the list is the range then).
   qint64 markedListed_ = 0;
+  QAction* linkItem_ = nullptr;
+  QAction* typedLinkItem_ = nullptr;
   QAction* deleteItem_ = nullptr;
   QAction* renumberItem_ = nullptr;
 };

@@ -39,6 +39,8 @@ MarkedListWindow::MarkedListWindow(Shape shape, QWidget* parent)
   });
   popup_ = new QMenu(this);
   popup_->setObjectName(QStringLiteral("PopupMenu1"));
+  // The items follow the rights of whoever is logged in on this PC now.
+  connect(popup_, &QMenu::aboutToShow, this, [this] { ApplyRights(); });
   connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint&) { popup_->exec(QCursor::pos()); });
 
   status_ = new QLabel(this);

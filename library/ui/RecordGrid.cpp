@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "library/data/Dataset.h"
+#include "library/settings/Rights.h"
 #include "library/ui/GridLayout.h"
 
 QTableView* xRecordGrid(QWidget* parent, QAbstractItemModel* model) {
@@ -56,9 +57,14 @@ void xAddGridMenu(QWidget* owner, QTableView* grid, const QString& gridKey, cons
   auto* popup = new QMenu(owner);
   int n = 0;
   const auto item = [&](const char* text) { return QStringLiteral("&%1. ").arg(++n) + QString::fromUtf8(text); };
-  if (saveSheet)
-    popup->addAction(item("엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"), owner, saveSheet)
-        ->setObjectName(QStringLiteral("N11"));
+  if (saveSheet) {
+    // An export hands the list out as a print does: the right to print.
+    QAction* sheet = popup->addAction(item("엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"), owner, [saveSheet] {
+      if (xRequireRight(Right::Print)) saveSheet();
+    });
+    sheet->setObjectName(QStringLiteral("N11"));
+    QObject::connect(popup, &QMenu::aboutToShow, sheet, [sheet] { sheet->setEnabled(xCanPrint()); });
+  }
   popup->addAction(item("폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), owner, changeFont);
   popup->addAction(item("셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), owner,
                    [gridKey] { xResetGrid(gridKey); });

@@ -18,6 +18,7 @@
 #include "dbf/index/NsxIndexSet.h"
 #include "library/marks/SelectionMarks.h"
 #include "library/settings/Folders.h"
+#include "library/settings/Rights.h"
 #include "library/sheet/DbfSheetTable.h"
 #include "library/sheet/windows/TFormDBF2Excel.h"
 #include "library/ui/GridLayout.h"
@@ -60,6 +61,10 @@ RecordListWindow::RecordListWindow(const QString& objectName, const QString& cap
 
   popup_ = new QMenu(this);
   popup_->setObjectName(QStringLiteral("PopupMenu1"));
+  // The items follow the rights of whoever is logged in on this PC now.
+  connect(popup_, &QMenu::aboutToShow, this, [this] {
+    for (const auto& [action, right] : rightsItems_) action->setEnabled(right());
+  });
   setContextMenuPolicy(Qt::CustomContextMenu);
   const auto showPopup = [this](const QPoint&) { popup_->exec(QCursor::pos()); };
   connect(grid_, &QWidget::customContextMenuRequested, this, showPopup);
@@ -135,16 +140,25 @@ QPushButton* RecordListWindow::AddButton(const QString& name, const QString& cap
   return button;
 }
 
+// The action of a button or item that a right enables asks the right
+// again when it runs: the login of the PC may have changed since.
+static std::function<void()> Guarded(const std::function<void()>& action, bool (*right)()) {
+  if (!right) return action;
+  return [action, right] {
+    if (xRequireRight(right)) action();
+  };
+}
+
 QPushButton* RecordListWindow::AddButton(const QString& name, const QString& caption, const QKeySequence& key,
                                          const std::function<void()>& action, bool (*right)()) {
-  QPushButton* button = AddButton(name, caption, key, action);
+  QPushButton* button = AddButton(name, caption, key, Guarded(action, right));
   if (right) rightsButtons_.append({button, right});
   return button;
 }
 
 QAction* RecordListWindow::AddPopupItem(const QString& name, const QString& caption,
                                         const std::function<void()>& action, bool (*right)()) {
-  QAction* item = popup_->addAction(caption, this, action);
+  QAction* item = popup_->addAction(caption, this, Guarded(action, right));
   item->setObjectName(name);
   if (right) rightsItems_.append({item, right});
   return item;

@@ -12,6 +12,7 @@
 #include "library/data/Dataset.h"
 #include "library/data/Openers.h"
 #include "library/settings/Folders.h"
+#include "library/settings/Rights.h"
 #include "library/sheet/DbfSheetTable.h"
 #include "library/sheet/windows/TFormDBF2Excel.h"
 #include "library/ui/GridLayout.h"
@@ -71,6 +72,9 @@ TFormSLEvent::TFormSLEvent(QWidget* parent) : QDialog(parent), events_(std::make
     action->setObjectName(QString::fromLatin1(entries[i].first));
     connect(action, &QAction::triggered, this, handlers[i]);
   }
+  // The export hands the log out as a print does.
+  connect(menu_, &QMenu::aboutToShow, this,
+          [this] { menu_->findChild<QAction*>(QStringLiteral("MenuExport"))->setEnabled(xCanPrint()); });
   connect(grid_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { menu_->popup(grid_->viewport()->mapToGlobal(pos)); });
   setContextMenuPolicy(Qt::CustomContextMenu);
@@ -190,7 +194,7 @@ void TFormSLEvent::RecallCurrent() {
 }
 
 void TFormSLEvent::ExportRange() {
-  if (!events_->isOpen()) return;
+  if (!events_->isOpen() || !xRequireRight(Right::Print)) return;
   int scope = 0;
   QString from, to;
   const bool chosen = AskRange ? AskRange(&scope, &from, &to) : AskRangeWithDialog(this, &scope, &from, &to);

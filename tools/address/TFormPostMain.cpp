@@ -67,7 +67,8 @@ TFormPostMain::TFormPostMain(QWidget* parent)
   connect(grid_, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
     QMenu menu(this);
     menu.addAction(QStringLiteral("&1. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"), this,
-                   &TFormPostMain::ExportSheet);
+                   &TFormPostMain::ExportSheet)
+        ->setEnabled(xCanPrint());
     menu.addAction(QStringLiteral("&2. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
                    [this] { TFormFontChange::ChangeGridFont(this, grid_); });
     menu.exec(grid_->viewport()->mapToGlobal(at));
@@ -164,7 +165,7 @@ bool TFormPostMain::Rebuild() {
 }
 
 void TFormPostMain::ExportSheet() {
-  if (!table_.isOpen()) return;
+  if (!table_.isOpen() || !xRequireRight(Right::Print)) return;
   const quint32 at = CurrentRecNo();
   table_.first();
   DbfSheetTable sheetTable(table_.table());

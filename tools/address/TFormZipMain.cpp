@@ -11,6 +11,7 @@
 
 #include "library/data/Openers.h"
 #include "library/settings/Folders.h"
+#include "library/settings/Rights.h"
 #include "library/ui/Buttons.h"
 #include "library/ui/GridLayout.h"
 #include "library/ui/Message.h"
@@ -61,10 +62,14 @@ TFormZipMain::TFormZipMain(QWidget* parent) : TFormAddressEditor(true, kKey, 120
 
   connect(grid_, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
     QMenu menu(this);
+    // An import replaces the addresses: it adds and deletes.
+    const bool replace = CanReplaceAddresses();
     menu.addAction(QStringLiteral("&1. 우정사업본부 TXT파일불러오기 - 각 항목은 |로 구분되어있음"), this,
-                   &TFormZipMain::ImportPostOfficeFiles);
+                   &TFormZipMain::ImportPostOfficeFiles)
+        ->setEnabled(replace);
     menu.addAction(QStringLiteral("&2. 주소매칭자료 TXT파일불러오기 - 16개 시도별로 자료생성함"), this,
-                   &TFormZipMain::ImportMatchingFiles);
+                   &TFormZipMain::ImportMatchingFiles)
+        ->setEnabled(replace);
     menu.addSeparator();
     menu.addAction(QStringLiteral("&3. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
                    [this] { TFormFontChange::ChangeGridFont(this, grid_); });
@@ -133,7 +138,10 @@ bool TFormZipMain::RunImport(const QString& question, Run run) {
   return r.ok;
 }
 
+bool TFormZipMain::CanReplaceAddresses() { return xCanAdd() && xCanDelete(); }
+
 bool TFormZipMain::ImportPostOfficeFiles() {
+  if (!xRequireRight(Right::Add) || !xRequireRight(Right::Delete)) return false;
   return RunImport(QStringLiteral("우정사업본부에서 제공하는 도로명주소 우편번호 TXT파일을 데이타베이스로 변환합니다.\r"
                                   "기존의 자료는 모두 삭제되고 새로 만들어집니다.\r\r확실히 이 작업을 하시겠습니까 ?"),
                    [](const QString& source, const AddressImport::Progress& progress) {
@@ -142,6 +150,7 @@ bool TFormZipMain::ImportPostOfficeFiles() {
 }
 
 bool TFormZipMain::ImportMatchingFiles() {
+  if (!xRequireRight(Right::Add) || !xRequireRight(Right::Delete)) return false;
   return RunImport(QStringLiteral("도로명주소 안내시스템에서 제공하는 주소매칭자료 TXT파일을 데이타베이스로 변환합니다.\r\r"
                                   "확실히 이 작업을 하시겠습니까 ?"),
                    [](const QString& source, const AddressImport::Progress& progress) {

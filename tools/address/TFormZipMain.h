@@ -25,6 +25,9 @@ class TFormZipMain : public TFormAddressEditor {
   explicit TFormZipMain(QWidget* parent = nullptr);
 
   void SortDialog();
+  // The imports replace the whole address data: they ask the rights to add
+  // and to delete.
+  static bool CanReplaceAddresses();
   // Pop-up items 1 and 2: true when the import ran to its end.
   bool ImportPostOfficeFiles();
   bool ImportMatchingFiles();

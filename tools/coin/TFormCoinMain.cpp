@@ -708,6 +708,9 @@ void TFormCoinMain::ShowGridMenu(const QPoint& at) {
   import->setObjectName(QStringLiteral("PopUpImport"));
   font->setObjectName(QStringLiteral("PopUpFont"));
   reset->setObjectName(QStringLiteral("PopUpReset"));
+  // An export hands the book out as a print does; an import adds entries.
+  excel->setEnabled(xCanPrint());
+  import->setEnabled(xCanAdd());
   QAction* chosen = menu.exec(grid_->viewport()->mapToGlobal(at));
   if (chosen == excel) ExportToSheet();
   if (chosen == import) ImportSheet();
@@ -716,7 +719,7 @@ void TFormCoinMain::ShowGridMenu(const QPoint& at) {
 }
 
 void TFormCoinMain::ExportToSheet() {
-  if (!table_.isOpen()) return;
+  if (!table_.isOpen() || !xRequireRight(Right::Print)) return;
   DbfSheetTable sheet(table_.table());
   TFormDBF2Excel form(this);
   form.Mode = QStringLiteral("DBF");
@@ -732,7 +735,7 @@ void TFormCoinMain::ExportToSheet() {
 }
 
 void TFormCoinMain::ImportSheet() {
-  if (!table_.isOpen()) return;
+  if (!table_.isOpen() || !xRequireRight(Right::Add)) return;
   TSLCoinImport importer;
   importer.Table = &table_;
   importer.Run(this);

@@ -17,6 +17,7 @@
 #include "library/data/Openers.h"
 #include "library/settings/IniFile.h"
 #include "library/ui/Message.h"
+#include "library/settings/Rights.h"
 #include "library/ui/TxEdit.h"
 #include "platform/Clock.h"
 #include "../../library/support/MakeActive.h"
@@ -375,6 +376,34 @@ TEST_F(CorpWindowTest, RightsDecideTheButtonsAndPageKeys) {
   EXPECT_EQ(Word(), "조회");
   Key(Qt::Key_PageUp);  // without the add right the page keys do nothing
   EXPECT_EQ(Shown("SLM05"), Number(kCompanies));
+}
+
+// The company window is also reached from Ringwatch (a new company from a
+// call, the company of a call): those jumps and the window's actions ask the
+// rights of its buttons, also when the PC's login changed while the window
+// stayed open.
+TEST_F(CorpWindowTest, JumpsAndActionsAskTheRightsOfTheButtons) {
+  RightsInUse();
+  TestLogin login(AdminKeys());
+  TFormCorpMain& w = Open();
+  EXPECT_TRUE(Button("SpeedButtonNew")->isEnabled());
+  LoginKeys none = AdminKeys();
+  none.add = none.change = none.del = none.print = false;
+  login.As(none);
+  messages_.clear();
+  EXPECT_FALSE(w.NewCompanyFromCall(QStringLiteral("0212345678"), QStringLiteral("77")));
+  EXPECT_EQ(Word(), "조회");
+  w.ChangeCompany();
+  w.DeleteCompany();
+  w.OpenMemoPad();
+  w.OpenEmployees();
+  EXPECT_EQ(messages_.texts(), QStringList({xNoRightText(Right::Add), xNoRightText(Right::Change),
+                                            xNoRightText(Right::Delete), xNoRightText(Right::Change),
+                                            xNoRightText(Right::Change)}));
+  EXPECT_EQ(Word(), "조회");
+  EXPECT_TRUE(w.GoToCompany(nullptr, QString(), Number(3), QString()));
+  for (const char* name : {"SpeedButtonNew", "SpeedButtonRep", "SpeedButtonDel", "SpeedButtonPRT", "SpeedButtonMEM"})
+    EXPECT_FALSE(Button(name)->isEnabled()) << name;
 }
 
 TEST_F(CorpWindowTest, ClosingInAnEntryDropsItAndTheNextShowBrowses) {

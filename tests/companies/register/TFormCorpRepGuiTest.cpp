@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../../library/support/RightClick.h"
+#include "../../library/support/TestLogin.h"
 #include "support/CompanyFixture.h"
 #include "companies/register/TFormCorpMain.h"
 #include "companies/register/TFormCorpScope.h"
@@ -309,6 +311,31 @@ TEST_F(CorpRegisterGui, F2RenumbersTheCompanyWithItsLedger) {
   ASSERT_TRUE(ledger.first().ok);
   EXPECT_EQ(ledger.raw("SLLST01").trimmed(), Number(40).trimmed() + "C");
   EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join("|").toStdString();
+}
+
+// The register's labels are a print; its buttons and pop-up entries follow
+// the PC's login when the window is shown, the menu when it opens, and a
+// button left enabled by an earlier login refuses when it is pressed.
+TEST_F(CorpRegisterGui, TheLabelsAndThePopUpEntriesAskTheirRights) {
+  RightsInUse();
+  TestLogin login(AdminKeys());
+  rep_.close();
+  rep_.show();
+  QPushButton* labels = rep_.findChild<QPushButton*>("BitBtnPrtDM");
+  EXPECT_TRUE(labels->isEnabled());
+  login.As(ClerkKeys());
+  bool dialog = false;
+  rep_.RunDialog = [&dialog](QDialog&) { return dialog = true, 0; };
+  labels->click();
+  EXPECT_EQ(messages_.texts(), QStringList{xNoRightText(Right::Print)});
+  const MenuSeen menu = RightClick(rep_.Grid()->viewport());
+  EXPECT_FALSE(menu.isEnabled("PopUpExcel"));
+  EXPECT_FALSE(menu.isEnabled("PopUpImport"));
+  EXPECT_TRUE(menu.isEnabled("PopUpMemoScan"));
+  rep_.close();
+  rep_.show();
+  EXPECT_FALSE(labels->isEnabled());
+  EXPECT_FALSE(dialog);
 }
 
 }  // namespace

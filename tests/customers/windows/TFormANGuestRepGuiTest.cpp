@@ -21,6 +21,8 @@
 
 #include "../support/CustomerFixture.h"
 #include "../support/ListData.h"
+#include "../../library/support/RightClick.h"
+#include "../../library/support/TestLogin.h"
 #include "customers/logic/GuestScope.h"
 #include "library/data/Openers.h"
 #include "library/renumber/TFormChangeNo.h"
@@ -90,6 +92,20 @@ class RegisterGui : public ::testing::Test {
   MessageCapture messages_;
   TFormANGuestRep rep_;
 };
+
+// The register's pop-up entries that change, export or delete ask their
+// rights: the clerk, who may only add, finds them greyed.
+TEST_F(RegisterGui, ThePopUpEntriesAskTheirRights) {
+  RightsInUse();
+  for (const bool admin : {false, true}) {
+    SCOPED_TRACE(admin ? "administrator" : "clerk");
+    TestLogin login(admin ? AdminKeys() : ClerkKeys());
+    const MenuSeen menu = RightClick(rep_.Grid()->viewport());
+    for (const char* entry : {"PopUpExcel", "PopUpImport", "PopUpBirthday", "PopUpClear"})
+      EXPECT_EQ(menu.isEnabled(entry), admin) << entry;
+    EXPECT_TRUE(menu.isEnabled("PopUpSLMemoScan"));
+  }
+}
 
 TEST_F(RegisterGui, ListsEveryCustomerWithItsCalculatedColumns) {
   EXPECT_EQ(rep_.windowTitle(), " 고객관리대장");

@@ -23,6 +23,7 @@
 
 #include <functional>
 
+#include "../../library/support/RightClick.h"
 #include "../../library/support/TestLogin.h"
 #include "../../library/support/MakeActive.h"
 #include "../../library/support/OnModal.h"
@@ -254,6 +255,30 @@ TEST_F(TaxMainGui, WithoutThePrintRightF7ToF10AreDisabledAndDoNothing) {
   QTest::qWait(50);
   EXPECT_EQ(messages.count(), 0);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Cancelling a link changes the document's state: the two pop-up entries
+// ask the right to change, as the renumbering does.
+TEST_F(TaxMainGui, CancellingALinkNeedsTheRightToChange) {
+  folder_.program().write("DATA/LOG/SLUSER.INI", "[PASS]\nPassNoUse=N\n");
+  for (const bool change : {false, true}) {
+    SCOPED_TRACE(change ? "may change" : "may not change");
+    LoginKeys keys = AdminKeys();
+    keys.change = change;
+    TestLogin login(keys);
+    Show();
+    const MenuSeen menu = RightClick(w_.Grid()->viewport());
+    for (const char* entry : {"PopUpLinkCancel", "PopUpLinkCancelTyped", "PopUpRenumber"})
+      EXPECT_EQ(menu.isEnabled(entry), change) << entry;
+    if (!change) {
+      MessageCapture messages;
+      w_.CancelCurrentLink();
+      w_.CancelTypedLink();
+      EXPECT_EQ(messages.texts(), QStringList(2, xNoRightText(Right::Change)));
+      EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    w_.close();
+  }
 }
 
 TEST_F(TaxMainGui, RangeByMonthLeavesOutExcludedDocumentsAndF12ShowsAllAgain) {

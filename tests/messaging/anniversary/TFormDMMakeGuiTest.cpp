@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include "../../library/support/RightClick.h"
+#include "../../library/support/TestLogin.h"
 #include "AnniversaryFixture.h"
 #include "library/files/OutsidePrograms.h"
 #include "library/report/PageFile.h"
@@ -140,6 +142,18 @@ class DMMakeWindow : public AnniversaryTable {
   MessageCapture messages_;
   TFormDMMake window_;
 };
+
+// The list's export is a print and the yearly recompute a change: both
+// greyed for the clerk, who may only add.
+TEST_F(DMMakeWindow, ThePopUpEntriesAskTheirRights) {
+  RightsInUse();
+  TestLogin login(ClerkKeys());
+  window_.show();
+  const MenuSeen menu = RightClick(window_.Grid()->viewport());
+  EXPECT_FALSE(menu.isEnabled("PopUpExcel"));
+  EXPECT_FALSE(menu.isEnabled("PopUpAge"));
+  EXPECT_FALSE(window_.findChild<QPushButton*>("BitBtnDM")->isEnabled());
+}
 
 TEST_F(DMMakeWindow, ShowingListsEveryRowWithAnOwnerAndADateWithAFreshMark) {
   window_.show();

@@ -5,6 +5,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include "../../library/support/RightClick.h"
+#include "../../library/support/TestLogin.h"
 #include "EventLogFixture.h"
 #include "library/sheet/SheetTable.h"
 #include "library/sheet/windows/TFormDBF2Excel.h"
@@ -120,6 +122,26 @@ TEST_F(EventWindow, CancelledRangeExportsNothing) {
   window.show();
   window.ExportRange();
   EXPECT_FALSE(ran);
+}
+
+TEST_F(EventWindow, TheExportNeedsThePrintRight) {
+  RightsInUse();
+  LoginKeys keys = AdminKeys();
+  keys.print = false;
+  TestLogin login(keys);
+  window.AskRange = [](int* scope, QString* from, QString*) {
+    *scope = 2;
+    *from = "2023.02";
+    return true;
+  };
+  bool ran = false;
+  window.RunExport = [&ran](TFormDBF2Excel&) { ran = true; };
+  window.show();
+  EXPECT_FALSE(RightClick(grid()->viewport()).isEnabled("MenuExport"));
+  MessageCapture messages;
+  window.ExportRange();
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(messages.texts(), QStringList{xNoRightText(Right::Print)});
 }
 
 }  // namespace

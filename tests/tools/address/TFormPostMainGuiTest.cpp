@@ -15,9 +15,12 @@
 #include <QTimer>
 
 #include "../../library/support/MakeActive.h"
+#include "../../library/support/RightClick.h"
+#include "../../library/support/TestLogin.h"
 #include "../support/AddressTables.h"
 #include "../support/ZipDialog.h"
 #include "library/settings/Folders.h"
+#include "library/sheet/windows/TFormDBF2Excel.h"
 #include "library/text/Cp949.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
@@ -282,6 +285,42 @@ TEST_F(RoadEditor, ThePostOfficeImportRefillsTheTableShown) {
     EXPECT_EQ(w.Edit("xEditDDD")->text(), "062");
   });
   EXPECT_EQ(messages.count(), 1);  // the question only
+}
+
+// The post codes leave the program as a spreadsheet only with the right to
+// print; the address imports, which replace the data, ask the rights to add
+// and to delete.
+TEST_F(PostEditor, TheExportAndTheImportsAskTheirRights) {
+  RightsInUse();
+  LoginKeys keys = AdminKeys();
+  keys.print = keys.del = false;
+  TestLogin login(keys);
+  TFormPostMain post;
+  bool exported = false;
+  post.RunExport = [&exported](TFormDBF2Excel&) { exported = true; };
+  RunShown(post, [&] {
+    const MenuSeen menu = RightClick(post.Grid()->viewport());
+    EXPECT_FALSE(menu.enabled.value(u("&1. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"), true));
+    post.ExportSheet();
+  });
+  EXPECT_FALSE(exported);
+
+  TFormZipMain zip;
+  bool asked = false;
+  zip.ChooseSourceFolder = [&asked] {
+    asked = true;
+    return QString();
+  };
+  RunShown(zip, [&] {
+    const MenuSeen menu = RightClick(zip.Grid()->viewport());
+    EXPECT_FALSE(menu.enabled.value(u("&1. 우정사업본부 TXT파일불러오기 - 각 항목은 |로 구분되어있음"), true));
+    EXPECT_FALSE(menu.enabled.value(u("&2. 주소매칭자료 TXT파일불러오기 - 16개 시도별로 자료생성함"), true));
+    EXPECT_FALSE(zip.ImportPostOfficeFiles());
+    EXPECT_FALSE(zip.ImportMatchingFiles());
+  });
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(messages.texts(), QStringList({xNoRightText(Right::Print), xNoRightText(Right::Delete),
+                                           xNoRightText(Right::Delete)}));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include "../../library/report/QtPrint.h"
+#include "../../library/support/RightClick.h"
+#include "../../library/support/TestLogin.h"
 #include "CoinShop.h"
 #include "library/report/PrinterCatalog.h"
 #include "library/report/windows/FormPrtPageSetUp.h"
@@ -282,4 +284,20 @@ TEST_F(CoinWindow, PeriodReportFromTheWindowCoversTheShownMonth) {
   const QString text = Cp949::Decode(f.readAll());
   EXPECT_TRUE(text.contains(U8("기간: 2024.01.01 ~ 2024.01.31")));
   EXPECT_TRUE(text.contains(U8("2024.01.02 매출")));
+}
+
+// The cash book leaves the program as a spreadsheet only with the right to
+// print, and a spreadsheet comes in only with the right to add.
+TEST_F(CoinWindow, TheSpreadsheetEntriesAskTheirRights) {
+  RightsInUse();
+  LoginKeys keys = AdminKeys();
+  keys.print = keys.add = false;
+  TestLogin login(keys);
+  window.show();
+  const MenuSeen menu = RightClick(window.findChild<QTableView*>()->viewport());
+  EXPECT_FALSE(menu.isEnabled("PopUpExcel"));
+  EXPECT_FALSE(menu.isEnabled("PopUpImport"));
+  EXPECT_TRUE(menu.isEnabled("PopUpFont"));
+  RightClick(window.findChild<QTableView*>()->viewport(), "PopUpImport");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
