@@ -623,6 +623,13 @@ DbResult Dataset::setMemo(const QString& field, const QString& value) {
 
 DbResult Dataset::commit() { return table_ ? Result(table_->Commit()) : NotOpen(); }
 
+DbResult Dataset::commitToDisk() {
+  if (!table_) return NotOpen();
+  DbResult r = Result(table_->Commit());
+  if (r) r = Result(table_->SyncFiles());
+  return r;
+}
+
 void Dataset::cancel() {
   if (table_) table_->DiscardChanges();
 }

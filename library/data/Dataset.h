@@ -226,6 +226,10 @@ class Dataset {
   DbResult setMemo(const QString& field, const QString& value);
   // Writes the current record's pending changes.
   DbResult commit();
+  // The same, and the table's files synced: on the disk when it returns,
+  // whatever the open's commit level (for what must outlast a power cut
+  // before something else happens, such as a request to an outside service).
+  DbResult commitToDisk();
   // Throws away unwritten assignments of the current record.
   void cancel();
   // Marks or unmarks the current record deleted (locked first when shared).

@@ -78,7 +78,10 @@ size_t AppendTo(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
-void MarkFailure(Result* r, const IdleWatch& watch) { r->cancelled = watch.cancelled; }
+void MarkFailure(Result* r, const IdleWatch& watch) {
+  r->cancelled = watch.cancelled;
+  r->unknown = watch.sent;
+}
 
 namespace {
 
@@ -112,8 +115,9 @@ QString Address(const Peer& peer, int defaultPort) {
 
 QString Failure(const Peer& peer, CURLcode code, long reply, const IdleWatch& watch) {
   const QString& n = peer.name;
-  if (watch.cancelled)
-    return QStringLiteral("%1의 응답을 기다리다가 취소하였습니다 (보내지 않은 것으로 봅니다).").arg(n);
+  if (watch.cancelled && watch.sent)
+    return QStringLiteral("%1의 응답을 기다리다가 취소하였습니다 (요청은 이미 보냈으므로 처리되었는지 알 수 없습니다).").arg(n);
+  if (watch.cancelled) return QStringLiteral("%1의 응답을 기다리다가 취소하였습니다 (보내지 않았습니다).").arg(n);
   if (watch.overDeadline)
     return QStringLiteral("%1의 응답이 %2초 안에 끝나지 않아 중단하였습니다.").arg(n).arg(watch.allowedSeconds);
   if (watch.expired) code = CURLE_OPERATION_TIMEDOUT;

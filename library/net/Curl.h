@@ -45,6 +45,9 @@ struct IdleWatch {
   bool overDeadline = false;
   bool cancelled = false;
   qint64 allowedSeconds = 0;  // the deadline that was passed, for the message
+  // Set by the client once the transfer has failed: the request had gone
+  // out (see Result::unknown).
+  bool sent = false;
 };
 
 // No signals, the connect time-out, the read time-out as "no byte and no
@@ -71,7 +74,8 @@ long ReplyCode(CURL* h);
 QString Failure(const Peer& peer, CURLcode code, long reply, const IdleWatch& watch);
 // The same with what the answer's sink saw (an answer over its limit).
 QString Failure(const Peer& peer, CURLcode code, long reply, const IdleWatch& watch, const Sink& sink);
-// The flags of a failed transfer on a Result.
+// The flags of a failed transfer on a Result: cancelled, and unknown when
+// the request had gone out (watch.sent).
 void MarkFailure(Result* r, const IdleWatch& watch);
 
 // "host:port" as messages show it.

@@ -82,6 +82,9 @@ Result FtpClient::upload(const QString& localPath, const QString& remotePath, bo
   CURLcode rc = curl_easy_perform(h);
   if (rc != CURLE_OK) {
     r.code = static_cast<int>(curl::ReplyCode(h));
+    // Every byte went and the server refused nothing: it may hold the
+    // whole file although its answer never came.
+    watch.sent = file.pos() >= localSize && r.code < 400;
     r.message = curl::Failure(peer_, rc, r.code, watch);
     curl::MarkFailure(&r, watch);
     return r;
@@ -94,6 +97,7 @@ Result FtpClient::upload(const QString& localPath, const QString& remotePath, bo
   rc = curl_easy_perform(h);
   r.code = static_cast<int>(curl::ReplyCode(h));
   if (rc != CURLE_OK) {
+    watch.sent = true;  // the server said the transfer was complete
     r.message = curl::Failure(peer_, rc, r.code, watch);
     curl::MarkFailure(&r, watch);
     return r;
@@ -102,9 +106,104 @@ Result FtpClient::upload(const QString& localPath, const QString& remotePath, bo
   curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remoteSize);
   if (remoteSize < 0 || remoteSize != localSize || (localSize > 0 && remoteSize == 0)) {
     r.message = QStringLiteral("%1에 저장된 파일의 크기가 보낸 파일과 다릅니다.").arg(peer_.name);
+    r.unknown = remoteSize < 0;  // stored whole, the server said; the size did not come
     return r;
   }
   r.ok = true;
+  return r;
+}
+
+namespace {
+
+// A handle for one command exchange with the server about `remotePath`,
+// its folder when `folderOnly`: logged in, NOBODY, the peer's time-outs.
+struct Session {
+  curl::Easy easy;
+  curl::IdleWatch watch;
+  QByteArray url, user, password;
+};
+
+bool Open(Session& s, const Peer& peer, const QString& remotePath, bool folderOnly) {
+  if (!s.easy.h) return false;
+  CURL* h = s.easy.h;
+  QString path = remotePath.trimmed();
+  if (folderOnly) path = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+  s.url = "ftp://" + peer.host.trimmed().toUtf8() + ':' + QByteArray::number(peer.port > 0 ? peer.port : 21) + '/' +
+          RemoteUrlPath(h, path);
+  s.user = Cp949::Encode(peer.user);
+  s.password = Cp949::Encode(peer.password);
+  curl_easy_setopt(h, CURLOPT_URL, s.url.constData());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
+  curl_easy_setopt(h, CURLOPT_USERNAME, s.user.constData());
+  curl_easy_setopt(h, CURLOPT_PASSWORD, s.password.constData());
+  curl::ApplyTimeouts(h, peer, &s.watch);
+  if (!peer.passive) curl_easy_setopt(h, CURLOPT_FTPPORT, "-");
+  curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &curl::Discard);
+  return true;
+}
+
+QString BaseName(const QString& path) { return path.trimmed().mid(path.trimmed().lastIndexOf(QLatin1Char('/')) + 1); }
+
+}  // namespace
+
+Result FtpClient::size(const QString& remotePath, qint64* size) {
+  *size = -1;
+  Result r = CheckAddress(peer_);
+  if (!r.ok) return r;
+  r.ok = false;
+  Session s;
+  if (!Open(s, peer_, remotePath, false)) {
+    r.message = QStringLiteral("%1 연결할 준비를 할 수 없습니다.").arg(peer_.name + QStringLiteral("에"));
+    return r;
+  }
+  const CURLcode rc = curl_easy_perform(s.easy.h);
+  r.code = static_cast<int>(curl::ReplyCode(s.easy.h));
+  if (rc == CURLE_REMOTE_FILE_NOT_FOUND) {
+    r.ok = true;  // answered: there is no such file
+    return r;
+  }
+  if (rc != CURLE_OK) {
+    r.message = curl::Failure(peer_, rc, r.code, s.watch);
+    curl::MarkFailure(&r, s.watch);
+    return r;
+  }
+  curl_off_t stored = -1;
+  curl_easy_getinfo(s.easy.h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &stored);
+  *size = stored;
+  r.ok = true;
+  return r;
+}
+
+Result FtpClient::rename(const QString& from, const QString& to) {
+  Result r = CheckAddress(peer_);
+  if (!r.ok) return r;
+  r.ok = false;
+  const QString bad = UnmappableIn(from + to);
+  Session s;
+  if (!bad.isEmpty() || !Open(s, peer_, from, true)) {
+    r.message = QStringLiteral("%1에서 파일 이름을 바꿀 수 없습니다.").arg(peer_.name);
+    return r;
+  }
+  curl::List commands;
+  commands.add("RNFR " + Cp949::Encode(BaseName(from)));
+  commands.add("RNTO " + Cp949::Encode(BaseName(to)));
+  curl_easy_setopt(s.easy.h, CURLOPT_POSTQUOTE, commands.list);
+  const CURLcode rc = curl_easy_perform(s.easy.h);
+  r.code = static_cast<int>(curl::ReplyCode(s.easy.h));
+  if (rc == CURLE_OK) {
+    r.ok = true;
+    return r;
+  }
+  // Refused (a 4xx or 5xx reply), or gone without the answer to RNTO: then
+  // the name may have changed.
+  s.watch.sent = r.code < 400;
+  r.message = rc == CURLE_QUOTE_ERROR
+                  ? QStringLiteral("%1 파일 이름 바꾸기를 거부하였습니다 (응답 %2).")
+                        .arg(WithParticle(peer_.name, QStringLiteral("이"), QStringLiteral("가")))
+                        .arg(r.code)
+                  : curl::Failure(peer_, rc, r.code, s.watch);
+  curl::MarkFailure(&r, s.watch);
   return r;
 }
 

@@ -164,6 +164,11 @@ HttpReply HttpClient::perform(const QString& target, const QByteArray& method, c
   curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &type);
   if (type) r.contentType = type;
   if (mime) curl_mime_free(mime);
+  // The request line and headers went out: the server may act on it from
+  // here on, whatever becomes of its answer.
+  long requestBytes = 0;
+  curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &requestBytes);
+  watch.sent = requestBytes > 0;
 
   if (rc != CURLE_OK) {
     r.message = curl::Failure(peer_, rc, r.code, watch, sink);
@@ -172,6 +177,9 @@ HttpReply HttpClient::perform(const QString& target, const QByteArray& method, c
     return r;
   }
   if (r.code < 200 || r.code > 299) {
+    // A server error (or a time-out of its own) says nothing of what was
+    // done; any other status refuses the request.
+    r.unknown = r.code >= 500 || r.code == 408;
     r.message = QStringLiteral("%1 요청을 처리하지 못하였습니다 (HTTP %2).")
                     .arg(WithParticle(peer_.name, QStringLiteral("이"), QStringLiteral("가")))
                     .arg(r.code);

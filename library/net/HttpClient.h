@@ -6,7 +6,10 @@
 // peer trickling its answer fails within the read time-out plus a few
 // seconds); an answer longer than the options' limit fails at the limit. A reply counts as accepted
 // only with a status from 200 to 299; any other status, no answer or a SOAP
-// fault is a failure whose message names the peer. Texts go out as CP949
+// fault is a failure whose message names the peer. A failure after the
+// request went out (no answer, an answer cut short or too long, a status
+// 5xx or 408, a SOAP fault) is unknown (Result::unknown): the server may
+// have done what was asked. Texts go out as CP949
 // bytes (SOAP: UTF-8, as SOAP wants); reply bodies stay bytes, text()
 // decodes them.
 //

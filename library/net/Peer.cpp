@@ -46,7 +46,7 @@ Result CheckAddress(const Peer& peer) {
   if (tCancel && tCancel->load()) {
     // A cancelled wait starts no further request.
     r.cancelled = true;
-    r.message = QStringLiteral("%1의 응답을 기다리다가 취소하였습니다 (보내지 않은 것으로 봅니다).").arg(peer.name);
+    r.message = QStringLiteral("%1의 응답을 기다리다가 취소하였습니다 (보내지 않았습니다).").arg(peer.name);
     return r;
   }
   const QString host = peer.host.trimmed();

@@ -62,14 +62,23 @@ struct Result {
   // the peer gave none.
   int code = 0;
   // The request was given up because its wait was cancelled (see
-  // CancelRequests); nothing counts as sent.
+  // CancelRequests).
   bool cancelled = false;
+  // The request reached the peer and no answer settled it: the connection
+  // was lost or the wait ran out (or was cancelled) after the request went
+  // out, the peer failed inside (HTTP 5xx), or what came back was no
+  // answer. The peer may have done what was asked: the caller records the
+  // outcome as unknown (never as failed) and finds out before it sends the
+  // same again. False for a request that never went out and for a refusal
+  // the peer answered (HTTP 4xx, an SMTP or FTP refusal).
+  bool unknown = false;
 
   explicit operator bool() const { return ok; }
 };
 
 // While `flag` is set, every request of this thread ends within a second
-// as cancelled (Result::cancelled, its message saying so). Null: requests
+// as cancelled (Result::cancelled, its message saying so; a request that
+// had gone out is unknown as well), and no further one starts. Null: requests
 // of this thread are not cancellable. The flag must outlive its use;
 // WaitCall (library/ui/WaitCall.h) sets it for the work it runs.
 void CancelRequests(const std::atomic_bool* flag);

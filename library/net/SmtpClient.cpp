@@ -183,6 +183,9 @@ Result SmtpClient::attempt(const MailMessage& message, const QList<MailAddress>&
     r.ok = true;
     return r;
   }
+  // The whole message went out after DATA: unless the server refused it,
+  // it may have taken it for delivery.
+  watch.sent = !outgoing.bytes.isEmpty() && outgoing.at >= outgoing.bytes.size() && r.code < 400;
   curl::MarkFailure(&r, watch);
   if (watch.cancelled || watch.overDeadline) {
     r.message = curl::Failure(peer_, rc, r.code, watch);

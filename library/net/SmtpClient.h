@@ -8,7 +8,9 @@
 // connection is plain (no TLS). A send counts as done only when the server
 // answered the message's end with 250; a refused sender or recipient, a
 // refused login or message is a failure whose message names the server and
-// what it refused. Synchronous on the calling thread.
+// what it refused; a message that went out whole without the server's
+// answer to it is unknown (Result::unknown), not refused. Synchronous on
+// the calling thread.
 //
 //   net::SmtpClient smtp(peer);
 //   net::MailMessage m{{QString(), addr}, subject, htmlBody};   // text/html; charset=euc-kr

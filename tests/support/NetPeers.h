@@ -21,6 +21,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <memory>
+
 namespace test_peers {
 
 // /usr/bin/python3 (which has Debian's python3-* modules), else python3 on
@@ -68,6 +71,27 @@ class PeerProcess {
   QProcess process_;
   int port_ = 0;
 };
+
+// ---- Services that do the work and then misbehave ------------------------------------
+
+// What a loopback service does with its answer after it has done the work a
+// request asked for.
+enum class PeerFault {
+  None,
+  ReadAndClose,  // closes the connection without an answer
+  AnswerLate,    // answers once the client's wait is over (lateMs)
+  NeverAnswer,   // holds the connection silent until the client hangs up
+  Garbage,       // answers 200 with a web page instead of the answer
+  Status500,     // answers 500 Internal Server Error
+  SuccessTwice,  // sends its answer twice on the connection
+};
+// The six faults, for tables of cases.
+inline constexpr PeerFault kPeerFaults[] = {PeerFault::ReadAndClose, PeerFault::AnswerLate, PeerFault::NeverAnswer,
+                                            PeerFault::Garbage,      PeerFault::Status500,  PeerFault::SuccessTwice};
+// "read and close", "answer late", ... for messages of the tests.
+const char* FaultName(PeerFault fault);
+// Whether a client that waits for the answer runs into its time-out.
+inline bool FaultWaits(PeerFault f) { return f == PeerFault::AnswerLate || f == PeerFault::NeverAnswer; }
 
 // The path of a peer script.
 QString PeerScript(const QString& name);
@@ -158,6 +182,12 @@ class FtpPeer : public PeerProcess {
   FtpPeer(const QString& root, const QString& user, const QString& password, const QString& mode = QString());
   // The commands received, in order ("PASS ****" for passwords).
   QStringList commands() const;
+  // The next `times` uploads (`command` "STOR") or renames ("RNTO") are
+  // done and then answered with `fault` instead of "226" or "250"
+  // (Status500: "451"); misbehaveAndGo: the connection closed there, and
+  // every later login refused.
+  void misbehave(PeerFault fault, int times = 1, const QByteArray& command = "STOR");
+  void misbehaveAndGo(const QByteArray& command = "STOR");
 };
 
 // One SMTP session (connection) as the server saw it.
@@ -180,6 +210,64 @@ class SmtpPeer : public PeerProcess {
   SmtpPeer(const QString& user, const QString& password, const QStringList& refused = {},
            const QString& mechanisms = QStringLiteral("LOGIN,PLAIN"));
   QList<SmtpSession> sessions() const;
+  // The next `times` messages are taken and then answered with `fault`
+  // instead of "250" (Status500: "451").
+  void misbehave(PeerFault fault, int times = 1);
+};
+
+// One HTTP request as a ServicePeer got it.
+struct ServiceRequest {
+  QByteArray method;
+  QByteArray target;  // path and query
+  QByteArray path;    // without the query
+  QList<QPair<QByteArray, QByteArray>> headers;
+  QByteArray body;
+  QByteArray header(const QByteArray& name) const;
+  // A form field of an x-www-form-urlencoded body, decoded from CP949.
+  QString formValue(const QString& name) const;
+};
+
+struct ServiceReply {
+  int status = 200;
+  QByteArray body;
+  QByteArray contentType = "text/html";
+};
+
+// An HTTP service on 127.0.0.1 run by the test itself, on threads of its
+// own (one per connection; forked children of the test reach it too):
+// `work` does what each request asks, keeping whatever state the test's
+// service needs (called under one lock, one request at a time), and gives
+// the proper reply; a fault set with misbehave() then decides what goes
+// back instead. lateMs: how long AnswerLate waits (beyond the client's read
+// time-out, which the tests set to 1 second).
+class ServicePeer {
+ public:
+  using Work = std::function<ServiceReply(const ServiceRequest&)>;
+  using Which = std::function<bool(const ServiceRequest&)>;
+
+  explicit ServicePeer(Work work);
+  ~ServicePeer();
+  ServicePeer(const ServicePeer&) = delete;
+  ServicePeer& operator=(const ServicePeer&) = delete;
+
+  bool ok() const { return port_ > 0; }
+  int port() const { return port_; }
+  // The next `times` requests `which` picks (null: any) get `fault` after
+  // their work is done.
+  void misbehave(PeerFault fault, Which which = {}, int times = 1);
+  // Every request received, in order.
+  QList<ServiceRequest> requests() const;
+
+  int lateMs = 2500;
+
+ private:
+  void Serve(int fd);
+  bool Sleep(int ms);
+
+  struct State;
+  std::unique_ptr<State> state_;
+  int fd_ = -1;
+  int port_ = 0;
 };
 
 }  // namespace test_peers

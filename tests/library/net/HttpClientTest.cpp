@@ -267,7 +267,8 @@ TEST_F(HttpClientTest, TricklingAndFloodingPeersEndWithinTheirBounds) {
 }
 
 // A request of a thread whose cancel flag is set ends within about a second
-// as cancelled, whatever the peer does.
+// as cancelled, whatever the peer does; having gone out, its outcome is
+// unknown. A request the flag stops before it starts never goes.
 TEST_F(HttpClientTest, ACancelledRequestEndsAtOnceAsCancelled) {
   test_peers::SilentServer silent;
   web_.answer(QStringLiteral("/trickle.asp"), test_peers::HttpAnswer::Trickle(0.3));
@@ -288,9 +289,51 @@ TEST_F(HttpClientTest, ACancelledRequestEndsAtOnceAsCancelled) {
     worker.join();
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.cancelled);
-    EXPECT_EQ(r.message, QStringLiteral("문자서버의 응답을 기다리다가 취소하였습니다 (보내지 않은 것으로 봅니다)."));
+    EXPECT_TRUE(r.unknown);
+    EXPECT_EQ(r.message,
+              QStringLiteral("문자서버의 응답을 기다리다가 취소하였습니다 (요청은 이미 보냈으므로 처리되었는지 알 수 없습니다)."));
     EXPECT_LT(timer.elapsed(), 2500);
   }
+  std::atomic_bool cancelled{true};
+  CancelRequests(&cancelled);
+  const HttpReply r = HttpClient(Local(web_.port())).get(QStringLiteral("/trickle.asp"));
+  CancelRequests(nullptr);
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_FALSE(r.unknown);
+  EXPECT_EQ(r.message, QStringLiteral("문자서버의 응답을 기다리다가 취소하였습니다 (보내지 않았습니다)."));
+}
+
+// A server that did the work and then misbehaves: whatever does not come
+// back as its answer after the request went out leaves the outcome
+// unknown; a request that never went out, or that the server refused, is
+// not.
+TEST(HttpClientFaults, AFailureAfterTheRequestWentOutIsUnknown) {
+  int worked = 0;
+  test_peers::ServicePeer service([&worked](const test_peers::ServiceRequest& r) -> test_peers::ServiceReply {
+    if (r.path == "/missing.asp") return {404, "no such page"};
+    ++worked;
+    return {200, "1"};
+  });
+  ASSERT_TRUE(service.ok());
+  Peer p = Local(service.port());
+  p.readSeconds = 1;
+  for (const test_peers::PeerFault fault : test_peers::kPeerFaults) {
+    SCOPED_TRACE(test_peers::FaultName(fault));
+    service.misbehave(fault);
+    const HttpReply r = HttpClient(p).postForm(QStringLiteral("/send.asp"), FormBody().plain(QStringLiteral("a"), QStringLiteral("1")));
+    // A page instead of the answer is a reply the caller reads (and finds
+    // no answer in); two answers are one.
+    const bool answered = fault == test_peers::PeerFault::Garbage || fault == test_peers::PeerFault::SuccessTwice;
+    EXPECT_EQ(r.ok, answered);
+    EXPECT_EQ(r.unknown, !answered);
+  }
+  EXPECT_EQ(worked, 6);
+  const HttpReply refused = HttpClient(p).get(QStringLiteral("/missing.asp"));
+  EXPECT_FALSE(refused.ok);
+  EXPECT_FALSE(refused.unknown);
+  const HttpReply nowhere = HttpClient(Local(test_peers::ClosedPort())).get(QStringLiteral("/send.asp"));
+  EXPECT_FALSE(nowhere.ok);
+  EXPECT_FALSE(nowhere.unknown);
 }
 
 TEST_F(HttpClientTest, SoapCallsCarryTheActionAndReadTheAnswerOrTheFault) {

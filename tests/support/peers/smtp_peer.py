@@ -7,6 +7,11 @@ no AUTH at all. Every REFUSED address is
 answered 550 at RCPT TO. LOG gets one JSON line per event, each with the
 session number (one per connection): "auth" (user, ok), "rcpt" (address,
 accepted), "data" (mail_from, rcpt_tos, data as base64, auth user).
+LOG + ".fault" (optional, read at every message) holds "<fault> <count>": the
+next <count> messages are taken (logged as "data") and then their "250" is
+replaced by the fault: "close" closes the connection, "late" answers after
+2.5 seconds, "never" holds the connection silent, "garbage" answers a line
+that is no reply, "error" answers "451", "twice" answers "250" twice.
 Prints "PORT <n>" once it listens; runs until killed or until its standard input ends.
 """
 import asyncio
@@ -23,6 +28,21 @@ log_file, user, password = sys.argv[1], sys.argv[2], sys.argv[3]
 mechanisms = {m.strip().upper() for m in sys.argv[4].split(",") if m.strip()} if user else set()
 refused = {a.lower() for a in sys.argv[5:]}
 sessions = itertools.count(1)
+fault_file = log_file + ".fault"
+
+
+def take_fault():
+    """The fault for this message's answer, counted down in its file."""
+    try:
+        with open(fault_file, encoding="utf-8") as f:
+            parts = f.read().split()
+    except OSError:
+        return ""
+    if len(parts) < 2 or int(parts[1]) <= 0:
+        return ""
+    with open(fault_file, "w", encoding="utf-8") as f:
+        f.write("%s %d" % (parts[0], int(parts[1]) - 1))
+    return parts[0]
 
 
 def log(session, **entry):
@@ -68,6 +88,20 @@ class Handler:
             auth_user = session.auth_data.login.decode("utf-8", "replace")
         log(session, event="data", mail_from=envelope.mail_from, rcpt_tos=envelope.rcpt_tos,
             data=base64.b64encode(envelope.original_content or b"").decode("ascii"), auth_user=auth_user)
+        fault = take_fault()
+        if fault == "close":
+            server.transport.close()
+            return "250 Message accepted for delivery"
+        if fault == "late":
+            await asyncio.sleep(2.5)
+        if fault == "never":
+            await asyncio.sleep(3600)
+        if fault == "garbage":
+            return "<html>maintenance</html>"
+        if fault == "error":
+            return "451 4.3.0 Local error in processing"
+        if fault == "twice":
+            return "250 Message accepted for delivery\r\n250 Message accepted for delivery"
         return "250 Message accepted for delivery"
 
 
