@@ -86,7 +86,8 @@ TFormSLECash::TFormSLECash(QWidget* parent) : MarkedListWindow(CashShape(), pare
   RequestCancel = [this](const CashReceipts::CancelRequest& q, CashReceipts::CancelAnswer* a) {
     TFormSLECashKT hidden(this);
     return hidden.RequestCashCancel(q.approvalNo, q.issueDate, q.identity, q.use, static_cast<int>(q.supply),
-                                    static_cast<int>(q.vat), q.reason, &a->approvalNo, &a->message, &a->moment);
+                                    static_cast<int>(q.vat), q.reason, &a->approvalNo, &a->message, &a->moment,
+                                    &a->unknown);
   };
 }
 

@@ -195,7 +195,8 @@ void TFormSLECashKT::Send() {
   const auto client = NewClient();
   // The passes go off the window's thread over a table of their own (the
   // list keeps drawing from the window's); a cancel ends the request in hand
-  // as timed out, to be network-cancelled by the next send.
+  // (its outcome unknown, to be network-cancelled by the next send) and
+  // stops before the next receipt.
   Dataset cash;
   qint64 count = 0;
   DbResult r = cash.openSameTable(cash_);
@@ -204,20 +205,31 @@ void TFormSLECashKT::Send() {
   if (r) {
     whole = xWaitCall(this, QStringLiteral("현금영수증 승인을 요청하는 중입니다."), [&](WaitProgress& progress) {
       int n = 0;
-      const CashApproval::Tick tick = [&] { progress.say(QStringLiteral("%1 / %2").arg(++n).arg(count)); };
+      const CashApproval::Tick tick = [&] {
+        if (progress.cancelled()) return false;
+        progress.say(QStringLiteral("%1 / %2").arg(++n).arg(count));
+        return true;
+      };
       r = CashApproval::NetCancelTimedOut(cash, *client, counters, tick);
       if (r && !progress.cancelled()) r = CashApproval::SendPendingReceipts(cash, *client, counters, tick);
     });
   }
   DoneCount = counters.done;
   FailCount = counters.failed;
-  result_->setText(QStringLiteral("전송결과: 완료(%1), 실패(%2)").arg(DoneCount).arg(FailCount));
+  result_->setText(CashApproval::ResultText(counters));
   model_->Refresh();
   send_->setEnabled(true);
+  const QString unknown =
+      counters.unknown > 0 ? QStringLiteral("\r\r응답을 받지 못한 영수증 %1건은 승인되었는지 알 수 없어 '미확인'으로 두었습니다.\r"
+                                           "다음 전송 때 먼저 망취소한 뒤 다시 승인을 요청합니다.")
+                                 .arg(counters.unknown)
+                           : QString();
   if (!r)
-    xMessage(r.message);
+    xMessage(r.message + unknown);
   else if (!whole)
-    xMessage(QStringLiteral("승인 요청을 취소하였습니다. 응답을 받지 못한 영수증은 다음 전송 때 망취소됩니다."));
+    xMessage(QStringLiteral("승인 요청을 취소하였습니다. 남은 영수증은 보내지 않았습니다.") + unknown);
+  else if (!unknown.isEmpty())
+    xMessage(unknown.mid(2));
 }
 
 bool TFormSLECashKT::RequestCashApproval(const QString& identity, const QString& use, int supply, int vat,
@@ -234,7 +246,7 @@ bool TFormSLECashKT::RequestCashApproval(const QString& identity, const QString&
 
 bool TFormSLECashKT::RequestCashCancel(const QString& approvalNo, const QString& issueDate, const QString& identity,
                                        const QString& use, int supply, int vat, const QString& reason,
-                                       QString* cancelNo, QString* message, QString* moment) {
+                                       QString* cancelNo, QString* message, QString* moment, bool* unknown) {
   CashApproval::Answer a;
   const auto client = NewClient();
   xWaitCall(this, QStringLiteral("현금영수증 승인 취소를 요청하는 중입니다."),
@@ -242,6 +254,7 @@ bool TFormSLECashKT::RequestCashCancel(const QString& approvalNo, const QString&
   *cancelNo = a.approvalNo;
   *message = a.message;
   *moment = a.moment;
+  if (unknown) *unknown = a.unknown;
   return a.ok;
 }
 

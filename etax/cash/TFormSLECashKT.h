@@ -42,10 +42,11 @@ class TFormSLECashKT : public ModalDialog {
   // One approval: true when it succeeded.
   bool RequestCashApproval(const QString& identity, const QString& use, int supply, int vat, QString* approvalNo,
                            QString* message, QString* moment);
-  // The cancel of an approved receipt: true when it succeeded.
+  // The cancel of an approved receipt: true when it succeeded; *unknown
+  // (when given) when it went out without a clean answer.
   bool RequestCashCancel(const QString& approvalNo, const QString& issueDate, const QString& identity,
                          const QString& use, int supply, int vat, const QString& reason, QString* cancelNo,
-                         QString* message, QString* moment);
+                         QString* message, QString* moment, bool* unknown = nullptr);
 
   void SelectPending();
   // "KT로 전송[F5]": the network-cancel pass, then the approval pass.

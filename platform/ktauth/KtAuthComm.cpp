@@ -115,7 +115,8 @@ int KtAuthComm::Exchange(const QByteArray& requestLine, char* out, int size) {
   for (const QByteArray& l : pending_) message += l;
   message += requestLine;
   pending_.clear();
-  if (host_.isEmpty() || port_ <= 0) return kSendError;
+  wentOut_ = false;
+  if (host_.isEmpty() || port_ <= 0 || (cancel_ && cancel_->load())) return kSendError;
   const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + timeoutMs_;
   const int fd = Connect(host_, port_, deadline);
   if (fd < 0) return kSendError;
@@ -137,6 +138,7 @@ int KtAuthComm::Exchange(const QByteArray& requestLine, char* out, int size) {
     close(fd);
     return kSendError;
   }
+  wentOut_ = true;
   // One line back, complete to its line end, at most kAnswerLineLimit bytes.
   QByteArray answer;
   int status = kTimeOut;

@@ -16,6 +16,18 @@
 // server closed before its end, a line over kAnswerLineLimit bytes. A server
 // that never was named gives -1 without any connection.
 //
+// A status other than 0 does not say that the server did nothing: once the
+// request has gone out (RequestWentOut), a lost, late or garbled answer
+// leaves the server's work unknown, and the operator library this client
+// stands in for does not cancel such a request by itself. The caller
+// cancels it over the network (CaUserCancelRequest with the moment of the
+// request) before it asks for the same again. The server answers a network
+// cancel "0000" whenever the transaction of that moment is not in force
+// once it is done (cancelled now, cancelled before, or never received),
+// and a cancel of an approval number that a cancel of its own already
+// cancelled with "0000" and that cancel's number, so either can be sent
+// again until it is answered.
+//
 // SetLogFileA(1, path) writes one line per request to `path` (created
 // owner-only): the moment, the request, its kind and amounts, the identity
 // number with all but its last four digits masked, and the status.
@@ -80,11 +92,16 @@ class KtAuthComm {
   // `out` holds kMerchantSize bytes.
   int CaAuthOpenRequestA(char* out);
 
+  // Whether the last request went out whole to the server (so that it may
+  // have acted on it, whatever the status says).
+  bool RequestWentOut() const { return wentOut_; }
+
   // Tests: the time-out of one exchange in milliseconds (15,000).
   void SetTimeoutForTesting(int ms) { timeoutMs_ = ms; }
-  // While `flag` is set, an exchange ends within a fifth of a second as
-  // timed out (-2), so that it is network-cancelled like any unanswered
-  // request; null: not cancellable.
+  // While `flag` is set, an exchange in hand ends within a fifth of a
+  // second as timed out (-2), to be network-cancelled like any unanswered
+  // request, and no further request goes out (-1, nothing sent); null: not
+  // cancellable.
   void SetCancelFlag(const std::atomic_bool* flag) { cancel_ = flag; }
 
  private:
@@ -98,6 +115,7 @@ class KtAuthComm {
   QList<QByteArray> pending_;
   int timeoutMs_ = 15000;
   const std::atomic_bool* cancel_ = nullptr;
+  bool wentOut_ = false;
 };
 
 }  // namespace ktauth

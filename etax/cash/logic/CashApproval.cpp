@@ -22,6 +22,7 @@ namespace {
 const QString kIni = QStringLiteral("SLECASH.INI");
 const QString kSection = QStringLiteral("ECASH");
 const QString kAutoCancel = QStringLiteral("자동취소");
+const QString kUnknown = QStringLiteral("미확인");
 
 QByteArray Bytes(const QString& text) { return Cp949::Encode(text); }
 
@@ -45,13 +46,24 @@ DbResult Finish(Dataset& cash) {
   return r;
 }
 
-DbResult Write(Dataset& cash, std::initializer_list<std::pair<const char*, QString>> fields) {
+// Fields written on the disk while the record stays locked; on a failure
+// nothing is written and the lock is let go.
+DbResult Stage(Dataset& cash, std::initializer_list<std::pair<const char*, QString>> fields) {
   DbResult r;
   for (const auto& [field, value] : fields)
     if (r) r = cash.setText(QLatin1String(field), value);
-  if (!r) cash.cancel();
-  const DbResult f = Finish(cash);
-  return r ? f : r;
+  if (r) r = cash.commitToDisk();
+  if (!r) {
+    cash.cancel();
+    cash.unlockRecord();
+  }
+  return r;
+}
+
+// The outcome of a request, on the disk before the lock goes.
+DbResult Write(Dataset& cash, std::initializer_list<std::pair<const char*, QString>> fields) {
+  const DbResult r = Stage(cash, fields);
+  return r ? Finish(cash) : r;
 }
 
 // The record numbers of the selection, in its order.
@@ -88,6 +100,24 @@ bool SaveMerchantNo(const QString& text, QString* error) {
 }
 
 bool MerchantNoAccepted(const QString& text) { return text.trimmed().size() >= 4; }
+
+QString UnknownApprovalText(int status) {
+  if (status == ktauth::kAutoCancel) return kAutoCancel;
+  const QString word = status == kSending ? QStringLiteral("요청중") : StatusWord(status);
+  return word.isEmpty() ? kUnknown : kUnknown + QLatin1Char('(') + word + QLatin1Char(')');
+}
+
+bool AwaitsNetCancel(const QString& state, const QString& result) {
+  if (state.trimmed() != CashReceipts::Failed()) return false;
+  const QString r = result.trimmed();
+  if (r.isEmpty() || r.startsWith(kUnknown)) return true;
+  // The bare status words (and the empty one of an unlisted status):
+  // earlier versions kept them for requests that may have reached the
+  // server as well.
+  for (int status = ktauth::kAutoCancel; status <= ktauth::kSendError; ++status)
+    if (r == StatusWord(status)) return true;
+  return false;
+}
 
 QString StatusWord(int status) {
   switch (status) {
@@ -135,6 +165,7 @@ Answer Client::Request(bool cancel, int kind, const QString& identity, const QSt
   out.status = cancel ? comm_->CaUserCancelRequest(buffer, a) : comm_->CaUserRequest(buffer, a);
   if (out.status != 0) {
     out.message = StatusWord(out.status);
+    out.unknown = comm_->RequestWentOut();
     return out;
   }
   out.approvalNo = Take(buffer, 0, 9);
@@ -144,10 +175,12 @@ Answer Client::Request(bool cancel, int kind, const QString& identity, const QSt
   return out;
 }
 
-Answer Client::RequestApproval(const QString& identity, const QString& use, qint64 supply, qint64 vat) {
+Answer Client::RequestApproval(const QString& identity, const QString& use, qint64 supply, qint64 vat,
+                               const QString& moment) {
   SetUp();
-  return Request(false, 0, identity, use, supply, vat, Clock::Now().toString(QStringLiteral("yyyyMMddHHmmss")),
-                 QString(), QString(), QString());
+  return Request(false, 0, identity, use, supply, vat,
+                 moment.isEmpty() ? Clock::Now().toString(QStringLiteral("yyyyMMddHHmmss")) : moment, QString(),
+                 QString(), QString());
 }
 
 Answer Client::RequestCancel(const QString& approvalNo, const QString& issueDate, const QString& identity,
@@ -194,18 +227,23 @@ DbResult SelectPending(Dataset& cash, const QString& mark, qint64 markedCount, q
   return r;
 }
 
+QString ResultText(const Counters& c) {
+  QString text = QStringLiteral("전송결과: 완료(%1), 실패(%2)").arg(c.done).arg(c.failed);
+  if (c.unknown > 0) text += QStringLiteral(", 미확인(%1)").arg(c.unknown);
+  return text;
+}
+
 DbResult NetCancelTimedOut(Dataset& cash, Client& client, Counters& counters, const Tick& tick) {
   std::vector<quint32> recnos;
   DbResult r = Selection(cash, &recnos);
   if (!r) return r;
   client.BeginPass();
   for (quint32 recno : recnos) {
-    if (tick) tick();
+    if (tick && !tick()) break;
     r = cash.go(recno);
     if (r) r = cash.lockRecord();
     if (!r) return r;
-    if (cash.deleted() || cash.text(QStringLiteral("SLEC10")) != CashReceipts::Failed() ||
-        cash.text(QStringLiteral("SLEC13")).trimmed() != kAutoCancel) {
+    if (cash.deleted() || !AwaitsNetCancel(cash.text(QStringLiteral("SLEC10")), cash.text(QStringLiteral("SLEC13")))) {
       cash.unlockRecord();
       continue;
     }
@@ -213,7 +251,8 @@ DbResult NetCancelTimedOut(Dataset& cash, Client& client, Counters& counters, co
                                       cash.integer(QStringLiteral("SLEC06")), cash.integer(QStringLiteral("SLEC07")),
                                       cash.text(QStringLiteral("SLEC24")));
     if (!a.ok) {
-      ++counters.failed;
+      // Still waiting: the next send cancels it again.
+      ++(a.unknown ? counters.unknown : counters.failed);
       cash.unlockRecord();
       continue;
     }
@@ -229,30 +268,39 @@ DbResult SendPendingReceipts(Dataset& cash, Client& client, Counters& counters, 
   DbResult r = Selection(cash, &recnos);
   if (!r) return r;
   for (quint32 recno : recnos) {
-    if (tick) tick();
+    if (tick && !tick()) break;
     r = cash.go(recno);
     if (r) r = cash.lockRecord();
     if (!r) return r;
     const QString state = cash.text(QStringLiteral("SLEC10"));
-    const bool waiting = state == CashReceipts::Failed() && cash.text(QStringLiteral("SLEC13")).trimmed() == kAutoCancel;
+    const bool waiting = AwaitsNetCancel(state, cash.text(QStringLiteral("SLEC13")));
     if (cash.deleted() || waiting || CashReceipts::Settled(state)) {
       cash.unlockRecord();
       continue;
     }
-    const Answer a = client.RequestApproval(cash.text(QStringLiteral("SLEC04")), cash.text(QStringLiteral("SLEC03")),
-                                            cash.integer(QStringLiteral("SLEC06")), cash.integer(QStringLiteral("SLEC07")));
+    // Written ahead, on the disk, under the lock: from here on the request
+    // may reach the server.
+    const QString moment = Clock::Now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    r = Stage(cash, {{"SLEC01", DayOf(moment)},
+                     {"SLEC10", CashReceipts::Failed()},
+                     {"SLEC13", UnknownApprovalText(kSending)},
+                     {"SLEC24", moment}});
+    if (!r) return r;
+    const Answer a =
+        client.RequestApproval(cash.text(QStringLiteral("SLEC04")), cash.text(QStringLiteral("SLEC03")),
+                               cash.integer(QStringLiteral("SLEC06")), cash.integer(QStringLiteral("SLEC07")), moment);
     if (a.ok) {
       ++counters.done;
-      r = Write(cash, {{"SLEC01", DayOf(a.moment)},
-                       {"SLEC05", a.approvalNo},
-                       {"SLEC10", CashReceipts::Approved()},
-                       {"SLEC13", a.message},
-                       {"SLEC24", a.moment}});
+      // The state and number first, on the disk, the staged text untouched:
+      // a write a power cut tears leaves the receipt approved or still
+      // waiting for its network cancel, never pending unmarked.
+      r = Stage(cash, {{"SLEC05", a.approvalNo}, {"SLEC10", CashReceipts::Approved()}});
+      if (r) r = Write(cash, {{"SLEC01", DayOf(a.moment)}, {"SLEC13", a.message}, {"SLEC24", a.moment}});
     } else {
-      ++counters.failed;
+      ++(a.unknown ? counters.unknown : counters.failed);
       r = Write(cash, {{"SLEC01", DayOf(a.moment)},
                        {"SLEC10", CashReceipts::Failed()},
-                       {"SLEC13", a.message},
+                       {"SLEC13", a.unknown ? UnknownApprovalText(a.status) : a.message},
                        {"SLEC24", a.moment}});
     }
     if (!r) return r;

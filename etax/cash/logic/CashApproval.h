@@ -13,6 +13,19 @@
 // the pass works on, and the lock is held until the result is written, so
 // two PCs sending at once never approve one receipt twice.
 //
+// An approval request that went out and got no clean answer (no answer in
+// time, a connection closed, an answer that is none, a status the server
+// sent, a cancelled wait) may have been approved: the receipt stays
+// "승인실패" (so every reader keeps offering it to the send) with SLEC13
+// "미확인(" + the status word + ")", or the server's own "자동취소", and
+// SLEC24 the moment of that request. Such a receipt, and one whose SLEC13
+// still holds a bare status word an earlier version wrote, is cancelled
+// over the network by the next send before it is approved again; only a
+// network cancel answered "0000" lets the approval go. Before an approval
+// goes out the receipt is written so, with the moment of the request, and
+// on the disk (UnknownApprovalText(kSending)): a program stopped or a PC
+// cut off while it waits leaves the receipt waiting for its network cancel.
+//
 // One thread at a time: the windows run the requests and passes under
 // their wait window, off their own thread (a cancelled wait ends the
 // exchange in hand as timed out).
@@ -54,8 +67,17 @@ bool MerchantNoAccepted(const QString& text);
 // The word kept for a status that is not 0 ("" for an unknown one).
 QString StatusWord(int status);
 
+// The SLEC13 of an approval whose outcome is unknown after `status`;
+// kSending: while it waits for its answer ("미확인(요청중)").
+inline constexpr int kSending = 1;
+QString UnknownApprovalText(int status);
+// Whether a receipt in `state` with the result `result` (SLEC13) waits for
+// the network cancel of its last request.
+bool AwaitsNetCancel(const QString& state, const QString& result);
+
 struct Answer {
   bool ok = false;       // status 0 and result code "0000"
+  bool unknown = false;  // went out, no clean answer: it may have been done
   int status = 0;
   QString approvalNo;    // empty unless the status was 0
   QString code;          // the result code
@@ -69,8 +91,10 @@ class Client {
   ~Client();
 
   // One approval (kind 0) of the identity number (its digits are sent),
-  // use "개인" or other, amounts.
-  Answer RequestApproval(const QString& identity, const QString& use, qint64 supply, qint64 vat);
+  // use "개인" or other, amounts, requested at `moment` ("YYYYMMDDHHMMSS";
+  // empty: now).
+  Answer RequestApproval(const QString& identity, const QString& use, qint64 supply, qint64 vat,
+                         const QString& moment = QString());
   // The cancel (kind 1) of an approved receipt issued on `issueDate`
   // ("YYYY.MM.DD").
   Answer RequestCancel(const QString& approvalNo, const QString& issueDate, const QString& identity,
@@ -104,17 +128,25 @@ DbResult SelectPending(Dataset& cash, const QString& mark, qint64 markedCount, q
 struct Counters {
   int done = 0;
   int failed = 0;
+  int unknown = 0;  // requests whose outcome is not known
 };
-// Called before each receipt (lets the window process its events).
-using Tick = std::function<void()>;
+// Called before each receipt; false stops the pass before that receipt
+// (the user cancelled).
+using Tick = std::function<bool()>;
 
-// The network cancel of every selected receipt in "승인실패" with SLEC13
-// "자동취소": success writes SLEC05, "승인실패" and "망취소성공".
+// "전송결과: 완료(n), 실패(n)", with ", 미확인(n)" when there were such.
+QString ResultText(const Counters& counters);
+
+// The network cancel of every selected receipt that AwaitsNetCancel:
+// success writes SLEC05, "승인실패" and "망취소성공"; otherwise the receipt
+// keeps waiting.
 DbResult NetCancelTimedOut(Dataset& cash, Client& client, Counters& counters, const Tick& tick = {});
 // The approval of every selected receipt not approved, not cancelled and
 // not waiting for its network cancel: success writes "승인완료" with the
-// date, approval number, message and moment; failure "승인실패" with the
-// date, message and moment.
+// date, approval number, message and moment; a refusal "승인실패" with the
+// date, message and moment; an unknown outcome "승인실패" with the date,
+// UnknownApprovalText and the moment, so that the next send cancels it
+// over the network first.
 DbResult SendPendingReceipts(Dataset& cash, Client& client, Counters& counters, const Tick& tick = {});
 
 }  // namespace CashApproval

@@ -1,7 +1,7 @@
 #include "etax/cash/logic/CashReceipts.h"
 
 #include <QMap>
-#include <QRegularExpression> (Cash receipts and e-tax: every stored printer setting survives the settings dialog (115200 among the speeds), a half-typed month is refused, the cancel-reason dialog is as small as its controls, the e-tax password is masked, a sum wider than the official form's digit cells and a statement or invoice form setting outside its range are refused with a message; office tools: the serial search of a company without shipments stays within its own, the shipped serial report template fits the model name, the attach dialog starts on every file kind, the cash-book summary starts a new page when either list it wants does not fit, the parcel post-code editor shows the area code as stored)
+#include <QRegularExpression>
 
 #include <limits>
 
@@ -347,6 +347,18 @@ DbResult CancelApproval(Dataset& cash, const QString& reason, const CancelCall& 
   q.supply = cash.integer(QStringLiteral("SLEC06"));
   q.vat = cash.integer(QStringLiteral("SLEC07"));
   q.reason = reason.trimmed();
+  // Written ahead, on the disk, under the lock: from here on the cancel may
+  // reach the operator, and a stop in the middle leaves it unknown.
+  const QString result = cash.text(QStringLiteral("SLEC13"));
+  const QString previousReason = cash.text(QStringLiteral("SLEC23"));
+  r = cash.setText(QStringLiteral("SLEC13"), UnknownCancelText(QStringLiteral("요청중")));
+  if (r) r = cash.setText(QStringLiteral("SLEC23"), q.reason);
+  if (r) r = cash.commitToDisk();
+  if (!r) {
+    cash.cancel();
+    cash.unlockRecord();
+    return r;
+  }
   CancelAnswer a;
   const bool ok = call && call(q, &a);
   if (ok) {
@@ -357,8 +369,19 @@ DbResult CancelApproval(Dataset& cash, const QString& reason, const CancelCall& 
     for (const auto& [field, value] : texts) {
       if (r) r = cash.setText(QLatin1String(field), value);
     }
+  } else if (a.unknown) {
+    // It may have been cancelled: the reason stays, the next cancel asks again.
+    r = cash.setText(QStringLiteral("SLEC13"), UnknownCancelText(a.message));
+    if (r) r = cash.setText(QStringLiteral("SLEC23"), q.reason);
+    *message = QStringLiteral("승인취소 요청의 응답을 받지 못하여 취소되었는지 알 수 없습니다.\r"
+                              "'취소미확인'으로 두었으니 다시 승인취소를 하여 확인하십시오.");
   } else if (!a.message.isEmpty()) {
-    r = cash.setText(QStringLiteral("SLEC23"), a.message);
+    // Refused: the approval stands (an unknown cancel before is settled).
+    r = cash.setText(QStringLiteral("SLEC13"), IsUnknownCancel(result) ? a.message : result);
+    if (r) r = cash.setText(QStringLiteral("SLEC23"), a.message);
+  } else {
+    r = cash.setText(QStringLiteral("SLEC13"), result);
+    if (r) r = cash.setText(QStringLiteral("SLEC23"), previousReason);
   }
   if (!r) cash.cancel();
   DbResult u = Finish(cash);
@@ -366,6 +389,14 @@ DbResult CancelApproval(Dataset& cash, const QString& reason, const CancelCall& 
   if (r) *cancelled = ok;
   return r;
 }
+
+QString UnknownCancelText(const QString& word) {
+  const QString mark = QStringLiteral("취소미확인");
+  const QString withWord = mark + QLatin1Char('(') + word.trimmed() + QLatin1Char(')');
+  return word.trimmed().isEmpty() || Cp949::ByteLength(withWord) > 20 ? mark : withWord;
+}
+
+bool IsUnknownCancel(const QString& result) { return result.trimmed().startsWith(QStringLiteral("취소미확인")); }
 
 // ---- Delete ------------------------------------------------------------------------------------
 

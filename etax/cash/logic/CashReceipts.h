@@ -162,6 +162,7 @@ struct CancelAnswer {
   QString approvalNo;  // the cancel's approval number
   QString message;     // the operator's message or the library's error word
   QString moment;      // "YYYYMMDDHHMMSS" of the request
+  bool unknown = false;  // it went out and got no clean answer
 };
 // The operator's cancel (TFormSLECashKT::RequestCashCancel): true on success.
 using CancelCall = std::function<bool(const CancelRequest&, CancelAnswer*)>;
@@ -171,11 +172,21 @@ using CancelCall = std::function<bool(const CancelRequest&, CancelAnswer*)>;
 // is asked and *message gets the refusal. Otherwise `call` is made while the
 // lock is held and the result written before it is let go: success writes
 // "승인취소", the message, the cancel date "YYYY.MM.DD", the cancel's
-// approval number and the reason; a failure writes its message into SLEC23
-// (a failure without a message never reached the operator: nothing is
-// written). *cancelled tells which.
+// approval number and the reason; a refusal writes its message into SLEC23
+// (and into SLEC13 when that still told of an unknown cancel: the refusal
+// settles it; a failure without a message never reached the operator:
+// nothing is written). A cancel whose outcome is unknown keeps "승인완료"
+// and the reason in SLEC23, writes UnknownCancelText into SLEC13 and says
+// so in *message: the next cancel of the receipt is sent again and its
+// answer settles it (the operator answers a cancel already made as made).
+// *cancelled tells whether it was cancelled.
 DbResult CancelApproval(Dataset& cash, const QString& reason, const CancelCall& call, bool* cancelled,
                         QString* message);
+// SLEC13 of an approved receipt whose cancel got no clean answer:
+// "취소미확인(" + the status word + ")", or "취소미확인" when that is too
+// wide for the field.
+QString UnknownCancelText(const QString& word);
+bool IsUnknownCancel(const QString& result);
 
 // ---- Delete ------------------------------------------------------------------------------------
 

@@ -27,6 +27,7 @@
 
 #include "library/text/Cp949.h"
 #include "library/text/TextFill.h"
+#include "tests/support/NetPeers.h"
 
 // One request as the server received it: every line, split at tabs.
 using Request = QList<QList<QByteArray>>;
@@ -58,6 +59,7 @@ class FakeApprovalServer {
   ~FakeApprovalServer() {
     stop_ = true;
     thread_.join();
+    for (std::thread& t : late_) t.join();
     close(fd_);
   }
   int port() const { return port_; }
@@ -65,6 +67,16 @@ class FakeApprovalServer {
     QMutexLocker lock(&mutex_);
     return requests_;
   }
+  // The next `times` requests whose request line `which` picks (null: any)
+  // get `fault` once `answer` has done their work: no answer (the
+  // connection closed, or held silent), the answer after lateMs, a web page,
+  // the server's own error status (-2), or the answer twice.
+  void misbehave(test_peers::PeerFault fault, std::function<bool(const QList<QByteArray>&)> which = {},
+                 int times = 1) {
+    QMutexLocker lock(&mutex_);
+    faults_.append({fault, std::move(which), times});
+  }
+  int lateMs = 1500;
 
  private:
   void Run() {
@@ -91,11 +103,34 @@ class FakeApprovalServer {
           if (line.startsWith("Ca")) done = true;
         }
       }
+      test_peers::PeerFault fault = test_peers::PeerFault::None;
       {
         QMutexLocker lock(&mutex_);
         requests_.append(request);
+        for (auto& f : faults_) {
+          if (!done || f.times == 0 || (f.which && !f.which(request.back()))) continue;
+          if (f.times > 0) --f.times;
+          fault = f.fault;
+          break;
+        }
       }
-      const QByteArray reply = done ? answer_(request) : QByteArray();
+      QByteArray reply = done ? answer_(request) : QByteArray();  // the work is done, whatever follows
+      using test_peers::PeerFault;
+      if (fault == PeerFault::AnswerLate) {
+        // On a thread of its own, so that the next request is served meanwhile.
+        late_.emplace_back([this, c, reply] {
+          for (int waited = 0; waited < lateMs && !stop_; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          send(c, (reply + '\n').constData(), size_t(reply.size() + 1), MSG_NOSIGNAL);
+          close(c);
+        });
+        continue;
+      }
+      if (fault == PeerFault::ReadAndClose) reply = kUnended;
+      if (fault == PeerFault::NeverAnswer) reply.clear();
+      if (fault == PeerFault::Garbage) reply = Cp949::Encode(QStringLiteral("<html><body>서비스 점검중입니다</body></html>"));
+      if (fault == PeerFault::Status500) reply = "STATUS\t-2";
+      if (fault == PeerFault::SuccessTwice) reply = reply + '\n' + reply;
       if (reply.isEmpty()) {
         while (!stop_) {  // silent: hold the line until the client hangs up
           pollfd q{c, POLLIN, 0};
@@ -130,6 +165,13 @@ class FakeApprovalServer {
   std::thread thread_;
   mutable QMutex mutex_;
   QList<Request> requests_;
+  struct Fault {
+    test_peers::PeerFault fault;
+    std::function<bool(const QList<QByteArray>&)> which;
+    int times;
+  };
+  QList<Fault> faults_;
+  std::vector<std::thread> late_;
 };
 
 // The 53-byte answer of an approval: number, 20 unread bytes, code, message.
@@ -144,4 +186,67 @@ inline QList<QByteArray> Names(const Request& r) {
   return out;
 }
 
+// The operator's side of the approvals, as a FakeApprovalServer answer: an
+// approval (CaUserRequest kind 0) is in force under a number of its own
+// until the cancel of that number (kind 1, answered with the cancel's
+// number, and again with the same number when asked again) or the network
+// cancel of its moment (CaUserCancelRequest, answered "0000" whether or not
+// anything was in force).
+class ApprovalOperator {
+ public:
+  struct Transaction {
+    QByteArray moment, identity, number, cancelNumber;
+    int supply = 0;
+    bool inForce = true;
+  };
 
+  QByteArray operator()(const Request& r) {
+    QMutexLocker lock(&mutex_);
+    const QList<QByteArray> line = r.back();
+    const QByteArray name = line.value(0);
+    const int supply = line.value(2).toInt();
+    const QByteArray kind = line.value(6), identity = line.value(7), moment = line.value(9);
+    if (name == "CaUserCancelRequest") {
+      for (Transaction& t : transactions_)
+        if (t.moment == moment && t.identity == identity && t.supply == supply) t.inForce = false;
+      return Approved("", "0000", "망취소");
+    }
+    if (kind == "1") {
+      for (Transaction& t : transactions_) {
+        if (t.number != line.value(10).trimmed()) continue;
+        if (t.inForce) {
+          t.inForce = false;
+          t.cancelNumber = QByteArray::number(++cancels_).prepend("C0000000").right(9);
+        }
+        return Approved(t.cancelNumber.constData(), "0000", "취소승인");
+      }
+      return Approved("", "7001", "원거래없음");
+    }
+    Transaction t;
+    t.moment = moment;
+    t.identity = identity;
+    t.supply = supply;
+    t.number = QByteArray::number(++approvals_).prepend("A0000000").right(9);
+    transactions_.append(t);
+    return Approved(t.number.constData());
+  }
+
+  // The approvals of `identity` (digits) still in force.
+  QList<Transaction> inForce(const QByteArray& identity) const {
+    QMutexLocker lock(&mutex_);
+    QList<Transaction> out;
+    for (const Transaction& t : transactions_)
+      if (t.inForce && t.identity == identity) out << t;
+    return out;
+  }
+  int cancels() const {
+    QMutexLocker lock(&mutex_);
+    return cancels_;
+  }
+
+ private:
+  mutable QMutex mutex_;
+  QList<Transaction> transactions_;
+  int approvals_ = 0;
+  int cancels_ = 0;
+};

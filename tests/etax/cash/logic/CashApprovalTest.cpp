@@ -13,6 +13,7 @@
 #include <QThread>
 
 
+#include <atomic>
 #include <functional>
 
 #include "../../../library/support/TempDataFolder.h"
@@ -21,6 +22,7 @@
 #include "etax/cash/logic/CashApproval.h"
 #include "etax/cash/logic/CashReceipts.h"
 #include "library/data/Openers.h"
+#include "library/net/Peer.h"
 #include "library/text/Cp949.h"
 #include "library/text/TextFill.h"
 #include "platform/Clock.h"
@@ -80,6 +82,7 @@ class CashApprovalTest : public ::testing::Test {
     cash_.clearQuery();
     return c;
   }
+  QString Field(const QByteArray& number, const char* field) { return Field(number.constData(), field); }
   // The stored fields of receipt `number`.
   QString Field(const char* number, const char* field) {
     Dataset own;
@@ -109,12 +112,13 @@ TEST_F(CashApprovalTest, ASendNetCancelsTheTimedOutOneThenApprovesEveryPendingRe
        {"R4", "", "사업", 5000, 500, "승인실패", "시간초과", "20240609130000"},
        {"R5", "9410", "개인", 1, 0, "승인취소", "", ""}});
   const CashApproval::Counters c = Send();
-  EXPECT_EQ(c.done, 4);  // the network cancel and three approvals
+  EXPECT_EQ(c.done, 5);  // two network cancels and three approvals
   EXPECT_EQ(c.failed, 0);
 
-  const QList<Request> requests = server.requests();
-  ASSERT_EQ(requests.size(), 4);
-  // The network cancel pass first: set-up once, then R2 with its stored moment.
+  QList<Request> requests = server.requests();
+  ASSERT_EQ(requests.size(), 5);
+  // The network cancel pass first: set-up once, then R2 with its stored
+  // moment, then R4, whose request of an earlier version timed out.
   EXPECT_EQ(Names(requests[0]), (QList<QByteArray>{"SetServerA", "SetLogFileA", "SetEncrypt", "SetBussinessCode",
                                                    "SetCorpNum", "SetJumCode", "CaUserCancelRequest"}));
   EXPECT_EQ(requests[0][0], (QList<QByteArray>{"SetServerA", "127.0.0.1", QByteArray::number(server.port())}));
@@ -124,6 +128,9 @@ TEST_F(CashApprovalTest, ASendNetCancelsTheTimedOutOneThenApprovesEveryPendingRe
   EXPECT_EQ(requests[0][5], (QList<QByteArray>{"SetJumCode", "9876543210"}));
   EXPECT_EQ(requests[0][6], (QList<QByteArray>{"CaUserCancelRequest", "1", "20000", "2000", "0", "1", "0", "9876543210",
                                                "1", "20240609120000", "", "", ""}));
+  EXPECT_EQ(requests[1], (Request{{"CaUserCancelRequest", "1", "5000", "500", "0", "1", "0", "0", "1", "20240609130000",
+                                   "", "", ""}}));
+  requests.removeAt(1);
   // Then the approvals in number order, each with its own set-up: R1, R2
   // (network-cancelled in this send), R4 (timed out before).
   EXPECT_EQ(Names(requests[1]).size(), 7);
@@ -189,9 +196,9 @@ TEST_F(CashApprovalTest, AServerThatNeverAnswersTimesOutAndAMissingOneIsASendErr
     clock.start();
     const CashApproval::Counters c = Send(400);
     EXPECT_LT(clock.elapsed(), 3000);
-    EXPECT_EQ(c.failed, 1);
+    EXPECT_EQ(c.unknown, 1);
     EXPECT_EQ(Field("R1", "SLEC10"), U8("승인실패"));
-    EXPECT_EQ(Field("R1", "SLEC13"), U8("시간초과"));
+    EXPECT_EQ(Field("R1", "SLEC13"), U8("미확인(시간초과)"));
   }
   int port = 0;
   {
@@ -200,11 +207,14 @@ TEST_F(CashApprovalTest, AServerThatNeverAnswersTimesOutAndAMissingOneIsASendErr
   }
   PointAt(port);
   CashApproval::Client client(Settings());
-  EXPECT_EQ(client.RequestApproval("1", U8("개인"), 1, 0).message, U8("송신에러"));
-  // A time-out is sent again by the next send.
+  const CashApproval::Answer refused = client.RequestApproval("1", U8("개인"), 1, 0);
+  EXPECT_EQ(refused.message, U8("송신에러"));
+  EXPECT_FALSE(refused.unknown) << "nothing went out";
+  // A time-out is cancelled over the network and sent again by the next send.
   FakeApprovalServer server([](const Request&) { return Approved("123456789"); });
   PointAt(server.port());
-  EXPECT_EQ(Send().done, 1);
+  EXPECT_EQ(Send().done, 2);
+  EXPECT_EQ(Names(server.requests().value(0)).last(), "CaUserCancelRequest");
   EXPECT_EQ(Field("R1", "SLEC10"), U8("승인완료"));
 }
 
@@ -217,9 +227,9 @@ TEST_F(CashApprovalTest, OnlyAnAnswerCompleteToItsLineEndApproves) {
     QByteArray reply;
     const char* word;
   } cases[] = {
-      {"R1", kUnended + Approved("123456789"), "전문생성오류"},
-      {"R2", kTrickle + Approved("123456789"), "시간초과"},
-      {"R3", kFlood + QByteArray("OK\t123456789"), "전문생성오류"},
+      {"R1", kUnended + Approved("123456789"), "미확인(전문생성오류)"},
+      {"R2", kTrickle + Approved("123456789"), "미확인(시간초과)"},
+      {"R3", kFlood + QByteArray("OK\t123456789"), "미확인(전문생성오류)"},
   };
   for (const auto& c : cases) {
     Add({{c.number, "010-1111-2222", "개인", 1000, 100, "", "", ""}});
@@ -230,7 +240,7 @@ TEST_F(CashApprovalTest, OnlyAnAnswerCompleteToItsLineEndApproves) {
     const CashApproval::Counters n = Send(1500);
     EXPECT_LT(clock.elapsed(), 4000) << c.word;
     EXPECT_EQ(n.done, 0) << c.word;
-    EXPECT_EQ(n.failed, 1) << c.word;
+    EXPECT_EQ(n.unknown, 1) << c.word;
     EXPECT_EQ(Field(c.number, "SLEC10"), U8("승인실패")) << c.word;
     EXPECT_EQ(Field(c.number, "SLEC13"), U8(c.word));
     // Out of the next pass: no longer pending.
@@ -295,6 +305,141 @@ TEST_F(CashApprovalTest, TheLogIsOwnerOnlyAndHidesIdentityNumbers) {
   EXPECT_FALSE(text.contains("01011112222"));
   EXPECT_EQ(QFileInfo(log).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
             QFile::Permissions());
+}
+
+// The operator approves R1 and then misbehaves with its answer (one case
+// per fault). The send records R1 as unknown and goes on; the next send
+// cancels R1's request over the network before it asks again, so each sale
+// ends with one approval in force: the one its receipt keeps.
+TEST_F(CashApprovalTest, AnApprovalWithoutAClearAnswerIsCancelledOverTheNetworkBeforeItIsAskedAgain) {
+  int n = 0;
+  for (const test_peers::PeerFault fault : test_peers::kPeerFaults) {
+    SCOPED_TRACE(test_peers::FaultName(fault));
+    ApprovalOperator op;
+    FakeApprovalServer server(std::ref(op));
+    server.misbehave(fault, [](const QList<QByteArray>& line) { return line.value(0) == "CaUserRequest"; });
+    PointAt(server.port());
+    const QByteArray id1 = "0101111" + QByteArray::number(1000 + 2 * n), id2 = "0101111" + QByteArray::number(1001 + 2 * n);
+    const QByteArray r1 = "F" + QByteArray::number(n) + "-1", r2 = "F" + QByteArray::number(n) + "-2";
+    ++n;
+    Add({{r1.constData(), id1.constData(), "개인", 10000, 1000, "", "", ""},
+         {r2.constData(), id2.constData(), "개인", 20000, 2000, "", "", ""}});
+    const CashApproval::Counters first = Send(600);
+    if (fault == test_peers::PeerFault::SuccessTwice) {
+      EXPECT_EQ(first.done, 2);
+    } else {
+      EXPECT_EQ(first.done, 1);  // R2: the send went on
+      EXPECT_EQ(first.failed, 0);
+      EXPECT_EQ(first.unknown, 1);
+      EXPECT_EQ(Field(r1, "SLEC10"), U8("승인실패"));
+      EXPECT_TRUE(Field(r1, "SLEC13").startsWith(U8("미확인"))) << Field(r1, "SLEC13").toStdString();
+      EXPECT_EQ(Field(r1, "SLEC24"), "20240610093015");
+      EXPECT_TRUE(Field(r1, "SLEC05").isEmpty());
+      const CashApproval::Counters second = Send(600);
+      EXPECT_EQ(second.done, 2);  // the network cancel and the approval
+      EXPECT_EQ(Names(server.requests().value(2)).last(), "CaUserCancelRequest");
+    }
+    for (const auto& [receipt, id] : {std::pair{r1, id1}, std::pair{r2, id2}}) {
+      const auto approvals = op.inForce(id);
+      ASSERT_EQ(approvals.size(), 1) << receipt.toStdString();
+      EXPECT_EQ(Field(receipt, "SLEC10"), U8("승인완료"));
+      EXPECT_EQ(Field(receipt, "SLEC05"), QString::fromLatin1(approvals[0].number));
+    }
+  }
+}
+
+// "취소" of the wait window while the server holds R1's answer: R1 is left
+// unknown, R2 and R3 are not sent at all; the next send settles R1 and
+// sends the other two.
+TEST_F(CashApprovalTest, ACancelledWaitLeavesTheRequestInHandUnknownAndSendsNoFurtherReceipt) {
+  std::atomic_bool cancel{false};
+  ApprovalOperator op;
+  FakeApprovalServer server([&](const Request& r) {
+    cancel = true;  // the user presses 취소 while the server has the request
+    return op(r);
+  });
+  server.misbehave(test_peers::PeerFault::NeverAnswer);
+  PointAt(server.port());
+  Add({{"C1", "01022220001", "개인", 1000, 100, "", "", ""},
+       {"C2", "01022220002", "개인", 2000, 200, "", "", ""},
+       {"C3", "01022220003", "개인", 3000, 300, "", "", ""}});
+  CashApproval::Client client(Settings());
+  client.Comm().SetTimeoutForTesting(20000);
+  qint64 count = 0;
+  ASSERT_TRUE(CashApproval::SelectPending(cash_, QString(), 0, &count).ok);
+  CashApproval::Counters c;
+  QElapsedTimer clock;
+  clock.start();
+  net::CancelRequests(&cancel);
+  const CashApproval::Tick tick = [&] { return !cancel.load(); };
+  EXPECT_TRUE(CashApproval::NetCancelTimedOut(cash_, client, c, tick).ok);
+  EXPECT_TRUE(CashApproval::SendPendingReceipts(cash_, client, c, tick).ok);
+  net::CancelRequests(nullptr);
+  cash_.clearQuery();
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(server.requests().size(), 1);
+  EXPECT_EQ(c.unknown, 1);
+  EXPECT_EQ(Field("C1", "SLEC13"), U8("미확인(시간초과)"));
+  EXPECT_TRUE(Field("C2", "SLEC10").isEmpty());
+  EXPECT_TRUE(Field("C3", "SLEC10").isEmpty());
+
+  EXPECT_EQ(Send().done, 4);
+  for (const char* id : {"01022220001", "01022220002", "01022220003"}) EXPECT_EQ(op.inForce(id).size(), 1) << id;
+}
+
+// The cancel of an approved receipt whose answer the operator loses: the
+// receipt stays approved with the user's reason and "취소미확인"; the next
+// cancel is answered as made, and the operator holds one cancel per sale.
+TEST_F(CashApprovalTest, ACancelWithoutAClearAnswerKeepsTheReasonAndTheNextCancelSettlesIt) {
+  int n = 0;
+  for (const test_peers::PeerFault fault : test_peers::kPeerFaults) {
+    SCOPED_TRACE(test_peers::FaultName(fault));
+    ApprovalOperator op;
+    FakeApprovalServer server(std::ref(op));
+    PointAt(server.port());
+    const QByteArray id = "0103333" + QByteArray::number(1000 + n), number = "K" + QByteArray::number(n);
+    ++n;
+    Add({{number.constData(), id.constData(), "개인", 10000, 1000, "", "", ""}});
+    ASSERT_EQ(Send().done, 1);
+    server.misbehave(fault, [](const QList<QByteArray>& line) { return line.value(6) == "1"; });
+    const CashReceipts::CancelCall call = [this](const CashReceipts::CancelRequest& q, CashReceipts::CancelAnswer* a) {
+      CashApproval::Client client(Settings());
+      client.Comm().SetTimeoutForTesting(600);
+      const CashApproval::Answer x =
+          client.RequestCancel(q.approvalNo, q.issueDate, q.identity, q.use, q.supply, q.vat, q.reason);
+      a->approvalNo = x.approvalNo;
+      a->message = x.message;
+      a->moment = x.moment;
+      a->unknown = x.unknown;
+      return x.ok;
+    };
+    const auto cancelOnce = [&](bool* cancelled, QString* message) {
+      Dataset own;
+      ASSERT_TRUE(own.openSameTable(cash_).ok);
+      own.setOrder(QStringLiteral("SLEC18"));
+      bool found = false;
+      own.seekExact(xPadRight(QString::fromLatin1(number), 10), &found);
+      ASSERT_TRUE(found);
+      ASSERT_TRUE(CashReceipts::CancelApproval(own, U8("고객 변심"), call, cancelled, message).ok);
+    };
+    bool cancelled = false;
+    QString message;
+    cancelOnce(&cancelled, &message);
+    if (fault != test_peers::PeerFault::SuccessTwice) {
+      EXPECT_FALSE(cancelled);
+      EXPECT_EQ(Field(number, "SLEC10"), U8("승인완료"));
+      EXPECT_TRUE(Field(number, "SLEC13").startsWith(U8("취소미확인"))) << Field(number, "SLEC13").toStdString();
+      EXPECT_EQ(Field(number, "SLEC23"), U8("고객 변심"));
+      EXPECT_TRUE(message.contains(U8("알 수 없습니다"))) << message.toStdString();
+      cancelOnce(&cancelled, &message);
+    }
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(Field(number, "SLEC10"), U8("승인취소"));
+    EXPECT_EQ(Field(number, "SLEC23"), U8("고객 변심"));
+    EXPECT_EQ(Field(number, "SLEC22"), "C00000001");
+    EXPECT_TRUE(op.inForce(id).isEmpty());
+    EXPECT_EQ(op.cancels(), 1);
+  }
 }
 
 // Two PCs press "KT로 전송[F5]" on the same pending receipts at once: every
