@@ -401,11 +401,11 @@ void TFormSLTaxBaro::Send() {
                                [&](WaitProgress&) { s = exchange.SendAll(sltax, sltaxb); });
   model_->Reload();
   // Documents another PC held or had sent meanwhile are named too.
-  QString result = QStringLiteral("전송결과: 완료(%1), 실패(%2)").arg(s.sent).arg(s.failed);
-  if (s.skipped > 0) result += QStringLiteral(", 건너뜀(%1)").arg(s.skipped);
-  sendLabel_->setText(result);
+  sendLabel_->setText(TaxExchange::SendResultText(s));
   if (!whole)
-    xMessage(QStringLiteral("전송을 취소하였습니다. 응답을 받지 못한 문서는 연동되지 않은 것으로 남습니다."));
+    xMessage(s.unknown > 0 ? QStringLiteral("전송을 취소하였습니다. 응답을 받지 못한 문서는 '전송결과미확인'으로 남아 "
+                                            "다음 전송 때 바로빌에서 먼저 확인합니다.")
+                           : QStringLiteral("전송을 취소하였습니다. 남은 문서는 보내지 않았습니다."));
   else if (!s.stopMessage.isEmpty())
     xMessage(QStringLiteral("전송을 멈추었습니다.\r\r%1").arg(s.stopMessage));
 }
@@ -562,12 +562,19 @@ void TFormSLTaxBaro::OpenPage(int page) {
 
 // ---- The list window's link cancel ---------------------------------------------------------------------------
 
-bool TFormSLTaxBaro::DeleteInvoice(const QString& dataFolder, const QString& key, QString* result) {
+bool TFormSLTaxBaro::DeleteInvoice(const QString& dataFolder, const QString& key, bool askFirst, QString* result) {
   TaxExchange::Exchange exchange(dataFolder, TaxSet);
   TaxExchange::Outcome o;
-  if (!xWaitCall(QApplication::activeWindow(), QStringLiteral("전자세금계산서의 연동을 취소하는 중입니다."),
-                 [&](WaitProgress&) { o = exchange.Delete(key); })) {
-    xMessage(QStringLiteral("연동 취소 요청을 취소하였습니다. 문서는 그대로 남습니다."));
+  const bool whole = xWaitCall(QApplication::activeWindow(), QStringLiteral("전자세금계산서의 연동을 취소하는 중입니다."),
+                               [&](WaitProgress&) { o = exchange.Delete(key, askFirst); });
+  if (o.unknown) {
+    // Gone out without a clean answer: recorded as unknown, to be asked
+    // about before it is sent again.
+    *result = o.result;
+    return false;
+  }
+  if (!whole) {
+    xMessage(QStringLiteral("연동 취소 요청을 취소하였습니다. 보내기 전에 멈추어 문서는 그대로 남습니다."));
     result->clear();
     return false;
   }

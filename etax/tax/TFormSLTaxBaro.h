@@ -53,7 +53,7 @@ class TFormSLTaxBaro : public ModalDialog {
   // on success, with the date "YYYY.MM.DD" in *result; false with the
   // service's error text (cut to 30 bytes), or with an empty text after a
   // message when the service could not be reached.
-  bool DeleteInvoice(const QString& dataFolder, const QString& key, QString* result);
+  bool DeleteInvoice(const QString& dataFolder, const QString& key, bool askFirst, QString* result);
 
   // ---- The actions (buttons, keys) ----------------------------------------------------
   void ShowSendList();

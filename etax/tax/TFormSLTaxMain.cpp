@@ -140,9 +140,9 @@ TFormSLTaxMain::TFormSLTaxMain(QWidget* parent) : MarkedListWindow(TaxShape(), p
   add(row2, "BitBtnHistory", "개별발행이력", {}, &TFormSLTaxMain::OpenHistory);
   add(row2, "BitBtnClose", "완료[Esc]", QKeySequence(Qt::Key_Escape), &TFormSLTaxMain::CloseWindow);
 
-  DeleteInvoice = [this](const QString& folder, const QString& key, QString* result) {
+  DeleteInvoice = [this](const QString& folder, const QString& key, bool askFirst, QString* result) {
     TFormSLTaxBaro hidden(this);
-    return hidden.DeleteInvoice(folder, key, result);
+    return hidden.DeleteInvoice(folder, key, askFirst, result);
   };
 }
 

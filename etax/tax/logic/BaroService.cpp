@@ -106,11 +106,20 @@ BaroAnswer BaroService::Call(const QString& operation, const QList<QPair<QString
   for (const auto& [name, content] : params) body += Element(name, content);
   const QString xml = QStringLiteral("<%1 xmlns=\"%2\">%3</%1>").arg(operation, Escaped(nameSpace_), body);
   const net::HttpReply reply = http.postSoap(endpoint, nameSpace_ + operation, xml);
-  if (!reply) return Failed(reply.message);
-  // Only an envelope with the operation's result of its type is an answer.
+  if (!reply) {
+    BaroAnswer a = Failed(reply.message);
+    a.unknown = reply.unknown;
+    return a;
+  }
+  // Only an envelope with the operation's result of its type is an answer;
+  // anything else came after the service had the operation.
   const net::SoapResult result =
       net::ReadSoapResult(reply.body, reply.contentType, operation + QStringLiteral("Result"), type, http.peer().name);
-  if (!result) return Failed(result.message);
+  if (!result) {
+    BaroAnswer a = Failed(result.message);
+    a.unknown = true;
+    return a;
+  }
   BaroAnswer a;
   a.ok = true;
   a.value = result.value;

@@ -19,7 +19,8 @@
 // not a SOAP envelope holding <Operation>Result of the operation's type: a
 // web page of a proxy, an envelope without the result, a number that is
 // none),
-// with one Korean sentence; ok true with the result text otherwise. A
+// with one Korean sentence, and unknown when the operation itself had gone
+// out by then; ok true with the result text otherwise. A
 // negative integer result is a service error code, not a failure of the
 // call: its text comes from GetErrString.
 //
@@ -61,6 +62,9 @@ struct TaxInvoice {
 // The answer of one call.
 struct BaroAnswer {
   bool ok = false;
+  // Not ok although the operation went out (no answer, a server error, an
+  // answer that was none): the service may have done it.
+  bool unknown = false;
   QString message;  // when not ok
   QString value;    // the result's text when ok
   bool found = true;  // GetTaxInvoiceState: false when the result held no state

@@ -20,6 +20,8 @@ const QString kPlanned = QStringLiteral("연동예정");
 const QString kToUpdate = QStringLiteral("수정예정");
 const QString kLinked = QStringLiteral("연동완료");
 const QString kIssued = QStringLiteral("발행완료");
+const QString kSendUnknown = QStringLiteral("전송결과미확인");
+const QString kCancelUnknown = QStringLiteral("취소결과미확인");
 
 // The line characters of SLTAXB02: "1".."9", then "A".."K".
 QChar LineChar(int k) { return k <= 9 ? QChar(u'0' + k) : QChar(u'A' + (k - 10)); }
@@ -37,6 +39,12 @@ bool Pending(const QString& state) { return state == kPlanned || state == kToUpd
 }  // namespace
 
 QString ManagementKey(const QDateTime& now) { return QStringLiteral("vn") + now.toString(QStringLiteral("yyMMddhhmmsszzz")); }
+
+QString UnknownSendText(const QDate& today) { return xDateToStr(today) + QLatin1Char(' ') + kSendUnknown; }
+QString UnknownAttachText(const QDate& today) { return xDateToStr(today) + QStringLiteral(" 첨부결과미확인"); }
+QString UnknownCancelText(const QDate& today) { return xDateToStr(today) + QLatin1Char(' ') + kCancelUnknown; }
+bool IsUnknownSend(const QString& result) { return result.trimmed().endsWith(kSendUnknown); }
+bool IsUnknownCancel(const QString& result) { return result.trimmed().endsWith(kCancelUnknown); }
 
 QString StateText(int state, const QDate& today) {
   static const char* const words[] = {"임시저장", "발행진행", "발행완료", "발행거부", "발행취소"};
@@ -204,8 +212,7 @@ bool Exchange::UploadStatement(const TTaxBaro& doc, const QString& key, QString*
   return r.ok;
 }
 
-Outcome Exchange::Send(const TTaxBaro& doc, const QString& key, bool update,
-                       const std::function<void(const QString& key)>& onAccepted) {
+Outcome Exchange::Send(const TTaxBaro& doc, const QString& key, bool update, const KeyStep& onAccepted) {
   Outcome o;
   baro::BaroService service;
   const baro::TaxInvoice invoice = BuildInvoice(doc, member_, set_, key, update);
@@ -213,6 +220,7 @@ Outcome Exchange::Send(const TTaxBaro& doc, const QString& key, bool update,
                                        : service.RegistTaxInvoice(member_.corpNum(), invoice);
   if (!sent) {
     o.transport = true;
+    o.unknown = sent.unknown;
     o.result = sent.message;  // whole here, cut to the field when written
     return o;
   }
@@ -223,8 +231,19 @@ Outcome Exchange::Send(const TTaxBaro& doc, const QString& key, bool update,
   o.accepted = true;
   o.key = key;
   o.result = xDateToStr(Now().date());
-  if (onAccepted) onAccepted(key);
-  if (member_.file != QLatin1String("Y")) return o;
+  QString error;
+  if (onAccepted && !onAccepted(key, &error)) {
+    // Registered, but not written down: the send stops and says so.
+    o.transport = true;
+    o.result = error;
+    return o;
+  }
+  Attach(service, doc, key, &o);
+  return o;
+}
+
+void Exchange::Attach(baro::BaroService& service, const TTaxBaro& doc, const QString& key, Outcome* o) {
+  if (member_.file != QLatin1String("Y")) return;
   // The statement goes with the invoice.
   QString error;
   if (!UploadStatement(doc, key, &error)) {
@@ -233,17 +252,17 @@ Outcome Exchange::Send(const TTaxBaro& doc, const QString& key, bool update,
   const baro::BaroAnswer attached =
       service.AttachFileByFTP(member_.corpNum(), key, key, QStringLiteral("거래내역서.txt"));
   if (!attached) {
-    o.transport = true;
-    o.attachFailed = true;
-    o.result = attached.message;  // whole here, cut to the field when written
+    o->transport = true;
+    o->attachFailed = true;
+    o->unknown = attached.unknown;
+    o->result = attached.message;  // whole here, cut to the field when written
   } else if (attached.integer() < 0) {
-    o.attachFailed = true;
-    o.result = ErrorText(service, attached.integer());
+    o->attachFailed = true;
+    o->result = ErrorText(service, attached.integer());
   }
-  return o;
 }
 
-Outcome Exchange::Register(const TTaxBaro& doc, const std::function<void(const QString& key)>& onRegistered) {
+Outcome Exchange::Register(const TTaxBaro& doc, const KeyStep& beforeSend, const KeyStep& onRegistered) {
   member_ = EtaxMembers::Load(dataFolder_);
   baro::BaroService service;
   QString key;
@@ -258,10 +277,46 @@ Outcome Exchange::Register(const TTaxBaro& doc, const std::function<void(const Q
       return o;
     }
     answer = a.integer();
-    if (answer == 2) return Send(doc, key, false, onRegistered);
+    if (answer != 2) continue;
+    QString error;
+    if (beforeSend && !beforeSend(key, &error)) {
+      Outcome o;
+      o.transport = true;
+      o.result = error;
+      return o;
+    }
+    return Send(doc, key, false, onRegistered);
   }
   Outcome o;
   o.result = QStringLiteral("연동번호오류(%1)").arg(answer);
+  return o;
+}
+
+Outcome Exchange::Settle(const TTaxBaro& doc, const QString& key, const KeyStep& onRegistered) {
+  member_ = EtaxMembers::Load(dataFolder_);
+  baro::BaroService service;
+  const baro::BaroAnswer a = service.CheckMgtNumIsExists(member_.corpNum(), key);
+  Outcome o;
+  if (!a || a.integer() < 0) {
+    // Not found out: the document stays as it is, to be asked again.
+    o.untouched = true;
+    o.transport = true;
+    o.result = a ? ErrorText(service, a.integer()) : a.message;
+    return o;
+  }
+  if (a.integer() == 2) return Send(doc, key, false, onRegistered);  // it never arrived
+  // The service holds it: the registration whose answer was lost went through.
+  o.accepted = true;
+  o.key = key;
+  o.result = xDateToStr(Now().date());
+  QString error;
+  if (onRegistered && !onRegistered(key, &error)) {
+    o.transport = true;
+    o.untouched = true;
+    o.result = error;
+    return o;
+  }
+  Attach(service, doc, key, &o);
   return o;
 }
 
@@ -284,15 +339,30 @@ Outcome Exchange::Update(const TTaxBaro& doc, const QString& storedKey) {
   return Send(doc, key, true, {});
 }
 
-Outcome Exchange::Delete(const QString& key) {
+Outcome Exchange::Delete(const QString& key, bool askFirst) {
   member_ = EtaxMembers::Load(dataFolder_);
   baro::BaroService service;
   Outcome o;
   o.key = key.trimmed();
+  if (askFirst) {
+    const baro::BaroAnswer held = service.CheckMgtNumIsExists(member_.corpNum(), o.key);
+    if (!held) {
+      o.transport = true;
+      o.untouched = true;
+      o.result = held.message;
+      return o;
+    }
+    if (held.integer() == 2) {  // gone from the service: the earlier cancel went through
+      o.accepted = true;
+      o.result = xDateToStr(Now().date());
+      return o;
+    }
+  }
   const baro::BaroAnswer a = service.DeleteTaxInvoice(member_.corpNum(), o.key);
   if (!a) {
     o.transport = true;
-    o.result = a.message;  // whole here, cut to the field when written
+    o.unknown = a.unknown;
+    o.result = a.unknown ? UnknownCancelText(Now().date()) : a.message;
   } else if (a.integer() < 0) {
     o.result = ErrorText(service, a.integer());
   } else {
@@ -301,6 +371,21 @@ Outcome Exchange::Delete(const QString& key) {
   }
   return o;
 }
+
+namespace {
+
+// Fields of the locked document, committed; on the disk with `durable`.
+bool WriteFields(Dataset& t, std::initializer_list<std::pair<const char*, QString>> fields, bool durable,
+                 QString* error) {
+  DbResult r;
+  for (const auto& [field, value] : fields)
+    if (r) r = t.setText(QLatin1String(field), value);
+  if (r) r = durable ? t.commitToDisk() : t.commit();
+  if (!r && error) *error = r.message;
+  return r.ok;
+}
+
+}  // namespace
 
 SendSummary Exchange::SendAll(Dataset& sltax, Dataset& sltaxb) {
   SendSummary summary;
@@ -322,26 +407,59 @@ SendSummary Exchange::SendAll(Dataset& sltax, Dataset& sltaxb) {
       continue;
     }
     const TTaxBaro doc = ReadDocument(sltax, sltaxb, set_);
-    const auto linked = [&sltax, this](const QString& key) {
-      sltax.setText(QStringLiteral("SLTAX27"), xDateToStr(Now().date()));
-      sltax.setText(QStringLiteral("SLTAX28"), key);
-      sltax.setText(QStringLiteral("SLTAX29"), kLinked);
-      sltax.commit();
+    const QString storedKey = sltax.text(QStringLiteral("SLTAX28")).trimmed();
+    const QString today = xDateToStr(Now().date());
+    const KeyStep stored = [&sltax, this](const QString& key, QString* error) {
+      return WriteFields(sltax, {{"SLTAX28", key}, {"SLTAX27", UnknownSendText(Now().date())}}, true, error);
     };
-    const Outcome o = state == kToUpdate ? Update(doc, sltax.text(QStringLiteral("SLTAX28"))) : Register(doc, linked);
-    if (o.accepted && state == kToUpdate) linked(o.key);
-    sltax.setText(QStringLiteral("SLTAX27"), baro::ResultField(o.result));
+    // The state first, on the disk, the unknown text untouched; then the
+    // date: a write a power cut tears leaves the document registered or
+    // still to be asked about, never pending without its mark.
+    const KeyStep linked = [&sltax, &today](const QString& key, QString* error) {
+      return WriteFields(sltax, {{"SLTAX28", key}, {"SLTAX29", kLinked}}, true, error) &&
+             WriteFields(sltax, {{"SLTAX27", today}}, true, error);
+    };
+    Outcome o;
+    if (state == kToUpdate) {
+      o = Update(doc, storedKey);
+      if (o.accepted) linked(o.key, nullptr);
+    } else if (!storedKey.isEmpty() && IsUnknownSend(sltax.text(QStringLiteral("SLTAX27")))) {
+      o = Settle(doc, storedKey, linked);
+    } else {
+      o = Register(doc, stored, linked);
+    }
+    // An unknown registration or update keeps the key stored before it
+    // went out; a refused registration gives SLTAX28 back what it held.
+    if (!o.untouched) {
+      QString text = baro::ResultField(o.result);
+      if (o.unknown) text = o.attachFailed ? UnknownAttachText(Now().date()) : UnknownSendText(Now().date());
+      sltax.setText(QStringLiteral("SLTAX27"), text);
+      if (!o.accepted && !o.unknown && state == kPlanned) sltax.setText(QStringLiteral("SLTAX28"), storedKey);
+    }
     sltax.commit();
     sltax.unlockRecord();
     sltax.commit();
     if (o.accepted && !o.attachFailed) ++summary.sent;
+    else if (o.unknown || o.untouched) ++summary.unknown;
     else ++summary.failed;
     if (o.transport) {
       summary.stopMessage = o.result;
+      if (o.unknown && o.attachFailed)
+        summary.stopMessage += QStringLiteral("\r(거래내역서가 첨부되었는지 알 수 없습니다.)");
+      else if (o.unknown || o.untouched)
+        summary.stopMessage += QStringLiteral("\r(바로빌에 연동되었는지 알 수 없어 '전송결과미확인'으로 두었습니다. "
+                                              "다음 전송 때 바로빌에서 먼저 확인합니다.)");
       break;
     }
   }
   return summary;
+}
+
+QString SendResultText(const SendSummary& s) {
+  QString result = QStringLiteral("전송결과: 완료(%1), 실패(%2)").arg(s.sent).arg(s.failed);
+  if (s.unknown > 0) result += QStringLiteral(", 미확인(%1)").arg(s.unknown);
+  if (s.skipped > 0) result += QStringLiteral(", 건너뜀(%1)").arg(s.skipped);
+  return result;
 }
 
 bool Exchange::CheckStates(Dataset& sltax, QString* error) {

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "etax/tax/logic/TaxDocument.h"
+#include "etax/tax/logic/TaxExchange.h"
 #include "library/data/EditScope.h"
 #include "library/renumber/RenumberJournal.h"
 #include "library/text/TextFill.h"
@@ -353,6 +354,17 @@ DbResult DeleteDocument(Dataset& tax, Dataset& lines) {
 
 // ---- Link cancel ------------------------------------------------------------------------------
 
+namespace {
+
+QString FailureText(const QString& result) {
+  if (TaxExchange::IsUnknownCancel(result))
+    return QStringLiteral("연동취소 요청의 응답을 받지 못해 취소되었는지 알 수 없습니다.\r"
+                          "다시 연동취소를 하면 바로빌에서 먼저 확인한 뒤 처리합니다.");
+  return QStringLiteral("연동취소 실패 : ") + result;
+}
+
+}  // namespace
+
 DbResult CancelCurrent(Dataset& tax, const QString& dataFolder, const DeleteInvoiceCall& call, QString* message) {
   message->clear();
   if (!tax.isOpen() || tax.eof()) return DbResult::Fail(QStringLiteral("연동취소할 자료가 없습니다."));
@@ -366,7 +378,8 @@ DbResult CancelCurrent(Dataset& tax, const QString& dataFolder, const DeleteInvo
     return DbResult::Ok();
   }
   QString result;
-  const bool ok = call && call(dataFolder, key, &result);
+  const bool ok =
+      call && call(dataFolder, key, TaxExchange::IsUnknownCancel(tax.text(QStringLiteral("SLTAX27"))), &result);
   // A failure without the service's text never reached the service (the
   // caller said why): the stored send result stays.
   if (!ok && result.trimmed().isEmpty()) return DbResult::Ok();
@@ -378,7 +391,7 @@ DbResult CancelCurrent(Dataset& tax, const QString& dataFolder, const DeleteInvo
   if (r) r = u;
   if (r) r = tax.commit();
   if (!r) return r;
-  *message = ok ? QStringLiteral("정상적으로 연동취소 되었습니다") : QStringLiteral("연동취소 실패 : ") + result;
+  *message = ok ? QStringLiteral("정상적으로 연동취소 되었습니다") : FailureText(result);
   return DbResult::Ok();
 }
 
@@ -386,9 +399,9 @@ QString CancelTypedKey(const QString& dataFolder, const QString& key, const Dele
   const QString k = key.trimmed();
   if (k.isEmpty()) return QStringLiteral("연동취소할 연동문서번호가 공백입니다.\r연동문서번호를 입력하세요.");
   QString result;
-  const bool ok = call && call(dataFolder, k, &result);
+  const bool ok = call && call(dataFolder, k, false, &result);
   if (!ok && result.trimmed().isEmpty()) return QString();
-  return ok ? QStringLiteral("정상적으로 연동취소 되었습니다") : QStringLiteral("연동취소 실패 : ") + result;
+  return ok ? QStringLiteral("정상적으로 연동취소 되었습니다") : FailureText(result);
 }
 
 }  // namespace TaxList

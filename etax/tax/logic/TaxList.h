@@ -84,13 +84,17 @@ DbResult DeleteDocument(Dataset& tax, Dataset& lines);
 
 // The service's withdrawal of one document by its management key: true on
 // success; *result gets the date "YYYY.MM.DD" on success, the service's
-// error text on failure.
-using DeleteInvoiceCall = std::function<bool(const QString& dataFolder, const QString& key, QString* result)>;
+// error text on failure, TaxExchange::UnknownCancelText when the request
+// went out without a clean answer. `askFirst`: an earlier cancel of the key
+// went so; the service is asked whether it still holds the key first.
+using DeleteInvoiceCall =
+    std::function<bool(const QString& dataFolder, const QString& key, bool askFirst, QString* result)>;
 
 // Link cancel of the current document: refused with its message unless
 // SLTAX29 is "연동완료" (nothing is called); otherwise the service is asked
-// and the record is written (success: state "연동취소" and the result in
-// SLTAX27; failure: only SLTAX27). *message gets the text to show ("" when
+// (askFirst when SLTAX27 tells of an unknown cancel) and the record is
+// written (success: state "연동취소" and the result in SLTAX27; failure or
+// an unknown outcome: only SLTAX27). *message gets the text to show ("" when
 // nothing needs saying). A failure without a result text never reached the
 // service (the call said why): nothing is written and nothing more said.
 DbResult CancelCurrent(Dataset& tax, const QString& dataFolder, const DeleteInvoiceCall& call, QString* message);

@@ -453,7 +453,7 @@ TEST_F(TaxMainGui, CtrlDDeletesTheDocumentWithItsLinesAfterTheQuestion) {
 TEST_F(TaxMainGui, LinkCancelAsksTheServiceOnlyForLinkedDocuments) {
   Show();
   int calls = 0;
-  w_.DeleteInvoice = [&](const QString&, const QString& key, QString* result) {
+  w_.DeleteInvoice = [&](const QString&, const QString& key, bool, QString* result) {
     ++calls;
     EXPECT_EQ(key, "KEY1000-00001");
     *result = "2026.12.12";

@@ -8,29 +8,9 @@
 
 #include "../../../library/support/TempDataFolder.h"
 #include "../../../support/NetPeers.h"
+#include "../../support/LiveEtaxService.h"
 
 namespace etax_test {
-
-inline const QString kNamespace = QStringLiteral("http://ws.baroservice.test/");
-inline const QString kCertKey = QStringLiteral("1A2B3C4D-0000-1111-2222-333344445555");
-
-inline QString Wsdl(const QString& path = QStringLiteral("/TI.asmx")) {
-  return QStringLiteral(
-             "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-             "<wsdl:definitions xmlns:wsdl=\"http://schemas.xmlsoap.org/wsdl/\" "
-             "xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\" targetNamespace=\"%1\">"
-             "<wsdl:service name=\"BaroService_TI\">"
-             "<wsdl:port name=\"BaroService_TISoap12\" binding=\"tns:x\"><soap:address location=\"http://x/wrong.asmx\"/></wsdl:port>"
-             "<wsdl:port name=\"BaroService_TISoap\" binding=\"tns:y\"><soap:address location=\"http://127.0.0.1%2\"/></wsdl:port>"
-             "</wsdl:service></wsdl:definitions>")
-      .arg(kNamespace, path);
-}
-
-// The answer element of an operation holding `result`.
-inline QString Result(const QString& operation, const QString& result) {
-  return QStringLiteral("<%1Response xmlns=\"%2\"><%1Result>%3</%1Result></%1Response>")
-      .arg(operation, kNamespace, result.toHtmlEscaped());
-}
 
 class EtaxPeer {
  public:
@@ -52,11 +32,7 @@ class EtaxPeer {
     for (const QString& v : values) answers.append({200, Envelope(Result(operation, v)), "utf-8", "text/xml; charset=utf-8"});
     web.answerInTurn(QStringLiteral("soap:") + kNamespace + operation, answers);
   }
-  static QString Envelope(const QString& body) {
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
-                          "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>%1</soap:Body></soap:Envelope>")
-        .arg(body);
-  }
+  static QString Envelope(const QString& body) { return SoapEnvelope(body); }
   // The SOAP requests (not the description reads), in order.
   QList<test_peers::HttpRequest> calls() const {
     QList<test_peers::HttpRequest> out;
@@ -84,13 +60,7 @@ class EtaxPeer {
     return names;
   }
   // The text of the first element `name` of a request body.
-  static QString Value(const QByteArray& xml, const QString& name) {
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd())
-      if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == name)
-        return reader.readElementText(QXmlStreamReader::IncludeChildElements);
-    return QString();
-  }
+  static QString Value(const QByteArray& xml, const QString& name) { return ElementText(xml, name); }
 
   test_peers::HttpRecorder web;
 };

@@ -265,18 +265,19 @@ TEST_F(ExchangeTest, ATransportFailureStopsTheSendAndKeepsEarlierResults) {
                          {500, "Internal Server Error"}});
   const TaxExchange::SendSummary s = SendPending();
   EXPECT_EQ(s.sent, 1);
-  EXPECT_EQ(s.failed, 1);
+  EXPECT_EQ(s.unknown, 1);  // a server error after the registration went out
   EXPECT_FALSE(s.stopMessage.isEmpty());
   EXPECT_EQ(Field(first, "SLTAX29"), "연동완료");
   EXPECT_EQ(Field(second, "SLTAX29"), "연동예정");
-  EXPECT_FALSE(Field(second, "SLTAX27").isEmpty());
+  EXPECT_EQ(Field(second, "SLTAX27"), "2024.03.15 전송결과미확인");
   EXPECT_TRUE(Field(third, "SLTAX27").isEmpty()) << "the send stopped before it";
 }
 
 // Nothing but the service's answer registers a document: a proxy's web
 // page, an envelope without the result, a result that is no number, a peer
-// that trickles or floods; each fails in bounded time with a sentence naming
-// the server and leaves the document pending, without key or "연동완료".
+// that trickles or floods; each ends in bounded time with a sentence naming
+// the server and leaves the document pending, not "연동완료", with the key
+// it went out under, to be asked about.
 TEST_F(ExchangeTest, OnlyTheServicesAnswerRegistersADocument) {
   EtaxPeer peer(folder_);
   Options("N");
@@ -305,16 +306,74 @@ TEST_F(ExchangeTest, OnlyTheServicesAnswerRegistersADocument) {
     const TaxExchange::SendSummary s = SendPending();
     EXPECT_LT(timer.elapsed(), c.withinMs) << c.says;
     EXPECT_EQ(s.sent, 0) << c.says;
-    EXPECT_EQ(s.failed, 1) << c.says;
+    EXPECT_EQ(s.unknown, 1) << c.says;
     EXPECT_TRUE(s.stopMessage.startsWith("전자세금계산서")) << s.stopMessage.toStdString();
     EXPECT_TRUE(s.stopMessage.contains(QString::fromUtf8(c.says))) << s.stopMessage.toStdString();
     EXPECT_EQ(Field(doc, "SLTAX29"), "연동예정") << c.says;
-    EXPECT_TRUE(Field(doc, "SLTAX28").isEmpty()) << c.says;
+    EXPECT_EQ(Field(doc, "SLTAX28").size(), 17) << c.says;
+    EXPECT_TRUE(TaxExchange::IsUnknownSend(Field(doc, "SLTAX27"))) << c.says;
     // Done with: out of the send list.
     EXPECT_TRUE(sltax_.go(doc).ok && sltax_.lockRecord().ok);
     sltax_.setText("SLTAX29", "연동실패");
     EXPECT_TRUE(sltax_.unlockRecord().ok && sltax_.commit().ok);
   }
+}
+
+// The service registers document 1 and then misbehaves with its answer
+// (one case per fault). The key stored before the request stays with the
+// document ("전송결과미확인") and the send stops; the next send asks the
+// service about that key and records the registration without sending it
+// again, then registers document 2: one registration per document.
+TEST_F(ExchangeTest, ARegistrationWithoutAClearAnswerIsAskedAboutBeforeAnythingIsSentAgain) {
+  Options("N");
+  int n = 0;
+  for (const test_peers::PeerFault fault : test_peers::kPeerFaults) {
+    SCOPED_TRACE(test_peers::FaultName(fault));
+    etax_test::LiveEtaxService service;
+    ASSERT_TRUE(service.peer.ok());
+    folder_.program().write(QStringLiteral("LOG/SLSERVICE.INI"), service.Settings());
+    service.peer.misbehave(fault, etax_test::LiveEtaxService::Calls("RegistTaxInvoice"));
+    const QString one = QStringLiteral("00000020%1").arg(++n), two = QStringLiteral("00000030%1").arg(n);
+    const quint32 d1 = AddDocument(one, "연동예정", {}, 1000, 100), d2 = AddDocument(two, "연동예정", {}, 2000, 200);
+    const TaxExchange::SendSummary first = SendPending();
+    if (fault == test_peers::PeerFault::SuccessTwice) {
+      EXPECT_EQ(first.sent, 2);
+    } else {
+      EXPECT_EQ(first.sent, 0);
+      EXPECT_EQ(first.failed, 0);
+      EXPECT_EQ(first.unknown, 1);
+      EXPECT_TRUE(first.stopMessage.contains("알 수 없어")) << first.stopMessage.toStdString();
+      EXPECT_EQ(Field(d1, "SLTAX29"), "연동예정");
+      EXPECT_EQ(Field(d1, "SLTAX28"), service.KeysOf(one).value(0));
+      EXPECT_EQ(Field(d1, "SLTAX27"), "2024.03.15 전송결과미확인");
+      EXPECT_TRUE(Field(d2, "SLTAX28").isEmpty()) << "the send stopped before it";
+      const TaxExchange::SendSummary second = SendPending();
+      EXPECT_EQ(second.sent, 2);
+      EXPECT_EQ(second.unknown, 0);
+    }
+    for (const auto& [doc, number] : {std::pair{d1, one}, std::pair{d2, two}}) {
+      EXPECT_EQ(service.Registrations(number), 1) << number.toStdString();
+      EXPECT_EQ(Field(doc, "SLTAX29"), "연동완료");
+      EXPECT_EQ(QStringList{Field(doc, "SLTAX28")}, service.KeysOf(number));
+      EXPECT_EQ(Field(doc, "SLTAX27"), "2024.03.15");
+    }
+  }
+}
+
+// A document whose registration did not arrive (the service does not hold
+// its key) is registered under that same key by the next send.
+TEST_F(ExchangeTest, AnUnknownRegistrationTheServiceNeverGotIsRegisteredUnderItsKey) {
+  Options("N");
+  etax_test::LiveEtaxService service;
+  folder_.program().write(QStringLiteral("LOG/SLSERVICE.INI"), service.Settings());
+  const quint32 doc = AddDocument("0000000401", "연동예정", {}, 1000, 100, "vn240315000000001");
+  ASSERT_TRUE(sltax_.go(doc).ok && sltax_.lockRecord().ok);
+  sltax_.setText("SLTAX27", TaxExchange::UnknownSendText(QDate(2024, 3, 14)));
+  ASSERT_TRUE(sltax_.unlockRecord().ok && sltax_.commit().ok);
+  EXPECT_EQ(SendPending().sent, 1);
+  EXPECT_EQ(service.KeysOf("0000000401"), QStringList{"vn240315000000001"});
+  EXPECT_EQ(Field(doc, "SLTAX28"), "vn240315000000001");
+  EXPECT_EQ(Field(doc, "SLTAX29"), "연동완료");
 }
 
 TEST_F(ExchangeTest, TheStateCheckMarksIssuedDocumentsAndLeavesOthers) {

@@ -320,7 +320,7 @@ TEST_F(TaxListTest, LinkCancelByStateAndServiceAnswer) {
   for (const Case& c : cases) {
     int calls = 0;
     QString key;
-    const DeleteInvoiceCall fake = [&](const QString& folder, const QString& k, QString* result) {
+    const DeleteInvoiceCall fake = [&](const QString& folder, const QString& k, bool, QString* result) {
       ++calls;
       key = k;
       EXPECT_EQ(folder, xDataPath());
@@ -339,7 +339,7 @@ TEST_F(TaxListTest, LinkCancelByStateAndServiceAnswer) {
     EXPECT_EQ(tax_.text("SLTAX27").trimmed(), QString::fromUtf8(c.result)) << c.number;
   }
   int calls = 0;
-  const DeleteInvoiceCall counting = [&](const QString&, const QString&, QString* result) {
+  const DeleteInvoiceCall counting = [&](const QString&, const QString&, bool, QString* result) {
     ++calls;
     *result = "2026.12.12";
     return true;
