@@ -275,7 +275,8 @@ MailRun TFormSLMailSend::SendMail() {
   if (!xCanPrint()) return {};
   CommitEdit();
   // The mails go off the window's thread; the wait window shows the row in
-  // hand and stops the send (the row in hand and the rest are not sent).
+  // hand and stops the send (the rest are not sent; the row in hand may
+  // have gone, and then counts as unknown).
   const QList<MailRow> rows = Rows();
   const QString subject = subject_->text();
   const QString body = body_->toPlainText();
@@ -289,20 +290,23 @@ MailRun TFormSLMailSend::SendMail() {
   });
   if (last > 0) grid_->scrollTo(model_->index(last - 1, 1));
   if (!whole) {
-    xMessage(QStringLiteral("메일 보내기를 취소하였습니다.\r보낸 메일 %1통, 취소되거나 보내지 못한 메일 %2통")
-                 .arg(run.successes)
-                 .arg(run.failures));
+    QString text = QStringLiteral("메일 보내기를 취소하였습니다.\r보낸 메일 %1통, 취소되거나 보내지 못한 메일 %2통")
+                       .arg(run.successes)
+                       .arg(run.failures);
+    if (run.unknowns > 0)
+      text += QStringLiteral("\r메일서버가 받았는지 알 수 없는 메일 %1통 (다시 보내기 전에 받는 분께 확인하세요)").arg(run.unknowns);
+    xMessage(text);
     return run;
   }
   if (!run.started) {
     xMessage(run.message);
     return run;
   }
-  if (run.failures > 0)
+  if (run.failures > 0 || run.unknowns > 0)
     xShellOpen(run.errorFile);
   else
     xMessage(run.summaryText());
-  if (closeAfter_->isChecked() && run.failures == 0 && run.successes > 0) close();
+  if (closeAfter_->isChecked() && run.failures == 0 && run.unknowns == 0 && run.successes > 0) close();
   return run;
 }
 

@@ -95,6 +95,9 @@ QString MailBody(const QString& memoText) {
 QStringList MailRun::summary() const {
   QStringList lines{QStringLiteral("%1명에게 성공적으로 메일을 보냈습니다").arg(successes)};
   if (failures > 0) lines.append(QStringLiteral("실패 : %1").arg(failures));
+  if (unknowns > 0)
+    lines.append(QStringLiteral("미확인 : %1 (메일서버가 받았는지 알 수 없습니다. 다시 보내기 전에 받는 분께 확인하세요)")
+                     .arg(unknowns));
   if (blanks > 0) lines.append(QStringLiteral("공백 : %1").arg(blanks));
   return lines;
 }
@@ -130,17 +133,16 @@ MailRun SendMailRows(const QList<MailRow>& rows, const QString& subject, const Q
       continue;
     }
     if (progress) progress(row);
-    bool sent = false;
-    if (IsSendableAddress(address)) {
-      net::SmtpClient smtp(peer);
-      sent = smtp.send(message, {name, address}).ok;
-    }
-    if (sent) {
+    net::Result sent;
+    if (IsSendableAddress(address)) sent = net::SmtpClient(peer).send(message, {name, address});
+    if (sent.ok) {
       ++run.successes;
       continue;
     }
-    ++run.failures;
-    errors.add(QStringLiteral("[실패] %1 %2 - %3").arg(xIntToStrPad(row, 5), net::OneLine(name), net::OneLine(address)));
+    ++(sent.unknown ? run.unknowns : run.failures);
+    errors.add(QStringLiteral("%1 %2 %3 - %4")
+                   .arg(sent.unknown ? QStringLiteral("[미확인]") : QStringLiteral("[실패]"), xIntToStrPad(row, 5),
+                        net::OneLine(name), net::OneLine(address)));
     errors.add(QString());
   }
   for (const QString& line : run.summary()) errors.add(line);
@@ -171,7 +173,9 @@ QString SendTestMail(const MailAccount& account, const QString& to, const QStrin
   for (const QString& address : to.trimmed().split(QLatin1Char(','), Qt::SkipEmptyParts))
     if (!address.trimmed().isEmpty()) recipients.append({QString(), address.trimmed()});
   const net::Result r = net::SmtpClient(MailPeer(account)).send(message, recipients);
-  return r.ok ? QString() : QStringLiteral("실패 : ") + r.message;
+  if (r.ok) return QString();
+  return r.unknown ? QStringLiteral("미확인 : %1 (메일서버가 받았는지 알 수 없습니다)").arg(r.message)
+                   : QStringLiteral("실패 : ") + r.message;
 }
 
 QByteArray MailtoLink(const QString& addr, const QString& subject, const QString& body, const QList<MailRow>& rows) {

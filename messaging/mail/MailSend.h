@@ -67,11 +67,15 @@ struct MailRun {
   QString message;
   int successes = 0;
   int failures = 0;
+  // Mails the server took without confirming them (its answer to the
+  // message never came): they may have gone, and are not to be sent again
+  // as if they had failed.
+  int unknowns = 0;
   int blanks = 0;
   QString errorFile;
 
-  // "<n>명에게 성공적으로 메일을 보냈습니다", then "실패 : <n>" and
-  // "공백 : <n>" lines when there were any.
+  // "<n>명에게 성공적으로 메일을 보냈습니다", then "실패 : <n>",
+  // "미확인 : <n> (...)" and "공백 : <n>" lines when there were any.
   QStringList summary() const;
   // The summary as the message box shows it (lines split by "\r").
   QString summaryText() const;
@@ -85,7 +89,9 @@ struct MailRun {
 // first (nothing is sent when it cannot be, nor when the subject or body
 // holds a character EUC-KR cannot); each failed row adds
 // "[실패] " + row number in five places + " " + name + " - " + address and
-// an empty line, and the summary and an empty line end it. CP949, CR LF.
+// an empty line, each row whose mail went out without the server's answer
+// the same with "[미확인] ", and the summary and an empty line end it.
+// CP949, CR LF.
 // `progress` (optional) is told each row before it goes.
 MailRun SendMailRows(const QList<MailRow>& rows, const QString& subject, const QString& body,
                      const MailAccount& account, const std::function<void(int row)>& progress = {});
@@ -93,7 +99,8 @@ MailRun SendMailRows(const QList<MailRow>& rows, const QString& subject, const Q
 // The test message of the settings dialog: UTF-8, subject
 // "나의 메일주소로 메모장의 내용을 보내봅니다", to the comma-separated
 // addresses of `to`, without a sender, one connection. Empty when sent;
-// otherwise "실패 : " and the failure's text.
+// otherwise "실패 : " and the failure's text ("미확인 : " when it went out
+// without the server's answer).
 QString SendTestMail(const MailAccount& account, const QString& to, const QString& body);
 
 // The subject of the test message.

@@ -19,8 +19,9 @@ namespace {
 constexpr int kUploadFailed = -6;
 constexpr int kNoAnswer = -7;
 
-QString PostForm(const QString& path, const net::FormBody& form, const QString& failed) {
-  return xSmsPost(net::Service::MSoft, QStringLiteral("WEB"), path, form, failed);
+QString PostForm(const QString& path, const net::FormBody& form, const QString& failed, bool* unknown = nullptr,
+                 QString* error = nullptr) {
+  return xSmsPost(net::Service::MSoft, QStringLiteral("WEB"), path, form, failed, unknown, error);
 }
 
 net::FormBody AccountForm(const SmsAccount& account) {
@@ -138,7 +139,7 @@ QString MSoftProvider::UploadPicture(const QString& path, QString* error) {
   return remote;
 }
 
-int MSoftProvider::Post(const SmsMessage& m, SmsKind kind, const QString& file, QString* answer) {
+int MSoftProvider::Post(const SmsMessage& m, SmsKind kind, const QString& file, QString* answer, bool* unknown) {
   net::FormBody form = AccountForm(account_);
   if (kind != SmsKind::Sms) form.encoded(QStringLiteral("sTitle"), m.title.trimmed() + QLatin1Char('\n'));
   form.encoded(QStringLiteral("sRecv"), m.recipient.trimmed())
@@ -150,12 +151,29 @@ int MSoftProvider::Post(const SmsMessage& m, SmsKind kind, const QString& file, 
   else
     form.encoded(QStringLiteral("sKind"), xSmsKindName(kind));
   const QString path = kind == SmsKind::Mms ? QStringLiteral("/sendmsg/SendMMS_Proc.asp") : QStringLiteral("/sendmsg/SendMsg_Proc.asp");
-  *answer = PostForm(path, form, QString::number(kNoAnswer));
+  bool noAnswer = false;
+  QString error;
+  *answer = PostForm(path, form, QString::number(kNoAnswer), &noAnswer, &error);
   qint64 code = 0;
-  // An answer that is no code is no message sent.
-  if (!xSmsReadCode(*answer, QChar(), &code)) return 0;
+  // Gone out without an answer, or with one that is no code: the service
+  // may have sent it (*answer then says why).
+  *unknown = noAnswer || !xSmsReadCode(*answer, QChar(), &code);
+  if (noAnswer) {
+    *answer = error;
+    return kNoAnswer;
+  }
+  if (*unknown) return 0;
   return static_cast<int>(std::clamp<qint64>(code, -1000000, 1000000));
 }
+
+namespace {
+
+SmsReply Reply(int code, bool unknown, const QString& answer, SmsKind kind) {
+  if (unknown) return SmsReply{false, code, xSmsUnknownText(xSmsUnknownWhy(code == kNoAnswer, answer, answer)), true};
+  return SmsReply{code > 0, code, xMSoftSendText(code, answer, xSmsKindName(kind))};
+}
+
+}  // namespace
 
 SmsReply MSoftProvider::SendOne(const SmsMessage& m) {
   const SmsKind kind = xSmsKindOf(m);
@@ -166,8 +184,9 @@ SmsReply MSoftProvider::SendOne(const SmsMessage& m) {
     QString error;
     file = UploadPicture(m.picture, &error);
   }
-  if (kind != SmsKind::Mms || !file.isEmpty()) code = Post(m, kind, file, &answer);
-  return SmsReply{code > 0, code, xMSoftSendText(code, answer, xSmsKindName(kind))};
+  bool unknown = false;
+  if (kind != SmsKind::Mms || !file.isEmpty()) code = Post(m, kind, file, &answer, &unknown);
+  return Reply(code, unknown, answer, kind);
 }
 
 SmsGroupOutcome MSoftProvider::SendGroup(const std::vector<SmsMessage>& messages,
@@ -189,15 +208,23 @@ SmsGroupOutcome MSoftProvider::SendGroup(const std::vector<SmsMessage>& messages
       break;
     }
     QString answer;
-    const int code = Post(messages[static_cast<size_t>(i)], kind, file, &answer);
+    bool unknown = false;
+    const int code = Post(messages[static_cast<size_t>(i)], kind, file, &answer, &unknown);
     ++out.attempted;
-    // Only a positive answer is a message the service took.
-    if (code > 0)
+    // Only a positive answer is a message the service took; one without a
+    // clean answer is neither taken nor failed.
+    if (unknown)
+      ++out.unknown;
+    else if (code > 0)
       ++out.accepted;
     else
       ++out.failures;
-    out.last = SmsReply{code > 0, code, xMSoftSendText(code, answer, xSmsKindName(kind))};
+    out.last = Reply(code, unknown, answer, kind);
   }
+  if (out.unknown > 0)
+    out.report = QStringLiteral("%1개의 자료는 응답을 받지 못하여 전송되었는지 알 수 없습니다.\r"
+                                "다시 보내기 전에 [전송결과조회]에서 전송되었는지 확인하세요")
+                     .arg(out.unknown);
   return out;
 }
 

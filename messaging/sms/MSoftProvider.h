@@ -8,10 +8,12 @@
 // neither corrupt the body nor add fields; empty fields are left out.
 //
 // Answers are numbers; an answer that is not one (a web page, a login page)
-// is a failure naming its first line, never a login or a sent message. A
-// send that could not be made is -7 (no answer) or,
-// when its picture could not be stored on the FTP host, -6, and then no
-// send request goes out. A group sends one request per recipient; its
+// is never a login or a sent message. A send that could not be made is -7
+// (no connection) or, when its picture could not be stored on the FTP
+// host, -6, and then no send request goes out. A send that went out without
+// an answer that is a code (none in time, a connection closed, a server
+// error, a page) is unknown (SmsReply::unknown): the service may have sent
+// it; a group counts such sends apart from the failed ones. A group sends one request per recipient; its
 // picture is stored once before the first, and a group the balance cannot
 // pay for (or whose kind has no price) is refused before anything goes.
 //
@@ -66,7 +68,8 @@ class MSoftProvider : public WebSmsProvider {
   int PriceOf(SmsKind kind) const { return xSmsPriceOf(kind, smsPrice_, lmsPrice_, mmsPrice_); }
   // The result code of one send request (the picture already stored as
   // `file` for an MMS); *answer the service's answer as received.
-  int Post(const SmsMessage& m, SmsKind kind, const QString& file, QString* answer);
+  // *unknown: it went out without an answer that is a code.
+  int Post(const SmsMessage& m, SmsKind kind, const QString& file, QString* answer, bool* unknown);
 
   SmsAccount account_;
   qint64 balance_ = 0;

@@ -22,8 +22,9 @@ namespace {
 const QString kFailedRequest = QStringLiteral("-21|접속오류|0");
 const QString kFailedUpload = QStringLiteral("-22|사진첨부오류|0");
 
-QString Post(const QString& endpoint, const QString& path, const net::FormBody& form, const QString& failed) {
-  return xSmsPost(net::Service::Munjane, endpoint, path, form, failed);
+QString Post(const QString& endpoint, const QString& path, const net::FormBody& form, const QString& failed,
+             bool* unknown = nullptr, QString* error = nullptr) {
+  return xSmsPost(net::Service::Munjane, endpoint, path, form, failed, unknown, error);
 }
 
 net::FormBody Form() { return xSmsForm(); }
@@ -196,7 +197,14 @@ SmsReply MunjaneProvider::SendOne(const SmsMessage& m) {
     form.encoded(QStringLiteral("sKind"), xSmsKindName(kind));
     if (kind != SmsKind::Sms) form.encoded(QStringLiteral("sTitle"), TitleOf(m));
     form.encoded(QStringLiteral("sContent"), m.text);
-    answer = Post(QStringLiteral("WEB"), QStringLiteral("/csmember/SendMsg_Proc.asp"), form, kFailedRequest);
+    bool noAnswer = false;
+    QString error;
+    answer = Post(QStringLiteral("WEB"), QStringLiteral("/csmember/SendMsg_Proc.asp"), form, kFailedRequest, &noAnswer,
+                  &error);
+    // Gone out without an answer that is one: the service may have sent it.
+    const MunjaneAnswer a = xMunjaneAnswer(answer);
+    if (noAnswer || !a.valid || !a.hasBar)
+      return SmsReply{false, noAnswer ? -21 : -23, xSmsUnknownText(xSmsUnknownWhy(noAnswer, error, answer)), true};
   }
   MunjaneAnswer a = xMunjaneAnswer(answer);
   if (!a.valid) return SmsReply{false, -23, xSmsNotAnswerText(answer)};
@@ -221,6 +229,7 @@ SmsGroupOutcome MunjaneProvider::SendGroup(const std::vector<SmsMessage>& messag
   const QString title = TitleOf(first);
   int accepted = 0;
   int failedBatches = 0;
+  QStringList unknownBatches;  // "501~1000번째 (500개)"
   SmsReply lastFailure;
   out.last = SmsReply{true, 1, {}};
   for (int from = 0; from < wanted; from += kBatch) {
@@ -241,23 +250,31 @@ SmsGroupOutcome MunjaneProvider::SendGroup(const std::vector<SmsMessage>& messag
     form.encoded(QStringLiteral("cid"), clientId_).encoded(QStringLiteral("sKind"), xSmsKindName(kind));
     if (kind != SmsKind::Sms) form.encoded(QStringLiteral("sTitle"), title);
     form.encoded(QStringLiteral("sContent"), first.text);
-    const QString answer =
-        Post(QStringLiteral("GROUP"), QStringLiteral("/csmember/SendGroupMsg_Proc.asp"), form, kFailedRequest);
+    bool noAnswer = false;
+    QString error;
+    const QString answer = Post(QStringLiteral("GROUP"), QStringLiteral("/csmember/SendGroupMsg_Proc.asp"), form,
+                                kFailedRequest, &noAnswer, &error);
     out.attempted = to;
     const MunjaneAnswer a = xMunjaneAnswer(answer);
-    const bool ok = a.valid && a.hasBar && a.code > 0;
-    if (ok) {
+    if (noAnswer || !a.valid || !a.hasBar) {
+      // The batch went out without an answer that is one: the service may
+      // have sent it. Its numbers are neither sent nor failed.
+      out.unknown += to - from;
+      unknownBatches << QStringLiteral("%1~%2번째 (%3개)").arg(from + 1).arg(to).arg(to - from);
+      if (lastFailure.message.isEmpty())
+        out.last = SmsReply{false, noAnswer ? -21 : -23, xSmsUnknownText(xSmsUnknownWhy(noAnswer, error, answer)), true};
+    } else if (a.code > 0) {
       accepted += std::clamp(a.count, 0, to - from);
+      out.failures += to - from - std::clamp(a.count, 0, to - from);
     } else {
+      // Refused by the service, or never sent (no connection).
       ++failedBatches;
-      const QString text = !a.valid ? xSmsNotAnswerText(answer)
-                           : a.hasBar ? xMunjaneSendText(a.code, a.info)
-                                      : QStringLiteral("******** 기타전송실패(-23) %1 ****************").arg(Shown(answer));
-      lastFailure = SmsReply{false, a.valid && a.hasBar ? a.code : -23, text};
+      out.failures += to - from;
+      lastFailure = SmsReply{false, a.code, xMunjaneSendText(a.code, a.info)};
     }
   }
   out.accepted = accepted;
-  out.failures = out.attempted - accepted;
+  QStringList report;
   if (failedBatches > 0) {
     lastFailure.message = QStringLiteral("%1묶음 중 %2묶음을 보내지 못했습니다 (보내지 못한 번호 %3개)\r%4")
                               .arg((wanted + kBatch - 1) / kBatch)
@@ -265,8 +282,15 @@ SmsGroupOutcome MunjaneProvider::SendGroup(const std::vector<SmsMessage>& messag
                               .arg(out.failures)
                               .arg(lastFailure.message);
     out.last = lastFailure;
-    out.report = lastFailure.message;
+    report << lastFailure.message;
   }
+  if (!unknownBatches.isEmpty())
+    report << QStringLiteral("응답을 받지 못한 묶음 %1개: %2\r이 번호 %3개는 전송되었는지 알 수 없습니다. "
+                             "다시 보내기 전에 [전송결과조회]에서 확인하세요")
+                  .arg(unknownBatches.size())
+                  .arg(unknownBatches.join(QStringLiteral(", ")))
+                  .arg(out.unknown);
+  out.report = report.join(QStringLiteral("\r\r"));
   return out;
 }
 

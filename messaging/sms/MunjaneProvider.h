@@ -8,13 +8,18 @@
 // neither corrupt the body nor add fields; empty fields are left out.
 //
 // Answers are texts of parts separated by "|": the code first. A request
-// that fails (no connection, a time-out, an HTTP error status) stands for
-// the code -21 "접속오류"; a picture that could not be uploaded for -22
-// "사진첨부오류", and then no send request goes out.
+// that fails before it went out (no connection) stands for the code -21
+// "접속오류"; a picture that could not be uploaded for -22 "사진첨부오류",
+// and then no send request goes out. A send that went out without an
+// answer that is one (none in time, a connection closed, a server error,
+// a text that is no code) is unknown (SmsReply::unknown): the service may
+// have sent it.
 //
 // Group sends go in batches of at most 500 numbers; an empty batch is never
-// sent, every failing batch is reported, and only numbers the service
-// accepted count as sent.
+// sent, and the outcome tells the numbers the service confirmed, those of
+// batches that failed or were refused, and those of batches that are
+// unknown (named by their places, to be looked up in the service's own
+// history, never offered as failed).
 //
 // User-interface thread only.
 #pragma once

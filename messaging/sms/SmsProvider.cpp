@@ -102,7 +102,8 @@ SmsGroupOutcome SmsProvider::SendGroup(const std::vector<SmsMessage>& messages,
     }
     ++out.attempted;
     out.last = SendOne(m);
-    if (!out.last.ok) ++out.failures;
+    if (out.last.unknown) ++out.unknown;
+    else if (!out.last.ok) ++out.failures;
   }
   return out;
 }

@@ -34,6 +34,10 @@ struct SmsReply {
   bool ok = false;
   int status = 0;   // the service's own code (1 success where it has codes)
   QString message;  // the sentence the window shows ("" nothing to show)
+  // Not ok, but the request went out without a clean answer: the service
+  // may have sent it (its own history tells); never to be sent again as if
+  // it had failed.
+  bool unknown = false;
 };
 
 // The account of SLUSER.INI [SMS] the window logs in with.
@@ -71,10 +75,13 @@ struct SmsMessage {
   int sequence = 0;   // running number among the recipients of a group (0 single)
 };
 
-// The outcome of a group send.
+// The outcome of a group send: of the `attempted` messages the service
+// confirmed `accepted` (where it tells), `failures` failed before they went
+// or were refused, and `unknown` went out without a clean answer.
 struct SmsGroupOutcome {
   int attempted = 0;
   int failures = 0;
+  int unknown = 0;
   int accepted = 0;  // numbers the service accepted, where it tells
   bool cancelled = false;
   SmsReply last;  // the reply of the last request (a refusal of the whole group)

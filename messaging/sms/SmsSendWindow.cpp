@@ -896,8 +896,10 @@ bool SmsSendWindow::SendOne(const QString& sender, const QString& recipient, con
   SmsReply reply;
   if (!xWaitCall(this, QStringLiteral("문자메시지를 보내는 중입니다 (받는 사람 %1).").arg(m.recipient.trimmed()),
                  [&](WaitProgress&) { reply = provider_->SendOne(m); })) {
-    // Whatever the service did with it, the message is not counted as sent.
-    Notify(QStringLiteral("문자메시지 전송을 취소하였습니다. 보내지 않은 것으로 처리합니다."));
+    // Not counted as sent; gone out, it may have been sent all the same.
+    Notify(reply.unknown ? QStringLiteral("문자메시지 전송을 취소하였습니다. 요청은 이미 보냈으므로 전송되었는지 알 수 "
+                                          "없습니다.\r다시 보내기 전에 [전송결과조회]에서 확인하세요.")
+                         : QStringLiteral("문자메시지 전송을 취소하였습니다. 보내지 않았습니다."));
     return false;
   }
   if (rightPanel_ && side == 1) return reply.ok;

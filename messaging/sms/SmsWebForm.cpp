@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "library/files/OutsidePrograms.h"
+#include "library/net/Answer.h"
 #include "messaging/sms/SmsPages.h"
 
 namespace {
@@ -17,9 +18,24 @@ net::HttpClient xSmsWebClient(net::Service service, const QString& endpoint) {
 net::FormBody xSmsForm() { return std::move(net::FormBody().skipEmpty()); }
 
 QString xSmsPost(net::Service service, const QString& endpoint, const QString& path, const net::FormBody& form,
-                 const QString& failed) {
+                 const QString& failed, bool* unknown, QString* error) {
   const net::HttpReply reply = xSmsWebClient(service, endpoint).postForm(path, form);
+  if (unknown) *unknown = !reply.ok && reply.unknown;
+  if (error) *error = reply.message;
   return reply.ok ? reply.text() : failed;
+}
+
+QString xSmsUnknownWhy(bool noAnswer, const QString& error, const QString& answer) {
+  if (!noAnswer) return QStringLiteral("응답: ") + net::AnswerLine(answer);
+  QString why = error.trimmed();
+  if (why.endsWith(QLatin1Char('.'))) why.chop(1);
+  return why;
+}
+
+QString xSmsUnknownText(const QString& why) {
+  return QStringLiteral("******** 전송결과 미확인: 응답을 받지 못하여 전송되었는지 알 수 없습니다 (%1)\r"
+                        "다시 보내기 전에 [전송결과조회]에서 전송되었는지 확인하세요 ********")
+      .arg(why);
 }
 
 SmsReply xSmsOpenWebPage(SmsService service, const QString& path) {

@@ -24,9 +24,18 @@ net::HttpClient xSmsWebClient(net::Service service, const QString& endpoint);
 net::FormBody xSmsForm();
 
 // The answer of a form post to `path` as CP949 text; `failed` when the
-// request failed (no connection, a time-out, an HTTP error status).
+// request failed (no connection, a time-out, an HTTP error status), and
+// then *unknown (when given) tells whether it had gone out (the service may
+// have taken it) and *error why it failed.
 QString xSmsPost(net::Service service, const QString& endpoint, const QString& path, const net::FormBody& form,
-                 const QString& failed);
+                 const QString& failed, bool* unknown = nullptr, QString* error = nullptr);
+
+// The sentence of a send whose request went out without a clean answer,
+// `why` saying what came instead.
+QString xSmsUnknownText(const QString& why);
+// `why` of a send: the failure of the request when it got no answer, else
+// the answer that was none, by its first line.
+QString xSmsUnknownWhy(bool noAnswer, const QString& error, const QString& answer);
 
 // Opens the service's page at `path` (its query already encoded) in the
 // browser; a refusal with the reason when the service has no address.

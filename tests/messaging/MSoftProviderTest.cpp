@@ -238,8 +238,11 @@ TEST_F(MSoftTest, ResultCodesGiveTheirSentences) {
       {{200, "-4"}, -4, "******** 전송실패: 날짜정보 글자수 오류 ***********"},
       {{200, "-5"}, -5, "******** 전송실패: 단문 90바이트 초과 / 장문 2000바이트 초과 *************"},
       {{200, "-9"}, -9, "******** 전송실패: 알수없는 오류 (-9)"},
-      {{200, "점검중"}, 0, "******** 전송실패: 알수없는 오류 (점검중)"},
-      {{500, "1"}, -7, "******** 전송실패: 서버접속불능 *************"},
+      // Gone out without an answer that is a code: unknown, not failed.
+      {{200, "점검중"}, 0, "******** 전송결과 미확인: 응답을 받지 못하여 전송되었는지 알 수 없습니다 (응답: 점검중)\r"
+                         "다시 보내기 전에 [전송결과조회]에서 전송되었는지 확인하세요 ********"},
+      {{500, "1"}, -7, "******** 전송결과 미확인: 응답을 받지 못하여 전송되었는지 알 수 없습니다 (엠소프트 문자서버가 "
+                     "요청을 처리하지 못하였습니다 (HTTP 500))\r다시 보내기 전에 [전송결과조회]에서 전송되었는지 확인하세요 ********"},
       {{200, "7"}, 7, "SMS 전송을 완료하였습니다"},
   };
   for (const auto& c : cases) {
@@ -247,13 +250,15 @@ TEST_F(MSoftTest, ResultCodesGiveTheirSentences) {
     const SmsReply r = provider_.SendOne(Message("hi"));
     EXPECT_EQ(r.ok, c.code > 0) << c.answer.body.toStdString();
     EXPECT_EQ(r.status, c.code) << c.answer.body.toStdString();
-    EXPECT_EQ(r.message, c.message);
+    EXPECT_EQ(r.message, c.message) << r.message.toStdString();
+    EXPECT_EQ(r.unknown, r.message.contains("미확인")) << c.answer.body.toStdString();
   }
 }
 
 // An answer that is no code (a login page saying "Error 1", a text with a
 // number in it) is never a login or a sent message, and a flooding or
-// trickling server fails the send in bounded time: nothing counts as sent.
+// trickling server ends the send in bounded time: nothing counts as sent,
+// nor as failed (the service had the request).
 TEST_F(MSoftTest, AnAnswerThatIsNoCodeIsNeverALoginOrASentMessage) {
   web_.answer("/member/Login_proc.asp", HttpAnswer::Page("Error 1: please log in"));
   const SmsReply login = provider_.Login(account_, nullptr);
@@ -270,10 +275,10 @@ TEST_F(MSoftTest, AnAnswerThatIsNoCodeIsNeverALoginOrASentMessage) {
     int readSeconds;
     const char* says;
   } cases[] = {
-      {HttpAnswer::Page("Error 1: please log in"), 5, "알수없는 오류 (Error 1: please log in)"},
-      {{200, "1 건 접수"}, 5, "알수없는 오류 (1 건 접수)"},
-      {HttpAnswer::Flood(qint64(1) << 30), 5, "서버접속불능"},
-      {HttpAnswer::Trickle(0.5), 1, "서버접속불능"},
+      {HttpAnswer::Page("Error 1: please log in"), 5, "(응답: Error 1: please log in)"},
+      {{200, "1 건 접수"}, 5, "(응답: 1 건 접수)"},
+      {HttpAnswer::Flood(qint64(1) << 30), 5, "전송결과 미확인"},
+      {HttpAnswer::Trickle(0.5), 1, "전송결과 미확인"},
   };
   for (const auto& c : cases) {
     Point(web_.port(), ftp_.port(), c.readSeconds);
@@ -283,12 +288,14 @@ TEST_F(MSoftTest, AnAnswerThatIsNoCodeIsNeverALoginOrASentMessage) {
     const SmsReply r = provider_.SendOne(Message("hi"));
     EXPECT_LT(clock.elapsed(), (c.readSeconds + 5) * 1000 + 2500) << c.says;
     EXPECT_FALSE(r.ok) << c.says;
+    EXPECT_TRUE(r.unknown) << c.says;
     EXPECT_LE(r.status, 0) << c.says;
     EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.says))) << r.message.toStdString();
     if (c.readSeconds == 1) continue;  // one trickled request is enough
     const SmsGroupOutcome out = provider_.SendGroup(std::vector<SmsMessage>(2, Message("hi")), {});
     EXPECT_EQ(out.accepted, 0) << c.says;
-    EXPECT_EQ(out.failures, 2) << c.says;
+    EXPECT_EQ(out.failures, 0) << c.says;
+    EXPECT_EQ(out.unknown, 2) << c.says;
   }
 }
 
@@ -336,13 +343,16 @@ TEST_F(MSoftTest, AGroupSendsOneRequestPerRecipientAndCountsOnlyAcceptedOnes) {
   const SmsGroupOutcome out = provider_.SendGroup(group, [&](int n) { return ++steps == n; });
   EXPECT_EQ(out.attempted, 5);
   EXPECT_EQ(out.accepted, 2);
-  EXPECT_EQ(out.failures, 3);  // -3, no answer, and an answer that is no code
+  EXPECT_EQ(out.failures, 1);  // -3
+  EXPECT_EQ(out.unknown, 2);   // a server error and an answer that is no code
+  EXPECT_EQ(out.report, "2개의 자료는 응답을 받지 못하여 전송되었는지 알 수 없습니다.\r"
+                        "다시 보내기 전에 [전송결과조회]에서 전송되었는지 확인하세요");
   const QList<QByteArray> bodies = Bodies("/sendmsg/SendMsg_Proc.asp");
   ASSERT_EQ(bodies.size(), 5);
   EXPECT_EQ(bodies[4], QByteArray(kAccount) + "&sRecv=010-0000-0004&sSend=02-123-4567&sContent=%be%c8%b3%bb+4&sKind=SMS");
   EXPECT_EQ(provider_.GroupSummary(out, 5, true, 2),
             "단체발송을 완료하였습니다 ( 5 )\r2개의 자료가 중복되어 발송에서 제외되었습니다\r"
-            "3개의 자료가 전송시에 오류가 발생하였습니다\r성공여부는 [전송결과조회]에서 확인이 가능합니다");
+            "1개의 자료가 전송시에 오류가 발생하였습니다\r성공여부는 [전송결과조회]에서 확인이 가능합니다");
   SmsGroupOutcome clean;
   clean.attempted = clean.accepted = 2;
   EXPECT_EQ(provider_.GroupSummary(clean, 2, false, 2),
@@ -385,20 +395,79 @@ TEST_F(MSoftTest, AGroupTheBalanceCannotPayOrAKindWithoutAPriceIsRefusedUnsent) 
   EXPECT_TRUE(ftp_.commands().filter("STOR").isEmpty());
 }
 
+// A server that is not there: nothing went, every send failed. One that
+// takes the connection and never answers may have the requests: unknown.
 TEST_F(MSoftTest, AServerDownIsNoAnswerAndNothingCountsAsSent) {
   Ready();
   test_peers::SilentServer silent;
   for (int port : {test_peers::ClosedPort(), silent.port()}) {
+    const bool reached = port == silent.port();
     Point(port, ftp_.port(), 1);
     QElapsedTimer clock;
     clock.start();
     const SmsReply r = provider_.SendOne(Message("hi"));
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(r.status, -7);
+    EXPECT_EQ(r.unknown, reached);
     EXPECT_FALSE(provider_.Login(account_, nullptr).ok);
     const SmsGroupOutcome out = provider_.SendGroup(std::vector<SmsMessage>(2, Message("hi")), {});
-    EXPECT_EQ(out.failures, 2);
+    EXPECT_EQ(out.failures, reached ? 0 : 2);
+    EXPECT_EQ(out.unknown, reached ? 2 : 0);
     EXPECT_EQ(out.accepted, 0);
+  }
+}
+
+// The service sends each message and then misbehaves with its answer (one
+// case per fault): the single send and the second of four group messages
+// are unknown, neither sent nor failed.
+TEST(MSoftFaults, ASendWhoseAnswerWasLostIsUnknownNeverFailed) {
+  if (test_peers::Python().isEmpty()) GTEST_SKIP() << "python3 is not installed";
+  TempProgramFolder folder;
+  QStringList delivered;
+  test_peers::ServicePeer service([&](const test_peers::ServiceRequest& r) -> test_peers::ServiceReply {
+    if (r.path == "/member/Login_proc.asp") return {200, "1"};
+    if (r.path == "/member/CashCheck_proc.asp") return {200, "100000"};
+    if (r.path == "/member/price_proc.asp") return {200, "18|45|200"};
+    delivered << r.formValue(QStringLiteral("sRecv"));
+    return {200, "1"};
+  });
+  ASSERT_TRUE(service.ok());
+  QDir().mkpath(folder.file("LOG"));
+  IniFile ini(folder.file("LOG/SLSERVICE.INI"));
+  ini.writeString("MSOFT", "WEBHOST", "127.0.0.1");
+  ini.writeString("MSOFT", "WEBPORT", QString::number(service.port()));
+  ini.writeString("MSOFT", "READTIMEOUT", "1");
+  MSoftProvider provider;
+  ASSERT_TRUE(provider.Login({"shop", "pw", {}}, nullptr).ok);
+  ASSERT_TRUE(provider.ReadBalance(nullptr).ok);
+  for (const test_peers::PeerFault fault : test_peers::kPeerFaults) {
+    SCOPED_TRACE(test_peers::FaultName(fault));
+    delivered.clear();
+    const bool clean = fault == test_peers::PeerFault::SuccessTwice;
+    const auto sends = [](const test_peers::ServiceRequest& r) { return r.path == "/sendmsg/SendMsg_Proc.asp"; };
+    // A single send (the faults that wait run into the same time-out as the
+    // group's below).
+    if (!test_peers::FaultWaits(fault)) {
+      service.misbehave(fault, sends);
+      const SmsReply reply = provider.SendOne(xTestSmsMessage("0212345678", "안내"));
+      EXPECT_EQ(reply.ok, clean);
+      EXPECT_EQ(reply.unknown, !clean);
+      if (!clean) EXPECT_TRUE(reply.message.contains("전송결과 미확인")) << reply.message.toStdString();
+    }
+
+    std::vector<SmsMessage> group;
+    for (int i = 0; i < 4; ++i) {
+      group.push_back(xTestSmsMessage("0212345678", "안내"));
+      group.back().recipient = QStringLiteral("0100000000%1").arg(i);
+    }
+    int requests = 0;
+    service.misbehave(fault, [&](const test_peers::ServiceRequest& r) { return sends(r) && ++requests == 2; });
+    const SmsGroupOutcome out = provider.SendGroup(group, {});
+    EXPECT_EQ(delivered.size(), test_peers::FaultWaits(fault) ? 4 : 5) << "the service sent every message";
+    EXPECT_EQ(out.accepted, clean ? 4 : 3);
+    EXPECT_EQ(out.unknown, clean ? 0 : 1);
+    EXPECT_EQ(out.failures, 0);
+    EXPECT_EQ(provider.GroupSummary(out, 4, false, 0).contains("오류"), false);
   }
 }
 

@@ -110,6 +110,42 @@ TEST_F(MailSendTest, ADeadServerFailsEachRowAndTheLoopGoesOn) {
   }
 }
 
+// The server takes each first message and then misbehaves with its answer
+// (one case per fault): a mail the server took without confirming it is
+// unknown ("[미확인]"), never "[실패]"; one the server refused at its end
+// ("451") is failed; the second message goes as usual.
+TEST_F(MailSendTest, AMailTheServerTookWithoutConfirmingItIsUnknownNotFailed) {
+  test_peers::SmtpPeer smtp(QStringLiteral("shop@mail.test"), QStringLiteral("4702"));
+  ASSERT_TRUE(smtp.ok());
+  IniFile(folder_.file(QStringLiteral("LOG/SLSERVICE.INI"))).writeString(QStringLiteral("MAIL"), QStringLiteral("READTIMEOUT"), QStringLiteral("1"));
+  const QList<MailRow> rows{{QStringLiteral("a@mail.test"), QStringLiteral("가")},
+                            {QStringLiteral("b@mail.test"), QStringLiteral("나")}};
+  int taken = 0;
+  for (const test_peers::PeerFault fault : test_peers::kPeerFaults) {
+    SCOPED_TRACE(test_peers::FaultName(fault));
+    smtp.misbehave(fault);
+    const MailRun run = SendMailRows(rows, kSubject, kBody, Account(smtp.port()));
+    ASSERT_TRUE(run.started);
+    taken += 2;
+    int messages = 0;
+    for (const test_peers::SmtpSession& session : smtp.sessions()) messages += session.data.isEmpty() ? 0 : 1;
+    EXPECT_EQ(messages, taken) << "the server took both";
+    const QString file = Cp949::Decode(folder_.read(QStringLiteral("VNERR.TXT")));
+    if (fault == test_peers::PeerFault::SuccessTwice) {
+      EXPECT_EQ(run.successes, 2);
+    } else if (fault == test_peers::PeerFault::Status500) {
+      EXPECT_EQ(run.failures, 1);
+      EXPECT_TRUE(file.startsWith(QStringLiteral("[실패]     1 가 - a@mail.test"))) << file.toStdString();
+    } else {
+      EXPECT_EQ(run.successes, 1);
+      EXPECT_EQ(run.failures, 0);
+      EXPECT_EQ(run.unknowns, 1);
+      EXPECT_TRUE(file.startsWith(QStringLiteral("[미확인]     1 가 - a@mail.test\r\n\r\n1명에게 성공적으로 메일을 보냈습니다\r\n미확인 : 1")))
+          << file.toStdString();
+    }
+  }
+}
+
 TEST_F(MailSendTest, NothingIsSentWithoutTheErrorFileOrWithTextEucKrCannotHold) {
   test_peers::SmtpPeer smtp(QStringLiteral("shop@mail.test"), QStringLiteral("4702"));
   ASSERT_TRUE(smtp.ok());

@@ -16,6 +16,8 @@
 #include "tests/support/NetPeers.h"
 #include "support/SmsTestMessages.h"
 
+#include <QMap>
+
 using test_peers::HttpAnswer;
 using test_peers::HttpRecorder;
 using test_peers::HttpRequest;
@@ -196,8 +198,12 @@ TEST_F(MunjaneTest, AnswersOfASingleSendAreReadByTheirCode) {
       {{200, "-10|바보|0"}, false, -10, "******** 전송실패(-10) 금지어필터링 : <바보> ***********"},
       {{200, "-11|01012345678|0"}, false, -11, "******** 전송실패(-11) 수신거부tel : <01012345678> ***********"},
       {{200, "0|이상함|0"}, false, 0, "******** 기타전송실패(0) 이상함 ****************"},
-      {{200, "-7"}, false, -23, "******** 기타전송실패(-23)  ****************"},
-      {{500, "1|ok|1"}, false, -21, "******** 기타전송실패(-21) 접속오류 ****************"},
+      // Gone out without an answer that is one: unknown, not failed.
+      {{200, "-7"}, false, -23, "******** 전송결과 미확인: 응답을 받지 못하여 전송되었는지 알 수 없습니다 (응답: -7)\r"
+                              "다시 보내기 전에 [전송결과조회]에서 전송되었는지 확인하세요 ********"},
+      {{500, "1|ok|1"}, false, -21, "******** 전송결과 미확인: 응답을 받지 못하여 전송되었는지 알 수 없습니다 (문자네 "
+                                  "문자서버가 요청을 처리하지 못하였습니다 (HTTP 500))\r다시 보내기 전에 [전송결과조회]에서 "
+                                  "전송되었는지 확인하세요 ********"},
       {{200, "3|ok"}, true, 3, "SMS 전송을 완료하였습니다"},
   };
   for (const Case& c : cases) {
@@ -205,13 +211,14 @@ TEST_F(MunjaneTest, AnswersOfASingleSendAreReadByTheirCode) {
     const SmsReply r = provider_.SendOne(Message("hi"));
     EXPECT_EQ(r.ok, c.ok) << c.answer.body.toStdString();
     EXPECT_EQ(r.status, c.code) << c.answer.body.toStdString();
-    EXPECT_EQ(r.message, c.message);
+    EXPECT_EQ(r.message, c.message) << r.message.toStdString();
+    EXPECT_EQ(r.unknown, r.message.contains("미확인")) << c.answer.body.toStdString();
   }
 }
 
 // Only an answer whose code is a number counts: a web page (with a bar in
-// it or not) is no login, no balance and no sent message, and names its
-// first line.
+// it or not) is no login, no balance and no sent message (nor a failed
+// one: the service had the request), and names its first line.
 TEST_F(MunjaneTest, AnAnswerThatIsNoCodeIsNeverALoginOrASentMessage) {
   const HttpAnswer page = HttpAnswer::Page("Error 1: please log in | retry");
   web_.answer("/csmember/Login_proc.asp", page);
@@ -229,17 +236,23 @@ TEST_F(MunjaneTest, AnAnswerThatIsNoCodeIsNeverALoginOrASentMessage) {
     web_.answer("/csmember/SendGroupMsg_Proc.asp", answer);
     const SmsReply r = provider_.SendOne(Message("hi"));
     EXPECT_FALSE(r.ok) << answer.body.toStdString();
-    EXPECT_TRUE(r.message.startsWith("문자메시지 서버의 응답이 올바르지 않아 처리하지 않았습니다: ")) << r.message.toStdString();
+    EXPECT_TRUE(r.unknown);
+    EXPECT_TRUE(r.message.contains("(응답: ")) << r.message.toStdString();
     const SmsGroupOutcome out = provider_.SendGroup(std::vector<SmsMessage>(3, Message("hi")), {});
     EXPECT_EQ(out.accepted, 0);
-    EXPECT_EQ(out.failures, 3);
+    EXPECT_EQ(out.failures, 0);
+    EXPECT_EQ(out.unknown, 3);
   }
 }
 
+// A server that is not there: a failed request, nothing counts as sent. One
+// that takes the connection and never answers may have the request: it is
+// unknown, neither sent nor failed.
 TEST_F(MunjaneTest, AServerDownOrSilentIsAFailedRequestAndNothingCountsAsSent) {
   Ready();
   test_peers::SilentServer silent;
   for (int port : {test_peers::ClosedPort(), silent.port()}) {
+    const bool reached = port == silent.port();
     Point(port, port, 1);
     QElapsedTimer clock;
     clock.start();
@@ -247,9 +260,12 @@ TEST_F(MunjaneTest, AServerDownOrSilentIsAFailedRequestAndNothingCountsAsSent) {
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.status, -21);
+    EXPECT_EQ(r.unknown, reached);
     std::vector<SmsMessage> group(3, Message("hi"));
     const SmsGroupOutcome out = provider_.SendGroup(group, {});
-    EXPECT_EQ(out.failures, 3);
+    EXPECT_EQ(out.failures, reached ? 0 : 3);
+    EXPECT_EQ(out.unknown, reached ? 3 : 0);
+    EXPECT_EQ(out.accepted, 0);
     EXPECT_FALSE(out.last.ok);
     EXPECT_FALSE(out.report.isEmpty());
   }
@@ -296,6 +312,72 @@ TEST_F(MunjaneTest, AFailingMiddleBatchIsReportedAndItsNumbersAreNotCountedAsSen
   EXPECT_EQ(out.last.status, -3);
   EXPECT_EQ(out.report, "3묶음 중 1묶음을 보내지 못했습니다 (보내지 못한 번호 500개)\r"
                         "******** 전송실패(-3) 보유캐쉬 모자름 ****************");
+}
+
+// The service sends what each request asks and then misbehaves with its
+// answer (one case per fault): a single send and the second of three
+// batches of a group of 1,200 whose answers never came (or came as no
+// answer) are unknown: neither sent nor offered as failed, named by their
+// places for a look at the service's own history.
+TEST(MunjaneFaults, ASendWhoseAnswerWasLostIsUnknownNeverFailed) {
+  if (test_peers::Python().isEmpty()) GTEST_SKIP() << "python3 is not installed";
+  TempProgramFolder folder;
+  QMap<QString, int> delivered;  // by recipient
+  test_peers::ServicePeer service([&](const test_peers::ServiceRequest& r) -> test_peers::ServiceReply {
+    if (r.path == "/csmember/Login_proc.asp") return {200, "1|C77"};
+    if (r.path == "/csmember/CashCheck_proc.asp") return {200, "1|1000000|18|45|200|0"};
+    const QStringList numbers = r.formValue(QStringLiteral("sRecv")).split(QLatin1Char('|'));
+    for (const QString& number : numbers) ++delivered[number];
+    return {200, "1|" + QByteArray::number(numbers.size())};
+  });
+  ASSERT_TRUE(service.ok());
+  IniFile ini(folder.file("LOG/SLSERVICE.INI"));
+  QDir().mkpath(folder.file("LOG"));
+  for (const char* key : {"WEBPORT", "GROUPPORT"}) ini.writeString("MUNJANE", key, QString::number(service.port()));
+  for (const char* key : {"WEBHOST", "GROUPHOST"}) ini.writeString("MUNJANE", key, "127.0.0.1");
+  ini.writeString("MUNJANE", "READTIMEOUT", "1");
+  MunjaneProvider provider;
+  ASSERT_TRUE(provider.Login({"shop", "pw", {}}, nullptr).ok);
+  ASSERT_TRUE(provider.ReadBalance(nullptr).ok);
+  std::vector<SmsMessage> group;
+  for (int i = 0; i < 1200; ++i) {
+    SmsMessage m = xTestSmsMessage("0212345678", "봄맞이 안내");
+    m.recipient = QStringLiteral("010%1").arg(i, 8, 10, QChar('0'));
+    group.push_back(m);
+  }
+  int n = 0;
+  for (const test_peers::PeerFault fault : test_peers::kPeerFaults) {
+    SCOPED_TRACE(test_peers::FaultName(fault));
+    delivered.clear();
+    const bool clean = fault == test_peers::PeerFault::SuccessTwice;
+    // A single send (the faults that wait run into the same time-out as the
+    // group's below).
+    SmsMessage one = xTestSmsMessage("0212345678", "안내");
+    one.recipient = QStringLiteral("0109999%1").arg(++n, 4, 10, QChar('0'));
+    if (!test_peers::FaultWaits(fault)) {
+      service.misbehave(fault, [](const test_peers::ServiceRequest& r) { return r.path.endsWith("SendMsg_Proc.asp"); });
+      const SmsReply reply = provider.SendOne(one);
+      EXPECT_EQ(reply.ok, clean);
+      EXPECT_EQ(reply.unknown, !clean);
+      if (!clean) EXPECT_TRUE(reply.message.contains("전송결과 미확인")) << reply.message.toStdString();
+      EXPECT_EQ(delivered.value(one.recipient), 1);
+    }
+
+    int batches = 0;
+    service.misbehave(fault, [&batches](const test_peers::ServiceRequest& r) {
+      return r.path.endsWith("SendGroupMsg_Proc.asp") && ++batches == 2;
+    });
+    const SmsGroupOutcome out = provider.SendGroup(group, {});
+    EXPECT_EQ(delivered.size(), test_peers::FaultWaits(fault) ? 1200 : 1200 + 1) << "the service sent every number";
+    EXPECT_EQ(out.attempted, 1200);
+    EXPECT_EQ(out.failures, 0);
+    EXPECT_EQ(out.accepted, clean ? 1200 : 700);
+    EXPECT_EQ(out.unknown, clean ? 0 : 500);
+    EXPECT_FALSE(out.report.contains("보내지 못한")) << out.report.toStdString();
+    if (!clean)
+      EXPECT_EQ(out.report, "응답을 받지 못한 묶음 1개: 501~1000번째 (500개)\r이 번호 500개는 전송되었는지 알 수 없습니다. "
+                            "다시 보내기 전에 [전송결과조회]에서 확인하세요");
+  }
 }
 
 TEST_F(MunjaneTest, AGroupLargerThanTheBalanceOfItsKindIsRefusedUnsent) {
