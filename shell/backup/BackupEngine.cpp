@@ -26,6 +26,8 @@ namespace {
 
 const QString kZipFailed = QStringLiteral("파일압축에 실패하였습니다");
 const QString kWebFailed = QStringLiteral("웹서버에 연결이 되지 않습니다. 고객지원실로 문의하세요");
+const QString kWebUnknown =
+    QStringLiteral("웹서버에 백업파일을 보냈으나 보관되었는지 확인하지 못했습니다(미확인). 고객지원실로 문의하세요");
 const QString kServerError = QStringLiteral("백업서버 접속오류 : ");
 
 // The archive holds every copy, under its name and at its size.
@@ -216,18 +218,21 @@ BackupRunResult TFormSLBackDone::RunBackup() {
     location = QStringLiteral("웹") + name;
     const UploadOutcome upload = UploadArchive(name, path);
     if (!upload.ok) {
-      entry.location = FailedHistoryLocation(location);
+      // The server may hold it whole all the same: then it is unknown, not failed.
+      entry.location = upload.unknown ? UnknownHistoryLocation(location) : FailedHistoryLocation(location);
       history.append(entry);
       result.outcome = BackupOutcome::kFailed;
-      result.status = kWebFailed;
+      result.status = upload.unknown ? kWebUnknown : kWebFailed;
       ShowFinalStatus(result.status);
-      Say(kServerError + upload.reason + QStringLiteral("\r") + kWebFailed + QStringLiteral("\r\r압축파일은 [ ") +
+      Say(kServerError + upload.reason + QStringLiteral("\r") + result.status + QStringLiteral("\r\r압축파일은 [ ") +
           path + QStringLiteral(" ] 에 남아 있습니다."));
       return result;
     }
     entry.date = upload.result.mid(2, 10);
     entry.time = upload.result.mid(13, 5);
     QFile::remove(path);
+    if (!upload.name.isEmpty()) name = upload.name;  // the name of its own the server gave room to
+    location = QStringLiteral("웹") + name;
     status = QStringLiteral("웹서버에 [") + name + QStringLiteral("] 보관하였습니다.") + QLatin1Char('\r');
   } else {
     location = path;

@@ -8,6 +8,7 @@ namespace backup {
 namespace {
 
 const QString kFailedMark = QStringLiteral("[실패]");
+const QString kUnknownMark = QStringLiteral("[미확인]");
 
 }  // namespace
 
@@ -46,6 +47,17 @@ QString HistoryLocation(const QString& location) {
 QString FailedHistoryLocation(const QString& location) { return HistoryLocation(kFailedMark + location); }
 
 bool IsFailedLocation(const QString& location) { return location.startsWith(kFailedMark); }
+
+QString UnknownHistoryLocation(const QString& location) { return HistoryLocation(kUnknownMark + location); }
+
+bool IsUnknownLocation(const QString& location) { return location.startsWith(kUnknownMark); }
+
+QString WebArchiveNameAt(const QString& name, int n) {
+  if (n <= 1) return name;
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString suffix = QLatin1Char('-') + QString::number(n);
+  return dot < 0 ? name + suffix : name.left(dot) + suffix + name.mid(dot);
+}
 
 net::FormBody ReportForm(const BackupReport& r) {
   return net::FormBody()

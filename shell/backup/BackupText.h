@@ -26,6 +26,11 @@ QString FolderArchiveName(const QDateTime& moment);
 // with the customer count as six digits.
 QString WebArchiveName(const QString& installationId, const QDateTime& moment, qint64 customers);
 
+// The n-th name of a web archive on the server: `name` itself for 1, then
+// the name with "-<n>" before its extension ("<id>-24-01-05-0907-002048-2.zip"),
+// for an upload that finds its name already taken.
+QString WebArchiveNameAt(const QString& name, int n);
+
 // The archive size in megabytes with at most one decimal, cut (not rounded)
 // after the first digit behind the point: 5,767,168 bytes give "5.5",
 // exactly 3 MB gives "3", anything under 0.1 MB gives "0".
@@ -44,6 +49,10 @@ QString HistoryLocation(const QString& location);
 QString FailedHistoryLocation(const QString& location);
 // True when a history location carries the failure mark.
 bool IsFailedLocation(const QString& location);
+// The location column of a web backup whose archive the server may hold
+// whole although that was not confirmed: behind the mark "[미확인]".
+QString UnknownHistoryLocation(const QString& location);
+bool IsUnknownLocation(const QString& location);
 
 // Percent-encoding of the report form: the network layer's form encoding
 // of the CP949 bytes of `text`.

@@ -19,9 +19,16 @@ namespace backup {
 
 struct UploadOutcome {
   bool ok = false;
+  // Not ok, but the server may hold the whole archive: its answer was lost,
+  // or it holds it only under the upload's temporary name. Never to be
+  // recorded as a plain failure.
+  bool unknown = false;
   // "1|YYYY.MM.DD HH:MM" after a complete upload, else "0".
   QString result = QStringLiteral("0");
-  // Why the upload failed, one Korean sentence; empty after success.
+  // The name the archive is stored under on the server (after success).
+  QString name;
+  // Why the upload failed or is unknown, one Korean sentence; empty after
+  // success.
   QString reason;
 };
 
@@ -34,8 +41,21 @@ class WebBackupClient {
   void setTimeouts(int connectSeconds, int responseSeconds);
 
   // FTP login, the folder "/WEB-BACK/<YYYY-MM-DD of moment>" made when
-  // missing (errors ignored), binary upload of `localPath` as `name`, then
-  // the size of the stored file is read back: it must equal the local size.
+  // missing (errors ignored), binary upload of `localPath` under a
+  // temporary name of this upload's own ("<name>.<random>.part"), its size
+  // read back (it must equal the local size), then renamed to the first
+  // name the server does not hold yet: `name`, else `name` with "-2", "-3"
+  // ... before ".zip" (WebArchiveNameAt), and that file's size read back.
+  // So an upload never writes over an archive of another PC or of an
+  // earlier upload, and one stopped halfway leaves only its temporary file.
+  // An answer lost after the whole file went is asked after on a new
+  // connection. The outcome is unknown only when the archive may stand
+  // under its name without that being confirmed (the answer to the rename
+  // lost and the server not to be asked); an archive that never got its
+  // name is a failure, whose reason names the temporary file.
+  // (Two uploads of one name whose renames meet within the moment between
+  // the check and the rename are not told apart: the server's rename
+  // decides.)
   UploadOutcome upload(const QString& localPath, const QString& name, const QDateTime& moment);
 
   // POST of the report form to /call/dureridiz/csBak.asp. Returns the reply

@@ -1,14 +1,21 @@
 #include "shell/backup/BackupWeb.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrlQuery>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "library/net/Peer.h"
 #include "library/text/Cp949.h"
 #include "support/BackupTestSupport.h"
+#include "tests/support/NetPeers.h"
 
 using namespace backup;
 
@@ -113,6 +120,107 @@ TEST_F(BackupWebUpload, ATricklingOrFloodingServerEndsTheUploadInBoundedTime) {
     EXPECT_EQ(out.result, QStringLiteral("0")) << c.mode;
     EXPECT_TRUE(out.reason.contains(QString::fromUtf8(c.reason))) << c.mode << ": " << out.reason.toStdString();
     EXPECT_LT(took, c.withinMs) << c.mode << ": " << out.reason.toStdString();
+  }
+}
+
+// PC A's upload is reported good; PC B uploads an archive of the same name
+// in the same minute and is stopped halfway (its connection gone), then
+// again to its end: A's archive stays byte for byte, B's stopped upload
+// leaves only its temporary file and its whole one a name of its own.
+TEST_F(BackupWebUpload, AnotherUploadOfTheSameNameNeverWritesOverAnArchiveReportedGood) {
+  test_peers::FtpPeer ftp(root_, QStringLiteral("user"), QStringLiteral("kite8146"));
+  test_peers::FtpPeer slow(root_, QStringLiteral("user"), QStringLiteral("kite8146"), QStringLiteral("trickle"));
+  ASSERT_TRUE(ftp.ok() && slow.ok());
+  const QString name = QStringLiteral("VK1-24-01-05-0907-000003.zip");
+  const QString day = root_ + QStringLiteral("/WEB-BACK/2024-01-05/");
+  const UploadOutcome a = WebBackupClient(Local(ftp.port(), backup_test::ClosedPort())).upload(archive_, name, kMoment);
+  ASSERT_TRUE(a.ok) << a.reason.toStdString();
+  EXPECT_EQ(a.name, name);
+
+  const QString otherArchive = dir_.filePath(QStringLiteral("b/") + name);
+  QDir().mkpath(dir_.filePath(QStringLiteral("b")));
+  QFile other(otherArchive);
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  const QByteArray otherBytes = QByteArray("PK\x03\x04", 4) + QByteArray(90000, 'B');
+  other.write(otherBytes);
+  other.close();
+  std::atomic_bool cancel{false};
+  UploadOutcome stopped;
+  std::thread pcB([&] {
+    net::CancelRequests(&cancel);
+    WebBackupClient b(Local(slow.port(), backup_test::ClosedPort()));
+    b.setTimeouts(5, 20);
+    stopped = b.upload(otherArchive, name, kMoment);
+    net::CancelRequests(nullptr);
+  });
+  // Stopped once the server has begun to store it.
+  QElapsedTimer waited;
+  waited.start();
+  while (slow.commands().filter(QStringLiteral("STOR ")).isEmpty() && waited.elapsed() < 15000) QThread::msleep(20);
+  QThread::msleep(300);
+  cancel = true;
+  pcB.join();
+  EXPECT_FALSE(stopped.ok);
+  QFile kept(day + name);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), bytes_) << "A's archive was written over";
+  kept.close();
+
+  const UploadOutcome b = WebBackupClient(Local(ftp.port(), backup_test::ClosedPort())).upload(otherArchive, name, kMoment);
+  ASSERT_TRUE(b.ok) << b.reason.toStdString();
+  EXPECT_EQ(b.name, QStringLiteral("VK1-24-01-05-0907-000003-2.zip"));
+  QFile second(day + b.name);
+  ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+  EXPECT_EQ(second.readAll(), otherBytes);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), bytes_);
+}
+
+// The server stores the whole archive (or renames it) and then misbehaves
+// with its answer (one case per fault): asked again on a new connection,
+// the upload is settled as done under its name; a "451" to the upload
+// refuses it (one to the rename is belied by the file under its name). A
+// server gone after the lost answer to the rename leaves it unknown, never
+// a plain failure; gone after the lost answer to the upload, the archive
+// never got its name: a failure that names where it may lie.
+TEST_F(BackupWebUpload, AnUploadWhoseAnswerWasLostIsAskedAfterAndNeverCalledFailedWhileUnknown) {
+  test_peers::FtpPeer ftp(root_, QStringLiteral("user"), QStringLiteral("kite8146"));
+  ASSERT_TRUE(ftp.ok());
+  int n = 0;
+  for (const QByteArray command : {"STOR", "RNTO"})
+  for (const test_peers::PeerFault fault : test_peers::kPeerFaults) {
+    // The rename's lost answers take one path: the faults that wait run for the upload only.
+    if (command == "RNTO" && test_peers::FaultWaits(fault)) continue;
+    SCOPED_TRACE(test_peers::FaultName(fault) + (" " + command).toStdString());
+    const QString name = QStringLiteral("VK1-24-01-05-0907-0000%1.zip").arg(++n, 2, 10, QLatin1Char('0'));
+    ftp.misbehave(fault, 1, command);
+    WebBackupClient client(Local(ftp.port(), backup_test::ClosedPort()));
+    client.setTimeouts(5, 1);
+    const UploadOutcome out = client.upload(archive_, name, kMoment);
+    QFile stored(root_ + QStringLiteral("/WEB-BACK/2024-01-05/") + name);
+    if (fault == test_peers::PeerFault::Status500 && command == "STOR") {
+      EXPECT_FALSE(out.ok);
+      EXPECT_FALSE(out.unknown);
+      EXPECT_FALSE(stored.exists());
+      continue;
+    }
+    ASSERT_TRUE(out.ok) << out.reason.toStdString();
+    EXPECT_EQ(out.name, name);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), bytes_);
+  }
+  for (const QByteArray command : {"STOR", "RNTO"}) {
+    test_peers::FtpPeer going(root_, QStringLiteral("user"), QStringLiteral("kite8146"));
+    ASSERT_TRUE(going.ok());
+    going.misbehaveAndGo(command);
+    WebBackupClient client(Local(going.port(), backup_test::ClosedPort()));
+    client.setTimeouts(5, 1);
+    const UploadOutcome out = client.upload(archive_, QStringLiteral("VK1-24-01-05-0907-0000%1.zip").arg(++n), kMoment);
+    EXPECT_FALSE(out.ok) << command.constData();
+    EXPECT_EQ(out.unknown, command == "RNTO") << out.reason.toStdString();
+    EXPECT_TRUE(out.reason.contains(command == "RNTO" ? QStringLiteral("보관되었는지 확인하지 못했습니다")
+                                                      : QStringLiteral("임시 이름")))
+        << out.reason.toStdString();
   }
 }
 
