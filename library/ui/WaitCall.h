@@ -4,8 +4,9 @@
 // says what is waited for, counts the seconds (so it visibly repaints) and
 // has a "취소" button. Cancelling sets the work's cancel flag: every
 // request of the network layer then ends within about a second as
-// cancelled (net::Result::cancelled), and the caller records nothing of
-// that request as sent.
+// cancelled (net::Result::cancelled) and no further one starts; the caller
+// records nothing of that request as sent, and one that had gone out as
+// unknown (net::Result::unknown), never as failed.
 //
 //   SmsReply reply;
 //   if (!xWaitCall(this, QStringLiteral("문자메시지를 보내는 중입니다."),
