@@ -172,15 +172,31 @@ static void Opened(int fd, const char* rel, int flags, int existed) {
   }
 }
 
+/* A file descriptor handed out again was closed where the recorder does not
+ * see it (fclose inside the C library): its file's calls end there. */
+static void Reused(int fd) {
+  if (!Tracked(fd)) return;
+  pthread_mutex_lock(&g_lock);
+  if (Tracked(fd)) {
+    g_fds[fd] = kUntracked;
+    Log(kFclClose, fd, 0, 0, 0, NULL, NULL, 0);
+  }
+  pthread_mutex_unlock(&g_lock);
+}
+
 static int OpenAny(int dirfd, const char* path, int flags, mode_t mode, int at) {
   char rel[PATH_MAX];
   if (!Watched(dirfd, path, rel, sizeof rel)) {
+    int fd;
     if (at) {
       resolve_openat();
-      return real_openat(dirfd, path, flags, mode);
+      fd = real_openat(dirfd, path, flags, mode);
+    } else {
+      resolve_open();
+      fd = real_open(path, flags, mode);
     }
-    resolve_open();
-    return real_open(path, flags, mode);
+    Reused(fd);
+    return fd;
   }
   pthread_mutex_lock(&g_lock);
   const int existed = Exists(dirfd, path);
@@ -192,6 +208,7 @@ static int OpenAny(int dirfd, const char* path, int flags, mode_t mode, int at) 
     resolve_open();
     fd = real_open(path, flags, mode);
   }
+  if (Tracked(fd)) Log(kFclClose, fd, 0, 0, 0, NULL, NULL, 0); /* closed unseen before */
   if (fd >= 0) Opened(fd, rel, flags, existed);
   pthread_mutex_unlock(&g_lock);
   return fd;
