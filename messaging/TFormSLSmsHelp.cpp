@@ -220,20 +220,23 @@ bool TFormSLSmsHelp::Save() {
   QString code = QStringLiteral("5");
   for (int i = 0; i < radios_.size(); ++i)
     if (radios_[i]->isChecked()) code = QString::fromLatin1(kProviders[i].code);
+  // Every key in one rewrite: a full disk leaves them all old or all new.
   IniFile ini(UserIni());
-  bool ok = ini.writeString(kSms, QStringLiteral("SMS"), code, &error);
+  QList<IniFile::Entry> entries{{kSms, QStringLiteral("SMS"), code}};
   // The accounts in key order: SureM, SureM 2, Namoonet, M-Soft, Munjane.
   for (const char* key : {"UserSID", "UserMID", "UserNID", "User4ID", "User5ID"})
     for (const Account& a : accounts_)
-      if (ok && qstrcmp(a.idKey, key) == 0)
-        ok = ini.writeString(kSms, QString::fromLatin1(a.idKey), a.id->text(), &error) &&
-             ini.writeString(kSms, QString::fromLatin1(a.passKey), a.pass->text(), &error);
-  ok = ok && ini.writeString(kSms, QStringLiteral("UserTele"), tele_->text(), &error) &&
-       ini.writeString(kSms, QStringLiteral("OKTele"), YesNo(okTele_), &error) &&
-       ini.writeString(kSms, QStringLiteral("Answ"), YesNo(answ_), &error) &&
-       ini.writeString(kSms, QStringLiteral("Dupe"), YesNo(dupe_), &error);
-  if (ok && ini.readString(kSms, QStringLiteral("UserCash"), QStringLiteral("_")) != QStringLiteral("Y"))
-    ok = ini.writeString(kSms, QStringLiteral("UserCash"), QStringLiteral("N"), &error);
+      if (qstrcmp(a.idKey, key) == 0) {
+        entries.append({kSms, QString::fromLatin1(a.idKey), a.id->text()});
+        entries.append({kSms, QString::fromLatin1(a.passKey), a.pass->text()});
+      }
+  entries.append({kSms, QStringLiteral("UserTele"), tele_->text()});
+  entries.append({kSms, QStringLiteral("OKTele"), YesNo(okTele_)});
+  entries.append({kSms, QStringLiteral("Answ"), YesNo(answ_)});
+  entries.append({kSms, QStringLiteral("Dupe"), YesNo(dupe_)});
+  if (ini.readString(kSms, QStringLiteral("UserCash"), QStringLiteral("_")) != QStringLiteral("Y"))
+    entries.append({kSms, QStringLiteral("UserCash"), QStringLiteral("N")});
+  const bool ok = ini.writeEntries(entries, &error);
   if (!ok) xMessage(error);
   return ok;
 }

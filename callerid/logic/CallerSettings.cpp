@@ -125,10 +125,9 @@ CallerSet CallerSet::ReadFrom(const QString& path) {
 bool CallerSet::Write(QString* error) const { return WriteTo(FilePath(), error); }
 
 bool CallerSet::WriteTo(const QString& path, QString* error) const {
-  IniFile ini(path);
-  for (const CallerSetKey& k : Keys())
-    if (!ini.writeString(kSet, k.name, Protected(text(k.name)), error)) return false;
-  return true;
+  QList<IniFile::Entry> entries;
+  for (const CallerSetKey& k : Keys()) entries.append({kSet, k.name, Protected(text(k.name))});
+  return IniFile(path).writeEntries(entries, error);
 }
 
 QString CallerSet::text(const QString& key) const {
@@ -199,29 +198,32 @@ bool CallerAccounts::Write(QString* error) const { return WriteTo(FilePath(), er
 bool CallerAccounts::WriteTo(const QString& path, QString* error) const {
   const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
   IniFile ini(path);
-  // Narrowed before the first entry goes in, and again after (each write
-  // replaces the file).
+  // Narrowed before the entries go in (the file that replaces it keeps its
+  // permissions), and again after (for a file made by this save). All the
+  // entries go in one rewrite: a full disk leaves them all old or all new.
   if (QFile::exists(ini.path())) QFile::setPermissions(ini.path(), ownerOnly);
   auto yn = [](bool on) { return on ? QStringLiteral("Y") : QStringLiteral("N"); };
+  QList<IniFile::Entry> entries;
   auto put = [&](const QString& section, const QString& key, const QString& value) {
-    if (!ini.writeString(section, key, Protected(value), error)) return false;
-    return QFile::setPermissions(ini.path(), ownerOnly) ||
-           Fail(error, QStringLiteral("%1 파일의 권한을 바꿀 수 없습니다.").arg(QStringLiteral("SLUSER.INI")));
+    entries.append({section, key, Protected(value)});
   };
   auto secret = [&](const QString& text) { return text == QLatin1String("_") ? text : ScrambleAccountText(text); };
-  if (!put(kKt, QStringLiteral("UserOK"), yn(kt.use)) || !put(kKt, QStringLiteral("UserID"), secret(kt.id)) ||
-      !put(kKt, QStringLiteral("UserPW"), secret(kt.password)))
-    return false;
-  if (!put(kLg, QStringLiteral("UserOK"), yn(lg.use)) || !put(kLg, QStringLiteral("LINE"), QString::number(lg.ownLine)))
-    return false;
+  put(kKt, QStringLiteral("UserOK"), yn(kt.use));
+  put(kKt, QStringLiteral("UserID"), secret(kt.id));
+  put(kKt, QStringLiteral("UserPW"), secret(kt.password));
+  put(kLg, QStringLiteral("UserOK"), yn(lg.use));
+  put(kLg, QStringLiteral("LINE"), QString::number(lg.ownLine));
   for (int i = 0; i < 9; ++i) {
     const QString nn = Two(i + 1);
     const LgLine& l = lg.lines[i];
-    if (!put(kLg, QStringLiteral("US") + nn, yn(l.use)) || !put(kLg, QStringLiteral("ID") + nn, secret(l.id)) ||
-        !put(kLg, QStringLiteral("PW") + nn, secret(l.password)) || !put(kLg, QStringLiteral("FT") + nn, l.forwardTo) ||
-        !put(kLg, QStringLiteral("FD") + nn, l.forwardFrom) ||
-        !put(kLg, QStringLiteral("FW") + nn, QString::number(l.forwardMode)))
-      return false;
+    put(kLg, QStringLiteral("US") + nn, yn(l.use));
+    put(kLg, QStringLiteral("ID") + nn, secret(l.id));
+    put(kLg, QStringLiteral("PW") + nn, secret(l.password));
+    put(kLg, QStringLiteral("FT") + nn, l.forwardTo);
+    put(kLg, QStringLiteral("FD") + nn, l.forwardFrom);
+    put(kLg, QStringLiteral("FW") + nn, QString::number(l.forwardMode));
   }
-  return true;
+  if (!ini.writeEntries(entries, error)) return false;
+  return QFile::setPermissions(ini.path(), ownerOnly) ||
+         Fail(error, QStringLiteral("%1 파일의 권한을 바꿀 수 없습니다.").arg(QStringLiteral("SLUSER.INI")));
 }

@@ -5,10 +5,10 @@
 // Where they are kept: in a file of this PC's program folder
 // (LOG/SLCIDT-PENDING.JSON), not in the data folder, which is what may be
 // out of reach. Each change is on the disk before it returns: the whole
-// list is written to "<file>.tmp", synced, renamed over the file and the
-// folder synced (xSaveBytesSynced), so that a power cut or a closed
-// Ringwatch leaves the list as it was before the change or after it, whole;
-// an emptied list removes the file the same way.
+// list is written to a file beside it ("<file>.XXXXXX"), synced, renamed
+// over the file and the folder synced (xSaveBytesSynced), so that a power
+// cut or a closed Ringwatch leaves the list as it was before the change or
+// after it, whole; an emptied list removes the file the same way.
 //
 // Whether a file found there belongs: it must be whole (its last line is
 // the SHA-256 of the rest), of this format and version, and name the PC

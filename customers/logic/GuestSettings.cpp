@@ -97,16 +97,14 @@ bool WriteDialogValues(const DialogValues& values, QString* error) {
       return false;
     }
   }
-  IniFile ini(FilePath());
   auto yn = [](bool on) { return on ? QStringLiteral("Y") : QStringLiteral("N"); };
-  if (!ini.writeString(kForm, QStringLiteral("GoMemo"), yn(values.goMemo), error)) return false;
-  if (!ini.writeString(kForm, QStringLiteral("AddPic"), yn(values.addPic), error)) return false;
+  QList<IniFile::Entry> entries{{kForm, QStringLiteral("GoMemo"), yn(values.goMemo)},
+                                {kForm, QStringLiteral("AddPic"), yn(values.addPic)}};
   for (const GuestCaptionCode& c : Codes()) {
-    if (!ini.writeString(kDisp, QStringLiteral("FLD") + c.code, values.text.value(c.code, c.dialogText), error))
-      return false;
-    if (!ini.writeString(kDisp, QStringLiteral("CHK") + c.code, yn(values.ticked.value(c.code)), error)) return false;
+    entries.append({kDisp, QStringLiteral("FLD") + c.code, values.text.value(c.code, c.dialogText)});
+    entries.append({kDisp, QStringLiteral("CHK") + c.code, yn(values.ticked.value(c.code))});
   }
-  return true;
+  return IniFile(FilePath()).writeEntries(entries, error);
 }
 
 WindowValues ReadWindowValues() {

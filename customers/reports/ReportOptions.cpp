@@ -20,10 +20,11 @@ bool ReportOptions::save(const QString& fileName, const QString& section, QStrin
     if (error) *error = QStringLiteral("설정 폴더를 만들 수 없어 보고서 환경설정을 저장하지 못했습니다.");
     return false;
   }
-  IniFile ini(xLocalSettingsFile(fileName));
-  return ini.writeString(section, QStringLiteral("RFORM"), form, error) &&
-         ini.writeString(section, QStringLiteral("RTITLEOK"), YesNo(titleOk), error) &&
-         ini.writeString(section, QStringLiteral("RTITLE"), title, error) &&
-         ini.writeString(section, QStringLiteral("RNOSCOPE"), YesNo(noScope), error) &&
-         ini.writeString(section, QStringLiteral("RNOLINE"), YesNo(noLine), error);
+  return IniFile(xLocalSettingsFile(fileName))
+      .writeEntries({{section, QStringLiteral("RFORM"), form},
+                     {section, QStringLiteral("RTITLEOK"), YesNo(titleOk)},
+                     {section, QStringLiteral("RTITLE"), title},
+                     {section, QStringLiteral("RNOSCOPE"), YesNo(noScope)},
+                     {section, QStringLiteral("RNOLINE"), YesNo(noLine)}},
+                    error);
 }

@@ -466,12 +466,19 @@ bool TFormANGuest::Save() {
   }
   edits_["SLM05"]->setText(o.number);
   // An empty memo box writes nothing (an existing memo pad stays).
-  if (!memo_->toPlainText().isEmpty()) xSaveMemo(memo_, Customers::MemoPath(DataFolder, o.number));
+  const QString typedMemo = memo_->toPlainText();
+  const bool memoSaved = typedMemo.isEmpty() || xSaveMemo(memo_, Customers::MemoPath(DataFolder, o.number));
   if (!o.message.isEmpty()) xMessage(o.message);
   EnterBrowseState();
   ShowCustomer();
   ColourForBrowse();
   RefreshOtherWindows();
+  if (!memoSaved) {
+    // The customer is saved, the memo not (the save said why): the card
+    // stays open for change with what was typed, for another F12.
+    ChangeCustomer();
+    if (State() != EntryState::Browse) memo_->setPlainText(typedMemo);
+  }
   return true;
 }
 

@@ -6,11 +6,11 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
 #include "dbf/Table.h"
 #include "library/data/TableUpgrade.h"
+#include "library/files/WholeFiles.h"
 #include "library/net/ServiceSettings.h"
 #include "library/settings/IniFile.h"
 #include "library/text/Cp949.h"
@@ -40,9 +40,8 @@ DbResult CopyKitFile(const QString& from, const QString& to, const QString& rela
   }
   if (!QDir().mkpath(QFileInfo(to).absolutePath()))
     return DbResult::Fail(QStringLiteral("%1 폴더를 만들 수 없습니다.").arg(QFileInfo(to).absolutePath()));
-  QSaveFile out(to);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-    return DbResult::Fail(QStringLiteral("%1 파일을 만들 수 없습니다.").arg(QDir::toNativeSeparators(to)));
+  QString error;
+  if (!xSaveBytes(bytes, to, &error)) return DbResult::Fail(error);
   return DbResult::Ok();
 }
 

@@ -5,12 +5,6 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QSaveFile>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "library/text/Cp949.h"
 #include "library/ui/Message.h"
@@ -30,106 +24,6 @@ bool xSaveLines(const QStringList& lines, const QString& fileName, QString* erro
     bytes += "\r\n";
   }
   return xSaveBytes(bytes, fileName, error);
-}
-
-bool xSaveBytes(const QByteArray& bytes, const QString& fileName, QString* error) {
-  const QString path = Paths::Resolve(Paths::Native(fileName));
-  const QString folder = QFileInfo(path).absolutePath();
-  if (!QDir().mkpath(folder)) {
-    if (error) *error = QStringLiteral("폴더를 만들 수 없습니다: %1").arg(folder);
-    return false;
-  }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = QStringLiteral("파일을 저장할 수 없습니다: %1 (%2)").arg(path, file.errorString());
-    return false;
-  }
-  return true;
-}
-
-namespace {
-
-QByteArray Local(const QString& path) { return QFile::encodeName(path); }
-
-bool SyncFolder(const QString& folder) {
-  const int fd = ::open(Local(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  return synced;
-}
-
-QString CannotSave(const QString& path) {
-  return QStringLiteral("파일을 저장할 수 없습니다: %1 (%2)").arg(path, QString::fromLocal8Bit(strerror(errno)));
-}
-
-}  // namespace
-
-bool xWriteAll(int fd, const QByteArray& bytes) {
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += n;
-  }
-  return true;
-}
-
-bool xSaveBytesSynced(const QByteArray& bytes, const QString& fileName, QString* error) {
-  const QString path = Paths::Resolve(Paths::Native(fileName));
-  const QString folder = QFileInfo(path).absolutePath();
-  if (!QDir().mkpath(folder)) {
-    if (error) *error = QStringLiteral("폴더를 만들 수 없습니다: %1").arg(folder);
-    return false;
-  }
-  const QString temp = path + QStringLiteral(".tmp");
-  const int fd = ::open(Local(temp).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (error) *error = CannotSave(temp);
-    return false;
-  }
-  bool ok = xWriteAll(fd, bytes) && ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(Local(temp).constData(), Local(path).constData()) == 0;
-  if (!ok) {
-    if (error) *error = CannotSave(path);
-    ::unlink(Local(temp).constData());
-    return false;
-  }
-  if (!SyncFolder(folder)) {
-    if (error) *error = CannotSave(path);
-    return false;
-  }
-  return true;
-}
-
-bool xRemoveFileSynced(const QString& fileName, QString* error) {
-  const QString path = Paths::Resolve(Paths::Native(fileName));
-  if (::unlink(Local(path).constData()) != 0 && errno != ENOENT) {
-    if (error) *error = QStringLiteral("파일을 지울 수 없습니다: %1 (%2)").arg(path, QString::fromLocal8Bit(strerror(errno)));
-    return false;
-  }
-  if (!SyncFolder(QFileInfo(path).absolutePath())) {
-    if (error) *error = QStringLiteral("파일을 지운 것을 디스크에 기록하지 못했습니다: %1").arg(path);
-    return false;
-  }
-  return true;
-}
-
-bool xRenameFileSynced(const QString& from, const QString& to, QString* error) {
-  const QString source = Paths::Resolve(Paths::Native(from));
-  const QString target = Paths::Native(to);
-  if (::rename(Local(source).constData(), Local(target).constData()) != 0 ||
-      !SyncFolder(QFileInfo(target).absolutePath())) {
-    if (error)
-      *error = QStringLiteral("파일의 이름을 바꿀 수 없습니다: %1 → %2 (%3)")
-                   .arg(source, target, QString::fromLocal8Bit(strerror(errno)));
-    return false;
-  }
-  return true;
 }
 
 QStringList xReadLines(const QString& fileName, bool* exists) {

@@ -2,12 +2,15 @@
 // lines ended by CR LF.
 //
 // Files are found whatever the letter case of their names. A save replaces
-// the file as a whole (temporary file, then rename), so a failed save leaves
-// the old file as it was. User-interface thread only.
+// the file as a whole only once the new one is whole on the disk (see
+// xSaveBytes), so a failed save leaves the old file as it was. User-interface
+// thread only.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+
+#include "library/files/WholeFiles.h"
 
 class QPlainTextEdit;
 
@@ -15,25 +18,6 @@ class QPlainTextEdit;
 // *error set to one Korean sentence, when a character cannot be stored in
 // CP949 (the file is not touched) or the file cannot be written.
 bool xSaveLines(const QStringList& lines, const QString& fileName, QString* error = nullptr);
-
-// Writes `bytes` as the whole file (temporary file, then rename), creating
-// its folder when missing. False, with *error set to one Korean sentence,
-// when it cannot be written; the old file is then left as it was.
-bool xSaveBytes(const QByteArray& bytes, const QString& fileName, QString* error = nullptr);
-
-// The same, so that a power cut leaves the old file or the new one, whole:
-// the bytes go to "<file>.tmp" beside it, which is synced and renamed over
-// the file, and then the folder is synced.
-bool xSaveBytesSynced(const QByteArray& bytes, const QString& fileName, QString* error = nullptr);
-// Removes the file, or renames it within its folder, and syncs the folder,
-// so that the change outlasts a power cut. A file that is not there counts
-// as removed. False, with *error set to one Korean sentence, on failure.
-bool xRemoveFileSynced(const QString& fileName, QString* error = nullptr);
-bool xRenameFileSynced(const QString& from, const QString& to, QString* error = nullptr);
-
-// Writes all of bytes to fd, going on after a signal; false on an error
-// (errno tells which).
-bool xWriteAll(int fd, const QByteArray& bytes);
 
 // The lines of the file (CR LF, CR or LF ends a line; a final line end adds
 // no empty line); *exists false and no lines when there is no such file.

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <QThread>
 
@@ -17,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "library/files/WholeFiles.h"
 #include "library/text/Cp949.h"
 #include "platform/Paths.h"
 
@@ -145,6 +145,19 @@ std::optional<Lines> load(const QString& path) {
   return parse(f.readAll());
 }
 
+// The file as a save changes it: empty when there is none yet. False (with
+// *error set) when it is there but cannot be read, so that a save never
+// writes a file holding only its own entries over the others.
+bool loadForSave(const QString& path, Lines* l, QString* error) {
+  if (auto read = load(path)) {
+    *l = std::move(*read);
+    return true;
+  }
+  if (!QFileInfo::exists(path)) return true;
+  if (error) *error = QStringLiteral("설정 파일을 읽을 수 없어 저장하지 않았습니다: %1").arg(path);
+  return false;
+}
+
 QByteArray encodeFor(const Lines& l, const QString& text, bool* ok) {
   if (l.utf8) {
     *ok = true;
@@ -216,18 +229,15 @@ class SaveLock {
   QString error_;
 };
 
+// The whole file, written so that a full disk or a power cut leaves the old
+// file or the new one, never a part of either.
 bool store(const QString& path, const Lines& l, QString* error) {
   const QString dir = QFileInfo(path).absolutePath();
   if (!QDir().mkpath(dir)) {
     if (error) *error = QStringLiteral("설정 파일의 폴더를 만들 수 없습니다: %1").arg(dir);
     return false;
   }
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(serialize(l)) < 0 || !f.commit()) {
-    if (error) *error = QStringLiteral("설정 파일을 저장할 수 없습니다: %1 (%2)").arg(path, f.errorString());
-    return false;
-  }
-  return true;
+  return xSaveBytes(serialize(l), path, error);
 }
 
 }  // namespace
@@ -320,15 +330,16 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
   const QString file = path();
   const SaveLock lock(file);
   if (!lock.held(error)) return false;
-  Lines l = load(file).value_or(Lines{});
-  return setEntry(l, section, key, value, error) && store(file, l, error);
+  Lines l;
+  return loadForSave(file, &l, error) && setEntry(l, section, key, value, error) && store(file, l, error);
 }
 
 bool IniFile::writeEntries(const QList<Entry>& entries, QString* error) {
   const QString file = path();
   const SaveLock lock(file);
   if (!lock.held(error)) return false;
-  Lines l = load(file).value_or(Lines{});
+  Lines l;
+  if (!loadForSave(file, &l, error)) return false;
   for (const Entry& e : entries)
     if (!setEntry(l, e.section, e.key, e.value, error)) return false;
   return store(file, l, error);

@@ -11,8 +11,11 @@
 //   (";") and damaged lines (no "=", no closing "]") are read without harm.
 // - Every call opens the file, handles one entry and closes it: nothing is
 //   cached, so a value written anywhere is seen by the next read.
-// - A write rewrites the file through a temporary file and a rename, so a
-//   reader never sees half a file; all other lines keep their bytes.
+// - A write rewrites the whole file through a file beside it that takes its
+//   name once it is whole on the disk (xSaveBytes), so a reader never sees
+//   half a file and a full disk or a power cut leaves the old file or the
+//   new one, whatever the number of entries written at once; all other
+//   lines keep their bytes.
 // - The file is found whatever the letter case of its name on disk.
 //
 // Thread-safe as far as the file system is: concurrent writers of one file

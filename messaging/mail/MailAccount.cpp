@@ -48,12 +48,12 @@ bool WriteMailAccount(const MailAccount& account, QString* error) {
     if (error) *error = QStringLiteral("%1 폴더를 만들 수 없습니다.").arg(QDir::toNativeSeparators(xLocalSettingsFolder()));
     return false;
   }
-  IniFile ini(UserIni());
-  return ini.writeString(kSection, QStringLiteral("Site"), account.site, error) &&
-         ini.writeString(kSection, QStringLiteral("Port"), account.port, error) &&
-         ini.writeString(kSection, QStringLiteral("User"), account.user, error) &&
-         ini.writeString(kSection, QStringLiteral("Pass"), account.pass, error) &&
-         ini.writeString(kSection, QStringLiteral("Addr"), account.addr, error);
+  return IniFile(UserIni()).writeEntries({{kSection, QStringLiteral("Site"), account.site},
+                                          {kSection, QStringLiteral("Port"), account.port},
+                                          {kSection, QStringLiteral("User"), account.user},
+                                          {kSection, QStringLiteral("Pass"), account.pass},
+                                          {kSection, QStringLiteral("Addr"), account.addr}},
+                                         error);
 }
 
 net::Peer MailPeer(const MailAccount& account) {

@@ -70,7 +70,8 @@ bool WriteServerSettings(const ServerSettings& s, QString* error) {
       *error = QStringLiteral("설정 폴더 %1을(를) 만들 수 없어 설정을 저장하지 못했습니다.").arg(xLocalSettingsFolder());
     return false;
   }
-  IniFile ini = UserIni();
+  // Each file's keys in one rewrite: a full disk leaves all of them old or
+  // all new.
   const std::pair<const char*, QString> entries[] = {
       {"ServerName", s.serverName},
       {"AppName", s.appName},
@@ -81,12 +82,13 @@ bool WriteServerSettings(const ServerSettings& s, QString* error) {
       {"DateShowMode", SwitchText(s.dateShowMode)},
       {"AutoBackMode", SwitchText(s.autoBackMode)},
   };
-  for (const auto& [key, value] : entries)
-    if (!ini.writeString(kServer, QLatin1String(key), value, error)) return false;
-  IniFile colors = ColorIni();
+  QList<IniFile::Entry> server;
+  for (const auto& [key, value] : entries) server.append({kServer, QLatin1String(key), value});
+  if (!UserIni().writeEntries(server, error)) return false;
   const int mode = s.colorMode >= 1 && s.colorMode <= 3 ? s.colorMode : 3;
-  if (!colors.writeString(kColor, QStringLiteral("ColorMode"), QString::number(mode), error)) return false;
-  return colors.writeInt(kColor, QStringLiteral("ColorUser"), s.colorUser, error);
+  return ColorIni().writeEntries({{kColor, QStringLiteral("ColorMode"), QString::number(mode)},
+                                  {kColor, QStringLiteral("ColorUser"), QString::number(s.colorUser)}},
+                                 error);
 }
 
 void GetServerInformation(TServerInformation& info) {

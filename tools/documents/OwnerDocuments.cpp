@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "library/data/Dataset.h"
 #include "library/data/EditScope.h"
 #include "library/data/Openers.h"
+#include "library/files/WholeFiles.h"
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
 #include "library/text/Cp949.h"
@@ -35,27 +35,6 @@ bool SameFile(const QString& a, const QString& b) {
   const QFileInfo fa(a), fb(b);
   if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
   return QDir::cleanPath(a) == QDir::cleanPath(b);
-}
-
-bool CopyOver(const QString& from, const QString& to) {
-  QFile in(from);
-  if (!in.open(QIODevice::ReadOnly)) return false;
-  QSaveFile out(to);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  char buffer[1 << 16];
-  for (;;) {
-    const qint64 n = in.read(buffer, sizeof buffer);
-    if (n < 0) {
-      out.cancelWriting();
-      return false;
-    }
-    if (n == 0) break;
-    if (out.write(buffer, n) != n) {
-      out.cancelWriting();
-      return false;
-    }
-  }
-  return out.commit();
 }
 
 }  // namespace
@@ -178,8 +157,9 @@ Attached Attach(const QString& folder, const QString& ownerName, const QString& 
       return a;
     }
     const QString target = place.path;
-    if (!SameFile(pickedPath, target) && !CopyOver(pickedPath, target)) {
-      a.message = QStringLiteral("파일을 문서 폴더에 복사할 수 없습니다.\r\r") + target;
+    QString error;
+    if (!SameFile(pickedPath, target) && !xCopyFileSynced(pickedPath, target, &error)) {
+      a.message = QStringLiteral("파일을 문서 폴더에 복사할 수 없습니다.\r\r") + error;
       return a;
     }
   }

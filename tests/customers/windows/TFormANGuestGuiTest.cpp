@@ -29,6 +29,8 @@
 #include "customers/logic/CustomerSave.h"
 #include "customers/logic/OwnBirthday.h"
 #include "customers/windows/TFormANGuest.h"
+#include "library/text/Cp949.h"
+#include "tests/support/FullDisk.h"
 #include "customers/windows/TFormANGuestDupe.h"
 #include "customers/windows/TFormANGuestSeek.h"
 #include "customers/windows/TFormANGuestSort.h"
@@ -412,6 +414,41 @@ TEST_F(GuestWindowTest, NewChangeAndDeleteOfACustomerWithItsFirstVisit) {
   EXPECT_FALSE(found);
   EXPECT_TRUE(folder_.dataExists("MEMO/ANM-3001.TXT"));  // the memo pad stays
   emit w.customersChanged();
+}
+
+// A memo the disk has no room for: the customer is saved, the window says
+// the disk is full, keeps the memo pad as it was and stays in change with
+// the typed memo, which the next F12 saves once there is room.
+TEST_F(GuestWindowTest, AMemoTheDiskHasNoRoomForStaysInTheBoxForTheNextF12) {
+  const QString pad = folder_.dataFile(QStringLiteral("MEMO/ANM-%1.TXT").arg(kCustomers));
+  QDir().mkpath(QFileInfo(pad).absolutePath());
+  QFile old(pad);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write(Cp949::Encode(QStringLiteral("지난 처방 R -1.25\r\n")));
+  old.close();
+  TFormANGuest& w = Open();
+  QTest::keyClick(&w, Qt::Key_F3);
+  ASSERT_EQ(Word(), "수정");
+  auto* memo = w.findChild<QPlainTextEdit*>("MemoANM");
+  const QString typed = QStringLiteral("지난 처방 R -1.25\n새 처방 L -1.50 누진");
+  memo->setPlainText(typed);
+  {
+    const FullDisk full(QFileInfo(pad).absolutePath(), 0);
+    QTest::keyClick(&w, Qt::Key_F12);
+  }
+  ASSERT_FALSE(messages_.texts().isEmpty());
+  EXPECT_TRUE(messages_.texts().join("|").contains("디스크 공간이 부족합니다")) << messages_.texts().join("|").toStdString();
+  EXPECT_EQ(Word(), "수정");
+  EXPECT_EQ(memo->toPlainText(), typed);
+  QFile kept(pad);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Cp949::Decode(kept.readAll()), QStringLiteral("지난 처방 R -1.25\r\n"));
+  kept.close();
+
+  QTest::keyClick(&w, Qt::Key_F12);
+  ASSERT_EQ(Word(), "조회") << messages_.texts().join("|").toStdString();
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Cp949::Decode(kept.readAll()), QStringLiteral("지난 처방 R -1.25\r\n새 처방 L -1.50 누진\r\n"));
 }
 
 // F3 on a customer another PC has deleted since it was shown: the window

@@ -10,6 +10,7 @@
 #include "../../library/support/TempDataFolder.h"
 #include "library/data/Dataset.h"
 #include "library/settings/IniFile.h"
+#include "tests/support/FullDisk.h"
 #include "tools/documents/OwnerDocuments.h"
 
 namespace {
@@ -95,6 +96,24 @@ TEST_F(DocumentFiles, ReattachingAStoredFileKeepsItsName) {
   EXPECT_EQ(a.fileName, "ShopAB_report.xls");
   EXPECT_EQ(Read(folder() + "/ShopAB_report.xls"), "kept");
   EXPECT_EQ(QDir(folder()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(DocumentFiles, ANewVersionThatDoesNotFitTheDiskSaysSoAndKeepsTheOldOne) {
+  // The slot's document is replaced by a larger version on a disk with one
+  // page left, then on a full one.
+  Write(folder() + "/홍길동_견적서.xls", QByteArray(3000, 'o'));
+  Write(picked("견적서.xls"), QByteArray(6000, 'n'));
+  for (const qint64 room : {qint64(4096), qint64(0)}) {
+    Attached a;
+    {
+      const FullDisk full(folder(), room);
+      a = Attach(folder(), "홍길동", picked("견적서.xls"), "홍길동_견적서.xls", {});
+    }
+    EXPECT_FALSE(a.ok);
+    EXPECT_TRUE(a.message.contains("디스크 공간이 부족합니다")) << a.message.toStdString();
+    EXPECT_EQ(Read(folder() + "/홍길동_견적서.xls"), QByteArray(3000, 'o'));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files).join(" | ").toStdString(), "홍길동_견적서.xls");
+  }
 }
 
 TEST_F(DocumentFiles, RefusesWhatCannotBeStored) {

@@ -1,6 +1,7 @@
 #include "tools/memo/TFormSLMemo.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "library/settings/IniFile.h"
 #include "library/text/Cp949.h"
 #include "library/ui/Message.h"
+#include "tests/support/FullDisk.h"
 
 namespace {
 
@@ -83,18 +85,36 @@ TEST_F(MemoWindow, EscOnAChangedMemoAsksAndKeepsTheFileWhenTheAnswerIsNo) {
   EXPECT_EQ(text(), QString::fromUtf8("지난 메모\r\n"));
 }
 
-TEST_F(MemoWindow, FailedSaveKeepsTheWindowOpenWithTheText) {
-  TFormSLMemo memo;
-  memo.MemoFileName = file();
-  memo.show();
-  auto* edit = memo.findChild<QPlainTextEdit*>(QStringLiteral("MemoText"));
-  edit->insertPlainText(QString::fromUtf8("\U0001F600"));
-  MessageCapture capture;
-  memo.findChild<QPushButton*>(QStringLiteral("BitBtnSave"))->click();
-  EXPECT_EQ(capture.count(), 1);
-  EXPECT_TRUE(memo.isVisible());
-  EXPECT_TRUE(edit->toPlainText().contains(QString::fromUtf8("\U0001F600")));
-  EXPECT_EQ(text(), QString::fromUtf8("지난 메모\r\n"));
+TEST_F(MemoWindow, FailedSaveKeepsTheWindowOpenWithTheTextAndTheOldFile) {
+  // A character the file cannot hold, and a disk with no room left.
+  struct Case {
+    const char* typed;
+    qint64 freeBytes;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"\U0001F600", 1 << 20, "\U0001F600"},
+      {"새 처방 R -1.25 / L -1.50", 0, "디스크 공간이 부족합니다"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    TFormSLMemo memo;
+    memo.MemoFileName = file();
+    memo.show();
+    auto* edit = memo.findChild<QPlainTextEdit*>(QStringLiteral("MemoText"));
+    edit->insertPlainText(QString::fromUtf8(c.typed));
+    MessageCapture capture;
+    {
+      const FullDisk full(dir.path(), c.freeBytes);
+      QTest::keyClick(&memo, Qt::Key_F12);
+    }
+    ASSERT_EQ(capture.count(), 1);
+    EXPECT_TRUE(capture.texts().first().contains(QString::fromUtf8(c.said))) << capture.texts().first().toStdString();
+    EXPECT_TRUE(memo.isVisible());
+    EXPECT_TRUE(edit->toPlainText().contains(QString::fromUtf8(c.typed)));
+    EXPECT_EQ(text(), QString::fromUtf8("지난 메모\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(" | ").toStdString(), "ANM-12.TXT");
+  }
 }
 
 TEST_F(MemoWindow, ViewOptionSetsWidthAndWrapAsTheCallersBox) {
