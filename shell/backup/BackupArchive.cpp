@@ -1,5 +1,7 @@
 #include "shell/backup/BackupArchive.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -7,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "library/files/WholeFiles.h"
 #include "library/text/Cp949.h"
 
 namespace backup {
@@ -47,7 +50,7 @@ QString ZipErrorText(int code, int systemCode) {
     case ZIP_ER_TMPOPEN:
       return QStringLiteral("저장할 폴더에 파일을 만들 수 없습니다.");
     case ZIP_ER_WRITE:
-      if (systemCode == ENOSPC) return QStringLiteral("디스크 공간이 부족합니다.");
+      if (systemCode != 0) return xFileErrorText(systemCode) + QLatin1Char('.');
       return QStringLiteral("파일을 쓰는 중 오류가 발생하였습니다.");
     case ZIP_ER_READ:
     case ZIP_ER_OPEN:
@@ -110,6 +113,79 @@ void ReportProgress(zip_t*, double done, void* state) {
 
 }  // namespace
 
+namespace {
+
+// libzip writes the archive through this source into the file descriptor
+// that xReplaceFileSynced gives: a file beside the archive, synced and
+// given the archive's name only once it is whole. As the source of an
+// archive to be made it reads as an empty file.
+struct ArchiveTarget {
+  int fd = -1;
+  zip_error_t error;
+};
+
+zip_int64_t ArchiveTargetCall(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  auto* t = static_cast<ArchiveTarget*>(state);
+  switch (command) {
+    case ZIP_SOURCE_SUPPORTS:
+      return ZIP_SOURCE_SUPPORTS_WRITABLE;
+    case ZIP_SOURCE_STAT: {
+      auto* st = static_cast<zip_stat_t*>(data);
+      zip_stat_init(st);
+      st->size = 0;
+      st->valid |= ZIP_STAT_SIZE;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&t->error, data, length);
+    case ZIP_SOURCE_OPEN:
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_READ:
+    case ZIP_SOURCE_SEEK:
+    case ZIP_SOURCE_TELL:
+    case ZIP_SOURCE_FREE:
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+    case ZIP_SOURCE_REMOVE:
+      return 0;
+    case ZIP_SOURCE_BEGIN_WRITE:
+    case ZIP_SOURCE_COMMIT_WRITE:  // the sync and the name come after zip_close
+      return t->fd >= 0 ? 0 : -1;
+    case ZIP_SOURCE_WRITE:
+      if (xWriteAll(t->fd, QByteArray::fromRawData(static_cast<const char*>(data), qsizetype(length))))
+        return zip_int64_t(length);
+      zip_error_set(&t->error, ZIP_ER_WRITE, errno);
+      return -1;
+    case ZIP_SOURCE_SEEK_WRITE: {
+      auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &t->error);
+      if (!args) return -1;
+      if (::lseek(t->fd, off_t(args->offset), args->whence) < 0) {
+        zip_error_set(&t->error, ZIP_ER_SEEK, errno);
+        return -1;
+      }
+      return 0;
+    }
+    case ZIP_SOURCE_TELL_WRITE: {
+      const off_t at = ::lseek(t->fd, 0, SEEK_CUR);
+      if (at < 0) zip_error_set(&t->error, ZIP_ER_TELL, errno);
+      return at;
+    }
+    default:
+      zip_error_set(&t->error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
+// The archive's pages leave the memory once it is on the disk, so that what
+// reads it next (the backup's check) reads the disk, the stick.
+void ForgetCachedPages(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
+}  // namespace
+
 ArchiveResult WriteArchive(const QString& archivePath, const QList<ArchiveSource>& files,
                            const QByteArray& password, const PercentCallback& progress) {
   const QFileInfo target(archivePath);
@@ -118,18 +194,28 @@ ArchiveResult WriteArchive(const QString& archivePath, const QList<ArchiveSource
   if (files.isEmpty()) return ArchiveResult::Fail(QStringLiteral("압축할 파일이 없습니다."));
   RemoveStaleTemporaryArchives(target);
 
-  int errorCode = 0;
-  const QByteArray nativePath = QFile::encodeName(archivePath);
-  zip_t* za = zip_open(nativePath.constData(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode);
-  if (!za) return ArchiveResult::Fail(OpenErrorOf(errorCode));
+  ArchiveTarget sink;
+  zip_error_init(&sink.error);
+  zip_error_t opening;
+  zip_error_init(&opening);
+  zip_source_t* out = zip_source_function_create(&ArchiveTargetCall, &sink, &opening);
+  zip_t* za = out ? zip_open_from_source(out, ZIP_CREATE | ZIP_TRUNCATE, &opening) : nullptr;
+  if (!za) {
+    const QString text = ErrorOf(&opening);
+    if (out) zip_source_free(out);
+    zip_error_fini(&opening);
+    zip_error_fini(&sink.error);
+    return ArchiveResult::Fail(text);
+  }
+  zip_error_fini(&opening);
 
+  QString failure;
   for (const ArchiveSource& file : files) {
     const QByteArray source = QFile::encodeName(file.filePath);
     zip_source_t* src = zip_source_file(za, source.constData(), 0, -1);
     if (!src) {
-      const QString text = ErrorOf(za);
-      zip_discard(za);
-      return ArchiveResult::Fail(text + QStringLiteral(" (") + file.filePath + QLatin1Char(')'));
+      failure = ErrorOf(za) + QStringLiteral(" (") + file.filePath + QLatin1Char(')');
+      break;
     }
     // CP949 names go without the UTF-8 flag; a name CP949 cannot hold is
     // stored as flagged UTF-8 so that it is not damaged.
@@ -144,26 +230,45 @@ ArchiveResult WriteArchive(const QString& archivePath, const QList<ArchiveSource
     }
     const zip_int64_t index = zip_file_add(za, name.constData(), src, nameFlags);
     if (index < 0) {
-      const QString text = ErrorOf(za);
+      failure = ErrorOf(za) + QStringLiteral(" (") + file.entryName + QLatin1Char(')');
       zip_source_free(src);
-      zip_discard(za);
-      return ArchiveResult::Fail(text + QStringLiteral(" (") + file.entryName + QLatin1Char(')'));
+      break;
     }
-    if (zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE,
-                                password.constData()) < 0) {
-      const QString text = ErrorOf(za);
-      zip_discard(za);
-      return ArchiveResult::Fail(text);
+    if (zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE, password.constData()) < 0) {
+      failure = ErrorOf(za);
+      break;
     }
+  }
+  if (!failure.isEmpty()) {
+    zip_discard(za);
+    zip_error_fini(&sink.error);
+    return ArchiveResult::Fail(failure);
   }
 
   zip_register_progress_callback_with_state(za, 0.01, &ReportProgress, nullptr,
                                             const_cast<PercentCallback*>(&progress));
-  if (zip_close(za) < 0) {
-    const QString text = ErrorOf(za);
-    zip_discard(za);
-    return ArchiveResult::Fail(text);
-  }
+  // Written into a file beside the archive, which takes its name once it is
+  // whole on the disk and its folder synced: a full stick, a failing one or
+  // a stick pulled out never leaves a part of an archive under its name.
+  bool zipFailed = false;
+  QString error;
+  const bool written = xReplaceFileSynced(
+      archivePath,
+      [&](int fd) {
+        sink.fd = fd;
+        if (zip_close(za) == 0) {
+          za = nullptr;
+          return true;
+        }
+        zipFailed = true;
+        failure = ErrorOf(za);
+        return false;
+      },
+      &error);
+  if (za) zip_discard(za);
+  zip_error_fini(&sink.error);
+  if (!written) return ArchiveResult::Fail(zipFailed ? failure : error);
+  ForgetCachedPages(archivePath);
   return ArchiveResult{};
 }
 
@@ -227,20 +332,18 @@ ArchiveResult ArchiveReader::open(const QString& archivePath, const QByteArray& 
   return ArchiveResult{};
 }
 
-ArchiveResult ArchiveReader::extract(const ArchiveEntry& entry, const QString& targetPath) {
-  if (!handle_) return ArchiveResult::Fail(QStringLiteral("압축파일이 열려 있지 않습니다."));
-  zip_file_t* zf = zip_fopen_index(handle_->za, static_cast<zip_uint64_t>(entry.index), 0);
-  if (!zf) return ArchiveResult::Fail(ErrorOf(handle_->za));
+namespace {
 
-  QFile out(targetPath);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    zip_fclose(zf);
-    return ArchiveResult::Fail(QStringLiteral("파일을 만들 수 없습니다: ") + targetPath);
-  }
-  char buffer[64 * 1024];
-  qint64 written = 0;
+// Reads one file entry to its end, handing `take` each piece; closing
+// checks the checksum of what was read. `take` gives false (with *why set)
+// to stop.
+ArchiveResult ReadEntry(zip_t* za, const ArchiveEntry& entry, const std::function<bool(const char*, qint64, QString*)>& take) {
+  zip_file_t* zf = zip_fopen_index(za, static_cast<zip_uint64_t>(entry.index), 0);
+  if (!zf) return ArchiveResult::Fail(ErrorOf(za));
+  QByteArray buffer(64 * 1024, Qt::Uninitialized);
+  qint64 read = 0;
   for (;;) {
-    const zip_int64_t got = zip_fread(zf, buffer, sizeof buffer);
+    const zip_int64_t got = zip_fread(zf, buffer.data(), zip_uint64_t(buffer.size()));
     if (got < 0) {
       const QString text = ErrorOf(zip_file_get_error(zf));
       zip_fclose(zf);
@@ -248,20 +351,19 @@ ArchiveResult ArchiveReader::extract(const ArchiveEntry& entry, const QString& t
     }
     if (got == 0) break;
     // An entry that unpacks to more than its directory says is damaged (or
-    // made to fill the disk): refused before the excess is written.
-    written += got;
-    if (written > entry.size) {
+    // made to fill the disk): refused before the excess is taken.
+    read += got;
+    if (read > entry.size) {
       zip_fclose(zf);
       return ArchiveResult::Fail(QStringLiteral("압축을 푼 크기가 백업파일에 적힌 크기(%1바이트)보다 큽니다.")
                                      .arg(entry.size));
     }
-    if (out.write(buffer, got) != got) {
+    QString why;
+    if (!take(buffer.constData(), got, &why)) {
       zip_fclose(zf);
-      return ArchiveResult::Fail(QStringLiteral("파일을 쓸 수 없습니다 (디스크 공간이 부족할 수 있습니다): ") +
-                                 targetPath);
+      return ArchiveResult::Fail(why);
     }
   }
-  // Closing checks the checksum of what was read.
   const int closed = zip_fclose(zf);
   if (closed != 0) {
     zip_error_t error;
@@ -270,12 +372,39 @@ ArchiveResult ArchiveReader::extract(const ArchiveEntry& entry, const QString& t
     zip_error_fini(&error);
     return ArchiveResult::Fail(text);
   }
-  if (!out.flush()) return ArchiveResult::Fail(QStringLiteral("파일을 쓸 수 없습니다: ") + targetPath);
-  if (entry.modified.isValid()) out.setFileTime(entry.modified, QFileDevice::FileModificationTime);
-  if (::fsync(out.handle()) != 0)
-    return ArchiveResult::Fail(QStringLiteral("파일을 디스크에 기록할 수 없습니다: ") + targetPath);
-  out.close();
   return ArchiveResult{};
+}
+
+}  // namespace
+
+ArchiveResult ArchiveReader::extract(const ArchiveEntry& entry, const QString& targetPath) {
+  if (!handle_) return ArchiveResult::Fail(QStringLiteral("압축파일이 열려 있지 않습니다."));
+  const QByteArray local = QFile::encodeName(targetPath);
+  const int fd = ::open(local.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0)
+    return ArchiveResult::Fail(QStringLiteral("파일을 만들 수 없습니다 (%1): ").arg(xFileErrorText(errno)) + targetPath);
+  const auto cannotWrite = [&targetPath] {
+    return QStringLiteral("파일을 쓸 수 없습니다 (%1): ").arg(xFileErrorText(errno)) + targetPath;
+  };
+  ArchiveResult r = ReadEntry(handle_->za, entry, [&](const char* bytes, qint64 n, QString* why) {
+    if (xWriteAll(fd, QByteArray::fromRawData(bytes, n))) return true;
+    *why = cannotWrite();
+    return false;
+  });
+  if (r.ok && entry.modified.isValid()) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {entry.modified.toSecsSinceEpoch(), 0}};
+    ::futimens(fd, times);
+  }
+  if (r.ok && ::fsync(fd) != 0)
+    r = ArchiveResult::Fail(QStringLiteral("파일을 디스크에 기록할 수 없습니다 (%1): ").arg(xFileErrorText(errno)) +
+                            targetPath);
+  if (::close(fd) != 0 && r.ok) r = ArchiveResult::Fail(cannotWrite());
+  return r;
+}
+
+ArchiveResult ArchiveReader::check(const ArchiveEntry& entry) {
+  if (!handle_) return ArchiveResult::Fail(QStringLiteral("압축파일이 열려 있지 않습니다."));
+  return ReadEntry(handle_->za, entry, [](const char*, qint64, QString*) { return true; });
 }
 
 }  // namespace backup

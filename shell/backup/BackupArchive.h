@@ -35,10 +35,13 @@ struct ArchiveResult {
 using PercentCallback = std::function<void(int percent)>;
 
 // Writes the files, deflated and encrypted with `password`, into a new
-// archive at `archivePath`. The archive is built in a temporary file of the
-// same folder and renamed into place only when complete: on failure no
-// archive (and no earlier file of that name) is damaged. An empty list gives
-// an archive without entries.
+// archive at `archivePath`. The archive is built in a file of its own in
+// the same folder ("<archive>.XXXXXX"), which is synced, takes the
+// archive's name and has its folder synced before this returns, so that an
+// archive reported written is on the disk (on a USB stick too) and on
+// failure no archive (and no earlier file of that name) is damaged. Its
+// pages then leave the memory: what reads it next reads the disk. A list
+// without files is refused.
 ArchiveResult WriteArchive(const QString& archivePath, const QList<ArchiveSource>& files,
                            const QByteArray& password, const PercentCallback& progress = {});
 
@@ -76,6 +79,9 @@ class ArchiveReader {
   // entry's modification time and syncs it to the disk. On failure the
   // target may hold part of the entry; the caller writes to a staging place.
   ArchiveResult extract(const ArchiveEntry& entry, const QString& targetPath);
+  // Reads one file entry to its end, checking password, size and
+  // checksum, and writes nothing.
+  ArchiveResult check(const ArchiveEntry& entry);
 
  private:
   struct Handle;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "library/data/Dataset.h"
+#include "library/files/WholeFiles.h"
 #include "library/settings/Folders.h"
 #include "library/text/Cp949.h"
 #include "library/ui/Message.h"
@@ -30,7 +31,9 @@ const QString kWebUnknown =
     QStringLiteral("웹서버에 백업파일을 보냈으나 보관되었는지 확인하지 못했습니다(미확인). 고객지원실로 문의하세요");
 const QString kServerError = QStringLiteral("백업서버 접속오류 : ");
 
-// The archive holds every copy, under its name and at its size.
+// The archive as it is on the disk (WriteArchive leaves none of it in the
+// memory) holds every copy, under its name and at its size, and each reads
+// to its end with its checksum, as a restore reads it.
 ArchiveResult CheckArchive(const QString& path, const QList<ArchiveSource>& files) {
   ArchiveReader reader;
   const ArchiveResult opened = reader.open(path, QByteArray(kArchivePassword));
@@ -40,6 +43,10 @@ ArchiveResult CheckArchive(const QString& path, const QList<ArchiveSource>& file
   for (qsizetype i = 0; whole && i < entries.size(); ++i)
     whole = entries[i].name == files[i].entryName && entries[i].size == QFileInfo(files[i].filePath).size();
   if (!whole) return ArchiveResult::Fail(QStringLiteral("압축파일에 보관할 파일이 모두 들어가지 않았습니다."));
+  for (const ArchiveEntry& entry : entries) {
+    const ArchiveResult read = reader.check(entry);
+    if (!read.ok) return ArchiveResult::Fail(QStringLiteral("보관한 압축파일을 다시 읽을 수 없습니다 (%1): %2").arg(entry.name, read.message));
+  }
   return ArchiveResult{};
 }
 
@@ -126,7 +133,7 @@ bool TFormSLBackDone::ZipFiles(const QString& path, QString* reason) {
   }
   if (r.ok) {
     r = CheckArchive(path, copies);
-    if (!r.ok) QFile::remove(path);
+    if (!r.ok) xRemoveFileSynced(path);
   }
   Busy(false);
   if (!r.ok && reason) *reason = r.message;

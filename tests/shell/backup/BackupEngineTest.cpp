@@ -15,6 +15,7 @@
 #include "shell/backup/BackupSettings.h"
 #include "shell/backup/BackupText.h"
 #include "support/BackupTestSupport.h"
+#include "tests/support/FullDisk.h"
 
 using namespace backup;
 
@@ -290,6 +291,40 @@ TEST_F(BackupEngineTest, AnArchiveThatCannotBeWrittenIsAFailedBackup) {
   ASSERT_EQ(history.size(), 1);
   EXPECT_TRUE(history[0].failed());
   EXPECT_TRUE(backup_test::ReadPosts(log_).isEmpty());
+}
+
+// A stick with no room for the whole archive (none, or a part), or one
+// that refuses the write-back: a failed backup that says why, with no
+// archive and no part of one left on the stick.
+TEST_F(BackupEngineTest, AStickTheArchiveDoesNotFitOnIsAFailedBackupThatSaysWhy) {
+  const QString stick = box_.programFolder() + QStringLiteral("STICK");
+  ASSERT_TRUE(QDir().mkpath(stick));
+  box_.setBackupSetting(QStringLiteral("DIRECTORY"), stick + QLatin1Char('/'));
+  box_.setBackupSetting(QStringLiteral("WEBHOST"), QString());
+  engine_.UseLastFolder = true;
+  struct Case {
+    qint64 room;
+    bool syncsFail;
+    const char* said;
+  };
+  const Case cases[] = {{0, false, "디스크 공간이 부족합니다"},
+                        {4096, false, "디스크 공간이 부족합니다"},
+                        {1 << 24, true, "디스크에 기록하지 못했습니다"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    messages_.clear();
+    BackupRunResult r;
+    {
+      const FullDisk full(stick, c.room, c.syncsFail);
+      r = engine_.RunBackup();
+    }
+    EXPECT_EQ(r.outcome, BackupOutcome::kFailed);
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].startsWith(QStringLiteral("파일압축에 실패하였습니다"))) << messages_[0].toStdString();
+    EXPECT_TRUE(messages_[0].contains(QString::fromUtf8(c.said))) << messages_[0].toStdString();
+    EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(), "");
+    EXPECT_TRUE(History(box_.dataFolder()).first().failed());
+  }
 }
 
 TEST_F(BackupEngineTest, AMissingHistoryTableDoesNotUndoTheBackup) {
