@@ -2,6 +2,7 @@
 
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -9,6 +10,7 @@
 
 #include "library/data/Dataset.h"
 #include "library/data/SupplierSamples.h"
+#include "library/report/PdfOutput.h"
 #include "library/report/ReportEnv.h"
 #include "platform/Clock.h"
 #include "library/ui/Message.h"
@@ -64,13 +66,34 @@ QString TFormSLPrt3SQuick::ProposedPdfFile() {
 }
 
 void TFormSLPrt3SQuick::PrintPages(QPrinter& printer, const QList<OfficialFormValues>& pages) {
-  QPainter painter(&printer);
-  if (!painter.isActive()) return;
-  const double dotsPerMm = printer.resolution() / 25.4;
-  for (int i = 0; i < pages.size(); ++i) {
-    if (i > 0) printer.newPage();
-    DrawOfficialTaxForm(painter, dotsPerMm, pages[i]);
+  // A PDF file (not the preview's pages) is written beside its name and
+  // takes it only whole, so that the day's earlier file stays when this one
+  // cannot be written.
+  const QString file = printer.outputFileName();
+  std::unique_ptr<PdfOutput> pdf;
+  const QPaintEngine* engine = printer.paintEngine();
+  if (printer.outputFormat() == QPrinter::PdfFormat && !file.isEmpty() && engine &&
+      engine->type() == QPaintEngine::Pdf) {
+    pdf = std::make_unique<PdfOutput>(file);
+    if (!pdf->ok()) {
+      xMessage(pdf->error());
+      return;
+    }
+    printer.setOutputFileName(pdf->temporaryPath());
   }
+  {
+    QPainter painter(&printer);
+    if (painter.isActive()) {
+      const double dotsPerMm = printer.resolution() / 25.4;
+      for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0) printer.newPage();
+        DrawOfficialTaxForm(painter, dotsPerMm, pages[i]);
+      }
+    }
+  }
+  if (!pdf) return;
+  printer.setOutputFileName(file);
+  if (!pdf->finish()) xMessage(pdf->error());
 }
 
 bool TFormSLPrt3SQuick::Preview() {

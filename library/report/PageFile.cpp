@@ -1,5 +1,7 @@
 #include "library/report/PageFile.h"
 
+#include "library/files/WholeFiles.h"
+
 #include "library/text/Cp949.h"
 
 namespace PageFile {
@@ -66,7 +68,7 @@ bool PageFileWriter::create(const QString& path) {
   unmappable_ = false;
   file_ = std::make_unique<QFile>(path);
   if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    error_ = QStringLiteral("%1 파일을 만들 수 없습니다 (%2).").arg(path, file_->errorString());
+    error_ = QStringLiteral("%1 파일을 만들 수 없습니다 (%2).").arg(path, xFileErrorText(*file_));
     file_.reset();
     return false;
   }
@@ -94,7 +96,7 @@ bool PageFileWriter::writeRecord(const PageFile::Record& record) {
     memcpy(at + 1, text.constData(), size_t(text.size()));
   }
   if (file_->write(bytes) != bytes.size()) {
-    error_ = QStringLiteral("%1 파일에 쓸 수 없습니다 (%2).").arg(file_->fileName(), file_->errorString());
+    error_ = QStringLiteral("%1 파일에 쓸 수 없습니다 (%2).").arg(file_->fileName(), xFileErrorText(*file_));
     return false;
   }
   ++records_;
@@ -104,7 +106,7 @@ bool PageFileWriter::writeRecord(const PageFile::Record& record) {
 bool PageFileWriter::close() {
   if (!file_) return !failed();
   if (!failed() && !file_->flush()) {
-    error_ = QStringLiteral("%1 파일에 쓸 수 없습니다 (%2).").arg(file_->fileName(), file_->errorString());
+    error_ = QStringLiteral("%1 파일에 쓸 수 없습니다 (%2).").arg(file_->fileName(), xFileErrorText(*file_));
   }
   file_->close();
   file_.reset();
@@ -116,7 +118,7 @@ bool PageFileWriter::close() {
 bool PageFileReader::open(const QString& path, QString* error) {
   file_ = std::make_unique<QFile>(path);
   if (!file_->open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("%1 파일을 열 수 없습니다 (%2).").arg(path, file_->errorString());
+    if (error) *error = QStringLiteral("%1 파일을 열 수 없습니다 (%2).").arg(path, xFileErrorText(*file_));
     file_.reset();
     return false;
   }

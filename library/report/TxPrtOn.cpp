@@ -8,7 +8,9 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include "library/files/WholeFiles.h"
 #include "library/report/GridTextPainter.h"
+#include "library/report/PdfOutput.h"
 #include "library/report/PrinterCatalog.h"
 #include "library/report/ReportEnv.h"
 #include "library/report/ReportFont.h"
@@ -175,10 +177,22 @@ bool TxPrtOn::BeginOutput(const QString& title, const QString& workFile) {
       Fail(QStringLiteral("프린터를 사용할 수 없습니다"));
       return false;
     }
-    if (catalog.isPdf(index)) pdfFile_ = PdfFileFor(reportName_);
-    printer_ = catalog.open(index, choice_.landscape, pdfFile_);
+    if (catalog.isPdf(index)) {
+      // Written beside its name and named once whole (PdfOutput).
+      pdfFile_ = PdfFileFor(reportName_);
+      pdfOut_ = std::make_unique<PdfOutput>(pdfFile_);
+      if (!pdfOut_->ok()) {
+        Fail(pdfOut_->error());
+        pdfOut_.reset();
+        pdfFile_.clear();
+        return false;
+      }
+    }
+    printer_ = catalog.open(index, choice_.landscape, pdfOut_ ? pdfOut_->temporaryPath() : QString());
     if (!printer_) {
       Fail(QStringLiteral("프린터를 사용할 수 없습니다"));
+      pdfOut_.reset();
+      pdfFile_.clear();
       return false;
     }
     printer_->setDocName(title);
@@ -189,6 +203,7 @@ bool TxPrtOn::BeginOutput(const QString& title, const QString& workFile) {
       printer_.reset();
       Fail(pdfFile_.isEmpty() ? QStringLiteral("프린터를 사용할 수 없습니다")
                               : QStringLiteral("프린터를 사용할 수 없습니다 (%1 파일을 만들 수 없습니다)").arg(pdfFile_));
+      pdfOut_.reset();
       pdfFile_.clear();
       return false;
     }
@@ -208,7 +223,7 @@ bool TxPrtOn::BeginOutput(const QString& title, const QString& workFile) {
   if (Target == QStringLiteral("TXT")) {
     textFile_ = std::make_unique<QFile>(Paths::Native(TextFileName));
     if (!textFile_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      Fail(QStringLiteral("%1 파일을 만들 수 없습니다 (%2).").arg(TextFileName, textFile_->errorString()));
+      Fail(QStringLiteral("%1 파일을 만들 수 없습니다 (%2).").arg(TextFileName, xFileErrorText(*textFile_)));
       textFile_.reset();
       return false;
     }
@@ -225,6 +240,14 @@ bool TxPrtOn::EndOutput() {
     printer_.reset();
     glyphs_->setDevice(nullptr);
   }
+  if (pdfOut_) {
+    // A PDF takes its name only whole: a cut one is told, never announced.
+    if (!pdfOut_->finish()) {
+      Fail(pdfOut_->error());
+      pdfFile_.clear();
+    }
+    pdfOut_.reset();
+  }
   if (pageFile_.isOpen()) {
     if (Target == QStringLiteral("SCR") && !pageFile_.failed() && !pageFile_.writeText(PageFile::kEndPage)) {
       Fail(pageFile_.error());
@@ -233,7 +256,7 @@ bool TxPrtOn::EndOutput() {
   }
   if (textFile_) {
     if (!failed() && !textFile_->flush()) {
-      Fail(QStringLiteral("%1 파일에 쓸 수 없습니다 (%2).").arg(TextFileName, textFile_->errorString()));
+      Fail(QStringLiteral("%1 파일에 쓸 수 없습니다 (%2).").arg(TextFileName, xFileErrorText(*textFile_)));
     }
     textFile_->close();
     textFile_.reset();
@@ -272,7 +295,7 @@ void TxPrtOn::WriteLine(const QString& text) {
     if (!ok) textUnmappable_ = true;
     bytes += "\r\n";
     if (textFile_->write(bytes) != bytes.size()) {
-      Fail(QStringLiteral("%1 파일에 쓸 수 없습니다 (%2).").arg(TextFileName, textFile_->errorString()));
+      Fail(QStringLiteral("%1 파일에 쓸 수 없습니다 (%2).").arg(TextFileName, xFileErrorText(*textFile_)));
     }
   }
 }

@@ -34,6 +34,7 @@
 #include "library/report/PrintTemplate.h"
 
 class GridTextPainter;
+class PdfOutput;
 class QImage;
 class QPainter;
 class QPrinter;
@@ -134,10 +135,12 @@ class TxPrtOn {
   // file `workFile` with ".TopPage", "TXT" creates TextFileName, "EXC"
   // creates the page file without a marker. False with error() set.
   bool BeginOutput(const QString& title, const QString& workFile);
-  // Closes it: "PRT" ends the document (the printer prints), "SCR" writes
-  // ".EndPage". False when a write failed (error() says which).
+  // Closes it: "PRT" ends the document (the printer prints; a PDF is
+  // checked whole and only then takes its name, see PdfOutput.h), "SCR"
+  // writes ".EndPage". False when a write failed (error() says which).
   bool EndOutput();
-  // For the PDF writer, the file the document went to; else empty.
+  // For the PDF writer, the file the document went to (empty again when
+  // EndOutput found it could not be written whole); else empty.
   QString PdfFileName() const { return pdfFile_; }
 
   bool failed() const { return !error_.isEmpty(); }
@@ -199,6 +202,7 @@ class TxPrtOn {
   std::unique_ptr<QFile> textFile_;
   bool textUnmappable_ = false;
   QString pdfFile_;
+  std::unique_ptr<PdfOutput> pdfOut_;
   QString error_;
   // The fonts measured on the printer of the current run.
   std::unique_ptr<GridTextPainter> glyphs_;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPrinterInfo>
 #include <QPrinter>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "../../library/support/PdfWords.h"
@@ -18,6 +19,7 @@
 #include "etax/tax/logic/TaxSettings.h"
 #include "library/data/Openers.h"
 #include "library/ui/Message.h"
+#include "tests/support/FullDisk.h"
 
 namespace {
 
@@ -267,3 +269,41 @@ TEST_F(OfficialForm, ThePdfHoldsEveryTextInItsBoxOnBothCopies) {
 }
 
 }  // namespace
+
+// The day's file printed again on a disk with no room, or room for a part:
+// the print says the disk is full and the earlier file of the day stays as
+// it was, with nothing left beside it.
+TEST_F(OfficialForm, APdfTheDiskCannotHoldIsToldAndTheDaysEarlierFileStays) {
+  AddDocument("4000-00004", 1, 1000, 100);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(U8("세금계산서-26-11-20.pdf"));
+  TFormSLPrt3SQuick::SetPreviewRunnerForTesting([&](QPrinter& printer, const std::function<void(QPrinter*)>& draw) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    draw(&printer);
+  });
+  TFormSLPrt3SQuick form;
+  form.Table = &tax_;
+  form.LineTable = &lines_;
+  form.SGSet = set_;
+  ASSERT_TRUE(form.Preview());
+  QFile f(pdf);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray earlier = f.readAll();
+  f.close();
+  ASSERT_GT(earlier.size(), 1000);
+  for (const qint64 room : {qint64(0), qint64(earlier.size() / 2)}) {
+    SCOPED_TRACE(room);
+    MessageCapture messages;
+    {
+      const FullDisk full(dir.path(), room);
+      ASSERT_TRUE(form.Preview());
+    }
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.texts()[0].contains(U8("디스크 공간이 부족합니다"))) << messages.texts()[0].toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == earlier);
+    f.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(" | ").toStdString(), QFileInfo(pdf).fileName().toStdString());
+  }
+}

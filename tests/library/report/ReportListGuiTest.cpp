@@ -5,6 +5,7 @@
 #include "library/data/Openers.h"
 #include "library/report/DatasetReportCursor.h"
 #include "library/report/windows/FormPrtStat.h"
+#include "tests/support/FullDisk.h"
 #include "library/settings/Folders.h"
 #include "support/TempDataFolder.h"
 
@@ -456,4 +457,45 @@ TEST(ReportList, WalksACustomerTableOfTheDataFolder) {
   const QStringList expected = kHeader + kDetails + QStringList{kRule, kTotal};
   EXPECT_EQ(home.previews[0].pages[0], expected);
   EXPECT_TRUE(ds.eof());  // the window's table stands where the walk ended
+}
+
+// A PDF the disk has no room for, or room for a part of: the run says the
+// disk is full and never announces the file; the day's earlier print stays
+// as it was and nothing is left beside it.
+TEST(ReportList, APdfTheDiskCannotHoldIsToldNeverAnnouncedAndTheEarlierOneStays) {
+  ReportHome home;
+  const auto print = [&home] {
+    MemoryReportCursor customers = SampleCustomers();
+    TestListReport report(customers);
+    ReportHome::answer("ButtonPrint");
+    home.messages.answerNext(false);
+    return report.Execute();
+  };
+  ASSERT_TRUE(print());
+  const QString earlier = home.home.file("DOC/VORNIK-TESTLIST-24-03-05.PDF");
+  QFile f(earlier);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  f.close();
+  const QStringList listing = QDir(home.home.file("DOC")).entryList(QDir::Files);
+  for (const qint64 room : {qint64(0), qint64(bytes.size() / 2)}) {
+    SCOPED_TRACE(room);
+    const int before = home.messages.count();
+    {
+      const FullDisk full(home.home.file("DOC"), room);
+      print();
+    }
+    ASSERT_EQ(home.messages.count(), before + 1);
+    const MessageCapture::Shown& said = home.messages.shown().last();
+    EXPECT_FALSE(said.question);
+    EXPECT_FALSE(said.text.contains(U8("PDF 파일로 저장하였습니다"))) << said.text.toStdString();
+    EXPECT_TRUE(said.text.contains(U8("디스크 공간이 부족합니다"))) << said.text.toStdString();
+    EXPECT_TRUE(home.opened().isEmpty());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == bytes);
+    f.close();
+    // VORNIK.TXT aside, the folder holds the earlier print alone.
+    const QStringList now = QDir(home.home.file("DOC")).entryList(QDir::Files);
+    EXPECT_EQ(now.join(" | ").toStdString(), listing.join(" | ").toStdString());
+  }
 }
