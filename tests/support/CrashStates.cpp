@@ -379,6 +379,21 @@ void History::ForEachKill(const KillVisitor& visit) const {
   }
 }
 
+void History::ForEachCrash(int powerCuts, uint32_t seed, const KillVisitor& visit) const {
+  ForEachKill([&](const Folder& files, size_t k, const std::string& where) { visit(files, k, "killed " + where); });
+  std::mt19937 rng(seed);
+  std::vector<size_t> syncs;
+  for (size_t i = 0; i < size(); ++i)
+    if (call(i).kind == kFclSync) syncs.push_back(i);
+  for (int tries = 0; tries < powerCuts && size() > 0; ++tries) {
+    size_t k = std::uniform_int_distribution<size_t>(1, size())(rng);
+    if (!syncs.empty() && rng() % 2) k = syncs[rng() % syncs.size()];
+    std::string how;
+    const Folder files = AfterPowerCut(k, rng, &how);
+    visit(files, k, how);
+  }
+}
+
 std::string History::Describe(size_t i) const {
   const Call& c = calls_[i];
   std::string s = "#" + std::to_string(i) + " " + KindName(c.kind);

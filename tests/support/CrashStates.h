@@ -101,6 +101,10 @@ class History {
   // A folder as a power cut after the first k calls may leave it, chosen
   // with rng; *how says which of the unsynced changes were lost or torn.
   Folder AfterPowerCut(size_t k, std::mt19937& rng, std::string* how) const;
+  // Every state a kill leaves (ForEachKill), then `powerCuts` states a power
+  // cut leaves, chosen with a generator seeded with `seed`: half the cuts
+  // fall just before a sync returns, when the most writes wait for the disk.
+  void ForEachCrash(int powerCuts, uint32_t seed, const KillVisitor& visit) const;
 
   // One line per call, for reproducers.
   std::string Describe(size_t i) const;

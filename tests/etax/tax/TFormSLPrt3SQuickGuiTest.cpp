@@ -69,6 +69,14 @@ class OfficialForm : public ::testing::Test {
     form.SGSet = set_;
     return form.Pages();
   }
+  // The official form's preview of the document the table stands on.
+  bool Preview() {
+    TFormSLPrt3SQuick form;
+    form.Table = &tax_;
+    form.LineTable = &lines_;
+    form.SGSet = set_;
+    return form.Preview();
+  }
   static QString Cells(const OfficialFormValues& v, const QString& prefix, int from, int to) {
     QString out;
     for (int i = from; i <= to; ++i) {
@@ -196,11 +204,7 @@ TEST_F(OfficialForm, TheProposedFileIsInTheDocFolderWithoutALeadingBlank) {
     docName = printer.docName();
     outputFile = printer.outputFileName();
   });
-  TFormSLPrt3SQuick form;
-  form.Table = &tax_;
-  form.LineTable = &lines_;
-  form.SGSet = set_;
-  ASSERT_TRUE(form.Preview());
+  ASSERT_TRUE(Preview());
   EXPECT_EQ(docName, U8("세금계산서"));
   const QString proposed = TFormSLPrt3SQuick::ProposedPdfFile();
   EXPECT_TRUE(QFileInfo(proposed).fileName().startsWith(U8("세금계산서-"))) << proposed.toStdString();
@@ -225,11 +229,7 @@ TEST_F(OfficialForm, ThePdfHoldsEveryTextInItsBoxOnBothCopies) {
   QTemporaryDir dir;
   const QString pdf = dir.filePath("form.pdf");
   taxtest::PreviewOfficialFormToPdf(pdf);
-  TFormSLPrt3SQuick form;
-  form.Table = &tax_;
-  form.LineTable = &lines_;
-  form.SGSet = set_;
-  ASSERT_TRUE(form.Preview());
+  ASSERT_TRUE(Preview());
   const QStringList layout = PdfLayoutText(pdf);
   if (layout.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
   const QString text = layout.join('\n');
@@ -268,8 +268,6 @@ TEST_F(OfficialForm, ThePdfHoldsEveryTextInItsBoxOnBothCopies) {
   EXPECT_LT(OfficialFormBox("QRLabelDoc03").bottom(), OfficialFormBox("QRLabel_Doc03").top());
 }
 
-}  // namespace
-
 // The day's file printed again on a disk with no room, or room for a part:
 // the print says the disk is full and the earlier file of the day stays as
 // it was, with nothing left beside it.
@@ -277,16 +275,8 @@ TEST_F(OfficialForm, APdfTheDiskCannotHoldIsToldAndTheDaysEarlierFileStays) {
   AddDocument("4000-00004", 1, 1000, 100);
   QTemporaryDir dir;
   const QString pdf = dir.filePath(U8("세금계산서-26-11-20.pdf"));
-  TFormSLPrt3SQuick::SetPreviewRunnerForTesting([&](QPrinter& printer, const std::function<void(QPrinter*)>& draw) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    draw(&printer);
-  });
-  TFormSLPrt3SQuick form;
-  form.Table = &tax_;
-  form.LineTable = &lines_;
-  form.SGSet = set_;
-  ASSERT_TRUE(form.Preview());
+  taxtest::PreviewOfficialFormToPdf(pdf);
+  ASSERT_TRUE(Preview());
   QFile f(pdf);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray earlier = f.readAll();
@@ -297,7 +287,7 @@ TEST_F(OfficialForm, APdfTheDiskCannotHoldIsToldAndTheDaysEarlierFileStays) {
     MessageCapture messages;
     {
       const FullDisk full(dir.path(), room);
-      ASSERT_TRUE(form.Preview());
+      ASSERT_TRUE(Preview());
     }
     ASSERT_EQ(messages.count(), 1);
     EXPECT_TRUE(messages.texts()[0].contains(U8("디스크 공간이 부족합니다"))) << messages.texts()[0].toStdString();
@@ -307,3 +297,5 @@ TEST_F(OfficialForm, APdfTheDiskCannotHoldIsToldAndTheDaysEarlierFileStays) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(" | ").toStdString(), QFileInfo(pdf).fileName().toStdString());
   }
 }
+
+}  // namespace

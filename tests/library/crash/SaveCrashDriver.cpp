@@ -5,21 +5,10 @@
 // exits with the number of the step that failed.
 //
 //   save_crash_driver FOLDER OUTSIDE
-#include <dlfcn.h>
-
 #include <cstdio>
 
 #include "SaveScript.h"
-
-namespace {
-
-void Mark(const QByteArray& what) {
-  using MarkFn = void (*)(const char*);
-  static MarkFn mark = reinterpret_cast<MarkFn>(::dlsym(RTLD_DEFAULT, "orvane_file_call_mark"));
-  if (mark) mark(what.constData());
-}
-
-}  // namespace
+#include "tests/support/FileCallMark.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -34,7 +23,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "step %d: %s\n", i, error.toUtf8().constData());
       return i + 1;
     }
-    Mark("step " + QByteArray::number(i));
+    crashstates::Mark(("step " + QByteArray::number(i)).constData());
   }
   return 0;
 }

@@ -12,7 +12,6 @@
 
 #include <map>
 #include <optional>
-#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -20,7 +19,6 @@
 
 #include "crash/SaveScript.h"
 #include "tests/support/CrashStates.h"
-#include "tests/support/FileCallLog.h"
 
 #if defined(SAVE_CRASH_DRIVER) && defined(FILE_CALL_RECORDER)
 
@@ -92,21 +90,7 @@ TEST(SaveCrashStates, AKillOrAPowerCutLeavesEachFileAsTheLastSaveOrTheOneUnderWa
       return;
     }
   };
-  h.ForEachKill([&](const crashstates::Folder& files, size_t k, const std::string& where) {
-    check(files, k, "killed " + where);
-  });
-  std::mt19937 rng(99);
-  std::vector<size_t> syncs;
-  for (size_t i = 0; i < h.size(); ++i)
-    if (h.call(i).kind == kFclSync) syncs.push_back(i);
-  for (int tries = 0; tries < 2000; ++tries) {
-    // Half the cuts fall just before a sync returns, when the most writes wait for the disk.
-    size_t k = std::uniform_int_distribution<size_t>(1, h.size())(rng);
-    if (!syncs.empty() && rng() % 2) k = syncs[rng() % syncs.size()];
-    std::string how;
-    const crashstates::Folder files = h.AfterPowerCut(k, rng, &how);
-    check(files, k, how);
-  }
+  h.ForEachCrash(2000, 99, check);
   EXPECT_GT(states, 30);
   EXPECT_EQ(broken, 0) << "of " << states << " states; first: " << first;
 }

@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 
 #include <map>
-#include <random>
 #include <set>
 #include <string>
 
@@ -24,7 +23,6 @@
 #include "shell/backup/BackupText.h"
 #include "support/BackupTestSupport.h"
 #include "tests/support/CrashStates.h"
-#include "tests/support/FileCallLog.h"
 
 #if defined(BACKUP_CRASH_DRIVER) && defined(FILE_CALL_RECORDER)
 
@@ -94,20 +92,7 @@ TEST(BackupCrashStates, TheArchiveIsWholeOnTheStickBeforeTheUserIsTold) {
     ++broken;
     if (first.empty()) first = how + (told ? " (told)" : "") + ": " + problem;
   };
-  h.ForEachKill([&](const crashstates::Folder& files, size_t k, const std::string& where) {
-    check(files, k, "killed " + where);
-  });
-  std::mt19937 rng(99);
-  std::vector<size_t> syncs;
-  for (size_t i = 0; i < h.size(); ++i)
-    if (h.call(i).kind == kFclSync) syncs.push_back(i);
-  for (int tries = 0; tries < 1000; ++tries) {
-    // Half the cuts fall just before a sync returns, when the most writes wait for the disk.
-    size_t k = std::uniform_int_distribution<size_t>(1, h.size())(rng);
-    if (!syncs.empty() && rng() % 2) k = syncs[rng() % syncs.size()];
-    std::string how;
-    check(h.AfterPowerCut(k, rng, &how), k, how);
-  }
+  h.ForEachCrash(1000, 99, check);
   EXPECT_GT(states, 20);
   EXPECT_GT(whole, 0);
   EXPECT_EQ(broken, 0) << "of " << states << " states; first: " << first;

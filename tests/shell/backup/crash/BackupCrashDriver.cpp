@@ -6,8 +6,6 @@
 // was done; otherwise prints what went wrong and exits with 1.
 //
 //   backup_crash_driver PROGRAMFOLDER
-#include <dlfcn.h>
-
 #include <QCoreApplication>
 #include <QFile>
 
@@ -15,16 +13,7 @@
 
 #include "platform/Paths.h"
 #include "shell/backup/BackupEngine.h"
-
-namespace {
-
-void Mark(const char* what) {
-  using MarkFn = void (*)(const char*);
-  static MarkFn mark = reinterpret_cast<MarkFn>(::dlsym(RTLD_DEFAULT, "orvane_file_call_mark"));
-  if (mark) mark(what);
-}
-
-}  // namespace
+#include "tests/support/FileCallMark.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -37,7 +26,7 @@ int main(int argc, char** argv) {
   engine.UseLastFolder = true;
   QString said;
   engine.Message = [&said](const QString& text) {
-    if (text.contains(QStringLiteral("보관하였습니다"))) Mark("reported");
+    if (text.contains(QStringLiteral("보관하였습니다"))) crashstates::Mark("reported");
     said += text + QLatin1Char('\n');
   };
   const backup::BackupRunResult r = engine.RunBackup();
