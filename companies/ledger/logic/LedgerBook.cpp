@@ -174,6 +174,16 @@ DbResult Book::Save(const EntryForm& form, bool isNew, QString* badField, bool* 
   NewNumberLock lock = LedgerLock();
   DbResult r = Lock(lock);
   if (!r) return r;
+  // A changed entry may move in the ledger order with its date: the
+  // balances are recomputed from the earlier of its old and new places.
+  qsizetype from = -1;
+  if (!isNew) {
+    std::vector<quint32> before;
+    r = Places(&before);
+    if (!r) return r;
+    const auto at = std::find(before.begin(), before.end(), ds_.recNo());
+    if (at != before.end()) from = at - before.begin();
+  }
   {
     EditScope scope;
     const auto assign = [&](Dataset& ds) {
@@ -228,7 +238,8 @@ DbResult Book::Save(const EntryForm& form, bool isNew, QString* badField, bool* 
   r = Places(&recnos);
   if (!r) return r;
   const auto at = std::find(recnos.begin(), recnos.end(), saved);
-  r = Recompute(at == recnos.end() ? 0 : at - recnos.begin());
+  const qsizetype to = at == recnos.end() ? 0 : at - recnos.begin();
+  r = Recompute(from >= 0 ? std::min(from, to) : to);
   ds_.go(saved);
   return r;
 }

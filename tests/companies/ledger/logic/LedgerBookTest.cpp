@@ -6,6 +6,7 @@
 #include "../../../support/PcGroup.h"
 #include "../../support/CompanyFixture.h"
 #include "companies/ledger/logic/LedgerBook.h"
+#include "companies/ledger/logic/LedgerLists.h"
 #include "../../../library/support/EarlierKit.h"
 #include "library/data/DataKit.h"
 #include "library/data/Openers.h"
@@ -109,6 +110,53 @@ TEST_F(LedgerBookTest, OneDaysEntriesKeepTheirOrderOfEntryAndAChangeRecomputes) 
   ASSERT_TRUE(other.Open(data(), CompanyFixture::Number(2), "C").ok);
   EXPECT_EQ(other.count(), 0);
   EXPECT_EQ(other.balance(), 0);
+}
+
+// A changed entry moves in the ledger when its date changes: every balance
+// from the earlier of its old and new places on is recomputed, so no entry
+// keeps one that still counts it at its old place.
+TEST_F(LedgerBookTest, AnEntryWhoseDateMovesLeavesEveryBalanceAsTheEntriesGiveIt) {
+  struct Case {
+    const char* name;
+    int moved;          // place of the changed entry, 0-based in date order
+    const char* date;   // its new date
+    QStringList rows;   // after the change
+  } cases[] = {
+      {"the first moved after the last", 0, "2024.03.05",
+       {"2024.03.02 둘째 50", "2024.03.03 셋째 60", "2024.03.05 첫째 160"}},
+      {"the first moved between the others", 0, "2024.03.03",
+       {"2024.03.02 둘째 50", "2024.03.03 첫째 150", "2024.03.03 셋째 160"}},
+      {"the middle moved to the end", 1, "2024.03.09",
+       {"2024.03.01 첫째 100", "2024.03.03 셋째 110", "2024.03.09 둘째 160"}},
+      {"the last moved to the front", 2, "2024.02.01",
+       {"2024.02.01 셋째 10", "2024.03.01 첫째 110", "2024.03.02 둘째 160"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDataFolder folder;
+    CompanyFixture::AddCompanies(folder.data(), {1});
+    Book book;
+    ASSERT_TRUE(book.Open(folder.data(), CompanyFixture::Number(1), QStringLiteral("C")).ok);
+    const char* contents[] = {"첫째", "둘째", "셋째"};
+    const char* amounts[] = {"100", "50", "10"};
+    for (int i = 0; i < 3; ++i) {
+      const QString date = QStringLiteral("2024.03.0%1").arg(i + 1);
+      ASSERT_TRUE(book.Save(Form(qPrintable(date), amounts[i], "0", amounts[i], contents[i]), true).ok);
+    }
+    ASSERT_TRUE(book.table().first().ok && book.table().next(c.moved).ok);
+    ASSERT_TRUE(book.Save(Form(c.date, amounts[c.moved], "0", amounts[c.moved], contents[c.moved]), false).ok);
+    QStringList rows;
+    Dataset& t = book.table();
+    for (t.first(); !t.eof(); t.next())
+      rows << QStringLiteral("%1 %2 %3").arg(t.text("SLLST02"), t.text("SLLST03").trimmed()).arg(t.integer("SLLST07"));
+    EXPECT_EQ(rows.join(" | ").toStdString(), c.rows.join(" | ").toStdString());
+    EXPECT_EQ(book.balance(), 160);
+    // The receivables list across companies shows the same balance.
+    SheetRows list;
+    ASSERT_TRUE(LedgerLists::Receivables(folder.data(), QStringLiteral("C"), &list).ok);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].value(4).trimmed().toStdString(), "160");
+  }
 }
 
 TEST_F(LedgerBookTest, BalancesBeyondTwoBillionStayExact) {
