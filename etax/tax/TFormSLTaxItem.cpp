@@ -217,6 +217,8 @@ TFormSLTaxItem::TFormSLTaxItem(QWidget* parent) : ModalDialog(parent) {
     foot->addWidget(label(QString::fromUtf8(totalCaptions[i])), i / 3, (i % 3) * 2);
     foot->addWidget(totals_[static_cast<size_t>(i)], i / 3, (i % 3) * 2 + 1);
   }
+  // Supply, VAT and total are the sums of the lines, never typed.
+  for (int i : {0, 1, 2}) totals_[static_cast<size_t>(i)]->setReadOnly(true);
   for (int i : {2, 3, 4}) totals_[static_cast<size_t>(i)]->installEventFilter(this);
   issueKind_ = new QComboBox(this);
   issueKind_->setObjectName(QStringLiteral("ComboBoxSLTax21"));
@@ -486,6 +488,7 @@ void TFormSLTaxItem::Leave(TxEdit* edit) {
     switch (edit->property(kColumnProperty).toInt()) {
       case kItem:
         if (!xIsEmpty(edit->text()) && xIsEmpty(row(n).date->text())) row(n).date->setText(issueDate_->text());
+        SumLines();  // a blank item takes the row out of the totals, a filled one puts it in
         break;
       case kPrice:
         LeavePrice(n);

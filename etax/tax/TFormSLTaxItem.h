@@ -9,7 +9,9 @@
 // numbering and the save live in etax/tax/logic/TaxDocument.h. An amount the
 // window computes or reads (a row's supply and VAT, the totals, the balance)
 // is shown with all its digits even when it is wider than its edit; the
-// save then refuses what a record cannot hold, naming the amount.
+// save then refuses what a record cannot hold, naming the amount. Supply,
+// VAT and total are read-only: they follow the rows whose item is not blank
+// (again on leaving an item) and are stored as the kept lines' sums.
 //
 // User-interface thread only.
 #pragma once

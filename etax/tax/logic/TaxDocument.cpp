@@ -246,6 +246,7 @@ qint64 LineVat(const TaxLine& line, const TSGSet& settings) {
 Totals SumLines(const std::array<TaxLine, kLines>& rows) {
   Totals t;
   for (const TaxLine& l : rows) {
+    if (xIsEmpty(l.item)) continue;  // not a line: the save drops it
     t.supply += l.included ? l.supply - l.vat : l.supply;
     t.vat += l.vat;
   }
@@ -363,6 +364,12 @@ QString HeaderCaption(const QString& field) {
 SaveOutcome SaveDocument(Dataset& tax, Dataset& lines, Mode mode, const QString& oldNumber, const TaxDocument& input,
                          const AskNewNumber& ask, RecordMerge* read, const MergeAsk& mergeAsk) {
   TaxDocument doc = input;
+  // The totals are always the sums of the lines kept.
+  const Totals sums = SumLines(doc.rows);
+  doc.header.supply = sums.supply;
+  doc.header.vat = sums.vat;
+  doc.header.total = sums.total;
+  doc.header.balance = Balance(doc.header.total, doc.header.unpaid, doc.header.paid, doc.header.balance);
   if (doc.header.number.trimmed().isEmpty())
     return Failed(QStringLiteral("문서번호가\r공백이면 안됩니다.!"), QStringLiteral("xEditSLTax01"));
   const Problem problem = Check(doc);

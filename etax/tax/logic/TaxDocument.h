@@ -116,6 +116,8 @@ Checked SupplyOf(qint64 price, qint64 quantity);
 // SGS_BUGAPER.
 qint64 LineVat(const TaxLine& line, const TSGSet& settings);
 
+// The totals of the rows that are lines (item not blank): a row whose item
+// is blank counts for nothing, whatever amounts it still holds.
 struct Totals {
   qint64 supply = 0;  // supply less VAT of including rows, plus the others
   qint64 vat = 0;
@@ -182,7 +184,9 @@ using AskNewNumber = std::function<bool()>;
 // part-way undoes what was written. The kept rows (item not blank) become
 // lines "1".."k" under the saved number; every other line of the old and
 // of the new number is deleted. On success `tax` stands on the saved
-// record. Texts CP949 cannot hold, dates that do not exist and totals
+// record. The header's supply, VAT and total are always the sums of the kept
+// rows (SumLines), whatever `doc` holds, and the balance follows the total
+// by Balance. Texts CP949 cannot hold, dates that do not exist and totals
 // outside 32 bits are refused before anything is written. A change with
 // `read` (the header as its change began) keeps what other PCs saved in the
 // header meanwhile in the fields this PC left alone; fields both changed

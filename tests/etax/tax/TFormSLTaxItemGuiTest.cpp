@@ -192,14 +192,25 @@ TEST_F(TFormSLTaxItemGui, ChangeBlankingAMiddleRowLeavesTheOthersClosedUp) {
   EXPECT_EQ(form->OldNumber, "1000-00001");
   EXPECT_EQ(edit(form.get(), "xEditName05")->text(), "e");
   EXPECT_EQ(edit(form.get(), "xEditSuea05")->text().trimmed(), "5");
+  EXPECT_EQ(edit(form.get(), "xEditSLTax15")->text().trimmed(), "16,500");
   TxEdit* item2 = edit(form.get(), "xEditName02");
   item2->setFocus();
   item2->selectAll();
   QTest::keyClick(item2, Qt::Key_Delete);
-  QTest::keyClick(item2, Qt::Key_F12);
+  // Leaving the blanked item takes the row out of the totals shown.
+  QTest::keyClick(item2, Qt::Key_Tab);
+  EXPECT_EQ(edit(form.get(), "xEditSLTax13")->text().trimmed(), "13,000");
+  EXPECT_EQ(edit(form.get(), "xEditSLTax14")->text().trimmed(), "1,300");
+  EXPECT_EQ(edit(form.get(), "xEditSLTax15")->text().trimmed(), "14,300");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
   EXPECT_EQ(form->result(), ModalResult::Ok);
   EXPECT_EQ(storedLines(), QStringList({"1000-000011:a:1000:100", "1000-000012:c:3000:300", "1000-000013:d:4000:400",
                                         "1000-000014:e:5000:500", "1000-000021:x:1000:100"}));
+  // The header holds the sums of the lines it keeps.
+  seek("1000-00001");
+  EXPECT_EQ(tax_.integer("SLTAX13"), 13000);
+  EXPECT_EQ(tax_.integer("SLTAX14"), 1300);
+  EXPECT_EQ(tax_.integer("SLTAX15"), 14300);
 }
 
 TEST_F(TFormSLTaxItemGui, ChangedNumberMovesTheDocumentAndAnotherDocumentsNumberIsRefused) {
@@ -253,6 +264,7 @@ TEST_F(TFormSLTaxItemGui, RowLimitsVatOffAndTheBalanceRule) {
   TSGSet off = TaxSettings::Defaults();
   off.bugaOk = "N";
   auto form = open("신규", off);
+  edit(form.get(), "xEditName01")->setText("렌즈");
   TxEdit* price = edit(form.get(), "xEditDans01");
   price->setFocus();
   price->setText("1000000");
@@ -417,20 +429,29 @@ TEST_F(TFormSLTaxItemGui, AmountsWiderThanTheirEditsAreShownWholeAndRefusedWhenT
   }
 }
 
-// A stored total wider than the edit (written by another program) opens
-// whole and is refused at save instead of being stored cut.
+// A stored amount wider than the edit (written by another program) opens
+// whole and is refused at save instead of being stored cut; a stored sum
+// that is not the lines' sum gives way to it.
 TEST_F(TFormSLTaxItemGui, AStoredTotalWiderThanItsEditOpensWholeAndIsNotStoredCut) {
   store("1000-00001", {"a"});
   seek("1000-00001");
   ASSERT_TRUE(tax_.lockRecord().ok);
   ASSERT_TRUE(tax_.setInteger("SLTAX13", 12000000000LL).ok);
+  ASSERT_TRUE(tax_.setInteger("SLTAX18", 13000000000LL).ok);
   ASSERT_TRUE(tax_.unlockRecord().ok && tax_.commit().ok);
   MessageCapture messages;
   auto form = open("수정");
   EXPECT_EQ(edit(form.get(), "xEditSLTax13")->text().trimmed(), "12,000,000,000");
+  EXPECT_EQ(edit(form.get(), "xEditSLTax18")->text().trimmed(), "13,000,000,000");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
   ASSERT_EQ(messages.texts().size(), 1);
-  EXPECT_TRUE(messages.texts()[0].contains("공급가(12000000000)이(가)")) << messages.texts()[0].toStdString();
+  EXPECT_TRUE(messages.texts()[0].contains("결제잔액(13000000000)이(가)")) << messages.texts()[0].toStdString();
   seek("1000-00001");
-  EXPECT_EQ(tax_.integer("SLTAX13"), 12000000000LL);
+  EXPECT_EQ(tax_.integer("SLTAX18"), 13000000000LL);
+  edit(form.get(), "xEditSLTax18")->setText("0");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+  EXPECT_EQ(form->result(), ModalResult::Ok);
+  seek("1000-00001");
+  EXPECT_EQ(tax_.integer("SLTAX13"), 1000);
+  EXPECT_EQ(tax_.integer("SLTAX18"), 0);
 }

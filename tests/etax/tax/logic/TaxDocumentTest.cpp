@@ -66,6 +66,7 @@ TEST(TaxLines, TotalsOverTwentyRowsWithIncludedRowsAndNegativeAmounts) {
   qint64 supply = 0, vat = 0;
   for (int i = 0; i < kLines; ++i) {
     TaxLine& l = rows[static_cast<size_t>(i)];
+    l.item = QStringLiteral("품목");
     l.supply = (i % 3 == 2 ? -1 : 1) * 2140000000LL;
     l.included = i % 2 == 0;
     l.vat = l.included ? xVatOf(l.supply) : l.supply / 10;
@@ -78,10 +79,15 @@ TEST(TaxLines, TotalsOverTwentyRowsWithIncludedRowsAndNegativeAmounts) {
   EXPECT_EQ(t.total, supply + vat);
   EXPECT_GT(t.total, 4294967296LL);  // beyond 32 bits, not wrapped
 
+  // A row whose item is blank is no line: its amounts count for nothing.
   std::array<TaxLine, kLines> one;
+  one[0].item = QStringLiteral("렌즈");
   one[0].supply = 3000;
   one[0].included = true;
   one[0].vat = 272;
+  one[1].item = QStringLiteral("  ");
+  one[1].supply = 5000;
+  one[1].vat = 500;
   const Totals s = SumLines(one);
   EXPECT_EQ(s.supply, 2728);
   EXPECT_EQ(s.vat, 272);
@@ -207,7 +213,7 @@ TEST_F(TaxDocumentTest, NewDocumentStoresHeaderAndTheKeptRowsWithoutGaps) {
   EXPECT_EQ(tax_.text("SLTAX65"), "100000001,1234567890,한빛상사");
   EXPECT_FALSE(tax_.text("SLTAX65").contains(' '));
   EXPECT_EQ(tax_.text("SLTAX29"), "연동예정");
-  EXPECT_EQ(tax_.integer("SLTAX13"), d.header.supply);
+  EXPECT_EQ(tax_.integer("SLTAX13"), SumLines(d.rows).supply);  // 2,000 + 6,000 less the VAT in the second
   Dataset check;
   ASSERT_TRUE(OpenSLTAXBTable(xDataPath(), check, false, false).ok);
   ASSERT_TRUE(check.setOrder("SLTAXB01").ok);
@@ -237,6 +243,47 @@ TEST_F(TaxDocumentTest, ChangeBlankingAMiddleRowClosesUpTheLines) {
   EXPECT_EQ(rows[1].item, "c");
   EXPECT_EQ(rows[4].item, "");
   EXPECT_EQ(rows[4].quantity, 1);
+}
+
+// The header's sums are those of the lines the save keeps: a row whose item
+// is blank is no line, whatever amounts it still holds, and totals that
+// differ from the lines never reach the table.
+TEST_F(TaxDocumentTest, TheStoredTotalsAreTheSumsOfTheKeptLines) {
+  struct Case {
+    const char* name;
+    std::function<void(TaxDocument&)> change;
+    qint64 supply, vat, total, balance;
+  };
+  const Case cases[] = {
+      {"a row blanked with its amounts left", [](TaxDocument& d) { d.rows[1].item.clear(); }, 100000, 10000, 110000, 0},
+      {"totals typed over the lines' sums",
+       [](TaxDocument& d) { d.header.supply = 1, d.header.vat = 2, d.header.total = 3; }, 150000, 15000, 165000, 0},
+      {"a row blanked, an earlier unpaid amount carried",
+       [](TaxDocument& d) { d.rows[1].item = "  ", d.header.unpaid = 20000, d.header.paid = 5000; }, 100000, 10000,
+       110000, 125000},
+      {"every row blanked", [](TaxDocument& d) { d.rows[0].item.clear(), d.rows[1].item.clear(); }, 0, 0, 0, 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Mode mode : {Mode::New, Mode::Change}) {
+      const QString number = QStringLiteral("1000-0000%1").arg(++n);
+      TaxDocument d = Doc(number, {"렌즈", "안경테"});
+      d.rows[0].supply = 100000, d.rows[0].vat = 10000;
+      d.rows[1].supply = 50000, d.rows[1].vat = 5000;
+      d.header.supply = 150000, d.header.vat = 15000, d.header.total = 165000;
+      if (mode == Mode::Change) ASSERT_TRUE(SaveNew(d).ok);
+      c.change(d);
+      const SaveOutcome o = mode == Mode::New ? SaveNew(d) : SaveChange(number, d);
+      ASSERT_TRUE(o.ok) << o.message.toStdString();
+      bool found = false;
+      ASSERT_TRUE(tax_.seekExact(number, &found).ok && found);
+      EXPECT_EQ(tax_.integer("SLTAX13"), c.supply);
+      EXPECT_EQ(tax_.integer("SLTAX14"), c.vat);
+      EXPECT_EQ(tax_.integer("SLTAX15"), c.total);
+      EXPECT_EQ(tax_.integer("SLTAX18"), c.balance);
+    }
+  }
 }
 
 TEST_F(TaxDocumentTest, ChangeOfNumberMovesTheLinesAndKeepingItSaves) {
@@ -314,13 +361,17 @@ TEST_F(TaxDocumentTest, BadInputIsRefusedWithItsFieldAndNothingIsSaved) {
       {[](TaxDocument& d) { d.rows[1].date = "2026.13.01"; }, "xEditDate02", "2번째 줄"},
       {[](TaxDocument& d) { d.header.name = "상호\U0001F600"; }, "xEditSLTax05", "\U0001F600"},
       {[](TaxDocument& d) { d.rows[0].standard = "\u2603"; }, "xEditSpec01", "\u2603"},
-      // Each amount refused is named with its value and the range it missed.
-      {[](TaxDocument& d) { d.header.total = 2147483648LL; }, "xEditSLTax15",
+      // Each amount refused is named with its value and the range it missed;
+      // the totals are the lines' sums.
+      {[](TaxDocument& d) { d.rows[0].supply = 2000000000, d.rows[0].vat = 147483648, d.rows[1].supply = 0,
+                            d.rows[1].vat = 0; }, "xEditSLTax15",
        "합계(2147483648)이(가) 저장할 수 있는 범위(-2147483648 ~ 2147483647)를 넘어"},
-      {[](TaxDocument& d) { d.header.supply = -2147483649LL; }, "xEditSLTax13", "공급가(-2147483649)이(가)"},
+      {[](TaxDocument& d) { d.rows[0].supply = -2140000000, d.rows[1].supply = -7483649;
+                            d.rows[0].vat = d.rows[1].vat = 0; }, "xEditSLTax13", "공급가(-2147483649)이(가)"},
       // Six lines of 1,800,000,000: the sums are wider than the total edits.
-      {[](TaxDocument& d) { d.header.supply = 10800000000LL, d.header.vat = 1080000000LL,
-                            d.header.total = 11880000000LL; }, "xEditSLTax13", "공급가(10800000000)이(가)"},
+      {[](TaxDocument& d) {
+         for (size_t i = 0; i < 6; ++i) d.rows[i].item = "a", d.rows[i].supply = 1800000000, d.rows[i].vat = 180000000;
+       }, "xEditSLTax13", "공급가(10800000000)이(가)"},
       {[](TaxDocument& d) { d.header.balance = 11999999999LL; }, "xEditSLTax18", "결제잔액(11999999999)"},
       {[](TaxDocument& d) { d.rows[1].supply = -2140000000LL * 9999999; }, "xEditCost02",
        "2번째 줄의 공급가액(-21399997860000000)이(가)"},
@@ -338,7 +389,8 @@ TEST_F(TaxDocumentTest, BadInputIsRefusedWithItsFieldAndNothingIsSaved) {
   }
   // The largest 32-bit total is stored.
   TaxDocument d = Doc("1000-00001", {"a"});
-  d.header.total = 2147483647;
+  d.rows[0].supply = 2000000000;
+  d.rows[0].vat = 147483647;
   ASSERT_TRUE(SaveNew(d).ok);
   EXPECT_EQ(tax_.integer("SLTAX15"), 2147483647);
 }
