@@ -54,6 +54,14 @@ bool IsImpossibleDate(const QString& text) {
 // text of only blanks and dots is an empty date.
 bool IsEmptyDate(const QString& text) { return QString(text).remove(QLatin1Char('.')).trimmed().isEmpty(); }
 
+// The customer's running totals, which its visits keep (points earned and
+// left, visits, sales, unpaid balance, last visit).
+const QStringList& RunningTotals() {
+  static const QStringList fields{QStringLiteral("ANM03"), QStringLiteral("ANM04"), QStringLiteral("ANM05"),
+                                  QStringLiteral("ANM06"), QStringLiteral("ANM07"), QStringLiteral("ANM08")};
+  return fields;
+}
+
 QString Stripped(QString text, bool dashes) {
   text.remove(QLatin1Char(' '));
   if (dashes) text.remove(QLatin1Char('-'));
@@ -193,6 +201,14 @@ void TANMimport::ImportRow(const QString& mode, const QStringList& cells, RowAns
     for (auto& [field, value] : values.numbers)
       if (field == QLatin1String("ANM10")) value = 0;
     if (Table->fieldWidth(QStringLiteral("ANM09")) > 0) values.texts.append({QStringLiteral("ANM09"), QString()});
+  }
+
+  // An existing customer's running totals follow its visits, not the sheet
+  // (exported before the latest visits, it would take them back).
+  if (Table->contains(number)) {
+    const auto running = [](const auto& pair) { return RunningTotals().contains(pair.first); };
+    values.numbers.removeIf(running);
+    values.texts.removeIf(running);
   }
 
   nameSearch_ = Stripped(QStringList{stored.value("SLM01"), stored.value("SLM27"), stored.value("SLM28"),

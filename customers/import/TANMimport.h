@@ -8,6 +8,8 @@
 // Every customer it writes keeps its own birthday row in SLMS.DBF beside
 // the table, as the customer window's save keeps it (OwnBirthday): made or
 // rewritten for a birth date, taken away for a cleared one.
+// Overwriting a customer that exists (mode "over") leaves its running
+// totals (ANM03 to ANM08), which follow its visits, as they are.
 // A row whose values do not fit (too long for a field, a date that does
 // not exist, text the table cannot hold, a number too large), or whose
 // customer or birthday row another user holds, is refused as a whole and

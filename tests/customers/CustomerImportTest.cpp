@@ -164,6 +164,43 @@ TEST_F(CustomerImportTest, ModesTreatExistingNumbersAsTheySay) {
   EXPECT_EQ(field("5", "SLM01"), "처음");
 }
 
+// The running totals of a customer follow its visits: a sheet exported
+// before the latest visits does not write its older totals over the live
+// ones in the mode "over"; a customer new to the table takes the sheet's.
+TEST_F(CustomerImportTest, OverwritingKeepsTheRunningTotalsOfAnExistingCustomer) {
+  // Exported with one visit: 80,000 sold, 50,000 unpaid, 100 points.
+  const QStringList exported = Row({"4", "2023.03.15", "김철수", "", "", "", "", "", "", "", "", "", "", "", "", "",
+                                    "", "80000", "50000", "2024.01.10", "1", "100", "100"});
+  ASSERT_EQ(run("over", {exported}).written, 1);
+  // A second visit saved since the export.
+  const struct {
+    const char* field;
+    const char* live;
+  } totals[] = {{"ANM06", "150000"}, {"ANM07", "100000"}, {"ANM08", "2024.02.20"},
+                {"ANM05", "2"},      {"ANM03", "250"},    {"ANM04", "180"}};
+  ASSERT_TRUE(table_->GoTo(1).ok() && table_->Lock(1).ok());
+  for (const auto& t : totals) {
+    const int f = table_->FieldIndex(t.field);
+    const dbf::Status s = table_->field(f).type == 'N' ? table_->SetInt(f, QByteArray(t.live).toLongLong())
+                                                         : table_->SetText(f, t.live);
+    ASSERT_TRUE(s.ok()) << t.field;
+  }
+  ASSERT_TRUE(table_->Unlock(1).ok());
+
+  QStringList edited = exported;
+  edited[2] = QStringLiteral("김철수2");
+  const QStringList added = Row({"5", "2024.01.01", "이영희", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+                                 "30000", "10000", "2024.01.05", "1", "30", "20"});
+  const ImportSummary s = run("over", {edited, added});
+  ASSERT_EQ(s.written, 2) << s.message().toStdString();
+  EXPECT_EQ(field("4", "SLM01"), "김철수2");
+  for (const auto& t : totals) EXPECT_EQ(field("4", t.field).trimmed(), t.live) << t.field;
+  EXPECT_EQ(field("5", "ANM06").trimmed(), "30000");
+  EXPECT_EQ(field("5", "ANM07").trimmed(), "10000");
+  EXPECT_EQ(field("5", "ANM05").trimmed(), "1");
+  EXPECT_EQ(field("5", "ANM08"), "2024.01.05");
+}
+
 TEST_F(CustomerImportTest, BadValuesRefuseTheWholeRow) {
   const QString longName = QStringLiteral("가나다라마바사아자차카타파하가나");  // 32 bytes
   const ImportSummary s = run("over", {
