@@ -6,6 +6,7 @@
 #include "library/text/Cp949.h"
 #include "library/text/TextConvert.h"
 #include "library/text/TextFill.h"
+#include "library/ui/Message.h"
 #include "tools/coin/CoinBook.h"
 
 SheetOutcome DatasetImportTable::emptyExclusive() {
@@ -38,7 +39,11 @@ void TSLCoinImport::Run(QWidget* parent) {
     if (OnPrepare) OnPrepare(form);
     form.exec();
   }
-  if (Table->isOpen()) Table->setOrder(order);
+  if (!Table->isOpen()) return;
+  // The balances follow the entries as they now stand in the day order.
+  const DbResult r = CoinBook::RecalcMonth(*Table);
+  Table->setOrder(order);
+  if (!r) xMessage(r.message);
 }
 
 void TSLCoinImport::ImportRow(void* importer, const QString& mode, const QStringList& cells, RowAnswer& answer) {
@@ -101,7 +106,6 @@ void TSLCoinImport::importRow(const QString& mode, const QStringList& cells, Row
   text("SLB03", Remark);
   number("SLB12", Expense);
   number("SLB11", Income);
-  number("SLB13", Balance);
   number("SLB14", Vat);
   text("SLB04", Other);
   if (r) r = t.setMemo(QStringLiteral("SLB09"), memo);

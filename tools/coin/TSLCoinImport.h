@@ -8,9 +8,9 @@
 // key of the description order, compared over its whole width. Modes:
 // "skip" leaves rows whose key exists ("D"), "over" overwrites the entry
 // with that key, "init" appends every row to the emptied table. A row with
-// neither day nor description is blank ("E"). The balance column is stored
-// as it stands (잔액계산 recomputes the month); the VAT mark is neither
-// exported nor imported.
+// neither day nor description is blank ("E"). The balance column is not
+// read: once the rows are in, the month's balances are recomputed from its
+// entries in day order. The VAT mark is neither exported nor imported.
 //
 // User-interface thread only.
 #pragma once
