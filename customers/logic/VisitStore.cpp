@@ -16,7 +16,7 @@ QString Key(const QString& customerNo) {
   return ok ? key : customerNo;
 }
 
-// The customer record, sought in a private open and locked for the whole
+// The customer record, found in a private open and locked for the whole
 // operation. Pending assignments are thrown away and the lock released when
 // the object goes (after a successful write there is nothing pending).
 class LockedCustomer {
@@ -27,19 +27,48 @@ class LockedCustomer {
     anm_.unlockRecord();
   }
 
-  DbResult lock(const QString& dataFolder, const QString& customerNo) {
+  // Finds and locks the live customer: the record `recno` when given,
+  // whatever number it holds now (renumbered meanwhile, it is the same
+  // customer), otherwise the one holding `customerNo`. A customer deleted
+  // meanwhile, or a number no live customer holds, is refused unless
+  // `required` is false (then found() is false and nothing is written).
+  DbResult lock(const QString& dataFolder, const QString& customerNo, quint32 recno = 0, bool required = true) {
     DbResult r = OpenCustomerTable(dataFolder, anm_, true, false);
     if (r) r = anm_.setOrder(QStringLiteral("SLM05"));
-    if (r) r = anm_.seekExact(customerNo, &found_);
-    if (!r || !found_) return r;
-    r = anm_.lockRecord();  // re-reads the record
-    if (!r && r.code == dbf::Status::Code::kLocked)
-      r.message = QStringLiteral(
-          "다른 사용자가 이 고객의 자료를 사용하고 있어 거래내역을 저장하지 못했습니다. 잠시 후 다시 저장하십시오.");
+    if (!r) return r;
+    if (recno != 0) {
+      found_ = recno <= anm_.recordCount();
+      if (found_) r = anm_.go(recno);
+    } else {
+      r = anm_.seekExact(customerNo, &found_);
+    }
+    if (r && found_) r = anm_.lockRecord();  // re-reads the record
+    if (!r) {
+      found_ = false;
+      if (r.code == dbf::Status::Code::kLocked)
+        r.message = QStringLiteral(
+            "다른 사용자가 이 고객의 자료를 사용하고 있어 거래내역을 저장하지 못했습니다. 잠시 후 다시 저장하십시오.");
+      return r;
+    }
+    if (found_ && anm_.deleted()) {
+      anm_.unlockRecord();
+      found_ = false;
+      if (!required) return DbResult::Ok();
+      return DbResult::Fail(QStringLiteral("이 고객은 다른 곳에서 삭제되어 거래내역을 저장하지 않았습니다."));
+    }
+    if (!found_) {
+      if (!required) return DbResult::Ok();
+      return DbResult::Fail(QStringLiteral("고객번호 %1인 고객이 없어 거래내역을 저장하지 않았습니다.\r"
+                                           "다른 곳에서 고객이 삭제되었거나 고객번호가 바뀌었습니다.")
+                                .arg(customerNo.trimmed()));
+    }
+    number_ = anm_.raw(QStringLiteral("SLM05"));
     return r;
   }
 
   bool found() const { return found_; }
+  // The customer's number as stored now.
+  const QString& number() const { return number_; }
   Dataset& anm() { return anm_; }
 
   // Assigns the totals `change` makes of the stored ones (kept in `scope`).
@@ -63,7 +92,23 @@ class LockedCustomer {
  private:
   Dataset anm_;
   bool found_ = false;
+  QString number_;
 };
+
+// The customer of the visit on which `ans` stands, as stored now.
+QString OwnerOf(Dataset& ans) {
+  if (ans.eof()) return QString();
+  ans.refresh();
+  return ans.raw(QStringLiteral("ANS01"));
+}
+
+// After the visit's lock: refuses a visit that moved to another customer
+// since its owner was read (renumbered in between).
+DbResult SameOwner(Dataset& ans, const QString& owner) {
+  if (ans.raw(QStringLiteral("ANS01")) == owner) return DbResult::Ok();
+  ans.unlockRecord();
+  return DbResult::Fail(QStringLiteral("다른 곳에서 이 거래내역의 고객번호가 바뀌었습니다. 다시 저장하십시오."));
+}
 
 // Undoes what the operation wrote and returns its failure, saying so when
 // the undo itself did not succeed.
@@ -95,13 +140,13 @@ DbResult LockVisit(Dataset& ans, const QString& work) {
 }  // namespace
 
 DbResult AddVisit(Dataset& ans, const QString& dataFolder, const QString& customerNo, const VisitValues& visit,
-                  QString* receipt) {
+                  QString* receipt, quint32 customerRecNo) {
   DbResult r = VisitRules::Check(visit);
   if (!r) return r;
-  const QString no = Key(customerNo);
   LockedCustomer customer;
-  r = customer.lock(dataFolder, no);
+  r = customer.lock(dataFolder, Key(customerNo), customerRecNo);
   if (!r) return r;
+  const QString no = customer.number();
   QString number;
   r = ReceiptNumber::NewReceiptNo(ans, no, &number);
   if (!r) return r;
@@ -141,10 +186,14 @@ DbResult ChangeVisit(Dataset& ans, const QString& dataFolder, const QString& cus
       merge,
       [&](QStringList* conflicts) -> DbResult {
         if (!ans.eof() && ans.recNo() != recno) ans.go(recno);
+        // The visit's customer as it is stored now (renumbered meanwhile:
+        // its new number).
+        const QString owner = OwnerOf(ans);
         LockedCustomer customer;
-        DbResult r = customer.lock(dataFolder, Key(customerNo));
+        DbResult r = customer.lock(dataFolder, owner.isEmpty() ? Key(customerNo) : owner);
         if (!r) return r;
         r = LockVisit(ans, QStringLiteral("수정할"));
+        if (r) r = SameOwner(ans, customer.number());
         if (!r) return r;
 
         EditScope scope;
@@ -181,10 +230,13 @@ DbResult ChangeVisit(Dataset& ans, const QString& dataFolder, const QString& cus
 }
 
 DbResult CancelVisit(Dataset& ans, const QString& dataFolder, const QString& customerNo) {
+  const QString owner = OwnerOf(ans);
+  const QString no = owner.isEmpty() ? Key(customerNo) : owner;
   LockedCustomer customer;
-  DbResult r = customer.lock(dataFolder, Key(customerNo));
+  DbResult r = customer.lock(dataFolder, no, 0, false);
   if (!r) return r;
   r = LockVisit(ans, QStringLiteral("취소할"));
+  if (r) r = SameOwner(ans, no);
   if (!r) return r;
 
   EditScope scope;

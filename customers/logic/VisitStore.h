@@ -18,8 +18,14 @@
 // undone (EditScope): an appended visit is marked deleted, a changed visit
 // gets its old values back, a cancelled visit is recalled. Only a crash
 // between the two writes can leave them apart; the recount repairs that.
-// A customer number that no customer record holds: the visit is still
-// written and no totals change (a customer deleted meanwhile).
+// A visit is saved or changed only under a live customer, found again at
+// the save: a new visit goes to the customer record the caller found (its
+// number as stored now, when another PC renumbered it meanwhile) or to the
+// live holder of the number; a changed or cancelled visit belongs to the
+// customer its ANS01 names as stored at that moment. A customer deleted
+// meanwhile, or a number no live customer holds, refuses a new or changed
+// visit with a message and writes nothing; a cancel then only takes the
+// visit away (there are no totals to change).
 //
 // New visits get a receipt number (ANS60) that no live visit of the
 // customer holds (ReceiptNumber::NewReceiptNo), drawn while the customer
@@ -41,13 +47,16 @@
 namespace VisitStore {
 
 // Appends a visit of `customerNo` (10 characters as SLM05 holds it) and adds
-// it to the customer's totals. *receipt (optional) gets its ANS60.
+// it to the customer's totals. With `customerRecNo` (the customer's record
+// as the caller found it) the visit goes to that customer under the number
+// it holds now. *receipt (optional) gets its ANS60.
 DbResult AddVisit(Dataset& ans, const QString& dataFolder, const QString& customerNo, const VisitValues& visit,
-                  QString* receipt = nullptr);
+                  QString* receipt = nullptr, quint32 customerRecNo = 0);
 
 // Changes the visit on which `ans` stands to `visit`: its stored share is
-// taken back from the totals of `customerNo` and the new one added. ANS01
-// and ANS60 stay. With `read` (the visit as the window read it before the
+// taken back from the totals of its customer (ANS01 as stored; `customerNo`
+// when the dataset stands on no visit) and the new one added. ANS01 and
+// ANS60 stay. With `read` (the visit as the window read it before the
 // change) only the fields the user changed are written over what another
 // PC may have saved meanwhile; fields both changed are decided through
 // `ask` (none: this PC's values).
@@ -55,7 +64,7 @@ DbResult ChangeVisit(Dataset& ans, const QString& dataFolder, const QString& cus
                      RecordMerge* read = nullptr, const MergeAsk& ask = {});
 
 // Cancels the visit on which `ans` stands: its share is taken back from the
-// totals of `customerNo` and the record is marked deleted. The last-visit
+// totals of its customer (ANS01 as stored) and the record is marked deleted. The last-visit
 // date stays.
 DbResult CancelVisit(Dataset& ans, const QString& dataFolder, const QString& customerNo);
 

@@ -262,6 +262,13 @@ QString TFormANSalesGet::NewReceiptNo() {
 
 void TFormANSalesGet::showEvent(QShowEvent* event) {
   dataFolder_ = xDataPath();
+  // The customer as the window opens: a new visit goes to this record
+  // whatever number it holds at the save. The open table keeps the records
+  // where they are (no pack while it is open).
+  customerRecNo_ = 0;
+  bool found = false;
+  if (OpenCustomerTable(dataFolder_, customer_, false, false) && customer_.seekExact(CustomerNo, &found) && found)
+    customerRecNo_ = customer_.recNo();
   ReadCaptions();
   read_.clear();
   if (Mode == QLatin1String("R") && VisitTable && VisitTable->isOpen() && !VisitTable->eof()) {
@@ -388,16 +395,21 @@ void TFormANSalesGet::BitBtnSaveOkClick() {
   const VisitValues values = Values();
   QString field;
   DbResult r = VisitRules::Check(values, &field);
+  const bool change = Mode == QLatin1String("R");
+  if (r && !change && customerRecNo_ == 0)
+    r = DbResult::Fail(QStringLiteral("고객번호 %1인 고객이 없어 거래내역을 저장하지 않았습니다.").arg(CustomerNo.trimmed()));
   if (r) {
     const QString folder = dataFolder_.isEmpty() ? xDataPath() : dataFolder_;
-    r = Mode == QLatin1String("R") ? VisitStore::ChangeVisit(*VisitTable, folder, CustomerNo, values, &read_, xAskMergeSide)
-                                   : VisitStore::AddVisit(*VisitTable, folder, CustomerNo, values);
+    r = change ? VisitStore::ChangeVisit(*VisitTable, folder, CustomerNo, values, &read_, xAskMergeSide)
+               : VisitStore::AddVisit(*VisitTable, folder, CustomerNo, values, nullptr, customerRecNo_);
   }
   if (!r) {
+    // What was typed stays for the user.
     xMessage(r.message);
     if (TxEdit* e = editFor(field)) e->setFocus(Qt::OtherFocusReason);
     return;
   }
-  VisitNotify::TotalsChanged(CustomerNo);
+  // The customer under the number it holds now.
+  VisitNotify::TotalsChanged(VisitTable->raw(QStringLiteral("ANS01")));
   done(ModalResult::Ok);
 }

@@ -10,7 +10,11 @@
 // half-saved; a value that cannot be stored or a customer record another
 // user holds gives a message and the window stays open with the field to
 // fix focused) and closes with modal result 1; "취소[Esc]" closes with 2 and
-// writes nothing.
+// writes nothing. The customer is found again at the save: a new visit goes
+// to the customer record found when the window opened, under the number it
+// holds then (another PC may have renumbered it), a changed one to the
+// customer its stored visit names; a customer deleted meanwhile gives a
+// message and the window keeps what was typed.
 //
 // Keys: Enter moves to the next input (also from the check boxes and the
 // payment box); Enter in an empty date opens the calendar and in an empty
@@ -24,11 +28,11 @@
 #include <QString>
 
 #include "customers/logic/VisitValues.h"
+#include "library/data/Dataset.h"
 #include "library/data/RecordMerge.h"
 #include "library/ui/ModalDialog.h"
 
 class ClickLabel;
-class Dataset;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -76,6 +80,8 @@ class TFormANSalesGet : public ModalDialog {
   TxEdit* editFor(const QString& field) const;
 
   QString dataFolder_;
+  Dataset customer_;           // ANM.DBF, open while the window is
+  quint32 customerRecNo_ = 0;  // the customer's record as the window opened (0: none)
   RecordMerge read_;  // the visit as shown for a change
   QGroupBox* sales_ = nullptr;
   QHash<QString, TxEdit*> edits_;          // by field name

@@ -204,10 +204,20 @@ TEST_F(VisitStoreTest, CancelledElsewhereIsNotTakenBackTwice) {
   EXPECT_EQ(Stored(), Totals(0, 0, 0, 0, 0, "2024.01.01"));
 }
 
-TEST_F(VisitStoreTest, MissingCustomerStillGetsTheVisit) {
-  ASSERT_TRUE(VisitStore::AddVisit(ans_, xDataPath(), "       404", Visit(100, 0, 0, false, 0, 0, "2024.01.01")).ok);
-  EXPECT_EQ(ans_.raw("ANS01"), "       404");
-  EXPECT_EQ(LiveVisits(), 1);
+// A visit is saved only under a live customer; a visit whose customer is
+// gone can still be cancelled (there are no totals to change).
+TEST_F(VisitStoreTest, ANumberNoCustomerHoldsGetsNoVisitButAnOrphanVisitCanBeCancelled) {
+  const DbResult r = VisitStore::AddVisit(ans_, xDataPath(), "       404", Visit(100, 0, 0, false, 0, 0, "2024.01.01"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.message.contains("404")) << r.message.toStdString();
+  EXPECT_EQ(LiveVisits(), 0);
+  // A visit left under a number nobody holds (written by another program).
+  ASSERT_TRUE(ans_.appendBlank().ok);
+  ASSERT_TRUE(ans_.setText("ANS01", "       404").ok && ans_.setText("ANS60", "24010100000000").ok);
+  ASSERT_TRUE(ans_.unlockRecord().ok && ans_.commit().ok);
+  EXPECT_FALSE(VisitStore::ChangeVisit(ans_, xDataPath(), "       404", Visit(5, 0, 0, false, 0, 0, "2024.01.01")).ok);
+  ASSERT_TRUE(VisitStore::CancelVisit(ans_, xDataPath(), "       404").ok);
+  EXPECT_EQ(LiveVisits(), 0);
 }
 
 TEST_F(VisitStoreTest, RecountRestoresDamagedTotalsFromLiveVisitsOnly) {
