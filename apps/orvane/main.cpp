@@ -8,7 +8,9 @@
 
 #include "apps/orvane/mainwindow/FormMainAN.h"
 #include "apps/orvane/mainwindow/ProgramServices.h"
+#include "apps/orvane/mainwindow/StoppedSaves.h"
 #include "apps/orvane/mainwindow/WorkWindows.h"
+#include "library/settings/Folders.h"
 #include "library/settings/Rights.h"
 #include "library/ui/ApplicationKit.h"
 #include "shell/admin/TFormSLLogin.h"
@@ -53,6 +55,7 @@ int main(int argc, char* argv[]) {
   InstallOrvaneServices();
   // A restore stopped part-way is settled before any table is opened.
   SettleStoppedRestoreAtStart();
+  MendStoppedSavesAtStart(xDataPath());
   // Rights in use: the user logs in before any window opens.
   if (!TFormSLLogin::Run()) return 0;
   FormMainAN = new TFormMainAN();

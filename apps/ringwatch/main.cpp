@@ -10,13 +10,17 @@
 
 #include "callerid/RingwatchInstance.h"
 #include "callerid/TFormMainRingwatch.h"
+#include "companies/ledger/logic/LedgerBook.h"
 #include "companies/register/TFormCorpMain.h"
+#include "customers/logic/VisitStore.h"
 #include "customers/windows/TFormANGuest.h"
+#include "library/settings/Folders.h"
 #include "library/ui/ApplicationKit.h"
 #include "messaging/SmsSendWindows.h"
 #include "messaging/TFormSLMailSend.h"
 #include "shell/ShellServices.h"
 #include "shell/backup/RestoreAtStart.h"
+#include "tools/coin/CoinBook.h"
 #include "tools/front/TFormSLFront.h"
 #include "tools/picture/TFormSLImage.h"
 
@@ -51,6 +55,12 @@ int main(int argc, char* argv[]) {
   InstallShellServices();
   // A restore stopped part-way is settled before any table is opened.
   SettleStoppedRestoreAtStart();
+  // Totals a stopped save may have left apart from their rows are counted
+  // afresh, as Orvane does at its start (MendStoppedSavesAtStart).
+  const QString data = xDataPath();
+  VisitStore::MendStoppedSaves(data);
+  Ledger::MendStoppedSaves(data);
+  CoinBook::MendStoppedSaves(data);
   TFormMainRingwatch host;
   // The shared windows the call hooks open, kept for the whole run.
   auto guest = std::make_unique<TFormANGuest>();

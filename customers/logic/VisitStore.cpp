@@ -3,8 +3,10 @@
 #include "customers/data/CustomerTables.h"
 #include "customers/logic/CustomerCard.h"
 #include "customers/logic/ReceiptNumber.h"
+#include "dbf/Table.h"
 #include "library/data/EditScope.h"
 #include "library/data/Openers.h"
+#include "library/data/TotalsNote.h"
 
 namespace VisitStore {
 
@@ -89,10 +91,26 @@ class LockedCustomer {
     return r;
   }
 
+  // Puts the note of this save on the disk before its first write: a save
+  // stopped before the visit and the totals are both on the disk has the
+  // customer's totals counted afresh at the next start.
+  DbResult note(const QString& dataFolder) {
+    if (!found_) return DbResult::Ok();
+    note_ = std::make_unique<TotalsNote>(dataFolder);
+    return note_->Begin(VisitStore::kTotalsNote, number_, anm_.recNo());
+  }
+  // The visit and the totals are both written, or both as they were: the
+  // note goes once they are on the disk. (Without this call the note stays
+  // and the totals are counted afresh.)
+  void finish(Dataset& ans) {
+    if (note_) note_->Finish({&ans, &anm_});
+  }
+
  private:
   Dataset anm_;
   bool found_ = false;
   QString number_;
+  std::unique_ptr<TotalsNote> note_;
 };
 
 // The customer of the visit on which `ans` stands, as stored now.
@@ -111,12 +129,16 @@ DbResult SameOwner(Dataset& ans, const QString& owner) {
 }
 
 // Undoes what the operation wrote and returns its failure, saying so when
-// the undo itself did not succeed.
-DbResult Undo(EditScope& scope, DbResult failure) {
+// the undo itself did not succeed (the note then stays: the totals are
+// counted afresh at the next start).
+DbResult Undo(EditScope& scope, DbResult failure, LockedCustomer& customer, Dataset& ans) {
   const DbResult undo = scope.rollback();
-  if (!undo)
+  if (undo) {
+    customer.finish(ans);
+  } else {
     failure.message += QStringLiteral(
         " 저장하던 내용을 모두 되돌리지 못했습니다. 거래내역을 확인한 뒤 [계산] 버튼으로 누계를 다시 계산하십시오.");
+  }
   return failure;
 }
 
@@ -151,12 +173,14 @@ DbResult AddVisit(Dataset& ans, const QString& dataFolder, const QString& custom
   r = ReceiptNumber::NewReceiptNo(ans, no, &number);
   if (!r) return r;
 
+  r = customer.note(dataFolder);
+  if (!r) return r;
   EditScope scope;
   const VisitContribution added = VisitRules::ContributionOf(visit);
   r = customer.change(scope, [&](const CustomerTotals& t) { return VisitTotals::Added(t, added); });
-  if (!r) return Undo(scope, r);
+  if (!r) return Undo(scope, r, customer, ans);
   r = ans.appendBlank();
-  if (!r) return Undo(scope, r);
+  if (!r) return Undo(scope, r, customer, ans);
   scope.keepAppended(ans);
   r = ans.setText(QStringLiteral("ANS60"), number);
   if (r) r = ans.setText(QStringLiteral("ANS01"), no);
@@ -164,8 +188,9 @@ DbResult AddVisit(Dataset& ans, const QString& dataFolder, const QString& custom
   if (r) r = ans.unlockRecord();
   if (r) r = ans.commit();
   if (r) r = customer.write();
-  if (!r) return Undo(scope, r);
+  if (!r) return Undo(scope, r, customer, ans);
   scope.commit();
+  customer.finish(ans);
   if (receipt) *receipt = number;
   return DbResult::Ok();
 }
@@ -196,10 +221,16 @@ DbResult ChangeVisit(Dataset& ans, const QString& dataFolder, const QString& cus
         if (r) r = SameOwner(ans, customer.number());
         if (!r) return r;
 
+        r = customer.note(dataFolder);
+        if (!r) {
+          ans.unlockRecord();
+          return r;
+        }
         EditScope scope;
         r = scope.keep(ans);
         if (!r) {
           ans.unlockRecord();
+          customer.finish(ans);  // nothing was written
           return r;
         }
         const VisitContribution before = VisitTotals::ReadVisit(ans);
@@ -211,6 +242,7 @@ DbResult ChangeVisit(Dataset& ans, const QString& dataFolder, const QString& cus
         if (r && !conflicts->isEmpty()) {
           scope.commit();  // nothing was written
           ans.unlockRecord();
+          customer.finish(ans);
           return r;
         }
         const VisitContribution after = VisitTotals::ReadVisit(ans);
@@ -219,11 +251,12 @@ DbResult ChangeVisit(Dataset& ans, const QString& dataFolder, const QString& cus
         if (r) r = ans.commit();
         if (r) r = customer.write();
         if (!r) {
-          r = Undo(scope, r);
+          r = Undo(scope, r, customer, ans);
           ans.unlockRecord();
           return r;
         }
         scope.commit();
+        customer.finish(ans);
         return DbResult::Ok();
       },
       ask, CustomerCards::FieldCaption);
@@ -237,21 +270,19 @@ DbResult CancelVisit(Dataset& ans, const QString& dataFolder, const QString& cus
   if (!r) return r;
   r = LockVisit(ans, QStringLiteral("취소할"));
   if (r) r = SameOwner(ans, no);
+  if (r) {
+    r = customer.note(dataFolder);
+    if (!r) ans.unlockRecord();
+  }
   if (!r) return r;
 
   EditScope scope;
   const VisitContribution removed = VisitTotals::ReadVisit(ans);
   r = customer.change(scope, [&](const CustomerTotals& t) { return VisitTotals::Removed(t, removed); });
+  if (r) r = ans.deleteRecord();  // written at once
   if (!r) {
-    scope.rollback();
     ans.unlockRecord();
-    return r;
-  }
-  r = ans.deleteRecord();  // written at once
-  if (!r) {
-    scope.rollback();
-    ans.unlockRecord();
-    return r;
+    return Undo(scope, r, customer, ans);
   }
   const quint32 recno = ans.recNo();
   r = ans.unlockRecord();
@@ -260,12 +291,15 @@ DbResult CancelVisit(Dataset& ans, const QString& dataFolder, const QString& cus
     // The visit comes back, and so do the totals.
     DbResult back = ans.go(recno);
     if (back) back = ans.recall();
-    r = Undo(scope, r);
-    if (!back)
+    if (!back) {
+      scope.rollback();
       r.message += QStringLiteral(" 취소한 거래내역을 되살리지 못했습니다. [계산] 버튼으로 누계를 다시 계산하십시오.");
-    return r;
+      return r;  // the note stays: the totals are counted afresh
+    }
+    return Undo(scope, r, customer, ans);
   }
   scope.commit();
+  customer.finish(ans);
   return DbResult::Ok();
 }
 
@@ -318,6 +352,37 @@ DbResult Recount(Dataset& anm, const QString& dataFolder, const QString& custome
   if (r) r = anm.commit();
   if (r && totals) *totals = result;
   return r;
+}
+
+DbResult MendStoppedSaves(const QString& dataFolder, int* mended) {
+  return xMendStoppedSaves(
+      dataFolder, kTotalsNote,
+      [&dataFolder](const TotalsNoteEntry& note) {
+        Dataset anm;
+        DbResult r = OpenCustomerTable(dataFolder, anm, true, false);
+        if (r) r = anm.setOrder(QStringLiteral("SLM05"));
+        if (!r) return r;
+        // The customer of the number, and the one at the record (renumbered
+        // since, it holds another number now): counting afresh is right for
+        // any customer.
+        QList<quint32> customers;
+        bool found = false;
+        r = anm.seekExact(note.key, &found);
+        if (!r) return r;
+        if (found) customers.append(anm.recNo());
+        if (note.recno != 0 && note.recno <= anm.recordCount() && !customers.contains(note.recno)) {
+          r = anm.go(note.recno);
+          if (!r) return r;
+          if (!anm.deleted()) customers.append(note.recno);
+        }
+        for (quint32 recno : customers) {
+          r = anm.go(recno);
+          if (r) r = Recount(anm, dataFolder, anm.raw(QStringLiteral("SLM05")));
+          if (!r) return r;
+        }
+        return xDbResult(anm.table()->SyncFiles(), anm.displayName());
+      },
+      mended);
 }
 
 }  // namespace VisitStore

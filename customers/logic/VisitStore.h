@@ -16,8 +16,11 @@
 // A customer record that cannot be locked in time leaves everything as it
 // was, with a message. A write that fails after the visit was written is
 // undone (EditScope): an appended visit is marked deleted, a changed visit
-// gets its old values back, a cancelled visit is recalled. Only a crash
-// between the two writes can leave them apart; the recount repairs that.
+// gets its old values back, a cancelled visit is recalled. From before the
+// first write until both are on the disk the save keeps a note naming the
+// customer (TotalsNote): a save a kill, a crash or a power cut stopped in
+// between, or one whose undo failed, has the customer's totals counted
+// afresh from its visits at the next start (MendStoppedSaves).
 // A visit is saved or changed only under a live customer, found again at
 // the save: a new visit goes to the customer record the caller found (its
 // number as stored now, when another PC renumbered it meanwhile) or to the
@@ -45,6 +48,16 @@
 #include "library/data/RecordMerge.h"
 
 namespace VisitStore {
+
+// The kind of the notes of visit saves (TotalsNote): key the customer's
+// number, record its record in ANM.DBF.
+inline const QString kTotalsNote = QStringLiteral("ANM");
+
+// Counts afresh the totals of every customer a stopped visit save may have
+// left apart from its visits (the notes no running save holds), the
+// customer the note names by number and the one at its record. Run at the
+// start of the programs.
+DbResult MendStoppedSaves(const QString& dataFolder, int* mended = nullptr);
 
 // Appends a visit of `customerNo` (10 characters as SLM05 holds it) and adds
 // it to the customer's totals. With `customerRecNo` (the customer's record

@@ -1,11 +1,14 @@
 #include "tools/coin/CoinBook.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QMap>
 
 #include "dbf/Table.h"
 #include "library/data/EditScope.h"
 #include "library/data/PeriodTables.h"
+#include "library/data/TotalsNote.h"
 #include "library/dates/DateCheck.h"
 #include "library/text/KoreanText.h"
 #include "library/text/TextFill.h"
@@ -103,6 +106,16 @@ DbResult WalkAfter(Dataset& t, quint32 anchor) {
   return r;
 }
 
+// A walk of the balances under a note of its own.
+DbResult NotedWalkAfter(Dataset& t, quint32 anchor) {
+  if (!t.isOpen()) return DbResult::Ok();
+  TotalsNote note(DataFolderOf(t));
+  DbResult r = note.Begin(kTotalsNote, PeriodOf(t));
+  if (r) r = WalkAfter(t, anchor);
+  if (r) note.Finish({&t});
+  return r;
+}
+
 // The name of a field in messages.
 QString FieldCaption(const QString& field) {
   static const QMap<QString, QString> captions{
@@ -154,8 +167,28 @@ Month ThisMonth() {
   return {today.year(), today.month()};
 }
 
+QString DataFolderOf(const Dataset& t) { return QDir::cleanPath(t.folder() + QStringLiteral("/..")); }
+
+QString PeriodOf(const Dataset& t) { return QFileInfo(t.tableName()).completeBaseName().mid(2); }
+
 DbResult OpenMonth(const QString& folder, Dataset& table, Month m, bool commit) {
+  // Balances a stopped save may have left behind are counted afresh first
+  // (one that cannot be now waits for the next open).
+  MendStoppedSaves(folder);
   return OpenCoinMonthTable(folder, table, commit, Period(m), false);
+}
+
+DbResult MendStoppedSaves(const QString& dataFolder, int* mended) {
+  return xMendStoppedSaves(
+      dataFolder, kTotalsNote,
+      [&dataFolder](const TotalsNoteEntry& note) {
+        Dataset t;
+        DbResult r = OpenCoinMonthTable(dataFolder, t, true, note.key, false);
+        if (r) r = WalkAfter(t, 0);
+        if (r) r = xDbResult(t.table()->SyncFiles(), t.displayName());
+        return r;
+      },
+      mended);
 }
 
 Entry ReadEntry(const Dataset& t) {
@@ -187,8 +220,10 @@ DbResult SaveEntry(Dataset& t, bool isNew, const Entry& e, bool* written, Record
   if (!t.isOpen()) return DbResult::Fail(QStringLiteral("금전관리 자료가 열려있지 않습니다."));
   const QString day = DayText(e.day);
   QString oldDay;
+  TotalsNote note(DataFolderOf(t));
+  DbResult r = note.Begin(kTotalsNote, PeriodOf(t));
+  if (!r) return r;
   EditScope scope;
-  DbResult r;
   const auto assign = [&e, &day](Dataset& t) {
     DbResult r;
     auto text = [&](const char* field, const QString& value) {
@@ -216,10 +251,10 @@ DbResult SaveEntry(Dataset& t, bool isNew, const Entry& e, bool* written, Record
     if (!r) {
       t.cancel();
       t.unlockRecord();
-      return r;  // the scope takes back the new record
+    } else {
+      r = t.unlockRecord();
+      if (r) r = t.commit();
     }
-    r = t.unlockRecord();
-    if (r) r = t.commit();
   } else {
     if (t.eof()) return DbResult::Fail(QStringLiteral("수정할 자료가 선택되지 않았습니다."));
     RecordMerge whole;
@@ -233,7 +268,11 @@ DbResult SaveEntry(Dataset& t, bool isNew, const Entry& e, bool* written, Record
         ask, [](const QString& field) { return FieldCaption(field); },
         QStringLiteral("이 자료는 다른 곳에서 삭제되었습니다. 저장하지 않았습니다."), &scope);
   }
-  if (!r) return r;
+  if (!r) {
+    // What reached the file is taken back; the note goes once that is whole.
+    if (scope.rollback()) note.Finish({&t});
+    return r;
+  }
   scope.commit();
   if (written) *written = true;
 
@@ -255,7 +294,9 @@ DbResult SaveEntry(Dataset& t, bool isNew, const Entry& e, bool* written, Record
     }
     keep.moveTo(saved);
   }
-  return WalkAfter(t, anchor);
+  r = WalkAfter(t, anchor);
+  if (r) note.Finish({&t});
+  return r;
 }
 
 DbResult DeleteEntry(Dataset& t) {
@@ -273,7 +314,9 @@ DbResult DeleteEntry(Dataset& t) {
     t.next();
     after = t.eof() ? 0 : t.recNo();
   }
-  DbResult r = t.lockRecord();
+  TotalsNote note(DataFolderOf(t));
+  DbResult r = note.Begin(kTotalsNote, PeriodOf(t));
+  if (r) r = t.lockRecord();
   if (!r) return r;
   r = t.deleteRecord();
   const DbResult u = t.unlockRecord();
@@ -281,6 +324,7 @@ DbResult DeleteEntry(Dataset& t) {
   if (r) r = t.commit();
   if (!r) return r;
   r = WalkAfter(t, anchor);
+  if (r) note.Finish({&t});
   // The table stands on the entry that followed the deleted one.
   if (after != 0) {
     t.go(after);
@@ -290,8 +334,8 @@ DbResult DeleteEntry(Dataset& t) {
   return r;
 }
 
-DbResult RecalcBalanceAfter(Dataset& t, quint32 anchor) { return WalkAfter(t, anchor); }
+DbResult RecalcBalanceAfter(Dataset& t, quint32 anchor) { return NotedWalkAfter(t, anchor); }
 
-DbResult RecalcMonth(Dataset& t) { return WalkAfter(t, 0); }
+DbResult RecalcMonth(Dataset& t) { return NotedWalkAfter(t, 0); }
 
 }  // namespace CoinBook

@@ -12,6 +12,12 @@
 // record lock first; a lock not granted in time gives a message and writes
 // nothing.
 //
+// A save, a deletion and a walk keep a note naming the month (TotalsNote)
+// from before their first write until the entry and the balances are on
+// the disk: a month whose save a kill, a crash or a power cut stopped, or
+// whose walk stopped at a lock, has its balances recomputed at the next
+// start and at the next open of a month (MendStoppedSaves).
+//
 // User-interface thread only.
 #pragma once
 
@@ -35,8 +41,20 @@ QString Period(Month m);
 Month ThisMonth();
 
 // Opens (creating on first use) the month table of the data folder `folder`;
-// the table ends on the day order.
+// the table ends on the day order. Stopped saves of any month are mended
+// first (MendStoppedSaves).
 DbResult OpenMonth(const QString& folder, Dataset& table, Month m, bool commit = true);
+
+// The data folder an open month table lies in, and its period "YYYYMM".
+QString DataFolderOf(const Dataset& month);
+QString PeriodOf(const Dataset& month);
+
+// The kind of the notes of cash-book saves (TotalsNote): key the period
+// "YYYYMM".
+inline const QString kTotalsNote = QStringLiteral("COIN");
+// Recomputes the balances of every month a stopped save may have left
+// apart from its entries (the notes no running save holds).
+DbResult MendStoppedSaves(const QString& dataFolder, int* mended = nullptr);
 
 // One entry as the entry panel holds it.
 struct Entry {

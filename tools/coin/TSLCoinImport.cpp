@@ -2,6 +2,7 @@
 
 #include "library/data/Dataset.h"
 #include "library/data/EditScope.h"
+#include "library/data/TotalsNote.h"
 #include "library/sheet/windows/TFormExcel2DBF.h"
 #include "library/text/Cp949.h"
 #include "library/text/TextConvert.h"
@@ -26,6 +27,15 @@ SheetOutcome DatasetImportTable::emptyExclusive() {
 
 void TSLCoinImport::Run(QWidget* parent) {
   if (!Table || !Table->isOpen()) return;
+  // The rows and the month's balances are one unit: an import stopped
+  // before its balances are on the disk has them recomputed at the next
+  // start (TotalsNote).
+  TotalsNote note(CoinBook::DataFolderOf(*Table));
+  const DbResult noted = note.Begin(CoinBook::kTotalsNote, CoinBook::PeriodOf(*Table));
+  if (!noted) {
+    xMessage(noted.message);
+    return;
+  }
   const int order = Table->order();
   Table->setOrder(QStringLiteral("SLB02"));
   DatasetImportTable emptier(*Table);
@@ -39,11 +49,15 @@ void TSLCoinImport::Run(QWidget* parent) {
     if (OnPrepare) OnPrepare(form);
     form.exec();
   }
-  if (!Table->isOpen()) return;
+  if (!Table->isOpen()) return;  // the note stays: the balances are recomputed at the next start
   // The balances follow the entries as they now stand in the day order.
   const DbResult r = CoinBook::RecalcMonth(*Table);
   Table->setOrder(order);
-  if (!r) xMessage(r.message);
+  if (!r) {
+    xMessage(r.message);
+    return;
+  }
+  note.Finish({Table});
 }
 
 void TSLCoinImport::ImportRow(void* importer, const QString& mode, const QStringList& cells, RowAnswer& answer) {

@@ -5,9 +5,11 @@
 #include <algorithm>
 
 #include "companies/data/CompanyTables.h"
+#include "dbf/Table.h"
 #include "library/data/EditScope.h"
 #include "library/data/NewNumber.h"
 #include "library/data/Openers.h"
+#include "library/data/TotalsNote.h"
 #include "library/dates/DateCheck.h"
 #include "library/text/TextConvert.h"
 
@@ -98,11 +100,19 @@ Entry ReadEntry(const Dataset& sllst) {
 // ---- Book ---------------------------------------------------------------------------------------
 
 DbResult Book::Open(const QString& dataFolder, const QString& ownerNo, const QString& ownerKind) {
+  // Balances a stopped save may have left behind are counted afresh first
+  // (one that cannot be now waits for the next open).
+  MendStoppedSaves(dataFolder);
+  QString key = Companies::OwnerKey(Companies::OwnerForm::kNumberKind, ownerNo);
+  if (ownerKind != Companies::kKind) key = key.left(Companies::kNumberWidth) + ownerKind;
+  return OpenOnly(dataFolder, key);
+}
+
+DbResult Book::OpenOnly(const QString& dataFolder, const QString& ownerKey) {
   Close();
   folder_ = dataFolder;
-  kind_ = ownerKind;
-  key_ = Companies::OwnerKey(Companies::OwnerForm::kNumberKind, ownerNo);
-  if (kind_ != Companies::kKind) key_ = key_.left(Companies::kNumberWidth) + kind_;
+  key_ = ownerKey;
+  kind_ = ownerKey.mid(Companies::kNumberWidth);
   DbResult r = OpenSLLSTTable(dataFolder, ds_, true, false);
   if (!r) return r;
   r = ds_.setOrder(kTag);
@@ -174,6 +184,9 @@ DbResult Book::Save(const EntryForm& form, bool isNew, QString* badField, bool* 
   NewNumberLock lock = LedgerLock();
   DbResult r = Lock(lock);
   if (!r) return r;
+  TotalsNote note(folder_);
+  r = note.Begin(kTotalsNote, key_);
+  if (!r) return r;
   // A changed entry may move in the ledger order with its date: the
   // balances are recomputed from the earlier of its old and new places.
   qsizetype from = -1;
@@ -228,7 +241,9 @@ DbResult Book::Save(const EntryForm& form, bool isNew, QString* badField, bool* 
     if (!r) {
       ds_.cancel();
       if (ds_.isLocked()) ds_.unlockRecord();
-      return r;  // the scope undoes what reached the file
+      // What reached the file is undone; the note goes once that is whole.
+      if (scope.rollback()) note.Finish({&ds_});
+      return r;
     }
     scope.commit();
   }
@@ -241,6 +256,7 @@ DbResult Book::Save(const EntryForm& form, bool isNew, QString* badField, bool* 
   const qsizetype to = at == recnos.end() ? 0 : at - recnos.begin();
   r = Recompute(from >= 0 ? std::min(from, to) : to);
   ds_.go(saved);
+  if (r) note.Finish({&ds_});
   return r;
 }
 
@@ -255,11 +271,15 @@ DbResult Book::DeleteCurrent() {
   if (!r) return r;
   const auto at = std::find(recnos.begin(), recnos.end(), gone);
   const qsizetype index = at == recnos.end() ? 0 : at - recnos.begin();
+  TotalsNote note(folder_);
+  r = note.Begin(kTotalsNote, key_);
+  if (!r) return r;
   r = ds_.deleteRecord();
   if (r) r = ds_.unlockRecord();
   if (r) r = ds_.commit();
   if (!r) return r;
   r = Recompute(index);
+  if (r) note.Finish({&ds_});
   // Stand on the entry that followed the deleted one (the last when none).
   Places(&recnos);
   if (recnos.empty()) {
@@ -279,7 +299,7 @@ DbResult Book::RecomputeFromCurrent() {
   NewNumberLock lock = LedgerLock();
   r = Lock(lock);
   if (!r) return r;
-  return Recompute(at == recnos.end() ? 0 : at - recnos.begin());
+  return NotedRecompute(at == recnos.end() ? 0 : at - recnos.begin());
 }
 
 DbResult Book::RecomputeAll() {
@@ -287,7 +307,15 @@ DbResult Book::RecomputeAll() {
   NewNumberLock lock = LedgerLock();
   DbResult r = Lock(lock);
   if (!r) return r;
-  return Recompute(0);
+  return NotedRecompute(0);
+}
+
+DbResult Book::NotedRecompute(qsizetype index) {
+  TotalsNote note(folder_);
+  DbResult r = note.Begin(kTotalsNote, key_);
+  if (r) r = Recompute(index);
+  if (r) note.Finish({&ds_});
+  return r;
 }
 
 DbResult Book::Recompute(qsizetype index) {
@@ -346,7 +374,23 @@ DbResult Book::Recompute(qsizetype index) {
     if (!r) return r;
     previous = balance;
   }
-  return DbResult::Ok();
+  // The balances are on the disk before the save counts as done.
+  return xDbResult(ds.table()->SyncFiles(), ds.displayName());
+}
+
+DbResult MendStoppedSaves(const QString& dataFolder, int* mended) {
+  return xMendStoppedSaves(
+      dataFolder, kTotalsNote,
+      [&dataFolder](const TotalsNoteEntry& note) {
+        Book book;
+        DbResult r = book.OpenOnly(dataFolder, note.key);
+        if (!r) return r;
+        NewNumberLock lock = LedgerLock();
+        r = book.Lock(lock);
+        if (r) r = book.Recompute(0);
+        return r;
+      },
+      mended);
 }
 
 }  // namespace Ledger

@@ -21,6 +21,13 @@
 // balances written up to there follow each other correctly, and "잔액계산"
 // (RecomputeAll) brings the rest in line.
 //
+// A save, a deletion and a recompute keep a note naming the ledger
+// (TotalsNote) from before their first write until the entry and every
+// balance after it are on the disk: a ledger whose save a kill, a crash or
+// a power cut stopped, or whose recompute stopped at a lock, has its
+// balances recomputed at the next start and at the next open of a ledger
+// (MendStoppedSaves).
+//
 // User-interface thread only.
 #pragma once
 
@@ -79,6 +86,13 @@ struct Entry {
 };
 Entry ReadEntry(const Dataset& sllst);
 
+// The kind of the notes of ledger saves (TotalsNote): key the owner key.
+inline const QString kTotalsNote = QStringLiteral("SLLST");
+
+// Recomputes the balances of every ledger a stopped save may have left
+// apart from its entries (the notes no running save holds).
+DbResult MendStoppedSaves(const QString& dataFolder, int* mended = nullptr);
+
 class Book {
  public:
   Book() = default;
@@ -88,6 +102,7 @@ class Book {
   // Opens the data folder's SLLST.DBF (each write reaching the disk before
   // it returns) on tag SLLST01, narrowed to the owner's entries, and stands
   // on the last one. `ownerNo` as SLM05 holds it (or typed), `ownerKind` "C".
+  // Stopped saves of any ledger are mended first (MendStoppedSaves).
   DbResult Open(const QString& dataFolder, const QString& ownerNo, const QString& ownerKind);
   void Close();
   bool isOpen() const { return ds_.isOpen(); }
@@ -123,10 +138,16 @@ class Book {
   DbResult RecomputeAll();
 
  private:
+  friend DbResult MendStoppedSaves(const QString& dataFolder, int* mended);
+  // Open without the mend, by the owner key.
+  DbResult OpenOnly(const QString& dataFolder, const QString& ownerKey);
   DbResult Lock(NewNumberLock& lock);
   // Recomputes from place `index` of the ledger order on (a private open,
-  // so the window's dataset stays where it is).
+  // so the window's dataset stays where it is), its balances synced at the
+  // end.
   DbResult Recompute(qsizetype index);
+  // The same under a note of its own.
+  DbResult NotedRecompute(qsizetype index);
   DbResult Places(std::vector<quint32>* recnos);
 
   Dataset ds_;
