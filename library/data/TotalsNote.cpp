@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,13 +20,20 @@
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 
+// A note file is made once and kept by its process (locked) for its next
+// saves: a save writes the note into it and syncs it (one wait), and empties
+// it again when done (no wait: a note that outlasts a power cut only has its
+// totals counted once more). A file nobody holds and that is empty belongs
+// to a process that has ended: it is removed.
+
 namespace {
 
 const QString kSuffix = QStringLiteral(".JNL");
-const QString kTempSuffix = QStringLiteral(".TMP");
 
 QByteArray Local(const QString& path) { return QFile::encodeName(path); }
 
+// One line: a note written over a longer one whose emptying did not reach
+// the disk leaves the old one's end after it.
 QByteArray Encode(const QString& kind, const QString& key, quint32 recno, const QString& started) {
   QJsonObject o;
   o.insert(QStringLiteral("kind"), kind);
@@ -36,8 +44,10 @@ QByteArray Encode(const QString& kind, const QString& key, quint32 recno, const 
 }
 
 bool Decode(const QByteArray& bytes, TotalsNoteEntry* e, QString* started) {
+  const qsizetype end = bytes.indexOf('\n');
+  if (end < 0) return false;
   QJsonParseError error;
-  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+  const QJsonDocument doc = QJsonDocument::fromJson(bytes.left(end), &error);
   if (error.error != QJsonParseError::NoError || !doc.isObject()) return false;
   const QJsonObject o = doc.object();
   e->kind = o.value(QStringLiteral("kind")).toString();
@@ -77,14 +87,47 @@ QByteArray ReadAll(int fd) {
   return bytes;
 }
 
+// The note files this process holds, by folder; `busy` while a save uses one.
+struct Slot {
+  QString folder;
+  QString file;
+  int fd = -1;
+  bool busy = false;
+};
+std::vector<Slot>& Slots() {
+  static std::vector<Slot> heldFiles;
+  return heldFiles;
+}
+
+// A held note file of `folder` that no save of this process uses, made when
+// there is none; its index in Slots(), or -1.
+int FreeSlot(const QString& folder) {
+  std::vector<Slot>& heldFiles = Slots();
+  for (size_t i = 0; i < heldFiles.size(); ++i)
+    if (!heldFiles[i].busy && heldFiles[i].folder == folder) return int(i);
+  if (!MakeFolder(folder)) return -1;
+  static int counter = 0;
+  const QString file = QStringLiteral("%1/%2-%3-%4%5")
+                           .arg(folder, Clock::Now().toString(QStringLiteral("yyyyMMddHHmmsszzz")))
+                           .arg(qint64(::getpid()))
+                           .arg(++counter)
+                           .arg(kSuffix);
+  const int fd = ::open(Local(file).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  // Its name on the disk before any note is written into it.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !SyncFolder(folder)) {
+    ::unlink(Local(file).constData());
+    ::close(fd);
+    return -1;
+  }
+  heldFiles.push_back({folder, file, fd, false});
+  return int(heldFiles.size() - 1);
+}
+
 }  // namespace
 
 struct TotalsNote::Held {
-  int fd = -1;
-  QString file;
-  ~Held() {
-    if (fd >= 0) ::close(fd);  // closing lets go of the lock
-  }
+  QString file;  // the slot's file
 };
 
 TotalsNote::TotalsNote(const QString& dataFolder) : folder_(FolderOf(dataFolder)) {}
@@ -98,86 +141,106 @@ QString TotalsNote::FolderOf(const QString& dataFolder) {
 
 bool TotalsNote::holding() const { return held_ != nullptr; }
 
+namespace {
+
+Slot* SlotOf(const QString& file) {
+  for (Slot& s : Slots())
+    if (s.file == file) return &s;
+  return nullptr;
+}
+
+// Lets go of a slot: its file keeps what it holds, for whoever mends next.
+void Drop(const QString& file) {
+  std::vector<Slot>& heldFiles = Slots();
+  for (auto it = heldFiles.begin(); it != heldFiles.end(); ++it) {
+    if (it->file != file) continue;
+    ::close(it->fd);  // closing lets go of the lock
+    heldFiles.erase(it);
+    return;
+  }
+}
+
+}  // namespace
+
 DbResult TotalsNote::Begin(const QString& kind, const QString& key, quint32 recno) {
   Release();
-  const auto fail = [](const QString& why) {
+  const int i = FreeSlot(folder_);
+  if (i < 0)
     return DbResult::Fail(
-        QStringLiteral("저장 기록 파일을 만들지 못해 저장하지 않았습니다. 자료 폴더의 LOG 폴더를 확인하십시오."), why);
-  };
-  if (!MakeFolder(folder_)) return fail(folder_);
-  static int counter = 0;
-  const QDateTime now = Clock::Now();
-  const QString stem = QStringLiteral("%1-%2-%3-%4")
-                           .arg(kind, now.toString(QStringLiteral("yyyyMMddHHmmsszzz")))
-                           .arg(qint64(::getpid()))
-                           .arg(++counter);
-  const QString temp = folder_ + QLatin1Char('/') + stem + kTempSuffix;
-  const QString file = folder_ + QLatin1Char('/') + stem + kSuffix;
-  auto held = std::make_unique<Held>();
-  held->fd = ::open(Local(temp).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
-  if (held->fd < 0) return fail(temp);
-  const QByteArray bytes = Encode(kind, key, recno, now.toString(QStringLiteral("yyyy.MM.dd HH:mm:ss.zzz")));
-  const bool written = ::flock(held->fd, LOCK_EX | LOCK_NB) == 0 && xWriteAll(held->fd, bytes) &&
-                       ::fdatasync(held->fd) == 0 && ::rename(Local(temp).constData(), Local(file).constData()) == 0;
+        QStringLiteral("저장 기록 파일을 만들지 못해 저장하지 않았습니다. 자료 폴더의 LOG 폴더를 확인하십시오."),
+        folder_);
+  Slot& slot = Slots()[size_t(i)];
+  const QByteArray bytes =
+      Encode(kind, key, recno, Clock::Now().toString(QStringLiteral("yyyy.MM.dd HH:mm:ss.zzz")));
+  const bool written = ::ftruncate(slot.fd, 0) == 0 && ::pwrite(slot.fd, bytes.constData(), size_t(bytes.size()), 0) ==
+                                                           bytes.size() &&
+                       ::fdatasync(slot.fd) == 0;
   if (!written) {
-    ::unlink(Local(temp).constData());
-    return fail(file);
-  }
-  // The name reaches the disk before the save writes anything.
-  if (!SyncFolder(folder_)) {
+    const QString file = slot.file;
+    Drop(file);
     ::unlink(Local(file).constData());
-    return fail(folder_);
+    return DbResult::Fail(
+        QStringLiteral("저장 기록 파일을 쓰지 못해 저장하지 않았습니다. 자료 폴더의 LOG 폴더를 확인하십시오."), file);
   }
-  held->file = file;
-  held_ = std::move(held);
+  slot.busy = true;
+  held_ = std::make_unique<Held>();
+  held_->file = slot.file;
   return DbResult::Ok();
 }
 
 DbResult TotalsNote::Finish(std::initializer_list<Dataset*> tables) {
   if (!held_) return DbResult::Ok();
   for (Dataset* t : tables) {
-    if (!t || !t->isOpen()) continue;
+    // An open with full commit put each write on the disk already.
+    if (!t || !t->isOpen() || t->fullCommit()) continue;
     const dbf::Status s = t->table()->SyncFiles();
     if (!s.ok()) {
       Release();
       return xDbResult(s, t->displayName());
     }
   }
-  // A removal lost to a power cut only has the totals counted once more.
-  ::unlink(Local(held_->file).constData());
+  Slot* slot = SlotOf(held_->file);
+  if (slot) {
+    if (::ftruncate(slot->fd, 0) == 0) {
+      slot->busy = false;
+    } else {
+      Drop(held_->file);  // the note stays for the next mend
+    }
+  }
   held_.reset();
   return DbResult::Ok();
 }
 
-void TotalsNote::Release() { held_.reset(); }
+void TotalsNote::Release() {
+  if (!held_) return;
+  Drop(held_->file);
+  held_.reset();
+}
 
 QList<TotalsNoteEntry> TotalsNote::Pending(const QString& dataFolder, const QString& kind) {
   QList<QPair<QString, TotalsNoteEntry>> found;  // started, note
   const QDir dir(FolderOf(dataFolder));
   if (!dir.exists()) return {};
-  const QString prefix = kind + QLatin1Char('-');
   for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
-    if (!name.startsWith(prefix, Qt::CaseInsensitive)) continue;
-    const bool temp = name.endsWith(kTempSuffix, Qt::CaseInsensitive);
-    if (!temp && !name.endsWith(kSuffix, Qt::CaseInsensitive)) continue;
     const QString path = dir.filePath(name);
     const int fd = ::open(Local(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {  // a running save holds it
-      ::close(fd);
-      continue;
-    }
-    if (temp) {
-      // A note that never got its name: its save had not written anything.
-      if (SameFile(fd, path)) ::unlink(Local(path).constData());
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {  // a running process holds it
       ::close(fd);
       continue;
     }
     TotalsNoteEntry e;
     QString started;
-    const bool read = Decode(ReadAll(fd), &e, &started);
+    const QByteArray bytes = ReadAll(fd);
+    if (!Decode(bytes, &e, &started)) {
+      // Empty: its process ended with no save under way. Unreadable: a note
+      // whose writing was cut short, before its save wrote anything.
+      if (SameFile(fd, path)) ::unlink(Local(path).constData());
+      ::close(fd);
+      continue;
+    }
     ::close(fd);
-    if (!read || e.kind != kind) continue;
+    if (e.kind != kind) continue;
     e.file = path;
     found.append({started, e});
   }
@@ -191,8 +254,7 @@ DbResult xMendStoppedSaves(const QString& dataFolder, const QString& kind, const
   if (mended) *mended = 0;
   DbResult first = DbResult::Ok();
   for (const TotalsNoteEntry& note : TotalsNote::Pending(dataFolder, kind)) {
-    // Taken over for the mend, so that no other PC mends it at once and no
-    // save of ours counts it as its own.
+    // Taken over for the mend, so that no other PC mends it at once.
     const int fd = ::open(Local(note.file).constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0) continue;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !SameFile(fd, note.file)) {

@@ -3,18 +3,22 @@
 // with totals kept from them (a visit and its customer's running totals, a
 // ledger entry and the balances after it, a cash-book entry and the month's
 // balances) keeps a note on the disk from before its first write until all
-// its writes are on the disk:
-//   <data folder>/LOG/TOTALS/<kind>-<moment>-<pid>-<n>.JNL
-// naming the kind of totals, their key (a customer number, a ledger's owner
-// key, a month) and a record number. The note is written whole under a
-// temporary name, synced and renamed (its folder synced), and held (flock)
-// by the saving process until Finish() has synced the tables and removed
-// it. A note found that no process holds belongs to a save that stopped
-// (killed, crashed, cut off, or failed without undoing its writes): the
-// totals it names may stand apart from their rows. The next start of a
+// its writes are on the disk, naming the kind of totals, their key (a
+// customer number, a ledger's owner key, a month) and a record number. The
+// notes are files of
+//   <data folder>/LOG/TOTALS/<moment>-<pid>-<n>.JNL
+// each made once (its name synced) and held (flock) by its process for its
+// saves: Begin() writes the note into a free one and syncs it (one wait),
+// Finish() syncs the tables the save wrote without full commit and empties
+// it. A note found in a file no process holds belongs to a save that
+// stopped (killed, crashed, cut off, or failed without undoing its writes):
+// the totals it names may stand apart from their rows. The next start of a
 // program, and the next open of the work, count them afresh from the rows
-// (xMendStoppedSaves) and remove the note; counting afresh is always right,
-// so a note mended twice, or one whose save had in fact ended, does no harm.
+// (xMendStoppedSaves) and remove the file; counting afresh is always right,
+// so a note mended twice, or one whose save had in fact ended (its emptying
+// lost to a power cut), does no harm. An empty file nobody holds (its
+// process has ended) and one whose note was cut short before its save
+// wrote anything are removed.
 //
 // The notes lie in the shared data folder so that whichever PC starts next
 // finds them; a save still running on another PC holds its note and is left
@@ -50,16 +54,16 @@ class TotalsNote {
   // Puts the note on the disk and holds it. A note that cannot be written
   // gives a message; nothing is held then, and the save must not write.
   DbResult Begin(const QString& kind, const QString& key, quint32 recno = 0);
-  // The save's writes are done: the tables' files (the open datasets given)
-  // are synced, then the note is removed. A failed sync keeps the note.
+  // The save's writes are done: the tables' files (the open datasets given,
+  // those without full commit) are synced, then the note goes. A failed sync
+  // keeps the note.
   DbResult Finish(std::initializer_list<Dataset*> tables);
   // Lets go of the note without removing it: its totals are counted afresh
   // at the next occasion.
   void Release();
   bool holding() const;
 
-  // The notes of `kind` that no running process holds, oldest first. A
-  // note that never got its name (its save wrote nothing) is removed.
+  // The notes of `kind` that no running process holds, oldest first.
   static QList<TotalsNoteEntry> Pending(const QString& dataFolder, const QString& kind);
 
  private:

@@ -5,7 +5,8 @@
 //   - the period list of one month;
 //   - the whole recompute of the 10,000-entry ledger, once with every
 //     balance to write and once with the balances already right;
-//   - a new entry saved at the end of that ledger with its recompute.
+//   - a new entry saved at the end of that ledger with its recompute,
+//     against the same entry and balance written plainly.
 //
 // The data folder is made once in $ORVANE_BENCH_DIR/ledger-2 (default
 // /tmp/orvane-bench-data/ledger-2) and reused by later runs.
@@ -19,6 +20,7 @@
 #include <random>
 
 #include "../../customers/shop_folder.h"
+#include "../../repetitions.h"
 #include "companies/ledger/logic/LedgerBook.h"
 #include "companies/ledger/logic/LedgerLists.h"
 #include "companies/register/logic/CompanyCard.h"
@@ -168,6 +170,33 @@ void BM_SaveEntryAtTheEnd(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_SaveEntryAtTheEnd)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SaveEntryAtTheEnd)->Apply([](benchmark::internal::Benchmark* b) { bench_stats::SingleRuns(b, 20); });
+
+// The floor of that save: the same entry with its balance written plainly
+// into the open table (appended, fields and balance, committed to the
+// disk), without the ledger's lock, its checks, the look for the balance
+// before it or the note that makes entry and balances one unit.
+void BM_SaveEntryAtTheEndFloor(benchmark::State& state) {
+  Dataset sllst;
+  if (!OpenSLLSTTable(DataFolder(), sllst, true, false).ok) std::abort();
+  for (auto _ : state) {
+    DbResult r = sllst.appendBlank();
+    if (r) r = sllst.setText(QStringLiteral("SLLST01"), Number(kBigLedger) + QStringLiteral("C"));
+    if (r) r = sllst.setText(QStringLiteral("SLLST02"), QStringLiteral("2099.12.31"));
+    if (r) r = sllst.setText(QStringLiteral("SLLST03"), QStringLiteral("안경테"));
+    if (r) r = sllst.setText(QStringLiteral("SLLST08"), QStringLiteral("99:99"));
+    if (r) r = sllst.setText(QStringLiteral("SLLST13"), QStringLiteral("C"));
+    if (r) r = sllst.setInteger(QStringLiteral("SLLST04"), 10000);
+    if (r) r = sllst.setInteger(QStringLiteral("SLLST05"), 10000);
+    if (r) r = sllst.setInteger(QStringLiteral("SLLST07"), 10000);
+    if (r) r = sllst.unlockRecord();
+    if (r) r = sllst.commit();
+    if (!r) state.SkipWithError("write failed");
+    state.PauseTiming();
+    if (!sllst.deleteRecord().ok) std::abort();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SaveEntryAtTheEndFloor)->Apply([](benchmark::internal::Benchmark* b) { bench_stats::SingleRuns(b, 20); });
 
 }  // namespace

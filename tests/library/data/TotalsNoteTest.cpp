@@ -38,10 +38,13 @@ TEST_F(TotalsNoteTest, ANoteLivesFromBeginToFinishAndIsMendedOnlyWhenNoSaveHolds
   {
     TotalsNote note(data());
     ASSERT_TRUE(note.Begin("ANM", "         7", 12).ok);
-    EXPECT_EQ(Files().size(), 1);
     EXPECT_TRUE(Mend("ANM").isEmpty()) << "a running save holds its note";
     ASSERT_TRUE(note.Finish({}).ok);
-    EXPECT_TRUE(Files().isEmpty());
+    EXPECT_TRUE(Mend("ANM").isEmpty());
+    // The next save of this process writes its note into the same file.
+    ASSERT_TRUE(note.Begin("COIN", "202403").ok);
+    ASSERT_TRUE(note.Finish({}).ok);
+    EXPECT_EQ(Files().size(), 1);
   }
   {
     TotalsNote stopped(data());
@@ -52,7 +55,6 @@ TEST_F(TotalsNoteTest, ANoteLivesFromBeginToFinishAndIsMendedOnlyWhenNoSaveHolds
     stopped.Release();
     other.Release();
   }
-  EXPECT_EQ(Files().size(), 3);
   // A failed mend keeps the note; the kinds are mended apart.
   int mended = -1;
   EXPECT_EQ(Mend("ANM", DbResult::Fail("locked"), &mended),
@@ -65,14 +67,18 @@ TEST_F(TotalsNoteTest, ANoteLivesFromBeginToFinishAndIsMendedOnlyWhenNoSaveHolds
   EXPECT_TRUE(Files().isEmpty());
 }
 
-TEST_F(TotalsNoteTest, ANoteThatNeverGotItsNameIsRemovedWithoutAMend) {
+// A file nobody holds that is empty (its process ended between saves) or
+// holds a note cut short (before its save wrote anything) goes unmended.
+TEST_F(TotalsNoteTest, AnEmptyOrCutShortNoteNobodyHoldsIsRemovedWithoutAMend) {
   QDir().mkpath(TotalsNote::FolderOf(data()));
-  QFile half(TotalsNote::FolderOf(data()) + "/COIN-20240301-1-1.TMP");
-  ASSERT_TRUE(half.open(QIODevice::WriteOnly));
-  half.write("{\"kind\":");
-  half.close();
-  EXPECT_TRUE(Mend("COIN").isEmpty());
-  EXPECT_TRUE(Files().isEmpty());
+  for (const char* bytes : {"", "{\"kind\":\"COIN\",\"ke"}) {
+    QFile note(TotalsNote::FolderOf(data()) + "/20240301000000000-1-1.JNL");
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write(bytes);
+    note.close();
+    EXPECT_TRUE(Mend("COIN").isEmpty());
+    EXPECT_TRUE(Files().isEmpty());
+  }
 }
 
 TEST_F(TotalsNoteTest, ANoteAnotherProcessHoldsIsLeftToIt) {
