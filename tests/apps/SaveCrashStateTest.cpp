@@ -22,12 +22,10 @@
 
 #include <cstdlib>
 #include <random>
-#include <set>
 
 #include "apps/orvane/mainwindow/StoppedSaves.h"
 #include "crash/TotalsScript.h"
 #include "tests/support/CrashStates.h"
-#include "tests/support/FileCallLog.h"
 #include "tests/support/KitDataFolder.h"
 
 #if defined(TOTALS_CRASH_DRIVER) && defined(FILE_CALL_RECORDER)
@@ -122,41 +120,28 @@ void EveryStateShowsTotalsAsTheRowsGiveThem(Kind kind) {
     }
   }
 
-  std::set<std::pair<uint64_t, int>> seen;
-  int states = 0, broken = 0;
-  std::string first;
+  crashstates::Tally tally;
   auto check = [&](const crashstates::Folder& files, size_t k, const std::string& how) {
     const int done = h.MarksIn(k);
-    if (!seen.insert({crashstates::Fingerprint(files), done}).second) return;
-    ++states;
-    const totalsscript::Found f = NextStart(files, kind);
-    QString problem = f.failure;
-    if (problem.isEmpty() && !f.apart.isEmpty()) problem = f.apart.join(QStringLiteral("; "));
-    const bool rowsFit = f.rows == after[size_t(done)] ||
-                         (size_t(done) + 1 < after.size() && f.rows == after[size_t(done) + 1]);
-    if (problem.isEmpty() && !rowsFit) problem = QStringLiteral("rows %1").arg(f.rows.join(QStringLiteral(", ")));
-    if (problem.isEmpty()) return;
-    ++broken;
-    if (first.empty()) first = how + " (" + std::to_string(done) + " done): " + problem.toStdString();
+    tally.Check(
+        files, how + " (" + std::to_string(done) + " done)",
+        [&](const crashstates::Folder& state) -> std::vector<std::string> {
+          const totalsscript::Found f = NextStart(state, kind);
+          if (!f.failure.isEmpty()) return {f.failure.toStdString()};
+          if (!f.apart.isEmpty()) return {("apart: " + f.apart.join(QStringLiteral("; "))).toStdString()};
+          if (f.rows == after[size_t(done)] || (size_t(done) + 1 < after.size() && f.rows == after[size_t(done) + 1]))
+            return {};
+          return {("rows " + f.rows.join(QStringLiteral(", "))).toStdString()};
+        },
+        done);
   };
   h.ForEachKill([&](const crashstates::Folder& files, size_t k, const std::string& where) {
     check(files, k, "killed " + where);
   });
   std::mt19937 rng(EnvNumber("ORVANE_CRASH_SEED", 101));
-  std::vector<size_t> syncs;
-  for (size_t i = 0; i < h.size(); ++i)
-    if (h.call(i).kind == kFclSync) syncs.push_back(i);
-  const int cuts = EnvNumber("ORVANE_CRASH_STATES", 400);
-  for (int tries = 0; tries < cuts; ++tries) {
-    // Half the cuts fall just before a sync returns, when the most writes wait for the disk.
-    size_t k = std::uniform_int_distribution<size_t>(1, h.size())(rng);
-    if (!syncs.empty() && rng() % 2) k = syncs[rng() % syncs.size()];
-    std::string how;
-    const crashstates::Folder files = h.AfterPowerCut(k, rng, &how);
-    check(files, k, how);
-  }
-  EXPECT_GT(states, 50);
-  EXPECT_EQ(broken, 0) << "of " << states << " states; first: " << first;
+  h.SamplePowerCuts(EnvNumber("ORVANE_CRASH_STATES", 400), rng, check);
+  EXPECT_GT(tally.states(), 50);
+  EXPECT_EQ(tally.broken(), 0) << "of " << tally.states() << " states:\n" << tally.Report();
 }
 
 TEST(SaveCrashState, VisitsLeaveTheirCustomersTotalsAsTheVisitsGiveThem) {

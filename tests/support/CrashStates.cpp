@@ -101,8 +101,8 @@ void WriteFolder(const Folder& files, const std::string& path) {
 }
 
 void Tally::Check(const Folder& files, const std::string& how,
-                  const std::function<std::vector<std::string>(const Folder&)>& check) {
-  if (!seen_.insert(Fingerprint(files)).second) return;
+                  const std::function<std::vector<std::string>(const Folder&)>& check, int variant) {
+  if (!seen_.insert({Fingerprint(files), variant}).second) return;
   ++states_;
   const std::vector<std::string> problems = check(files);
   if (problems.empty()) return;
@@ -382,16 +382,7 @@ void History::ForEachKill(const KillVisitor& visit) const {
 void History::ForEachCrash(int powerCuts, uint32_t seed, const KillVisitor& visit) const {
   ForEachKill([&](const Folder& files, size_t k, const std::string& where) { visit(files, k, "killed " + where); });
   std::mt19937 rng(seed);
-  std::vector<size_t> syncs;
-  for (size_t i = 0; i < size(); ++i)
-    if (call(i).kind == kFclSync) syncs.push_back(i);
-  for (int tries = 0; tries < powerCuts && size() > 0; ++tries) {
-    size_t k = std::uniform_int_distribution<size_t>(1, size())(rng);
-    if (!syncs.empty() && rng() % 2) k = syncs[rng() % syncs.size()];
-    std::string how;
-    const Folder files = AfterPowerCut(k, rng, &how);
-    visit(files, k, how);
-  }
+  SamplePowerCuts(powerCuts, rng, visit);
 }
 
 std::string History::Describe(size_t i) const {
@@ -465,6 +456,19 @@ std::string RunRecorded(const std::vector<std::string>& args, const std::string&
   if (::waitpid(pid, &status, 0) != pid) return "waitpid failed";
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
   return "ended with status " + std::to_string(status) + ": " + Slurp(errPath);
+}
+
+void History::SamplePowerCuts(int cuts, std::mt19937& rng, const KillVisitor& visit) const {
+  std::vector<size_t> syncs;
+  for (size_t i = 0; i < calls_.size(); ++i)
+    if (calls_[i].kind == kFclSync) syncs.push_back(i);
+  for (int tries = 0; tries < cuts && !calls_.empty(); ++tries) {
+    size_t k = std::uniform_int_distribution<size_t>(1, calls_.size())(rng);
+    if (!syncs.empty() && rng() % 2) k = syncs[rng() % syncs.size()];
+    std::string how;
+    const Folder files = AfterPowerCut(k, rng, &how);
+    visit(files, k, how);
+  }
 }
 
 }  // namespace crashstates

@@ -49,19 +49,21 @@ void WriteFolder(const Folder& files, const std::string& path);
 // A short fingerprint of a folder's names and bytes, to count distinct states.
 uint64_t Fingerprint(const Folder& files);
 // The states a test opens and what broke in them. Check(files, how, check)
-// runs check on a state not met before; the states that gave problems are
-// counted by their first problem, with the first state that showed it.
+// runs check on a state not met before (the same files with another
+// `variant`, such as the number of operations reported done, count as
+// another state); the states that gave problems are counted by their first
+// problem, with the first state that showed it.
 class Tally {
  public:
   void Check(const Folder& files, const std::string& how,
-             const std::function<std::vector<std::string>(const Folder&)>& check);
+             const std::function<std::vector<std::string>(const Folder&)>& check, int variant = 0);
   int states() const { return states_; }
   int broken() const { return broken_; }
   // "  <count>x <problem>\n    e.g. <state>\n" for each first problem.
   std::string Report() const;
 
  private:
-  std::set<uint64_t> seen_;
+  std::set<std::pair<uint64_t, int>> seen_;
   std::map<std::string, std::pair<int, std::string>> findings_;  // first problem: count, state
   int states_ = 0, broken_ = 0;
 };
@@ -101,6 +103,11 @@ class History {
   // A folder as a power cut after the first k calls may leave it, chosen
   // with rng; *how says which of the unsynced changes were lost or torn.
   Folder AfterPowerCut(size_t k, std::mt19937& rng, std::string* how) const;
+  // `cuts` states a power cut may leave, chosen with rng: half of them just
+  // before a sync returns (when the most writes wait for the disk), the
+  // others after any call. `k` is the number of calls made before the cut,
+  // `where` says which changes it lost or tore.
+  void SamplePowerCuts(int cuts, std::mt19937& rng, const KillVisitor& visit) const;
   // Every state a kill leaves (ForEachKill), then `powerCuts` states a power
   // cut leaves, chosen with a generator seeded with `seed`: half the cuts
   // fall just before a sync returns, when the most writes wait for the disk.

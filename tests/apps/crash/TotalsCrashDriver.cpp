@@ -5,23 +5,12 @@
 // exits with the number of the step that failed.
 //
 //   totals_crash_driver FOLDER visits|ledger|coin
-#include <dlfcn.h>
-
 #include <QCoreApplication>
 
 #include <cstdio>
 
 #include "TotalsScript.h"
-
-namespace {
-
-void Mark(const QByteArray& what) {
-  using MarkFn = void (*)(const char*);
-  static MarkFn mark = reinterpret_cast<MarkFn>(::dlsym(RTLD_DEFAULT, "orvane_file_call_mark"));
-  if (mark) mark(what.constData());
-}
-
-}  // namespace
+#include "tests/support/FileCallMark.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -37,7 +26,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "step %d: %s\n", i, error.toUtf8().constData());
       return i + 1;
     }
-    Mark("step " + QByteArray::number(i));
+    crashstates::Mark(("step " + QByteArray::number(i)).constData());
   }
   return 0;
 }
