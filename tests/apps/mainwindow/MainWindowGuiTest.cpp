@@ -13,10 +13,10 @@
 #include "apps/orvane/mainwindow/MainMenu.h"
 #include "library/ui/Message.h"
 #include "platform/Clock.h"
+#include "../../support/Utf8.h"
 
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 class MainWindow : public ::testing::Test {
  protected:

@@ -45,10 +45,10 @@
 #include "tools/memosearch/TFormSLMemoScan.h"
 #include "library/text/Cp949.h"
 #include "library/ui/TxEdit.h"
+#include "../../support/Utf8.h"
 
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 class MainMenu : public ::testing::Test {
  protected:

@@ -6,12 +6,7 @@
 
 #include "../../library/support/TempProgramFolder.h"
 #include "platform/Clock.h"
-
-namespace {
-
-QString u(const char* text) { return QString::fromUtf8(text); }
-
-}  // namespace
+#include "../../support/Utf8.h"
 
 TEST(StartupSettings, DefaultsWithoutAnySettingsFile) {
   TempProgramFolder home;

@@ -9,10 +9,10 @@
 #include "library/data/Dataset.h"
 #include "library/data/Openers.h"
 #include "library/data/TableLayouts.h"
+#include "../../support/Utf8.h"
 
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 struct Row {
   const char* etc;

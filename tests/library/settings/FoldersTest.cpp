@@ -6,12 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/TempProgramFolder.h"
-
-namespace {
-
-QString u(const char* text) { return QString::fromUtf8(text); }
-
-}  // namespace
+#include "../../support/Utf8.h"
 
 TEST(DataPath, BlankOrMissingServerNameGivesTheProgramFolder) {
   struct Case { const char* name; const char* ini; };

@@ -8,10 +8,10 @@
 #include "platform/ProcessMark.h"
 #include "support/TempProgramFolder.h"
 #include "support/TestLogin.h"
+#include "../../support/Utf8.h"
 
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 struct RightSet {
   bool add, change, del, print, admin, money;

@@ -1,10 +1,7 @@
 #include "library/text/Cp949Text.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
-}  // namespace
+#include "../../support/Utf8.h"
 
 TEST(Cp949Text, BytesBoundariesAndCuts) {
   const Cp949Text t(u("a가b"));

@@ -1,10 +1,7 @@
 #include "library/text/KoreanText.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
-}  // namespace
+#include "../../support/Utf8.h"
 
 TEST(NumberToHangul, Examples) {
   struct Case { qint64 number; const char* expected; };

@@ -1,10 +1,7 @@
 #include "library/text/TextConvert.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
-}  // namespace
+#include "../../support/Utf8.h"
 
 TEST(TextTests, EmptyAndDigits) {
   struct Case { const char* text; bool empty; bool digits; };

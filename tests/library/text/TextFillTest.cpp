@@ -1,10 +1,7 @@
 #include "library/text/TextFill.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
-}  // namespace
+#include "../../support/Utf8.h"
 
 TEST(Pad, LeftAndRightInBytes) {
   struct Case { const char* text; int width; char fill; const char* left; const char* right; };

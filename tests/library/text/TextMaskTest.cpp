@@ -1,10 +1,7 @@
 #include "library/text/TextMask.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
-}  // namespace
+#include "../../support/Utf8.h"
 
 TEST(FormatNumberMask, DigitsFromTheRight) {
   struct Case { const char* value; const char* mask; const char* expected; };  // "_" = blank

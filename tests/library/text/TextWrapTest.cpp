@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "library/text/Cp949.h"
-
-namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
-}  // namespace
+#include "../../support/Utf8.h"
 
 TEST(SplitAtWidth, HeadAndRest) {
   struct Case { const char* text; int start; int width; const char* head; const char* rest; };

@@ -9,10 +9,10 @@
 
 #include "library/ui/Message.h"
 #include "../support/MakeActive.h"
+#include "../../support/Utf8.h"
 
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 // Runs `action` on the first visible modal form once the modal loop runs.
 template <typename F>

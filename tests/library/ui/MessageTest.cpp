@@ -1,10 +1,7 @@
 #include "library/ui/Message.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
-}  // namespace
+#include "../../support/Utf8.h"
 
 TEST(Message, NoticeShowsBackslashesAsSlashesQuestionKeepsThem) {
   MessageCapture capture;

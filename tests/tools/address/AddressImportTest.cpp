@@ -11,10 +11,10 @@
 #include "../support/AddressTables.h"
 #include "library/address/ZipFromAddress.h"
 #include "library/text/Cp949.h"
+#include "../../support/Utf8.h"
 
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 // A matching line of `count` fields with the given ones set (numbered from 1).
 QString MatchingLine(std::initializer_list<std::pair<int, const char*>> set, int count = 23) {

@@ -1,10 +1,10 @@
 #include "tools/address/AddressRules.h"
 
 #include <gtest/gtest.h>
+#include "../../support/Utf8.h"
 
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 TEST(AreaCode, EveryProvinceInBothForms) {
   struct Case {

@@ -28,10 +28,10 @@
 #include "tools/address/TFormPostMain.h"
 #include "tools/address/TFormZipMain.h"
 #include "tools/address/TFormZipSort.h"
+#include "../../support/Utf8.h"
 
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 // Shows `w` modally; `act` runs while it is shown.
 template <class Window>

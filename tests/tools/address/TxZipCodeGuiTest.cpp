@@ -14,10 +14,10 @@
 #include "library/ui/TxEdit.h"
 #include "tools/address/TFormZipSeek.h"
 #include "tools/address/TxZipCode.h"
+#include "../../support/Utf8.h"
 
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 class ZipLookupGui : public ::testing::Test {
  protected:

@@ -4,10 +4,10 @@
 
 #include "../support/AddressTables.h"
 #include "library/text/Cp949.h"
+#include "../../support/Utf8.h"
 
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 class ZipSeekTables : public ::testing::Test {
  protected:
