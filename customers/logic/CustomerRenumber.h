@@ -1,8 +1,8 @@
-// What follows a customer to a new number: the customer's visits (ANS01),
-// anniversaries (SLMS01, with SLMS00 where it held the old number), family
-// members (SLFAM01), related persons (SLREL01), document list (SLDOC01),
-// the memo pad MEMO/ANM-<no>.TXT and the picture IMAGE/MP<no>.OLE. The
-// consultation log and the call logs keep the old number.
+// What follows a customer to a new number: everything a register keeps
+// under the number (Customers::Registers(), customers/data/CustomerSides.h):
+// visits, anniversaries, family members, related persons, the document
+// list, the calls, cash receipts, consultations and electronic tax
+// documents that refer to the customer, the memo pad and the picture.
 //
 // CustomerNumberFollowers is the handler the customer register gives the
 // number change (NumberFollowers over the customers' numbering lock
@@ -19,8 +19,8 @@
 
 class TLibProcChange;
 
-// The side tables in the order Sides lists them: ANS.DBF, SLMS.DBF,
-// SLFAM.DBF, SLREL.DBF, SLDOC.DBF (NumberFollowers::SideTable).
+// The side tables in the order Customers::Registers() lists them
+// (NumberFollowers::SideTable).
 class CustomerNumberFollowers : public NumberFollowers {
  public:
   explicit CustomerNumberFollowers(const QString& dataFolder);

@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "dbf/Table.h"
+#include "library/renumber/NumberSides.h"
 #include "library/renumber/TLibProcChange.h"
+#include "library/text/Cp949.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -15,9 +18,71 @@ bool HoldsKey(const QString& stored, const QString& key) {
   return stored.startsWith(key) && stored.mid(key.size()).trimmed().isEmpty();
 }
 
+// The same over the stored bytes of a field.
+bool HoldsKeyBytes(QByteArrayView stored, const QByteArray& key) {
+  if (!stored.startsWith(key)) return false;
+  for (qsizetype i = key.size(); i < stored.size(); ++i)
+    if (stored[i] != ' ') return false;
+  return true;
+}
+
 const QString kNotOpen = QStringLiteral("관련 자료 파일이 열려 있지 않습니다.");
 
 }  // namespace
+
+QString FollowerSide::Key(const QString& number) const { return prefix + number + suffix; }
+
+QString FollowerSide::NumberOf(const QString& stored) const {
+  if (!stored.startsWith(prefix)) return QString();
+  const QString number = stored.mid(prefix.size(), kKeyNumberWidth);
+  if (number.size() < kKeyNumberWidth || number.trimmed().isEmpty()) return QString();
+  const QString rest = stored.mid(prefix.size() + kKeyNumberWidth);
+  if (!rest.startsWith(suffix) || !rest.mid(suffix.size()).trimmed().isEmpty()) return QString();
+  return number;
+}
+
+bool FollowerSide::KindOf(const Dataset& table) const {
+  return kindField.isEmpty() || table.text(kindField).trimmed() == kind;
+}
+
+DbResult xSideRows(Dataset& table, const FollowerSide& side, const QString& number, QList<quint32>* rows,
+                   bool firstOnly) {
+  rows->clear();
+  if (!table.isOpen()) return DbResult::Fail(kNotOpen);
+  const QString key = side.Key(number);
+  if (!side.tag.isEmpty()) {
+    bool found = false;
+    DbResult r = table.seek(key, &found);
+    for (; r && found && !table.eof() && HoldsKey(table.raw(side.field), key); r = table.next()) {
+      if (!side.KindOf(table)) continue;
+      rows->append(table.recNo());
+      if (firstOnly) break;
+    }
+    return r;
+  }
+  // No tag on the field: the records as the file holds them.
+  dbf::Table* t = table.table();
+  const int field = t->FieldIndex(side.field.toStdString());
+  const int kindField = side.kindField.isEmpty() ? -1 : t->FieldIndex(side.kindField.toStdString());
+  if (field < 0 || (!side.kindField.isEmpty() && kindField < 0))
+    return DbResult::Fail(QStringLiteral("%1에 %2 필드가 없습니다.").arg(table.displayName(), side.field));
+  const dbf::FieldDesc keyAt = t->field(field);
+  const dbf::FieldDesc kindAt = kindField < 0 ? keyAt : t->field(kindField);
+  const QByteArray keyBytes = Cp949::Encode(key);
+  const QByteArray kindBytes = Cp949::Encode(side.kind);
+  const bool shown = table.showDeleted();
+  const dbf::Status s = t->ScanRecords([&](uint32_t recno, const uint8_t* record) {
+    if (record[0] == '*' && !shown) return true;
+    const auto bytes = [record](const dbf::FieldDesc& f) {
+      return QByteArrayView(reinterpret_cast<const char*>(record) + f.offset, f.length);
+    };
+    if (!HoldsKeyBytes(bytes(keyAt), keyBytes)) return true;
+    if (kindField >= 0 && bytes(kindAt).trimmed() != kindBytes) return true;
+    rows->append(recno);
+    return !firstOnly;
+  });
+  return xDbResult(s, table.displayName());
+}
 
 NumberFollowers::NumberFollowers(QString dataFolder, std::vector<FollowerSide> sides,
                                  std::function<QStringList(const QString&, const QString&)> files,
@@ -30,13 +95,19 @@ NumberFollowers::NumberFollowers(QString dataFolder, std::vector<FollowerSide> s
   for (size_t i = 0; i < sides_.size(); ++i) tables_.push_back(std::make_unique<Dataset>());
 }
 
+NumberFollowers::NumberFollowers(QString dataFolder, const NumberOwner& owner)
+    : NumberFollowers(
+          std::move(dataFolder), owner.sides,
+          [&owner](const QString& folder, const QString& number) { return owner.FilesOf(folder, number); },
+          owner.numberLock ? owner.numberLock() : nullptr, owner.word) {}
+
 NumberFollowers::~NumberFollowers() { Close(); }
 
 DbResult NumberFollowers::Open() {
   Close();
   for (size_t i = 0; i < sides_.size(); ++i) {
     DbResult r = sides_[i].opener(dataFolder_, *tables_[i], true, false);
-    if (r) r = tables_[i]->setOrder(sides_[i].tag);
+    if (r) r = sides_[i].tag.isEmpty() ? tables_[i]->setOrder(0) : tables_[i]->setOrder(sides_[i].tag);
     if (!r) {
       Close();
       return r;
@@ -119,10 +190,9 @@ DbResult NumberFollowers::Prepare(const QString& oldNumber, const QString& newNu
       return DbResult::Fail(kNotOpen);
     }
     if (!completing) {
-      const QString taken = side.key(newNumber);
-      bool found = false;
-      const DbResult r = table.seek(taken, &found);
-      if (!r || (found && !table.eof() && HoldsKey(table.raw(side.field), taken))) {
+      QList<quint32> taken;
+      const DbResult r = xSideRows(table, side, newNumber, &taken, true);
+      if (!r || !taken.isEmpty()) {
         Release();
         return r ? DbResult::Fail(QStringLiteral("변경후 번호 %1(으)로 남아 있는 자료(%2)가 있어 번호를 바꾸지 않았습니다. "
                                                  "그 자료를 정리한 뒤 다시 하십시오.")
@@ -130,13 +200,13 @@ DbResult NumberFollowers::Prepare(const QString& oldNumber, const QString& newNu
                  : r;
       }
     }
-    const QString key = side.key(oldNumber);
-    bool found = false;
-    DbResult r = table.seek(key, &found);
-    for (; r && found && !table.eof() && HoldsKey(table.raw(side.field), key); r = table.next()) {
-      r = table.lockRecord();
+    QList<quint32> rows;
+    DbResult r = xSideRows(table, side, oldNumber, &rows);
+    for (const quint32 recNo : std::as_const(rows)) {
+      if (r) r = table.go(recNo);
+      if (r) r = table.lockRecord();
       if (!r) break;
-      held_.push_back({&table, table.recNo()});
+      held_.push_back({&table, recNo});
     }
     if (!r) {
       Release();
@@ -179,14 +249,12 @@ DbResult NumberFollowers::Step(const QString& what) {
 DbResult NumberFollowers::MoveSide(size_t i, const QString& oldNumber, const QString& newNumber) {
   const FollowerSide& side = sides_[i];
   Dataset& table = *tables_[i];
-  const QString oldKey = side.key(oldNumber);
-  const QString newKey = side.key(newNumber);
-  for (;;) {
-    bool found = false;
-    DbResult r = table.seek(oldKey, &found);
-    if (!r) return r;
-    if (!found || table.eof() || !HoldsKey(table.raw(side.field), oldKey)) return DbResult::Ok();
-    r = Step(table.displayName());
+  const QString newKey = side.Key(newNumber);
+  QList<quint32> rows;
+  DbResult r = xSideRows(table, side, oldNumber, &rows, side.onePerOwner);
+  for (const quint32 recNo : std::as_const(rows)) {
+    if (r) r = Step(table.displayName());
+    if (r) r = table.go(recNo);
     if (r) r = table.lockRecord();
     if (r) r = table.setText(side.field, newKey);
     if (r && side.alsoWrite) r = side.alsoWrite(table, oldNumber, newNumber);
@@ -197,8 +265,8 @@ DbResult NumberFollowers::MoveSide(size_t i, const QString& oldNumber, const QSt
     r = table.unlockRecord();
     if (r) r = table.commit();
     if (!r) return r;
-    if (side.onePerOwner) return DbResult::Ok();
   }
+  return r;
 }
 
 DbResult NumberFollowers::Move(const QString& oldNumber, const QString& newNumber) {
@@ -247,11 +315,9 @@ QList<QPair<Dataset*, quint32>> NumberFollowers::Records(const QString& number) 
   for (size_t i = 0; i < sides_.size(); ++i) {
     Dataset& table = *tables_[i];
     if (!table.isOpen()) continue;
-    const QString key = sides_[i].key(number);
-    bool found = false;
-    DbResult r = table.seek(key, &found);
-    for (; r && found && !table.eof() && HoldsKey(table.raw(sides_[i].field), key); r = table.next())
-      records.append({&table, table.recNo()});
+    QList<quint32> rows;
+    xSideRows(table, sides_[i], number, &rows);
+    for (const quint32 recNo : std::as_const(rows)) records.append({&table, recNo});
   }
   return records;
 }

@@ -33,20 +33,54 @@
 #include "library/data/Openers.h"
 
 class TLibProcChange;
+struct NumberOwner;
 
-// One side table: opened by `opener`, searched on the tag `tag`, whose
-// field `field` holds `key(number)`.
+// One register keyed by the number of a master record: a side table
+// opened by `opener`, whose field `field` holds `prefix` + the number (as
+// the master's key field holds it, 10 characters) + `suffix`. The table is
+// searched on the tag `tag`; a table with no tag on the field (empty
+// `tag`) is read record by record.
 struct FollowerSide {
+  QString caption;  // what the rows are, in messages ("방문기록")
   TableOpener opener = nullptr;
   QString tag;
   QString field;
-  std::function<QString(const QString& number)> key;
+  QString prefix;  // "M" (SLFAM01), "C" (SLDOC01 of a company)
+  QString suffix;  // "C" (SLLST01)
   // One record per owner: only the first record found is rewritten.
   bool onePerOwner = false;
   // Optional: more fields of the record being rewritten that follow the
   // number (called with the record in edit state).
   std::function<DbResult(Dataset& table, const QString& oldNumber, const QString& newNumber)> alsoWrite;
+  // A table that holds the rows of several kinds of owner side by side with
+  // the kind in a field of its own: a row is the owner's only when
+  // `kindField` holds `kind` (CIDMODE "P", ASDOC35 "C").
+  QString kindField;
+  QString kind;
+  // A record of the shop's own that only refers to the owner (a call, a
+  // cash receipt, a consultation): it follows a new number like the rest,
+  // and when the owner goes for good only the reference goes (the field is
+  // cleared), the record stays.
+  bool link = false;
+  // Optional: the files a row names besides itself (a document list's
+  // documents), which go with the row.
+  std::function<QStringList(const Dataset& row, const QString& dataFolder)> rowFiles;
+
+  // The stored key of `number`, and the number a stored key holds ("" when
+  // it is no key of this form or names no number).
+  QString Key(const QString& number) const;
+  QString NumberOf(const QString& stored) const;
+  // Whether the record on which `table` stands is one of this owner's rows
+  // (its kind; its key is the caller's to test).
+  bool KindOf(const Dataset& table) const;
 };
+
+// The records of `table` (opened for `side`, standing in its tag order)
+// that refer to `number` and are the owner's, in that order (record order
+// for a table without the tag); deleted ones only while the table shows
+// them. With `firstOnly`, at most one.
+DbResult xSideRows(Dataset& table, const FollowerSide& side, const QString& number, QList<quint32>* rows,
+                   bool firstOnly = false);
 
 class NumberFollowers {
  public:
@@ -55,6 +89,8 @@ class NumberFollowers {
   NumberFollowers(QString dataFolder, std::vector<FollowerSide> sides,
                   std::function<QStringList(const QString& dataFolder, const QString& number)> files,
                   std::shared_ptr<NewNumberLock> numberLock, QString owner);
+  // Every register of `owner` (NumberSides.h) follows.
+  NumberFollowers(QString dataFolder, const NumberOwner& owner);
   virtual ~NumberFollowers();  // Close()
 
   // Opens every side table on its tag. On failure nothing stays open.

@@ -184,6 +184,18 @@ DbResult SeekOwner(Dataset& table, const QString& ownerKey, bool* found) {
 
 }  // namespace
 
+QStringList FilesOfRecord(const Dataset& table, const QString& dataFolder) {
+  const QString folder = Folder(dataFolder);
+  QStringList files;
+  for (int i = 1; i <= kSlots; ++i) {
+    const QString name = table.text(FileField(i)).trimmed();
+    if (name.isEmpty()) continue;
+    const FolderPlace place = Place(folder, name);
+    if (place.ok() && QFileInfo(place.path).isFile() && !files.contains(place.path)) files << place.path;
+  }
+  return files;
+}
+
 DbResult Load(Dataset& table, const QString& ownerKey, Slots* entries) {
   entries->clear();
   for (int i = 0; i < kSlots; ++i) entries->append(Slot{});

@@ -119,4 +119,9 @@ DbResult Save(Dataset& table, const QString& ownerKey, const Slots& entries, int
 // SLDOC02 of the owner (0 without a record).
 int Count(Dataset& table, const QString& ownerKey);
 
+// The files the record on which `table` stands names, as they lie in the
+// document folder of the data folder (names that would lead out of it left
+// out, missing files too).
+QStringList FilesOfRecord(const Dataset& table, const QString& dataFolder);
+
 }  // namespace OwnerDocuments

@@ -1,9 +1,9 @@
-// What follows a company to a new number: its ledger entries (SLLST01,
-// number + "C"), other details (SLCOM01, number + "C"), employees
-// (SLCMEM06, the number), serial ranges (SLMODEL07, the number), related
-// persons (SLREL01, number + "C"), its documents record (SLDOC01, "C" +
-// number, one per company), the memo pad MEMO/SLC-<no>.TXT and the picture
-// IMAGE/MC<no>.OLE. The event log and the call logs keep the old number.
+// What follows a company to a new number: everything a register keeps under
+// the number (Companies::Registers(), companies/data/CompanySides.h): its
+// ledger, other details, employees, serial products, related persons,
+// documents, registration record, the calls, cash receipts and electronic
+// tax documents that refer to it, the memo pad and the picture. The event
+// log keeps the old number.
 //
 // CompanyNumberFollowers is the handler the company register gives the
 // number change (NumberFollowers over the companies' numbering lock
@@ -18,8 +18,8 @@
 
 class TLibProcChange;
 
-// Side tables in this order (NumberFollowers::SideTable): SLLST, SLCOM,
-// SLCMEM, SLMODEL, SLREL, SLDOC.
+// Side tables in the order Companies::Registers() lists them
+// (NumberFollowers::SideTable).
 class CompanyNumberFollowers : public NumberFollowers {
  public:
   explicit CompanyNumberFollowers(const QString& dataFolder);

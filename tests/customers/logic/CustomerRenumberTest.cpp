@@ -255,6 +255,52 @@ TEST_F(CustomerRenumberTest, FilesADeletedCustomerLeftUnderTheNewNumberStopTheCh
   EXPECT_EQ(Pending(), 0);
 }
 
+// The shop's own records that refer to a customer (calls in the log and its
+// archive, a cash receipt, a consultation, an electronic tax document)
+// follow it to its new number, so the customer that holds the old number
+// next, even one renumbered onto it, is shown none of them; a company's
+// call under the same number stays the company's.
+TEST_F(CustomerRenumberTest, TheShopsRecordsReferringToACustomerFollowItThroughTwoRenumberings) {
+  const struct {
+    TableOpener opener;
+    const char* field;
+    const char* kindField;
+  } refs[] = {{&OpenSLCIDTTable, "CIDSERI", "CIDMODE"},
+              {&OpenSLCIDTable, "CIDSERI", "CIDMODE"},
+              {&OpenSLECASHTable, "SLEC14", "SLEC16"},
+              {&OpenSLFRONTTable, "SLFRONT10", ""},
+              {&OpenSLTAXTable, "SLTAX03", "SLTAX22"}};
+  for (const auto& ref : refs) {
+    QList<QPair<QString, QString>> fields = {{QString::fromLatin1(ref.field), Number(2)}};
+    if (*ref.kindField) fields.append(qMakePair(QString::fromLatin1(ref.kindField), QStringLiteral("P")));
+    Append(ref.opener, fields);
+  }
+  Append(&OpenSLCIDTTable, {{"CIDSERI", Number(2)}, {"CIDMODE", "C"}});
+  {
+    Register reg(data(), 2);
+    reg.ChangeTo(50);
+  }
+  {
+    Register reg(data(), 3);
+    reg.ChangeTo(2);
+  }
+  EXPECT_EQ(messages_.count(), 0) << messages_.texts().join("|").toStdString();
+  const auto held = [this](TableOpener opener, const char* field, const char* kindField, int number) {
+    Dataset ds;
+    EXPECT_TRUE(opener(data(), ds, false, false).ok);
+    int n = 0;
+    for (ds.first(); !ds.eof(); ds.next())
+      if (ds.raw(field) == Number(number) && (!*kindField || ds.text(kindField) == "P")) ++n;
+    return n;
+  };
+  for (const auto& ref : refs) {
+    EXPECT_EQ(held(ref.opener, ref.field, ref.kindField, 50), 1) << ref.field;
+    EXPECT_EQ(held(ref.opener, ref.field, ref.kindField, 2), 0) << ref.field;
+  }
+  EXPECT_EQ(Count(&OpenSLCIDTTable, data(), "CIDSERI", Number(2)), 1);  // the company's
+  EXPECT_EQ(Rows(50), (SideRows{3, 2, 2, 2, 1}));
+}
+
 // Whether another process finds the numbering lock of new customers held.
 bool NumberLockHeldForOthers(const QString& folder) {
   const pid_t child = fork();

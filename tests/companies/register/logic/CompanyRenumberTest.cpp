@@ -235,6 +235,47 @@ TEST_F(CompanyRenumberTest, ANumberUnderWhichSideRecordsRemainIsRefused) {
   EXPECT_EQ(Pending(), 0);
 }
 
+// A company's registration record and the shop's records that refer to it
+// (calls, a cash receipt, an electronic tax document) follow it: the company
+// renumbered onto its old number next shows none of them, and a paper
+// buyer that happens to carry that number stays where it is.
+TEST_F(CompanyRenumberTest, RegistrationAndTheShopsRecordsFollowTheCompanyThroughTwoRenumberings) {
+  const struct {
+    TableOpener opener;
+    const char* field;
+    const char* kindField;
+  } refs[] = {{&OpenASDOCTable, "ASDOC01", "ASDOC35"},
+              {&OpenSLCIDTTable, "CIDSERI", "CIDMODE"},
+              {&OpenSLCIDTable, "CIDSERI", "CIDMODE"},
+              {&OpenSLECASHTable, "SLEC14", "SLEC16"},
+              {&OpenSLTAXTable, "SLTAX03", "SLTAX22"}};
+  for (const auto& ref : refs) Append(ref.opener, {{ref.field, Number(2)}, {ref.kindField, "C"}});
+  Append(&OpenASDOCTable, {{"ASDOC01", Number(2)}, {"ASDOC03", "정안경재료"}});  // a paper buyer
+  {
+    Register reg(data(), 2);
+    reg.ChangeTo(7);
+  }
+  {
+    Register reg(data(), 3);
+    reg.ChangeTo(2);
+  }
+  EXPECT_EQ(messages_.count(), 0) << messages_.texts().join("|").toStdString();
+  const auto held = [this](TableOpener opener, const char* field, const char* kindField, int number) {
+    Dataset ds;
+    EXPECT_TRUE(opener(data(), ds, false, false).ok);
+    int n = 0;
+    for (ds.first(); !ds.eof(); ds.next())
+      if (ds.raw(field) == Number(number) && ds.text(kindField) == "C") ++n;
+    return n;
+  };
+  for (const auto& ref : refs) {
+    EXPECT_EQ(held(ref.opener, ref.field, ref.kindField, 7), 1) << ref.field;
+    EXPECT_EQ(held(ref.opener, ref.field, ref.kindField, 2), 0) << ref.field;
+  }
+  EXPECT_EQ(Count(&OpenASDOCTable, "ASDOC01", Number(2)), 1);  // the buyer
+  EXPECT_EQ(Rows(7), (SideRows{2, 1, 3, 2, 1, 1}));
+}
+
 TEST_F(CompanyRenumberTest, AMoveStoppedPartWayIsCompletedByResumePending) {
   {
     Register reg(data(), 2);
