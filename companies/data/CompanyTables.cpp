@@ -1,5 +1,7 @@
 #include "companies/data/CompanyTables.h"
 
+#include "companies/data/CompanySides.h"
+
 #include "library/text/Cp949.h"
 #include "library/text/TextConvert.h"
 #include "platform/Paths.h"
@@ -37,7 +39,9 @@ DbResult LastNumber(Dataset& slc, QString* last) {
 }
 
 DbResult NextNumber(Dataset& slc, QString* number) {
-  return xNextKeyNumber(slc, kNumberTag, QStringLiteral("관리번호"), number);
+  UnderNumber under(Registers(), slc.folder());
+  return xNextKeyNumber(slc, kNumberTag, QStringLiteral("관리번호"), number, kNumberWidth,
+                        [&under](const QString& n, QString* what) { return under.Find(n, what); });
 }
 
 namespace {
@@ -53,8 +57,11 @@ std::shared_ptr<NewNumberLock> SharedNumberLock() {
   return std::make_shared<NewNumberLock>(kLockFile, kLockNumberName, kLockBusy);
 }
 
-DbResult NumberTaken(Dataset& slc, const QString& number, bool* taken, bool* deleted, quint32* holder) {
-  return xNumberHeld(slc, kNumberTag, xNumberForm(number), taken, deleted, holder);
+DbResult NumberTaken(Dataset& slc, const QString& number, bool* taken, bool* deleted, quint32* holder,
+                     QString* leftover) {
+  UnderNumber under(Registers(), slc.folder());
+  return xNumberHeld(slc, kNumberTag, xNumberForm(number), taken, deleted, holder,
+                     [&under](const QString& n, QString* what) { return under.Find(n, what); }, leftover);
 }
 
 QString NumberTakenQuestion() {

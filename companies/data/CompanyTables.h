@@ -36,7 +36,9 @@ inline const QString kKind = QStringLiteral("C");
 // caller's order, query and position stay as they are.
 DbResult LastNumber(Dataset& slc, QString* last);
 // The number for a new company: LastNumber advanced by one (xNextKeyNumber),
-// right-aligned to ten; "         1" for an empty table.
+// right-aligned to ten; "         1" for an empty table. A number under
+// which anything of a company that is gone still lies (Registers(): side
+// records, references, files) is passed over.
 DbResult NextNumber(Dataset& slc, QString* number);
 // The lock under which a new company's number is tested and written
 // (LOG/SLCNO.LCK of the data folder).
@@ -46,9 +48,11 @@ std::shared_ptr<NewNumberLock> SharedNumberLock();
 // Whether any company, live or deleted, holds the number (compared over the
 // whole ten characters). *deleted (optional) tells that only a deleted one
 // does; *holder (optional) gets the live holder's record number, or a
-// deleted one's when no live one holds it.
+// deleted one's when no live one holds it. A number no company holds but
+// under which anything of one that is gone lies counts as held by a deleted
+// one (*holder 0), and *leftover (optional) names what lies there.
 DbResult NumberTaken(Dataset& slc, const QString& number, bool* taken, bool* deleted = nullptr,
-                     quint32* holder = nullptr);
+                     quint32* holder = nullptr, QString* leftover = nullptr);
 
 // The question a save asks when a new company's number is taken ("yes":
 // take the next free number).

@@ -2,6 +2,7 @@
 
 #include <QMap>
 
+#include "companies/data/CompanySides.h"
 #include "companies/data/CompanyTables.h"
 #include "library/address/AddressText.h"
 #include "library/dates/Dates.h"
@@ -56,7 +57,7 @@ std::unique_ptr<NumberedImportStore> TSLCimport::MakeStore(std::unique_ptr<dbf::
                                     QStringLiteral("다른 사용자가 사용중인 업체라 저장하지 못했습니다"),
                                     QStringLiteral("업체번호 '%1'은(는) 삭제된 업체의 번호라 쓸 수 없습니다"
                                                    "(그 업체의 메모, 그림, 사원, 거래내역이 이 번호로 남아 있습니다)"),
-                                    std::move(opener));
+                                    std::move(opener), xStoreSidesOf(Companies::Registers(), QStringLiteral("업체번호")));
 }
 
 void TSLCimport::Execute(QWidget* parent) { xRunNumberedImport(parent, Table, kColumns, this); }
@@ -96,6 +97,13 @@ void TSLCimport::ImportRow(const QString& mode, const QStringList& given, RowAns
   if ((mode == QStringLiteral("skip") || mode == QStringLiteral("init")) && Table->contains(number)) {
     answer.code = QStringLiteral("D");
     return;
+  }
+  if (!Table->contains(number)) {
+    const SheetOutcome free = Table->mayTake(number);
+    if (!free.ok) {
+      refuse(free.message);
+      return;
+    }
   }
 
   // Columns 21/22 and 27/28: the two parts joined, then split after the

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "customers/data/CustomerSides.h"
 #include "library/text/Ascii.h"
 #include "platform/Paths.h"
 
@@ -20,11 +21,16 @@ QString WithoutBlanksAndDashes(QString text) {
 QString NumberForm(const QString& typed, bool* ok) { return xNumberForm(typed, ok, kNumberWidth); }
 
 DbResult NextNumber(Dataset& anm, QString* number) {
-  return xNextKeyNumber(anm, QStringLiteral("SLM05"), QStringLiteral("고객번호"), number, kNumberWidth);
+  UnderNumber under(Registers(), anm.folder());
+  return xNextKeyNumber(anm, QStringLiteral("SLM05"), QStringLiteral("고객번호"), number, kNumberWidth,
+                        [&under](const QString& n, QString* what) { return under.Find(n, what); });
 }
 
-DbResult NumberTaken(Dataset& anm, const QString& number, bool* taken, bool* deleted, quint32* holder) {
-  return xNumberHeld(anm, QStringLiteral("SLM05"), NumberForm(number), taken, deleted, holder);
+DbResult NumberTaken(Dataset& anm, const QString& number, bool* taken, bool* deleted, quint32* holder,
+                     QString* leftover) {
+  UnderNumber under(Registers(), anm.folder());
+  return xNumberHeld(anm, QStringLiteral("SLM05"), NumberForm(number), taken, deleted, holder,
+                     [&under](const QString& n, QString* what) { return under.Find(n, what); }, leftover);
 }
 
 DbResult ReceiptTaken(Dataset& ans, const QString& receipt, const QString& number, bool* taken) {

@@ -36,7 +36,9 @@ QString NumberForm(const QString& typed, bool* ok = nullptr);
 // (xNextNumber), right-aligned to 10; "         1" for an empty table.
 // Numbers of deleted customers count too, so that a new customer never
 // takes over the memo pad, picture, documents or related persons a deleted
-// customer may still have (and a recall never finds its number taken).
+// customer may still have (and a recall never finds its number taken); a
+// number under which anything of a customer that is gone still lies
+// (Registers(): side records, references, files) is passed over.
 // The dataset's order, deleted-record display and position are restored.
 // REQUIRES: `anm` opened through OpenCustomerTable.
 DbResult NextNumber(Dataset& anm, QString* number);
@@ -46,9 +48,11 @@ DbResult NextNumber(Dataset& anm, QString* number);
 // its memo pad, picture, documents and related persons are still filed
 // under it and its recall needs it. *deleted (optional) tells that only
 // deleted customers hold it, *holder (optional) the record that holds it
-// (xNumberHeld).
+// (xNumberHeld). A number no customer holds but under which anything of
+// one that is gone lies counts as held by a deleted one (*holder 0), and
+// *leftover (optional) names what lies there.
 DbResult NumberTaken(Dataset& anm, const QString& number, bool* taken, bool* deleted = nullptr,
-                     quint32* holder = nullptr);
+                     quint32* holder = nullptr, QString* leftover = nullptr);
 
 // Whether a live visit holds the receipt number `receipt` (ANS60) for the
 // customer `number` (tag ANS60 on ANS60+ANS01, compared over its whole

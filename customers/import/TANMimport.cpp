@@ -126,6 +126,13 @@ void TANMimport::ImportRow(const QString& mode, const QStringList& cells, RowAns
     answer.code = QStringLiteral("D");
     return;
   }
+  if (!Table->contains(number)) {
+    const SheetOutcome free = Table->mayTake(number);
+    if (!free.ok) {
+      refuse(free.message);
+      return;
+    }
+  }
 
   AddressLines address;
   if (xIsEmpty(cells_[11])) {

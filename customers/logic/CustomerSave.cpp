@@ -1,5 +1,7 @@
 #include "customers/logic/CustomerSave.h"
 
+#include "library/renumber/NumberSides.h"
+
 #include "customers/data/CustomerTables.h"
 #include "customers/logic/CustomerDeletion.h"
 #include "customers/logic/OwnBirthday.h"
@@ -8,6 +10,7 @@
 #include "library/data/EditScope.h"
 #include "library/data/EventLog.h"
 #include "library/data/RecordMerge.h"
+#include "library/renumber/NumberSides.h"
 #include "library/dates/Dates.h"
 #include "library/text/KoreanText.h"
 #include "library/text/TextConvert.h"
@@ -182,11 +185,14 @@ Outcome Save(GuestTables& t, EntryState state, CustomerCard card, const VisitVal
       if (!r) return Failed(r);
       bool taken = false, deleted = false;
       quint32 holder = 0;
-      r = Customers::NumberTaken(anm, card.number, &taken, &deleted, &holder);
+      QString leftover;
+      r = Customers::NumberTaken(anm, card.number, &taken, &deleted, &holder, &leftover);
       if (!r) return Failed(r);
       if (!taken) break;
       numberLock.Release();
-      const QString question = deleted ? DeletedNumberQuestion(NameAt(anm, holder)) : NumberTakenQuestion();
+      const QString question = !leftover.isEmpty()
+                                   ? xLeftoverQuestion(QStringLiteral("고객번호"), card.number, leftover)
+                                   : deleted ? DeletedNumberQuestion(NameAt(anm, holder)) : NumberTakenQuestion();
       if (!askNextNumber || !askNextNumber(question)) {
         Outcome o;
         o.cancelled = true;

@@ -19,7 +19,8 @@ QString xNumberForm(const QString& typed, bool* ok, int width) {
   return fits ? trimmed.rightJustified(width, QLatin1Char(' ')) : typed;
 }
 
-DbResult xNextKeyNumber(Dataset& table, const QString& tag, const QString& numberName, QString* number, int width) {
+DbResult xNextKeyNumber(Dataset& table, const QString& tag, const QString& numberName, QString* number, int width,
+                        const UnderNumberProbe& under) {
   number->clear();
   // A second open sees every record whatever the caller's query, scope and
   // order, deleted records included.
@@ -31,20 +32,30 @@ DbResult xNextKeyNumber(Dataset& table, const QString& tag, const QString& numbe
   r = probe.last();
   if (!r) return r;
   const QString last = probe.eof() ? QStringLiteral("0") : probe.raw(tag);
-  bool ok = false;
-  *number = xNumberForm(xNextNumber(last), &ok, width);
-  if (!ok) {
-    number->clear();
-    return DbResult::Fail(QStringLiteral("마지막 %1 %2 다음 번호는 %3자리를 넘어 만들 수 없습니다. %1를 직접 입력하십시오.")
-                              .arg(numberName, last.trimmed())
-                              .arg(width));
+  QString after = last;
+  for (;;) {
+    bool ok = false;
+    *number = xNumberForm(xNextNumber(after), &ok, width);
+    if (!ok) {
+      number->clear();
+      return DbResult::Fail(QStringLiteral("마지막 %1 %2 다음 번호는 %3자리를 넘어 만들 수 없습니다. %1를 직접 입력하십시오.")
+                                .arg(numberName, after.trimmed())
+                                .arg(width));
+    }
+    QString what;
+    if (under) {
+      r = under(*number, &what);
+      if (!r) return r;
+    }
+    if (what.isEmpty()) return DbResult::Ok();
+    after = *number;
   }
-  return DbResult::Ok();
 }
 
 DbResult xNumberHeld(Dataset& table, const QString& tag, const QString& number, bool* held, bool* deleted,
-                     quint32* holder) {
+                     quint32* holder, const UnderNumberProbe& under, QString* what) {
   *held = false;
+  if (what) what->clear();
   if (deleted) *deleted = false;
   if (holder) *holder = 0;
   Dataset probe;
@@ -70,6 +81,13 @@ DbResult xNumberHeld(Dataset& table, const QString& tag, const QString& number, 
   *held = first != 0;
   if (deleted) *deleted = *held && !live;
   if (holder) *holder = first;
+  if (*held || !under) return DbResult::Ok();
+  QString lies;
+  r = under(number, &lies);
+  if (!r) return r;
+  *held = !lies.isEmpty();
+  if (deleted) *deleted = *held;
+  if (what) *what = lies;
   return DbResult::Ok();
 }
 

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "library/data/Dataset.h"
 
 // The width of the number keys (SLM05 and its kind).
@@ -19,6 +21,12 @@ inline constexpr int kKeyNumberWidth = 10;
 // than `width` characters or empty after trimming.
 QString xNumberForm(const QString& typed, bool* ok = nullptr, int width = kKeyNumberWidth);
 
+// What lies under a number outside its own table, as the registers keyed
+// by it find it (side records, references, files; UnderNumber of
+// library/renumber/NumberSides.h): *what names the first thing found, ""
+// when nothing lies there.
+using UnderNumberProbe = std::function<DbResult(const QString& number, QString* what)>;
+
 // The number after the highest key of the tag `tag` (xNextNumber),
 // right-aligned to `width`; "1" so aligned for an empty table. Keys of
 // deleted records count too, so that a new record never takes over what a
@@ -26,9 +34,10 @@ QString xNumberForm(const QString& typed, bool* ok = nullptr, int width = kKeyNu
 // never finds its number taken. The dataset's order, deleted-record
 // display and position are left alone (the search runs on a second open).
 // `numberName` names the number in the message of a number that would no
-// longer fit ("고객번호").
+// longer fit ("고객번호"). With `under`, a number under which something
+// lies (left by a record that is gone) is passed over for the next.
 DbResult xNextKeyNumber(Dataset& table, const QString& tag, const QString& numberName, QString* number,
-                        int width = kKeyNumberWidth);
+                        int width = kKeyNumberWidth, const UnderNumberProbe& under = {});
 
 // Whether any record, live or deleted, holds `number` (as the key field of
 // the tag `tag` stores it) in that tag, compared over the whole key. A
@@ -38,8 +47,11 @@ DbResult xNextKeyNumber(Dataset& table, const QString& tag, const QString& numbe
 // (optional) gets the live holder, or the first deleted one when no live
 // one exists (0: none). Runs on a second open, so the caller's order, query
 // and position stay as they are.
+// With `under`, a number no record holds but under which something lies
+// counts as held too, as by a deleted record (*holder 0), and *what
+// (optional) names what lies there.
 DbResult xNumberHeld(Dataset& table, const QString& tag, const QString& number, bool* held, bool* deleted = nullptr,
-                     quint32* holder = nullptr);
+                     quint32* holder = nullptr, const UnderNumberProbe& under = {}, QString* what = nullptr);
 
 // Held by a PC while it tests a new record's number and writes the record
 // under it: the new records of other PCs wait for it, so that no two of them

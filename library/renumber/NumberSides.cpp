@@ -10,6 +10,7 @@
 #include "dbf/io/PosixFile.h"
 #include "library/files/FolderNames.h"
 #include "library/files/TextFiles.h"
+#include "library/sheet/NumberedImportStore.h"
 #include "library/text/Cp949.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
@@ -379,64 +380,135 @@ DbResult NumberSweep::CopyRows(const QSet<QString>& numbers, const QString& fold
                                  : DbResult::Fail(QStringLiteral("%1 폴더를 디스크에 쓰지 못했습니다.").arg(folder));
 }
 
-DbResult NumberSweep::Remove(const Chosen& chosen, const QString& filesTo, SweptNumbers* counts, bool bulk) {
+DbResult NumberSweep::RemoveSide(const FollowerSide& side, const Chosen& chosen, const QString& filesTo,
+                                 SweptNumbers* counts, bool bulk, bool emptyWhole, QSet<QString>* touched) {
   QString error;
-  QSet<QString> touchedFolders;
-  const auto away = [&](const QString& file, const QString& to) {
-    const QString at = Paths::Resolve(file);
-    if (!QFileInfo(at).isFile()) return true;
-    if (!MoveOrRemove(at, to, &error)) return false;
-    touchedFolders.insert(QFileInfo(at).absolutePath());
-    if (!to.isEmpty()) touchedFolders.insert(to);
-    ++counts->files;
-    return true;
-  };
-  for (const FollowerSide& side : owner_.sides) {
-    Dataset table;
-    DbResult r = OpenSide(side, dataFolder_, table, !bulk);
-    if (Missing(r)) continue;
+  Dataset table;
+  DbResult r = OpenSide(side, dataFolder_, table, !bulk);
+  if (Missing(r)) return DbResult::Ok();
+  if (!r) return r;
+  QList<QPair<quint32, QString>> rows;
+  r = ScanSide(table, side, false, [&](quint32 recNo, const QString& n) {
+    if (chosen(n)) rows.append({recNo, n});
+  });
+  if (!r) return r;
+  if (emptyWhole && !side.link && !side.rowFiles) {
+    // Every record of the table is one of the owner's: emptied at once when
+    // it can be held alone.
+    quint32 records = 0, owners = 0;
+    r = xDbResult(table.table()->ScanRecords([&](uint32_t, const uint8_t*) {
+                    ++records;
+                    return true;
+                  }),
+                  table.displayName());
+    if (r) r = ScanSide(table, side, true, [&](quint32, const QString&) { ++owners; });
     if (!r) return r;
-    QList<QPair<quint32, QString>> rows;
-    r = ScanSide(table, side, false, [&](quint32 recNo, const QString& n) {
-      if (chosen(n)) rows.append({recNo, n});
-    });
-    for (const auto& [recNo, number] : std::as_const(rows)) {
-      if (!r) break;
-      r = table.go(recNo);
-      // Another user may have changed it since the scan.
-      if (r && (table.eof() || table.deleted() || side.NumberOf(table.raw(side.field)) != number || !side.KindOf(table)))
-        continue;
-      QStringList files;
-      if (r && side.rowFiles) files = side.rowFiles(table, dataFolder_);
-      if (r && side.link) {
-        r = table.lockRecord();
-        if (r) r = table.setText(side.field, QString());
-        if (r) r = table.unlockRecord();
-        if (r) r = table.commit();
-        if (!r) table.cancel();
-        if (r) ++counts->links;
-      } else if (r) {
-        r = table.deleteRecord();
-        if (r) ++counts->rows;
+    if (owners == records) {
+      const QString file = table.filePath();
+      table.close();
+      Dataset alone;
+      alone.setFolder(QFileInfo(file).absolutePath());
+      alone.setTableName(QFileInfo(file).fileName());
+      DatasetOpen how;
+      how.exclusive = true;
+      how.fullCommit = true;
+      if (alone.open(how) && alone.zap()) {
+        counts->rows += int(rows.size());
+        return alone.close();
       }
-      const QString docs =
-          filesTo.isEmpty() ? QString() : QDir(filesTo).filePath(QStringLiteral("DOC-%1").arg(number.trimmed()));
-      for (const QString& f : std::as_const(files))
-        if (r && !away(f, docs)) r = DbResult::Fail(error);
+      alone.close();
+      r = OpenSide(side, dataFolder_, table, !bulk);
+      if (!r) return r;
     }
-    if (r && bulk) r = xDbResult(table.table()->SyncFiles(), table.displayName());
+  }
+  for (const auto& [recNo, number] : std::as_const(rows)) {
+    r = table.go(recNo);
+    // Another user may have changed it since the scan.
+    if (r && (table.eof() || table.deleted() || side.NumberOf(table.raw(side.field)) != number || !side.KindOf(table)))
+      continue;
+    QStringList files;
+    if (r && side.rowFiles) files = side.rowFiles(table, dataFolder_);
+    if (r && side.link) {
+      r = table.lockRecord();
+      if (r) r = table.setText(side.field, QString());
+      if (r) r = table.unlockRecord();
+      if (r) r = table.commit();
+      if (!r) table.cancel();
+      if (r) ++counts->links;
+    } else if (r) {
+      r = table.deleteRecord();
+      if (r) ++counts->rows;
+    }
+    const QString docs =
+        filesTo.isEmpty() ? QString() : QDir(filesTo).filePath(QStringLiteral("DOC-%1").arg(number.trimmed()));
+    for (const QString& f : std::as_const(files)) {
+      if (!r) break;
+      const QString at = Paths::Resolve(f);
+      if (!QFileInfo(at).isFile()) continue;
+      if (!MoveOrRemove(at, docs, &error)) return DbResult::Fail(error);
+      touched->insert(QFileInfo(at).absolutePath());
+      if (!docs.isEmpty()) touched->insert(docs);
+      ++counts->files;
+    }
     if (!r) return r;
   }
+  if (bulk) r = xDbResult(table.table()->SyncFiles(), table.displayName());
+  return r;
+}
+
+DbResult NumberSweep::Remove(const Chosen& chosen, const QString& filesTo, SweptNumbers* counts, bool bulk) {
+  QSet<QString> touched;
+  for (const FollowerSide& side : owner_.sides) {
+    const DbResult r = RemoveSide(side, chosen, filesTo, counts, bulk, false, &touched);
+    if (!r) return r;
+  }
+  QString error;
   for (const NumberedFile& f : owner_.files) {
     const QString folder = Paths::Join(dataFolder_, f.folder);
     for (const QString& name : EntriesOf(folder)) {
       const QString n = owner_.NumberOfFile(f, name);
       if (n.isEmpty() || !chosen(n)) continue;
-      if (!away(Paths::Join(folder, name), filesTo)) return DbResult::Fail(error);
+      const QString at = Paths::Resolve(Paths::Join(folder, name));
+      if (!MoveOrRemove(at, filesTo, &error)) return DbResult::Fail(error);
+      touched.insert(QFileInfo(at).absolutePath());
+      if (!filesTo.isEmpty()) touched.insert(filesTo);
+      ++counts->files;
     }
   }
-  for (const QString& folder : std::as_const(touchedFolders)) SyncFolder(folder);
+  for (const QString& folder : std::as_const(touched)) SyncFolder(folder);
   return DbResult::Ok();
+}
+
+DbResult NumberSweep::RemoveAll(SweptNumbers* counts) {
+  const Chosen all = [](const QString&) { return true; };
+  QSet<QString> touched;
+  for (const FollowerSide& side : owner_.sides) {
+    const DbResult r = RemoveSide(side, all, QString(), counts, true, true, &touched);
+    if (!r) return r;
+  }
+  const DbResult r = Remove(all, QString(), counts, true);
+  for (const QString& folder : std::as_const(touched)) SyncFolder(folder);
+  return r;
+}
+
+NumberedStoreSides xStoreSidesOf(const NumberOwner& owner, const QString& numberName) {
+  auto under = std::make_shared<std::unique_ptr<UnderNumber>>();
+  NumberedStoreSides sides;
+  sides.under = [&owner, under](const QString& dataFolder, const QString& number) {
+    if (!*under) *under = std::make_unique<UnderNumber>(owner, dataFolder);
+    QString what;
+    (*under)->Find(number, &what);
+    return what;
+  };
+  sides.underText = QStringLiteral("%1 '%2'에는 없어진 자료의 %3이(가) 남아 있어 쓸 수 없습니다")
+                        .arg(numberName, QStringLiteral("%1"), QStringLiteral("%2"));
+  sides.empty = [&owner, under](const QString& dataFolder) {
+    under->reset();
+    SweptNumbers counts;
+    const DbResult r = NumberSweep(owner, dataFolder).RemoveAll(&counts);
+    return r ? SheetOutcome::Ok() : SheetOutcome::Fail(r.message);
+  };
+  return sides;
 }
 
 // ---- The set-aside -------------------------------------------------------------------------------

@@ -133,8 +133,14 @@ class NumberSweep {
   // into "DOC-<number>" there). `bulk`: the rows are written without a
   // sync each and the tables synced at the end (a deletion of many).
   DbResult Remove(const Chosen& chosen, const QString& filesTo, SweptNumbers* counts, bool bulk = false);
+  // Takes away what lies under every number (Remove of all, in bulk); a
+  // side table that holds only this owner's rows is emptied at once when
+  // no one else has it open.
+  DbResult RemoveAll(SweptNumbers* counts);
 
  private:
+  DbResult RemoveSide(const FollowerSide& side, const Chosen& chosen, const QString& filesTo, SweptNumbers* counts,
+                      bool bulk, bool emptyWhole, QSet<QString>* touched);
   const NumberOwner& owner_;
   QString dataFolder_;
 };
@@ -162,6 +168,13 @@ struct AsideOutcome {
 DbResult xSetAsideNumbers(const std::vector<const NumberOwner*>& owners, const QString& dataFolder,
                           bool deletedRecords, const std::function<DbResult(const NumberOwner&)>& beforeRemove,
                           AsideOutcome* outcome);
+
+// What an import of `owner`'s records knows of its registers
+// (NumberedStoreSides): what lies under a number (read through one
+// UnderNumber per import, afresh after an emptying) and the emptying
+// (NumberSweep::RemoveAll). `numberName`: "고객번호".
+struct NumberedStoreSides;
+NumberedStoreSides xStoreSidesOf(const NumberOwner& owner, const QString& numberName);
 
 // The folder of a set-aside made at `stamp` ("yyyyMMdd-HHmmss").
 QString xAsideFolder(const QString& dataFolder, const QString& stamp);

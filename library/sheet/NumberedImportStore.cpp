@@ -16,15 +16,25 @@ namespace {
 class DbfNumberedImportStore : public NumberedImportStore {
  public:
   DbfNumberedImportStore(std::unique_ptr<dbf::Table>* table, std::shared_ptr<NewNumberLock> numberLock,
-                         QString notOpen, QString busy, QString deletedHolder, NumberedTableOpener opener)
+                         QString notOpen, QString busy, QString deletedHolder, NumberedTableOpener opener,
+                         NumberedStoreSides sides)
       : table_(table),
         emptier_(table, opener),
         numberLock_(std::move(numberLock)),
         notOpen_(std::move(notOpen)),
         busy_(std::move(busy)),
-        deletedHolder_(std::move(deletedHolder)) {}
+        deletedHolder_(std::move(deletedHolder)),
+        sides_(std::move(sides)) {}
 
-  SheetOutcome emptyExclusive() override { return emptier_.emptyExclusive(); }
+  // The records go first, then what lay under their numbers: a stop in
+  // between leaves no record with a part of it, only what the next system
+  // check sets aside (and no number under which it lies is handed out).
+  SheetOutcome emptyExclusive() override {
+    const QString folder = dataFolder();
+    SheetOutcome outcome = emptier_.emptyExclusive();
+    if (outcome.ok && sides_.empty) outcome = sides_.empty(folder);
+    return outcome;
+  }
 
   QString dataFolder() const override {
     if (!*table_) return QString();
@@ -71,6 +81,17 @@ class DbfNumberedImportStore : public NumberedImportStore {
     if (i < 0 || !locate(Cp949::Encode(number), &recno).ok() || recno == 0 || !t.GoTo(recno).ok()) return QString();
     const std::string bytes = t.Text(i);
     return Cp949::Decode(QByteArrayView(bytes.data(), qsizetype(bytes.size()))).trimmed();
+  }
+
+  SheetOutcome mayTake(const QString& number) override {
+    if (!*table_) return SheetOutcome::Fail(notOpen_);
+    uint32_t deleted = 0;
+    const dbf::Status s = locate(Cp949::Encode(number), &deleted, true);
+    if (!s.ok()) return Refused(s);
+    if (deleted > 0) return SheetOutcome::Fail(deletedHolder_.arg(number.trimmed()));
+    const QString under = sides_.under ? sides_.under(dataFolder(), number) : QString();
+    if (!under.isEmpty()) return SheetOutcome::Fail(sides_.underText.arg(number.trimmed(), under));
+    return SheetOutcome::Ok();
   }
 
   SheetOutcome write(const QString& number, const ImportValues& values) override {
@@ -192,6 +213,7 @@ class DbfNumberedImportStore : public NumberedImportStore {
   QString notOpen_;
   QString busy_;
   QString deletedHolder_;
+  NumberedStoreSides sides_;
   int savedOrder_ = 0;
 };
 
@@ -201,9 +223,9 @@ std::unique_ptr<NumberedImportStore> MakeDbfNumberedImportStore(std::unique_ptr<
                                                                 std::shared_ptr<NewNumberLock> numberLock,
                                                                 const QString& notOpen, const QString& busy,
                                                                 const QString& deletedHolder,
-                                                                NumberedTableOpener opener) {
+                                                                NumberedTableOpener opener, NumberedStoreSides sides) {
   return std::make_unique<DbfNumberedImportStore>(table, std::move(numberLock), notOpen, busy, deletedHolder,
-                                                  std::move(opener));
+                                                  std::move(opener), std::move(sides));
 }
 
 void xRunNumberedImportWindow(QWidget* parent, NumberedImportStore* store, int minimumColumns, void* importer,

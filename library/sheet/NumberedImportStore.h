@@ -59,6 +59,16 @@ class NumberedImportStore : public ImportTable {
   // field.
   virtual QString storedText(const QString& number, const QString& field) = 0;
 
+  // For a number no live record holds: whether a new record may take it.
+  // One under which something of a record that is gone lies (a side
+  // record, a reference, a file) is refused, with its reason: a new record
+  // under it would take over what is left there. Asked before anything of
+  // the row is written.
+  virtual SheetOutcome mayTake(const QString& number) {
+    (void)number;
+    return SheetOutcome::Ok();
+  }
+
   // Writes the values into the record with `number`, appending a record
   // when no live record holds it now: lock, write, unlock, commit. A number
   // only deleted records hold is refused (nothing written): a new record
@@ -69,6 +79,20 @@ class NumberedImportStore : public ImportTable {
 };
 
 class QWidget;
+
+// What a store of numbered records knows of what lies under the numbers
+// besides the records themselves (NumberSides.h).
+struct NumberedStoreSides {
+  // What lies under `number` in the data folder of the table, left by a
+  // record that is gone ("" nothing): a new record never takes such a
+  // number either.
+  std::function<QString(const QString& dataFolder, const QString& number)> under;
+  // The refusal of such a number ("%1": the number trimmed, "%2": what).
+  QString underText;
+  // After the table was emptied for a fresh start: takes away everything
+  // that lies under any number.
+  std::function<SheetOutcome(const QString& dataFolder)> empty;
+};
 
 // One import into `store` through the import window TFormExcel2DBF, shown
 // modally over `parent` with the title "표준 엑셀포맷을 지원합니다.": the
@@ -84,14 +108,15 @@ void xRunNumberedImport(QWidget* parent, NumberedImportStore* store, int minimum
 // `numberLock` is the table's lock of new numbers; `notOpen` is the message
 // when the table is not open, `busy` the one for a record another user
 // holds, `deletedHolder` the one for a number only deleted records hold
-// ("%1": the number, trimmed).
+// ("%1": the number, trimmed). `sides`: what lies under the numbers.
 using NumberedTableOpener = std::function<dbf::Status(const std::string& path, const dbf::OpenOptions& options,
                                                       std::unique_ptr<dbf::Table>* out)>;
 std::unique_ptr<NumberedImportStore> MakeDbfNumberedImportStore(std::unique_ptr<dbf::Table>* table,
                                                                 std::shared_ptr<NewNumberLock> numberLock,
                                                                 const QString& notOpen, const QString& busy,
                                                                 const QString& deletedHolder,
-                                                                NumberedTableOpener opener = {});
+                                                                NumberedTableOpener opener = {},
+                                                                NumberedStoreSides sides = {});
 
 void xRunNumberedImportWindow(QWidget* parent, NumberedImportStore* store, int minimumColumns, void* importer,
                               void (*row)(void* importer, const QString& mode, const QStringList& cells,

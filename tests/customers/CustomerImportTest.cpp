@@ -1,6 +1,9 @@
 // The customer import over a real ANM.DBF: conversions, modes, refusals,
 // the .xls of another program, the round trip through the register's
 // export, and the birthday rows of imported customers.
+#include "../support/NumberSidesFixture.h"
+#include "companies/data/CompanySides.h"
+#include "customers/data/CustomerSides.h"
 #include "customers/data/CustomerTables.h"
 #include "customers/import/CustomerImportStore.h"
 #include "customers/import/TANMimport.h"
@@ -12,6 +15,7 @@
 #include "library/data/TableLayouts.h"
 #include "library/sheet/DbfSheetTable.h"
 #include "library/sheet/SheetExport.h"
+#include "library/sheet/SheetImport.h"
 #include "library/sheet/SheetReader.h"
 #include "library/sheet/XlsxWriter.h"
 #include "library/text/Cp949.h"
@@ -319,6 +323,61 @@ TEST_F(CustomerImportTest, ACustomerSavedElsewhereDuringTheImportIsNotTakenTwice
   EXPECT_EQ(run("over", {Row({"9", "", "덮어씀"})}).written, 1);
   EXPECT_EQ(field("9", "SLM01"), "덮어씀");
   EXPECT_EQ(liveCount(), 2);
+}
+
+// Mode 3 empties the customers and everything a register keeps under their
+// numbers: the imported customer 1 shows nothing of the earlier customer 1
+// (her visit with its 잔금, memo pad, calls ...), nor of what lay under a
+// number no customer held; a company's things under the same number stay.
+TEST(CustomerImportInit, EmptyingForAFreshStartTakesEverythingUnderTheCustomersNumbers) {
+  TempDataFolder kit;
+  const NumberOwner& customers = Customers::Registers();
+  {
+    Dataset anm;
+    ASSERT_TRUE(OpenCustomerTable(kit.data(), anm, true, false).ok);
+    CustomerFixture::Person p;
+    p.number = 1;
+    p.name = QStringLiteral("이전손님");
+    CustomerFixture::AddCustomer(anm, p);
+  }
+  numbersides::Plant(customers, kit.data(), CustomerFixture::Number(1), QStringLiteral("이전손님의 것"));
+  numbersides::Plant(customers, kit.data(), CustomerFixture::Number(2), QStringLiteral("남은 것"));
+  numbersides::Plant(Companies::Registers(), kit.data(), CustomerFixture::Number(1), QStringLiteral("업체의 것"));
+  std::unique_ptr<dbf::Table> table;
+  const CustomerTableOpener opener = [](const std::string& path, const dbf::OpenOptions& options,
+                                        std::unique_ptr<dbf::Table>* out) {
+    dbf::Status s = dbf::Table::Open(path, options, out);
+    if (s.ok()) s = dbf::NsxIndexSet::Attach(out->get());
+    return s;
+  };
+  dbf::OpenOptions opts;
+  opts.engine = Dataset::Environment();
+  ASSERT_TRUE(opener(QFile::encodeName(kit.dataFile("ANM.DBF")).toStdString(), opts, &table).ok());
+  std::unique_ptr<CustomerImportStore> store = MakeDbfCustomerImportStore(&table, opener);
+  TANMimport importer;
+  importer.Table = store.get();
+  store->beginImport();
+  const SheetOutcome emptied = SheetImport::EmptyForInit(store.get(), nullptr);
+  ASSERT_TRUE(emptied.ok) << emptied.message.toStdString();
+  const ImportSummary s = RunImport(importer, "init", {Row({"1", "", "새손님"})});
+  store->endImport();
+  EXPECT_EQ(s.written, 1);
+  for (int n : {1, 2})
+    EXPECT_EQ(numbersides::Lies(customers, kit.data(), CustomerFixture::Number(n)), QStringList()) << n;
+  EXPECT_EQ(numbersides::Lies(Companies::Registers(), kit.data(), CustomerFixture::Number(1)).size(),
+            numbersides::Things(Companies::Registers()));
+  // A memo pad left under a number no customer holds keeps a row of the
+  // sheet from taking it, in every mode; nothing of the row is written.
+  numbersides::PlantOne(customers, kit.data(), CustomerFixture::Number(3), QStringLiteral("녹내장 진단"),
+                        numbersides::Things(customers) - 2);
+  for (const char* mode : {"skip", "over", "init"}) {
+    store->beginImport();
+    const ImportSummary left = RunImport(importer, QString::fromLatin1(mode), {Row({"3", "1990.01.01", "새손님"})});
+    store->endImport();
+    EXPECT_EQ(left.refused, 1) << mode;
+    EXPECT_TRUE(left.refusals.value(0).contains("메모")) << left.refusals.value(0).toStdString();
+    EXPECT_EQ(numbersides::Lies(customers, kit.data(), CustomerFixture::Number(3)), QStringList({"메모"})) << mode;
+  }
 }
 
 // A row whose number only a deleted customer holds is refused in every mode

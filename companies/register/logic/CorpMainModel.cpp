@@ -7,6 +7,7 @@
 #include "companies/register/logic/CompanyCallLog.h"
 #include "library/data/EditScope.h"
 #include "library/data/EventLog.h"
+#include "library/renumber/NumberSides.h"
 #include "library/data/Openers.h"
 #include "library/files/TextFiles.h"
 #include "library/settings/Folders.h"
@@ -247,11 +248,14 @@ CorpOutcome CorpMainModel::Save(const CompanyCard& typed, const QString& memo,
       if (!r) return Failed(r.message);
       bool taken = false, deleted = false;
       quint32 holder = 0;
-      r = Companies::NumberTaken(companies_, number, &taken, &deleted, &holder);
+      QString leftover;
+      r = Companies::NumberTaken(companies_, number, &taken, &deleted, &holder, &leftover);
       if (!r) return Failed(r.message);
       if (!taken) break;
       numberLock.Release();
-      numberQuestion_ = deleted ? Companies::DeletedNumberQuestion(companies_, holder) : Companies::NumberTakenQuestion();
+      numberQuestion_ = !leftover.isEmpty() ? xLeftoverQuestion(QStringLiteral("관리번호"), number, leftover)
+                        : deleted           ? Companies::DeletedNumberQuestion(companies_, holder)
+                                            : Companies::NumberTakenQuestion();
       if (!askNextNumber || !askNextNumber()) {
         CorpOutcome o;
         o.cancelled = true;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../support/CompanyFixture.h"
+#include "../../support/NumberSidesFixture.h"
+#include "companies/data/CompanySides.h"
 #include "companies/data/CompanyTables.h"
 #include "library/data/Openers.h"
 #include "library/text/Cp949.h"
@@ -63,6 +65,30 @@ TEST_F(CompanyNumberTest, ADeletedHighestNumberIsNotIssuedAgain) {
   // Compared over the whole width: "1" is not "12".
   ASSERT_TRUE(Companies::NumberTaken(slc_, QStringLiteral("1"), &taken).ok);
   EXPECT_FALSE(taken);
+}
+
+// Whatever of a company that is gone still lies under a number (its ledger,
+// registration record, a reference of the shop's records, the memo pad
+// ...) keeps the number from being handed out: the proposal passes over it,
+// and a typed one counts as held, naming what lies there.
+TEST_F(CompanyNumberTest, ANumberUnderWhichAnythingOfAGoneCompanyLiesIsNeverHandedOut) {
+  const NumberOwner& companies = Companies::Registers();
+  Add(1);
+  for (int i = 0; i < numbersides::Things(companies); ++i) {
+    const QString caption = numbersides::Caption(companies, folder_.data(), i);
+    SCOPED_TRACE(caption.toStdString());
+    const int left = 2 * i + 2;
+    numbersides::PlantOne(companies, folder_.data(), Number(left), "남은 것", i);
+    EXPECT_EQ(Next(), Number(left + 1));
+    bool taken = false, deleted = false;
+    QString what;
+    quint32 holder = 1;
+    ASSERT_TRUE(Companies::NumberTaken(slc_, QString::number(left), &taken, &deleted, &holder, &what).ok);
+    EXPECT_EQ(holder, 0u);
+    EXPECT_TRUE(taken && deleted);
+    EXPECT_TRUE(caption.startsWith(what)) << what.toStdString();
+    Add(left + 1);
+  }
 }
 
 TEST(CompanyOwnerKeys, EveryFormOfTheNumber) {

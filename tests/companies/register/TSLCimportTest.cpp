@@ -6,6 +6,8 @@
 
 #include "../support/CompanyFixture.h"
 #include "companies/register/TSLCimport.h"
+#include "../../support/NumberSidesFixture.h"
+#include "companies/data/CompanySides.h"
 #include "dbf/Table.h"
 #include "dbf/index/NsxIndexSet.h"
 #include "library/data/Openers.h"
@@ -146,6 +148,39 @@ TEST_F(CompanyImportTest, RowsWithoutANumberAreCountedAsRefusedAndNeverOverwrite
   EXPECT_EQ(s.refusals.size(), 2);
   EXPECT_EQ(Live(), 2);
   EXPECT_EQ(Field(8, "SLM01"), "셋째");
+}
+
+// Mode 3 empties the companies and everything a register keeps under their
+// numbers: the imported company 7 takes nothing of the earlier company 7
+// (its ledger line, registration record, memo pad, calls ...), nor of what
+// lay under a number no company held.
+TEST_F(CompanyImportTest, EmptyingForAFreshStartTakesEverythingUnderTheCompaniesNumbers) {
+  const NumberOwner& companies = Companies::Registers();
+  numbersides::Plant(companies, folder_.data(), Number(7), QStringLiteral("기존상사의 것"));
+  numbersides::Plant(companies, folder_.data(), Number(8), QStringLiteral("남은 것"));
+  ASSERT_EQ(numbersides::Lies(companies, folder_.data(), Number(7)).size(), numbersides::Things(companies));
+  store_->endImport();
+  store_ = TSLCimport::MakeStore(&table_, [](const std::string& path, const dbf::OpenOptions& options,
+                                             std::unique_ptr<dbf::Table>* out) {
+    dbf::Status s = dbf::Table::Open(path, options, out);
+    if (s.ok()) s = dbf::NsxIndexSet::Attach(out->get());
+    return s;
+  });
+  importer_.Table = store_.get();
+  store_->beginImport();
+  const SheetOutcome emptied = SheetImport::EmptyForInit(store_.get(), nullptr);
+  ASSERT_TRUE(emptied.ok) << emptied.message.toStdString();
+  const ImportSummary s = Run("init", {Row({{1, "7"}, {4, "새상사"}})});
+  EXPECT_EQ(s.written, 1);
+  EXPECT_EQ(Field(7, "SLM01"), "새상사");
+  for (int n : {7, 8}) EXPECT_EQ(numbersides::Lies(companies, folder_.data(), Number(n)), QStringList()) << n;
+  // A ledger line left under a number no company holds keeps a row from
+  // taking it.
+  numbersides::PlantOne(companies, folder_.data(), Number(9), QStringLiteral("안경테 외상"), 0);
+  const ImportSummary left = Run("over", {Row({{1, "9"}, {4, "새상사"}})});
+  EXPECT_EQ(left.refused, 1);
+  EXPECT_TRUE(left.refusals.value(0).contains("거래내역")) << left.refusals.value(0).toStdString();
+  EXPECT_EQ(Field(9, "SLM01"), "<none>");
 }
 
 TEST_F(CompanyImportTest, InitRefusesTheSecondRowOfANumber) {

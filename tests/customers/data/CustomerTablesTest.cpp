@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "../../library/support/TempDataFolder.h"
+#include "../../support/NumberSidesFixture.h"
+#include "companies/data/CompanySides.h"
+#include "customers/data/CustomerSides.h"
 #include "customers/data/CustomerTables.h"
 #include "library/data/Openers.h"
 
@@ -101,6 +104,38 @@ TEST_F(CustomerTablesTest, NumberTakenComparesWholeNumbersOfLiveAndDeletedCustom
     EXPECT_EQ(deleted, c.deleted) << c.typed;
     EXPECT_EQ(holder, c.holder) << c.typed;
   }
+}
+
+// Whatever of a customer that is gone still lies under a number (a row of
+// any register keyed by it, a reference of the shop's records, the memo
+// pad, the picture) keeps the number from being handed out: the proposal
+// passes over it, and a typed one counts as held, naming what lies there.
+TEST_F(CustomerTablesTest, ANumberUnderWhichAnythingOfAGoneCustomerLiesIsNeverHandedOut) {
+  const NumberOwner& customers = Customers::Registers();
+  addCustomer(QStringLiteral("1"));
+  for (int i = 0; i < numbersides::Things(customers); ++i) {
+    const QString caption = numbersides::Caption(customers, xDataPath(), i);
+    SCOPED_TRACE(caption.toStdString());
+    const int left = 2 * i + 2;  // the number after the highest
+    numbersides::PlantOne(customers, xDataPath(), Customers::NumberForm(QString::number(left)), "남은 것", i);
+    EXPECT_EQ(next(), Customers::NumberForm(QString::number(left + 1)));
+    bool taken = false, deleted = false;
+    quint32 holder = 1;
+    QString what;
+    ASSERT_TRUE(Customers::NumberTaken(anm_, QString::number(left), &taken, &deleted, &holder, &what).ok);
+    EXPECT_TRUE(taken && deleted);
+    EXPECT_EQ(holder, 0u);
+    EXPECT_TRUE(caption.startsWith(what)) << what.toStdString();
+    addCustomer(QString::number(left + 1));
+  }
+  bool taken = true;
+  QString what = QStringLiteral("x");
+  ASSERT_TRUE(Customers::NumberTaken(anm_, QStringLiteral("999"), &taken, nullptr, nullptr, &what).ok);
+  EXPECT_FALSE(taken);
+  EXPECT_EQ(what, QString());
+  // A company's things under a number are no customer's.
+  numbersides::Plant(Companies::Registers(), xDataPath(), Customers::NumberForm(QString::number(next().trimmed().toInt())), "업체");
+  EXPECT_EQ(next(), Customers::NumberForm(QString::number(2 * numbersides::Things(customers) + 2)));
 }
 
 TEST_F(CustomerTablesTest, ReceiptTakenNeedsTheSameReceiptAndCustomer) {

@@ -18,6 +18,7 @@
 #include "customers/data/CustomerTables.h"
 #include "customers/logic/CustomerRecall.h"
 #include "customers/logic/CustomerSave.h"
+#include "library/renumber/NumberSides.h"
 #include "customers/logic/ReceiptNumber.h"
 #include "customers/logic/VisitStore.h"
 #include "library/data/Openers.h"
@@ -334,7 +335,8 @@ TEST_F(CustomerSaveTest, TakenNumberAsksAndNoWritesNothing) {
 // A number typed for a new customer that a deleted customer still holds is
 // asked about as a live customer's is: the new customer never takes over the
 // deleted one's memo pad, picture, documents and related persons, and the
-// deleted one can still be recalled under its number.
+// deleted one can still be recalled under its number. So is a number no
+// customer holds under which a gone one's memo pad still lies.
 TEST_F(CustomerSaveTest, ATypedNumberADeletedCustomerHoldsIsNeverTaken) {
   ASSERT_TRUE(Save(EntryState::New, Card("7", "김철수"), Visit(1000, true)).ok);
   ASSERT_TRUE(Save(EntryState::New, Card("9", "이영희"), VisitRules::NewVisit()).ok);
@@ -372,7 +374,16 @@ TEST_F(CustomerSaveTest, ATypedNumberADeletedCustomerHoldsIsNeverTaken) {
       {"deleted customer's number, yes", " 7 ", true, deletedQuestion, "10"},
       {"live customer's number, yes", "9", true, CustomerSave::NumberTakenQuestion(), "11"},
       {"free number", "12", true, QString(), "12"},
+      {"number a gone customer's memo pad lies under, yes", "20", true,
+       xLeftoverQuestion("고객번호", Number(20), "메모"), "13"},
   };
+  {
+    // Left under 20 by a customer the system check of an earlier version
+    // packed away.
+    QFile left(Customers::MemoPath(xDataPath(), Number(20)));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write("녹내장 진단, 처방 -4.25");
+  }
   for (const auto& c : cases) {
     const qint64 customers = LiveRows(tables_.customers);
     QString asked;
