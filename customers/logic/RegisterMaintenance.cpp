@@ -1,5 +1,6 @@
 #include "customers/logic/RegisterMaintenance.h"
 
+#include "customers/data/CustomerSides.h"
 #include "customers/data/CustomerTables.h"
 #include "customers/logic/CustomerSave.h"
 #include "library/data/EventLog.h"
@@ -24,16 +25,6 @@ DbResult DeleteKeyRange(Dataset& ds, const QString& field, const QString& from, 
     if (count) ++*count;
   }
   return r;
-}
-
-DbResult DeleteSide(TableOpener opener, const QString& folder, const QString& tag, const QString& from,
-                    const QString& to) {
-  Dataset ds;
-  DbResult r = opener(folder, ds, true, false);
-  if (r) r = ds.setOrder(tag);
-  if (r) r = DeleteKeyRange(ds, tag, from, to, nullptr);
-  const DbResult closed = ds.close();
-  return r ? closed : r;
 }
 
 }  // namespace
@@ -83,14 +74,12 @@ DbResult DeleteRange(const QString& dataFolder, Dataset& anm, Dataset& events, c
   anm.setOrder(savedOrder);
   if (!r) return r;
 
-  r = DeleteSide(&OpenVisitTable, dataFolder, QStringLiteral("ANS01"), from, to);
-  if (r)
-    r = DeleteSide(&OpenSLMSTable, dataFolder, QStringLiteral("SLMS01"), Customers::OwnerKey(from),
-                   Customers::OwnerKey(to));
-  if (r)
-    r = DeleteSide(&OpenSLFAMTable, dataFolder, QStringLiteral("SLFAM01"), Customers::OwnerKey(from),
-                   Customers::OwnerKey(to));
-  return r;
+  // Then everything under the numbers of the range: a stop in between
+  // leaves no customer with a part of it, only what the next system check
+  // sets aside (and no number under which it lies is handed out).
+  SweptNumbers swept;
+  return NumberSweep(Customers::Registers(), dataFolder)
+      .Remove([&from, &to](const QString& number) { return number >= from && number <= to; }, QString(), &swept);
 }
 
 }  // namespace RegisterMaintenance

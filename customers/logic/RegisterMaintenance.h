@@ -7,10 +7,13 @@
 // "1900.01.01" (a blank one too) gives a blank birthday and age 0.
 //
 // DeleteRange: the customers whose numbers lie from `first` to `last`
-// (each right-aligned to 10, a longer text cut to 10) with their visits,
-// anniversaries and family members; the event log gets "ANM"/"시작" and
-// "ANM"/"종료" entries with the numbers as typed, written first. Related
-// persons, documents, memo pads, pictures and call-log entries stay.
+// (each right-aligned to 10, a longer text cut to 10), then everything a
+// register keeps under the numbers of the range (Customers::Registers():
+// visits, anniversaries, family members, related persons, documents with
+// their files, memo pads, pictures; the references of calls, cash
+// receipts, consultations and tax documents cleared); the event log gets
+// "ANM"/"시작" and "ANM"/"종료" entries with the numbers as typed, written
+// first.
 //
 // Every record is written under its lock and committed at once.
 // User-interface thread only.

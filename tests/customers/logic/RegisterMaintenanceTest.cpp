@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "../support/CustomerFixture.h"
+#include "../../support/NumberSidesFixture.h"
+#include "companies/data/CompanySides.h"
+#include "customers/data/CustomerSides.h"
 #include "customers/data/CustomerTables.h"
 #include "customers/logic/RegisterMaintenance.h"
 #include "library/data/Openers.h"
@@ -109,24 +112,33 @@ TEST_F(RegisterMaintenanceTest, BirthdayWalkCoversEveryCustomerWhateverTheFilter
             "작업을 진행하겠습니까 ?");
 }
 
-TEST_F(RegisterMaintenanceTest, RangeDeleteRemovesTheCustomersWithVisitsAnniversariesAndFamilyOnly) {
+// The shop asked for the customers of the range to go with everything
+// about them: whatever a register keeps under their numbers goes too (the
+// shop's calls, receipts and consultations only lose their reference), also
+// what lay under a number of the range no customer held; the numbers
+// outside the range and a company's data under the same number stay.
+TEST_F(RegisterMaintenanceTest, RangeDeleteTakesEverythingUnderTheNumbersOfTheRange) {
+  const NumberOwner& customers = Customers::Registers();
   for (int n : {1, 2, 3, 10, 20}) {
     Add(n);
-    Side(&OpenVisitTable, "ANS01", Number(n));
-    Side(&OpenSLMSTable, "SLMS01", Customers::OwnerKey(Number(n)));
-    Side(&OpenSLFAMTable, "SLFAM01", Customers::OwnerKey(Number(n)));
-    Side(&OpenSLRELTable, "SLREL01", Number(n));
+    numbersides::Plant(customers, data(), Number(n), QStringLiteral("고객%1의 것").arg(n));
   }
+  numbersides::Plant(customers, data(), Number(5), QStringLiteral("남은 것"));  // no customer 5
+  numbersides::Plant(Companies::Registers(), data(), Number(3), QStringLiteral("업체의 것"));
+  const QStringList everything = numbersides::Lies(customers, data(), Number(1));
+  ASSERT_EQ(everything.size(), numbersides::Things(customers));
   ASSERT_TRUE(anm_.setOrder("SLM01").ok);
   qint64 deleted = 0;
   ASSERT_TRUE(RegisterMaintenance::DeleteRange(data(), anm_, events_, " 2", "10", &deleted).ok);
   EXPECT_EQ(deleted, 3);
   EXPECT_EQ(anm_.orderName(), "SLM01");
   EXPECT_EQ(Keys(&OpenCustomerTable, data(), "SLM05"), QStringList({"1", "20"}));
-  EXPECT_EQ(Keys(&OpenVisitTable, data(), "ANS01"), QStringList({"1", "20"}));
-  EXPECT_EQ(Keys(&OpenSLMSTable, data(), "SLMS01"), QStringList({"M         1", "M        20"}));
-  EXPECT_EQ(Keys(&OpenSLFAMTable, data(), "SLFAM01"), QStringList({"M         1", "M        20"}));
-  EXPECT_EQ(Keys(&OpenSLRELTable, data(), "SLREL01").size(), 5);  // related persons stay
+  for (int n : {2, 3, 5, 10}) EXPECT_EQ(numbersides::Lies(customers, data(), Number(n)), QStringList()) << n;
+  for (int n : {1, 20}) EXPECT_EQ(numbersides::Lies(customers, data(), Number(n)), everything) << n;
+  EXPECT_EQ(numbersides::Lies(Companies::Registers(), data(), Number(3)).size(),
+            numbersides::Things(Companies::Registers()));
+  // The shop's calls stay, without the reference.
+  EXPECT_EQ(Keys(&OpenSLCIDTTable, data(), "CIDSERI").count(QString()), 4);
   EXPECT_EQ(Events(), QStringList({"ANM 시작  2", "ANM 종료 10"}));
 }
 
