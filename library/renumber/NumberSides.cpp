@@ -613,3 +613,18 @@ DbResult xSetAsideNumbers(const std::vector<const NumberOwner*>& owners, const Q
   }
   return DbResult::Ok();
 }
+
+QString xSetAsideAfterRestore(const std::vector<const NumberOwner*>& owners, const QString& dataFolder) {
+  AsideOutcome aside;
+  const DbResult r = xSetAsideNumbers(owners, dataFolder, false, {}, &aside);
+  QStringList lines;
+  const QString summary = aside.Summary();
+  if (!summary.isEmpty()) lines << QStringLiteral("복구한 자료에 없는 번호로 남아 있던 자료가 있었습니다.\r") + summary;
+  QStringList problems = aside.problems;
+  if (!r) problems.prepend(r.message);
+  if (!problems.isEmpty())
+    lines << QStringLiteral("복구한 자료에 없는 번호로 남아 있는 자료를 따로 보관하지 못했습니다. "
+                            "다음 시스템점검 때 다시 보관합니다.\r") +
+                 problems.join(QStringLiteral("\r"));
+  return lines.join(QStringLiteral("\r\r"));
+}

@@ -176,5 +176,12 @@ DbResult xSetAsideNumbers(const std::vector<const NumberOwner*>& owners, const Q
 struct NumberedStoreSides;
 NumberedStoreSides xStoreSidesOf(const NumberOwner& owner, const QString& numberName);
 
+// After a restore: sets aside what lies under numbers no record of the
+// restored tables holds, such as the memo pads and pictures of records
+// added after the backup (xSetAsideNumbers without the deleted records:
+// those came back with the archive and can be recalled). The message for
+// the user, "" when there is nothing to tell.
+QString xSetAsideAfterRestore(const std::vector<const NumberOwner*>& owners, const QString& dataFolder);
+
 // The folder of a set-aside made at `stamp` ("yyyyMMdd-HHmmss").
 QString xAsideFolder(const QString& dataFolder, const QString& stamp);

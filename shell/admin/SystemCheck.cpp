@@ -268,9 +268,49 @@ bool SystemCheck::CheckTable(const QString& tablePath, bool pack) {
   return r.ok;
 }
 
+DbResult SystemCheck::RebuildEntry(const QString& path, TableOpener opener, SystemCheckProgress* progress) {
+  if (!QFileInfo(path).isFile()) {
+    RemoveIndex(path);
+    return DbResult::Fail(QString(), QString(), Code::kNotFound);
+  }
+  const TableLayout* layout = FindTableLayout(QFileInfo(path).fileName());
+  DbResult r;
+  if (layout) r = FitTable(path, *layout);
+  if (r)
+    r = RebuildTable(path, layout ? layout->password : QByteArray(), layout ? &layout->tags : nullptr, true, progress);
+  if (r && opener && !stopped_) {
+    Dataset work;
+    r = opener(dataFolder_, work, false, false);
+    work.close();
+  }
+  return r;
+}
+
+void SystemCheck::SetAsideGone(SystemCheckProgress* progress) {
+  aside_ = AsideOutcome();
+  rebuilt_.clear();
+  if (owners_.empty()) return;
+  if (progress) progress->label(QStringLiteral("따로보관: 삭제된 자료"));
+  const DbResult r = xSetAsideNumbers(
+      owners_, dataFolder_, true,
+      [this, progress](const NumberOwner& owner) {
+        // The master table is packed (and its index rebuilt) before anything
+        // is taken from the side tables: no deleted record is left to be
+        // recalled without a part of it.
+        const QString path = Paths::Resolve(Paths::Join(dataFolder_, owner.masterFile));
+        const DbResult packed = RebuildEntry(path, owner.masterOpener, progress);
+        if (packed) rebuilt_ << path;
+        return packed;
+      },
+      &aside_);
+  if (!r) problems_ << QStringLiteral("따로보관 : ") + r.message;
+  for (const QString& p : std::as_const(aside_.problems)) problems_ << QStringLiteral("따로보관 : ") + p;
+}
+
 bool SystemCheck::RebuildIndexes(SystemCheckProgress* progress) {
   problems_.clear();
   stopped_ = false;
+  SetAsideGone(progress);
   const QString coin = Paths::Join(dataFolder_, QStringLiteral("COIN"));
   const QString time = Paths::Join(dataFolder_, QStringLiteral("TIME"));
   const QStringList coinFiles = Names(Paths::Join(coin, QStringLiteral("*.DBF")));
@@ -290,20 +330,13 @@ bool SystemCheck::RebuildIndexes(SystemCheckProgress* progress) {
     const QString file = FileOf(entry.name);
     const QString path = Paths::Resolve(Paths::Join(dataFolder_, file));
     DbResult r;
-    if (!QFileInfo(path).isFile()) {
-      RemoveIndex(path);
-      r = DbResult::Fail(QString(), QString(), Code::kNotFound);
+    if (rebuilt_.contains(path)) {
+      // Packed and rebuilt by the set-aside just now.
+      Dataset work;
+      if (entry.opener) r = entry.opener(dataFolder_, work, false, false);
+      work.close();
     } else {
-      const TableLayout* layout = FindTableLayout(QFileInfo(path).fileName());
-      if (layout) r = FitTable(path, *layout);
-      if (r)
-        r = RebuildTable(path, layout ? layout->password : QByteArray(), layout ? &layout->tags : nullptr, true,
-                         progress);
-      if (r && entry.opener && !stopped_) {
-        Dataset work;
-        r = entry.opener(dataFolder_, work, false, false);
-        work.close();
-      }
+      r = RebuildEntry(path, entry.opener, progress);
     }
     if (!r) Problem(QString(), file, r);
     if (progress) progress->advance();
@@ -361,10 +394,30 @@ bool SystemCheck::DeleteAllData(SystemCheckProgress* progress) {
   problems_.clear();
   const QString coin = Paths::Resolve(Paths::Join(dataFolder_, QStringLiteral("COIN")));
   const QString time = Paths::Resolve(Paths::Join(dataFolder_, QStringLiteral("TIME")));
-  const QStringList tables = Names(Paths::Join(dataFolder_, QStringLiteral("*.DBF")));
+  QStringList tables = Names(Paths::Join(dataFolder_, QStringLiteral("*.DBF")));
   const QStringList coinFiles = Names(Paths::Join(coin, QStringLiteral("DB*.DBF")));
   const QStringList timeFiles = Names(Paths::Join(time, QStringLiteral("SL*.DBF")));
   if (progress) progress->begin(tables.size() + coinFiles.size() + timeFiles.size(), 0);
+
+  // The documents the document lists name go with everything else; read
+  // before the lists are emptied.
+  QStringList documents;
+  for (const NumberOwner* owner : owners_)
+    for (const FollowerSide& side : owner->sides) {
+      if (!side.rowFiles) continue;
+      Dataset list;
+      if (!side.opener(dataFolder_, list, false, false)) continue;
+      list.setOrder(0);
+      for (DbResult r = list.first(); r && !list.eof(); r = list.next())
+        for (const QString& f : side.rowFiles(list, dataFolder_))
+          if (!documents.contains(f)) documents << f;
+    }
+  // The master tables first: a stop on the way leaves no record with a part
+  // of what it had, only what the next general check sets aside.
+  int front = 0;
+  for (const NumberOwner* owner : owners_)
+    for (int i = front; i < tables.size(); ++i)
+      if (tables[i].compare(owner->masterFile, Qt::CaseInsensitive) == 0) tables.move(i, front++);
 
   for (const QString& name : tables) {
     if (progress) progress->label(name);
@@ -375,6 +428,17 @@ bool SystemCheck::DeleteAllData(SystemCheckProgress* progress) {
       if (!r) problems_ << name;
     }
     if (progress) progress->advance();
+  }
+  // Then the files named after the numbers, and the documents.
+  for (const QString& f : std::as_const(documents))
+    if (QFileInfo(f).isFile() && !QFile::remove(f)) problems_ << QFileInfo(f).fileName();
+  for (const NumberOwner* owner : owners_) {
+    SweptNumbers files;
+    NumberOwner filesOnly = *owner;
+    filesOnly.sides.clear();
+    const DbResult r =
+        NumberSweep(filesOnly, dataFolder_).Remove([](const QString&) { return true; }, QString(), &files);
+    if (!r) problems_ << r.message;
   }
 
   // A period table goes with its memo and index files, while held
@@ -449,6 +513,11 @@ QString SystemCheck::CheckDoneText(const QString& dataFolder) {
              "시스템점검을 완료하였습니다.\r\r만약, 문제가 계속 발생한다면 더 이상 다른 작업을 하지 마시고\r"
              "현재 프로그램이 설치된 ") +
          dataFolder + QStringLiteral(" 폴더를 압축하여") + QStringLiteral("\r") + RepairLine();
+}
+
+QString SystemCheck::WithSetAside(const QString& text, const AsideOutcome& aside) {
+  const QString summary = aside.Summary();
+  return summary.isEmpty() ? text : text + QStringLiteral("\r\r") + summary;
 }
 
 QString SystemCheck::CheckStoppedText() {

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "library/data/Openers.h"
+#include "library/renumber/NumberSides.h"
 
 // Where a run shows how far it got.
 class SystemCheckProgress {
@@ -81,11 +82,27 @@ class SystemCheck {
   bool RegisterTable(const QString& name, TableOpener opener);
   const std::vector<SystemCheckTable>& Tables() const { return tables_; }
 
+  // A kind of master record whose numbers the registers key by (customers,
+  // companies; the main window adds both): the rebuild sets aside what
+  // lies under the numbers that leave for good, and the delete-all takes
+  // the files named after them along.
+  void RegisterOwner(const NumberOwner* owner) { owners_.push_back(owner); }
+  // What the last rebuild set aside (empty folder: nothing).
+  const AsideOutcome& SetAside() const { return aside_; }
+
   // The problem texts of the last run (cleared at the start of each run).
   const QStringList& Problems() const { return problems_; }
   // The last rebuild was stopped by the user before its end.
   bool Stopped() const { return stopped_; }
 
+  // First, with owners registered, what leaves with the pack is set aside
+  // (xSetAsideNumbers): the records deleted since and their side data, and
+  // what lay under a number no record holds, go into a folder of the data
+  // folder's BackUp folder, each master table packed and rebuilt before its
+  // side data are taken from the tables, so a stop on the way never leaves
+  // a deleted record to be recalled without a part of it; a problem there
+  // leaves that owner's data where they are and becomes a problem text
+  // ("따로보관 : ...").
   // Index rebuild of every registered table, then of the cash-book month
   // tables "DB<YYYYMM>.DBF" in COIN and the schedule year tables
   // "SL<YYYY>.DBF" in TIME: a table laid out by an earlier version (one that
@@ -107,7 +124,11 @@ class SystemCheck {
   // Empties every table of the data folder except POSTCODE.DBF and
   // SLWITH.DBF (its index file deleted first) and deletes the cash-book
   // tables DB<YYYYMM> and schedule tables SL<YYYY> with their memo and
-  // index files. True when no problem was recorded.
+  // index files. The registered owners' master tables are emptied first,
+  // then the others, then the files named after their numbers (memo pads,
+  // pictures) and the documents their document lists named are removed, so
+  // a stop on the way leaves no record with a part of what it had. True
+  // when no problem was recorded.
   bool DeleteAllData(SystemCheckProgress* progress = nullptr);
 
   // Appends the delete-all's entry "ALL" / "정리" / "ALLCLEAR" to the event
@@ -124,6 +145,8 @@ class SystemCheck {
   // ---- Texts of the window ------------------------------------------------------
   static QString ServerOnlyText(const QString& dataFolder);
   static QString CheckDoneText(const QString& dataFolder);
+  // The check's message with what it set aside (the summary's paragraph).
+  static QString WithSetAside(const QString& text, const AsideOutcome& aside);
   static QString CheckFailedText(const QString& dataFolder, const QStringList& problems);
   static QString CheckStoppedText();
   static QString DeleteDoneText();
@@ -142,12 +165,19 @@ class SystemCheck {
   // Holds the table exclusively while its index file is deleted.
   DbResult DropIndex(const QString& tablePath, const QByteArray& password);
   void RebuildPeriodFolder(const QString& folderName, SystemCheckProgress* progress);
+  // Fits, packs and rebuilds one table of the data folder and opens it
+  // through its opener.
+  DbResult RebuildEntry(const QString& path, TableOpener opener, SystemCheckProgress* progress);
+  void SetAsideGone(SystemCheckProgress* progress);
   void Problem(const QString& prefix, const QString& file, const DbResult& r);
   // The data folder's BackUp folder, where repairs copy files first.
   QString BackUpFolder() const;
 
   QString dataFolder_;
   std::vector<SystemCheckTable> tables_;
+  std::vector<const NumberOwner*> owners_;
+  AsideOutcome aside_;
+  QStringList rebuilt_;  // tables the set-aside packed already (resolved paths)
   QStringList problems_;
   bool stopped_ = false;
 };

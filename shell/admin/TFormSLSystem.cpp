@@ -285,11 +285,11 @@ void TFormSLSystem::RunGeneralCheck() {
   }
   activateWindow();
   if (check_.Stopped())
-    xMessage(SystemCheck::CheckStoppedText());
+    xMessage(SystemCheck::WithSetAside(SystemCheck::CheckStoppedText(), check_.SetAside()));
   else if (ok)
-    xMessage(SystemCheck::CheckDoneText(DataFolder));
+    xMessage(SystemCheck::WithSetAside(SystemCheck::CheckDoneText(DataFolder), check_.SetAside()));
   else
-    xMessage(SystemCheck::CheckFailedText(DataFolder, Problems()));
+    xMessage(SystemCheck::WithSetAside(SystemCheck::CheckFailedText(DataFolder, Problems()), check_.SetAside()));
   done(1);
 }
 

@@ -60,6 +60,7 @@ class TFormSLSystem : public QDialog {
 
   // ---- The table registry and the runs -------------------------------------------------
   bool RegisterTable(const QString& name, TableOpener opener) { return check_.RegisterTable(name, opener); }
+  void RegisterOwner(const NumberOwner* owner) { check_.RegisterOwner(owner); }
   const std::vector<SystemCheckTable>& Tables() const { return check_.Tables(); }
   const QStringList& Problems() const { return check_.Problems(); }
 

@@ -10,9 +10,11 @@
 #include "apps/orvane/mainwindow/FormMainAN.h"
 #include "apps/orvane/mainwindow/MainMenu.h"
 #include "apps/orvane/mainwindow/MenuServices.h"
+#include "companies/data/CompanySides.h"
 #include "companies/paper/TFormSGMain.h"
 #include "companies/register/TFormCorpMain.h"
 #include "companies/register/TFormCorpRep.h"
+#include "customers/data/CustomerSides.h"
 #include "customers/logic/CustomerDMRecord.h"
 #include "customers/windows/RunCustomerSeek.h"
 #include "customers/windows/TFormANGuest.h"
@@ -96,6 +98,8 @@ int RunSystemCheck(const QString& dataFolder, const TFormSLSystem::RecallCallbac
   check.RegisterTable(QStringLiteral("ANM.DBF/SMT"), &OpenCustomerTable);
   check.RegisterTable(QStringLiteral("ANS.DBF"), &OpenVisitTable);
   check.RegisterTable(QStringLiteral("PTG.DBF"), &OpenPTGTable);
+  check.RegisterOwner(&Customers::Registers());
+  check.RegisterOwner(&Companies::Registers());
   check.DataFolder = dataFolder;
   return TFormMainAN::RunModal(check);
 }
@@ -356,6 +360,11 @@ void TFormMainAN::MenuBackHardClick() {
         xMessage(QStringLiteral("복구한 자료의 색인파일을 지우지 못했습니다.\r%1\r"
                                 "환경정보-시스템점검에서 색인을 다시 만드십시오.")
                      .arg(check.Problems().join(QStringLiteral("\r"))));
+      // The files of records added after the backup are set aside: the
+      // next record of such a number never finds them.
+      const QString aside =
+          xSetAsideAfterRestore({&Customers::Registers(), &Companies::Registers()}, DataFolder());
+      if (!aside.isEmpty()) xMessage(aside);
     }
   }
   ApplySettings();

@@ -142,6 +142,7 @@ TEST_F(MainMenu, ConfirmedRestoreDeletesTheIndexFilesBeforeTheSettingsAreRead) {
   EXPECT_TRUE(settingsReread());
 
   modalResult = 1;
+  MessageCapture capture;  // the stand-in ANM.DBF holds no records to set aside by
   run("MenuBackHard");
   EXPECT_FALSE(QFile::exists(home.file("ANM.NSX")));
   EXPECT_FALSE(QFile::exists(home.file("TIME/SL2024.NSX")));
