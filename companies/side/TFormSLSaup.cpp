@@ -162,7 +162,8 @@ CorpRegistration::Data TFormSLSaup::DataFromEdits() const {
 }
 
 bool TFormSLSaup::Save() {
-  const CorpRegistration::Outcome o = CorpRegistration::Save(xDataPath(), OwnerNo, OwnerKind, DataFromEdits());
+  const CorpRegistration::Outcome o = CorpRegistration::Save(xDataPath(), OwnerNo, OwnerKind, DataFromEdits(),
+                                                             [](const QString& question) { return xMessageYN(question); });
   if (!o.ok) {
     xMessage(o.message);
     if (TxEdit* target = Field(o.field); target && !o.field.isEmpty()) target->setFocus(Qt::OtherFocusReason);

@@ -517,6 +517,64 @@ QString xAsideFolder(const QString& dataFolder, const QString& stamp) {
   return Paths::Join(dataFolder, QStringLiteral("BackUp/ASIDE-%1").arg(stamp));
 }
 
+namespace {
+
+// A new set-aside folder: *folder its name (the date, and a counter when a
+// set-aside of the same second exists), *temp where it is made. Folders a
+// set-aside stopped before they were whole are removed first: they took
+// nothing away.
+DbResult BeginAside(const QString& dataFolder, QString* folder, QString* temp) {
+  const QString backUp = Paths::Resolve(Paths::Join(dataFolder, QStringLiteral("BackUp")));
+  for (const QString& stale : QDir(backUp).entryList({QStringLiteral("ASIDE-*.tmp")}, QDir::Dirs | QDir::Hidden))
+    RemoveTree(QDir(backUp).filePath(stale));
+  const QString stamp = Clock::Now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  *folder = Paths::Resolve(xAsideFolder(dataFolder, stamp));
+  for (int n = 2; QFileInfo::exists(*folder); ++n)
+    *folder = Paths::Resolve(xAsideFolder(dataFolder, stamp)) + QStringLiteral("-%1").arg(n);
+  *temp = *folder + QStringLiteral(".tmp");
+  RemoveTree(*temp);
+  if (!QDir().mkpath(*temp))
+    return DbResult::Fail(QStringLiteral("%1 폴더를 만들지 못했습니다.").arg(QDir::toNativeSeparators(*temp)));
+  return DbResult::Ok();
+}
+
+// Writes the list and gives the folder its name once all of it is on the
+// disk.
+DbResult FinishAside(const QString& list, const QString& temp, const QString& folder) {
+  QString error;
+  if (!xSaveBytesSynced(Cp949::Encode(list), QDir(temp).filePath(QStringLiteral("LIST.TXT")), &error)) {
+    RemoveTree(temp);
+    return DbResult::Fail(error);
+  }
+  SyncFolder(temp);
+  if (!QDir().rename(temp, folder) || !SyncFolder(QFileInfo(folder).absolutePath()).ok()) {
+    RemoveTree(temp);
+    return DbResult::Fail(QStringLiteral("%1 폴더를 만들지 못했습니다.").arg(QDir::toNativeSeparators(folder)));
+  }
+  return DbResult::Ok();
+}
+
+}  // namespace
+
+DbResult xSetAsideRecord(const QString& dataFolder, Dataset& table, const QString& sub, const QString& listLine,
+                         QString* folder) {
+  QString temp;
+  DbResult r = BeginAside(dataFolder, folder, &temp);
+  if (!r) return r;
+  const QString at = QDir(temp).filePath(sub);
+  QDir().mkpath(at);
+  CopyTable copy(at, table.displayName());
+  r = xDbResult(copy.Add(*table.table()), table.displayName());
+  const DbResult closed = xDbResult(copy.Close(), table.displayName());
+  if (r) r = closed;
+  if (r && !SyncFolder(at).ok()) r = DbResult::Fail(QStringLiteral("%1 폴더를 디스크에 쓰지 못했습니다.").arg(at));
+  if (!r) {
+    RemoveTree(temp);
+    return r;
+  }
+  return FinishAside(listLine + QStringLiteral("\r\n"), temp, *folder);
+}
+
 QString AsideOutcome::Summary() const {
   if (folder.isEmpty()) return QString();
   QStringList parts;
@@ -539,11 +597,6 @@ DbResult xSetAsideNumbers(const std::vector<const NumberOwner*>& owners, const Q
     const DbResult r = locks.back()->Acquire(dataFolder);
     if (!r) return r;
   }
-  const QString backUp = Paths::Resolve(Paths::Join(dataFolder, QStringLiteral("BackUp")));
-  // A set-aside stopped before its folder was whole took nothing away.
-  for (const QString& stale : QDir(backUp).entryList({QStringLiteral("ASIDE-*.tmp")}, QDir::Dirs | QDir::Hidden))
-    RemoveTree(QDir(backUp).filePath(stale));
-
   bool any = false;
   for (const NumberOwner* owner : owners) {
     SweptNumbers gone;
@@ -557,13 +610,9 @@ DbResult xSetAsideNumbers(const std::vector<const NumberOwner*>& owners, const Q
   }
   if (!any) return DbResult::Ok();
 
-  QString stamp = Clock::Now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-  QString folder = Paths::Resolve(xAsideFolder(dataFolder, stamp));
-  for (int n = 2; QFileInfo::exists(folder); ++n) folder = Paths::Resolve(xAsideFolder(dataFolder, stamp)) + QStringLiteral("-%1").arg(n);
-  const QString temp = folder + QStringLiteral(".tmp");
-  RemoveTree(temp);
-  if (!QDir().mkpath(temp))
-    return DbResult::Fail(QStringLiteral("%1 폴더를 만들지 못했습니다.").arg(QDir::toNativeSeparators(temp)));
+  QString folder, temp;
+  DbResult made = BeginAside(dataFolder, &folder, &temp);
+  if (!made) return made;
   QString list;
   for (auto& [owner, gone] : outcome->owners) {
     if (gone.numbers.isEmpty()) continue;
@@ -578,18 +627,8 @@ DbResult xSetAsideNumbers(const std::vector<const NumberOwner*>& owners, const Q
       list += QStringLiteral("%1번호 %2 %3").arg(owner->word, n.trimmed(), gone.names.value(n)).trimmed() +
               QStringLiteral("\r\n");
   }
-  QString error;
-  if (!xSaveBytesSynced(Cp949::Encode(list), QDir(temp).filePath(QStringLiteral("LIST.TXT")), &error)) {
-    RemoveTree(temp);
-    return DbResult::Fail(error);
-  }
-  // The copy is whole on the disk under its own name before anything is
-  // taken from the tables.
-  SyncFolder(temp);
-  if (!QDir().rename(temp, folder) || !SyncFolder(backUp).ok()) {
-    RemoveTree(temp);
-    return DbResult::Fail(QStringLiteral("%1 폴더를 만들지 못했습니다.").arg(QDir::toNativeSeparators(folder)));
-  }
+  made = FinishAside(list, temp, folder);
+  if (!made) return made;
   outcome->folder = folder;
 
   for (auto& [owner, gone] : outcome->owners) {

@@ -183,5 +183,12 @@ NumberedStoreSides xStoreSidesOf(const NumberOwner& owner, const QString& number
 // the user, "" when there is nothing to tell.
 QString xSetAsideAfterRestore(const std::vector<const NumberOwner*>& owners, const QString& dataFolder);
 
+// Copies the record on which `table` stands, as it is, into a set-aside
+// folder of its own (BackUp/ASIDE-<stamp>/<sub>/<the table's file name>,
+// with `listLine` in its LIST.TXT), whole on the disk before the caller
+// writes over the record. *folder: the folder made.
+DbResult xSetAsideRecord(const QString& dataFolder, Dataset& table, const QString& sub, const QString& listLine,
+                         QString* folder);
+
 // The folder of a set-aside made at `stamp` ("yyyyMMdd-HHmmss").
 QString xAsideFolder(const QString& dataFolder, const QString& stamp);

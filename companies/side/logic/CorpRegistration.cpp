@@ -3,6 +3,7 @@
 #include "companies/side/logic/EntryFit.h"
 #include "library/data/Dataset.h"
 #include "library/data/Openers.h"
+#include "library/renumber/NumberSides.h"
 #include "library/text/TextConvert.h"
 
 namespace CorpRegistration {
@@ -67,7 +68,35 @@ QString SearchText(const Data& d) {
   return xReplaceAll(xReplaceAll(joined, QStringLiteral(" "), QString()), QStringLiteral("-"), QString());
 }
 
-Outcome Save(const QString& dataFolder, const QString& ownerNo, const QString& ownerKind, const Data& d) {
+bool AnotherParty(const QString& regNo, const QString& tradeName, const Data& d) {
+  const auto digits = [](const QString& text) {
+    QString only;
+    for (const QChar c : text)
+      if (c.isDigit()) only += c;
+    return only;
+  };
+  const auto name = [](QString text) { return text.remove(QLatin1Char(' ')); };
+  // The registration number tells the party; without one on both sides,
+  // the trade name.
+  if (!digits(regNo).isEmpty() && !digits(d.regNo).isEmpty()) return digits(regNo) != digits(d.regNo);
+  return !name(tradeName).isEmpty() && !name(d.tradeName).isEmpty() && name(tradeName) != name(d.tradeName);
+}
+
+QString SamePartyQuestion(const QString& number, const QString& buyerName, const QString& buyerRegNo, const Data& d) {
+  const auto party = [](const QString& name, const QString& regNo) {
+    const QString no = regNo.trimmed();
+    return no.isEmpty() || no == QLatin1String("-  -") ? name.trimmed() : QStringLiteral("%1(%2)").arg(name.trimmed(), no);
+  };
+  return QStringLiteral("관리번호 %1에는 세금계산서 거래처 %2이(가) 있습니다.\r"
+                        "이 업체 %3와(과) 같은 곳입니까?\r\r"
+                        "예: 그 거래처 자료를 이 업체의 사업자정보로 고쳐 씁니다.\r"
+                        "     (고치기 전의 거래처 자료는 BackUp 폴더에 따로 보관합니다)\r"
+                        "아니오: 거래처와 그 발행내역은 그대로 두고 이 업체의 사업자정보를 따로 저장합니다.")
+      .arg(number.trimmed(), party(buyerName, buyerRegNo), party(d.tradeName, d.regNo));
+}
+
+Outcome Save(const QString& dataFolder, const QString& ownerNo, const QString& ownerKind, const Data& d,
+             const std::function<bool(const QString& question)>& sameParty) {
   for (const FieldOf& f : kFields) {
     const QString message = Companies::FitMessage(QString::fromUtf8(f.caption), d.*f.member, f.width);
     if (!message.isEmpty()) return Outcome{false, QLatin1String(f.field), message};
@@ -75,9 +104,27 @@ Outcome Save(const QString& dataFolder, const QString& ownerNo, const QString& o
   Dataset t;
   DbResult r = OpenTable(dataFolder, t);
   bool found = false;
-  // The number alone: the first record of either kind.
-  if (r) r = t.seek(ownerNo, &found);
-  if (r && (!found || t.text(QStringLiteral("ASDOC01")) != ownerNo)) r = t.appendBlank();
+  // The owner's own record first; then a buyer that carries the number.
+  if (r) r = t.seekExact(ownerNo + ownerKind, &found);
+  if (r && !found) {
+    r = t.seek(ownerNo, &found);
+    const bool buyer = r && found && !t.eof() && t.raw(QStringLiteral("ASDOC01")) == ownerNo &&
+                       t.text(QStringLiteral("ASDOC35")).trimmed().isEmpty();
+    found = buyer;
+    if (buyer && AnotherParty(t.text(QStringLiteral("ASDOC12")), t.text(QStringLiteral("ASDOC03")), d)) {
+      const bool same = sameParty && sameParty(SamePartyQuestion(ownerNo, t.text(QStringLiteral("ASDOC03")),
+                                                                 t.text(QStringLiteral("ASDOC12")), d));
+      if (same) {
+        // What the buyer held is kept before it is written over.
+        QString folder;
+        r = xSetAsideRecord(dataFolder, t, QStringLiteral("ASDOC"),
+                            QStringLiteral("거래처 %1 %2").arg(ownerNo.trimmed(), t.text(QStringLiteral("ASDOC03")).trimmed()),
+                            &folder);
+      }
+      found = same;
+    }
+  }
+  if (r && !found) r = t.appendBlank();
   if (r) r = t.lockRecord();
   if (r) r = t.setText(QStringLiteral("ASDOC01"), ownerNo);
   for (const FieldOf& f : kFields)

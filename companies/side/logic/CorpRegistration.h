@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "library/data/DbResult.h"
 
 namespace CorpRegistration {
@@ -59,8 +61,24 @@ struct Outcome {
   QString message;
 };
 
-// Saves into the first record of the number of either kind (a new one when
-// there is none), marking it with `ownerKind`.
-Outcome Save(const QString& dataFolder, const QString& ownerNo, const QString& ownerKind, const Data& d);
+// Whether the party of a buyer's record is another than the one of `d`: the
+// registration numbers differ (digits compared) where both give one, else
+// the trade names differ (blanks left out) where both give one.
+bool AnotherParty(const QString& regNo, const QString& tradeName, const Data& d);
+
+// The question asked when a paper-document buyer of another party carries
+// the number: names both, "yes" makes the buyer this company's record.
+QString SamePartyQuestion(const QString& number, const QString& buyerName, const QString& buyerRegNo,
+                          const Data& d);
+
+// Saves into the record of owner number + kind, a new one when there is
+// none. A paper-document buyer that carries the number without a kind
+// becomes the record (marked with `ownerKind`) when it is the same party;
+// of another party only when `sameParty` (asked with SamePartyQuestion)
+// says yes, its data then copied first into a set-aside folder of the
+// data folder's BackUp folder. Otherwise the buyer stays as it is, with its
+// item lines, and the record is saved beside it. So nothing is ever lost.
+Outcome Save(const QString& dataFolder, const QString& ownerNo, const QString& ownerKind, const Data& d,
+             const std::function<bool(const QString& question)>& sameParty = {});
 
 }  // namespace CorpRegistration

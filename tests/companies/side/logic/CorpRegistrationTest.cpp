@@ -1,7 +1,9 @@
 // A company's business-registration record: new with the company's
-// texts, edit, the search text, and the record of the number found
-// whatever its kind.
+// texts, edit, the search text, and a paper-document buyer that carries
+// the company's number.
 #include <gtest/gtest.h>
+
+#include <QDir>
 
 #include "../../../library/support/TempDataFolder.h"
 #include "companies/side/logic/CorpRegistration.h"
@@ -68,21 +70,89 @@ TEST_F(CorpRegistrationTest, SearchTextLosesBlanksAndDashes) {
   for (const Case& c : cases) EXPECT_EQ(SearchText(c.d), c.text);
 }
 
-TEST_F(CorpRegistrationTest, ABuyerRecordOfTheNumberIsTakenOverAndMarkedAsTheCompanys) {
-  {
+// A paper-document buyer that carries the company's number becomes its
+// record when it is the same party; one of another party (another
+// registration number or trade name) only when the shop says so to the
+// question that names both, its data copied aside first; otherwise the
+// buyer and its item line stay as they are and the record is saved beside
+// it, and later saves go to that record without asking. Nothing is lost
+// either way.
+TEST_F(CorpRegistrationTest, ABuyerOfTheNumberIsWrittenOverOnlyWhenItIsTheSameParty) {
+  const struct {
+    const char* what;
+    const char* buyerName;
+    const char* buyerRegNo;
+    int answer;  // -1 not asked, 0 no, 1 yes
+    QStringList records;
+  } cases[] = {
+      {"the same trade name", "대한 상사", "", -1, {"        12|C|대한상사|1111111111,홍길동,대한상사,"}},
+      {"the same registration number", "대한상사(주)", "111-11-11111", -1,
+       {"        12|C|대한상사|1111111111,홍길동,대한상사,"}},
+      {"another party, kept", "정안경재료", "555-55-55555", 0,
+       {"        12||정안경재료|", "        12|C|대한상사|1111111111,홍길동,대한상사,"}},
+      {"another party, the same after all", "정안경재료", "555-55-55555", 1,
+       {"        12|C|대한상사|1111111111,홍길동,대한상사,"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDataFolder folder;
+    {
+      Dataset t;
+      ASSERT_TRUE(OpenASDOCTable(folder.data(), t, true, false).ok);
+      ASSERT_TRUE(t.appendBlank().ok);
+      ASSERT_TRUE(t.setText("ASDOC01", kNo).ok && t.setText("ASDOC03", c.buyerName).ok &&
+                  t.setText("ASDOC12", c.buyerRegNo).ok);
+      ASSERT_TRUE(t.unlockRecord().ok && t.commit().ok);
+      Dataset lines;
+      ASSERT_TRUE(OpenASDOCLSTTable(folder.data(), lines, true, false).ok);
+      ASSERT_TRUE(lines.appendBlank().ok && lines.setText("LST01", kNo).ok && lines.setText("LST13", "렌즈").ok);
+      ASSERT_TRUE(lines.unlockRecord().ok && lines.commit().ok);
+    }
+    Data d;
+    bool found = true;
+    ASSERT_TRUE(Load(folder.data(), kNo, "C", kPrefill, &d, &found).ok);
+    EXPECT_FALSE(found);  // no record of kind "C": opens as new
+    d.regNo = QStringLiteral("111-11-11111");
+    QStringList asked;
+    const auto ask = [&](const QString& question) {
+      asked << question;
+      return c.answer == 1;
+    };
+    ASSERT_TRUE(Save(folder.data(), kNo, "C", d, ask).ok);
+    EXPECT_EQ(asked.size(), c.answer < 0 ? 0 : 1);
+    if (!asked.isEmpty())
+      EXPECT_EQ(asked[0], SamePartyQuestion(kNo, "정안경재료", "555-55-55555", d));
+    EXPECT_TRUE(asked.isEmpty() || (asked[0].contains("정안경재료(555-55-55555)") &&
+                                     asked[0].contains("대한상사(111-11-11111)")));
+    // Saved again (an edit): into the company's record, nothing asked.
+    d.bizType = QStringLiteral("도소매");
+    ASSERT_TRUE(Save(folder.data(), kNo, "C", d, ask).ok);
+    EXPECT_EQ(asked.size(), c.answer < 0 ? 0 : 1);
     Dataset t;
-    ASSERT_TRUE(OpenASDOCTable(data(), t, true, false).ok);
-    ASSERT_TRUE(t.appendBlank().ok);
-    ASSERT_TRUE(t.setText("ASDOC01", kNo).ok);
-    ASSERT_TRUE(t.setText("ASDOC03", "옛상호").ok);
-    ASSERT_TRUE(t.commit().ok);
+    ASSERT_TRUE(OpenASDOCTable(folder.data(), t, false, false).ok);
+    QStringList rows;
+    for (t.first(); !t.eof(); t.next())
+      rows << t.text("ASDOC01") + "|" + t.text("ASDOC35") + "|" + t.text("ASDOC03").trimmed() + "|" +
+                  t.text("ASDOC65").trimmed();
+    EXPECT_EQ(rows, c.records);
+    Dataset lines;
+    ASSERT_TRUE(OpenASDOCLSTTable(folder.data(), lines, false, false).ok);
+    EXPECT_EQ(lines.recordCount(), 1u);
+    EXPECT_EQ(lines.text("LST01"), kNo);
+    // What the buyer held before it was written over.
+    const QStringList aside = QDir(folder.dataFile("BackUp")).entryList({"ASIDE-*"}, QDir::Dirs);
+    EXPECT_EQ(aside.size(), c.answer == 1 ? 1 : 0);
+    if (c.answer == 1) {
+      Dataset copy;
+      copy.setFolder(folder.dataFile("BackUp/" + aside[0] + "/ASDOC"));
+      copy.setTableName("ASDOC.DBF");
+      DatasetOpen how;
+      how.index = false;
+      ASSERT_TRUE(copy.open(how).ok);
+      EXPECT_EQ(copy.text("ASDOC03").trimmed(), "정안경재료");
+      EXPECT_EQ(copy.text("ASDOC12").trimmed(), "555-55-55555");
+    }
   }
-  Data d;
-  bool found = true;
-  ASSERT_TRUE(Load(data(), kNo, "C", kPrefill, &d, &found).ok);
-  EXPECT_FALSE(found);  // no record of kind "C": opens as new
-  ASSERT_TRUE(Save(data(), kNo, "C", d).ok);
-  EXPECT_EQ(Records(), QStringList({"        12|C|대한상사|,홍길동,대한상사,"}));
 }
 
 TEST_F(CorpRegistrationTest, ATextTooWideIsNamedAndNothingIsWritten) {
