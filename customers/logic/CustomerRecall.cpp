@@ -129,6 +129,11 @@ QString OtherDeletionText() {
       "같은 고객번호의 가장 최근 삭제기록에서 복구하십시오");
 }
 
+QString NotADeletionText() {
+  return QStringLiteral("한 고객을 삭제한 기록이 아닙니다\r"
+                        "부분자료삭제로 지운 고객은 관련된 자료와 함께 삭제되어 복구할 수 없습니다");
+}
+
 QString NotCustomerText(const QString& kind) {
   if (kind.trimmed() == EventLog::kCompany)
     return QStringLiteral("거래처를 삭제한 기록입니다\r고객 삭제자료 복구로는 거래처를 되살릴 수 없습니다");
@@ -182,6 +187,10 @@ Outcome Recall(const QString& dataFolder, const Request& request, int year) {
   Outcome out;
   if (request.kind.trimmed() != EventLog::kCustomer) {
     out.message = NotCustomerText(request.kind);
+    return out;
+  }
+  if (!request.work.trimmed().isEmpty() && request.work.trimmed() != QStringLiteral("삭제")) {
+    out.message = NotADeletionText();
     return out;
   }
   bool numberOk = false;

@@ -13,6 +13,9 @@
 //   - an entry of another kind than a customer deletion ("ANM"), above all
 //     a company's deletion ("SLC"), which would otherwise bring back a
 //     customer that happens to have the company's number;
+//   - an entry of a customer's other work, such as the range delete's
+//     "시작"/"종료": the shop asked for those customers to go with
+//     everything kept under their numbers, which went with them;
 //   - no record of that number at all (packed away by the system check);
 //   - a live customer holds the number (recalled already, or the number was
 //     given again);
@@ -47,6 +50,7 @@ struct Request {
   QString kind;    // SLEVENT03
   QString date;    // SLEVENT01 "YYYY.MM.DD"; "" when unknown
   QString time;    // SLEVENT02 "HH:MM"
+  QString work;    // SLEVENT04 ("삭제"); "" when unknown
 };
 
 struct Outcome {
@@ -77,5 +81,6 @@ QString NotFoundText();
 QString NumberTakenText();
 QString OtherDeletionText();
 QString NotCustomerText(const QString& kind);
+QString NotADeletionText();
 
 }  // namespace CustomerRecall

@@ -519,49 +519,45 @@ QString xAsideFolder(const QString& dataFolder, const QString& stamp) {
 
 namespace {
 
-// A new set-aside folder: *folder its name (the date, and a counter when a
-// set-aside of the same second exists), *temp where it is made. Folders a
-// set-aside stopped before they were whole are removed first: they took
-// nothing away.
-DbResult BeginAside(const QString& dataFolder, QString* folder, QString* temp) {
+// A new set-aside folder, made: named by the date (and a counter when a
+// set-aside of the same second exists). Its list is written last: a folder
+// without one is a set-aside that stopped before it was whole, which took
+// nothing away; such folders are removed first.
+DbResult BeginAside(const QString& dataFolder, QString* folder) {
   const QString backUp = Paths::Resolve(Paths::Join(dataFolder, QStringLiteral("BackUp")));
-  for (const QString& stale : QDir(backUp).entryList({QStringLiteral("ASIDE-*.tmp")}, QDir::Dirs | QDir::Hidden))
-    RemoveTree(QDir(backUp).filePath(stale));
+  for (const QString& name : QDir(backUp).entryList({QStringLiteral("ASIDE-*")}, QDir::Dirs | QDir::Hidden))
+    if (!QFileInfo::exists(QDir(backUp).filePath(name + QStringLiteral("/LIST.TXT"))))
+      RemoveTree(QDir(backUp).filePath(name));
   const QString stamp = Clock::Now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
   *folder = Paths::Resolve(xAsideFolder(dataFolder, stamp));
   for (int n = 2; QFileInfo::exists(*folder); ++n)
     *folder = Paths::Resolve(xAsideFolder(dataFolder, stamp)) + QStringLiteral("-%1").arg(n);
-  *temp = *folder + QStringLiteral(".tmp");
-  RemoveTree(*temp);
-  if (!QDir().mkpath(*temp))
-    return DbResult::Fail(QStringLiteral("%1 폴더를 만들지 못했습니다.").arg(QDir::toNativeSeparators(*temp)));
+  if (!QDir().mkpath(*folder))
+    return DbResult::Fail(QStringLiteral("%1 폴더를 만들지 못했습니다.").arg(QDir::toNativeSeparators(*folder)));
   return DbResult::Ok();
 }
 
-// Writes the list and gives the folder its name once all of it is on the
-// disk.
-DbResult FinishAside(const QString& list, const QString& temp, const QString& folder) {
+// Puts the folder's names on the disk, then its list, which makes it whole.
+DbResult FinishAside(const QString& list, const QString& folder) {
+  bool synced = true;
+  for (const QString& sub : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    synced = SyncFolder(QDir(folder).filePath(sub)).ok() && synced;
+  synced = synced && SyncFolder(folder).ok() && SyncFolder(QFileInfo(folder).absolutePath()).ok();
   QString error;
-  if (!xSaveBytesSynced(Cp949::Encode(list), QDir(temp).filePath(QStringLiteral("LIST.TXT")), &error)) {
-    RemoveTree(temp);
-    return DbResult::Fail(error);
-  }
-  SyncFolder(temp);
-  if (!QDir().rename(temp, folder) || !SyncFolder(QFileInfo(folder).absolutePath()).ok()) {
-    RemoveTree(temp);
-    return DbResult::Fail(QStringLiteral("%1 폴더를 만들지 못했습니다.").arg(QDir::toNativeSeparators(folder)));
-  }
-  return DbResult::Ok();
+  if (!synced) error = QStringLiteral("%1 폴더를 디스크에 쓰지 못했습니다.").arg(QDir::toNativeSeparators(folder));
+  if (synced && xSaveBytesSynced(Cp949::Encode(list), QDir(folder).filePath(QStringLiteral("LIST.TXT")), &error))
+    return DbResult::Ok();
+  RemoveTree(folder);
+  return DbResult::Fail(error);
 }
 
 }  // namespace
 
 DbResult xSetAsideRecord(const QString& dataFolder, Dataset& table, const QString& sub, const QString& listLine,
                          QString* folder) {
-  QString temp;
-  DbResult r = BeginAside(dataFolder, folder, &temp);
+  DbResult r = BeginAside(dataFolder, folder);
   if (!r) return r;
-  const QString at = QDir(temp).filePath(sub);
+  const QString at = QDir(*folder).filePath(sub);
   QDir().mkpath(at);
   CopyTable copy(at, table.displayName());
   r = xDbResult(copy.Add(*table.table()), table.displayName());
@@ -569,10 +565,10 @@ DbResult xSetAsideRecord(const QString& dataFolder, Dataset& table, const QStrin
   if (r) r = closed;
   if (r && !SyncFolder(at).ok()) r = DbResult::Fail(QStringLiteral("%1 폴더를 디스크에 쓰지 못했습니다.").arg(at));
   if (!r) {
-    RemoveTree(temp);
+    RemoveTree(*folder);
     return r;
   }
-  return FinishAside(listLine + QStringLiteral("\r\n"), temp, *folder);
+  return FinishAside(listLine + QStringLiteral("\r\n"), *folder);
 }
 
 QString AsideOutcome::Summary() const {
@@ -610,24 +606,24 @@ DbResult xSetAsideNumbers(const std::vector<const NumberOwner*>& owners, const Q
   }
   if (!any) return DbResult::Ok();
 
-  QString folder, temp;
-  DbResult made = BeginAside(dataFolder, &folder, &temp);
+  QString folder;
+  DbResult made = BeginAside(dataFolder, &folder);
   if (!made) return made;
   QString list;
   for (auto& [owner, gone] : outcome->owners) {
     if (gone.numbers.isEmpty()) continue;
-    const QString sub = QDir(temp).filePath(QFileInfo(owner->masterFile).completeBaseName());
+    const QString sub = QDir(folder).filePath(QFileInfo(owner->masterFile).completeBaseName());
     const QSet<QString> numbers(gone.numbers.begin(), gone.numbers.end());
     const DbResult r = NumberSweep(*owner, dataFolder).CopyRows(numbers, sub, &gone);
     if (!r) {
-      RemoveTree(temp);
+      RemoveTree(folder);
       return r;
     }
     for (const QString& n : std::as_const(gone.numbers))
       list += QStringLiteral("%1번호 %2 %3").arg(owner->word, n.trimmed(), gone.names.value(n)).trimmed() +
               QStringLiteral("\r\n");
   }
-  made = FinishAside(list, temp, folder);
+  made = FinishAside(list, folder);
   if (!made) return made;
   outcome->folder = folder;
 

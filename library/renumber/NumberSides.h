@@ -158,8 +158,9 @@ struct AsideOutcome {
 // Sets aside what lies under the numbers that came free for good (see the
 // top of this file): for each owner, its numbers are found (FindGone), all
 // of them copied into one new folder BackUp/ASIDE-<stamp>/<master base
-// name>/ with a list LIST.TXT, the folder made whole on the disk under a
-// temporary name and then renamed; then `beforeRemove` runs for each owner
+// name>/, and the folder's list LIST.TXT written once everything else of it
+// is on the disk (a folder without its list is removed by the next
+// set-aside: it took nothing away); then `beforeRemove` runs for each owner
 // with numbers (the system check packs its master table there, so that no
 // deleted record remains to be recalled without its side data; a failure
 // leaves that owner's data where they are), and what lies under the numbers

@@ -286,10 +286,11 @@ DbResult SystemCheck::RebuildEntry(const QString& path, TableOpener opener, Syst
   return r;
 }
 
-void SystemCheck::SetAsideGone(SystemCheckProgress* progress) {
+bool SystemCheck::SetAsideGone(SystemCheckProgress* progress) {
   aside_ = AsideOutcome();
   rebuilt_.clear();
-  if (owners_.empty()) return;
+  if (owners_.empty()) return true;
+  const int before = int(problems_.size());
   if (progress) progress->label(QStringLiteral("따로보관: 삭제된 자료"));
   const DbResult r = xSetAsideNumbers(
       owners_, dataFolder_, true,
@@ -305,6 +306,7 @@ void SystemCheck::SetAsideGone(SystemCheckProgress* progress) {
       &aside_);
   if (!r) problems_ << QStringLiteral("따로보관 : ") + r.message;
   for (const QString& p : std::as_const(aside_.problems)) problems_ << QStringLiteral("따로보관 : ") + p;
+  return int(problems_.size()) == before;
 }
 
 bool SystemCheck::RebuildIndexes(SystemCheckProgress* progress) {

@@ -89,6 +89,9 @@ class SystemCheck {
   void RegisterOwner(const NumberOwner* owner) { owners_.push_back(owner); }
   // What the last rebuild set aside (empty folder: nothing).
   const AsideOutcome& SetAside() const { return aside_; }
+  // The rebuild's first step alone (see RebuildIndexes): true when no
+  // problem was recorded.
+  bool SetAsideGone(SystemCheckProgress* progress = nullptr);
 
   // The problem texts of the last run (cleared at the start of each run).
   const QStringList& Problems() const { return problems_; }
@@ -168,7 +171,6 @@ class SystemCheck {
   // Fits, packs and rebuilds one table of the data folder and opens it
   // through its opener.
   DbResult RebuildEntry(const QString& path, TableOpener opener, SystemCheckProgress* progress);
-  void SetAsideGone(SystemCheckProgress* progress);
   void Problem(const QString& prefix, const QString& file, const DbResult& r);
   // The data folder's BackUp folder, where repairs copy files first.
   QString BackUpFolder() const;

@@ -11,7 +11,7 @@ bool TFormMainAN::RecallCustomer(const QString& number, const QString& kind) {
   const EventEntry entry = xRecallingEntry();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const CustomerRecall::Outcome out =
-      CustomerRecall::Recall(DataFolder(), {number, kind, entry.date, entry.time}, Clock::Today().year());
+      CustomerRecall::Recall(DataFolder(), {number, kind, entry.date, entry.time, entry.work}, Clock::Today().year());
   QApplication::restoreOverrideCursor();
   if (!out.message.isEmpty()) xMessage(out.message);
   return out.ok;

@@ -128,15 +128,19 @@ TEST_F(CustomerRecallTest, RefusalsChangeNothing) {
     const char* date;
     const char* time;
     QString message;
+    const char* work = "삭제";
   } cases[] = {
       // A company's deletion entry of the same number.
       {"SLC", "2024.04.02", "09:15", CustomerRecall::NotCustomerText("SLC")},
       {"CRD", "2024.04.02", "09:15", CustomerRecall::NotCustomerText("CRD")},
       // An entry whose deletion is not the one the record carries.
       {"ANM", "2024.03.01", "12:00", CustomerRecall::OtherDeletionText()},
+      // A range delete's first entry: those customers went with everything
+      // kept under their numbers.
+      {"ANM", "2024.04.02", "09:15", CustomerRecall::NotADeletionText(), "시작"},
   };
   for (const Case& c : cases) {
-    const CustomerRecall::Outcome out = recall(7, c.date, c.time, c.kind);
+    const CustomerRecall::Outcome out = recall(7, c.date, c.time, c.kind, QString::fromUtf8(c.work));
     EXPECT_FALSE(out.ok) << c.kind;
     EXPECT_EQ(out.message, c.message) << c.kind;
     EXPECT_TRUE(liveCustomers(7).isEmpty());

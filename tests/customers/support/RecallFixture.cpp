@@ -104,8 +104,9 @@ DbResult RecallFixture::deleteCustomer(int no, QString* date, QString* time, Del
   return r;
 }
 
-CustomerRecall::Outcome RecallFixture::recall(int no, const QString& date, const QString& time, const QString& kind) {
-  return CustomerRecall::Recall(data.data(), {Number(no), kind, date, time}, Clock::Today().year());
+CustomerRecall::Outcome RecallFixture::recall(int no, const QString& date, const QString& time, const QString& kind,
+                                              const QString& work) {
+  return CustomerRecall::Recall(data.data(), {Number(no), kind, date, time, work}, Clock::Today().year());
 }
 
 QStringList RecallFixture::liveVisits(int no) {

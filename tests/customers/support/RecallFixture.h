@@ -36,7 +36,7 @@ class RecallFixture : public ::testing::Test {
   // Deletes the live customer `no`; *date and *time get its entry's moment.
   DbResult deleteCustomer(int no, QString* date = nullptr, QString* time = nullptr, DeletionNote* note = nullptr);
   CustomerRecall::Outcome recall(int no, const QString& date, const QString& time,
-                                 const QString& kind = QStringLiteral("ANM"));
+                                 const QString& kind = QStringLiteral("ANM"), const QString& work = QString());
 
   // Receipt numbers of the live visits of `no`, sorted.
   QStringList liveVisits(int no);
