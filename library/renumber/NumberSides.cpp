@@ -226,7 +226,7 @@ DbResult UnderNumber::Find(const QString& number, QString* what) {
 }
 
 QString xLeftoverQuestion(const QString& numberName, const QString& number, const QString& what) {
-  return QStringLiteral("%1는\r중복되어서는 안됩니다.!\r\r%1 %2에는 없어진 자료의 %3이(가) 남아 있습니다.\r"
+  return QStringLiteral("%1는\r중복되어서는 안됩니다.!\r\r%1 %2에는 없어진 자료(%3)가 남아 있습니다.\r"
                         "(다음 시스템점검 때 따로 보관됩니다.)\r\r새로운 %1를 자동으로 부여한 후\r저장하겠습니까 ?")
       .arg(numberName, number.trimmed(), what);
 }
@@ -500,7 +500,7 @@ NumberedStoreSides xStoreSidesOf(const NumberOwner& owner, const QString& number
     (*under)->Find(number, &what);
     return what;
   };
-  sides.underText = QStringLiteral("%1 '%2'에는 없어진 자료의 %3이(가) 남아 있어 쓸 수 없습니다")
+  sides.underText = QStringLiteral("%1 '%2'에는 없어진 자료(%3)가 남아 있어 쓸 수 없습니다")
                         .arg(numberName, QStringLiteral("%1"), QStringLiteral("%2"));
   sides.empty = [&owner, under](const QString& dataFolder) {
     under->reset();
@@ -577,7 +577,7 @@ QString AsideOutcome::Summary() const {
   for (const auto& [owner, swept] : owners)
     if (!swept.numbers.isEmpty())
       parts << QStringLiteral("%1번호 %2개").arg(owner->word).arg(swept.numbers.size());
-  return QStringLiteral("없어진 자료(%1)에 딸려 있던 자료를 다음 폴더에 따로 보관하였습니다.\r%2")
+  return QStringLiteral("정리된 자료(%1)에 딸려 있던 자료를 다음 폴더에 따로 보관하였습니다.\r%2")
       .arg(parts.join(QStringLiteral(", ")), QDir::toNativeSeparators(folder));
 }
 
