@@ -632,7 +632,9 @@ DbResult xSetAsideNumbers(const std::vector<const NumberOwner*>& owners, const Q
     if (beforeRemove) {
       const DbResult r = beforeRemove(*owner);
       if (!r) {
+        // Its data stay where they are: the folder holds a copy only.
         outcome->problems << QStringLiteral("%1: %2").arg(owner->masterFile, r.message);
+        gone = SweptNumbers();
         continue;
       }
     }

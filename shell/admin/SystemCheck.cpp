@@ -292,8 +292,22 @@ bool SystemCheck::SetAsideGone(SystemCheckProgress* progress) {
   if (owners_.empty()) return true;
   const int before = int(problems_.size());
   if (progress) progress->label(QStringLiteral("따로보관: 삭제된 자료"));
+  // An owner whose master table another window or PC has open is left as
+  // it is: its table could not be packed after the copy.
+  std::vector<const NumberOwner*> owners;
+  for (const NumberOwner* owner : owners_) {
+    const QString path = Paths::Resolve(Paths::Join(dataFolder_, owner->masterFile));
+    Dataset hold;
+    const DbResult held = OpenExclusive(hold, path, PasswordOf(owner->masterFile), BackUpFolder());
+    hold.close();
+    if (held)
+      owners.push_back(owner);
+    else
+      problems_ << QStringLiteral("따로보관 : ") + owner->masterFile +
+                       (held.code == Code::kInUse ? kInUseMark : QStringLiteral(" (%1)").arg(held.message));
+  }
   const DbResult r = xSetAsideNumbers(
-      owners_, dataFolder_, true,
+      owners, dataFolder_, true,
       [this, progress](const NumberOwner& owner) {
         // The master table is packed (and its index rebuilt) before anything
         // is taken from the side tables: no deleted record is left to be

@@ -194,6 +194,27 @@ TEST_F(NumberSidesTest, TheGeneralCheckSetsAsideWhatLeavesWithThePack) {
   EXPECT_TRUE(again.SetAside().folder.isEmpty());
 }
 
+// Another window has the company table open: the companies' data stay where
+// they are (the table could not be packed after a copy), the problem is
+// named as a table in use, and the summary speaks of the customers only.
+TEST_F(NumberSidesTest, AMasterTableInUseLeavesItsOwnersDataWhereTheyAre) {
+  AddRecord(&OpenCustomerTable, 1, QStringLiteral("김철수"));
+  AddRecord(&OpenSLCTable, 1, QStringLiteral("부산광학"));
+  numbersides::Plant(customers(), data(), Number(1), QStringLiteral("김철수의 것"));
+  numbersides::Plant(companies(), data(), Number(1), QStringLiteral("부산광학의 것"));
+  DeleteCustomer(1);
+  DeleteCompany(1);
+  const QStringList company = numbersides::Lies(companies(), data(), Number(1));
+  Dataset open;
+  ASSERT_TRUE(OpenSLCTable(data(), open, false, false).ok);
+  SystemCheck check = Check();
+  EXPECT_FALSE(check.RebuildIndexes());
+  EXPECT_TRUE(check.Problems().contains("따로보관 : SLC.DBF (사용중)")) << check.Problems().join("|").toStdString();
+  EXPECT_EQ(numbersides::Lies(companies(), data(), Number(1)), company);
+  EXPECT_EQ(numbersides::Lies(customers(), data(), Number(1)), QStringList());
+  EXPECT_TRUE(check.SetAside().Summary().contains("(고객번호 1개)")) << check.SetAside().Summary().toStdString();
+}
+
 // "입력된 모든 자료를 삭제하여 초기상태로 만듭니다": the memo pads, pictures
 // and documents go with the tables; other files of those folders stay.
 TEST_F(NumberSidesTest, TheDeleteAllTakesTheMemoPadsPicturesAndDocumentsAlong) {
