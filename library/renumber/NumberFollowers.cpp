@@ -45,6 +45,29 @@ bool FollowerSide::KindOf(const Dataset& table) const {
   return kindField.isEmpty() || table.text(kindField).trimmed() == kind;
 }
 
+DbResult xScanSide(Dataset& ds, const FollowerSide& side, bool deleted,
+                  const std::function<void(quint32 recNo, const QString& number)>& visit) {
+  dbf::Table* t = ds.table();
+  const int field = t->FieldIndex(side.field.toStdString());
+  const int kindField = side.kindField.isEmpty() ? -1 : t->FieldIndex(side.kindField.toStdString());
+  if (field < 0 || (!side.kindField.isEmpty() && kindField < 0))
+    return DbResult::Fail(QStringLiteral("%1에 %2 필드가 없습니다.").arg(ds.displayName(), side.field));
+  const dbf::FieldDesc keyAt = t->field(field);
+  const dbf::FieldDesc kindAt = kindField < 0 ? keyAt : t->field(kindField);
+  const QByteArray kind = Cp949::Encode(side.kind);
+  const dbf::Status s = t->ScanRecords([&](uint32_t recno, const uint8_t* record) {
+    if (record[0] == '*' && !deleted) return true;
+    const auto bytes = [record](const dbf::FieldDesc& f) {
+      return QByteArrayView(reinterpret_cast<const char*>(record) + f.offset, f.length);
+    };
+    if (kindField >= 0 && bytes(kindAt).trimmed() != kind) return true;
+    const QString number = side.NumberOf(Cp949::Decode(bytes(keyAt)));
+    if (!number.isEmpty()) visit(recno, number);
+    return true;
+  });
+  return xDbResult(s, ds.displayName());
+}
+
 DbResult xSideRows(Dataset& table, const FollowerSide& side, const QString& number, QList<quint32>* rows,
                    bool firstOnly) {
   rows->clear();
@@ -92,7 +115,10 @@ NumberFollowers::NumberFollowers(QString dataFolder, std::vector<FollowerSide> s
       files_(std::move(files)),
       numberLock_(std::move(numberLock)),
       owner_(std::move(owner)) {
-  for (size_t i = 0; i < sides_.size(); ++i) tables_.push_back(std::make_unique<Dataset>());
+  for (size_t i = 0; i < sides_.size(); ++i) {
+    tables_.push_back(std::make_unique<Dataset>());
+    read_.push_back(nullptr);
+  }
 }
 
 NumberFollowers::NumberFollowers(QString dataFolder, const NumberOwner& owner)
@@ -119,6 +145,23 @@ DbResult NumberFollowers::Open() {
 void NumberFollowers::Close() {
   Release();
   for (auto& t : tables_) t->close();
+  for (auto& r : read_) r.reset();
+}
+
+DbResult NumberFollowers::Rows(size_t i, const QString& number, QList<quint32>* rows, bool firstOnly) {
+  Dataset& table = *tables_[i];
+  if (!sides_[i].tag.isEmpty()) return xSideRows(table, sides_[i], number, rows, firstOnly);
+  rows->clear();
+  if (!read_[i]) {
+    auto index = std::make_unique<QHash<QString, QList<quint32>>>();
+    const DbResult r =
+        xScanSide(table, sides_[i], false, [&](quint32 recNo, const QString& n) { (*index)[n].append(recNo); });
+    if (!r) return r;
+    read_[i] = std::move(index);
+  }
+  *rows = read_[i]->value(number);
+  if (firstOnly && rows->size() > 1) rows->resize(1);
+  return DbResult::Ok();
 }
 
 QStringList NumberFollowers::Files(const QString& number) {
@@ -191,7 +234,7 @@ DbResult NumberFollowers::Prepare(const QString& oldNumber, const QString& newNu
     }
     if (!completing) {
       QList<quint32> taken;
-      const DbResult r = xSideRows(table, side, newNumber, &taken, true);
+      const DbResult r = Rows(i, newNumber, &taken, true);
       if (!r || !taken.isEmpty()) {
         Release();
         return r ? DbResult::Fail(QStringLiteral("변경후 번호 %1(으)로 남아 있는 자료(%2)가 있어 번호를 바꾸지 않았습니다. "
@@ -201,7 +244,7 @@ DbResult NumberFollowers::Prepare(const QString& oldNumber, const QString& newNu
       }
     }
     QList<quint32> rows;
-    DbResult r = xSideRows(table, side, oldNumber, &rows);
+    DbResult r = Rows(i, oldNumber, &rows);
     for (const quint32 recNo : std::as_const(rows)) {
       if (r) r = table.go(recNo);
       if (r) r = table.lockRecord();
@@ -251,7 +294,7 @@ DbResult NumberFollowers::MoveSide(size_t i, const QString& oldNumber, const QSt
   Dataset& table = *tables_[i];
   const QString newKey = side.Key(newNumber);
   QList<quint32> rows;
-  DbResult r = xSideRows(table, side, oldNumber, &rows, side.onePerOwner);
+  DbResult r = Rows(i, oldNumber, &rows, side.onePerOwner);
   for (const quint32 recNo : std::as_const(rows)) {
     if (r) r = Step(table.displayName());
     if (r) r = table.go(recNo);
@@ -265,6 +308,10 @@ DbResult NumberFollowers::MoveSide(size_t i, const QString& oldNumber, const QSt
     r = table.unlockRecord();
     if (r) r = table.commit();
     if (!r) return r;
+    if (read_[i]) {
+      (*read_[i])[oldNumber].removeOne(recNo);
+      (*read_[i])[newNumber].append(recNo);
+    }
   }
   return r;
 }
@@ -316,7 +363,7 @@ QList<QPair<Dataset*, quint32>> NumberFollowers::Records(const QString& number) 
     Dataset& table = *tables_[i];
     if (!table.isOpen()) continue;
     QList<quint32> rows;
-    xSideRows(table, sides_[i], number, &rows);
+    Rows(i, number, &rows);
     for (const quint32 recNo : std::as_const(rows)) records.append({&table, recNo});
   }
   return records;

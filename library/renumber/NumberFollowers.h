@@ -43,6 +43,7 @@ struct NumberOwner;
 struct FollowerSide {
   QString caption;  // what the rows are, in messages ("방문기록")
   TableOpener opener = nullptr;
+  QString file;     // the table's file in the data folder ("ANS.DBF")
   QString tag;
   QString field;
   QString prefix;  // "M" (SLFAM01), "C" (SLDOC01 of a company)
@@ -81,6 +82,13 @@ struct FollowerSide {
 // them. With `firstOnly`, at most one.
 DbResult xSideRows(Dataset& table, const FollowerSide& side, const QString& number, QList<quint32>* rows,
                    bool firstOnly = false);
+
+// Walks every record of `table` (opened for `side`) as the file holds it,
+// deleted ones when `deleted`; `visit` gets the record number and the
+// number the side's key names of each row of the side's kind that names
+// one.
+DbResult xScanSide(Dataset& table, const FollowerSide& side, bool deleted,
+                   const std::function<void(quint32 recNo, const QString& number)>& visit);
 
 class NumberFollowers {
  public:
@@ -123,6 +131,10 @@ class NumberFollowers {
 
  private:
   DbResult MoveSide(size_t i, const QString& oldNumber, const QString& newNumber);
+  // The rows of side `i` under `number` (xSideRows); a side without a tag
+  // is read once per opening into an index of its numbers, kept up to date
+  // by the moves.
+  DbResult Rows(size_t i, const QString& number, QList<quint32>* rows, bool firstOnly = false);
   DbResult Step(const QString& what);
   QStringList Files(const QString& number);
   bool Exists(const QString& path) const;
@@ -130,6 +142,7 @@ class NumberFollowers {
   QString dataFolder_;
   std::vector<FollowerSide> sides_;
   std::vector<std::unique_ptr<Dataset>> tables_;
+  std::vector<std::unique_ptr<QHash<QString, QList<quint32>>>> read_;  // sides without a tag
   std::function<QStringList(const QString&, const QString&)> files_;
   std::shared_ptr<NewNumberLock> numberLock_;
   QString owner_;

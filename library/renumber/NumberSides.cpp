@@ -7,8 +7,10 @@
 #include <algorithm>
 
 #include "dbf/Table.h"
+#include "dbf/index/NsxIndexSet.h"
 #include "dbf/io/PosixFile.h"
 #include "library/files/FolderNames.h"
+#include "library/data/TableLayouts.h"
 #include "library/files/TextFiles.h"
 #include "library/sheet/NumberedImportStore.h"
 #include "library/text/Cp949.h"
@@ -29,32 +31,6 @@ DbResult OpenSide(const FollowerSide& side, const QString& dataFolder, Dataset& 
 
 // A table the data folder does not have holds nothing under any number.
 bool Missing(const DbResult& r) { return !r && r.code == dbf::Status::Code::kNotFound; }
-
-// Walks every record of `ds` as the file holds it, deleted ones when
-// `deleted`; `visit` gets the record number and the number the side's key
-// names ("" none) of each row of the side's kind.
-DbResult ScanSide(Dataset& ds, const FollowerSide& side, bool deleted,
-                  const std::function<void(quint32 recNo, const QString& number)>& visit) {
-  dbf::Table* t = ds.table();
-  const int field = t->FieldIndex(side.field.toStdString());
-  const int kindField = side.kindField.isEmpty() ? -1 : t->FieldIndex(side.kindField.toStdString());
-  if (field < 0 || (!side.kindField.isEmpty() && kindField < 0))
-    return DbResult::Fail(QStringLiteral("%1에 %2 필드가 없습니다.").arg(ds.displayName(), side.field));
-  const dbf::FieldDesc keyAt = t->field(field);
-  const dbf::FieldDesc kindAt = kindField < 0 ? keyAt : t->field(kindField);
-  const QByteArray kind = Cp949::Encode(side.kind);
-  const dbf::Status s = t->ScanRecords([&](uint32_t recno, const uint8_t* record) {
-    if (record[0] == '*' && !deleted) return true;
-    const auto bytes = [record](const dbf::FieldDesc& f) {
-      return QByteArrayView(reinterpret_cast<const char*>(record) + f.offset, f.length);
-    };
-    if (kindField >= 0 && bytes(kindAt).trimmed() != kind) return true;
-    const QString number = side.NumberOf(Cp949::Decode(bytes(keyAt)));
-    if (!number.isEmpty()) visit(recno, number);
-    return true;
-  });
-  return xDbResult(s, ds.displayName());
-}
 
 // The entries of a data folder's folder (found whatever its case), by name.
 QStringList EntriesOf(const QString& folder) {
@@ -184,22 +160,55 @@ UnderNumber::UnderNumber(const NumberOwner& owner, QString dataFolder)
 
 UnderNumber::~UnderNumber() = default;
 
+DbResult UnderNumber::OpenToRead(const FollowerSide& side, Dataset& table) {
+  // Read only, so that a look makes nothing of the writers' (their
+  // journals); through the opener first when the table's index is still to
+  // be made (or the side names no file).
+  const QString path = Paths::Resolve(Paths::Join(dataFolder_, side.file));
+  bool indexed = false;
+  if (!side.file.isEmpty()) dbf::NsxIndexSet::PathFor(LocalPath(path), &indexed);
+  if (!indexed) {
+    Dataset opened;
+    const DbResult r = side.opener(dataFolder_, opened, false, false);
+    if (!r || side.file.isEmpty()) {
+      if (r) table.openSameTable(opened);
+      return r.ok && table.isOpen() ? (side.tag.isEmpty() ? table.setOrder(0) : table.setOrder(side.tag)) : r;
+    }
+  }
+  table.setFolder(QFileInfo(path).absolutePath());
+  table.setTableName(QFileInfo(path).fileName());
+  if (const TableLayout* layout = FindTableLayout(side.file)) table.setPassword(layout->password);
+  DatasetOpen how;
+  how.readOnly = true;
+  DbResult r = table.open(how);
+  if (r) r = side.tag.isEmpty() ? table.setOrder(0) : table.setOrder(side.tag);
+  if (r || Missing(r)) return r;
+  // What only a writing open mends (a stopped writer's journal): the opener.
+  r = OpenSide(side, dataFolder_, table, false);
+  return r;
+}
+
 DbResult UnderNumber::Find(const QString& number, QString* what) {
   what->clear();
+  struct Count {
+    int* finds;
+    ~Count() { ++*finds; }
+  } count{&finds_};
   for (size_t i = 0; i < owner_.sides.size(); ++i) {
     const FollowerSide& side = owner_.sides[i];
     Dataset& table = *tables_[i];
     if (!table.isOpen()) {
-      const DbResult r = OpenSide(side, dataFolder_, table, false);
+      const DbResult r = OpenToRead(side, table);
       if (Missing(r)) continue;
       if (!r) return r;
     }
     bool lies = false;
-    if (side.tag.isEmpty()) {
-      // Read once: a set of the numbers the table refers to.
+    if (side.tag.isEmpty() && finds_ > 0) {
+      // Asked again (an import, the next free number): the numbers the
+      // table refers to, read once.
       if (!scanned_[i]) {
         auto numbers = std::make_unique<QSet<QString>>();
-        const DbResult r = ScanSide(table, side, false, [&](quint32, const QString& n) { numbers->insert(n); });
+        const DbResult r = xScanSide(table, side, false, [&](quint32, const QString& n) { numbers->insert(n); });
         if (!r) return r;
         scanned_[i] = std::move(numbers);
       }
@@ -280,7 +289,7 @@ DbResult NumberSweep::FindGone(bool deletedRecords, SweptNumbers* gone) {
     if (!r) return r;
     QSet<QString> referred;
     if (side.tag.isEmpty()) {
-      r = ScanSide(table, side, false, [&](quint32, const QString& n) { referred.insert(n); });
+      r = xScanSide(table, side, false, [&](quint32, const QString& n) { referred.insert(n); });
     } else {
       // Tag order: a number's rows lie together.
       QString last;
@@ -354,7 +363,7 @@ DbResult NumberSweep::CopyRows(const QSet<QString>& numbers, const QString& fold
     table.setShowDeleted(true);
     QList<quint32> rows;
     if (side.tag.isEmpty()) {
-      r = ScanSide(table, side, true, [&](quint32 recNo, const QString& n) {
+      r = xScanSide(table, side, true, [&](quint32 recNo, const QString& n) {
         if (numbers.contains(n)) rows.append(recNo);
       });
     } else {
@@ -388,7 +397,7 @@ DbResult NumberSweep::RemoveSide(const FollowerSide& side, const Chosen& chosen,
   if (Missing(r)) return DbResult::Ok();
   if (!r) return r;
   QList<QPair<quint32, QString>> rows;
-  r = ScanSide(table, side, false, [&](quint32 recNo, const QString& n) {
+  r = xScanSide(table, side, false, [&](quint32 recNo, const QString& n) {
     if (chosen(n)) rows.append({recNo, n});
   });
   if (!r) return r;
@@ -401,7 +410,7 @@ DbResult NumberSweep::RemoveSide(const FollowerSide& side, const Chosen& chosen,
                     return true;
                   }),
                   table.displayName());
-    if (r) r = ScanSide(table, side, true, [&](quint32, const QString&) { ++owners; });
+    if (r) r = xScanSide(table, side, true, [&](quint32, const QString&) { ++owners; });
     if (!r) return r;
     if (owners == records) {
       const QString file = table.filePath();

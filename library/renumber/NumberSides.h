@@ -76,8 +76,9 @@ struct NumberOwner {
 };
 
 // Finds what lies under numbers besides their master records. Opens the
-// side tables on first use and keeps them open (a table read record by
-// record is read once). Reads only.
+// side tables on first use and keeps them open; a table without a tag on
+// the number is read through for the first number asked, and once into a
+// set of its numbers when more are asked. Reads only.
 class UnderNumber {
  public:
   UnderNumber(const NumberOwner& owner, QString dataFolder);
@@ -90,10 +91,12 @@ class UnderNumber {
   DbResult Find(const QString& number, QString* what);
 
  private:
+  DbResult OpenToRead(const FollowerSide& side, Dataset& table);
   const NumberOwner& owner_;
   QString dataFolder_;
   std::vector<std::unique_ptr<Dataset>> tables_;
-  std::vector<std::unique_ptr<QSet<QString>>> scanned_;  // numbers of a table read whole
+  std::vector<std::unique_ptr<QSet<QString>>> scanned_;
+  int finds_ = 0;
 };
 
 // The question asked when a new record's number is free of records but

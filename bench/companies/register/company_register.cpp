@@ -70,6 +70,19 @@ void GenerateCompanies(const fs::path& path, int count, bool sides) {
   } const tables[] = {{&OpenSLLSTTable, "SLLST01", Companies::OwnerForm::kNumberKind},
                       {&OpenSLCMEMTable, "SLCMEM06", Companies::OwnerForm::kNumber},
                       {&OpenSLRELTable, "SLREL01", Companies::OwnerForm::kNumberKind}};
+  // Cash receipts to a company in one of two, 20,000 in all: read with no
+  // tag on the company's number.
+  {
+    Dataset cash;
+    if (!OpenSLECASHTable(data, cash, false, false).ok) std::abort();
+    for (int i = 0; i < 20000; ++i) {
+      const QString number = QString::number(1 + (2 * i) % count).rightJustified(10, QLatin1Char(' '));
+      if (!cash.appendBlank().ok || !cash.setText(QStringLiteral("SLEC14"), number).ok ||
+          !cash.setText(QStringLiteral("SLEC16"), QStringLiteral("C")).ok || !cash.unlockRecord().ok)
+        std::abort();
+    }
+    if (!cash.commit().ok) std::abort();
+  }
   for (const Side& s : tables) {
     Dataset t;
     if (!s.opener(data, t, false, false).ok) std::abort();
@@ -131,11 +144,12 @@ void BM_ExportMarked(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportMarked)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-// F3 from the first of 10,000 companies (each with three side records) to
-// numbers from 100,001 on, on a fresh copy of the data folder each time.
+// F3 from the first of 10,000 companies (each with three side records, one
+// in two with two cash receipts) to numbers from 100,001 on, on a fresh copy
+// of the data folder each time.
 void BM_RenumberFromTheFirst(benchmark::State& state) {
   const QString source =
-      bench_shop::MakeShop("company-renumber", {"SLC.NSX"}, [](const fs::path& p) { GenerateCompanies(p, 10000, true); });
+      bench_shop::MakeShop("company-renumber", {"SLC.NSX", "SLECASH.NSX"}, [](const fs::path& p) { GenerateCompanies(p, 10000, true); });
   MessageCapture quiet;
   for (auto _ : state) {
     state.PauseTiming();
