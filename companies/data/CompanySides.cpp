@@ -14,35 +14,18 @@ NumberOwner Make() {
   o.masterOpener = &OpenSLCTable;
   o.keyField = QStringLiteral("SLM05");
   o.nameField = QStringLiteral("SLM01");
-  const auto side = [](const char* caption, TableOpener opener, const char* file, const char* tag, const char* field,
-                       const char* prefix = "", const char* suffix = "") {
-    FollowerSide s;
-    s.caption = QString::fromUtf8(caption);
-    s.opener = opener;
-    s.file = QLatin1String(file);
-    s.tag = QLatin1String(tag);
-    s.field = QLatin1String(field);
-    s.prefix = QLatin1String(prefix);
-    s.suffix = QLatin1String(suffix);
-    return s;
+  const auto marked = [](const char* caption, TableOpener opener, const char* file, const char* tag, const char* field,
+                         const char* kindField, bool link) {
+    return xMarkedSide(caption, opener, file, tag, field, kindField, kKind, link);
   };
-  const auto marked = [&side](const char* caption, TableOpener opener, const char* file, const char* tag,
-                              const char* field,
-                              const char* kindField, bool link) {
-    FollowerSide s = side(caption, opener, file, tag, field);
-    s.kindField = QLatin1String(kindField);
-    s.kind = kKind;
-    s.link = link;
-    return s;
-  };
-  FollowerSide documents = side("문서", &OpenSLDOCTable, "SLDOC.DBF", "SLDOC01", "SLDOC01", "C");
+  FollowerSide documents = xNumberSide("문서", &OpenSLDOCTable, "SLDOC.DBF", "SLDOC01", "SLDOC01", "C");
   documents.onePerOwner = true;
   documents.rowFiles = &OwnerDocuments::FilesOfRecord;
-  o.sides = {side("거래내역", &OpenSLLSTTable, "SLLST.DBF", "SLLST01", "SLLST01", "", "C"),
-             side("기타사항", &OpenSLCOMTable, "SLCOM.DBF", "SLCOM01", "SLCOM01", "", "C"),
-             side("사원", &OpenSLCMEMTable, "SLCMEM.DBF", "SLCMEM06", "SLCMEM06"),
-             side("제품", &OpenSLMODELTable, "SLMODEL.DBF", "SLMODEL07", "SLMODEL07"),
-             side("관련인물", &OpenSLRELTable, "SLREL.DBF", "SLREL01", "SLREL01", "", "C"),
+  o.sides = {xNumberSide("거래내역", &OpenSLLSTTable, "SLLST.DBF", "SLLST01", "SLLST01", "", "C"),
+             xNumberSide("기타사항", &OpenSLCOMTable, "SLCOM.DBF", "SLCOM01", "SLCOM01", "", "C"),
+             xNumberSide("사원", &OpenSLCMEMTable, "SLCMEM.DBF", "SLCMEM06", "SLCMEM06"),
+             xNumberSide("제품", &OpenSLMODELTable, "SLMODEL.DBF", "SLMODEL07", "SLMODEL07"),
+             xNumberSide("관련인물", &OpenSLRELTable, "SLREL.DBF", "SLREL01", "SLREL01", "", "C"),
              documents,
              marked("사업자정보", &OpenASDOCTable, "ASDOC.DBF", "ASDOC01", "ASDOC01", "ASDOC35", false),
              marked("수신전화", &OpenSLCIDTTable, "SLCIDT.DBF", "CIDSERI", "CIDSERI", "CIDMODE", true),

@@ -14,39 +14,23 @@ NumberOwner Make() {
   o.masterOpener = &OpenCustomerTable;
   o.keyField = QStringLiteral("SLM05");
   o.nameField = QStringLiteral("SLM01");
-  const auto side = [](const char* caption, TableOpener opener, const char* file, const char* tag, const char* field,
-                       const char* prefix = "") {
-    FollowerSide s;
-    s.caption = QString::fromUtf8(caption);
-    s.opener = opener;
-    s.file = QLatin1String(file);
-    s.tag = QLatin1String(tag);
-    s.field = QLatin1String(field);
-    s.prefix = QLatin1String(prefix);
-    return s;
+  const auto link = [](const char* caption, TableOpener opener, const char* file, const char* tag, const char* field,
+                       const char* kindField) {
+    return xMarkedSide(caption, opener, file, tag, field, kindField, QStringLiteral("P"), true);
   };
-  const auto link = [&side](const char* caption, TableOpener opener, const char* file, const char* tag,
-                            const char* field,
-                            const char* kindField) {
-    FollowerSide s = side(caption, opener, file, tag, field);
-    s.link = true;
-    s.kindField = QLatin1String(kindField);
-    if (!s.kindField.isEmpty()) s.kind = QStringLiteral("P");
-    return s;
-  };
-  FollowerSide anniversaries = side("기념일", &OpenSLMSTable, "SLMS.DBF", "SLMS01", "SLMS01", "M");
+  FollowerSide anniversaries = xNumberSide("기념일", &OpenSLMSTable, "SLMS.DBF", "SLMS01", "SLMS01", "M");
   // The anniversary list shows the owner by SLMS00: it follows too.
   anniversaries.alsoWrite = [](Dataset& t, const QString& oldNumber, const QString& newNumber) {
     if (t.text(QStringLiteral("SLMS00")).trimmed() != oldNumber.trimmed()) return DbResult::Ok();
     return t.setText(QStringLiteral("SLMS00"), newNumber);
   };
-  FollowerSide documents = side("문서", &OpenSLDOCTable, "SLDOC.DBF", "SLDOC01", "SLDOC01", "M");
+  FollowerSide documents = xNumberSide("문서", &OpenSLDOCTable, "SLDOC.DBF", "SLDOC01", "SLDOC01", "M");
   documents.onePerOwner = true;
   documents.rowFiles = &OwnerDocuments::FilesOfRecord;
-  o.sides = {side("방문기록", &OpenVisitTable, "ANS.DBF", "ANS01", "ANS01"),
+  o.sides = {xNumberSide("방문기록", &OpenVisitTable, "ANS.DBF", "ANS01", "ANS01"),
              anniversaries,
-             side("가족", &OpenSLFAMTable, "SLFAM.DBF", "SLFAM01", "SLFAM01", "M"),
-             side("관련인물", &OpenSLRELTable, "SLREL.DBF", "SLREL01", "SLREL01"),
+             xNumberSide("가족", &OpenSLFAMTable, "SLFAM.DBF", "SLFAM01", "SLFAM01", "M"),
+             xNumberSide("관련인물", &OpenSLRELTable, "SLREL.DBF", "SLREL01", "SLREL01"),
              documents,
              link("수신전화", &OpenSLCIDTTable, "SLCIDT.DBF", "CIDSERI", "CIDSERI", "CIDMODE"),
              link("수신전화", &OpenSLCIDTable, "SLCID.DBF", "CIDSERI", "CIDSERI", "CIDMODE"),

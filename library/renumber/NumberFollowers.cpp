@@ -41,12 +41,39 @@ QString FollowerSide::NumberOf(const QString& stored) const {
   return number;
 }
 
+FollowerSide xNumberSide(const char* caption, TableOpener opener, const char* file, const char* tag,
+                         const char* field, const char* prefix, const char* suffix) {
+  FollowerSide s;
+  s.caption = QString::fromUtf8(caption);
+  s.opener = opener;
+  s.file = QLatin1String(file);
+  s.tag = QLatin1String(tag);
+  s.field = QLatin1String(field);
+  s.prefix = QLatin1String(prefix);
+  s.suffix = QLatin1String(suffix);
+  return s;
+}
+
+FollowerSide xMarkedSide(const char* caption, TableOpener opener, const char* file, const char* tag,
+                         const char* field, const char* kindField, const QString& kind, bool link) {
+  FollowerSide s = xNumberSide(caption, opener, file, tag, field);
+  s.kindField = QLatin1String(kindField);
+  if (!s.kindField.isEmpty()) s.kind = kind;
+  s.link = link;
+  return s;
+}
+
 bool FollowerSide::KindOf(const Dataset& table) const {
   return kindField.isEmpty() || table.text(kindField).trimmed() == kind;
 }
 
-DbResult xScanSide(Dataset& ds, const FollowerSide& side, bool deleted,
-                  const std::function<void(quint32 recNo, const QString& number)>& visit) {
+namespace {
+
+// Walks the records of `ds` as the file holds it (deleted ones when
+// `deleted`), handing `visit` the stored key of each row of the side's
+// kind; false from `visit` stops the walk.
+DbResult ScanKeys(Dataset& ds, const FollowerSide& side, bool deleted,
+                  const std::function<bool(quint32 recNo, QByteArrayView key)>& visit) {
   dbf::Table* t = ds.table();
   const int field = t->FieldIndex(side.field.toStdString());
   const int kindField = side.kindField.isEmpty() ? -1 : t->FieldIndex(side.kindField.toStdString());
@@ -61,11 +88,20 @@ DbResult xScanSide(Dataset& ds, const FollowerSide& side, bool deleted,
       return QByteArrayView(reinterpret_cast<const char*>(record) + f.offset, f.length);
     };
     if (kindField >= 0 && bytes(kindAt).trimmed() != kind) return true;
-    const QString number = side.NumberOf(Cp949::Decode(bytes(keyAt)));
-    if (!number.isEmpty()) visit(recno, number);
-    return true;
+    return visit(recno, bytes(keyAt));
   });
   return xDbResult(s, ds.displayName());
+}
+
+}  // namespace
+
+DbResult xScanSide(Dataset& ds, const FollowerSide& side, bool deleted,
+                   const std::function<void(quint32 recNo, const QString& number)>& visit) {
+  return ScanKeys(ds, side, deleted, [&](quint32 recNo, QByteArrayView key) {
+    const QString number = side.NumberOf(Cp949::Decode(key));
+    if (!number.isEmpty()) visit(recNo, number);
+    return true;
+  });
 }
 
 DbResult xSideRows(Dataset& table, const FollowerSide& side, const QString& number, QList<quint32>* rows,
@@ -84,27 +120,12 @@ DbResult xSideRows(Dataset& table, const FollowerSide& side, const QString& numb
     return r;
   }
   // No tag on the field: the records as the file holds them.
-  dbf::Table* t = table.table();
-  const int field = t->FieldIndex(side.field.toStdString());
-  const int kindField = side.kindField.isEmpty() ? -1 : t->FieldIndex(side.kindField.toStdString());
-  if (field < 0 || (!side.kindField.isEmpty() && kindField < 0))
-    return DbResult::Fail(QStringLiteral("%1에 %2 필드가 없습니다.").arg(table.displayName(), side.field));
-  const dbf::FieldDesc keyAt = t->field(field);
-  const dbf::FieldDesc kindAt = kindField < 0 ? keyAt : t->field(kindField);
   const QByteArray keyBytes = Cp949::Encode(key);
-  const QByteArray kindBytes = Cp949::Encode(side.kind);
-  const bool shown = table.showDeleted();
-  const dbf::Status s = t->ScanRecords([&](uint32_t recno, const uint8_t* record) {
-    if (record[0] == '*' && !shown) return true;
-    const auto bytes = [record](const dbf::FieldDesc& f) {
-      return QByteArrayView(reinterpret_cast<const char*>(record) + f.offset, f.length);
-    };
-    if (!HoldsKeyBytes(bytes(keyAt), keyBytes)) return true;
-    if (kindField >= 0 && bytes(kindAt).trimmed() != kindBytes) return true;
-    rows->append(recno);
+  return ScanKeys(table, side, table.showDeleted(), [&](quint32 recNo, QByteArrayView stored) {
+    if (!HoldsKeyBytes(stored, keyBytes)) return true;
+    rows->append(recNo);
     return !firstOnly;
   });
-  return xDbResult(s, table.displayName());
 }
 
 NumberFollowers::NumberFollowers(QString dataFolder, std::vector<FollowerSide> sides,

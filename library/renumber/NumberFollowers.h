@@ -76,6 +76,17 @@ struct FollowerSide {
   bool KindOf(const Dataset& table) const;
 };
 
+// A side: the table `file` of the data folder opened by `opener`, whose
+// field `field` (tag `tag`, "" none) holds `prefix` + the number +
+// `suffix`.
+FollowerSide xNumberSide(const char* caption, TableOpener opener, const char* file, const char* tag,
+                         const char* field, const char* prefix = "", const char* suffix = "");
+// A side of a table with rows of several kinds of owner, the owner's
+// marked by `kind` in `kindField` ("" none); `link`: the rows are the
+// shop's own records that only refer to the owner.
+FollowerSide xMarkedSide(const char* caption, TableOpener opener, const char* file, const char* tag,
+                         const char* field, const char* kindField, const QString& kind, bool link);
+
 // The records of `table` (opened for `side`, standing in its tag order)
 // that refer to `number` and are the owner's, in that order (record order
 // for a table without the tag); deleted ones only while the table shows

@@ -89,4 +89,16 @@ inline QStringList Lies(const NumberOwner& owner, const QString& dataFolder, con
   return found;
 }
 
+// The live rows of the table `opener` opens whose `field` holds `key` and
+// whose `kindField` (when given) holds `kind`.
+inline int Held(TableOpener opener, const QString& dataFolder, const char* field, const QString& key,
+                const char* kindField = "", const QString& kind = QString()) {
+  Dataset ds;
+  EXPECT_TRUE(opener(dataFolder, ds, false, false).ok);
+  int n = 0;
+  for (ds.first(); !ds.eof(); ds.next())
+    if (ds.raw(QLatin1String(field)) == key && (!*kindField || ds.text(QLatin1String(kindField)) == kind)) ++n;
+  return n;
+}
+
 }  // namespace numbersides

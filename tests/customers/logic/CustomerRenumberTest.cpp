@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../../support/NumberSidesFixture.h"
 #include "../support/CustomerFixture.h"
 #include "customers/data/CustomerTables.h"
 #include "customers/logic/CustomerRenumber.h"
@@ -285,17 +286,9 @@ TEST_F(CustomerRenumberTest, TheShopsRecordsReferringToACustomerFollowItThroughT
     reg.ChangeTo(2);
   }
   EXPECT_EQ(messages_.count(), 0) << messages_.texts().join("|").toStdString();
-  const auto held = [this](TableOpener opener, const char* field, const char* kindField, int number) {
-    Dataset ds;
-    EXPECT_TRUE(opener(data(), ds, false, false).ok);
-    int n = 0;
-    for (ds.first(); !ds.eof(); ds.next())
-      if (ds.raw(field) == Number(number) && (!*kindField || ds.text(kindField) == "P")) ++n;
-    return n;
-  };
   for (const auto& ref : refs) {
-    EXPECT_EQ(held(ref.opener, ref.field, ref.kindField, 50), 1) << ref.field;
-    EXPECT_EQ(held(ref.opener, ref.field, ref.kindField, 2), 0) << ref.field;
+    EXPECT_EQ(numbersides::Held(ref.opener, data(), ref.field, Number(50), ref.kindField, "P"), 1) << ref.field;
+    EXPECT_EQ(numbersides::Held(ref.opener, data(), ref.field, Number(2), ref.kindField, "P"), 0) << ref.field;
   }
   EXPECT_EQ(Count(&OpenSLCIDTTable, data(), "CIDSERI", Number(2)), 1);  // the company's
   EXPECT_EQ(Rows(50), (SideRows{3, 2, 2, 2, 1}));

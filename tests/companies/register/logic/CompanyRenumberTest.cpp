@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include "../../../support/NumberSidesFixture.h"
 #include "../../support/CompanyFixture.h"
 #include "companies/data/CompanyTables.h"
 #include "companies/register/logic/CompanyRenumber.h"
@@ -260,17 +261,9 @@ TEST_F(CompanyRenumberTest, RegistrationAndTheShopsRecordsFollowTheCompanyThroug
     reg.ChangeTo(2);
   }
   EXPECT_EQ(messages_.count(), 0) << messages_.texts().join("|").toStdString();
-  const auto held = [this](TableOpener opener, const char* field, const char* kindField, int number) {
-    Dataset ds;
-    EXPECT_TRUE(opener(data(), ds, false, false).ok);
-    int n = 0;
-    for (ds.first(); !ds.eof(); ds.next())
-      if (ds.raw(field) == Number(number) && ds.text(kindField) == "C") ++n;
-    return n;
-  };
   for (const auto& ref : refs) {
-    EXPECT_EQ(held(ref.opener, ref.field, ref.kindField, 7), 1) << ref.field;
-    EXPECT_EQ(held(ref.opener, ref.field, ref.kindField, 2), 0) << ref.field;
+    EXPECT_EQ(numbersides::Held(ref.opener, data(), ref.field, Number(7), ref.kindField, "C"), 1) << ref.field;
+    EXPECT_EQ(numbersides::Held(ref.opener, data(), ref.field, Number(2), ref.kindField, "C"), 0) << ref.field;
   }
   EXPECT_EQ(Count(&OpenASDOCTable, "ASDOC01", Number(2)), 1);  // the buyer
   EXPECT_EQ(Rows(7), (SideRows{2, 1, 3, 2, 1, 1}));
