@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "dbf/Table.h"
 #include "dbf/index/NsxIndexSet.h"
 #include "dbf/io/PosixFile.h"
@@ -105,13 +108,21 @@ class CopyTable {
     }
     return CopyRecord(from, *table_);
   }
-  // Everything written on the disk, then closed.
+  // Closed with everything on the disk, the header the close rewrites too.
   dbf::Status Close() {
     if (!table_) return dbf::Status::Ok();
+    const std::string table = table_->path(), memo = table_->memoPath();
     dbf::Status s = table_->SyncFiles();
     const dbf::Status closed = table_->Close();
     table_.reset();
-    return s.ok() ? closed : s;
+    if (s.ok()) s = closed;
+    for (const std::string& file : {table, memo}) {
+      if (!s.ok() || file.empty()) continue;
+      const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 || ::fsync(fd) != 0) s = dbf::Status::IOError(file + ": sync failed");
+      if (fd >= 0) ::close(fd);
+    }
+    return s;
   }
 
  private:
