@@ -101,7 +101,7 @@ bool MessageCapture::record(bool question, const QString& text) {
   Shown entry;
   entry.question = question;
   entry.text = text;
-  if (question) entry.answer = answers_.isEmpty() ? false : answers_.takeFirst();
+  if (question) entry.answer = !answers_.isEmpty() ? answers_.takeFirst() : answerer_ ? answerer_(text) : false;
   shown_.append(entry);
   return entry.answer;
 }

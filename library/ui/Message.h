@@ -19,6 +19,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 bool xMessage(const QString& text);
 bool xMessageYN(const QString& text);
 
@@ -37,8 +39,9 @@ QString xSupportWebAddress();
 // Test support, in the manner of a "next answer" hook: while a MessageCapture
 // exists, xMessage and xMessageYN show no window. They record what they would
 // have shown (the notice text after its "\" became "/") and xMessageYN takes
-// its answer from the queue filled by answerNext(); an empty queue answers
-// false, as closing the window would. Captures nest: the newest one records.
+// its answer from the queue filled by answerNext(); an empty queue asks the
+// answerer set by answerWith(), or answers false, as closing the window
+// would. Captures nest: the newest one records.
 class MessageCapture {
  public:
   struct Shown {
@@ -54,6 +57,8 @@ class MessageCapture {
 
   // Queues the answer of the next unanswered question.
   void answerNext(bool yes);
+  // Answers the questions no queued answer is left for, by their text.
+  void answerWith(std::function<bool(const QString& question)> answerer) { answerer_ = std::move(answerer); }
   // Answers still queued.
   int pendingAnswers() const { return static_cast<int>(answers_.size()); }
 
@@ -69,5 +74,6 @@ class MessageCapture {
  private:
   QList<Shown> shown_;
   QList<bool> answers_;
+  std::function<bool(const QString&)> answerer_;
   MessageCapture* previous_;
 };

@@ -5,15 +5,39 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "library/data/Dataset.h"
 #include "library/ui/ApplicationKit.h"
+#include "tests/support/PcWork.h"
 
 namespace {
+
+std::map<QString, PcWork>& PcWorks() {
+  static std::map<QString, PcWork> works;
+  return works;
+}
+
+// The work xRunPcWork started this program for: the PC's lock time-out,
+// then the work; its value is the exit code (99: no such work).
+int RunPcWork(const QString& name) {
+  const auto it = PcWorks().find(name);
+  if (it == PcWorks().end()) {
+    std::fprintf(stderr, "no work named %s\n", qPrintable(name));
+    return 99;
+  }
+  dbf::EngineOptions env = Dataset::Environment();
+  env.lockTimeout = std::chrono::milliseconds(qEnvironmentVariableIntValue("ORVANE_TEST_LOCK_MS"));
+  Dataset::SetEnvironment(env);
+  const QString args = qEnvironmentVariable("ORVANE_TEST_PC_WORK_ARGS");
+  return it->second(args.isEmpty() ? QStringList() : args.split(QChar(0x1f)));
+}
 
 // Another program's always-on-top window (Ringwatch's call window), for the
 // window-manager tests that need a second program beside the one tested:
@@ -69,10 +93,16 @@ void UseLargeOffscreenScreen() {
 
 }  // namespace
 
+bool xRegisterPcWork(const QString& name, PcWork work) {
+  PcWorks()[name] = std::move(work);
+  return true;
+}
+
 int main(int argc, char** argv) {
   UseLargeOffscreenScreen();
   QApplication app(argc, argv);
   xSetUpApplication();
+  if (!qEnvironmentVariableIsEmpty("ORVANE_TEST_PC_WORK")) return RunPcWork(qEnvironmentVariable("ORVANE_TEST_PC_WORK"));
   if (!qEnvironmentVariableIsEmpty("ORVANE_TEST_ONTOP_WINDOW"))
     return RunOnTopWindow(qEnvironmentVariable("ORVANE_TEST_ONTOP_WINDOW"));
   ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,182 @@
+// The two-PC change of TwoPcChange.h through a window's own keys: an editor
+// over a window shows it, presses F3, types into its edits and presses F12,
+// the questions the save asks answered as the case says. What the window
+// shows at F3 is then what gets merged, as it is for the user.
+//
+//   class CoinWindowEditor : public TwoPcWindowEditor {
+//     bool Begin() override { window_ = ...; return Show(window_.get()) && Press(Qt::Key_F3) && ...; }
+//     QString Stored(const QString& field) override { ... read afresh ... }
+//   };
+#pragma once
+
+#include <QTest>
+#include <QWidget>
+
+#include "library/ui/Message.h"
+#include "library/ui/TxEdit.h"
+#include "tests/library/support/MakeActive.h"
+#include "tests/support/PcWork.h"
+#include "tests/support/TwoPcChange.h"
+
+namespace TwoPc {
+
+// The captions a question about fields both PCs changed names; none for
+// any other question.
+inline QStringList CaptionsOf(const QString& question) {
+  const QString mark = QStringLiteral("양쪽에서 모두 고친 항목: ");
+  const qsizetype at = question.indexOf(mark);
+  if (at < 0) return {};
+  const qsizetype from = at + mark.size();
+  const qsizetype end = question.indexOf(QLatin1Char('\r'), from);
+  return question.mid(from, end < 0 ? -1 : end - from).split(QStringLiteral(", "));
+}
+
+// Runs `act` (a key of a window) with every question answered: one about
+// fields both PCs changed by `ask` (none: this PC's values), any other by
+// no. *questions (optional) gets the questions' texts. The notices shown,
+// one a line ("" none).
+inline QString Answering(const std::function<void()>& act, const MergeAsk& ask, QStringList* questions = nullptr) {
+  MessageCapture capture;
+  capture.answerWith([&ask](const QString& question) {
+    const QStringList captions = CaptionsOf(question);
+    if (captions.isEmpty()) return false;
+    return !ask || ask(captions) == MergeSide::Mine;
+  });
+  act();
+  QStringList notices;
+  for (const MessageCapture::Shown& s : capture.shown()) {
+    if (!s.question)
+      notices << s.text;
+    else if (questions)
+      *questions << s.text;
+  }
+  return notices.join(QLatin1Char('\n'));
+}
+
+}  // namespace TwoPc
+
+// A TwoPcEditor over one window: Open() shows it on the record, Change()
+// presses F3 (Begin() does both), Set types into the edit "xEdit<field>"
+// (Edit() for another name), Save presses F12 and gives the notices shown.
+class TwoPcWindowEditor : public TwoPcEditor {
+ public:
+  // Shows the window standing on the record, in browse state.
+  virtual bool Open() = 0;
+  // F3; override to see that the window took it.
+  virtual bool Change() { return Press(Qt::Key_F3); }
+  bool Begin() override { return Open() && Change(); }
+  void Set(const QString& field, const QString& value) override {
+    TxEdit* e = Edit(field);
+    if (!e) {
+      ADD_FAILURE() << "no edit for " << field.toStdString();
+      return;
+    }
+    e->setFocus(Qt::OtherFocusReason);
+    e->setText(value);
+  }
+  QString Save(const MergeAsk& ask) override {
+    return TwoPc::Answering([this] { Press(Qt::Key_F12); }, ask);
+  }
+
+ protected:
+  // Shows the window and gives it the keys.
+  bool Show(QWidget* window) {
+    window_ = window;
+    window->show();
+    return MakeActive(window);
+  }
+  // A key of the window, as the user presses it.
+  bool Press(Qt::Key key) {
+    if (!window_ || !MakeActive(window_)) return false;
+    QTest::keyClick(window_, key);
+    return true;
+  }
+  virtual TxEdit* Edit(const QString& field) {
+    return window_ ? window_->findChild<TxEdit*>(QStringLiteral("xEdit") + field) : nullptr;
+  }
+  QWidget* window_ = nullptr;
+};
+
+struct TwoPcWindowCase {
+  const char* window;
+  std::function<std::unique_ptr<TwoPcWindowEditor>()> make;
+  TwoPcField mine;    // what this PC changes
+  TwoPcField theirs;  // what the other PC changes
+  QString caption;    // how the question names theirs.field
+};
+
+namespace TwoPc {
+
+// Registers the other PC's change of every case (at static
+// initialisation): F3 in the window, the field typed, F12. The process
+// ends with 0 when it saved, 2 when F3 was not taken, 3 when the save
+// showed a notice.
+template <size_t N>
+bool RegisterOtherPc(const TwoPcWindowCase (&cases)[N]) {
+  for (const TwoPcWindowCase& c : cases)
+    xRegisterPcWork(QString::fromUtf8(c.window), [make = c.make](const QStringList& args) {
+      std::unique_ptr<TwoPcWindowEditor> e = make();
+      if (args.size() != 2 || !e->Begin()) return 2;
+      e->Set(args[0], args[1]);
+      const QString shown = e->Save({});
+      if (shown.isEmpty()) return 0;
+      std::fprintf(stderr, "%s\n", qPrintable(shown));
+      return 3;
+    });
+  return true;
+}
+
+// The other PC's change through its window (the case registered).
+inline int OtherPcChangesThroughWindow(PcGroup& pcs, const TwoPcWindowCase& c, const TwoPcField& change) {
+  return xRunPcWork(pcs, 1, QString::fromUtf8(c.window), {change.field, change.value});
+}
+
+}  // namespace TwoPc
+
+// ExpectTwoPcChangesMerge through the window, twice: with F3 pressed before
+// the other PC saves, and with the window shown before the other PC saves
+// and F3 pressed after (the boxes must then show what F3 read).
+inline void ExpectTwoPcWindowChangesMerge(PcGroup& pcs, const TwoPcWindowCase& w) {
+  for (const bool f3First : {true, false}) {
+    SCOPED_TRACE(f3First ? "F3, then the other PC saves" : "shown, the other PC saves, then F3");
+    const auto begin = [&](TwoPcWindowEditor& e, const TwoPcField& theirs) {
+      if (!e.Open()) return false;
+      if (f3First && !e.Change()) return false;
+      EXPECT_EQ(TwoPc::OtherPcChangesThroughWindow(pcs, w, theirs), 0);
+      return f3First || e.Change();
+    };
+    const QString myValue = w.mine.value + (f3First ? QString() : QStringLiteral("5"));
+    pcs.Become(0);
+    {
+      std::unique_ptr<TwoPcWindowEditor> mine = w.make();
+      ASSERT_TRUE(begin(*mine, w.theirs));
+      mine->Set(w.mine.field, myValue);
+      int asked = 0;
+      const QString m = mine->Save([&](const QStringList&) {
+        ++asked;
+        return MergeSide::Mine;
+      });
+      ASSERT_TRUE(m.isEmpty()) << m.toStdString();
+      EXPECT_EQ(asked, 0);
+      std::unique_ptr<TwoPcWindowEditor> check = w.make();
+      EXPECT_EQ(check->Stored(w.mine.field), myValue);
+      EXPECT_EQ(check->Stored(w.theirs.field), w.theirs.value) << "the other PC's change was lost";
+    }
+    {
+      const QString theirValue = w.theirs.value + (f3First ? QStringLiteral("2") : QStringLiteral("4"));
+      std::unique_ptr<TwoPcWindowEditor> mine = w.make();
+      ASSERT_TRUE(begin(*mine, {w.theirs.field, theirValue}));
+      mine->Set(w.theirs.field, w.theirs.value + QStringLiteral("3"));
+      QStringList named;
+      const QString m = mine->Save([&](const QStringList& captions) {
+        named << captions;
+        return MergeSide::Theirs;
+      });
+      ASSERT_TRUE(m.isEmpty()) << m.toStdString();
+      std::unique_ptr<TwoPcWindowEditor> check = w.make();
+      EXPECT_EQ(check->Stored(w.theirs.field), theirValue);
+      EXPECT_EQ(check->Stored(w.mine.field), myValue);
+      EXPECT_TRUE(named.contains(w.caption)) << named.join(",").toStdString();
+    }
+  }
+}
