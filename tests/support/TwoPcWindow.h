@@ -135,7 +135,9 @@ inline int OtherPcChangesThroughWindow(PcGroup& pcs, const TwoPcWindowCase& c, c
 
 // ExpectTwoPcChangesMerge through the window, twice: with F3 pressed before
 // the other PC saves, and with the window shown before the other PC saves
-// and F3 pressed after (the boxes must then show what F3 read).
+// and F3 pressed after. In the second order the boxes show at F3 what the
+// other PC saved: the fields this PC leaves alone keep it, and one this PC
+// then changes is its own later change, saved without a question.
 inline void ExpectTwoPcWindowChangesMerge(PcGroup& pcs, const TwoPcWindowCase& w) {
   for (const bool f3First : {true, false}) {
     SCOPED_TRACE(f3First ? "F3, then the other PC saves" : "shown, the other PC saves, then F3");
@@ -164,9 +166,10 @@ inline void ExpectTwoPcWindowChangesMerge(PcGroup& pcs, const TwoPcWindowCase& w
     }
     {
       const QString theirValue = w.theirs.value + (f3First ? QStringLiteral("2") : QStringLiteral("4"));
+      const QString laterValue = w.theirs.value + QStringLiteral("3");
       std::unique_ptr<TwoPcWindowEditor> mine = w.make();
       ASSERT_TRUE(begin(*mine, {w.theirs.field, theirValue}));
-      mine->Set(w.theirs.field, w.theirs.value + QStringLiteral("3"));
+      mine->Set(w.theirs.field, laterValue);
       QStringList named;
       const QString m = mine->Save([&](const QStringList& captions) {
         named << captions;
@@ -174,9 +177,14 @@ inline void ExpectTwoPcWindowChangesMerge(PcGroup& pcs, const TwoPcWindowCase& w
       });
       ASSERT_TRUE(m.isEmpty()) << m.toStdString();
       std::unique_ptr<TwoPcWindowEditor> check = w.make();
-      EXPECT_EQ(check->Stored(w.theirs.field), theirValue);
       EXPECT_EQ(check->Stored(w.mine.field), myValue);
-      EXPECT_TRUE(named.contains(w.caption)) << named.join(",").toStdString();
+      if (f3First) {
+        EXPECT_EQ(check->Stored(w.theirs.field), theirValue);
+        EXPECT_TRUE(named.contains(w.caption)) << named.join(",").toStdString();
+      } else {
+        EXPECT_EQ(check->Stored(w.theirs.field), laterValue);
+        EXPECT_TRUE(named.isEmpty()) << named.join(",").toStdString();
+      }
     }
   }
 }

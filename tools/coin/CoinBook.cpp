@@ -129,6 +129,8 @@ QString FieldCaption(const QString& field) {
 
 }  // namespace
 
+QString DeletedElsewhereText() { return QStringLiteral("이 자료는 다른 곳에서 삭제되었습니다."); }
+
 QString DayProblem(Month m, const QString& day) {
   const QString d = day.trimmed();
   if (d.isEmpty()) return QStringLiteral("%1를 입력하십시오.").arg(FieldCaption(QStringLiteral("SLB01")));
@@ -266,7 +268,7 @@ DbResult SaveEntry(Dataset& t, bool isNew, const Entry& e, bool* written, Record
           return assign(t);
         },
         ask, [](const QString& field) { return FieldCaption(field); },
-        QStringLiteral("이 자료는 다른 곳에서 삭제되었습니다. 저장하지 않았습니다."), &scope);
+        DeletedElsewhereText() + QStringLiteral(" 저장하지 않았습니다."), &scope);
   }
   if (!r) {
     // What reached the file is taken back; the note goes once that is whole.

@@ -89,6 +89,8 @@ QString DayText(const QString& typed);
 // values).
 DbResult SaveEntry(Dataset& table, bool isNew, const Entry& entry, bool* written = nullptr,
                    RecordMerge* read = nullptr, const MergeAsk& ask = {});
+// The sentence for an entry another PC deleted meanwhile.
+QString DeletedElsewhereText();
 // "" when `day` is a day of month `m`; otherwise (an empty day too) the
 // message naming the field.
 QString DayProblem(Month m, const QString& day);

@@ -500,9 +500,15 @@ void TFormCoinMain::NewEntry() {
 
 void TFormCoinMain::EditEntry() {
   if (!table_.isOpen() || table_.eof()) return;
-  // The entry as stored now: its save keeps what other PCs save meanwhile
-  // in the fields this PC leaves alone.
+  // The entry as stored now, shown and remembered: its save keeps what
+  // other PCs save meanwhile in the fields this PC leaves alone.
   table_.refresh();
+  if (table_.deleted()) {
+    xMessage(CoinBook::DeletedElsewhereText());
+    Reload();
+    return;
+  }
+  ShowEntry();
   read_.read(table_);
   panel_->setTitle(kChange);
   EnterEditState();

@@ -238,6 +238,8 @@ QString xSLFrontImportRow(Dataset& table, const QString& mode, const QStringList
   return QStringLiteral("N");
 }
 
+QString xSLFrontDeletedText() { return QStringLiteral("이 상담자료는 다른 곳에서 삭제되었습니다."); }
+
 QString xSLFrontCaption(const QString& field) {
   for (const SLFrontColumn& c : kSLFrontSheetColumns)
     if (field == QLatin1String(c.field)) return QString::fromUtf8(c.caption);
@@ -296,5 +298,5 @@ DbResult xSLFrontSave(Dataset& t, const SLFrontEntry& entry, bool isNew, RecordM
   read.setDerived({QStringLiteral("SLFRONT65")}, [&t] { return WriteSearchText(t); });
   return xWriteMerged(
       t, read, [&entry](Dataset& ds) { return WriteEntry(ds, entry); }, ask, xSLFrontCaption,
-      QStringLiteral("이 상담자료는 다른 곳에서 삭제되었습니다. 저장하지 않았습니다."));
+      xSLFrontDeletedText() + QStringLiteral(" 저장하지 않았습니다."));
 }

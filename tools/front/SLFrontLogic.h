@@ -110,6 +110,9 @@ struct SLFrontEntry {
   QString memo;
 };
 
+// The sentence for a consultation another PC deleted meanwhile.
+QString xSLFrontDeletedText();
+
 // The caption of a field for messages ("상담일자"); the field itself when it
 // has none.
 QString xSLFrontCaption(const QString& field);

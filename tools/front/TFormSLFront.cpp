@@ -419,12 +419,6 @@ void TFormSLFront::EnterBrowseState() {
 void TFormSLFront::EnterEditState(const QString& caption) {
   editing_ = true;
   newEntry_ = caption == QStringLiteral("신규입력");
-  // A change starts from the record as stored now; its save keeps what
-  // other PCs save meanwhile in the fields this PC leaves alone.
-  if (!newEntry_) {
-    table_->refresh();
-    read_.read(*table_);
-  }
   timer_->stop();
   panel_->setTitle(caption);
   panel_->setEnabled(true);
@@ -466,6 +460,17 @@ void TFormSLFront::NewRecord() {
 
 void TFormSLFront::EditRecord() {
   if (!table_->isOpen() || editing_ || !xCanChange() || model_->RowOf(table_->recNo()) < 0) return;
+  // A change starts from the record as stored now, shown and remembered;
+  // its save keeps what other PCs save meanwhile in the fields this PC
+  // leaves alone.
+  table_->refresh();
+  if (table_->deleted()) {
+    xMessage(xSLFrontDeletedText());
+    ReloadToLast();
+    return;
+  }
+  ShowRecordFields();
+  read_.read(*table_);
   EnterEditState(QStringLiteral("자료수정"));
 }
 

@@ -38,6 +38,8 @@ DbResult Open(const QString& dataFolder, Dataset& table, const QString& ownerKey
 
 qint64 Count(Dataset& table) { return table.isOpen() ? table.countVisible() : 0; }
 
+QString DeletedElsewhereText() { return QStringLiteral("이 자료는 다른 곳에서 삭제되었습니다."); }
+
 QString FieldCaption(const QString& field) {
   static const QMap<QString, QString> captions{
       {QStringLiteral("SLREL02"), QStringLiteral("구분일자")},   {QStringLiteral("SLREL03"), QStringLiteral("고객성명")},
@@ -84,7 +86,7 @@ DbResult Save(Dataset& table, bool isNew, const QString& ownerKey, const QMap<QS
   } else {
     RecordMerge whole;
     r = xWriteMerged(table, read ? *read : whole, assign, ask, FieldCaption,
-                     QStringLiteral("이 자료는 다른 곳에서 삭제되었습니다. 저장하지 않았습니다."), &scope);
+                     DeletedElsewhereText() + QStringLiteral(" 저장하지 않았습니다."), &scope);
   }
   if (!r) {
     table.cancel();

@@ -42,6 +42,8 @@ qint64 Count(Dataset& table);
 DbResult Save(Dataset& table, bool isNew, const QString& ownerKey, const QMap<QString, QString>& values,
               RecordMerge* read = nullptr, const MergeAsk& ask = {});
 
+// The sentence for a person another PC deleted meanwhile.
+QString DeletedElsewhereText();
 // The name of a field in messages ("구분일자").
 QString FieldCaption(const QString& field);
 // The first impossible date of `values`, named; "" when none. *field gets it.
