@@ -48,6 +48,7 @@ const char* const kPhoneFields[] = {"SLM13", "SLM12", "SLM27", "SLM28", "SLM29",
 
 TFormCorpMain::TFormCorpMain(QWidget* parent) : QWidget(parent) {
   model_.ask = xAskMergeSide;
+  model_.askText = xAskTextMergeSide;
   BuildLayout();
   connect(buttons_["SpeedButtonNew"], &QPushButton::clicked, this, &TFormCorpMain::NewCompany);
   connect(buttons_["SpeedButtonRep"], &QPushButton::clicked, this, &TFormCorpMain::ChangeCompany);
@@ -318,9 +319,10 @@ void TFormCorpMain::ChangeCompany() {
     ShowRecord();
     return;
   }
-  // The company as stored now (what another PC saved meanwhile is what
-  // gets changed); the call serial stays for the save.
+  // The company and its memo pad as stored now (what another PC saved
+  // meanwhile is what gets changed); the call serial stays for the save.
   ShowCard(CompanyCards::Read(model_.companies()));
+  memo_->setPlainText(model_.memoAtChange());
   EnterInputState(CorpWords::kChange);
   PaintEditsForInput();
   edits_["SLM07"]->setFocus(Qt::OtherFocusReason);

@@ -57,6 +57,7 @@ class TFormANGuest : public QWidget {
   QString DataFolder;          // the data folder, read when the window is shown
   quint32 VisitRecNo = 0;      // ANS.DBF record of the visit shown; 0 none
   CustomerSave::ChangeRead changeRead_;  // the customer and visit as F3 read them
+  QString memoBase_;                      // the memo pad as F3 showed it
   bool MemoAtTop = false;      // ANTYPE.INI FORM/GoMemo
   bool ShowPictureWindow = false;  // ANTYPE.INI FORM/AddPic
   bool OpenedByGoTo = false;   // set by GoToCustomer until the window is shown again

@@ -33,6 +33,7 @@
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "tools/address/TxZipCode.h"
+#include "tools/memo/MemoPad.h"
 
 namespace {
 
@@ -225,6 +226,7 @@ void TFormANGuest::ChangeCustomer() {
   // another PC saved since the customer was shown is not written back over.
   ShowCustomer();
   CustomerSave::Remember(tables_, VisitRecNo, &changeRead_);
+  memoBase_ = memo_->toPlainText();
   ClearPhoneMarks();
   EnterInputState(CustomerSave::kChangeWord);
   ColourForInput();
@@ -465,9 +467,14 @@ bool TFormANGuest::Save() {
     return false;
   }
   edits_["SLM05"]->setText(o.number);
-  // An empty memo box writes nothing (an existing memo pad stays).
+  // The memo pad: a change writes the box only when it was changed here,
+  // over what other PCs noted meanwhile. An empty memo box writes nothing
+  // (an existing memo pad stays).
   const QString typedMemo = memo_->toPlainText();
-  const bool memoSaved = typedMemo.isEmpty() || xSaveMemo(memo_, Customers::MemoPath(DataFolder, o.number));
+  const QString memoFile = Customers::MemoPath(DataFolder, o.number);
+  bool memoSaved = true;
+  if (state == EntryState::New || xMemoPadChangeWrites(memoBase_, typedMemo, memoFile, xAskTextMergeSide))
+    if (!typedMemo.isEmpty()) memoSaved = xSaveMemo(memo_, memoFile);
   if (!o.message.isEmpty()) xMessage(o.message);
   EnterBrowseState();
   ShowCustomer();

@@ -90,6 +90,67 @@ QString xMergeConflictQuestion(const QStringList& captions) {
       .arg(captions.join(QStringLiteral(", ")));
 }
 
+TextMerge xMergeText(const QString& base, const QString& mine, const QString& stored) {
+  const QString kText = QStringLiteral("text");
+  const RecordMerge::Result r = RecordMerge::Merge({{kText, base}}, {{kText, mine}}, {{kText, stored}});
+  if (!r.conflicts.isEmpty()) return TextMerge::Ask;
+  return r.merged.value(kText) == stored ? TextMerge::KeepStored : TextMerge::WriteMine;
+}
+
+namespace {
+
+// At most `lines` lines of at most `width` characters of a text, for a
+// question that has to fit the screen.
+QString Excerpt(const QString& text, int lines, int width) {
+  const QStringList all = text.split(QLatin1Char('\n'));
+  QStringList shown;
+  for (const QString& line : all.mid(0, lines)) {
+    qsizetype cut = line.size() <= width ? line.size() : width;
+    if (cut < line.size() && line.at(cut - 1).isHighSurrogate()) --cut;
+    shown << (cut < line.size() ? line.left(cut) + QStringLiteral("…") : line);
+  }
+  if (all.size() > lines) shown << QStringLiteral("… (%1줄 더)").arg(all.size() - lines);
+  if (text.isEmpty()) shown = QStringList{QStringLiteral("(비어 있음)")};
+  return shown.join(QLatin1Char('\r'));
+}
+
+}  // namespace
+
+QString xTextConflictQuestion(const QString& caption, const QString& mine, const QString& theirs) {
+  constexpr int kLines = 8;
+  constexpr int kWidth = 60;
+  return QStringLiteral(
+             "이 자료를 고치는 동안 다른 PC에서 같은 자료를 고쳐 저장하였습니다.\r"
+             "양쪽에서 모두 고친 항목: %1\r\r"
+             "[이 PC에서 고친 %1]\r%2\r\r"
+             "[다른 PC에서 저장한 %1]\r%3\r\r"
+             "이 PC에서 고친 %1(으)로 저장하시겠습니까 ?\r"
+             "(아니오: 다른 PC에서 저장한 %1을(를) 둡니다.)")
+      .arg(caption, Excerpt(mine, kLines, kWidth), Excerpt(theirs, kLines, kWidth));
+}
+
+bool xTextMergeWrites(const QString& base, const QString& mine, const std::function<QString()>& readStored,
+                      const TextMergeAsk& ask, const QString& caption) {
+  bool asked = false;
+  QString askedAbout;
+  MergeSide answer = MergeSide::Mine;
+  for (;;) {
+    const QString stored = readStored();
+    switch (xMergeText(base, mine, stored)) {
+      case TextMerge::KeepStored:
+        return false;
+      case TextMerge::WriteMine:
+        return true;
+      case TextMerge::Ask:
+        break;
+    }
+    if (asked && stored == askedAbout) return answer == MergeSide::Mine;
+    answer = ask ? ask(caption, mine, stored) : MergeSide::Mine;
+    asked = true;
+    askedAbout = stored;
+  }
+}
+
 DbResult xSaveMerged(RecordMerge& merge, const std::function<DbResult(QStringList* conflicts)>& attempt,
                      const MergeAsk& ask, const std::function<QString(const QString&)>& caption) {
   for (;;) {

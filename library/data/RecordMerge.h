@@ -97,6 +97,28 @@ class RecordMerge {
 // The question that names the fields both PCs changed.
 QString xMergeConflictQuestion(const QStringList& captions);
 
+// A text kept outside the tables (a memo pad file) changed as one field,
+// from `base`, the text as shown when the change began (F3):
+//   KeepStored  this PC left it as it was (or made it what is stored now):
+//               what is stored now stays
+//   WriteMine   only this PC changed it: this PC's text is written
+//   Ask         both changed it differently: the user decides
+enum class TextMerge { KeepStored, WriteMine, Ask };
+TextMerge xMergeText(const QString& base, const QString& mine, const QString& stored);
+
+// Asked, with both texts, when both PCs changed the text `caption` names.
+using TextMergeAsk = std::function<MergeSide(const QString& caption, const QString& mine, const QString& theirs)>;
+
+// The question that shows both texts (their first lines when long).
+QString xTextConflictQuestion(const QString& caption, const QString& mine, const QString& theirs);
+
+// Whether this PC's text `mine` is to be written over what `readStored`
+// gives now, for a change begun at `base`. Both changed: the user is asked
+// (`ask`; none: this PC's text wins); when the stored text changes again
+// while the question is open, the user is asked again about that one.
+bool xTextMergeWrites(const QString& base, const QString& mine, const std::function<QString()>& readStored,
+                      const TextMergeAsk& ask, const QString& caption);
+
 // Runs `attempt` until it saves without a conflict left: after each one the
 // user is asked (`ask`; none: this PC's values win) and the answer kept in
 // `merge`. `attempt` returns the conflicts it met (field names), having let

@@ -7,3 +7,5 @@
 #include "library/data/RecordMerge.h"
 
 MergeSide xAskMergeSide(const QStringList& captions);
+// The same for a text both PCs changed (a memo pad), showing both texts.
+MergeSide xAskTextMergeSide(const QString& caption, const QString& mine, const QString& theirs);

@@ -75,8 +75,11 @@ class TwoPcWindowEditor : public TwoPcEditor {
     e->setText(value);
   }
   QString Save(const MergeAsk& ask) override {
-    return TwoPc::Answering([this] { Press(Qt::Key_F12); }, ask);
+    questions_.clear();
+    return TwoPc::Answering([this] { Press(Qt::Key_F12); }, ask, &questions_);
   }
+  // The questions the last Save() asked.
+  const QStringList& Questions() const { return questions_; }
 
  protected:
   // Shows the window and gives it the keys.
@@ -95,6 +98,7 @@ class TwoPcWindowEditor : public TwoPcEditor {
     return window_ ? window_->findChild<TxEdit*>(QStringLiteral("xEdit") + field) : nullptr;
   }
   QWidget* window_ = nullptr;
+  QStringList questions_;
 };
 
 struct TwoPcWindowCase {
@@ -161,8 +165,8 @@ inline void ExpectTwoPcWindowChangesMerge(PcGroup& pcs, const TwoPcWindowCase& w
       ASSERT_TRUE(m.isEmpty()) << m.toStdString();
       EXPECT_EQ(asked, 0);
       std::unique_ptr<TwoPcWindowEditor> check = w.make();
-      EXPECT_EQ(check->Stored(w.mine.field), myValue);
-      EXPECT_EQ(check->Stored(w.theirs.field), w.theirs.value) << "the other PC's change was lost";
+      EXPECT_EQ(check->Stored(w.mine.field).toStdString(), myValue.toStdString());
+      EXPECT_EQ(check->Stored(w.theirs.field).toStdString(), w.theirs.value.toStdString()) << "the other PC's change was lost";
     }
     {
       const QString theirValue = w.theirs.value + (f3First ? QStringLiteral("2") : QStringLiteral("4"));
@@ -177,14 +181,35 @@ inline void ExpectTwoPcWindowChangesMerge(PcGroup& pcs, const TwoPcWindowCase& w
       });
       ASSERT_TRUE(m.isEmpty()) << m.toStdString();
       std::unique_ptr<TwoPcWindowEditor> check = w.make();
-      EXPECT_EQ(check->Stored(w.mine.field), myValue);
+      EXPECT_EQ(check->Stored(w.mine.field).toStdString(), myValue.toStdString());
       if (f3First) {
-        EXPECT_EQ(check->Stored(w.theirs.field), theirValue);
+        EXPECT_EQ(check->Stored(w.theirs.field).toStdString(), theirValue.toStdString());
         EXPECT_TRUE(named.contains(w.caption)) << named.join(",").toStdString();
       } else {
-        EXPECT_EQ(check->Stored(w.theirs.field), laterValue);
+        EXPECT_EQ(check->Stored(w.theirs.field).toStdString(), laterValue.toStdString());
         EXPECT_TRUE(named.isEmpty()) << named.join(",").toStdString();
       }
     }
   }
+}
+
+// Both PCs change the text of `field` (a memo pad), this PC after pressing
+// F3 before the other saved: the question shows both texts, and the answer
+// "this PC" stores this PC's text.
+inline void ExpectTextQuestionShowsBoth(PcGroup& pcs, const TwoPcWindowCase& w, const QString& field) {
+  SCOPED_TRACE(w.window);
+  pcs.Become(0);
+  const QString theirs = QStringLiteral("다른 PC의 메모 줄");
+  const QString mine = QStringLiteral("이 PC의 메모 줄");
+  std::unique_ptr<TwoPcWindowEditor> e = w.make();
+  ASSERT_TRUE(e->Begin());
+  ASSERT_EQ(TwoPc::OtherPcChangesThroughWindow(pcs, w, {field, theirs}), 0);
+  e->Set(field, mine);
+  const QString shown = e->Save({});
+  const QStringList& questions = e->Questions();
+  EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+  ASSERT_EQ(questions.size(), 1) << questions.join("\n").toStdString();
+  EXPECT_TRUE(questions[0].contains(theirs)) << questions[0].toStdString();
+  EXPECT_TRUE(questions[0].contains(mine)) << questions[0].toStdString();
+  EXPECT_EQ(w.make()->Stored(field).toStdString(), mine.toStdString());
 }

@@ -34,3 +34,9 @@ bool xSaveMemoPad(const QString& text, const QString& fileName, QString* error) 
   }
   return xSaveLines(lines, fileName, error);
 }
+
+QString xMemoPadText(const QString& fileName) { return xReadLines(fileName).join(QLatin1Char('\n')); }
+
+bool xMemoPadChangeWrites(const QString& base, const QString& mine, const QString& fileName, const TextMergeAsk& ask) {
+  return xTextMergeWrites(base, mine, [&fileName] { return xMemoPadText(fileName); }, ask, QStringLiteral("메모"));
+}

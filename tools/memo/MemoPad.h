@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "library/data/RecordMerge.h"
+
 struct MemoPadText {
   QStringList lines;
   int caretLine = 0;  // 0-based line the caret starts on
@@ -31,3 +33,14 @@ MemoPadText xPrepareMemoLines(const QStringList& lines, bool cursorAtTop);
 // Korean sentence, when a character cannot be stored in CP949 or the file
 // cannot be written; the file is left as it was.
 bool xSaveMemoPad(const QString& text, const QString& fileName, QString* error);
+
+// The pad's text as a window's memo box shows it: the file's lines joined
+// by "\n"; "" without a file.
+QString xMemoPadText(const QString& fileName);
+
+// Whether a memo box changed from `base` (its text when the change began)
+// to `mine` is to be written over the pad as the file holds it now: a pad
+// left as it was keeps what is stored now (another PC's note included); a
+// pad only this PC changed is written; one both changed is asked about
+// (`ask`, showing both; none: this PC's text).
+bool xMemoPadChangeWrites(const QString& base, const QString& mine, const QString& fileName, const TextMergeAsk& ask);

@@ -214,6 +214,7 @@ DbResult CorpMainModel::BeginChange() {
     return DbResult::Fail(DeletedElsewhereText());
   }
   read_.read(companies_);
+  memoBase_ = xMemoPadText(Companies::MemoPath(dataFolder_, companies_.raw(QStringLiteral("SLM05"))));
   state_ = CorpState::Change;
   return DbResult::Ok();
 }
@@ -301,6 +302,7 @@ CorpOutcome CorpMainModel::Save(const CompanyCard& typed, const QString& memo,
   CorpOutcome o;
   o.ok = true;
   o.number = number;
+  const bool changed = state_ == CorpState::Change;
   state_ = CorpState::Browse;
   // The received call the window was opened from now belongs to this
   // company.
@@ -311,7 +313,8 @@ CorpOutcome CorpMainModel::Save(const CompanyCard& typed, const QString& memo,
     if (!r) o.message = Appended(o.message, QStringLiteral("업체는 저장되었으나 수신내역에 기록하지 못했습니다.\r%1").arg(r.message));
   }
   QString error;
-  if (!xSaveMemoPad(memo, Companies::MemoPath(dataFolder_, number), &error))
+  const QString memoFile = Companies::MemoPath(dataFolder_, number);
+  if ((!changed || xMemoPadChangeWrites(memoBase_, memo, memoFile, askText)) && !xSaveMemoPad(memo, memoFile, &error))
     o.message = Appended(o.message, QStringLiteral("업체는 저장되었으나 메모를 저장하지 못했습니다.\r%1").arg(error));
   xWriteFound(QStringLiteral("SLC"), Companies::MailCode(card.siteMail, card.headMail).toInt());
   companies_.go(saved);

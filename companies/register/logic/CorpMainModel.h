@@ -84,6 +84,8 @@ class CorpMainModel {
 
   // Asked, naming the fields, when a change and another PC's change meet.
   MergeAsk ask;
+  // Asked, showing both, when both PCs changed the memo pad.
+  TextMergeAsk askText;
   QString stateWord() const { return CorpWords::Word(state_); }
 
   // The serial of the received call the next save files under the saved
@@ -109,9 +111,11 @@ class CorpMainModel {
   // on file. The table goes to the company last in number order.
   DbResult BeginNew(CompanyCard* card, QString* lastNumber);
   // "수정" of the current company, read afresh and remembered for the
-  // save. A company another PC deleted meanwhile is refused (the table
-  // lands on the next one).
+  // save, with its memo pad (memoAtChange()). A company another PC deleted
+  // meanwhile is refused (the table lands on the next one).
   DbResult BeginChange();
+  // The memo pad's text as BeginChange() read it, for the memo box.
+  const QString& memoAtChange() const { return memoBase_; }
   // Back to "조회" without writing.
   void Cancel();
 
@@ -124,7 +128,9 @@ class CorpMainModel {
   // values, fields both changed are decided by `ask` (none set: this PC's
   // values). Then the call
   // log row of callSerial, the memo pad (an empty memo empties the stored
-  // file) and the remembered mail code. On success the state is "조회" on
+  // file; a change writes it only when it was changed since BeginChange(),
+  // asking `askText` when another PC changed it too) and the remembered
+  // mail code. On success the state is "조회" on
   // the saved company.
   CorpOutcome Save(const CompanyCard& card, const QString& memo, const std::function<bool()>& askNextNumber);
   // While `askNextNumber` runs: the question for the number the card holds
@@ -151,4 +157,5 @@ class CorpMainModel {
   CorpState state_ = CorpState::Browse;
   RecordMerge read_;  // the company as BeginChange() read it
   QString numberQuestion_;
+  QString memoBase_;  // its memo pad as BeginChange() read it
 };

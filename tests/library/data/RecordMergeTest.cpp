@@ -163,4 +163,40 @@ TEST(RecordMergeTest, TheQuestionNamesTheFields) {
   EXPECT_TRUE(q.contains("다른 PC")) << q.toStdString();
 }
 
+// A text outside the tables (a memo pad) is merged as one field; a text
+// that changes again while the user is asked is asked about again.
+TEST(RecordMergeTest, ATextIsMergedAsOneFieldAndAskedAboutWhatIsStoredWhenAnswered) {
+  const struct {
+    const char* what;
+    const char* base;
+    const char* mine;
+    const char* stored;
+    TextMerge step;
+  } cases[] = {
+      {"left alone here", "a", "a", "a\nb", TextMerge::KeepStored},
+      {"changed only here", "a", "a\nm", "a", TextMerge::WriteMine},
+      {"changed alike", "a", "a\nm", "a\nm", TextMerge::KeepStored},
+      {"changed on both", "a", "a\nm", "a\nt", TextMerge::Ask},
+      {"emptied here", "a", "", "a", TextMerge::WriteMine},
+  };
+  for (const auto& c : cases) EXPECT_EQ(xMergeText(c.base, c.mine, c.stored), c.step) << c.what;
+
+  QStringList stored{"t1", "t2", "t2"};  // what each read of the file finds
+  QStringList asked;
+  const bool writes = xTextMergeWrites(
+      "a", "m", [&] { return stored.takeFirst(); },
+      [&](const QString& caption, const QString& mine, const QString& theirs) {
+        asked << caption + ":" + mine + "/" + theirs;
+        return MergeSide::Theirs;
+      },
+      "메모");
+  EXPECT_FALSE(writes);
+  EXPECT_EQ(asked, (QStringList{"메모:m/t1", "메모:m/t2"}));
+
+  const QString q = xTextConflictQuestion("메모", "이 PC 줄", QString("긴 줄 ").repeated(30) + "\n" + QString("x\n").repeated(20));
+  EXPECT_TRUE(q.contains("이 PC 줄")) << q.toStdString();
+  EXPECT_TRUE(q.contains("줄 더")) << "a long memo is cut";
+  EXPECT_LT(q.count('\r'), 40) << "the question fits a screen";
+}
+
 }  // namespace

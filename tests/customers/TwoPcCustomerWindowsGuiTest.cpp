@@ -1,0 +1,96 @@
+// The customer windows as two PCs use them through their own keys (real
+// processes on one data folder): the memo pad of the customer window
+// merges as one more field, and a family row another PC deleted meanwhile
+// is said to be so, with nothing stored.
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QPlainTextEdit>
+
+#include "customers/data/CustomerTables.h"
+#include "customers/logic/CustomerSave.h"
+#include "customers/windows/TFormANGuest.h"
+#include "library/settings/Folders.h"
+#include "platform/Clock.h"
+#include "tests/support/TwoPcWindow.h"
+#include "library/files/TextFiles.h"
+#include "tools/memo/MemoPad.h"
+
+namespace {
+
+const QString kNumber = QStringLiteral("        21");
+const QString kMemo = QStringLiteral("MEMO");  // the memo box, as a field of the cases
+
+// The customer window on customer 21.
+class CustomerWindowEditor : public TwoPcWindowEditor {
+ public:
+  bool Open() override {
+    Clock::SetFixedForTesting(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+    window_ = std::make_unique<TFormANGuest>();
+    return Show(window_.get()) && Edit(QStringLiteral("SLM05"))->text() == kNumber;
+  }
+  bool Change() override {
+    return Press(Qt::Key_F3) && window_->findChild<QGroupBox*>(QStringLiteral("GroupBoxBase"))->title() ==
+                                    CustomerSave::kChangeWord;
+  }
+  void Set(const QString& field, const QString& value) override {
+    if (field != kMemo) return TwoPcWindowEditor::Set(field, value);
+    auto* memo = window_->findChild<QPlainTextEdit*>(QStringLiteral("MemoANM"));
+    memo->setFocus(Qt::OtherFocusReason);
+    memo->setPlainText(value);
+  }
+  QString Stored(const QString& field) override {
+    if (field == kMemo) return xReadLines(Customers::MemoPath(xDataPath(), kNumber)).join(QLatin1Char('\n'));
+    GuestTables t;
+    bool found = false;
+    if (!t.Open(xDataPath(), 1) || !t.customers.setOrder(QStringLiteral("SLM05")) ||
+        !t.customers.seekExact(kNumber, &found) || !found)
+      return QStringLiteral("(unreadable)");
+    return t.customers.text(field).trimmed();
+  }
+
+ private:
+  std::unique_ptr<TFormANGuest> window_;
+};
+
+const TwoPcWindowCase kCustomerWindow{"customer window",
+                                      [] { return std::unique_ptr<TwoPcWindowEditor>(new CustomerWindowEditor); },
+                                      {"SLM18", "new@shop.kr"},
+                                      {"MEMO", "다른 PC 메모"},
+                                      "메모"};
+const TwoPcWindowCase kCases[] = {kCustomerWindow};
+const bool kOtherPc = TwoPc::RegisterOtherPc(kCases);
+
+class TwoPcCustomerWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pcs_.ok()) << pcs_.error().toStdString();
+    Clock::SetFixedForTesting(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+    pcs_.Become(0);
+    GuestTables t;
+    ASSERT_TRUE(t.Open(xDataPath(), 1).ok);
+    CustomerCard c;
+    c.number = kNumber;
+    c.name = "김하나";
+    c.regDate = "2026.03.05";
+    c.email = "old@shop.kr";
+    const CustomerSave::Outcome o = CustomerSave::Save(t, EntryState::New, c, VisitRules::NewVisit(), 0, QString(), {});
+    ASSERT_TRUE(o.ok) << o.message.toStdString();
+    QString error;
+    ASSERT_TRUE(xSaveMemoPad(QStringLiteral("첫 메모"), Customers::MemoPath(xDataPath(), kNumber), &error));
+  }
+  void TearDown() override { Clock::SetFixedForTesting(QDateTime()); }
+  PcGroup pcs_{2, 5000};
+};
+
+// The memo box is saved as one more field: left alone, what another PC
+// noted meanwhile stays; changed on both, the user is asked.
+TEST_F(TwoPcCustomerWindows, TheLaterSaveKeepsWhatTheOtherPcSaved) {
+  for (const TwoPcWindowCase& c : kCases) ExpectTwoPcWindowChangesMerge(pcs_, c);
+}
+
+TEST_F(TwoPcCustomerWindows, AMemoBothChangedIsAskedAboutShowingBoth) {
+  ExpectTextQuestionShowsBoth(pcs_, kCustomerWindow, kMemo);
+}
+
+}  // namespace
