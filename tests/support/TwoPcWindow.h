@@ -80,6 +80,17 @@ class TwoPcWindowEditor : public TwoPcEditor {
   }
   // The questions the last Save() asked.
   const QStringList& Questions() const { return questions_; }
+  // Deletes the record as the user does (F4, its question answered yes);
+  // the notices shown.
+  virtual QString Delete() {
+    MessageCapture capture;
+    capture.answerWith([](const QString&) { return true; });
+    Press(Qt::Key_F4);
+    QStringList notices;
+    for (const MessageCapture::Shown& s : capture.shown())
+      if (!s.question) notices << s.text;
+    return notices.join(QLatin1Char('\n'));
+  }
 
  protected:
   // Shows the window and gives it the keys.
@@ -107,6 +118,7 @@ struct TwoPcWindowCase {
   TwoPcField mine;    // what this PC changes
   TwoPcField theirs;  // what the other PC changes
   QString caption;    // how the question names theirs.field
+  QString deleted;    // what a save onto the record deleted meanwhile says
 };
 
 namespace TwoPc {
@@ -127,7 +139,21 @@ bool RegisterOtherPc(const TwoPcWindowCase (&cases)[N]) {
       std::fprintf(stderr, "%s\n", qPrintable(shown));
       return 3;
     });
+  for (const TwoPcWindowCase& c : cases)
+    xRegisterPcWork(QString::fromUtf8(c.window) + QStringLiteral(" delete"), [make = c.make](const QStringList&) {
+      std::unique_ptr<TwoPcWindowEditor> e = make();
+      if (!e->Open()) return 2;
+      const QString shown = e->Delete();
+      if (shown.isEmpty()) return 0;
+      std::fprintf(stderr, "%s\n", qPrintable(shown));
+      return 3;
+    });
   return true;
+}
+
+// The other PC deletes the record through its window (the case registered).
+inline int OtherPcDeletesThroughWindow(PcGroup& pcs, const TwoPcWindowCase& c) {
+  return xRunPcWork(pcs, 1, QString::fromUtf8(c.window) + QStringLiteral(" delete"), {});
 }
 
 // The other PC's change through its window (the case registered).
@@ -212,4 +238,20 @@ inline void ExpectTextQuestionShowsBoth(PcGroup& pcs, const TwoPcWindowCase& w, 
   EXPECT_TRUE(questions[0].contains(theirs)) << questions[0].toStdString();
   EXPECT_TRUE(questions[0].contains(mine)) << questions[0].toStdString();
   EXPECT_EQ(w.make()->Stored(field).toStdString(), mine.toStdString());
+}
+
+// This PC presses F3, the other PC deletes the record, this PC changes a
+// field and presses F12: the save says the record was deleted and stores
+// nothing.
+inline void ExpectSaveOntoDeletedRefused(PcGroup& pcs, const TwoPcWindowCase& w) {
+  SCOPED_TRACE(w.window);
+  pcs.Become(0);
+  std::unique_ptr<TwoPcWindowEditor> e = w.make();
+  ASSERT_TRUE(e->Begin());
+  ASSERT_EQ(TwoPc::OtherPcDeletesThroughWindow(pcs, w), 0);
+  e->Set(w.mine.field, w.mine.value);
+  const QString shown = e->Save({});
+  EXPECT_TRUE(shown.contains(w.deleted)) << shown.toStdString();
+  EXPECT_TRUE(e->Questions().isEmpty()) << e->Questions().join("\n").toStdString();
+  EXPECT_NE(w.make()->Stored(w.mine.field).toStdString(), w.mine.value.toStdString()) << "stored after all";
 }

@@ -8,13 +8,18 @@
 #include "library/data/Openers.h"
 #include "library/settings/Folders.h"
 #include "platform/Clock.h"
+#include "support/AddressTables.h"
 #include "tests/support/TwoPcWindow.h"
+#include "tools/address/TFormPostMain.h"
+#include "tools/address/TFormZipMain.h"
 #include "tools/coin/CoinBook.h"
 #include "tools/coin/TFormCoinMain.h"
 #include "tools/front/SLFrontLogic.h"
 #include "tools/front/TFormSLFront.h"
 #include "tools/related/RelatedPersons.h"
 #include "tools/related/TFormSLRelMain.h"
+#include "tools/schedule/TFormYearData.h"
+#include "tools/schedule/YearlyEvents.h"
 
 namespace {
 
@@ -79,13 +84,71 @@ class FrontWindowEditor : public TwoPcWindowEditor {
   std::unique_ptr<TFormSLFront> window_;
 };
 
+// The yearly events on the one event.
+class YearlyEventsWindowEditor : public TwoPcWindowEditor {
+ public:
+  bool Open() override {
+    window_ = std::make_unique<TFormYearData>();
+    if (!Show(window_.get()) || window_->RowCount() != 1) return false;
+    window_->SelectRow(0);
+    return true;
+  }
+  QString Stored(const QString& field) override {
+    Dataset t;
+    if (!YearlyEvents::Open(xDataPath(), t) || t.eof()) return QStringLiteral("(unreadable)");
+    return t.text(field).trimmed();
+  }
+
+ private:
+  std::unique_ptr<TFormYearData> window_;
+};
+
+// An address editor (parcel-number or road-name) on its one address.
+template <class Window>
+class AddressWindowEditor : public TwoPcWindowEditor {
+ public:
+  bool Open() override {
+    window_ = std::make_unique<Window>();
+    if (!Show(window_.get()) || window_->RowCount() != 1) return false;
+    window_->SelectRow(0);
+    return true;
+  }
+  QString Stored(const QString& field) override {
+    Window probe;
+    Dataset& t = probe.Table();
+    const DbResult r = std::is_same_v<Window, TFormPostMain> ? OpenPOSTCODETable(xDataPath(), t, true, false)
+                                                            : OpenZIPCODETable(xDataPath(), t, true, false);
+    if (!r || !t.first() || t.eof()) return QStringLiteral("(unreadable)");
+    return t.text(field).trimmed();
+  }
+
+ protected:
+  TxEdit* Edit(const QString& field) override {
+    return field == QLatin1String("DNAME") ? window_->Edit(QStringLiteral("xEditDName")) : TwoPcWindowEditor::Edit(field);
+  }
+
+ private:
+  std::unique_ptr<Window> window_;
+};
+
+template <class Editor>
+std::unique_ptr<TwoPcWindowEditor> Make() {
+  return std::make_unique<Editor>();
+}
+
 const TwoPcWindowCase kCases[] = {
-    {"cash book", [] { return std::unique_ptr<TwoPcWindowEditor>(new CoinWindowEditor); },
-     {"SLB02", "안경닦이2"}, {"SLB03", "B비고"}, "비고"},
-    {"related persons", [] { return std::unique_ptr<TwoPcWindowEditor>(new RelatedWindowEditor); },
-     {"SLREL06", "이 PC"}, {"SLREL04", "B관계"}, "고객정보"},
-    {"consultation log", [] { return std::unique_ptr<TwoPcWindowEditor>(new FrontWindowEditor); },
-     {"SLFRONT11", "이 PC 메모"}, {"SLFRONT06", "B상담"}, "상담제목"},
+    {"cash book", Make<CoinWindowEditor>, {"SLB02", "안경닦이2"}, {"SLB03", "B비고"}, "비고",
+     "이 자료는 다른 곳에서 삭제되었습니다."},
+    {"related persons", Make<RelatedWindowEditor>, {"SLREL06", "이 PC"}, {"SLREL04", "B관계"}, "고객정보",
+     "이 자료는 다른 곳에서 삭제되었습니다."},
+    {"consultation log", Make<FrontWindowEditor>, {"SLFRONT11", "이 PC 메모"}, {"SLFRONT06", "B상담"}, "상담제목",
+     "이 상담자료는 다른 곳에서 삭제되었습니다."},
+    {"yearly events", Make<YearlyEventsWindowEditor>, {"SLMS06", "이 PC"}, {"SLMS08", "B참고"}, "참고사항",
+     "이 연중행사는 다른 곳에서 삭제되었습니다."},
+    {"parcel-number addresses", Make<AddressWindowEditor<TFormPostMain>>, {"BUNJI", "7-7"}, {"DONG", "B동"},
+     "읍,면,동,리,건물명", "이 주소는 다른 곳에서 삭제되었습니다."},
+    {"road-name addresses", Make<AddressWindowEditor<TFormZipMain>>, {"DR", "이 PC 배달처"}, {"DNAME", "B로"}, "도로명",
+     "이 주소는 다른 곳에서 삭제되었습니다."},
 };
 const bool kOtherPc = TwoPc::RegisterOtherPc(kCases);
 
@@ -114,6 +177,15 @@ class TwoPcToolWindows : public ::testing::Test {
     ASSERT_TRUE(RelatedPersons::Open(pcs_.data(), related, kOwner));
     ASSERT_TRUE(RelatedPersons::Save(related, true, kOwner,
                                      {{"SLREL03", "김둘"}, {"SLREL02", "2024.01.05"}, {"SLREL04", "원래관계"}}));
+    Dataset events;
+    ASSERT_TRUE(YearlyEvents::Open(pcs_.data(), events));
+    ASSERT_TRUE(YearlyEvents::Save(events, true, {"03.01", "양", "삼일절", "원래비고", "원래참고"}));
+    // The address tables lie in the program folder, which both PCs share.
+    const QString zip = pcs_.program(0) + QStringLiteral("ZIPCODE");
+    MakeAddressTableIn(zip, "ZIPCODE.DBF",
+                       {RoadRow("06236", "서울", "강남구", "역삼동", "테헤란로", "역삼동", "", "02", "강남구 역삼동 테헤란로")});
+    MakeAddressTableIn(zip, "POSTCODE.DBF", {LotRow("135-080", "서울", "강남구", "역삼동", "1-5", "02", "서울 강남구 역삼동 1-5")});
+    ASSERT_TRUE(QFile::link(zip, pcs_.program(1) + QStringLiteral("ZIPCODE")));
   }
   void TearDown() override { Clock::SetFixedForTesting(QDateTime()); }
   PcGroup pcs_{2, 5000};
@@ -123,6 +195,10 @@ class TwoPcToolWindows : public ::testing::Test {
 // this PC leaves alone never count as its changes.
 TEST_F(TwoPcToolWindows, TheLaterSaveKeepsWhatTheOtherPcSaved) {
   for (const TwoPcWindowCase& c : kCases) ExpectTwoPcWindowChangesMerge(pcs_, c);
+}
+
+TEST_F(TwoPcToolWindows, ASaveOntoARecordDeletedMeanwhileSaysSoAndStoresNothing) {
+  for (const TwoPcWindowCase& c : kCases) ExpectSaveOntoDeletedRefused(pcs_, c);
 }
 
 }  // namespace

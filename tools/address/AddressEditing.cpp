@@ -7,25 +7,45 @@ namespace AddressEditing {
 
 namespace {
 
+// The search text ETC of a record's typed fields.
+using EtcOf = std::function<QString(const QMap<QString, QString>& values)>;
+
 DbResult Write(Dataset& table, bool isNew, const QStringList& fields, const QMap<QString, QString>& values,
-               const QString& etc) {
-  DbResult r = isNew ? table.appendBlank() : table.lockRecord();
-  for (const QString& f : fields) {
-    if (!r) break;
-    r = table.setText(f, values.value(f));
+               const EtcOf& etcOf, const Merging& merging) {
+  const auto assign = [&](Dataset& t) {
+    DbResult r;
+    for (const QString& f : fields) {
+      r = t.setText(f, values.value(f));
+      if (!r) return r;
+    }
+    return t.setText(QStringLiteral("ETC"), etcOf(values));
+  };
+  if (!isNew) {
+    RecordMerge whole;
+    RecordMerge& merge = merging.read ? *merging.read : whole;
+    merge.setDerived({QStringLiteral("ETC")}, [&table, &fields, &etcOf] {
+      QMap<QString, QString> merged;
+      for (const QString& f : fields) merged.insert(f, table.text(f));
+      return table.setText(QStringLiteral("ETC"), etcOf(merged));
+    });
+    return xWriteMerged(table, merge, assign, merging.ask, merging.caption,
+                        DeletedElsewhereText() + QStringLiteral(" 저장하지 않았습니다."));
   }
-  if (r) r = table.setText(QStringLiteral("ETC"), etc);
+  DbResult r = table.appendBlank();
+  if (r) r = assign(table);
   if (r) r = table.unlockRecord();
   if (r) r = table.commit();
   if (!r) {
     table.cancel();
     table.unlockRecord();
-    if (isNew && !table.eof()) table.deleteRecord();  // no half-written record stays
+    if (!table.eof()) table.deleteRecord();  // no half-written record stays
   }
   return r;
 }
 
 }  // namespace
+
+QString DeletedElsewhereText() { return QStringLiteral("이 주소는 다른 곳에서 삭제되었습니다."); }
 
 QStringList LotFields() {
   return {QStringLiteral("ZIPCODE"), QStringLiteral("SIDO"), QStringLiteral("GUGUN"),
@@ -38,14 +58,16 @@ QStringList RoadFields() {
           QStringLiteral("DDD")};
 }
 
-DbResult SaveLot(Dataset& table, bool isNew, const QMap<QString, QString>& v) {
-  const QString etc = xLotEtc(v.value("SIDO"), v.value("GUGUN"), v.value("DONG"), v.value("BUNJI"));
-  return Write(table, isNew, LotFields(), v, etc);
+DbResult SaveLot(Dataset& table, bool isNew, const QMap<QString, QString>& v, const Merging& merging) {
+  return Write(table, isNew, LotFields(), v, [](const QMap<QString, QString>& v) {
+    return xLotEtc(v.value("SIDO"), v.value("GUGUN"), v.value("DONG"), v.value("BUNJI"));
+  }, merging);
 }
 
-DbResult SaveRoad(Dataset& table, bool isNew, const QMap<QString, QString>& v) {
-  const QString etc = xRoadEtc(v.value("GUGUN"), v.value("DONG"), v.value("DNAME"), QString(), QString());
-  return Write(table, isNew, RoadFields(), v, etc);
+DbResult SaveRoad(Dataset& table, bool isNew, const QMap<QString, QString>& v, const Merging& merging) {
+  return Write(table, isNew, RoadFields(), v, [](const QMap<QString, QString>& v) {
+    return xRoadEtc(v.value("GUGUN"), v.value("DONG"), v.value("DNAME"), QString(), QString());
+  }, merging);
 }
 
 DbResult RebuildLot(Dataset& table, const std::function<void(quint32 recno)>& onRecord) {

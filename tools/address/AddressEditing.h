@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "library/data/DbResult.h"
+#include "library/data/RecordMerge.h"
 
 class Dataset;
 
@@ -28,10 +29,24 @@ namespace AddressEditing {
 QStringList LotFields();   // the typed fields of POSTCODE.DBF
 QStringList RoadFields();  // the typed fields of ZIPCODE.DBF
 
+// How a change of the current record meets what other PCs saved since it
+// began: `read` the record as the change began (none: written whole), `ask`
+// decides the fields both changed (none: this PC's values), `caption` names
+// a field for the user.
+struct Merging {
+  RecordMerge* read = nullptr;
+  MergeAsk ask;
+  std::function<QString(const QString& field)> caption;
+};
+
 // Writes the current record (a new one when `isNew`) from `values`
-// (field -> text as typed).
-DbResult SaveLot(Dataset& table, bool isNew, const QMap<QString, QString>& values);
-DbResult SaveRoad(Dataset& table, bool isNew, const QMap<QString, QString>& values);
+// (field -> text as typed). A change keeps what other PCs saved meanwhile
+// in the fields this PC left alone (ETC follows the merged record); a
+// record another PC deleted meanwhile is refused (DeletedElsewhereText()).
+DbResult SaveLot(Dataset& table, bool isNew, const QMap<QString, QString>& values, const Merging& merging = {});
+DbResult SaveRoad(Dataset& table, bool isNew, const QMap<QString, QString>& values, const Merging& merging = {});
+// The sentence for an address another PC deleted meanwhile.
+QString DeletedElsewhereText();
 
 // Rewrites DDD and ETC of every record in record order; `onRecord` is
 // called with the record number of records 1, 100, 199, ... The table's

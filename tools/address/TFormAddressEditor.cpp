@@ -14,6 +14,7 @@
 #include "library/ui/Buttons.h"
 #include "library/ui/GridNavigator.h"
 #include "library/ui/Message.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
 #include "library/ui/WindowStateKeeper.h"
@@ -71,6 +72,7 @@ void TFormAddressEditor::Build(const QList<DatasetGridModel::Column>& columns, c
     e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (std::min(s.bytes > 0 ? s.bytes : 40, 44) + 2));
     edits_.insert(QLatin1String(s.field), e);
     fieldOfEdit_.insert(e->objectName(), QLatin1String(s.field));
+    captions_.insert(QLatin1String(s.field), QString::fromUtf8(s.label));
     form->addWidget(new QLabel(QString::fromUtf8(s.label), this), i, 0);
     form->addWidget(e, i, 1);
     ++i;
@@ -241,8 +243,24 @@ void TFormAddressEditor::NewRecord() {
 
 void TFormAddressEditor::ChangeRecord() {
   if (!table_.isOpen() || !CurrentRecNo()) return;
+  // The record as stored now, shown and remembered: the save keeps what
+  // other PCs save meanwhile in the fields this PC leaves alone.
+  table_.go(CurrentRecNo());
+  table_.refresh();
+  if (table_.deleted()) {
+    xMessage(AddressEditing::DeletedElsewhereText());
+    Relist();
+    return;
+  }
+  ShowRecord();
+  read_.read(table_);
   panel_->setTitle(kChange);
   EnterInputState();
+}
+
+AddressEditing::Merging TFormAddressEditor::ChangeMerging(bool isNew) {
+  if (isNew) return {};
+  return {&read_, xAskMergeSide, [this](const QString& field) { return captions_.value(field, field); }};
 }
 
 QMap<QString, QString> TFormAddressEditor::Values() const {
@@ -259,6 +277,12 @@ bool TFormAddressEditor::SaveRecord() {
   const DbResult r = Save(isNew, Values());
   if (!r) {
     xMessage(r.message);
+    if (!isNew && table_.deleted()) {
+      // Deleted on another PC meanwhile: nothing was stored, nothing is left to change.
+      panel_->setTitle(kBrowse);
+      Relist();
+      EnterBrowseState();
+    }
     return false;
   }
   const quint32 saved = table_.recNo();

@@ -17,6 +17,8 @@
 #include <QString>
 
 #include "library/data/Dataset.h"
+#include "library/data/RecordMerge.h"
+#include "tools/address/AddressEditing.h"
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/ModalDialog.h"
 
@@ -68,6 +70,8 @@ class TFormAddressEditor : public ModalDialog {
   // The edits of a new record (the current record's values stay by default).
   virtual void PrepareNew() {}
   virtual DbResult Save(bool isNew, const QMap<QString, QString>& values) = 0;
+  // How Save() merges a change with what other PCs saved since F3.
+  AddressEditing::Merging ChangeMerging(bool isNew);
   // Called after a successful save of a change (the parcel editor's auto advance).
   virtual quint32 StandOnAfterChange(quint32 saved) { return saved; }
   // Whether the editor's own button may be used while browsing.
@@ -89,6 +93,8 @@ class TFormAddressEditor : public ModalDialog {
 
   bool road_;
   Dataset table_;
+  RecordMerge read_;                  // the record as its change began
+  QMap<QString, QString> captions_;  // field -> its label
   QTableView* grid_ = nullptr;
   DatasetGridModel* model_ = nullptr;
   QGroupBox* panel_ = nullptr;

@@ -137,7 +137,7 @@ DbResult TFormPostMain::Save(bool isNew, const QMap<QString, QString>& values) {
     const int row = grid_->currentIndex().row();
     following_ = model_->RecNoAt(std::min(row + 1, model_->rowCount() - 1));
   }
-  return AddressEditing::SaveLot(table_, isNew, values);
+  return AddressEditing::SaveLot(table_, isNew, values, ChangeMerging(isNew));
 }
 
 quint32 TFormPostMain::StandOnAfterChange(quint32 saved) { return following_ ? following_ : saved; }

@@ -84,7 +84,7 @@ DbResult TFormZipMain::OpenTable() { return OpenZIPCODETable(xDataPath(), table_
 QString TFormZipMain::HeadText() const { return head_->text(); }
 
 DbResult TFormZipMain::Save(bool isNew, const QMap<QString, QString>& values) {
-  return AddressEditing::SaveRoad(table_, isNew, values);
+  return AddressEditing::SaveRoad(table_, isNew, values, ChangeMerging(isNew));
 }
 
 void TFormZipMain::SortDialog() {

@@ -19,6 +19,7 @@
 #include "library/ui/ClickLabel.h"
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/EnterKey.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/TxEdit.h"
@@ -275,17 +276,33 @@ void TFormYearData::AddEvent() {
 
 void TFormYearData::ChangeEvent() {
   if (!events_.isOpen() || !grid_->currentIndex().isValid()) return;
+  // The event as stored now, shown and remembered: the save keeps what
+  // other PCs save meanwhile in the fields this PC leaves alone.
+  events_.refresh();
+  if (events_.deleted()) {
+    xMessage(YearlyEvents::DeletedElsewhereText());
+    Reload(0);
+    return;
+  }
   panel_->setTitle(QStringLiteral("자료수정"));
   ShowEvent();
+  read_.read(events_);
   EnterEventEditState();
 }
 
 bool TFormYearData::SaveEvent() {
   const bool isNew = StateWord() == QStringLiteral("신규입력");
   YearlyEvents::Event e{date_->text(), kind_->text(), content_->text(), remark_->text(), note_->text()};
-  const DbResult r = YearlyEvents::Save(events_, isNew, e);
+  const DbResult r = YearlyEvents::Save(events_, isNew, e, isNew ? nullptr : &read_, xAskMergeSide);
   if (!r) {
     xMessage(r.message);
+    if (!isNew && events_.deleted()) {
+      // Deleted on another PC meanwhile: nothing was stored, nothing is left to change.
+      panel_->setTitle(kBrowse);
+      Reload(0);
+      EnterEventBrowseState();
+      return false;
+    }
     date_->setFocus(Qt::OtherFocusReason);
     return false;
   }

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "library/data/Dataset.h"
+#include "library/data/RecordMerge.h"
 
 class DatasetGridModel;
 class QGroupBox;
@@ -65,6 +66,7 @@ class TFormYearData : public QWidget {
   void PickKindInto();
 
   Dataset events_;
+  RecordMerge read_;  // the event as its change began
   QString dataFolder_;
   QTableView* grid_ = nullptr;
   DatasetGridModel* model_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <QDate>
 
+#include <QMap>
+
 #include "library/data/Dataset.h"
 #include "library/data/Openers.h"
 
@@ -41,39 +43,51 @@ QString CheckMonthDay(const QString& monthDay) {
   return QStringLiteral("기념일자 \"%1\"는 없는 날짜입니다.\r\r월.일(MM.DD)로 다시 입력하여 주십시오.").arg(t);
 }
 
-DbResult Save(Dataset& events, bool isNew, const Event& event) {
+QString DeletedElsewhereText() { return QStringLiteral("이 연중행사는 다른 곳에서 삭제되었습니다."); }
+
+QString FieldCaption(const QString& field) {
+  static const QMap<QString, QString> captions{{QStringLiteral("SLMS02M"), QStringLiteral("기념일자")},
+                                               {QStringLiteral("SLMS03"), QStringLiteral("양/음")},
+                                               {QStringLiteral("SLMS04"), QStringLiteral("기념내용")},
+                                               {QStringLiteral("SLMS06"), QStringLiteral("비고")},
+                                               {QStringLiteral("SLMS08"), QStringLiteral("참고사항")}};
+  return captions.value(field, field);
+}
+
+DbResult Save(Dataset& events, bool isNew, const Event& event, RecordMerge* read, const MergeAsk& ask) {
   const QString refusal = CheckMonthDay(event.monthDay);
   if (!refusal.isEmpty()) return DbResult::Fail(refusal);
-  DbResult r;
-  if (isNew) {
-    r = events.appendBlank();
-  } else {
-    if (events.eof() || !IsYearlyEvent(events))
-      return DbResult::Fail(QStringLiteral("수정할 연중행사가 없습니다."));
-    r = events.lockRecord();
+  const auto write = [&event](Dataset& events) {
+    DbResult r = events.setText(QStringLiteral("SLMS02M"), event.monthDay.trimmed());
+    if (r) r = events.setText(QStringLiteral("SLMS03"), event.kind);
+    if (r) r = events.setText(QStringLiteral("SLMS04"), event.content.trimmed());
+    if (r) r = events.setText(QStringLiteral("SLMS05"), QStringLiteral("Y"));
+    if (r) r = events.setText(QStringLiteral("SLMS06"), event.remark.trimmed());
+    if (r) r = events.setText(QStringLiteral("SLMS08"), event.note.trimmed());
+    return r;
+  };
+  if (!isNew) {
+    if (events.eof() || !IsYearlyEvent(events)) return DbResult::Fail(QStringLiteral("수정할 연중행사가 없습니다."));
+    RecordMerge whole;
+    return xWriteMerged(events, read ? *read : whole, write, ask, FieldCaption,
+                        DeletedElsewhereText() + QStringLiteral(" 저장하지 않았습니다."));
   }
+  DbResult r = events.appendBlank();
   if (!r) return r;
-  r = events.setText(QStringLiteral("SLMS02M"), event.monthDay.trimmed());
-  if (r) r = events.setText(QStringLiteral("SLMS03"), event.kind);
-  if (r) r = events.setText(QStringLiteral("SLMS04"), event.content.trimmed());
-  if (r) r = events.setText(QStringLiteral("SLMS05"), QStringLiteral("Y"));
-  if (r) r = events.setText(QStringLiteral("SLMS06"), event.remark.trimmed());
-  if (r) r = events.setText(QStringLiteral("SLMS08"), event.note.trimmed());
+  r = write(events);
   if (r) r = events.unlockRecord();
   if (r) r = events.commit();
   if (!r) {
     events.cancel();
-    if (isNew) events.deleteRecord();
+    events.deleteRecord();
     if (events.isLocked()) events.unlockRecord();
     return r;
   }
-  if (isNew) {
-    // The query's hits are fixed when it runs: run it again so that the
-    // new event is listed, and stand on it.
-    const quint32 recno = events.recNo();
-    r = events.setQuery(Query());
-    if (r) r = events.go(recno);
-  }
+  // The query's hits are fixed when it runs: run it again so that the new
+  // event is listed, and stand on it.
+  const quint32 recno = events.recNo();
+  r = events.setQuery(Query());
+  if (r) r = events.go(recno);
   return r;
 }
 

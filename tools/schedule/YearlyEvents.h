@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "library/data/DbResult.h"
+#include "library/data/RecordMerge.h"
 
 class Dataset;
 
@@ -37,8 +38,15 @@ QString CheckMonthDay(const QString& monthDay);
 // Writes the event into a new record (`isNew`) or the current one; a new
 // event becomes the current record among the query's hits. The date is
 // checked first; the current record is written only when it is a yearly
-// event.
-DbResult Save(Dataset& events, bool isNew, const Event& event);
+// event. A change with `read` (the event as its change began) keeps what
+// other PCs saved meanwhile in the fields this PC left alone; fields both
+// changed are decided by `ask` (none: this PC's values); an event another
+// PC deleted meanwhile is refused (DeletedElsewhereText()).
+DbResult Save(Dataset& events, bool isNew, const Event& event, RecordMerge* read = nullptr, const MergeAsk& ask = {});
+// The sentence for an event another PC deleted meanwhile.
+QString DeletedElsewhereText();
+// The name of a field in messages ("기념내용").
+QString FieldCaption(const QString& field);
 // Deletes the current record when it is a yearly event.
 DbResult Delete(Dataset& events);
 

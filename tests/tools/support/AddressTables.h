@@ -22,9 +22,8 @@
 using AddressRow = std::vector<std::pair<const char*, const char*>>;
 
 // Makes `name` (ZIPCODE.DBF, POSTCODE.DBF or a province table) anew in the
-// program folder's ZIPCODE folder with `rows`.
-inline void MakeAddressTable(const TempProgramFolder& home, const char* name, const std::vector<AddressRow>& rows) {
-  const QString zip = home.file(QStringLiteral("ZIPCODE"));
+// folder `zip` with `rows`.
+inline void MakeAddressTableIn(const QString& zip, const char* name, const std::vector<AddressRow>& rows) {
   QDir().mkpath(zip);
   const TableLayout* layout = FindTableLayout(QString::fromLatin1(name));
   ASSERT_NE(layout, nullptr);
@@ -46,6 +45,11 @@ inline void MakeAddressTable(const TempProgramFolder& home, const char* name, co
     ASSERT_TRUE(table.commit().ok);
   }
   table.close();
+}
+
+// The same in the program folder's ZIPCODE folder.
+inline void MakeAddressTable(const TempProgramFolder& home, const char* name, const std::vector<AddressRow>& rows) {
+  MakeAddressTableIn(home.file(QStringLiteral("ZIPCODE")), name, rows);
 }
 
 // A road-name row.
