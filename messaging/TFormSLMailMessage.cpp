@@ -15,6 +15,7 @@
 #include "library/settings/Rights.h"
 #include "library/ui/Buttons.h"
 #include "library/ui/EnterKey.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/WindowStateKeeper.h"
 #include "messaging/mail/MailTexts.h"
@@ -93,7 +94,13 @@ TFormSLMailMsgGet::TFormSLMailMsgGet(QWidget* parent) : ModalDialog(parent) {
 
 void TFormSLMailMsgGet::showEvent(QShowEvent* event) {
   ModalDialog::showEvent(event);
-  const MailText text = Mode == QLatin1String("REP") && Table ? CurrentMailText(*Table) : MailText{};
+  const bool change = Mode == QLatin1String("REP") && Table;
+  // A change starts from the text as stored now, remembered for the save.
+  if (change) {
+    Table->refresh();
+    read_.read(*Table);
+  }
+  const MailText text = change ? CurrentMailText(*Table) : MailText{};
   group_->setText(text.group);
   title_->setText(text.title);
   body_->setPlainText(text.body);
@@ -102,10 +109,12 @@ void TFormSLMailMsgGet::showEvent(QShowEvent* event) {
 
 bool TFormSLMailMsgGet::Save() {
   if (!Table) return false;
-  const DbResult r =
-      SaveMailText(*Table, Mode == QLatin1String("ADD"), {group_->text(), title_->text(), body_->toPlainText()});
+  const bool add = Mode == QLatin1String("ADD");
+  const DbResult r = SaveMailText(*Table, add, {group_->text(), title_->text(), body_->toPlainText()},
+                                  add ? nullptr : &read_, xAskMergeSide);
   if (!r.ok) {
     xMessage(r.message);
+    if (!add && Table->deleted()) done(ModalResult::Cancel);  // nothing is left to change
     return false;
   }
   done(ModalResult::Ok);

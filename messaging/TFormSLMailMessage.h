@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "library/data/Dataset.h"
+#include "library/data/RecordMerge.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/TxEdit.h"
 #include "messaging/StoredTextPicker.h"
@@ -59,7 +60,8 @@ class TFormSLMailMsgGet : public ModalDialog {
   Dataset* Table = nullptr;  // the picker's open SLMAIL.DBF, on the text to change
 
   // "자료저장[F12]": writes the text and closes with result 1; a failure is
-  // shown and the dialog stays open.
+  // shown and the dialog stays open, unless the text was deleted on another
+// PC meanwhile (the dialog then closes with result 0).
   bool Save();
 
   QLineEdit* GroupEdit() const { return group_; }
@@ -73,4 +75,5 @@ class TFormSLMailMsgGet : public ModalDialog {
   TxEdit* group_;
   QLineEdit* title_;
   QPlainTextEdit* body_;
+  RecordMerge read_;  // the text as the change began
 };

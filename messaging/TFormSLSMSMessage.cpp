@@ -15,6 +15,7 @@
 #include "library/settings/Rights.h"
 #include "library/text/TextWrap.h"
 #include "library/ui/Buttons.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/WindowStateKeeper.h"
 #include "messaging/mail/MailTexts.h"
@@ -115,7 +116,13 @@ TFormSLSMSMsgGet::TFormSLSMSMsgGet(QWidget* parent) : ModalDialog(parent) {
 
 void TFormSLSMSMsgGet::showEvent(QShowEvent* event) {
   ModalDialog::showEvent(event);
-  const MailText text = Mode == QLatin1String("REP") && Table ? CurrentStoredText(*Table, kSmsFields) : MailText{};
+  const bool change = Mode == QLatin1String("REP") && Table;
+  // A change starts from the text as stored now, remembered for the save.
+  if (change) {
+    Table->refresh();
+    read_.read(*Table);
+  }
+  const MailText text = change ? CurrentStoredText(*Table, kSmsFields) : MailText{};
   group_->setText(text.group);
   body_->setPlainText(EditorText(text.body));
   group_->setFocus();
@@ -125,10 +132,15 @@ bool TFormSLSMSMsgGet::Save() {
   if (!Table) return false;
   const QString plain = body_->toPlainText();
   const QStringList lines = plain.isEmpty() ? QStringList() : plain.split(QLatin1Char('\n'));
-  const DbResult r = SaveStoredText(*Table, Mode == QLatin1String("ADD"), kSmsFields,
-                                    {group_->text(), xMemoToText(lines, 0), lines.join(QStringLiteral("\r\n"))});
+  // The one-line text follows the body, also the body a change merges.
+  StoredTextFields fields = kSmsFields;
+  fields.titleOf = [](const QString& body) { return xMemoToText(body.split(QStringLiteral("\r\n")), 0); };
+  const bool add = Mode == QLatin1String("ADD");
+  const DbResult r = SaveStoredText(*Table, add, fields, {group_->text(), xMemoToText(lines, 0), lines.join(QStringLiteral("\r\n"))},
+                                    add ? nullptr : &read_, xAskMergeSide);
   if (!r.ok) {
     xMessage(r.message);
+    if (!add && Table->deleted()) done(ModalResult::Cancel);  // nothing is left to change
     return false;
   }
   done(ModalResult::Ok);

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "library/data/Dataset.h"
+#include "library/data/RecordMerge.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/TxEdit.h"
 #include "messaging/StoredTextPicker.h"
@@ -60,7 +61,10 @@ class TFormSLSMSMsgGet : public ModalDialog {
   Dataset* Table = nullptr;  // the picker's open SLSMS.DBF, on the text to change
 
   // "자료저장[F12]": writes the text (SMSMSG the non-empty lines joined by ",")
-  // and closes with result 1; a failure is shown and the dialog stays.
+  // and closes with result 1; a failure is shown and the dialog stays,
+// unless the text was deleted on another PC meanwhile (the dialog then
+// closes with result 0). A change keeps what other PCs saved meanwhile in
+// the fields this PC left alone.
   bool Save();
   QLineEdit* GroupEdit() const { return group_; }
   QPlainTextEdit* Editor() const { return body_; }
@@ -71,4 +75,5 @@ class TFormSLSMSMsgGet : public ModalDialog {
  private:
   TxEdit* group_;
   QPlainTextEdit* body_;
+  RecordMerge read_;  // the text as the change began
 };

@@ -15,9 +15,14 @@ namespace {
 const StoredTextFields kMailFields{QStringLiteral("MAILGRP"), QStringLiteral("MAILMSG"), QStringLiteral("MAILMEM")};
 }  // namespace
 
-DbResult SaveMailText(Dataset& table, bool add, const MailText& text) { return SaveStoredText(table, add, kMailFields, text); }
+DbResult SaveMailText(Dataset& table, bool add, const MailText& text, RecordMerge* read, const MergeAsk& ask) {
+  return SaveStoredText(table, add, kMailFields, text, read, ask);
+}
 
-DbResult SaveStoredText(Dataset& table, bool add, const StoredTextFields& fields, const MailText& text) {
+QString StoredTextDeletedText() { return QStringLiteral("이 문구는 다른 곳에서 삭제되었습니다."); }
+
+DbResult SaveStoredText(Dataset& table, bool add, const StoredTextFields& fields, const MailText& text,
+                        RecordMerge* read, const MergeAsk& ask) {
   // Text the table cannot hold is refused before a record is appended, so
   // no blank record is left behind.
   for (const QString& value : {text.group, text.title, text.body}) {
@@ -26,13 +31,31 @@ DbResult SaveStoredText(Dataset& table, bool add, const StoredTextFields& fields
       return DbResult::Fail(QStringLiteral("'%1'은(는) 저장할 수 없는 글자입니다. 이 글자를 고친 뒤 다시 저장하십시오.")
                                 .arg(value.mid(bad, value.at(bad).isHighSurrogate() ? 2 : 1)));
   }
-  DbResult r = add ? table.appendBlank() : table.lockRecord();
-  if (!r.ok) return r;
-  for (const auto& [field, value] : {std::pair{fields.group, text.group}, std::pair{fields.title, text.title}}) {
-    r = table.setText(field, value);
-    if (!r.ok) break;
+  const auto write = [&](Dataset& table) {
+    DbResult r = table.setText(fields.group, text.group);
+    if (r.ok) r = table.setText(fields.title, text.title);
+    if (r.ok) r = table.setMemo(fields.body, text.body);
+    return r;
+  };
+  if (!add) {
+    if (table.eof()) return DbResult::Fail(QStringLiteral("수정할 자료가 없습니다."));
+    RecordMerge whole;
+    RecordMerge& merge = read ? *read : whole;
+    if (fields.titleOf)
+      merge.setDerived({fields.title}, [&table, &fields] {
+        return table.setText(fields.title, fields.titleOf(table.memo(fields.body)));
+      });
+    const auto caption = [&fields](const QString& field) {
+      return field == fields.group   ? QStringLiteral("메시지 그룹")
+             : field == fields.title ? QStringLiteral("메시지 제목")
+             : field == fields.body  ? QStringLiteral("메시지 내용")
+                                     : field;
+    };
+    return xWriteMerged(table, merge, write, ask, caption, StoredTextDeletedText() + QStringLiteral(" 저장하지 않았습니다."));
   }
-  if (r.ok) r = table.setMemo(fields.body, text.body);
+  DbResult r = table.appendBlank();
+  if (!r.ok) return r;
+  r = write(table);
   if (!r.ok) {
     table.cancel();
     table.unlockRecord();

@@ -7,7 +7,10 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "library/data/DbResult.h"
+#include "library/data/RecordMerge.h"
 
 class Dataset;
 
@@ -23,8 +26,13 @@ DbResult StoreMailText(const QString& dataFolder, const QString& title, const QS
 
 // Writes the three fields on the open table: a new record when `add`,
 // otherwise the current one, under its lock, then commits. The title is cut
-// to the field's 50 bytes on a character boundary.
-DbResult SaveMailText(Dataset& table, bool add, const MailText& text);
+// to the field's 50 bytes on a character boundary. A change with `read`
+// (the text as its change began) keeps what other PCs saved meanwhile in
+// the fields this PC left alone; fields both changed are decided by `ask`
+// (none: this PC's values); a text another PC deleted meanwhile is refused
+// (StoredTextDeletedText()).
+DbResult SaveMailText(Dataset& table, bool add, const MailText& text, RecordMerge* read = nullptr,
+                      const MergeAsk& ask = {});
 
 // The current record's text (group and title trimmed, body as stored);
 // empty at the end of the table.
@@ -38,8 +46,14 @@ struct StoredTextFields {
   QString group;
   QString title;
   QString body;
+  // Set when the one-line text is worked out from the body (it then
+  // follows the merged body of a change).
+  std::function<QString(const QString& body)> titleOf;
 };
-DbResult SaveStoredText(Dataset& table, bool add, const StoredTextFields& fields, const MailText& text);
+DbResult SaveStoredText(Dataset& table, bool add, const StoredTextFields& fields, const MailText& text,
+                        RecordMerge* read = nullptr, const MergeAsk& ask = {});
+// The sentence for a stored text another PC deleted meanwhile.
+QString StoredTextDeletedText();
 MailText CurrentStoredText(const Dataset& table, const StoredTextFields& fields);
 
 // Marks the current record deleted and commits.
