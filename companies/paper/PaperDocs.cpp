@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include <QMap>
+
 #include "library/data/EditScope.h"
 #include "library/data/Openers.h"
 #include "library/dates/DateCheck.h"
@@ -97,70 +99,98 @@ DbResult PartyTaken(Dataset& buyers, const QString& partyNo, quint32 except, boo
   return r;
 }
 
-DbResult SaveBuyer(Dataset& buyers, bool isNew, const Buyer& buyer, const QString& linesFolder) {
+QString BuyerDeletedText() { return QStringLiteral("이 업체는 다른 곳에서 삭제되었습니다."); }
+
+QString BuyerCaption(const QString& field) {
+  static const QMap<QString, QString> captions{
+      {QStringLiteral("ASDOC01"), QStringLiteral("관리번호")}, {QStringLiteral("ASDOC12"), QStringLiteral("사업번호")},
+      {QStringLiteral("ASDOC04"), QStringLiteral("대표자명")}, {QStringLiteral("ASDOC03"), QStringLiteral("업체명")},
+      {QStringLiteral("ASDOC05"), QStringLiteral("사업장")},   {QStringLiteral("ASDOC06"), QStringLiteral("사업장(상세주소)")},
+      {QStringLiteral("ASDOC07"), QStringLiteral("업태")},     {QStringLiteral("ASDOC09"), QStringLiteral("종목")},
+      {QStringLiteral("ASDOC88"), QStringLiteral("메모")}};
+  return captions.value(field, field);
+}
+
+DbResult SaveBuyer(Dataset& buyers, bool isNew, const Buyer& buyer, const QString& linesFolder, RecordMerge* read,
+                   const MergeAsk& ask) {
   if (xIsEmpty(buyer.no)) return DbResult::Fail(kBlankNumber);
   const QString no = PartyNo(buyer.no);
   const quint32 current = isNew || buyers.eof() ? 0 : buyers.recNo();
-  const QString oldNo = current ? buyers.raw(QStringLiteral("ASDOC01")) : QString();
-  const bool renumbered = !isNew && oldNo != no;
-  if (isNew || renumbered) {
+  if (!isNew && !current) return DbResult::Fail(QStringLiteral("수정할 자료가 없습니다."));
+  // The number the change began from: a number this PC did not change is
+  // never tested (another PC may have changed it meanwhile).
+  const QString shownNo = isNew               ? QString()
+                          : read && read->isSet() ? read->base().value(QStringLiteral("ASDOC01"))
+                                                  : buyers.raw(QStringLiteral("ASDOC01"));
+  if (isNew || PartyNo(shownNo) != no) {
     bool taken = false;
     DbResult r = PartyTaken(buyers, no, current, &taken);
     if (!r) return r;
     if (taken) return DbResult::Fail(kNumberTaken);
   }
-  // Lines stay with the old number while another party still holds it.
-  bool oldShared = true;
-  if (renumbered) {
-    DbResult r = PartyTaken(buyers, oldNo, current, &oldShared);
-    if (!r) return r;
-  }
+  const auto write = [&](Dataset& buyers) {
+    const std::pair<const char*, const QString*> fields[] = {
+        {"ASDOC01", &no},          {"ASDOC03", &buyer.name},    {"ASDOC04", &buyer.owner},
+        {"ASDOC05", &buyer.address1}, {"ASDOC06", &buyer.address2}, {"ASDOC07", &buyer.bizType},
+        {"ASDOC09", &buyer.bizItem}, {"ASDOC12", &buyer.bizNo}};
+    DbResult r;
+    for (const auto& [field, value] : fields) {
+      r = buyers.setText(QLatin1String(field), *value);
+      if (!r) return r;
+    }
+    return buyers.setMemo(QStringLiteral("ASDOC88"), buyer.memo);
+  };
 
   EditScope scope;
   DbResult r;
+  QString storedNo;  // the number as it stood when the record was locked
   if (isNew) {
     r = buyers.appendBlank();
     if (!r) return r;
     scope.keepAppended(buyers);
+    r = write(buyers);
+    if (!r) {
+      buyers.cancel();
+      buyers.unlockRecord();
+      return r;
+    }
+    r = buyers.unlockRecord();
+    if (r) r = buyers.commit();
+    if (!r) return r;
   } else {
-    if (!current) return DbResult::Fail(QStringLiteral("수정할 자료가 없습니다."));
-    r = buyers.lockRecord();
+    RecordMerge whole;
+    r = xWriteMerged(
+        buyers, read ? *read : whole,
+        [&](Dataset& ds) {
+          storedNo = ds.raw(QStringLiteral("ASDOC01"));
+          return write(ds);
+        },
+        ask, BuyerCaption, BuyerDeletedText() + QStringLiteral(" 저장하지 않았습니다."), &scope);
     if (!r) return r;
-    r = scope.keep(buyers);
-    if (!r) return r;
   }
-  const std::pair<const char*, const QString*> fields[] = {
-      {"ASDOC01", &no},          {"ASDOC03", &buyer.name},    {"ASDOC04", &buyer.owner},
-      {"ASDOC05", &buyer.address1}, {"ASDOC06", &buyer.address2}, {"ASDOC07", &buyer.bizType},
-      {"ASDOC09", &buyer.bizItem}, {"ASDOC12", &buyer.bizNo}};
-  for (const auto& [field, value] : fields) {
-    r = buyers.setText(QLatin1String(field), *value);
-    if (!r) break;
-  }
-  if (r) r = buyers.setMemo(QStringLiteral("ASDOC88"), buyer.memo);
-  if (!r) {
-    buyers.cancel();
-    buyers.unlockRecord();
-    return r;
-  }
-  r = buyers.unlockRecord();
-  if (r) r = buyers.commit();
-  if (!r) return r;
 
-  if (renumbered && !oldShared) {
-    Dataset lines;
-    r = OpenLines(linesFolder, lines);
+  // A changed number takes the party's lines along while no other party
+  // still holds the old one.
+  const QString savedNo = buyers.raw(QStringLiteral("ASDOC01"));
+  if (!isNew && storedNo != savedNo) {
+    bool oldShared = true;
+    r = PartyTaken(buyers, storedNo, current, &oldShared);
     if (!r) return r;
-    bool found = false;
-    for (r = SeekLinesOf(lines, oldNo, &found); r && found; r = SeekLinesOf(lines, oldNo, &found)) {
-      r = lines.lockRecord();
-      if (r) r = scope.keep(lines);
-      if (r) r = lines.setText(QStringLiteral("LST01"), no);
-      if (r) r = lines.unlockRecord();
-      if (r) r = lines.commit();
+    if (!oldShared) {
+      Dataset lines;
+      r = OpenLines(linesFolder, lines);
+      if (!r) return r;
+      bool found = false;
+      for (r = SeekLinesOf(lines, storedNo, &found); r && found; r = SeekLinesOf(lines, storedNo, &found)) {
+        r = lines.lockRecord();
+        if (r) r = scope.keep(lines);
+        if (r) r = lines.setText(QStringLiteral("LST01"), savedNo);
+        if (r) r = lines.unlockRecord();
+        if (r) r = lines.commit();
+        if (!r) return r;
+      }
       if (!r) return r;
     }
-    if (!r) return r;
   }
   scope.commit();
   return DbResult::Ok();
@@ -308,7 +338,21 @@ QString NoDocumentNoQuestion() {
       "문서번호 없이 저장하겠습니까 ?");
 }
 
-DbResult SaveLine(Dataset& lines, bool isNew, const QString& buyerNo, const Line& line) {
+QString LineDeletedText() { return QStringLiteral("이 품목은 다른 곳에서 삭제되었습니다."); }
+
+QString LineCaption(const QString& field) {
+  static const QMap<QString, QString> captions{
+      {QStringLiteral("LST02"), QStringLiteral("문서번호")}, {QStringLiteral("LST10"), QStringLiteral("작성일자(년)")},
+      {QStringLiteral("LST11"), QStringLiteral("작성일자(월)")}, {QStringLiteral("LST12"), QStringLiteral("작성일자(일)")},
+      {QStringLiteral("LST13"), QStringLiteral("품목")},     {QStringLiteral("LST14"), QStringLiteral("규격")},
+      {QStringLiteral("LST15"), QStringLiteral("단가")},     {QStringLiteral("LST16"), QStringLiteral("수량")},
+      {QStringLiteral("LST17"), QStringLiteral("공급가액")}, {QStringLiteral("LST18"), QStringLiteral("세율")},
+      {QStringLiteral("LST19"), QStringLiteral("부가세")},   {QStringLiteral("LST20"), QStringLiteral("부가세 포함")}};
+  return captions.value(field, field);
+}
+
+DbResult SaveLine(Dataset& lines, bool isNew, const QString& buyerNo, const Line& line, RecordMerge* read,
+                  const MergeAsk& ask) {
   const struct {
     const char* field;
     const char* label;
@@ -324,17 +368,37 @@ DbResult SaveLine(Dataset& lines, bool isNew, const QString& buyerNo, const Line
       return DbResult::Fail(QStringLiteral("%1: %2").arg(QString::fromUtf8(amounts[i].label),
                                                           xNumberRangeMessage(*amounts[i].text)));
   }
-  DbResult r = isNew ? lines.appendBlank() : lines.lockRecord();
-  if (!r) return r;
-  const std::pair<const char*, QString> texts[] = {
-      {"LST01", buyerNo},   {"LST02", line.docNo.toUpper()}, {"LST10", line.year}, {"LST11", line.month},
-      {"LST12", line.day},  {"LST13", line.item},            {"LST14", line.standard},
-      {"LST20", line.figures.included ? QStringLiteral("Y") : QString()}};
-  for (const auto& [field, value] : texts) {
-    r = lines.setText(QLatin1String(field), value);
-    if (!r) break;
+  const auto write = [&](Dataset& lines) {
+    const std::pair<const char*, QString> texts[] = {
+        {"LST01", buyerNo},   {"LST02", line.docNo.toUpper()}, {"LST10", line.year}, {"LST11", line.month},
+        {"LST12", line.day},  {"LST13", line.item},            {"LST14", line.standard},
+        {"LST20", line.figures.included ? QStringLiteral("Y") : QString()}};
+    DbResult r;
+    for (const auto& [field, value] : texts) {
+      r = lines.setText(QLatin1String(field), value);
+      if (!r) return r;
+    }
+    for (int i = 0; r && i < 5; ++i) r = lines.setInteger(QLatin1String(amounts[i].field), values[i]);
+    return r;
+  };
+  if (!isNew) {
+    if (lines.eof()) return DbResult::Fail(QStringLiteral("수정할 자료가 없습니다."));
+    RecordMerge whole;
+    RecordMerge& merge = read ? *read : whole;
+    // Supply amount and VAT follow the merged price, quantity and VAT box.
+    merge.setDerived({QStringLiteral("LST17"), QStringLiteral("LST19")}, [&lines] {
+      const Line merged = ReadLine(lines);
+      LineFigures f = merged.figures;
+      ComputeLine(f);
+      DbResult r = lines.setInteger(QStringLiteral("LST17"), xToInt(f.supply));
+      if (r) r = lines.setInteger(QStringLiteral("LST19"), xToInt(f.vat));
+      return r;
+    });
+    return xWriteMerged(lines, merge, write, ask, LineCaption, LineDeletedText() + QStringLiteral(" 저장하지 않았습니다."));
   }
-  for (int i = 0; r && i < 5; ++i) r = lines.setInteger(QLatin1String(amounts[i].field), values[i]);
+  DbResult r = lines.appendBlank();
+  if (!r) return r;
+  r = write(lines);
   if (!r) {
     lines.cancel();
     lines.unlockRecord();

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "library/data/Dataset.h"
+#include "library/data/RecordMerge.h"
 
 namespace PaperDocs {
 
@@ -65,8 +66,17 @@ DbResult PartyTaken(Dataset& buyers, const QString& partyNo, quint32 except, boo
 // number another live party holds, new or changed. A changed number takes
 // the party's lines along unless another party still holds the old one.
 // `linesFolder` is the data folder of ASDOCLST.DBF. The dataset stands on
-// the saved record.
-DbResult SaveBuyer(Dataset& buyers, bool isNew, const Buyer& buyer, const QString& linesFolder);
+// the saved record. A change with `read` (the party as its change began)
+// keeps what other PCs saved meanwhile in the fields this PC left alone
+// (a number only another PC changed included); fields both changed are
+// decided by `ask` (none: this PC's values); a party another PC deleted
+// meanwhile is refused (BuyerDeletedText()).
+DbResult SaveBuyer(Dataset& buyers, bool isNew, const Buyer& buyer, const QString& linesFolder,
+                   RecordMerge* read = nullptr, const MergeAsk& ask = {});
+// The sentence for a party another PC deleted meanwhile.
+QString BuyerDeletedText();
+// The name of a party's field in messages ("업체명").
+QString BuyerCaption(const QString& field);
 
 // Deletes the current party and, unless another live party holds its
 // number, every line of that number, as one action. The dataset stands on
@@ -143,8 +153,18 @@ QString NoDocumentNoQuestion();
 // Saves a line of buyer `buyerNo` (a new one appended, otherwise the
 // current). Amounts are read leniently (xToInt); one outside the signed
 // 32-bit range refuses the save with a message naming the field, and
-// nothing is written. The document number is stored in upper case.
-DbResult SaveLine(Dataset& lines, bool isNew, const QString& buyerNo, const Line& line);
+// nothing is written. The document number is stored in upper case. A
+// change with `read` (the line as its change began) keeps what other PCs
+// saved meanwhile in the fields this PC left alone, supply amount and VAT
+// worked out again from the merged figures as ComputeLine does; fields
+// both changed are decided by `ask` (none: this PC's values); a line
+// another PC deleted meanwhile is refused (LineDeletedText()).
+DbResult SaveLine(Dataset& lines, bool isNew, const QString& buyerNo, const Line& line, RecordMerge* read = nullptr,
+                  const MergeAsk& ask = {});
+// The sentence for a line another PC deleted meanwhile.
+QString LineDeletedText();
+// The name of a line's field in messages ("공급가액").
+QString LineCaption(const QString& field);
 
 // The query expressions of the line table: the lines of one buyer, and the
 // lines of one document (that buyer and that number).

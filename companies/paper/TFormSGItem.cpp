@@ -26,6 +26,7 @@
 #include "library/ui/Buttons.h"
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/GridNavigator.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
@@ -342,7 +343,16 @@ void TFormSGItem::NewLine() {
 
 void TFormSGItem::EditLine() {
   if (!lines_.isOpen() || RowCount() == 0) return;
+  // The line as stored now, shown and remembered: the save keeps what
+  // other PCs save meanwhile in the fields this PC leaves alone.
+  lines_.refresh();
+  if (lines_.deleted()) {
+    xMessage(LineDeletedText());
+    rows_.Reload();
+    return;
+  }
   ShowLine();
+  read_.read(lines_);
   EnterInput(Words::kEdit);
 }
 
@@ -378,9 +388,15 @@ bool TFormSGItem::Save() {
     edits_["LST02"]->setFocus();
     return false;
   }
-  const DbResult r = SaveLine(lines_, word == Words::kNew, BuyerNo, l);
+  const bool isNew = word == Words::kNew;
+  const DbResult r = SaveLine(lines_, isNew, BuyerNo, l, isNew ? nullptr : &read_, xAskMergeSide);
   if (!r) {
     xMessage(r.message);
+    if (!isNew && lines_.deleted()) {
+      // Deleted on another PC meanwhile: nothing was stored, nothing is left to change.
+      EnterBrowse();
+      rows_.Reload();
+    }
     return false;
   }
   const quint32 saved = lines_.recNo();

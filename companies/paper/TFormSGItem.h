@@ -18,6 +18,7 @@
 
 #include "companies/paper/PaperGrid.h"
 #include "library/data/Dataset.h"
+#include "library/data/RecordMerge.h"
 #include "library/data/SharedRecords.h"
 #include "library/ui/ModalDialog.h"
 
@@ -76,6 +77,7 @@ class TFormSGItem : public ModalDialog {
   void PaintColumns();
 
   Dataset lines_;
+  RecordMerge read_;  // the record as its change began
   QTableView* grid_ = nullptr;
   PaperGrid rows_{lines_, nullptr};
   QList<QToolButton*> navigator_;

@@ -27,6 +27,7 @@
 #include "library/ui/Buttons.h"
 #include "library/ui/DatasetGridModel.h"
 #include "library/ui/GridNavigator.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/ModalDialog.h"
 #include "library/ui/TxEdit.h"
@@ -307,7 +308,16 @@ void TFormSGMain::NewBuyer() {
 
 void TFormSGMain::EditBuyer() {
   if (!table_.isOpen() || rows_.rowCount() == 0) return;
+  // The party as stored now, shown and remembered: the save keeps what
+  // other PCs save meanwhile in the fields this PC leaves alone.
+  table_.refresh();
+  if (table_.deleted()) {
+    xMessage(BuyerDeletedText());
+    Reload(0);
+    return;
+  }
   ShowRecord();
+  read_.read(table_);
   EnterInput(Words::kEdit);
 }
 
@@ -328,9 +338,16 @@ bool TFormSGMain::Save() {
                 .bizType = edits_["ASDOC07"]->text(),
                 .bizItem = edits_["ASDOC09"]->text(),
                 .memo = memo_->toPlainText()};
-  const DbResult r = SaveBuyer(table_, word == Words::kNew, b, DataFolder);
+  const bool isNew = word == Words::kNew;
+  const DbResult r = SaveBuyer(table_, isNew, b, DataFolder, isNew ? nullptr : &read_, xAskMergeSide);
   if (!r) {
     xMessage(r.message);
+    if (!isNew && table_.deleted()) {
+      // Deleted on another PC meanwhile: nothing was stored, nothing is left to change.
+      EnterBrowse();
+      Reload(0);
+      return false;
+    }
     edits_["ASDOC01"]->setFocus(Qt::OtherFocusReason);
     return false;
   }

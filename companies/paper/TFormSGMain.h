@@ -23,6 +23,7 @@
 
 #include "companies/paper/PaperGrid.h"
 #include "library/data/Dataset.h"
+#include "library/data/RecordMerge.h"
 
 class DatasetGridModel;
 class QGroupBox;
@@ -76,6 +77,7 @@ class TFormSGMain : public QWidget {
   void CheckBizNo();
 
   Dataset table_;
+  RecordMerge read_;  // the record as its change began
   QTableView* grid_ = nullptr;
   PaperGrid rows_{table_, nullptr};
   QList<QToolButton*> navigator_;

@@ -13,6 +13,7 @@
 #include "library/text/KoreanText.h"
 #include "library/ui/Buttons.h"
 #include "library/ui/EnterKey.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
@@ -124,7 +125,7 @@ void TFormSLSaup::showEvent(QShowEvent* event) {
   bool found = false;
   const DbResult r = CorpRegistration::Load(
       xDataPath(), OwnerNo, OwnerKind, {CompanyName, Representative, Address1, Address2, ContactName, Mobile, Email}, &d,
-      &found);
+      &found, &read_);
   if (!r) xMessage(r.message);
   group_->setTitle(found ? QStringLiteral(" 사업자정보 ( 수정 ) ") : QStringLiteral(" 사업자정보 ( 신규 ) "));
   ShowData(d);
@@ -162,10 +163,15 @@ CorpRegistration::Data TFormSLSaup::DataFromEdits() const {
 }
 
 bool TFormSLSaup::Save() {
-  const CorpRegistration::Outcome o = CorpRegistration::Save(xDataPath(), OwnerNo, OwnerKind, DataFromEdits(),
-                                                             [](const QString& question) { return xMessageYN(question); });
+  const CorpRegistration::Outcome o =
+      CorpRegistration::Save(xDataPath(), OwnerNo, OwnerKind, DataFromEdits(), &read_, xAskMergeSide,
+                             [](const QString& question) { return xMessageYN(question); });
   if (!o.ok) {
     xMessage(o.message);
+    if (read_.recNo != 0 && o.message.startsWith(CorpRegistration::DeletedElsewhereText())) {
+      done(ModalResult::Cancel);  // nothing is left to change
+      return false;
+    }
     if (TxEdit* target = Field(o.field); target && !o.field.isEmpty()) target->setFocus(Qt::OtherFocusReason);
     return false;
   }

@@ -3,7 +3,10 @@
 // modally and freed. It stays on top. "자료저장[F12]" saves into ASDOC.DBF
 // (CorpRegistration) and closes with OK; "저장취소[Esc]" closes with
 // Cancel. An owner without a record opens as new ("( 신규 )") with the
-// caller's texts. Position under "SLSaup". User-interface thread only.
+// caller's texts. A change saves over what other PCs saved since the dialog
+// showed the record, asking about fields both changed; a record deleted
+// meanwhile is said to be so and the dialog closes with Cancel. Position
+// under "SLSaup". User-interface thread only.
 #pragma once
 
 #include <QString>
@@ -57,4 +60,5 @@ class TFormSLSaup : public ModalDialog {
   QLabel* regError_ = nullptr;
   QLabel* subError_ = nullptr;
   bool opened_ = false;
+  CorpRegistration::Read read_;  // the record as the dialog showed it
 };

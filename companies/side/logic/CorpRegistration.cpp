@@ -31,7 +31,26 @@ DbResult OpenTable(const QString& dataFolder, Dataset& t) {
   return r;
 }
 
+// The data of the current record.
+Data ReadData(const Dataset& t) {
+  Data d;
+  for (const FieldOf& f : kFields) {
+    const QString text = t.text(QLatin1String(f.field));
+    const bool asStored = f.member == &Data::regNo || f.member == &Data::subNo || f.member == &Data::cashKind;
+    d.*f.member = asStored ? text.trimmed().isEmpty() ? QString() : text : text.trimmed();
+  }
+  return d;
+}
+
+QString Caption(const QString& field) {
+  for (const FieldOf& f : kFields)
+    if (field == QLatin1String(f.field)) return QString::fromUtf8(f.caption);
+  return field;
+}
+
 }  // namespace
+
+QString DeletedElsewhereText() { return QStringLiteral("이 사업자정보는 다른 곳에서 삭제되었습니다."); }
 
 Data Prefilled(const Prefill& p) {
   Data d;
@@ -47,17 +66,18 @@ Data Prefilled(const Prefill& p) {
 }
 
 DbResult Load(const QString& dataFolder, const QString& ownerNo, const QString& ownerKind, const Prefill& prefill,
-              Data* data, bool* found) {
+              Data* data, bool* found, Read* read) {
   *found = false;
   *data = Prefilled(prefill);
   Dataset t;
   DbResult r = OpenTable(dataFolder, t);
   if (r) r = t.seekExact(ownerNo + ownerKind, found);
+  if (read) *read = Read{};
   if (!r || !*found) return r;
-  for (const FieldOf& f : kFields) {
-    const QString text = t.text(QLatin1String(f.field));
-    const bool asStored = f.member == &Data::regNo || f.member == &Data::subNo || f.member == &Data::cashKind;
-    data->*f.member = asStored ? text.trimmed().isEmpty() ? QString() : text : text.trimmed();
+  *data = ReadData(t);
+  if (read) {
+    read->recNo = t.recNo();
+    read->record.read(t);
   }
   return r;
 }
@@ -95,14 +115,40 @@ QString SamePartyQuestion(const QString& number, const QString& buyerName, const
       .arg(number.trimmed(), party(buyerName, buyerRegNo), party(d.tradeName, d.regNo));
 }
 
-Outcome Save(const QString& dataFolder, const QString& ownerNo, const QString& ownerKind, const Data& d,
-             const std::function<bool(const QString& question)>& sameParty) {
+Outcome Save(const QString& dataFolder, const QString& ownerNo, const QString& ownerKind, const Data& d, Read* read,
+             const MergeAsk& ask, const std::function<bool(const QString& question)>& sameParty) {
   for (const FieldOf& f : kFields) {
     const QString message = Companies::FitMessage(QString::fromUtf8(f.caption), d.*f.member, f.width);
     if (!message.isEmpty()) return Outcome{false, QLatin1String(f.field), message};
   }
+  const auto write = [&](Dataset& t) {
+    DbResult r = t.setText(QStringLiteral("ASDOC01"), ownerNo);
+    for (const FieldOf& f : kFields)
+      if (r) r = t.setText(QLatin1String(f.field), d.*f.member);
+    if (r) r = t.setText(QStringLiteral("ASDOC35"), ownerKind);
+    if (r) r = t.setText(QStringLiteral("ASDOC65"), SearchText(d));
+    return r;
+  };
   Dataset t;
   DbResult r = OpenTable(dataFolder, t);
+  if (r && read && read->recNo != 0) {
+    // The record the change began from, over what other PCs saved since;
+    // the search text follows the merged record.
+    r = t.go(read->recNo);
+    read->record.setDerived({QStringLiteral("ASDOC65")},
+                            [&t] { return t.setText(QStringLiteral("ASDOC65"), SearchText(ReadData(t))); });
+    if (r)
+      r = xWriteMerged(
+          t, read->record,
+          [&](Dataset& t) {
+            // A record that no longer belongs to the owner went the way of a deleted one.
+            if (t.raw(QStringLiteral("ASDOC01")) != ownerNo) return DbResult::Fail(DeletedElsewhereText() + QStringLiteral(" 저장하지 않았습니다."));
+            return write(t);
+          },
+          ask, Caption, DeletedElsewhereText() + QStringLiteral(" 저장하지 않았습니다."));
+    if (!r) return Outcome{false, QString(), r.message};
+    return Outcome{true, {}, {}};
+  }
   bool found = false;
   // The owner's own record first; then a buyer that carries the number.
   if (r) r = t.seekExact(ownerNo + ownerKind, &found);
@@ -126,11 +172,7 @@ Outcome Save(const QString& dataFolder, const QString& ownerNo, const QString& o
   }
   if (r && !found) r = t.appendBlank();
   if (r) r = t.lockRecord();
-  if (r) r = t.setText(QStringLiteral("ASDOC01"), ownerNo);
-  for (const FieldOf& f : kFields)
-    if (r) r = t.setText(QLatin1String(f.field), d.*f.member);
-  if (r) r = t.setText(QStringLiteral("ASDOC35"), ownerKind);
-  if (r) r = t.setText(QStringLiteral("ASDOC65"), SearchText(d));
+  if (r) r = write(t);
   if (r) r = t.unlockRecord();
   if (r) r = t.commit();
   if (!r) {

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "library/data/DbResult.h"
+#include "library/data/RecordMerge.h"
 
 namespace CorpRegistration {
 
@@ -46,10 +47,16 @@ struct Prefill {
 // type and item and the identity empty, the kind "개인".
 Data Prefilled(const Prefill& p);
 
+// The record a change began from: which one, and its values then.
+struct Read {
+  quint32 recNo = 0;  // 0: there was none
+  RecordMerge record;
+};
+
 // The record of owner number + kind. *found false (and *data the prefill)
-// when there is none.
+// when there is none. *read (optional) remembers the record for Save.
 DbResult Load(const QString& dataFolder, const QString& ownerNo, const QString& ownerKind, const Prefill& prefill,
-              Data* data, bool* found);
+              Data* data, bool* found, Read* read = nullptr);
 
 // ASDOC65: registration number, representative, trade name and identity
 // separated by ",", every blank and "-" removed.
@@ -78,7 +85,15 @@ QString SamePartyQuestion(const QString& number, const QString& buyerName, const
 // says yes, its data then copied first into a set-aside folder of the
 // data folder's BackUp folder. Otherwise the buyer stays as it is, with its
 // item lines, and the record is saved beside it. So nothing is ever lost.
+//
+// With `read` of a record Load found, that record is saved over what other
+// PCs saved since: the fields this PC left alone keep their values, fields
+// both changed are decided by `ask` (none: this PC's values), and a record
+// deleted meanwhile is refused (DeletedElsewhereText()).
 Outcome Save(const QString& dataFolder, const QString& ownerNo, const QString& ownerKind, const Data& d,
+             Read* read = nullptr, const MergeAsk& ask = {},
              const std::function<bool(const QString& question)>& sameParty = {});
+// The sentence for a record another PC deleted meanwhile.
+QString DeletedElsewhereText();
 
 }  // namespace CorpRegistration

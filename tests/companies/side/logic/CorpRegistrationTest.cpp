@@ -118,7 +118,7 @@ TEST_F(CorpRegistrationTest, ABuyerOfTheNumberIsWrittenOverOnlyWhenItIsTheSamePa
       asked << question;
       return c.answer == 1;
     };
-    ASSERT_TRUE(Save(folder.data(), kNo, "C", d, ask).ok);
+    ASSERT_TRUE(Save(folder.data(), kNo, "C", d, nullptr, {}, ask).ok);
     EXPECT_EQ(asked.size(), c.answer < 0 ? 0 : 1);
     if (!asked.isEmpty())
       EXPECT_EQ(asked[0], SamePartyQuestion(kNo, "정안경재료", "555-55-55555", d));
@@ -126,7 +126,7 @@ TEST_F(CorpRegistrationTest, ABuyerOfTheNumberIsWrittenOverOnlyWhenItIsTheSamePa
                                      asked[0].contains("대한상사(111-11-11111)")));
     // Saved again (an edit): into the company's record, nothing asked.
     d.bizType = QStringLiteral("도소매");
-    ASSERT_TRUE(Save(folder.data(), kNo, "C", d, ask).ok);
+    ASSERT_TRUE(Save(folder.data(), kNo, "C", d, nullptr, {}, ask).ok);
     EXPECT_EQ(asked.size(), c.answer < 0 ? 0 : 1);
     Dataset t;
     ASSERT_TRUE(OpenASDOCTable(folder.data(), t, false, false).ok);
