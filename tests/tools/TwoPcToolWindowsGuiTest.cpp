@@ -5,6 +5,10 @@
 // where both changed one field this PC is asked, by the field's name.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
 #include "library/data/Openers.h"
 #include "library/settings/Folders.h"
 #include "platform/Clock.h"
@@ -14,6 +18,8 @@
 #include "tools/address/TFormZipMain.h"
 #include "tools/coin/CoinBook.h"
 #include "tools/coin/TFormCoinMain.h"
+#include "tools/documents/OwnerDocuments.h"
+#include "tools/documents/TFormSLDoc.h"
 #include "tools/front/SLFrontLogic.h"
 #include "tools/front/TFormSLFront.h"
 #include "tools/related/RelatedPersons.h"
@@ -199,6 +205,123 @@ TEST_F(TwoPcToolWindows, TheLaterSaveKeepsWhatTheOtherPcSaved) {
 
 TEST_F(TwoPcToolWindows, ASaveOntoARecordDeletedMeanwhileSaysSoAndStoresNothing) {
   for (const TwoPcWindowCase& c : kCases) ExpectSaveOntoDeletedRefused(pcs_, c);
+}
+
+// ---- The documents list ---------------------------------------------------------------------
+
+const QString kDocOwner = QStringLiteral("M") + kOwner;
+
+// The documents window of one owner, opened (the change begins) and saved
+// with F12. An action is "attach <file>" (a new file picked for the first
+// empty slot), "off <stored name>" (its slot's "삭제") or "describe <stored
+// name> <text>".
+class DocumentsWindow {
+ public:
+  bool Open() {
+    window_ = std::make_unique<TFormSLDoc>();
+    window_->OwnerKey = kDocOwner;
+    window_->OwnerName = QStringLiteral("김둘");
+    window_->show();
+    return MakeActive(window_.get());
+  }
+  bool Act(const QStringList& action) {
+    const QString what = action.value(0), target = action.value(1);
+    const int slot = SlotOf(what == QLatin1String("attach") ? QString() : target);
+    if (slot < 0) return false;
+    if (what == QLatin1String("attach")) {
+      const QString source = QDir(xDataPath()).filePath(QStringLiteral("../SOURCE/") + target);
+      QDir().mkpath(QFileInfo(source).absolutePath());
+      QFile f(source);
+      if (!f.open(QIODevice::WriteOnly) || f.write("doc") != 3) return false;
+      f.close();
+      window_->PickFile = [source](const QString&) { return source; };
+      Click(QStringLiteral("BitBtnAttach%1").arg(slot + 1));
+    } else if (what == QLatin1String("off")) {
+      Click(QStringLiteral("BitBtnDelete%1").arg(slot + 1));
+    } else {
+      window_->DescriptionEdit(slot)->setText(action.value(2));
+    }
+    return true;
+  }
+  // F12; the notices shown. Questions naming documents both changed get
+  // `answer`, and are kept in *asked.
+  QString Save(MergeSide answer, QStringList* asked) {
+    return TwoPc::Answering(
+        [this] {
+          MakeActive(window_.get());
+          QTest::keyClick(window_.get(), Qt::Key_F12);
+        },
+        [&](const QStringList& captions) {
+          *asked << captions;
+          return answer;
+        });
+  }
+
+ private:
+  // The slot showing `storedName` ("": the first empty one); -1 none.
+  int SlotOf(const QString& storedName) const {
+    for (int i = 0; i < OwnerDocuments::kSlots; ++i)
+      if (window_->FileEdit(i)->text().trimmed().endsWith(storedName) &&
+          (!storedName.isEmpty() || window_->FileEdit(i)->text().trimmed().isEmpty()))
+        return i;
+    return -1;
+  }
+  void Click(const QString& button) { window_->findChild<QPushButton*>(button)->click(); }
+
+  std::unique_ptr<TFormSLDoc> window_;
+};
+
+const bool kDocumentsWork = xRegisterPcWork(QStringLiteral("documents"), [](const QStringList& action) {
+  DocumentsWindow w;
+  if (!w.Open() || !w.Act(action)) return 2;
+  QStringList asked;
+  return w.Save(MergeSide::Mine, &asked).isEmpty() && asked.isEmpty() ? 0 : 3;
+});
+
+// The owner's documents as stored: "description|stored name" each.
+QStringList StoredDocuments() {
+  Dataset t;
+  OwnerDocuments::Slots entries;
+  if (!OwnerDocuments::Open(xDataPath(), t) || !OwnerDocuments::Load(t, kDocOwner, &entries)) return {"(unreadable)"};
+  QStringList out;
+  for (const OwnerDocuments::Slot& e : entries)
+    if (!e.fileName.isEmpty()) out << e.description + QLatin1Char('|') + e.fileName;
+  return out;
+}
+
+// Both PCs open one owner's documents; the other PC changes them and saves,
+// then this PC changes them and saves: each PC's change stays, and only a
+// document both changed is asked about.
+TEST_F(TwoPcToolWindows, DocumentsBothPcsChangedKeepEachPcsChange) {
+  const struct {
+    const char* what;
+    QStringList theirs, mine;
+    QStringList stored;
+    QString asked;
+  } cases[] = {
+      {"each attaches one", {"attach", "b.txt"}, {"attach", "a.txt"},
+       {"설명X|x.txt", "설명Y|y.txt", "b|김둘_b.txt", "a|김둘_a.txt"}, ""},
+      {"one describes, the other takes off", {"describe", "x.txt", "B설명"}, {"off", "y.txt"}, {"B설명|x.txt"}, ""},
+      {"both describe one", {"describe", "x.txt", "B설명"}, {"describe", "x.txt", "A설명"},
+       {"B설명|x.txt", "설명Y|y.txt"}, "문서 x.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pcs_.Become(0);
+    Dataset t;
+    ASSERT_TRUE(OwnerDocuments::Open(pcs_.data(), t));
+    ASSERT_TRUE(OwnerDocuments::Save(t, kDocOwner, {{"설명X", "x.txt"}, {"설명Y", "y.txt"}}));
+    t.close();
+    DocumentsWindow mine;
+    ASSERT_TRUE(mine.Open());
+    ASSERT_EQ(xRunPcWork(pcs_, 1, QStringLiteral("documents"), c.theirs), 0);
+    ASSERT_TRUE(mine.Act(c.mine));
+    QStringList asked;
+    const QString shown = mine.Save(MergeSide::Theirs, &asked);
+    EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+    EXPECT_EQ(asked.join(",").toStdString(), c.asked.toStdString());
+    EXPECT_EQ(StoredDocuments().join(" / ").toStdString(), c.stored.join(" / ").toStdString());
+  }
 }
 
 }  // namespace

@@ -209,40 +209,104 @@ DbResult Load(Dataset& table, const QString& ownerKey, Slots* entries) {
   return r;
 }
 
-DbResult Save(Dataset& table, const QString& ownerKey, const Slots& entries, int* count) {
-  QList<Slot> kept;
+namespace {
+
+// The listed documents as merge values: stored name -> a mark and the
+// description (a document not listed has no value).
+RecordMerge::Values ListValues(const Slots& entries) {
+  RecordMerge::Values v;
   for (const Slot& s : entries)
-    if (!s.fileName.trimmed().isEmpty()) kept.append(s);
-  for (const Slot& s : kept) {
-    if (Cp949::ByteLength(s.fileName.trimmed()) > table.fieldWidth(FileField(1)))
+    if (!s.fileName.trimmed().isEmpty()) v.insert(s.fileName.trimmed(), QLatin1Char('+') + s.description.trimmed());
+  return v;
+}
+
+// The documents the merge keeps: those listed in the record first, in
+// their order, then those attached here.
+Slots Listed(const RecordMerge::Values& merged, const Slots& stored, const Slots& mine) {
+  Slots out;
+  QStringList seen;
+  for (const Slots* from : {&stored, &mine})
+    for (const Slot& s : *from) {
+      const QString name = s.fileName.trimmed();
+      const QString value = merged.value(name);
+      if (name.isEmpty() || value.isEmpty() || seen.contains(name)) continue;
+      seen << name;
+      out.append({value.mid(1), name});
+    }
+  return out;
+}
+
+}  // namespace
+
+DbResult Save(Dataset& table, const QString& ownerKey, const Slots& entries, int* count, const Slots* loaded,
+              const MergeAsk& ask) {
+  for (const Slot& s : entries) {
+    if (!s.fileName.trimmed().isEmpty() && Cp949::ByteLength(s.fileName.trimmed()) > table.fieldWidth(FileField(1)))
       return DbResult::Fail(QStringLiteral("파일 이름이 너무 깁니다.\r\r") + s.fileName.trimmed());
   }
-  bool found = false;
-  DbResult r = SeekOwner(table, ownerKey, &found);
-  if (!r) return r;
-  EditScope scope;
-  if (found) {
-    r = table.lockRecord();
-    if (r) r = scope.keep(table);
-  } else {
-    r = table.appendBlank();
-    if (r) scope.keepAppended(table);
-    if (r) r = table.setText(kKeyField, ownerKey);
-  }
+  RecordMerge merge;
+  if (loaded) merge.setBase(ListValues(*loaded));
   const int descriptionWidth = table.fieldWidth(DescriptionField(1));
-  for (int i = 0; r && i < kSlots; ++i) {
-    const Slot s = i < kept.size() ? kept[i] : Slot{};
-    r = table.setText(DescriptionField(i + 1), Cp949::LeftBytes(s.description.trimmed(), descriptionWidth));
-    if (r) r = table.setText(FileField(i + 1), s.fileName.trimmed());
-  }
-  if (r) r = table.setInteger(kCountField, kept.size());
-  if (r) r = table.unlockRecord();
-  if (r) r = table.commit();
-  if (!r) {
-    table.cancel();
-    table.unlockRecord();
-    return r;
-  }
+  EditScope scope;
+  QList<Slot> kept;
+  const DbResult r = xSaveMerged(
+      merge,
+      [&](QStringList* conflicts) -> DbResult {
+        conflicts->clear();
+        bool found = false;
+        DbResult r = SeekOwner(table, ownerKey, &found);
+        if (!r) return r;
+        // The owner's documents as stored now, read under the record's lock.
+        Slots stored;
+        if (found) {
+          r = table.lockRecord();
+          if (!r) return r;
+          for (int i = 0; i < kSlots; ++i)
+            stored.append({table.text(DescriptionField(i + 1)).trimmed(), table.text(FileField(i + 1)).trimmed()});
+        }
+        kept.clear();
+        if (loaded) {
+          const RecordMerge::Result m = merge.merge(ListValues(entries), ListValues(stored));
+          if (!m.conflicts.isEmpty()) {
+            *conflicts = m.conflicts;
+            if (found) table.unlockRecord();
+            return r;
+          }
+          kept = Listed(m.merged, stored, entries);
+        } else {
+          for (const Slot& s : entries)
+            if (!s.fileName.trimmed().isEmpty()) kept.append(s);
+        }
+        if (kept.size() > kSlots) {
+          if (found) table.unlockRecord();
+          return DbResult::Fail(QStringLiteral("다른 PC에서 첨부한 문서와 합쳐 %1개가 되어 저장하지 않았습니다.\r"
+                                               "문서는 %2개까지 첨부할 수 있습니다.")
+                                    .arg(kept.size())
+                                    .arg(kSlots));
+        }
+        if (found) {
+          r = scope.keep(table);
+        } else {
+          r = table.appendBlank();
+          if (r) scope.keepAppended(table);
+          if (r) r = table.setText(kKeyField, ownerKey);
+        }
+        for (int i = 0; r && i < kSlots; ++i) {
+          const Slot s = i < kept.size() ? kept[i] : Slot{};
+          r = table.setText(DescriptionField(i + 1), Cp949::LeftBytes(s.description.trimmed(), descriptionWidth));
+          if (r) r = table.setText(FileField(i + 1), s.fileName.trimmed());
+        }
+        if (r) r = table.setInteger(kCountField, kept.size());
+        if (r) r = table.unlockRecord();
+        if (r) r = table.commit();
+        if (!r) {
+          table.cancel();
+          table.unlockRecord();
+        }
+        return r;
+      },
+      ask, [](const QString& name) { return QStringLiteral("문서 %1").arg(name); });
+  if (!r) return r;
   scope.commit();
   if (count) *count = static_cast<int>(kept.size());
   return r;

@@ -24,6 +24,7 @@
 #include <QString>
 
 #include "library/data/DbResult.h"
+#include "library/data/RecordMerge.h"
 #include "library/files/FolderNames.h"
 
 class Dataset;
@@ -114,7 +115,15 @@ DbResult Load(Dataset& table, const QString& ownerKey, Slots* entries);
 // Writes the entries with a file name, in order, into the owner's record
 // (appended when missing) and blanks the rest; SLDOC02 the number written.
 // Slots with a description only are dropped. *count the number written.
-DbResult Save(Dataset& table, const QString& ownerKey, const Slots& entries, int* count = nullptr);
+// With `loaded` (the entries as Load gave them when the change began) the
+// entries merge with what other PCs saved in the record since, document by
+// document (a document is its stored name): one attached elsewhere stays
+// listed, one taken off elsewhere stays off, a description follows the PC
+// that changed it, and a document both changed differently is decided by
+// `ask` (none: this PC's entry); the documents listed already keep their
+// order, those attached here follow. More documents than slots are refused.
+DbResult Save(Dataset& table, const QString& ownerKey, const Slots& entries, int* count = nullptr,
+              const Slots* loaded = nullptr, const MergeAsk& ask = {});
 
 // SLDOC02 of the owner (0 without a record).
 int Count(Dataset& table, const QString& ownerKey);

@@ -13,6 +13,7 @@
 #include "library/settings/Folders.h"
 #include "library/settings/Rights.h"
 #include "library/ui/Buttons.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/TxEdit.h"
 #include "library/ui/UiFonts.h"
@@ -137,6 +138,7 @@ void TFormSLDoc::showEvent(QShowEvent* event) {
     OwnerDocuments::Load(table_, QString(), &entries);
   }
   ShowSlots(entries);
+  loaded_ = entries;
   settings_->setEnabled(xIsAdmin());
   lastFolder_ = folder_;
   // A network installation checks on request only: every look at the
@@ -225,7 +227,9 @@ void TFormSLDoc::OpenSettings() {
 
 bool TFormSLDoc::SaveDocuments() {
   if (!table_.isOpen()) return false;
-  const DbResult r = OwnerDocuments::Save(table_, OwnerKey, CurrentSlots());
+  // What other PCs attached, took off or described since the window opened
+  // stays as they left it.
+  const DbResult r = OwnerDocuments::Save(table_, OwnerKey, CurrentSlots(), nullptr, &loaded_, xAskMergeSide);
   if (!r) {
     xMessage(r.message);
     return false;

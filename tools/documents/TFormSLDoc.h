@@ -66,6 +66,7 @@ class TFormSLDoc : public ModalDialog {
   void SetSlotColour(int slot, bool present);
 
   Dataset table_;
+  OwnerDocuments::Slots loaded_;  // the entries as the window opened on them
   QString dataFolder_;
   QString folder_;
   QString lastFolder_;

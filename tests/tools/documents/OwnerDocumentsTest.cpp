@@ -188,4 +188,29 @@ TEST(DocumentTable, SlotsAreSavedCompactedAndCounted) {
   for (const Slot& s : back) EXPECT_TRUE(s.fileName.isEmpty());
 }
 
+// Documents attached on two PCs that together pass the slots are refused,
+// and the record keeps what the other PC saved.
+TEST(DocumentTable, MoreDocumentsThanSlotsAfterAMergeAreRefused) {
+  TempDataFolder data;
+  Dataset mine, theirs;
+  ASSERT_TRUE(Open(data.data(), mine).ok);
+  ASSERT_TRUE(Open(data.data(), theirs).ok);
+  const QString owner = "M      1234";
+  Slots loaded;
+  for (int i = 0; i < kSlots - 1; ++i) loaded.append({QString(), QStringLiteral("김_%1.txt").arg(i)});
+  ASSERT_TRUE(Save(mine, owner, loaded).ok);
+  Slots other = loaded;
+  other.append(Slot{"다른 PC", "김_다른.txt"});
+  ASSERT_TRUE(Save(theirs, owner, other, nullptr, &loaded).ok);
+  Slots here = loaded;
+  here.append(Slot{"이 PC", "김_이.txt"});
+  const DbResult r = Save(mine, owner, here, nullptr, &loaded);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.message.contains("10개")) << r.message.toStdString();
+  Slots back;
+  ASSERT_TRUE(Load(mine, owner, &back).ok);
+  EXPECT_EQ(back[kSlots - 1].fileName, "김_다른.txt");
+  EXPECT_FALSE(mine.isLocked());
+}
+
 }  // namespace
