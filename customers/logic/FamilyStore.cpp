@@ -19,6 +19,14 @@ namespace {
 
 using AnniversaryDates::kBirthday;
 
+// The row codes of rows 1 to 20, in order.
+const QString kCodes = QStringLiteral("123456789ABCDEFGHIJK");
+
+QString DeletedElsewhereText(const QString& rowCode) {
+  return QStringLiteral("%1번째 줄의 가족은 다른 곳에서 삭제되었습니다. 저장하지 않았습니다.").arg(kCodes.indexOf(rowCode) + 1);
+}
+
+
 DbResult OpenTables(const QString& dataFolder, Dataset& slms, Dataset& fam) {
   DbResult r = OpenSLMSTable(dataFolder, slms, true, false);
   if (r) r = slms.setOrder(QStringLiteral("SLMS01"));
@@ -119,6 +127,10 @@ class SaveRun {
       r = LockKept(fam_, scope_);
       if (!r) return r;
     }
+    // A member read with the window and gone now was removed on another PC:
+    // nothing of the save stays (unless this PC removes it too).
+    if (!famFound && merge.base() != ValuesOf(FamilyRow()))
+      return mine.birth == kRemoveDate ? DbResult::Ok() : DbResult::Fail(DeletedElsewhereText(code));
     const RecordMerge::Result merged = merge.merge(ValuesOf(mine), ValuesOf(famFound ? ReadRow(fam_) : FamilyRow()));
     if (!merged.conflicts.isEmpty()) {
       *conflicts = merged.conflicts;
@@ -201,7 +213,6 @@ class SaveRun {
 }  // namespace
 
 QString RowCode(int row) {
-  static const QString kCodes = QStringLiteral("123456789ABCDEFGHIJK");
   return row >= 1 && row <= kCodes.size() ? kCodes.mid(row - 1, 1) : QString();
 }
 

@@ -9,10 +9,13 @@
 
 #include "customers/data/CustomerTables.h"
 #include "customers/logic/CustomerSave.h"
+#include "customers/logic/FamilyStore.h"
 #include "customers/windows/TFormANGuest.h"
+#include "customers/windows/TFormSLFam.h"
 #include "library/settings/Folders.h"
 #include "platform/Clock.h"
 #include "tests/support/TwoPcWindow.h"
+#include "library/data/Openers.h"
 #include "library/files/TextFiles.h"
 #include "tools/memo/MemoPad.h"
 
@@ -53,12 +56,50 @@ class CustomerWindowEditor : public TwoPcWindowEditor {
   std::unique_ptr<TFormANGuest> window_;
 };
 
+// The family window of customer 21: opening it reads the rows (the change
+// begins); a member is removed by the birth date "0000.00.00". Fields are
+// named as the inputs: "Remark1" the remark of row 1.
+class FamilyWindowEditor : public TwoPcWindowEditor {
+ public:
+  bool Open() override { return true; }
+  bool Change() override {
+    Clock::SetFixedForTesting(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+    window_ = std::make_unique<TFormSLFam>();
+    window_->OwnerKey = QStringLiteral("M") + kNumber;
+    window_->OwnerName = QStringLiteral("김하나");
+    return Show(window_.get());
+  }
+  QString Delete() override {
+    if (!Change()) return QStringLiteral("not shown");
+    Set(QStringLiteral("Birth1"), FamilyStore::kRemoveDate);
+    return Save({});
+  }
+  QString Stored(const QString& field) override {
+    FamilyRows rows;
+    if (!FamilyStore::Load(xDataPath(), QStringLiteral("M") + kNumber, &rows)) return QStringLiteral("(unreadable)");
+    const FamilyRow& row = rows[size_t(field.right(1).toInt() - 1)];
+    return field.startsWith(QLatin1String("Remark")) ? row.remark : field.startsWith(QLatin1String("Name")) ? row.name : row.relation;
+  }
+
+ protected:
+  TxEdit* Edit(const QString& field) override { return window_->findChild<TxEdit*>(QStringLiteral("Edit") + field); }
+
+ private:
+  std::unique_ptr<TFormSLFam> window_;
+};
+
 const TwoPcWindowCase kCustomerWindow{"customer window",
                                       [] { return std::unique_ptr<TwoPcWindowEditor>(new CustomerWindowEditor); },
                                       {"SLM18", "new@shop.kr"},
                                       {"MEMO", "다른 PC 메모"},
                                       "메모"};
-const TwoPcWindowCase kCases[] = {kCustomerWindow};
+const TwoPcWindowCase kFamily{"family",
+                              [] { return std::unique_ptr<TwoPcWindowEditor>(new FamilyWindowEditor); },
+                              {"Remark1", "이 PC"},
+                              {"Name1", "B이름"},
+                              "1번째 줄 성명",
+                              "1번째 줄의 가족은 다른 곳에서 삭제되었습니다."};
+const TwoPcWindowCase kCases[] = {kCustomerWindow, kFamily};
 const bool kOtherPc = TwoPc::RegisterOtherPc(kCases);
 
 class TwoPcCustomerWindows : public ::testing::Test {
@@ -76,6 +117,9 @@ class TwoPcCustomerWindows : public ::testing::Test {
     c.email = "old@shop.kr";
     const CustomerSave::Outcome o = CustomerSave::Save(t, EntryState::New, c, VisitRules::NewVisit(), 0, QString(), {});
     ASSERT_TRUE(o.ok) << o.message.toStdString();
+    FamilyRows family, none;
+    family[0] = {"김셋", "원래관계", "2000.01.02", "양", "원래비고"};
+    ASSERT_TRUE(FamilyStore::Save(xDataPath(), QStringLiteral("M") + kNumber, c.name, family, none, 2026));
     QString error;
     ASSERT_TRUE(xSaveMemoPad(QStringLiteral("첫 메모"), Customers::MemoPath(xDataPath(), kNumber), &error));
   }
@@ -87,6 +131,17 @@ class TwoPcCustomerWindows : public ::testing::Test {
 // noted meanwhile stays; changed on both, the user is asked.
 TEST_F(TwoPcCustomerWindows, TheLaterSaveKeepsWhatTheOtherPcSaved) {
   for (const TwoPcWindowCase& c : kCases) ExpectTwoPcWindowChangesMerge(pcs_, c);
+}
+
+// A member the other PC removed meanwhile: the save says so, stores
+// nothing (no member, no birthday row) and asks nothing.
+TEST_F(TwoPcCustomerWindows, AFamilyRowDeletedMeanwhileSaysSoAndStoresNothing) {
+  ExpectSaveOntoDeletedRefused(pcs_, kFamily);
+  Dataset slms;
+  ASSERT_TRUE(OpenSLMSTable(xDataPath(), slms, true, false));
+  bool found = true;
+  ASSERT_TRUE(slms.setOrder("SLMS01") && slms.seekExact(FamilyStore::BirthdayKey("M" + kNumber, "1"), &found));
+  EXPECT_FALSE(found) << "the birthday row came back";
 }
 
 TEST_F(TwoPcCustomerWindows, AMemoBothChangedIsAskedAboutShowingBoth) {
