@@ -344,6 +344,7 @@ void TFormSLTaxItem::Open() {
     int found = 0;
     DbResult r = LineTable ? ReadLines(*LineTable, OldNumber, &lines, &found) : DbResult::Ok();
     if (!r) xMessage(r.message);
+    readRows_ = lines;
     for (int n = 1; n <= found; ++n) {
       const TaxLine& l = lines[static_cast<size_t>(n - 1)];
       const Row& w = row(n);
@@ -540,7 +541,8 @@ bool TFormSLTaxItem::SaveClick() {
   NewNumber = NumberKey(number_->text());
   const SaveOutcome o =
       SaveDocument(*TaxTable, *LineTable, mode, OldNumber, Document(), [] { return xMessageYN(DuplicateQuestion()); },
-                   mode == TaxDocs::Mode::Change ? &read_ : nullptr, xAskMergeSide);
+                   mode == TaxDocs::Mode::Change ? &read_ : nullptr, xAskMergeSide,
+                   mode == TaxDocs::Mode::Change ? &readRows_ : nullptr);
   if (!o.ok) {
     save_->setEnabled(true);
     if (!o.cancelled) xMessage(o.message);

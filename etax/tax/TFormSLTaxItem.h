@@ -85,6 +85,7 @@ class TFormSLTaxItem : public ModalDialog {
 
  private:
   RecordMerge read_;  // the header as its change began
+  std::array<TaxDocs::TaxLine, TaxDocs::kLines> readRows_;  // its lines then
   void Open();
   void ResetRows();
   void FillHeader(const TaxDocs::TaxHeader& h, bool withAmounts);

@@ -361,8 +361,69 @@ QString HeaderCaption(const QString& field) {
   return captions.value(field, field);
 }
 
+namespace {
+
+QString LineKey(int n, const char* part) { return QStringLiteral("%1.%2").arg(n, 2, 10, QLatin1Char('0')).arg(QLatin1String(part)); }
+
+}  // namespace
+
+RecordMerge::Values LinesMergeBase(const std::array<TaxLine, kLines>& rows) {
+  RecordMerge::Values v;
+  for (int n = 1; n <= kLines; ++n) {
+    const TaxLine& l = rows[static_cast<size_t>(n - 1)];
+    if (xIsEmpty(l.item)) continue;
+    v.insert(LineKey(n, "date"), l.date);
+    v.insert(LineKey(n, "item"), l.item.trimmed());
+    v.insert(LineKey(n, "standard"), l.standard.trimmed());
+    v.insert(LineKey(n, "unit"), l.unit.trimmed());
+    v.insert(LineKey(n, "amounts"), QStringLiteral("%1|%2|%3|%4|%5")
+                                        .arg(l.price)
+                                        .arg(l.quantity)
+                                        .arg(l.supply)
+                                        .arg(l.included ? QStringLiteral("Y") : QString())
+                                        .arg(l.vat));
+  }
+  return v;
+}
+
+std::array<TaxLine, kLines> MergeLines(const RecordMerge& merge, const std::array<TaxLine, kLines>& mine,
+                                       const std::array<TaxLine, kLines>& stored, QStringList* conflicts) {
+  const RecordMerge::Result m = merge.merge(LinesMergeBase(mine), LinesMergeBase(stored));
+  *conflicts = m.conflicts;
+  if (!m.conflicts.isEmpty()) return mine;
+  std::array<TaxLine, kLines> rows;
+  for (int n = 1; n <= kLines; ++n) {
+    TaxLine& l = rows[static_cast<size_t>(n - 1)];
+    l.item = m.merged.value(LineKey(n, "item"));
+    if (xIsEmpty(l.item)) {
+      l = TaxLine{};
+      continue;
+    }
+    l.date = m.merged.value(LineKey(n, "date"));
+    l.standard = m.merged.value(LineKey(n, "standard"));
+    l.unit = m.merged.value(LineKey(n, "unit"));
+    const QStringList amounts = m.merged.value(LineKey(n, "amounts")).split(QLatin1Char('|'));
+    l.price = amounts.value(0).toLongLong();
+    l.quantity = amounts.value(1).toLongLong();
+    l.supply = amounts.value(2).toLongLong();
+    l.included = amounts.value(3) == QLatin1String("Y");
+    l.vat = amounts.value(4).toLongLong();
+  }
+  return rows;
+}
+
+QString LineCaption(const QString& key) {
+  static const QMap<QString, QString> parts{{QStringLiteral("date"), QStringLiteral("일자")},
+                                            {QStringLiteral("item"), QStringLiteral("품목")},
+                                            {QStringLiteral("standard"), QStringLiteral("규격")},
+                                            {QStringLiteral("unit"), QStringLiteral("단위")},
+                                            {QStringLiteral("amounts"), QStringLiteral("금액")}};
+  return QStringLiteral("%1번째 줄 %2").arg(key.left(2).toInt()).arg(parts.value(key.mid(3), key));
+}
+
 SaveOutcome SaveDocument(Dataset& tax, Dataset& lines, Mode mode, const QString& oldNumber, const TaxDocument& input,
-                         const AskNewNumber& ask, RecordMerge* read, const MergeAsk& mergeAsk) {
+                         const AskNewNumber& ask, RecordMerge* read, const MergeAsk& mergeAsk,
+                         const std::array<TaxLine, kLines>* readRows) {
   TaxDocument doc = input;
   // The totals are always the sums of the lines kept.
   const Totals sums = SumLines(doc.rows);
@@ -381,9 +442,15 @@ SaveOutcome SaveDocument(Dataset& tax, Dataset& lines, Mode mode, const QString&
 
   // The number is tested and the document written under the numbering lock,
   // so a new document of another PC cannot take the same number in between;
-  // the lock is let go while the user is asked.
+  // the lock is let go while the user is asked. A change's lines merge, row
+  // by row, with the lines other PCs saved since it began, read under the
+  // same lock (every save of a document holds it).
   NumberLock lock;
   QString number = NumberKey(doc.header.number);
+  const QString stored = mode == Mode::Change ? NumberKey(oldNumber) : QString();
+  RecordMerge lineMerge;
+  if (readRows) lineMerge.setBase(LinesMergeBase(*readRows));
+  const std::array<TaxLine, kLines> typed = doc.rows;
   for (;;) {
     DbResult r = lock.Acquire(tax.folder());
     if (!r) return Failed(r.message);
@@ -391,7 +458,20 @@ SaveOutcome SaveDocument(Dataset& tax, Dataset& lines, Mode mode, const QString&
     quint32 holder = 0;
     r = xKeyTaken(tax, kTax01, number, &taken, &holder);
     if (!r) return Failed(r.message);
-    if (!taken || (mode == Mode::Change && holder == headerRecNo)) break;
+    if (!taken || (mode == Mode::Change && holder == headerRecNo)) {
+      if (mode != Mode::Change || !readRows) break;
+      std::array<TaxLine, kLines> storedRows;
+      r = ReadLines(lines, stored, &storedRows);
+      if (!r) return Failed(r.message);
+      QStringList conflicts;
+      doc.rows = MergeLines(lineMerge, typed, storedRows, &conflicts);
+      if (conflicts.isEmpty()) break;
+      lock.Release();
+      QStringList captions;
+      for (const QString& key : conflicts) captions << LineCaption(key);
+      lineMerge.decide(conflicts, mergeAsk ? mergeAsk(captions) : MergeSide::Mine);
+      continue;
+    }
     if (mode == Mode::Change)
       return Failed(QStringLiteral("문서번호는\r중복되어서는 안됩니다.!"), QStringLiteral("xEditSLTax01"));
     lock.Release();
@@ -405,7 +485,7 @@ SaveOutcome SaveDocument(Dataset& tax, Dataset& lines, Mode mode, const QString&
     if (!r) return Failed(r.message, QStringLiteral("xEditSLTax01"));
     number = NumberKey(proposed);
   }
-  const QString old = mode == Mode::Change ? NumberKey(oldNumber) : number;
+  const QString old = mode == Mode::Change ? stored : number;
 
   Dataset own;
   DbResult r = own.openSameTable(lines);

@@ -190,9 +190,25 @@ using AskNewNumber = std::function<bool()>;
 // outside 32 bits are refused before anything is written. A change with
 // `read` (the header as its change began) keeps what other PCs saved in the
 // header meanwhile in the fields this PC left alone; fields both changed
-// are decided by `mergeAsk` (none: this PC's values).
+// are decided by `mergeAsk` (none: this PC's values). A change with
+// `readRows` (the lines as ReadLines gave them when the change began) does
+// the same for the lines, row by row (MergeLines).
 SaveOutcome SaveDocument(Dataset& tax, Dataset& lines, Mode mode, const QString& oldNumber, const TaxDocument& doc,
-                         const AskNewNumber& ask, RecordMerge* read = nullptr, const MergeAsk& mergeAsk = {});
+                         const AskNewNumber& ask, RecordMerge* read = nullptr, const MergeAsk& mergeAsk = {},
+                         const std::array<TaxLine, kLines>* readRows = nullptr);
+
+// The lines of a change merged, row by row, with the lines stored now
+// (`stored`) over the lines the change began from (`base`, set as the merge
+// base of `merge` by LinesMergeBase): date, item, standard and unit each as
+// a field, a row's amounts (price, quantity, supply, VAT box, VAT) as one.
+// A row without an item is no line. *conflicts (field keys) when both
+// changed one differently and `merge` holds no answer for it; the rows
+// are then this PC's.
+std::array<TaxLine, kLines> MergeLines(const RecordMerge& merge, const std::array<TaxLine, kLines>& mine,
+                                       const std::array<TaxLine, kLines>& stored, QStringList* conflicts);
+RecordMerge::Values LinesMergeBase(const std::array<TaxLine, kLines>& base);
+// The name of a line field of MergeLines in messages ("2번째 줄 금액").
+QString LineCaption(const QString& key);
 // The name of a header field in messages ("업체상호").
 QString HeaderCaption(const QString& field);
 
