@@ -345,14 +345,13 @@ void TFormSGItem::EditLine() {
   if (!lines_.isOpen() || RowCount() == 0) return;
   // The line as stored now, shown and remembered: the save keeps what
   // other PCs save meanwhile in the fields this PC leaves alone.
-  lines_.refresh();
-  if (lines_.deleted()) {
-    xMessage(LineDeletedText());
+  const DbResult r = xBeginChange(lines_, read_, LineDeletedText());
+  if (!r) {
+    xMessage(r.message);
     rows_.Reload();
     return;
   }
   ShowLine();
-  read_.read(lines_);
   EnterInput(Words::kEdit);
 }
 

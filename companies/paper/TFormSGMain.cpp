@@ -310,14 +310,13 @@ void TFormSGMain::EditBuyer() {
   if (!table_.isOpen() || rows_.rowCount() == 0) return;
   // The party as stored now, shown and remembered: the save keeps what
   // other PCs save meanwhile in the fields this PC leaves alone.
-  table_.refresh();
-  if (table_.deleted()) {
-    xMessage(BuyerDeletedText());
+  const DbResult r = xBeginChange(table_, read_, BuyerDeletedText());
+  if (!r) {
+    xMessage(r.message);
     Reload(0);
     return;
   }
   ShowRecord();
-  read_.read(table_);
   EnterInput(Words::kEdit);
 }
 

@@ -80,6 +80,14 @@ void RecordMerge::decide(const QStringList& fields, MergeSide side) {
   for (const QString& f : fields) decided_.insert(f, side);
 }
 
+DbResult xBeginChange(Dataset& ds, RecordMerge& merge, const QString& deletedText) {
+  const DbResult r = ds.refresh();
+  if (!r) return r;
+  if (ds.deleted()) return DbResult::Fail(deletedText);
+  merge.read(ds);
+  return r;
+}
+
 QString xMergeConflictQuestion(const QStringList& captions) {
   return QStringLiteral(
              "이 자료를 고치는 동안 다른 PC에서 같은 자료를 고쳐 저장하였습니다.\r"

@@ -94,6 +94,11 @@ class RecordMerge {
   std::function<DbResult()> rework_;
 };
 
+// F3 of a window over a shared record: the current record of `ds` read
+// afresh and remembered in `merge` as the change's base. A record another
+// PC deleted meanwhile fails with `deletedText` (nothing is remembered).
+DbResult xBeginChange(Dataset& ds, RecordMerge& merge, const QString& deletedText);
+
 // The question that names the fields both PCs changed.
 QString xMergeConflictQuestion(const QStringList& captions);
 

@@ -35,17 +35,11 @@ class CompanyWindowEditor : public TwoPcWindowEditor {
   bool Open() override {
     Clock::SetFixedForTesting(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
     window_ = std::make_unique<TFormCorpMain>();
-    return Show(window_.get()) && Edit(QStringLiteral("SLM05"))->text() == Number(1);
+    return Show(window_.get()) && static_cast<TxEdit*>(Box(QStringLiteral("SLM05")))->text() == Number(1);
   }
   bool Change() override {
     return Press(Qt::Key_F3) &&
            window_->findChild<QGroupBox*>(QStringLiteral("GroupBoxBase"))->title() == CorpWords::kChange;
-  }
-  void Set(const QString& field, const QString& value) override {
-    if (field != kMemo) return TwoPcWindowEditor::Set(field, value);
-    auto* memo = window_->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
-    memo->setFocus(Qt::OtherFocusReason);
-    memo->setPlainText(value);
   }
   QString Stored(const QString& field) override {
     if (field == kMemo) return xReadLines(Companies::MemoPath(xDataPath(), Number(1))).join(QLatin1Char('\n'));
@@ -53,6 +47,11 @@ class CompanyWindowEditor : public TwoPcWindowEditor {
     if (!model.Open(xDataPath(), CorpOrders::kNumberOrder) || !model.GoToNumber(Number(1)))
       return QStringLiteral("(unreadable)");
     return model.companies().text(field).trimmed();
+  }
+
+ protected:
+  QWidget* Box(const QString& field) override {
+    return field == kMemo ? window_->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")) : TwoPcWindowEditor::Box(field);
   }
 
  private:
@@ -97,7 +96,7 @@ class BuyerWindowEditor : public TwoPcWindowEditor {
   }
 
  protected:
-  TxEdit* Edit(const QString& field) override { return parties_.get()->findChild<TxEdit*>(QStringLiteral("Edit") + field); }
+  QWidget* Box(const QString& field) override { return parties_.get()->findChild<TxEdit*>(QStringLiteral("Edit") + field); }
 
  private:
   PartiesWindow parties_;
@@ -123,7 +122,7 @@ class LineWindowEditor : public TwoPcWindowEditor {
   }
 
  protected:
-  TxEdit* Edit(const QString& field) override { return window_->findChild<TxEdit*>(QStringLiteral("Edit") + field); }
+  QWidget* Box(const QString& field) override { return window_->findChild<TxEdit*>(QStringLiteral("Edit") + field); }
 
  private:
   Dataset buyer_;
@@ -155,24 +154,19 @@ class RegistrationEditor : public TwoPcWindowEditor {
   PartiesWindow parties_;
 };
 
-template <class Editor>
-std::unique_ptr<TwoPcWindowEditor> Make() {
-  return std::make_unique<Editor>();
-}
-
 const TwoPcWindowCase kCompanyWindow{"company window",
-                                     [] { return std::unique_ptr<TwoPcWindowEditor>(new CompanyWindowEditor); },
+                                     TwoPc::Make<CompanyWindowEditor>,
                                      {"SLM18", "new@shop.kr"},
                                      {"MEMO", "다른 PC 메모"},
                                      "메모"};
 const TwoPcWindowCase kCases[] = {
     kCompanyWindow,
     // The lines before their party: deleting the party takes its lines.
-    {"paper tax lines", Make<LineWindowEditor>, {"LST13", "이PC품목"}, {"LST14", "B규격"}, "규격",
+    {"paper tax lines", TwoPc::Make<LineWindowEditor>, {"LST13", "이PC품목"}, {"LST14", "B규격"}, "규격",
      "이 품목은 다른 곳에서 삭제되었습니다."},
-    {"paper tax parties", Make<BuyerWindowEditor>, {"ASDOC07", "이PC업태"}, {"ASDOC09", "B종목"}, "종목",
+    {"paper tax parties", TwoPc::Make<BuyerWindowEditor>, {"ASDOC07", "이PC업태"}, {"ASDOC09", "B종목"}, "종목",
      "이 업체는 다른 곳에서 삭제되었습니다."},
-    {"business registration", Make<RegistrationEditor>, {"ASDOC24", "이PC담당"}, {"ASDOC26", "b@shop.kr"}, "이메일",
+    {"business registration", TwoPc::Make<RegistrationEditor>, {"ASDOC24", "이PC담당"}, {"ASDOC26", "b@shop.kr"}, "이메일",
      "이 사업자정보는 다른 곳에서 삭제되었습니다."},
 };
 const bool kOtherPc = TwoPc::RegisterOtherPc(kCases);

@@ -30,17 +30,11 @@ class CustomerWindowEditor : public TwoPcWindowEditor {
   bool Open() override {
     Clock::SetFixedForTesting(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
     window_ = std::make_unique<TFormANGuest>();
-    return Show(window_.get()) && Edit(QStringLiteral("SLM05"))->text() == kNumber;
+    return Show(window_.get()) && static_cast<TxEdit*>(Box(QStringLiteral("SLM05")))->text() == kNumber;
   }
   bool Change() override {
     return Press(Qt::Key_F3) && window_->findChild<QGroupBox*>(QStringLiteral("GroupBoxBase"))->title() ==
                                     CustomerSave::kChangeWord;
-  }
-  void Set(const QString& field, const QString& value) override {
-    if (field != kMemo) return TwoPcWindowEditor::Set(field, value);
-    auto* memo = window_->findChild<QPlainTextEdit*>(QStringLiteral("MemoANM"));
-    memo->setFocus(Qt::OtherFocusReason);
-    memo->setPlainText(value);
   }
   QString Stored(const QString& field) override {
     if (field == kMemo) return xReadLines(Customers::MemoPath(xDataPath(), kNumber)).join(QLatin1Char('\n'));
@@ -50,6 +44,11 @@ class CustomerWindowEditor : public TwoPcWindowEditor {
         !t.customers.seekExact(kNumber, &found) || !found)
       return QStringLiteral("(unreadable)");
     return t.customers.text(field).trimmed();
+  }
+
+ protected:
+  QWidget* Box(const QString& field) override {
+    return field == kMemo ? window_->findChild<QPlainTextEdit*>(QStringLiteral("MemoANM")) : TwoPcWindowEditor::Box(field);
   }
 
  private:
@@ -82,19 +81,19 @@ class FamilyWindowEditor : public TwoPcWindowEditor {
   }
 
  protected:
-  TxEdit* Edit(const QString& field) override { return window_->findChild<TxEdit*>(QStringLiteral("Edit") + field); }
+  QWidget* Box(const QString& field) override { return window_->findChild<TxEdit*>(QStringLiteral("Edit") + field); }
 
  private:
   std::unique_ptr<TFormSLFam> window_;
 };
 
 const TwoPcWindowCase kCustomerWindow{"customer window",
-                                      [] { return std::unique_ptr<TwoPcWindowEditor>(new CustomerWindowEditor); },
+                                      TwoPc::Make<CustomerWindowEditor>,
                                       {"SLM18", "new@shop.kr"},
                                       {"MEMO", "다른 PC 메모"},
                                       "메모"};
 const TwoPcWindowCase kFamily{"family",
-                              [] { return std::unique_ptr<TwoPcWindowEditor>(new FamilyWindowEditor); },
+                              TwoPc::Make<FamilyWindowEditor>,
                               {"Remark1", "이 PC"},
                               {"Name1", "B이름"},
                               "1번째 줄 성명",

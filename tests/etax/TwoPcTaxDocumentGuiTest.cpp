@@ -49,9 +49,9 @@ class TaxLinesEditor : public TwoPcWindowEditor {
 };
 
 const TwoPcWindowCase kCases[] = {
-    {"tax document lines", [] { return std::unique_ptr<TwoPcWindowEditor>(new TaxLinesEditor); },
+    {"tax document lines", TwoPc::Make<TaxLinesEditor>,
      {"Spec02", "이PC규격"}, {"Spec01", "B규격"}, "1번째 줄 규격"},
-    {"tax document line amounts", [] { return std::unique_ptr<TwoPcWindowEditor>(new TaxLinesEditor); },
+    {"tax document line amounts", TwoPc::Make<TaxLinesEditor>,
      {"Name02", "이PC품목"}, {"Dans01", "15000"}, "1번째 줄 금액"},
 };
 const bool kOtherPc = TwoPc::RegisterOtherPc(kCases);

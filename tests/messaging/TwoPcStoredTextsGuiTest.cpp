@@ -36,26 +36,14 @@ class StoredTextEditor : public TwoPcWindowEditor {
     dialog_->Table = &table_;
     return Show(dialog_.get());
   }
-  void Set(const QString& field, const QString& value) override {
-    QWidget* box = BoxOf(field);
-    box->setFocus(Qt::OtherFocusReason);
-    if (auto* line = qobject_cast<QLineEdit*>(box))
-      line->setText(value);
-    else
-      static_cast<QPlainTextEdit*>(box)->setPlainText(value);
-  }
   QString Stored(const QString& field) override {
     Dataset t;
     if (!OpenTable(t) || !t.first() || t.eof()) return QStringLiteral("(unreadable)");
     return (t.fieldType(field) == 'M' ? t.memo(field) : t.text(field)).trimmed();
   }
 
- private:
-  static DbResult OpenTable(Dataset& t) {
-    return std::is_same_v<Picker, TFormSLMailMessage> ? OpenSLMAILTable(xDataPath(), t, true, false)
-                                                      : OpenSLSMSTable(xDataPath(), t, true, false);
-  }
-  QWidget* BoxOf(const QString& field) const {
+ protected:
+  QWidget* Box(const QString& field) override {
     if (field.endsWith(QLatin1String("GRP"))) return dialog_->GroupEdit();
     if constexpr (std::is_same_v<Dialog, TFormSLMailMsgGet>) {
       if (field == QLatin1String("MAILMSG")) return dialog_->TitleEdit();
@@ -63,6 +51,12 @@ class StoredTextEditor : public TwoPcWindowEditor {
     } else {
       return dialog_->Editor();
     }
+  }
+
+ private:
+  static DbResult OpenTable(Dataset& t) {
+    return std::is_same_v<Picker, TFormSLMailMessage> ? OpenSLMAILTable(xDataPath(), t, true, false)
+                                                      : OpenSLSMSTable(xDataPath(), t, true, false);
   }
 
   std::unique_ptr<Picker> picker_;
@@ -74,9 +68,9 @@ using MailTextEditor = StoredTextEditor<TFormSLMailMessage, TFormSLMailMsgGet>;
 using SmsTextEditor = StoredTextEditor<TFormSLSMSMessage, TFormSLSMSMsgGet>;
 
 const TwoPcWindowCase kCases[] = {
-    {"stored mail texts", [] { return std::unique_ptr<TwoPcWindowEditor>(new MailTextEditor); },
+    {"stored mail texts", TwoPc::Make<MailTextEditor>,
      {"MAILMSG", "이 PC 제목"}, {"MAILGRP", "B그룹"}, "메시지 그룹", "이 문구는 다른 곳에서 삭제되었습니다."},
-    {"stored text messages", [] { return std::unique_ptr<TwoPcWindowEditor>(new SmsTextEditor); },
+    {"stored text messages", TwoPc::Make<SmsTextEditor>,
      {"SMSMEM", "이 PC 문구"}, {"SMSGRP", "B그룹"}, "메시지 그룹", "이 문구는 다른 곳에서 삭제되었습니다."},
 };
 const bool kOtherPc = TwoPc::RegisterOtherPc(kCases);

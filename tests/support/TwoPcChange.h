@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -53,14 +54,20 @@ struct TwoPcCase {
 
 namespace TwoPc {
 
+// One PC's whole change: begin, the field typed, save. 0 when saved, 2
+// when the change did not begin, 3 when the save said something (printed).
+inline int ChangeAndSave(TwoPcEditor& e, const TwoPcField& change) {
+  if (!e.Begin()) return 2;
+  e.Set(change.field, change.value);
+  const QString said = e.Save({});
+  if (said.isEmpty()) return 0;
+  std::fprintf(stderr, "%s\n", qPrintable(said));
+  return 3;
+}
+
 // The other PC's change, in a process of its own; its exit code.
 inline int OtherPcChanges(PcGroup& pcs, const TwoPcCase& c, const TwoPcField& change) {
-  const pid_t pid = pcs.Start(1, [&c, change] {
-    std::unique_ptr<TwoPcEditor> e = c.make();
-    if (!e->Begin()) return 2;
-    e->Set(change.field, change.value);
-    return e->Save({}).isEmpty() ? 0 : 3;
-  });
+  const pid_t pid = pcs.Start(1, [&c, change] { return ChangeAndSave(*c.make(), change); });
   return pcs.Wait(pid);
 }
 

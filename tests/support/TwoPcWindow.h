@@ -9,6 +9,8 @@
 //   };
 #pragma once
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -56,8 +58,9 @@ inline QString Answering(const std::function<void()>& act, const MergeAsk& ask, 
 }  // namespace TwoPc
 
 // A TwoPcEditor over one window: Open() shows it on the record, Change()
-// presses F3 (Begin() does both), Set types into the edit "xEdit<field>"
-// (Edit() for another name), Save presses F12 and gives the notices shown.
+// presses F3 (Begin() does both), Set types into the box of a field (Box():
+// the edit "xEdit<field>" unless overridden), Save presses F12 and gives the
+// notices shown.
 class TwoPcWindowEditor : public TwoPcEditor {
  public:
   // Shows the window standing on the record, in browse state.
@@ -65,14 +68,20 @@ class TwoPcWindowEditor : public TwoPcEditor {
   // F3; override to see that the window took it.
   virtual bool Change() { return Press(Qt::Key_F3); }
   bool Begin() override { return Open() && Change(); }
+  // Types into the box of `field` (an edit or a memo box).
   void Set(const QString& field, const QString& value) override {
-    TxEdit* e = Edit(field);
-    if (!e) {
-      ADD_FAILURE() << "no edit for " << field.toStdString();
+    QWidget* box = Box(field);
+    if (!box) {
+      ADD_FAILURE() << "no box for " << field.toStdString();
       return;
     }
-    e->setFocus(Qt::OtherFocusReason);
-    e->setText(value);
+    box->setFocus(Qt::OtherFocusReason);
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(box))
+      memo->setPlainText(value);
+    else if (auto* edit = qobject_cast<TxEdit*>(box))
+      edit->setText(value);  // through its mask
+    else if (auto* line = qobject_cast<QLineEdit*>(box))
+      line->setText(value);
   }
   QString Save(const MergeAsk& ask) override {
     questions_.clear();
@@ -105,12 +114,21 @@ class TwoPcWindowEditor : public TwoPcEditor {
     QTest::keyClick(window_, key);
     return true;
   }
-  virtual TxEdit* Edit(const QString& field) {
+  // The box a field is typed into; by default the edit "xEdit<field>".
+  virtual QWidget* Box(const QString& field) {
     return window_ ? window_->findChild<TxEdit*>(QStringLiteral("xEdit") + field) : nullptr;
   }
   QWidget* window_ = nullptr;
   QStringList questions_;
 };
+
+namespace TwoPc {
+// A case's editor maker: TwoPc::Make<CoinWindowEditor>.
+template <class Editor>
+std::unique_ptr<TwoPcWindowEditor> Make() {
+  return std::make_unique<Editor>();
+}
+}  // namespace TwoPc
 
 struct TwoPcWindowCase {
   const char* window;
@@ -131,13 +149,7 @@ template <size_t N>
 bool RegisterOtherPc(const TwoPcWindowCase (&cases)[N]) {
   for (const TwoPcWindowCase& c : cases)
     xRegisterPcWork(QString::fromUtf8(c.window), [make = c.make](const QStringList& args) {
-      std::unique_ptr<TwoPcWindowEditor> e = make();
-      if (args.size() != 2 || !e->Begin()) return 2;
-      e->Set(args[0], args[1]);
-      const QString shown = e->Save({});
-      if (shown.isEmpty()) return 0;
-      std::fprintf(stderr, "%s\n", qPrintable(shown));
-      return 3;
+      return args.size() == 2 ? ChangeAndSave(*make(), {args[0], args[1]}) : 2;
     });
   for (const TwoPcWindowCase& c : cases)
     xRegisterPcWork(QString::fromUtf8(c.window) + QStringLiteral(" delete"), [make = c.make](const QStringList&) {

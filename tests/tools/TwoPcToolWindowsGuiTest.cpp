@@ -84,7 +84,7 @@ class FrontWindowEditor : public TwoPcWindowEditor {
   }
 
  protected:
-  TxEdit* Edit(const QString& field) override { return window_->edit(field); }
+  QWidget* Box(const QString& field) override { return window_->edit(field); }
 
  private:
   std::unique_ptr<TFormSLFront> window_;
@@ -129,31 +129,26 @@ class AddressWindowEditor : public TwoPcWindowEditor {
   }
 
  protected:
-  TxEdit* Edit(const QString& field) override {
-    return field == QLatin1String("DNAME") ? window_->Edit(QStringLiteral("xEditDName")) : TwoPcWindowEditor::Edit(field);
+  QWidget* Box(const QString& field) override {
+    return field == QLatin1String("DNAME") ? window_->Edit(QStringLiteral("xEditDName")) : TwoPcWindowEditor::Box(field);
   }
 
  private:
   std::unique_ptr<Window> window_;
 };
 
-template <class Editor>
-std::unique_ptr<TwoPcWindowEditor> Make() {
-  return std::make_unique<Editor>();
-}
-
 const TwoPcWindowCase kCases[] = {
-    {"cash book", Make<CoinWindowEditor>, {"SLB02", "안경닦이2"}, {"SLB03", "B비고"}, "비고",
+    {"cash book", TwoPc::Make<CoinWindowEditor>, {"SLB02", "안경닦이2"}, {"SLB03", "B비고"}, "비고",
      "이 자료는 다른 곳에서 삭제되었습니다."},
-    {"related persons", Make<RelatedWindowEditor>, {"SLREL06", "이 PC"}, {"SLREL04", "B관계"}, "고객정보",
+    {"related persons", TwoPc::Make<RelatedWindowEditor>, {"SLREL06", "이 PC"}, {"SLREL04", "B관계"}, "고객정보",
      "이 자료는 다른 곳에서 삭제되었습니다."},
-    {"consultation log", Make<FrontWindowEditor>, {"SLFRONT11", "이 PC 메모"}, {"SLFRONT06", "B상담"}, "상담제목",
+    {"consultation log", TwoPc::Make<FrontWindowEditor>, {"SLFRONT11", "이 PC 메모"}, {"SLFRONT06", "B상담"}, "상담제목",
      "이 상담자료는 다른 곳에서 삭제되었습니다."},
-    {"yearly events", Make<YearlyEventsWindowEditor>, {"SLMS06", "이 PC"}, {"SLMS08", "B참고"}, "참고사항",
+    {"yearly events", TwoPc::Make<YearlyEventsWindowEditor>, {"SLMS06", "이 PC"}, {"SLMS08", "B참고"}, "참고사항",
      "이 연중행사는 다른 곳에서 삭제되었습니다."},
-    {"parcel-number addresses", Make<AddressWindowEditor<TFormPostMain>>, {"BUNJI", "7-7"}, {"DONG", "B동"},
+    {"parcel-number addresses", TwoPc::Make<AddressWindowEditor<TFormPostMain>>, {"BUNJI", "7-7"}, {"DONG", "B동"},
      "읍,면,동,리,건물명", "이 주소는 다른 곳에서 삭제되었습니다."},
-    {"road-name addresses", Make<AddressWindowEditor<TFormZipMain>>, {"DR", "이 PC 배달처"}, {"DNAME", "B로"}, "도로명",
+    {"road-name addresses", TwoPc::Make<AddressWindowEditor<TFormZipMain>>, {"DR", "이 PC 배달처"}, {"DNAME", "B로"}, "도로명",
      "이 주소는 다른 곳에서 삭제되었습니다."},
 };
 const bool kOtherPc = TwoPc::RegisterOtherPc(kCases);

@@ -246,14 +246,13 @@ void TFormAddressEditor::ChangeRecord() {
   // The record as stored now, shown and remembered: the save keeps what
   // other PCs save meanwhile in the fields this PC leaves alone.
   table_.go(CurrentRecNo());
-  table_.refresh();
-  if (table_.deleted()) {
-    xMessage(AddressEditing::DeletedElsewhereText());
+  const DbResult r = xBeginChange(table_, read_, AddressEditing::DeletedElsewhereText());
+  if (!r) {
+    xMessage(r.message);
     Relist();
     return;
   }
   ShowRecord();
-  read_.read(table_);
   panel_->setTitle(kChange);
   EnterInputState();
 }

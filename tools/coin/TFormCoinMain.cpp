@@ -502,14 +502,13 @@ void TFormCoinMain::EditEntry() {
   if (!table_.isOpen() || table_.eof()) return;
   // The entry as stored now, shown and remembered: its save keeps what
   // other PCs save meanwhile in the fields this PC leaves alone.
-  table_.refresh();
-  if (table_.deleted()) {
-    xMessage(CoinBook::DeletedElsewhereText());
+  const DbResult r = xBeginChange(table_, read_, CoinBook::DeletedElsewhereText());
+  if (!r) {
+    xMessage(r.message);
     Reload();
     return;
   }
   ShowEntry();
-  read_.read(table_);
   panel_->setTitle(kChange);
   EnterEditState();
 }

@@ -463,14 +463,13 @@ void TFormSLFront::EditRecord() {
   // A change starts from the record as stored now, shown and remembered;
   // its save keeps what other PCs save meanwhile in the fields this PC
   // leaves alone.
-  table_->refresh();
-  if (table_->deleted()) {
-    xMessage(xSLFrontDeletedText());
+  const DbResult r = xBeginChange(*table_, read_, xSLFrontDeletedText());
+  if (!r) {
+    xMessage(r.message);
     ReloadToLast();
     return;
   }
   ShowRecordFields();
-  read_.read(*table_);
   EnterEditState(QStringLiteral("자료수정"));
 }
 

@@ -271,14 +271,13 @@ void TFormSLRelMain::ChangePerson() {
   if (!table_.isOpen() || !grid_->currentIndex().isValid()) return;
   // The person as stored now, shown and remembered: the save keeps what
   // other PCs save meanwhile in the fields this PC leaves alone.
-  table_.refresh();
-  if (table_.deleted()) {
-    xMessage(RelatedPersons::DeletedElsewhereText());
+  const DbResult r = xBeginChange(table_, read_, RelatedPersons::DeletedElsewhereText());
+  if (!r) {
+    xMessage(r.message);
     Reload(0);
     return;
   }
   ShowPerson();
-  read_.read(table_);
   panel_->setTitle(kChange);
   EnterEditState();
 }

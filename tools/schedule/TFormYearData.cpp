@@ -278,15 +278,14 @@ void TFormYearData::ChangeEvent() {
   if (!events_.isOpen() || !grid_->currentIndex().isValid()) return;
   // The event as stored now, shown and remembered: the save keeps what
   // other PCs save meanwhile in the fields this PC leaves alone.
-  events_.refresh();
-  if (events_.deleted()) {
-    xMessage(YearlyEvents::DeletedElsewhereText());
+  const DbResult r = xBeginChange(events_, read_, YearlyEvents::DeletedElsewhereText());
+  if (!r) {
+    xMessage(r.message);
     Reload(0);
     return;
   }
   panel_->setTitle(QStringLiteral("자료수정"));
   ShowEvent();
-  read_.read(events_);
   EnterEventEditState();
 }
 
