@@ -37,6 +37,20 @@ bool xSaveMemoPad(const QString& text, const QString& fileName, QString* error) 
 
 QString xMemoPadText(const QString& fileName) { return xReadLines(fileName).join(QLatin1Char('\n')); }
 
+namespace {
+
+// A pad's text without the blank lines at its start and end (the line a
+// window adds for a new note is no change of the pad).
+QString Kernel(const QString& text) {
+  QStringList lines = text.split(QLatin1Char('\n'));
+  while (!lines.isEmpty() && lines.first().trimmed().isEmpty()) lines.removeFirst();
+  while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+  return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
 bool xMemoPadChangeWrites(const QString& base, const QString& mine, const QString& fileName, const TextMergeAsk& ask) {
-  return xTextMergeWrites(base, mine, [&fileName] { return xMemoPadText(fileName); }, ask, QStringLiteral("메모"));
+  return xTextMergeWrites(Kernel(base), Kernel(mine), [&fileName] { return Kernel(xMemoPadText(fileName)); }, ask,
+                          QStringLiteral("메모"));
 }

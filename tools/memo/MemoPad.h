@@ -42,5 +42,6 @@ QString xMemoPadText(const QString& fileName);
 // to `mine` is to be written over the pad as the file holds it now: a pad
 // left as it was keeps what is stored now (another PC's note included); a
 // pad only this PC changed is written; one both changed is asked about
-// (`ask`, showing both; none: this PC's text).
+// (`ask`, showing both; none: this PC's text). Blank lines at the start and
+// the end of a text are no change.
 bool xMemoPadChangeWrites(const QString& base, const QString& mine, const QString& fileName, const TextMergeAsk& ask);

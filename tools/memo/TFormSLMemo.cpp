@@ -11,6 +11,7 @@
 
 #include "library/settings/Folders.h"
 #include "library/settings/IniFile.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "library/ui/WindowState.h"
 #include "tools/memo/MemoPad.h"
@@ -87,6 +88,7 @@ void TFormSLMemo::load() {
                     QLatin1String("Y"));
   const MemoPadText text = xOpenMemoPad(MemoFileName, CursorAtTop);
   memo_->setPlainText(text.lines.join(QLatin1Char('\n')));
+  shown_ = memo_->toPlainText();
   QTextCursor cursor(memo_->document()->findBlockByNumber(text.caretLine));
   memo_->setTextCursor(cursor);
   memo_->document()->setModified(false);
@@ -120,8 +122,11 @@ void TFormSLMemo::done(int result) {
 }
 
 bool TFormSLMemo::Save() {
+  // Saved over what another PC noted since the pad opened: a pad left as
+  // it was keeps that note; one both changed is asked about.
   QString error;
-  if (!xSaveMemoPad(memo_->toPlainText(), MemoFileName, &error)) {
+  if (xMemoPadChangeWrites(shown_, memo_->toPlainText(), MemoFileName, xAskTextMergeSide) &&
+      !xSaveMemoPad(memo_->toPlainText(), MemoFileName, &error)) {
     xMessage(error);
     return false;
   }

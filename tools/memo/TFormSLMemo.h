@@ -60,4 +60,5 @@ class TFormSLMemo : public QDialog {
   QPushButton* close_;
   QCheckBox* view_;
   bool loaded_ = false;
+  QString shown_;  // the pad's text as the window opened on it
 };

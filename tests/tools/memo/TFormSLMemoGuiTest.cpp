@@ -192,4 +192,44 @@ TEST_F(MemoWindow, BlankSaveEmptiesTheFileSoTheOldTextDoesNotComeBack) {
   EXPECT_EQ(f.size(), 0);
 }
 
+// Another PC notes on the pad while it is open here (its file written
+// meanwhile): a pad left as it opened keeps that note, a note typed here
+// too is asked about with both texts shown, and the answer decides.
+TEST_F(MemoWindow, ANoteAnotherPcSavedMeanwhileIsKeptOrAskedAbout) {
+  const struct {
+    const char* what;
+    const char* typed;    // "" types nothing
+    int answer;           // -1 no question expected, else the answer (1 yes)
+    const char* stored;
+  } cases[] = {
+      {"nothing typed here", "", -1, "지난 메모\r\n다른 PC 메모\r\n"},
+      {"both noted, this PC's kept", "이 PC 메모", 1, "이 PC 메모\r\n지난 메모\r\n"},
+      {"both noted, the other's kept", "이 PC 메모", 0, "지난 메모\r\n다른 PC 메모\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    TFormSLMemo memo;
+    memo.MemoFileName = file();
+    memo.CursorAtTop = true;
+    memo.show();
+    {
+      QFile f(file());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(Cp949::Encode(QString::fromUtf8("지난 메모\r\n다른 PC 메모\r\n")));
+    }
+    memo.findChild<QPlainTextEdit*>(QStringLiteral("MemoText"))->insertPlainText(QString::fromUtf8(c.typed));
+    MessageCapture messages;
+    if (c.answer >= 0) messages.answerNext(c.answer == 1);
+    QTest::keyClick(&memo, Qt::Key_F12);
+    EXPECT_EQ(memo.result(), 1);
+    EXPECT_EQ(messages.count(), c.answer >= 0 ? 1 : 0) << messages.texts().join("\n").toStdString();
+    if (c.answer >= 0 && messages.count() == 1) {
+      EXPECT_TRUE(messages.texts()[0].contains("다른 PC 메모")) << messages.texts()[0].toStdString();
+      EXPECT_TRUE(messages.texts()[0].contains("이 PC 메모")) << messages.texts()[0].toStdString();
+    }
+    EXPECT_EQ(text().toStdString(), std::string(c.stored));
+  }
+}
+
 }  // namespace
