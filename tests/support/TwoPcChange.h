@@ -73,16 +73,32 @@ inline int OtherPcChanges(PcGroup& pcs, const TwoPcCase& c, const TwoPcField& ch
 
 }  // namespace TwoPc
 
+namespace TwoPc {
+
+// How one run of the two halves below goes.
+struct Halves {
+  std::function<std::unique_ptr<TwoPcEditor>()> make;
+  // Begins this PC's change on `e`, the other PC changing `theirs` at the
+  // moment the run wants; false when the change could not begin.
+  std::function<bool(TwoPcEditor& e, const TwoPcField& theirs)> begin;
+  // An editor that reads what is stored.
+  std::function<std::unique_ptr<TwoPcEditor>()> check;
+  QString myValue;      // what this PC types into mine.field
+  QString theirSuffix;  // what the other PC adds to theirs.value in the second half
+  // This PC began after the other PC saved: its value of theirs.field is
+  // its own later change, saved without a question.
+  bool laterChange = false;
+};
+
 // Both halves: different fields merge without a question; the same field
 // is asked about by name, and "theirs" keeps the other PC's value.
-inline void ExpectTwoPcChangesMerge(PcGroup& pcs, const TwoPcCase& c) {
-  SCOPED_TRACE(c.window);
+inline void ExpectHalves(PcGroup& pcs, const TwoPcField& mineField, const TwoPcField& theirs, const QString& caption,
+                         const Halves& h) {
   pcs.Become(0);
   {
-    std::unique_ptr<TwoPcEditor> mine = c.make();
-    ASSERT_TRUE(mine->Begin());
-    ASSERT_EQ(TwoPc::OtherPcChanges(pcs, c, c.theirs), 0);
-    mine->Set(c.mine.field, c.mine.value);
+    std::unique_ptr<TwoPcEditor> mine = h.make();
+    ASSERT_TRUE(h.begin(*mine, theirs));
+    mine->Set(mineField.field, h.myValue);
     int asked = 0;
     const QString m = mine->Save([&](const QStringList&) {
       ++asked;
@@ -90,27 +106,53 @@ inline void ExpectTwoPcChangesMerge(PcGroup& pcs, const TwoPcCase& c) {
     });
     ASSERT_TRUE(m.isEmpty()) << m.toStdString();
     EXPECT_EQ(asked, 0);
-    std::unique_ptr<TwoPcEditor> check = c.make();
-    ASSERT_TRUE(check->Begin());
-    EXPECT_EQ(check->Stored(c.mine.field), c.mine.value);
-    EXPECT_EQ(check->Stored(c.theirs.field), c.theirs.value) << "the other PC's change was lost";
+    std::unique_ptr<TwoPcEditor> check = h.check();
+    EXPECT_EQ(check->Stored(mineField.field).toStdString(), h.myValue.toStdString());
+    EXPECT_EQ(check->Stored(theirs.field).toStdString(), theirs.value.toStdString()) << "the other PC's change was lost";
   }
   {
-    const QString theirValue = c.theirs.value + QStringLiteral("2");
-    std::unique_ptr<TwoPcEditor> mine = c.make();
-    ASSERT_TRUE(mine->Begin());
-    ASSERT_EQ(TwoPc::OtherPcChanges(pcs, c, {c.theirs.field, theirValue}), 0);
-    mine->Set(c.theirs.field, c.theirs.value + QStringLiteral("3"));
+    const QString theirValue = theirs.value + h.theirSuffix;
+    const QString laterValue = theirs.value + QStringLiteral("3");
+    std::unique_ptr<TwoPcEditor> mine = h.make();
+    ASSERT_TRUE(h.begin(*mine, {theirs.field, theirValue}));
+    mine->Set(theirs.field, laterValue);
     QStringList named;
     const QString m = mine->Save([&](const QStringList& captions) {
       named << captions;
       return MergeSide::Theirs;
     });
     ASSERT_TRUE(m.isEmpty()) << m.toStdString();
-    std::unique_ptr<TwoPcEditor> check = c.make();
-    ASSERT_TRUE(check->Begin());
-    EXPECT_EQ(check->Stored(c.theirs.field), theirValue);
-    EXPECT_EQ(check->Stored(c.mine.field), c.mine.value);
-    EXPECT_TRUE(named.contains(c.caption)) << named.join(",").toStdString();
+    std::unique_ptr<TwoPcEditor> check = h.check();
+    EXPECT_EQ(check->Stored(mineField.field).toStdString(), h.myValue.toStdString());
+    if (h.laterChange) {
+      EXPECT_EQ(check->Stored(theirs.field).toStdString(), laterValue.toStdString());
+      EXPECT_TRUE(named.isEmpty()) << named.join(",").toStdString();
+    } else {
+      EXPECT_EQ(check->Stored(theirs.field).toStdString(), theirValue.toStdString());
+      EXPECT_TRUE(named.contains(caption)) << named.join(",").toStdString();
+    }
   }
+}
+
+}  // namespace TwoPc
+
+// Both halves (TwoPc::ExpectHalves), this PC beginning its change before
+// the other PC's.
+inline void ExpectTwoPcChangesMerge(PcGroup& pcs, const TwoPcCase& c) {
+  SCOPED_TRACE(c.window);
+  TwoPc::Halves h;
+  h.make = c.make;
+  h.begin = [&pcs, &c](TwoPcEditor& e, const TwoPcField& theirs) {
+    if (!e.Begin()) return false;
+    EXPECT_EQ(TwoPc::OtherPcChanges(pcs, c, theirs), 0);
+    return true;
+  };
+  h.check = [&c] {
+    std::unique_ptr<TwoPcEditor> e = c.make();
+    EXPECT_TRUE(e->Begin());
+    return e;
+  };
+  h.myValue = c.mine.value;
+  h.theirSuffix = QStringLiteral("2");
+  TwoPc::ExpectHalves(pcs, c.mine, c.theirs, c.caption, h);
 }

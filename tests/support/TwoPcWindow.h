@@ -183,51 +183,20 @@ inline int OtherPcChangesThroughWindow(PcGroup& pcs, const TwoPcWindowCase& c, c
 inline void ExpectTwoPcWindowChangesMerge(PcGroup& pcs, const TwoPcWindowCase& w) {
   for (const bool f3First : {true, false}) {
     SCOPED_TRACE(f3First ? "F3, then the other PC saves" : "shown, the other PC saves, then F3");
-    const auto begin = [&](TwoPcWindowEditor& e, const TwoPcField& theirs) {
+    TwoPc::Halves h;
+    h.make = [&w] { return std::unique_ptr<TwoPcEditor>(w.make()); };
+    h.begin = [&pcs, &w, f3First](TwoPcEditor& editor, const TwoPcField& theirs) {
+      auto& e = static_cast<TwoPcWindowEditor&>(editor);
       if (!e.Open()) return false;
       if (f3First && !e.Change()) return false;
       EXPECT_EQ(TwoPc::OtherPcChangesThroughWindow(pcs, w, theirs), 0);
       return f3First || e.Change();
     };
-    const QString myValue = w.mine.value + (f3First ? QString() : QStringLiteral("5"));
-    pcs.Become(0);
-    {
-      std::unique_ptr<TwoPcWindowEditor> mine = w.make();
-      ASSERT_TRUE(begin(*mine, w.theirs));
-      mine->Set(w.mine.field, myValue);
-      int asked = 0;
-      const QString m = mine->Save([&](const QStringList&) {
-        ++asked;
-        return MergeSide::Mine;
-      });
-      ASSERT_TRUE(m.isEmpty()) << m.toStdString();
-      EXPECT_EQ(asked, 0);
-      std::unique_ptr<TwoPcWindowEditor> check = w.make();
-      EXPECT_EQ(check->Stored(w.mine.field).toStdString(), myValue.toStdString());
-      EXPECT_EQ(check->Stored(w.theirs.field).toStdString(), w.theirs.value.toStdString()) << "the other PC's change was lost";
-    }
-    {
-      const QString theirValue = w.theirs.value + (f3First ? QStringLiteral("2") : QStringLiteral("4"));
-      const QString laterValue = w.theirs.value + QStringLiteral("3");
-      std::unique_ptr<TwoPcWindowEditor> mine = w.make();
-      ASSERT_TRUE(begin(*mine, {w.theirs.field, theirValue}));
-      mine->Set(w.theirs.field, laterValue);
-      QStringList named;
-      const QString m = mine->Save([&](const QStringList& captions) {
-        named << captions;
-        return MergeSide::Theirs;
-      });
-      ASSERT_TRUE(m.isEmpty()) << m.toStdString();
-      std::unique_ptr<TwoPcWindowEditor> check = w.make();
-      EXPECT_EQ(check->Stored(w.mine.field).toStdString(), myValue.toStdString());
-      if (f3First) {
-        EXPECT_EQ(check->Stored(w.theirs.field).toStdString(), theirValue.toStdString());
-        EXPECT_TRUE(named.contains(w.caption)) << named.join(",").toStdString();
-      } else {
-        EXPECT_EQ(check->Stored(w.theirs.field).toStdString(), laterValue.toStdString());
-        EXPECT_TRUE(named.isEmpty()) << named.join(",").toStdString();
-      }
-    }
+    h.check = h.make;
+    h.myValue = w.mine.value + (f3First ? QString() : QStringLiteral("5"));
+    h.theirSuffix = f3First ? QStringLiteral("2") : QStringLiteral("4");
+    h.laterChange = !f3First;
+    TwoPc::ExpectHalves(pcs, w.mine, w.theirs, w.caption, h);
   }
 }
 
