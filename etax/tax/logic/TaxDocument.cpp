@@ -426,11 +426,14 @@ SaveOutcome SaveDocument(Dataset& tax, Dataset& lines, Mode mode, const QString&
                          const std::array<TaxLine, kLines>* readRows) {
   TaxDocument doc = input;
   // The totals are always the sums of the lines kept.
-  const Totals sums = SumLines(doc.rows);
-  doc.header.supply = sums.supply;
-  doc.header.vat = sums.vat;
-  doc.header.total = sums.total;
-  doc.header.balance = Balance(doc.header.total, doc.header.unpaid, doc.header.paid, doc.header.balance);
+  const auto totalTheLines = [&doc] {
+    const Totals sums = SumLines(doc.rows);
+    doc.header.supply = sums.supply;
+    doc.header.vat = sums.vat;
+    doc.header.total = sums.total;
+    doc.header.balance = Balance(doc.header.total, doc.header.unpaid, doc.header.paid, doc.header.balance);
+  };
+  totalTheLines();
   if (doc.header.number.trimmed().isEmpty())
     return Failed(QStringLiteral("문서번호가\r공백이면 안됩니다.!"), QStringLiteral("xEditSLTax01"));
   const Problem problem = Check(doc);
@@ -485,6 +488,8 @@ SaveOutcome SaveDocument(Dataset& tax, Dataset& lines, Mode mode, const QString&
     if (!r) return Failed(r.message, QStringLiteral("xEditSLTax01"));
     number = NumberKey(proposed);
   }
+  // Lines merged with another PC's are totalled again.
+  if (readRows) totalTheLines();
   const QString old = mode == Mode::Change ? stored : number;
 
   Dataset own;

@@ -286,6 +286,28 @@ TEST_F(TaxDocumentTest, TheStoredTotalsAreTheSumsOfTheKeptLines) {
   }
 }
 
+TEST_F(TaxDocumentTest, TheTotalsOfAChangeMergedWithAnotherSavesLinesAreThoseOfTheMergedLines) {
+  const QString number = QStringLiteral("1000-00001");
+  TaxDocument base = Doc(number, {"렌즈", "안경테"});
+  ASSERT_TRUE(SaveNew(base).ok);
+  // Another PC raises line 1 since this change began from `base`.
+  TaxDocument theirs = base;
+  theirs.rows[0].price = 7000, theirs.rows[0].supply = 14000, theirs.rows[0].vat = 1400;
+  ASSERT_TRUE(SaveChange(number, theirs).ok);
+  // This PC changes line 2 only.
+  TaxDocument mine = base;
+  mine.rows[1].price = 3000, mine.rows[1].supply = 6000, mine.rows[1].vat = 600;
+  bool found = false;
+  ASSERT_TRUE(tax_.seekExact(number, &found).ok && found);
+  const SaveOutcome o =
+      SaveDocument(tax_, lines_, Mode::Change, NumberKey(number), mine, {}, nullptr, {}, &base.rows);
+  ASSERT_TRUE(o.ok) << o.message.toStdString();
+  ASSERT_TRUE(tax_.seekExact(number, &found).ok && found);
+  EXPECT_EQ(tax_.integer("SLTAX13"), 14000 + 6000);
+  EXPECT_EQ(tax_.integer("SLTAX14"), 1400 + 600);
+  EXPECT_EQ(tax_.integer("SLTAX15"), 22000);
+}
+
 TEST_F(TaxDocumentTest, ChangeOfNumberMovesTheLinesAndKeepingItSaves) {
   ASSERT_TRUE(SaveNew(Doc("1000-00001", {"a", "b"})).ok);
   ASSERT_TRUE(SaveNew(Doc("1000-00002", {"x"})).ok);
