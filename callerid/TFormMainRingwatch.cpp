@@ -24,6 +24,7 @@
 #include "library/files/TextFiles.h"
 #include "library/settings/Folders.h"
 #include "library/ui/ApplicationKit.h"
+#include "library/ui/MergeAsk.h"
 #include "library/ui/Message.h"
 #include "platform/Paths.h"
 #include "tools/front/TFormSLFront.h"
@@ -259,6 +260,11 @@ QString TFormMainRingwatch::CallerMemoPath(const QString& number, const QString&
   return xPlaceInFolder(folder, path.mid(folder.size() + 1)).path;
 }
 
+namespace {
+// The property of a memo box that holds the pad's text as it was loaded.
+constexpr const char* kMemoBase = "memoPadBase";
+}  // namespace
+
 void TFormMainRingwatch::LoadCallerMemo(QPlainTextEdit* memo, const QString& number, const QString& kind) {
   const QString path = number.trimmed().isEmpty() ? QString() : CallerMemoPath(number, kind);
   if (path.isEmpty()) {
@@ -266,6 +272,9 @@ void TFormMainRingwatch::LoadCallerMemo(QPlainTextEdit* memo, const QString& num
     return;
   }
   xLoadMemo(memo, path);
+  // What the pad held when shown: the save writes over it only what this
+  // PC changed, never a note another PC made meanwhile.
+  memo->setProperty(kMemoBase, memo->toPlainText());
 }
 
 bool TFormMainRingwatch::SaveCallerMemo(QPlainTextEdit* memo, const QString& number, const QString& kind) {
@@ -276,8 +285,16 @@ bool TFormMainRingwatch::SaveCallerMemo(QPlainTextEdit* memo, const QString& num
                  .arg(number.trimmed()));
     return false;
   }
+  const QVariant base = memo->property(kMemoBase);
+  if (base.isValid() && !xMemoPadChangeWrites(base.toString(), memo->toPlainText(), path, xAskTextMergeSide)) {
+    LoadCallerMemo(memo, number, kind);  // what is stored now stays, and is shown
+    return true;
+  }
   QString error;
-  if (xSaveMemoPad(memo->toPlainText(), path, &error)) return true;
+  if (xSaveMemoPad(memo->toPlainText(), path, &error)) {
+    memo->setProperty(kMemoBase, memo->toPlainText());
+    return true;
+  }
   xMessage(error);
   return false;
 }

@@ -27,10 +27,12 @@
 #include "../library/support/OnModal.h"
 #include "support/CallerFixture.h"
 #include "library/data/Openers.h"
+#include "library/text/Cp949.h"
 #include "library/ui/Message.h"
 #include "platform/Paths.h"
 #include "platform/ports/SerialPort.h"
 #include "callerid/TFormSLCallerMain.h"
+#include "tools/memo/MemoPad.h"
 #include "tests/support/HeldRecordLock.h"
 #include "tests/support/PtyPair.h"
 
@@ -224,6 +226,41 @@ TEST(TFormMainRingwatch, CallerMemoOfAnUnknownCallerIsNeverSavedAndABlankSaveEmp
   memo.setPlainText(QStringLiteral("  "));
   ASSERT_TRUE(host.SaveCallerMemo(&memo, CallerFixture::Number(8), "C"));  // nothing to keep: no file
   EXPECT_FALSE(QFileInfo::exists(data.dataFile("MEMO/SLC-8.TXT")));
+}
+
+TEST(TFormMainRingwatch, ACallersMemoKeepsWhatAnotherPcNotedSinceItWasShown) {
+  const struct {
+    const char* what;
+    const char* typed;  // added on a line of its own; "" types nothing
+    int answer;         // -1 no question expected, else the answer (1 keeps this PC's)
+    const char* stored;
+  } cases[] = {
+      {"nothing typed here", "", -1, "지난 메모\r\n다른 PC 메모\r\n"},
+      {"both noted, this PC's kept", "이 PC 메모", 1, "지난 메모\r\n이 PC 메모\r\n"},
+      {"both noted, the other's kept", "이 PC 메모", 0, "지난 메모\r\n다른 PC 메모\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDataFolder data;
+    TFormMainRingwatch host;
+    host.DataFolder = data.data();
+    const QString pad = data.dataFile("MEMO/ANM-7.TXT");
+    QString error;
+    ASSERT_TRUE(xSaveMemoPad(QStringLiteral("지난 메모"), pad, &error)) << error.toStdString();
+    QPlainTextEdit memo;
+    host.LoadCallerMemo(&memo, CallerFixture::Number(7), "P");
+    // Another PC notes a line meanwhile (its memo pad window or its Ringwatch).
+    ASSERT_TRUE(xSaveMemoPad(QStringLiteral("지난 메모\n다른 PC 메모"), pad, &error));
+    if (*c.typed) memo.appendPlainText(QString::fromUtf8(c.typed));
+    MessageCapture messages;
+    if (c.answer >= 0) messages.answerNext(c.answer == 1);
+    ASSERT_TRUE(host.SaveCallerMemo(&memo, CallerFixture::Number(7), "P"));
+    EXPECT_EQ(messages.count(), c.answer >= 0 ? 1 : 0) << messages.texts().join("\n").toStdString();
+    QFile f(pad);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Cp949::Decode(f.readAll()).toStdString(), std::string(c.stored));
+    EXPECT_EQ(memo.toPlainText() + "\n", QString::fromUtf8(c.stored).replace("\r\n", "\n"));
+  }
 }
 
 // The numbers (CIDDATA) and serials of the live calls of the log, in record order.
