@@ -99,16 +99,21 @@ TEST(CallLogTwoPc, BothRecordAtOnceAndSeeEachOther) {
 
   Dataset log;
   CallerFixture::OpenLog(data, log);
-  EXPECT_EQ(log.recordCount(), 2u * kCallsEach);
+  // An append taken back after another PC appended behind it stays as a
+  // deleted record: the calls are the live records.
+  EXPECT_GE(log.recordCount(), 2u * kCallsEach);
   QSet<QString> serials, numbers;
+  int live = 0;
   log.setOrder(0);
   for (DbResult r = log.first(); r && !log.eof(); r = log.next()) {
+    ++live;
     serials.insert(log.text("CIDSNUM"));
     numbers.insert(log.text("CIDDATA"));
     EXPECT_EQ(log.text("CIDSTAT"), "T");
     EXPECT_EQ(log.text("CIDSNUM").size(), 23);
     EXPECT_FALSE(log.text("CIDTELE").isEmpty());
   }
+  EXPECT_EQ(live, 2 * kCallsEach);
   EXPECT_EQ(serials.size(), 2 * kCallsEach);
   EXPECT_EQ(numbers.size(), 2 * kCallsEach);
   log.close();
